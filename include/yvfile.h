@@ -49,8 +49,8 @@ YV_EXPORT char *SFileExtA(const char *path);
 /* Names of the plain files of a directory that match a mask ('*' up to the
  * next '.', '?' any one character), sorted by name.  With a null mask the
  * base part of path is the mask and its directory part the directory ("./"
- * when there is none).  A new table of new names (free each name and the
- * table) with *count entries; null with *count 0 when nothing matches. */
+ * when there is none).  A new string table of *count names (StrTabFree);
+ * null with *count 0 when nothing matches. */
 YV_EXPORT char **FileListByMask(const char *path, const char *mask, int *count);
 YV_EXPORT char **FileListByExt(const char *dir, const char *ext, int *count);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "yvfile.h"
+#include "yvstring.h"
 #include "yvtextwin.h"
 
 namespace {
@@ -56,12 +57,8 @@ struct TempDir {
 
 std::vector<std::string> takeList(char **names, int count)
 {
-    std::vector<std::string> out;
-    for (int i = 0; i < count; ++i) {
-        out.emplace_back(names[i]);
-        std::free(names[i]);
-    }
-    std::free(names);
+    std::vector<std::string> out(names, names + count);
+    StrTabFree(names, count);
     return out;
 }
 
