@@ -3,11 +3,11 @@
 
 #include "yvsort.h"
 #include "yvspecial.h"
+#include "yvtextwin.h"
 
 #include "base/intmath.h"
 
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -94,13 +94,6 @@ bool RowGreater(const double *a, const double *b, const int *cols, int cCols)
             return x > y;
     }
     return false;
-}
-
-// Reports of CheckData go to the text window.
-void Report(const char *text)
-{
-    std::fputs(text, stdout);
-    std::fflush(stdout);
 }
 
 } // namespace
@@ -220,17 +213,11 @@ void CheckData(double **vars, int iFirst, int iLast, int tFirst, int tLast, int 
             }
         }
     }
-    char text[128];
-    if (fWarn && cLarge > 0) {
-        std::snprintf(text, sizeof text,
-                      "Warning: %d observations were read with abs(X) > 1e30\n", cLarge);
-        Report(text);
-    }
+    if (fWarn && cLarge > 0)
+        SWprintf("Warning: %d observations were read with abs(X) > 1e30\n", cLarge);
     if (cChanged > 0) {
-        std::snprintf(text, sizeof text,
-                      "Warning: %d observations with value -9999.99 changed to missing values.\n",
-                      cChanged);
-        Report(text);
-        Report("Warning: -9999.99 is no longer a missing value.\n");
+        SWprintf("Warning: %d observations with value -9999.99 changed to missing values.\n",
+                 cChanged);
+        SWprintf("Warning: -9999.99 is no longer a missing value.\n");
     }
 }

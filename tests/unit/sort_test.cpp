@@ -1,14 +1,37 @@
 #include "yvsort.h"
 #include "yvspecial.h"
+#include "yvtextwin.h"
+
+#include "base/text_window_internal.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
 
 const double NaN = DNaN();
+
+std::string s_window;
+
+int CollectWindowText(const char *text)
+{
+    s_window += text;
+    return 1;
+}
+
+// Collects what reaches the text window while it lives.
+struct WindowCapture {
+    WindowCapture()
+    {
+        ResetTextWindowState();
+        s_window.clear();
+        SetTextWindowFunctions(CollectWindowText, nullptr, nullptr);
+    }
+    ~WindowCapture() { ResetTextWindowState(); }
+};
 
 // Element-wise equality with NaN equal to NaN.
 void ExpectSame(const std::vector<double> &got, const std::vector<double> &want)
@@ -222,10 +245,10 @@ TEST(Sort, CheckDataCountsLargeValuesAndOldMissingCode)
     double b[4] = {-9999.99, NaN, 5e30, -9999.99};
     double *vars[2] = {a, b};
 
+    WindowCapture window;
     // Observation 3 lies outside the checked range.
-    ::testing::internal::CaptureStdout();
     CheckData(vars, 0, 1, 0, 2, 1, 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(s_window,
               "Warning: 2 observations were read with abs(X) > 1e30\n"
               "Warning: 2 observations with value -9999.99 changed to missing values.\n"
               "Warning: -9999.99 is no longer a missing value.\n");
@@ -236,8 +259,8 @@ TEST(Sort, CheckDataCountsLargeValuesAndOldMissingCode)
 
     // Without fMissing and fWarn nothing changes and nothing is said.
     b[0] = -9999.99;
-    ::testing::internal::CaptureStdout();
+    s_window.clear();
     CheckData(vars, 0, 1, 0, 3, 0, 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(s_window, "");
     EXPECT_EQ(b[0], -9999.99);
 }
