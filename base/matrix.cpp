@@ -1,0 +1,221 @@
+// Matrix storage: row-pointer matrices over one data block, plain tables of
+// separately allocated rows, copies and fills.
+
+#include "yvmatrix.h"
+#include "yvspecial.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// n items of `size` bytes, or false when the count is negative or the byte
+// count cannot be represented (such a size fails as exhausted memory does).
+bool BytesFor(int64_t n, int64_t size, size_t *bytes)
+{
+    if (n < 0 || size < 0)
+        return false;
+    const uint64_t limit = static_cast<uint64_t>(PTRDIFF_MAX);
+    if (size != 0 && static_cast<uint64_t>(n) > limit / static_cast<uint64_t>(size))
+        return false;
+    *bytes = static_cast<size_t>(static_cast<uint64_t>(n) * static_cast<uint64_t>(size));
+    return true;
+}
+
+} // namespace
+
+double **MatAllocBlock(int r, int c)
+{
+    if (r <= 0 || c < 0)
+        return nullptr;
+    size_t cbWords = 0, cbData = 0;
+    if (!BytesFor(static_cast<int64_t>(r) + 1, sizeof(double *), &cbWords) ||
+        !BytesFor(static_cast<int64_t>(r) * c, sizeof(double), &cbData))
+        return nullptr;
+
+    double **words = static_cast<double **>(std::malloc(cbWords));
+    if (words == nullptr)
+        return nullptr;
+    if (c == 0) {
+        for (int k = 0; k <= r; ++k)
+            words[k] = nullptr;
+        return words + 1;
+    }
+    double *data = static_cast<double *>(std::malloc(cbData));
+    if (data == nullptr) {
+        std::free(words);
+        return nullptr;
+    }
+    words[0] = data;
+    for (int k = 0; k < r; ++k)
+        words[k + 1] = data + static_cast<size_t>(k) * static_cast<size_t>(c);
+    return words + 1;
+}
+
+void MatFreeBlock(double **m)
+{
+    if (m == nullptr)
+        return;
+    std::free(m[-1]);
+    std::free(m - 1);
+}
+
+double **MatCopy(double **dst, double **src, int r, int c)
+{
+    if (dst == nullptr || src == nullptr)
+        return nullptr;
+    if (c <= 0)
+        return dst;
+    for (int i = 0; i < r; ++i)
+        std::memmove(dst[i], src[i], static_cast<size_t>(c) * sizeof(double));
+    return dst;
+}
+
+double **MatCpy(double **dst, double **src, int r, int c)
+{
+    return MatCopy(dst, src, r, c);
+}
+
+double **MatDup(double **m, int r, int c)
+{
+    if (m == nullptr)
+        return nullptr;
+    double **dup = MatAllocBlock(r, c);
+    if (dup == nullptr)
+        return nullptr;
+    return MatCopy(dup, m, r, c);
+}
+
+double *VecDup(const double *v, int n)
+{
+    size_t cb = 0;
+    if (v == nullptr || !BytesFor(n, sizeof(double), &cb))
+        return nullptr;
+    // A copy of no elements is still a distinct, non-null block.
+    double *dup = static_cast<double *>(std::malloc(cb == 0 ? sizeof(double) : cb));
+    if (dup != nullptr && cb != 0)
+        std::memcpy(dup, v, cb);
+    return dup;
+}
+
+void MatCopyVecr(double **m, const double *v, int r, int c)
+{
+    if (m == nullptr || v == nullptr || r < 1)
+        return;
+    for (int i = 0; i < r; ++i)
+        for (int j = 0; j < c; ++j)
+            m[i][j] = v[static_cast<size_t>(i) * c + j];
+}
+
+void MatCopyVecc(double **m, const double *v, int r, int c)
+{
+    if (m == nullptr || v == nullptr || c < 1)
+        return;
+    for (int i = 0; i < r; ++i)
+        for (int j = 0; j < c; ++j)
+            m[i][j] = v[static_cast<size_t>(j) * r + i];
+}
+
+void VecrCopyMat(double *v, double **m, int r, int c)
+{
+    if (m == nullptr || v == nullptr || r < 1)
+        return;
+    for (int i = 0; i < r; ++i)
+        for (int j = 0; j < c; ++j)
+            v[static_cast<size_t>(i) * c + j] = m[i][j];
+}
+
+void VeccCopyMat(double *v, double **m, int r, int c)
+{
+    if (m == nullptr || v == nullptr || c < 1)
+        return;
+    for (int i = 0; i < r; ++i)
+        for (int j = 0; j < c; ++j)
+            v[static_cast<size_t>(j) * r + i] = m[i][j];
+}
+
+void MatSetAt(double **m, double x, int i, int j)
+{
+    m[i][j] = x;
+}
+
+double MatGetAt(double **m, int i, int j)
+{
+    return m[i][j];
+}
+
+double **MatI(double **m, int n)
+{
+    if (m == nullptr)
+        return m;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            m[i][j] = (i == j) ? 1.0 : 0.0;
+    return m;
+}
+
+double **MatZero(double **m, int r, int c)
+{
+    if (m == nullptr)
+        return m;
+    for (int i = 0; i < r; ++i)
+        for (int j = 0; j < c; ++j)
+            m[i][j] = 0.0;
+    return m;
+}
+
+double **MatNaN(double **m, int r, int c)
+{
+    if (m == nullptr)
+        return m;
+    const double nan = DNaN();
+    for (int i = 0; i < r; ++i)
+        for (int j = 0; j < c; ++j)
+            m[i][j] = nan;
+    return m;
+}
+
+void **TabAllocPlain(int n, int c, int size)
+{
+    size_t cbTable = 0, cbRow = 0;
+    if (n <= 0 || !BytesFor(n, sizeof(void *), &cbTable) ||
+        !BytesFor(c, size, &cbRow))
+        return nullptr;
+    if (c == 0)
+        return static_cast<void **>(std::calloc(static_cast<size_t>(n), sizeof(void *)));
+
+    void **t = static_cast<void **>(std::malloc(cbTable));
+    if (t == nullptr)
+        return nullptr;
+    for (int k = 0; k < n; ++k) {
+        t[k] = std::malloc(cbRow == 0 ? 1 : cbRow);
+        if (t[k] == nullptr) {
+            for (int i = 0; i < k; ++i)
+                std::free(t[i]);
+            std::free(t);
+            return nullptr;
+        }
+    }
+    return t;
+}
+
+void TabFreePlain(void **t, int n, int c)
+{
+    if (t == nullptr)
+        return;
+    if (c != 0)
+        for (int k = 0; k < n; ++k)
+            std::free(t[k]);
+    std::free(t);
+}
+
+double **MatAllocPlain(int r, int c)
+{
+    return reinterpret_cast<double **>(TabAllocPlain(r, c, static_cast<int>(sizeof(double))));
+}
+
+void MatFreePlain(double **m, int r, int c)
+{
+    TabFreePlain(reinterpret_cast<void **>(m), r, c);
+}

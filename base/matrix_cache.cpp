@@ -1,0 +1,190 @@
+// The run time's cache of freed matrices: a matrix given back with CMatFree
+// is held and handed out again, contents unchanged, to the next CMatAlloc of
+// exactly the same shape.
+
+#include "yvmatrix.h"
+
+#include "base/matrix_cache_internal.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+MatCache s_cache; // all zero at load
+
+bool SlotsExist()
+{
+    return s_cache.cache != nullptr;
+}
+
+// Requests the cache does not serve: r = 0 (or an impossible shape), and
+// matrices of cCacheMatrixSize elements or more.  The count is taken in 64
+// bits so that a product beyond the int range never looks small.
+bool Uncacheable(int r, int c)
+{
+    if (r <= 0 || c < 0)
+        return true;
+    return static_cast<int64_t>(r) * c >= s_cache.cCacheMatrixSize;
+}
+
+void FreeSlots()
+{
+    std::free(s_cache.cache);
+    std::free(s_cache.acRowCache);
+    std::free(s_cache.acColCache);
+    std::free(s_cache.auiCacheCtr);
+    s_cache.cache = nullptr;
+    s_cache.acRowCache = nullptr;
+    s_cache.acColCache = nullptr;
+    s_cache.auiCacheCtr = nullptr;
+}
+
+void ClearCounters()
+{
+    s_cache.cCacheHit = s_cache.cCacheMiss = s_cache.cCacheFlush = s_cache.cCacheSkip = 0;
+}
+
+// Slot for a matrix being given back: the known free one, else the first
+// empty one, else the one stored longest ago (its matrix is freed).
+int SlotForStore()
+{
+    if (s_cache.iCacheFree >= 0 && s_cache.iCacheFree < s_cache.cCacheSize) {
+        int k = s_cache.iCacheFree;
+        s_cache.iCacheFree = -1;
+        return k;
+    }
+    for (int k = 0; k < s_cache.cCacheSize; ++k)
+        if (s_cache.acRowCache[k] == 0 && s_cache.acColCache[k] == 0)
+            return k;
+    int victim = 0;
+    for (int k = 1; k < s_cache.cCacheSize; ++k)
+        if (s_cache.auiCacheCtr[k] < s_cache.auiCacheCtr[victim])
+            victim = k;
+    s_cache.cCacheFlush += 1;
+    MatFreeBlock(s_cache.cache[victim]);
+    s_cache.cache[victim] = nullptr;
+    return victim;
+}
+
+} // namespace
+
+const MatCache &MatCacheState()
+{
+    return s_cache;
+}
+
+void MatCacheReset()
+{
+    MatCacheFlush();
+    FreeSlots();
+    s_cache = MatCache{};
+}
+
+void SetMatCacheSize(int entries, int limit)
+{
+    if (entries == 0 || limit == 0)
+        entries = limit = 0;
+    s_cache.cCacheSize = entries;
+    s_cache.cCacheMatrixSize = limit;
+}
+
+void MatCacheInit()
+{
+    // A second start without an exit in between must not leak the old slots.
+    if (SlotsExist()) {
+        MatCacheFlush();
+        FreeSlots();
+    }
+    ClearCounters();
+    const int n = s_cache.cCacheSize;
+    if (n > 0) {
+        const size_t cn = static_cast<size_t>(n);
+        s_cache.cache = static_cast<double ***>(std::calloc(cn, sizeof(double **)));
+        s_cache.acRowCache = static_cast<int *>(std::calloc(cn, sizeof(int)));
+        s_cache.acColCache = static_cast<int *>(std::calloc(cn, sizeof(int)));
+        s_cache.auiCacheCtr = static_cast<uint32_t *>(std::calloc(cn, sizeof(uint32_t)));
+    }
+    if (n > 0 && s_cache.cache && s_cache.acRowCache && s_cache.acColCache &&
+        s_cache.auiCacheCtr) {
+        s_cache.cCacheSizeUsed = s_cache.cCacheSize;
+        s_cache.cCacheMatrixSizeUsed = s_cache.cCacheMatrixSize;
+        return;
+    }
+    // No slots: the run goes on with the cache off.
+    FreeSlots();
+    s_cache.cCacheSize = s_cache.cCacheMatrixSize = 0;
+    s_cache.cCacheSizeUsed = s_cache.cCacheMatrixSizeUsed = 0;
+}
+
+double **CMatAlloc(int r, int c)
+{
+    if (!SlotsExist() || Uncacheable(r, c)) {
+        s_cache.cCacheSkip += 1;
+        return MatAllocBlock(r, c);
+    }
+    for (int k = 0; k < s_cache.cCacheSize; ++k) {
+        if (s_cache.acRowCache[k] == r && s_cache.acColCache[k] == c) {
+            s_cache.acRowCache[k] = s_cache.acColCache[k] = 0;
+            s_cache.iCacheFree = k;
+            s_cache.cCacheHit += 1;
+            double **m = s_cache.cache[k];
+            s_cache.cache[k] = nullptr;
+            return m;
+        }
+    }
+    s_cache.cCacheMiss += 1;
+    return MatAllocBlock(r, c);
+}
+
+double **CMatDup(double **m, int r, int c)
+{
+    if (m == nullptr)
+        return nullptr;
+    return MatCopy(CMatAlloc(r, c), m, r, c);
+}
+
+void CMatFree(double **m, int r, int c)
+{
+    if (m == nullptr)
+        return;
+    if (!SlotsExist() || Uncacheable(r, c)) {
+        MatFreeBlock(m);
+        return;
+    }
+    const int k = SlotForStore();
+    s_cache.cache[k] = m;
+    s_cache.acRowCache[k] = r;
+    s_cache.acColCache[k] = c;
+    s_cache.auiCacheCtr[k] = s_cache.uiCacheCtr;
+    s_cache.uiCacheCtr += 1;
+}
+
+void MatCacheFlush()
+{
+    if (SlotsExist()) {
+        for (int k = 0; k < s_cache.cCacheSize; ++k) {
+            if (s_cache.acRowCache[k] != 0 || s_cache.acColCache[k] != 0) {
+                MatFreeBlock(s_cache.cache[k]);
+                s_cache.cache[k] = nullptr;
+                s_cache.acRowCache[k] = s_cache.acColCache[k] = 0;
+            }
+        }
+    }
+    s_cache.iCacheFree = 0;
+}
+
+void MatCacheExit()
+{
+    MatCacheFlush();
+    FreeSlots();
+    s_cache.cCacheSize = s_cache.cCacheMatrixSize = 0;
+}
+
+void MatCacheStatus()
+{
+    std::printf("\nCache status: size %d limit %d hits %d misses %d flushes %d skipped %d\n",
+                s_cache.cCacheSizeUsed, s_cache.cCacheMatrixSizeUsed, s_cache.cCacheHit,
+                s_cache.cCacheMiss, s_cache.cCacheFlush, s_cache.cCacheSkip);
+}

@@ -1,0 +1,107 @@
+#include "yvmatrix.h"
+#include "yvspecial.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+
+TEST(Matrix, BlockLayoutIsRowPointersIntoOneDataBlock)
+{
+    double **m = MatAllocBlock(3, 4);
+    ASSERT_NE(m, nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m[i], m[-1] + 4 * i);
+    MatFreeBlock(m);
+}
+
+TEST(Matrix, EmptyAndImpossibleShapes)
+{
+    EXPECT_EQ(MatAllocBlock(0, 5), nullptr);
+    double **m = MatAllocBlock(3, 0);
+    ASSERT_NE(m, nullptr);
+    for (int k = -1; k < 3; ++k)
+        EXPECT_EQ(m[k], nullptr);
+    MatFreeBlock(m);
+    MatFreeBlock(nullptr);
+
+    // Sizes that cannot exist fail like exhausted memory, without an int
+    // overflow turning them into small blocks.
+    EXPECT_EQ(MatAllocBlock(-1, 5), nullptr);
+    EXPECT_EQ(MatAllocBlock(5, -1), nullptr);
+    EXPECT_EQ(MatAllocBlock(INT_MAX, INT_MAX), nullptr);
+    EXPECT_EQ(MatAllocBlock(1 << 30, 1 << 30), nullptr) << "r * c wraps to 0 in 32 bits";
+    EXPECT_EQ(TabAllocPlain(-2, 3, 8), nullptr);
+    EXPECT_EQ(VecDup(nullptr, 3), nullptr);
+}
+
+TEST(Matrix, CopiesBetweenMatricesAndVectorsByRowAndByColumn)
+{
+    const double v[6] = {1, 2, 3, 4, 5, 6};
+    double **m = MatAllocBlock(2, 3);
+    MatCopyVecr(m, v, 2, 3);
+    EXPECT_EQ(m[0][2], 3);
+    EXPECT_EQ(m[1][0], 4);
+    MatCopyVecc(m, v, 2, 3);
+    EXPECT_EQ(m[0][1], 3);
+    EXPECT_EQ(m[1][0], 2);
+    EXPECT_EQ(m[1][2], 6);
+
+    double out[6] = {};
+    VecrCopyMat(out, m, 2, 3); // rows of the column-read matrix
+    const double byRow[6] = {1, 3, 5, 2, 4, 6};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(out[k], byRow[k]);
+    VeccCopyMat(out, m, 2, 3);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(out[k], v[k]);
+
+    double **d = MatDup(m, 2, 3);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(d[-1], m[-1]);
+    EXPECT_EQ(d[1][2], 6);
+    EXPECT_EQ(MatDup(nullptr, 2, 3), nullptr);
+    EXPECT_EQ(MatCopy(nullptr, m, 2, 3), nullptr);
+    EXPECT_EQ(MatCpy(d, m, 0, 3), d);
+
+    double *w = VecDup(v, 6);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w[5], 6);
+    free(w);
+    MatFreeBlock(d);
+    MatFreeBlock(m);
+}
+
+TEST(Matrix, FillsIdentityZeroAndMissing)
+{
+    double **m = MatAllocBlock(3, 3);
+    MatI(m, 3);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(MatGetAt(m, i, j), i == j ? 1.0 : 0.0);
+    MatSetAt(m, 7.5, 2, 1);
+    EXPECT_EQ(m[2][1], 7.5);
+    MatNaN(m, 3, 3);
+    EXPECT_TRUE(FIsNaN(m[1][2]));
+    MatZero(m, 3, 3);
+    EXPECT_EQ(m[1][2], 0.0);
+    MatFreeBlock(m);
+}
+
+TEST(Matrix, PlainTablesHaveSeparateRows)
+{
+    void **t = TabAllocPlain(3, 0, 8);
+    ASSERT_NE(t, nullptr);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(t[k], nullptr);
+    TabFreePlain(t, 3, 0);
+    EXPECT_EQ(TabAllocPlain(0, 4, 8), nullptr);
+
+    double **m = MatAllocPlain(2, 4);
+    ASSERT_NE(m, nullptr);
+    MatZero(m, 2, 4);
+    m[1][3] = 9;
+    double **d = MatDup(m, 2, 4);
+    EXPECT_EQ(d[1][3], 9);
+    MatFreeBlock(d);
+    MatFreePlain(m, 2, 4);
+    TabFreePlain(nullptr, 2, 4);
+}
