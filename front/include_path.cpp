@@ -29,9 +29,10 @@ void cutTrailingSlash(std::string &s)
         s.pop_back();
 }
 
+// A last path component "bin" in any case ("/opt/cabin" does not count).
 bool endsWithBin(const std::string &s)
 {
-    if (s.size() < 3)
+    if (s.size() < 3 || (s.size() > 3 && !isSlash(s[s.size() - 4])))
         return false;
     const char *t = s.c_str() + s.size() - 3;
     return std::tolower(static_cast<unsigned char>(t[0])) == 'b' &&
