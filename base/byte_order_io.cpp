@@ -162,14 +162,22 @@ int ReadIntLittleEndian(int *pi, FILE *stream)
 
 int WriteTypeLittleEndian(const void *p, int size, FILE *stream)
 {
-    if (size < 1 || size > kMaxItemSize)
+    if (size < 1)
+        return 0;
+    if constexpr (!needsSwap(Order::Little))
+        return std::fwrite(p, static_cast<size_t>(size), 1, stream) == 1 ? 1 : 0;
+    if (size > kMaxItemSize)
         return 0;
     return writeItem(p, size, stream, Order::Little) ? 1 : 0;
 }
 
 int ReadTypeLittleEndian(void *p, int size, FILE *stream)
 {
-    if (size < 1 || size > kMaxItemSize)
+    if (size < 1)
+        return 0;
+    if constexpr (!needsSwap(Order::Little))
+        return std::fread(p, static_cast<size_t>(size), 1, stream) == 1 ? 1 : 0;
+    if (size > kMaxItemSize)
         return 0;
     return readItem(p, size, stream, Order::Little) ? 1 : 0;
 }

@@ -14,7 +14,7 @@
 YV_EXTERN_C_BEGIN
 
 /* Little-endian transfers.  The vector forms return the number of doubles
- * transferred; the single-item forms return 1 or 0. */
+ * transferred; the single-item forms (items of any size) return 1 or 0. */
 YV_EXPORT int WriteVecLittleEndian(const double *v, int n, FILE *stream);
 YV_EXPORT int ReadVecLittleEndian(double *v, int n, FILE *stream);
 YV_EXPORT int WriteIntLittleEndian(int i, FILE *stream);

@@ -95,6 +95,10 @@ TEST(ByteOrderIo, DoubleAndTypeImages)
     unsigned char wide[17] = {};
     EXPECT_EQ(WriteTypeBigEndian(wide, 17, t.f), -1);
     EXPECT_EQ(ReadTypeBigEndian(wide, 17, t.f), -1);
+    TempStream w;
+    wide[16] = 0xAB;
+    EXPECT_EQ(WriteTypeLittleEndian(wide, 17, w.f), 1);
+    EXPECT_EQ(w.contents().back(), 0xAB);
     EXPECT_EQ(WriteVecBigEndian(v, 0, t.f), 0);
 }
 
