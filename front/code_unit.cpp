@@ -14,6 +14,7 @@
 #include "yvhost.h"
 #include "yvmatrix.h"
 #include "yvscan.h"
+#include "yvsource.h"
 
 void PcodeBufferOpen();
 void PcodeBufferClose();
@@ -644,6 +645,7 @@ extern "C" void YvParseInterDebug(int interactive, int debug)
 {
     ParseState &ps = YvParseState();
     ps.fInteractive = interactive;
+    YvSetInteractive(interactive);
     ps.fDebug = interactive || debug;
 }
 extern "C" int YvIsDebug() { return YvParseState().fDebug; }

@@ -10,7 +10,9 @@
 
 #include "front/code_internal.h"
 #include "host_capture.h"
+#include "front/scanner_internal.h"
 #include "yvscan.h"
+#include "yvsource.h"
 
 namespace {
 
@@ -106,20 +108,15 @@ TEST_F(CodeUnit, DebuggerLineErrorsUnwind)
 
 TEST_F(CodeUnit, ExpectedTokenMessageCarriesFileAndLine)
 {
-    char path[] = "/tmp/yv_code_unit_XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    FILE *f = fdopen(fd, "w");
-    std::fputs("a\n\n;\n", f);
-    std::fclose(f);
-    ASSERT_TRUE(FYvScanInit(path));
+    YvScanResetForTests();
+    YvSetGaussMode(0);
+    YvOpenSourceText("a\n\n;\n");
+    FYvScanInit("t.yv");
     EXPECT_EQ(iNextToken(), YVTK_IDENT);
     needToken(YVTK_RPAREN);
     EXPECT_TRUE(fMatchToken(YVTK_SEMICOLON));  // the token stays to be read
     IYvScanExit();
-    std::remove(path);
-    ASSERT_EQ(capture_.messages.size(), 1u);
-    EXPECT_EQ(capture_.messages[0], std::string(path) + " (3): ')' expected but found ';'");
+    EXPECT_EQ(capture_.messages, (std::vector<std::string>{"t.yv (3): ')' expected but found ';'"}));
 }
 
 TEST_F(CodeUnit, SymbolTableFullEndsTheProcess)
@@ -172,7 +169,8 @@ TEST_F(CodeUnit, Literals)
     YvValue v{};
     v.type = YVT_INT;
     v.w1 = 9;
-    EXPECT_EQ(iPushLiteralValue(&v), YvGetLitStackCount() - 1);
+    int pushed = iPushLiteralValue(&v);
+    EXPECT_EQ(pushed, YvGetLitStackCount() - 1);
     YvFreeLiteralValues();
     EXPECT_EQ(YvGetLitStackCount(), 0);
 }
