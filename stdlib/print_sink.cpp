@@ -188,20 +188,6 @@ char *YvPrintBuffer(void) { return s_printBuffer; }
 int YvPrintBufferSize(void) { return s_printBufferSize; }
 int YvPrintBufferSlack(void) { return s_printBufferSlack; }
 
-// Sets a new size for the string buffer: n + 32 bytes, the first n cleared.
-// A failed allocation keeps the old buffer and size.
-static void resizePrintBuffer(int n)
-{
-    size_t bytes = static_cast<size_t>(n) + kResizedBufferSlack;
-    char *buffer = static_cast<char *>(std::realloc(s_printBuffer, bytes));
-    if (!buffer)
-        YvRunErrorMessage("sprint/scan: no string buffer");
-    std::memset(buffer, 0, static_cast<size_t>(n) + 1);
-    s_printBuffer = buffer;
-    s_printBufferSize = n;
-    s_printBufferSlack = kResizedBufferSlack;
-}
-
 void YvPrintBufferReset(void)
 {
     std::free(s_printBuffer);
