@@ -19,10 +19,7 @@ double rowSumSq(const double *x, int from, int to)
 
 double dotFrom(const double *v, const double *x, int from, int to)
 {
-    double s = 0.0;
-    for (int i = from; i < to; ++i)
-        s += v[i] * x[i];
-    return s;
+    return from < to ? DVecXtY(v + from, x + from, to - from) : 0.0;
 }
 
 // First index of the largest norm among [from, k).

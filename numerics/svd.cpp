@@ -62,13 +62,23 @@ bool bidiagonalise(double **u, int m, int n, double *w, double *e, double *pNorm
             g = -signOf(std::sqrt(s), f);
             const double h = f * g - s;
             u[i][i] = f - g;
-            for (int j = l; j < n; ++j) {
-                double sum = 0.0;
-                for (int k = i; k < m; ++k)
-                    sum += u[k][i] * u[k][j];
-                const double fj = sum / h;
-                for (int k = i; k < m; ++k)
-                    u[k][j] += fj * u[k][i];
+            // Column sums s_j = u[i..m-1][i] . u[i..m-1][j] run along the rows
+            // (same terms, same order), collected in the free part of e.
+            for (int j = l; j < n; ++j)
+                e[j] = 0.0;
+            for (int k = i; k < m; ++k) {
+                const double uki = u[k][i];
+                const double *row = u[k];
+                for (int j = l; j < n; ++j)
+                    e[j] += uki * row[j];
+            }
+            for (int j = l; j < n; ++j)
+                e[j] /= h;
+            for (int k = i; k < m; ++k) {
+                const double uki = u[k][i];
+                double *row = u[k];
+                for (int j = l; j < n; ++j)
+                    row[j] += e[j] * uki;
             }
             for (int k = i; k < m; ++k)
                 u[k][i] *= scale;
@@ -125,12 +135,22 @@ void accumulateRight(double **u, int n, const double *e, double **v)
                 // Double division avoids a possible underflow.
                 for (int j = l; j < n; ++j)
                     v[j][i] = (u[i][j] / u[i][l]) / g;
-                for (int j = l; j < n; ++j) {
-                    double s = 0.0;
-                    for (int k = l; k < n; ++k)
-                        s += u[i][k] * v[k][j];
-                    for (int k = l; k < n; ++k)
-                        v[k][j] += s * v[k][i];
+                // s_j = u[i][l..] . v[l..][j], collected along the rows in
+                // row i of V, which is cleared below.
+                double *sj = v[i];
+                for (int j = l; j < n; ++j)
+                    sj[j] = 0.0;
+                for (int k = l; k < n; ++k) {
+                    const double uik = u[i][k];
+                    const double *row = v[k];
+                    for (int j = l; j < n; ++j)
+                        sj[j] += uik * row[j];
+                }
+                for (int k = l; k < n; ++k) {
+                    const double vki = v[k][i];
+                    double *row = v[k];
+                    for (int j = l; j < n; ++j)
+                        row[j] += sj[j] * vki;
                 }
             }
             for (int j = l; j < n; ++j)
@@ -148,20 +168,33 @@ void accumulateLeft(double **u, int m, int n, const double *w)
     for (int i = n - 1; i >= 0; --i) {
         const int l = i + 1;
         const double g = w[i];
-        for (int j = l; j < n; ++j)
-            u[i][j] = 0.0;
         if (g != 0.0) {
-            for (int j = l; j < n; ++j) {
-                double s = 0.0;
-                for (int k = l; k < m; ++k)
-                    s += u[k][i] * u[k][j];
-                const double f = (s / u[i][i]) / g;
-                for (int k = i; k < m; ++k)
-                    u[k][j] += f * u[k][i];
+            // f_j = ((u[l..][i] . u[l..][j]) / u[i][i]) / g, collected along
+            // the rows in row i, whose elements l.. start from 0.
+            double *fj = u[i];
+            for (int j = l; j < n; ++j)
+                fj[j] = 0.0;
+            for (int k = l; k < m; ++k) {
+                const double uki = u[k][i];
+                const double *row = u[k];
+                for (int j = l; j < n; ++j)
+                    fj[j] += uki * row[j];
             }
+            for (int j = l; j < n; ++j)
+                fj[j] = (fj[j] / u[i][i]) / g;
+            for (int k = l; k < m; ++k) {
+                const double uki = u[k][i];
+                double *row = u[k];
+                for (int j = l; j < n; ++j)
+                    row[j] += fj[j] * uki;
+            }
+            for (int j = l; j < n; ++j)
+                fj[j] *= u[i][i];
             for (int j = i; j < m; ++j)
                 u[j][i] /= g;
         } else {
+            for (int j = l; j < n; ++j)
+                u[i][j] = 0.0;
             for (int j = i; j < m; ++j)
                 u[j][i] = 0.0;
         }
