@@ -432,7 +432,7 @@ int yvprint(PrintSink *sink, YvValue *result, YvValue *args, int count)
     return last;
 }
 
-int YvStdPrintVal(const YvValue *value, int staticOnly)
+int YvStdPrintVal(YvValue *value, int staticOnly)
 {
     PrintSink sink;
     if (!value || !yvsetbuffer_stdout(&sink))

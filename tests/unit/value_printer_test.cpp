@@ -7,7 +7,7 @@
 #include "host_capture.h"
 #include "print_test_util.h"
 #include "stdlib/print_internal.h"
-#include "yvprint.h"
+#include "yvstdsvc.h"
 #include "yvspecial.h"
 #include "yvtime.h"
 
