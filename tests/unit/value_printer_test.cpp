@@ -11,12 +11,12 @@
 #include "yvspecial.h"
 #include "yvtime.h"
 
-using yvtest::ArrayVal;
-using yvtest::DoubleVal;
-using yvtest::IntVal;
-using yvtest::StrVal;
-using yvtest::TestMatrix;
-using yvtest::TextSink;
+using printtest::ArrayVal;
+using printtest::DoubleVal;
+using printtest::IntVal;
+using printtest::StrVal;
+using printtest::TestMatrix;
+using printtest::TextSink;
 
 namespace {
 
