@@ -84,7 +84,9 @@ bool readIncludeName(std::string &name, bool &quoted)
     if (st.gauss) {
         int savedSpace = st.spaceMode;
         st.spaceMode = 0;
+        ScanSetStringJoining(false);
         IYvScanUnquotedString(0, 0, ""); // no escape processing
+        ScanSetStringJoining(true);
         st.spaceMode = savedSpace;
         name = tokenText();
         quoted = true;
@@ -93,7 +95,9 @@ bool readIncludeName(std::string &name, bool &quoted)
             ScanUnGetChar(c);
         return true;
     }
+    ScanSetStringJoining(false);
     int t = ScanGetWord(false);
+    ScanSetStringJoining(true);
     if (t == YVTK_STRCONST) {
         name = tokenText();
         quoted = true;

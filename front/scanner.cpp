@@ -17,6 +17,7 @@ namespace {
 std::unique_ptr<ScanFileState> g_state = std::make_unique<ScanFileState>();
 int g_errors = 0;
 int g_escapes = 1;
+bool g_joinStrings = true; // off while a directive reads a file name
 
 constexpr int kNumberFollows = -2; // operator routine: "." before a digit
 constexpr int kNoToken = -1;       // nothing to deliver, scan on
@@ -323,7 +324,7 @@ void ScanReadString()
             break;
         }
         if (c == '"') {
-            if (YvIsInteractive() || st.spaceMode)
+            if (YvIsInteractive() || st.spaceMode || !g_joinStrings)
                 break;
             int d;
             if (st.gauss) {
@@ -392,6 +393,8 @@ int ScanGetWord(bool allowReplace)
         setText(&one, 1);
         return 0;
     }
+    // A word that begins inside a replacement text is never replaced again.
+    const bool inReplacement = st.replacing;
     std::string word;
     bool tooLong = false;
     while (c >= 0 && isWordChar(c)) {
@@ -407,7 +410,7 @@ int ScanGetWord(bool allowReplace)
 
     // Defines are looked up with the word as written: a case-sensitive define
     // must match exactly, a GAUSS "#define" matches in any case.
-    if (allowReplace && !st.replacing && !isDigit(word[0]) && ScanAnyReplacement()) {
+    if (allowReplace && !inReplacement && !isDigit(word[0]) && ScanAnyReplacement()) {
         int slot = ScanFindDefine(word.c_str());
         const char *repl = slot >= 0 ? ScanDefineReplacement(slot) : nullptr;
         if (repl) {
@@ -902,6 +905,8 @@ void YvEscSeqOff(void) { g_escapes = 0; }
 void YvSetSpaceMode(int flag) { g_state->spaceMode = flag; }
 int YvGetSpaceMode(void) { return g_state->spaceMode; }
 
+void ScanSetStringJoining(bool on) { g_joinStrings = on; }
+
 int IYvScanGetChar() { return ScanGetChar(); }
 void YvScanUnGetChar(int c) { ScanUnGetChar(c); }
 
@@ -1012,4 +1017,5 @@ void YvScanResetForTests()
     g_state = std::make_unique<ScanFileState>();
     g_errors = 0;
     g_escapes = 1;
+    g_joinStrings = true;
 }

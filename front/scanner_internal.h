@@ -82,6 +82,8 @@ int ScanGetWord(bool allowReplace);
 
 // Reads a string after its opening quote into the token text.
 void ScanReadString();
+// Whether a string is joined with a string that follows it (on by default).
+void ScanSetStringJoining(bool on);
 
 // Preprocessor: handles a directive after "#"; returns YVTK_PRAGMA or
 // YVTK_IMPORT when the parser is to see one, else 0.
