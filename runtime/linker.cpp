@@ -79,29 +79,6 @@ bool FindFile(const char *name, const char *ext, std::string *path)
     return true;
 }
 
-// The library along the include path, then beside each imported file that
-// names a directory.
-bool SearchAlongImports(const std::string &library, std::string *path)
-{
-    if (FindFile(library.c_str(), ".so", path))
-        return true;
-    YvValue *lits = YvGetLitStack();
-    int n = YvGetLitStackCount();
-    for (int i = 0; lits && i < n; ++i) {
-        const YvValue &lit = lits[i];
-        if (YvValType(&lit) != YVT_IMPORT || !lit.str)
-            continue;
-        const char *slash = std::strrchr(lit.str, '/');
-        if (!slash)
-            continue;
-        std::string candidate(lit.str, static_cast<size_t>(slash - lit.str + 1));
-        candidate += library;
-        if (FindFile(candidate.c_str(), ".so", path))
-            return true;
-    }
-    return false;
-}
-
 void *LoadFrom(const std::string &path, const std::string &function)
 {
     int status = 0;
@@ -114,8 +91,9 @@ void *LoadFrom(const std::string &path, const std::string &function)
 void *SearchLibrary(const std::string &library, const std::string &function)
 {
     std::string path;
-    if (SearchAlongImports(library, &path)) {
-        if (void *fn = LoadFrom(path, function))
+    std::vector<char> dst(YV_PATH_SIZE, '\0');
+    if (YvSearchAlongImports(dst.data(), dst.size(), library.c_str(), ".so")) {
+        if (void *fn = LoadFrom(dst.data(), function))
             return fn;
     }
     if (library.empty() || library.size() > kMaxPackageName ||
