@@ -76,7 +76,7 @@ inline __attribute__((always_inline)) void tileStore(const double *const *a, con
 
 // One band of rows against columns 0..jEnd-1 of B (jEnd may differ per row
 // only through the triangle handled by the caller).
-__attribute__((target_clones("avx2", "default"))) void abtRowsKernel(
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void abtRowsKernel(
     const double *const *aRows, int nRows, int k, const double *const *bRows, int nB,
     double *const *rRows, int fSet, int fLower)
 {
