@@ -108,11 +108,6 @@ YV_EXPORT int YvValSizer(const YvValue *value);
 YV_EXPORT int YvValSizec(const YvValue *value);
 YV_EXPORT int YvValSizerc(const YvValue *value);
 
-/* ---- Packages of built-ins ------------------------------------------------ */
-
-/* Registers the standard package's built-ins in the registry. */
-YV_EXPORT void YvAddLibStd(void);
-
 YV_EXTERN_C_END
 
 #endif

@@ -1,7 +1,7 @@
 // The registrar of the standard package: one registration per built-in,
 // in the package's alphabetical order. Every fixed argument is const.
-#include "yvext.h"
 #include "yvruntime.h"
+#include "yvstdsvc.h"
 
 #include "stdlib/std_builtins_internal.h"
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "builtin_values.h"
 #include "yvext.h"
@@ -320,4 +322,14 @@ TEST(Accessors, Sizes)
         EXPECT_EQ(YvValSizerc(v), e.sizerc) << k;
     }
     a[5] = IntVal(0); // the file record's dimensions live on this stack frame
+}
+
+TEST(ExtensionHeader, CompilesAsC)
+{
+    if (std::system("command -v cc >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no C compiler (cc) on this machine";
+    std::string include = std::string(YV_TEST_DATA_DIR) + "/../../include";
+    std::string cmd = "cc -std=c11 -Wall -Wextra -Werror -fsyntax-only -x c -I" + include + " " +
+                      include + "/yvext.h";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }

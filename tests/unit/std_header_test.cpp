@@ -9,6 +9,7 @@
 #include "runtime/registry_internal.h"
 #include "yvext.h"
 #include "yvruntime.h"
+#include "yvstdsvc.h"
 
 namespace {
 
