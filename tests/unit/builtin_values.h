@@ -14,7 +14,12 @@
 #include "runtime/interpreter_internal.h"
 #include "yvext.h"
 
-namespace yvtest {
+// Kept apart from yvtest: other test helpers there have values of the same
+// names with other ownership.
+namespace yvbuiltins {
+
+using yvtest::FatalExit;
+using yvtest::HostCapture;
 
 inline YvValue IntVal(int i)
 {
@@ -124,6 +129,6 @@ RaisedError ExpectRunError(const char *name, Call call)
     return e;
 }
 
-} // namespace yvtest
+} // namespace yvbuiltins
 
 #endif

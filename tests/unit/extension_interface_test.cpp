@@ -11,7 +11,7 @@
 #include "yvext.h"
 #include "yvspecial.h"
 
-using namespace yvtest;
+using namespace yvbuiltins;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "yvruntime.h"
 #include "yvspecial.h"
 
-using namespace yvtest;
+using namespace yvbuiltins;
 
 namespace {
 
