@@ -618,8 +618,14 @@ void doIndexArray(YvValue *array, YvValue *index, YvValue *value)
         for (int k = 0; k < array->w1; ++k)
             if (!IsArray(&array->arr[k]))
                 YvRunError(kErrOneArrayItem, nullptr);
-        for (int k = 0; k < array->w1; ++k)
+        bool allOwn = true;
+        for (int k = 0; k < array->w1; ++k) {
             doIndexArray(&array->arr[k], index, value);
+            allOwn = allOwn && (array->arr[k].type & YVF_OWNED);
+        }
+        // Selections that all own their content make an ordinary array.
+        if (allOwn && (array->type & YVF_OWNED))
+            array->type &= ~YVF_INDEX;
         return;
     }
     bool owns = (array->type & YVF_OWNED) != 0;
