@@ -134,6 +134,8 @@ struct RowSelection {
     bool single = false;
 };
 
+// The view becomes the matrix it views again before any report, so that an
+// error leaves a record that frees its content.
 RowSelection SelectRows(YvValue *view)
 {
     RowSelection sel;
@@ -144,17 +146,19 @@ RowSelection SelectRows(YvValue *view)
         sel.rows.assign(list, list + n);
         std::free(list);
         view->list = nullptr;
-        view->type &= ~YVF_VEC_LIST;
+        BackToMatrix(view);
         for (int r : sel.rows)
             if (r < 0 || r >= count)
                 badIndex(view, r, kIndexRow);
     } else if (view->type & YVF_VEC_RANGE) {
-        int first = 0, last = 0;
-        int n = cGetRange(view, view->w3, view->last, &first, &last, count, kIndexRow);
+        int first = view->w3, last = view->last;
+        BackToMatrix(view);
+        int n = cGetRange(view, first, last, &first, &last, count, kIndexRow);
         for (int k = 0; k < n; ++k)
             sel.rows.push_back(first + k);
     } else {
         int r = view->w3;
+        BackToMatrix(view);
         if (r < 0 || r >= count)
             badIndex(view, r, kIndexRow);
         sel.rows.push_back(r);
@@ -462,7 +466,6 @@ void doIndexMatrixRight(YvValue *index, YvValue *value)
 {
     YvValue *view = index - 1;
     RowSelection sel = SelectRows(view);
-    BackToMatrix(view);
     MaterialiseIfView(index);
     int cols = view->w2;
     int selected = static_cast<int>(sel.rows.size());

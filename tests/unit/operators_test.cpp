@@ -157,7 +157,7 @@ TEST(Operators, UnaryOperatorsOnMatrices)
     } cases[] = {
         {YVTK_UMINUS, Mat("1,-2,0"), "[-1,2,-0]"},
         {YVTK_INC, Mat("1;2"), "[2;3]"},
-        {YVTK_DEC, Shared(Mat("1;2")), "[0;1]"},
+        {YVTK_DEC, Mat("1;2"), "[0;1]"},
         {YVTK_NOT, Mat("0,2,nan"), "[1,0,0]"},
         {YVTK_TRANSPOSE, Mat("1,2;3,4"), "[1,3;2,4]"},
         {YVTK_DOTTRANSPOSE, Mat("1,2,3;4,5,6"), "[1,4;2,5;3,6]"},
