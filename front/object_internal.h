@@ -31,12 +31,6 @@ enum : int {
     kObjRecompile = 22,
 };
 
-// Link messages of the object-file layer go through the linker's reporter.
-void ObjLinkError(int code, const char *name);
-void ObjLinkWarning(int code, const char *name);
-void ObjResetLinkErrors();
-int IObjLinkErrors();
-
 // What the sections of the file being read have told so far, so that later
 // sections can check their operands against it.
 struct ObjectLoadState {

@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "front/code_internal.h"
 #include "front/object_internal.h"
 #include "yvcode.h"
-#include "yvhost.h"
+#include "yvruntime.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ void SettleAppendedClass(YvSymbol *rec, const char *baseName)
         return;
     YvSymbol *base = baseName ? YvSymFindGlobal(baseName, rec, 0) : nullptr;
     if (!base || TypeOf(base->val) != YVT_CLASS) {
-        ObjLinkError(kObjUndefinedBase, baseName ? baseName : rec->name);
+        YvLinkError(kObjUndefinedBase, baseName ? baseName : rec->name);
         rec->val.w2 = -1;
         return;
     }
@@ -138,11 +137,11 @@ int IObjMergeSymbol(char *name, YvValue *value, const char *baseName)
             TakeMemberDefinitions(*value, &e);
         Discard(name, value);
         if (error)
-            ObjLinkError(error, existing->name);
+            YvLinkError(error, existing->name);
         return index;
     }
     if (error) {
-        ObjLinkError(error, name);
+        YvLinkError(error, name);
         Discard(name, value);
         return index;
     }
@@ -155,74 +154,3 @@ int IObjMergeSymbol(char *name, YvValue *value, const char *baseName)
     Discard(name, value);
     return index;
 }
-
-// ---------------------------------------------------------------- messages
-// The linker's reporter once it is part of the build; until then the
-// messages are formed here in the same shape.
-
-extern "C" {
-__attribute__((weak)) void YvLinkError(int code, const char *name);
-__attribute__((weak)) void YvLinkWarning(int code, const char *name);
-__attribute__((weak)) void YvResetLinkErrors(void);
-__attribute__((weak)) int IYvGetLinkErrors(void);
-}
-
-namespace {
-int s_fallbackErrors = 0;
-
-const char *FallbackText(int code)
-{
-    switch (code) {
-    case kObjOutOfMemory: return "out of memory";
-    case kObjUnexpectedEof: return "unexpected end of file";
-    case kObjWritingFile: return "writing file";
-    case kObjFileError: return "file error";
-    case kObjIncompatibleTypes: return "incompatible types";
-    case kObjFunctionRedefined: return "redefinition of function";
-    case kObjClassRedefined: return "redefinition of class";
-    case kObjDuplicate: return "duplicate identifier";
-    case kObjUndefinedBase: return "undefined base class";
-    case kObjNotObjectFile: return "this is not an Yv object file";
-    case kObjRecompile: return "please recompile .yvo file to match this version of Yv";
-    default: return "";
-    }
-}
-
-void FallbackLine(const char *prefix, int code, const char *name)
-{
-    std::string line = prefix;
-    if (name && *name)
-        line += std::string("'") + name + "' ";
-    line += FallbackText(code);
-    YvCompileMessage(line.c_str(), 0);
-}
-} // namespace
-
-void ObjLinkError(int code, const char *name)
-{
-    if (YvLinkError) {
-        YvLinkError(code, name);
-        return;
-    }
-    FallbackLine("Link error: ", code, name);
-    if (code == kObjOutOfMemory)
-        YvFatalError();
-    ++s_fallbackErrors;
-}
-
-void ObjLinkWarning(int code, const char *name)
-{
-    if (YvLinkWarning)
-        YvLinkWarning(code, name);
-    else
-        FallbackLine("Link warning: ", code, name);
-}
-
-void ObjResetLinkErrors()
-{
-    if (YvResetLinkErrors)
-        YvResetLinkErrors();
-    s_fallbackErrors = 0;
-}
-
-int IObjLinkErrors() { return IYvGetLinkErrors ? IYvGetLinkErrors() : s_fallbackErrors; }

@@ -16,6 +16,7 @@
 #include "yvcode.h"
 #include "yvhost.h"
 #include "yvmatrix.h"
+#include "yvruntime.h"
 #include "yvtokens.h"
 
 namespace {
@@ -40,12 +41,12 @@ enum class Rd { Ok, Eof, Bad };
 
 void Report(Rd r, const char *name = nullptr)
 {
-    ObjLinkError(r == Rd::Eof ? kObjUnexpectedEof : kObjFileError, name);
+    YvLinkError(r == Rd::Eof ? kObjUnexpectedEof : kObjFileError, name);
 }
 
 [[noreturn]] void OutOfMemory()
 {
-    ObjLinkError(kObjOutOfMemory, nullptr);
+    YvLinkError(kObjOutOfMemory, nullptr);
     // The reporter ends the process for this code; should it return, stop
     // here all the same.
     YvFatalError();
@@ -362,7 +363,7 @@ int EndSection(In &in)
     Rd r = ReadTag(in, "$yv$end");
     if (r != Rd::Ok)
         Report(r);
-    return IObjLinkErrors();
+    return IYvGetLinkErrors();
 }
 
 bool IsJump(uint32_t op) { return op == YVOP_JMF || op == YVOP_JMP || op == YVOP_JMT; }
@@ -399,17 +400,17 @@ extern "C" {
 
 int FYvGetHeader(FILE *stream, const char *fileName)
 {
-    ObjResetLinkErrors();
+    YvResetLinkErrors();
     s_load = ObjectLoadState();
     In in(stream);
     char header[kHeaderSize] = {};
     size_t got = std::fread(header, 1, sizeof header, stream);
     if (got < 2 || header[0] != 'Y' || header[1] != 'v') {
-        ObjLinkError(kObjNotObjectFile, fileName);
+        YvLinkError(kObjNotObjectFile, fileName);
         return 0;
     }
     if (got < sizeof header) {
-        ObjLinkError(kObjUnexpectedEof, fileName);
+        YvLinkError(kObjUnexpectedEof, fileName);
         return 0;
     }
     char digits[3] = {header[2], header[3], 0};
@@ -417,9 +418,9 @@ int FYvGetHeader(FILE *stream, const char *fileName)
     if (std::sscanf(digits, "%2d", &major) != 1)
         major = -1;
     if (major == kLibraryMajor - 1) {
-        ObjLinkWarning(kObjRecompile, fileName);
+        YvLinkWarning(kObjRecompile, fileName);
     } else if (major != kLibraryMajor && !(kLibraryMajor == 4 && major == 5)) {
-        ObjLinkError(kObjRecompile, fileName);
+        YvLinkError(kObjRecompile, fileName);
         return 0;
     }
     char *info = nullptr;
@@ -448,7 +449,7 @@ int IYvGetLiteralStack(FILE *stream, int count, YvValue *table, int *literalCoun
             for (int k = i; k >= 0; --k)
                 YvFreeValue(&first[k]);
             Report(r);
-            return IObjLinkErrors();
+            return IYvGetLinkErrors();
         }
     }
     s_load.literalCount = count;
@@ -469,7 +470,7 @@ int IYvGetSymbolStack(FILE *stream, int count, int codeBase, int **map)
         if (r != Rd::Ok) {
             Report(r, s.name);
             std::free(m);
-            return IObjLinkErrors();
+            return IYvGetLinkErrors();
         }
         m[i] = IObjMergeSymbol(s.name, &s.val, s.baseName);
         s.name = nullptr;  // the merge took the name and the value
@@ -504,7 +505,7 @@ int IYvGetPcodeStack(FILE *stream, int count, PcodeInstr *code, int *codeCount, 
         r = Rd::Bad;  // a function starts outside the file's code
     if (r != Rd::Ok) {
         Report(r);
-        return IObjLinkErrors();
+        return IYvGetLinkErrors();
     }
     *codeCount += count;
     return EndSection(in);
@@ -570,11 +571,11 @@ int IYvLoadObjectFile(FILE *stream, const char *fileName)
         }
         iMarkJumpTarget();
         ps.fOptimize = optimize;
-        errors = IObjLinkErrors();
+        errors = IYvGetLinkErrors();
     } while (false);
     std::fclose(stream);
     if (errors) {
-        errors = IObjLinkErrors() > 0 ? IObjLinkErrors() : 1;
+        errors = IYvGetLinkErrors() > 0 ? IYvGetLinkErrors() : 1;
         setParsePos(&pos);
     }
     return errors;

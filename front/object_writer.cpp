@@ -14,6 +14,7 @@
 #include "yvbinio.h"
 #include "yvcode.h"
 #include "yvfile.h"
+#include "yvruntime.h"
 #include "yvtokens.h"
 
 namespace {
@@ -163,7 +164,7 @@ int EndSection(FILE *f)
     PutTag(f, "$yv$end");
     if (std::fflush(f) != 0 || std::ferror(f)) {
         s_writeFailed = true;
-        ObjLinkError(kObjWritingFile, nullptr);
+        YvLinkError(kObjWritingFile, nullptr);
         return 1;
     }
     return 0;
@@ -266,7 +267,7 @@ extern "C" int IYvWriteObjectFile(const char *fileName)
     bool failed = s_writeFailed;
     s_writeFailed = false;
     if (!failed && std::rename(temp.c_str(), target.c_str()) != 0) {
-        ObjLinkError(kObjWritingFile, target.c_str());
+        YvLinkError(kObjWritingFile, target.c_str());
         failed = true;
     }
     if (failed) {

@@ -71,7 +71,8 @@ void WriteFile(const std::string &path, const Bytes &bytes)
 {
     FILE *f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
 
@@ -173,6 +174,49 @@ void Reopen()
     YvOpenCode();
 }
 
+// One literal of every kind, freshly made.
+std::vector<YvValue> SampleLiterals()
+{
+    std::vector<YvValue> v;
+    v.push_back(Int(42));
+    YvValue d{};
+    d.type = YVT_DOUBLE;
+    d.d = -0.0;
+    v.push_back(d);
+    YvValue s{};
+    s.type = YVT_STRING | YVF_CONST;
+    v.push_back(s);  // the empty string
+    s.w1 = 5;
+    s.str = static_cast<char *>(std::malloc(6));
+    std::memcpy(s.str, "te\0xt", 6);  // the length counts, not the zero
+    v.push_back(s);
+    YvValue imp{};
+    imp.type = YVT_IMPORT;
+    imp.w3 = 1;
+    imp.str = strdup("lib/other");
+    v.push_back(imp);
+    YvValue m{};
+    m.type = YVT_MATRIX;
+    m.w1 = 2;
+    m.w2 = 3;
+    m.mat = MatAllocBlock(2, 3);
+    for (int i = 0; i < 6; ++i)
+        m.mat[i / 3][i % 3] = i == 4 ? NAN : 0.5 * i;
+    v.push_back(m);
+    YvValue empty{};
+    empty.type = YVT_MATRIX;
+    empty.w2 = 4;
+    v.push_back(empty);
+    YvValue arr{};
+    arr.type = YVT_ARRAY;
+    arr.w1 = 2;
+    arr.arr = static_cast<YvValue *>(std::calloc(2, sizeof(YvValue)));
+    arr.arr[0] = Int(-1);
+    arr.arr[1].type = YVT_ARRAY;  // an empty array inside
+    v.push_back(arr);
+    return v;
+}
+
 class ObjectFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -267,35 +311,16 @@ TEST_F(ObjectFile, LiteralAndSymbolBytes)
     };
     EXPECT_TRUE(contains(literals));
     EXPECT_TRUE(contains(symbols));
+    std::free(lib->val.sig);  // a library function's signature is not the table's
+    lib->val.sig = nullptr;
 }
 
 TEST_F(ObjectFile, RoundTripRelocatesIntoAnOccupiedUnit)
 {
     // Literals of every kind.
-    iPushLiteral(kLitInt, "42", 0);
-    iPushLiteral(kLitDouble, "-0.0", 0);
-    iPushLiteral(kLitString, "", 0);
-    iPushLiteral(kLitString, "text", 0);
-    iPushLiteral(kLitImport, "lib/other", 0);
-    YvValue m{};
-    m.type = YVT_MATRIX;
-    m.w1 = 2;
-    m.w2 = 3;
-    m.mat = MatAllocBlock(2, 3);
-    for (int i = 0; i < 6; ++i)
-        m.mat[i / 3][i % 3] = i == 4 ? NAN : 0.5 * i;
-    iPushLiteralValue(&m);
-    YvValue empty{};
-    empty.type = YVT_MATRIX;
-    empty.w2 = 4;
-    iPushLiteralValue(&empty);
-    YvValue arr{};
-    arr.type = YVT_ARRAY;
-    arr.w1 = 2;
-    arr.arr = static_cast<YvValue *>(std::calloc(2, sizeof(YvValue)));
-    arr.arr[0] = Int(-1);
-    arr.arr[1].type = YVT_ARRAY;  // an empty array inside
-    iPushLiteralValue(&arr);
+    std::vector<YvValue> sample = SampleLiterals();
+    for (const YvValue &v : sample)
+        iPushLiteralValue(&v);
     const int literals = YvGetLitStackCount();
 
     // Symbols: a variable, functions defined and declared, a library
@@ -318,18 +343,11 @@ TEST_F(ObjectFile, RoundTripRelocatesIntoAnOccupiedUnit)
     iEmitPcode(YVOP_ELF, 7);
     iEmitPcode(YVOP_RET, 0);
 
-    // A copy of what was written, to compare with what comes back.
-    std::vector<YvValue> wroteLits(YvGetLitStack(), YvGetLitStack() + literals);
     int wroteCount = 0;
     PcodeInstr *wrote = PYvGetPcode(&wroteCount);
     std::vector<PcodeInstr> wroteCode(wrote, wrote + wroteCount);
     Write();
-    std::vector<YvValue> keep;
-    for (const YvValue &v : wroteLits) {  // the unit frees its own on reopen
-        YvValue copy = v;
-        YvMakeByValue(&copy);
-        keep.push_back(copy);
-    }
+    std::vector<YvValue> keep = SampleLiterals();
 
     Reopen();
     iPushLiteral(kLitString, "before", 0);
@@ -486,12 +504,14 @@ TEST_F(ObjectFile, DamagedFilesGiveLinkErrorsAndLeaveTheUnitAlone)
         PcodeInstr *pc = PYvGetPcode(&count);
         for (int i = code; i < count; ++i) {
             uint32_t op = pc[i].op;
+            bool inRange = true;
             if (op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO)
-                EXPECT_TRUE(pc[i].arg >= 0 && pc[i].arg < YvGetSymTabCount()) << round;
+                inRange = pc[i].arg >= 0 && pc[i].arg < YvGetSymTabCount();
             if (op == YVOP_LIT || op == YVOP_ELF)
-                EXPECT_TRUE(pc[i].arg >= 0 && pc[i].arg < YvGetLitStackCount()) << round;
+                inRange = pc[i].arg >= 0 && pc[i].arg < YvGetLitStackCount();
             if (op == YVOP_JMP || op == YVOP_JMF || op == YVOP_JMT)
-                EXPECT_TRUE(pc[i].arg >= code && pc[i].arg <= count) << round;
+                inRange = pc[i].arg >= code && pc[i].arg <= count;
+            EXPECT_TRUE(inRange) << round << " at " << i;
         }
         Reopen();
         symAdd(0, "pre", kGlobalInt);
