@@ -6,6 +6,7 @@
 // size contract is given in yvspecial.h.
 
 #include "yvspecial.h"
+#include "yvstring.h"
 
 #include "base/intmath.h"
 
@@ -18,39 +19,6 @@ namespace {
 // Longest text: a %g form of YV_PRINTDOUBLE_MAXPREC digits with sign, point,
 // leading "0.000" and exponent, or an int; the zero included.
 constexpr int kWorkSize = YV_PRINTDOUBLE_MAXPREC + 16;
-
-// Removes min(n, length - pos) characters at pos; returns the new length.
-int DelChars(char *s, int pos, int n)
-{
-    const int len = static_cast<int>(std::strlen(s));
-    if (pos < 0 || pos >= len || n <= 0)
-        return len;
-    n = std::min(n, len - pos);
-    std::memmove(s + pos, s + pos + n, static_cast<size_t>(len - pos - n) + 1);
-    return len - n;
-}
-
-// Replaces up to n occurrences of oldText by the no longer newText; the next
-// search starts where the last replacement was made, so "e+005" with
-// ("e+", "e+0", 2) loses both zeros.  Returns the number of replacements.
-int RepShorter(char *s, const char *newText, const char *oldText, int n)
-{
-    const int lenNew = static_cast<int>(std::strlen(newText));
-    const int lenOld = static_cast<int>(std::strlen(oldText));
-    int count = 0;
-    char *at = s;
-    while (count < n) {
-        char *match = std::strstr(at, oldText);
-        if (match == nullptr)
-            break;
-        const int pos = static_cast<int>(match - s);
-        DelChars(s, pos, lenOld - lenNew);
-        std::memcpy(match, newText, static_cast<size_t>(lenNew));
-        ++count;
-        at = match;
-    }
-    return count;
-}
 
 struct NumberText {
     char text[kWorkSize];
@@ -76,6 +44,11 @@ int DecimalDigits(int i)
     return d;
 }
 
+size_t Bound(int width)
+{
+    return static_cast<size_t>(width) + 1;
+}
+
 // Drops the trailing zeros of the decimals beyond the first cMinDecimals.
 void TrimDecimals(char *s, int cMinDecimals)
 {
@@ -92,7 +65,7 @@ void TrimDecimals(char *s, int cMinDecimals)
         ++t;
     if (n > cMinDecimals && t > 0) {
         const int drop = std::min(n - cMinDecimals, t);
-        DelChars(s, end - drop, drop);
+        StrDel(s, static_cast<size_t>(end - drop), static_cast<size_t>(drop));
     }
 }
 
@@ -103,10 +76,10 @@ void FormatBelowOne(NumberText &nt, double x, double ax, int width, int prec, in
         nt.Print(std::min(prec, width - 7), x);
     } else if (ax < 1e-9) {
         nt.Print(std::min(prec, width - 6), x);
-        RepShorter(nt.text, "e-", "e-0", 1);
+        StrRep(nt.text, "e-", "e-0", 1, Bound(width));
     } else if (ax < 1e-4) {
         nt.Print(std::min(prec, width - 5), x);
-        RepShorter(nt.text, "e-", "e-00", 1);
+        StrRep(nt.text, "e-", "e-00", 1, Bound(width));
     } else {
         int k = 0;
         for (double y = ax; y < 1.0; y *= 10.0)
@@ -115,9 +88,9 @@ void FormatBelowOne(NumberText &nt, double x, double ax, int width, int prec, in
         nt.Print(std::min(prec, width - k - z - 1), x);
         if (!fLeadZero) {
             if (std::strncmp(nt.text, "0.", 2) == 0)
-                DelChars(nt.text, 0, 1);
+                StrDel(nt.text, 0, 1);
             else if (std::strncmp(nt.text, "-0.", 3) == 0)
-                DelChars(nt.text, 1, 1);
+                StrDel(nt.text, 1, 1);
         }
     }
 }
@@ -146,11 +119,13 @@ bool FormatFromOne(NumberText &nt, double x, double ax, int i, int width, int pr
     return false;
 }
 
-void ShortenExponent(char *s, int fCompact)
+// "e+0" goes up to two times, each search starting where the last replacement
+// was made, so a two-digit exponent loses its zero and a three-digit one both.
+void ShortenExponent(char *s, int width, int fCompact)
 {
-    RepShorter(s, "e+", "e+0", 2);
+    StrRep(s, "e+", "e+0", 2, Bound(width));
     if (fCompact)
-        RepShorter(s, "e", "e+", 1);
+        StrRep(s, "e", "e+", 1, Bound(width));
 }
 
 void FormatNumber(NumberText &nt, double x, int width, int prec, int fCompact, int fLeadZero,
@@ -181,7 +156,7 @@ void FormatNumber(NumberText &nt, double x, int width, int prec, int fCompact, i
     } else if (ax < 1) {
         FormatBelowOne(nt, x, ax, width, prec, fLeadZero);
     } else if (FormatFromOne(nt, x, ax, i, width, prec, fCompact)) {
-        ShortenExponent(nt.text, fCompact);
+        ShortenExponent(nt.text, width, fCompact);
     }
     if (cMinDecimals != 0)
         TrimDecimals(nt.text, cMinDecimals);

@@ -1,0 +1,223 @@
+// Missing-value tests and the comb sorts of vectors and matrices.  All sorts
+// share one gap sequence, so equal keys end up in the same order everywhere.
+
+#include "yvsort.h"
+#include "yvspecial.h"
+#include "yvtextwin.h"
+
+#include "base/intmath.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+double s_dDbMisNaN;
+bool s_bMisNaNnotset = true;
+
+// gap / 1.3 in double, rounded to float, truncated; 0 becomes 1 and 9 or 10
+// become 11.
+int NextGap(int gap)
+{
+    const float shrunk = static_cast<float>(gap / 1.3);
+    int next = IDoubleToInt(static_cast<double>(shrunk));
+    if (next == 0)
+        next = 1;
+    else if (next == 9 || next == 10)
+        next = 11;
+    return next;
+}
+
+// Comb sort of positions lo..hi-1 starting from gap `start`; greater(a, b)
+// orders two positions and swap(a, b) exchanges them.
+template <class Greater, class Swap>
+void CombSort(int lo, int hi, int start, Greater greater, Swap swap)
+{
+    int gap = start;
+    for (;;) {
+        gap = NextGap(gap);
+        int swaps = 0;
+        for (int i = lo; i < hi - gap; ++i) {
+            if (greater(i, i + gap)) {
+                swap(i, i + gap);
+                ++swaps;
+            }
+        }
+        if (swaps == 0 && gap <= 1)
+            break;
+    }
+}
+
+// Moves the missing values to positions 0, 1, ... in the order found;
+// returns their count.
+template <class At, class Swap>
+int MissingToFront(int n, At at, Swap swap)
+{
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        if (FIsNaN(at(i))) {
+            if (i != k)
+                swap(i, k);
+            ++k;
+        }
+    }
+    return k;
+}
+
+// Missing values to the front, the rest ascending; returns n, or 0 when
+// n < 1 or everything is missing.
+template <class At, class Swap>
+int SortMissingFirst(int n, At at, Swap swap)
+{
+    if (n < 1)
+        return 0;
+    const int cMissing = MissingToFront(n, at, swap);
+    if (cMissing == n)
+        return 0;
+    CombSort(cMissing, n, n, [&](int a, int b) { return at(a) > at(b); }, swap);
+    return n;
+}
+
+// Row order of SortmXByColumns: a missing value is below every number and
+// equal to another missing value.
+bool RowGreater(const double *a, const double *b, const int *cols, int cCols)
+{
+    for (int k = 0; k < cCols; ++k) {
+        const double x = a[cols[k]], y = b[cols[k]];
+        const bool xMissing = FIsNaN(x), yMissing = FIsNaN(y);
+        if (xMissing || yMissing) {
+            if (xMissing && yMissing)
+                continue;
+            return yMissing;
+        }
+        if (x != y)
+            return x > y;
+    }
+    return false;
+}
+
+} // namespace
+
+double DMisNaN(void)
+{
+    if (s_bMisNaNnotset) {
+        SetNaN(&s_dDbMisNaN);
+        s_bMisNaNnotset = false;
+    }
+    return s_dDbMisNaN;
+}
+
+int IsDbMissing(double x)
+{
+    return FIsNaN(x);
+}
+
+int SortVec(double *v, int n)
+{
+    return SortMissingFirst(
+        n, [v](int i) { return v[i]; }, [v](int a, int b) { std::swap(v[a], v[b]); });
+}
+
+int SortMatCol(double **m, int j, int r)
+{
+    return SortMissingFirst(
+        r, [m, j](int i) { return m[i][j]; },
+        [m, j](int a, int b) { std::swap(m[a][j], m[b][j]); });
+}
+
+int SortmXtByVec(int n, double *key, double **rows, int cRows)
+{
+    if (rows == nullptr)
+        cRows = 0;
+    auto swap = [=](int a, int b) {
+        std::swap(key[a], key[b]);
+        for (int k = 0; k < cRows; ++k)
+            if (rows[k] != nullptr && rows[k] != key)
+                std::swap(rows[k][a], rows[k][b]);
+    };
+    return SortMissingFirst(n, [key](int i) { return key[i]; }, swap);
+}
+
+int SortVecByVec(int n, double *key, double *w)
+{
+    double *rows[1] = {w};
+    return SortmXtByVec(n, key, rows, w != nullptr ? 1 : 0);
+}
+
+int SortVecDropNaN(double *v, int n, double *w)
+{
+    auto swap = [v, w](int a, int b) {
+        std::swap(v[a], v[b]);
+        if (w != nullptr)
+            std::swap(w[a], w[b]);
+    };
+    if (n < 1)
+        return 0;
+    int m = n;
+    for (int i = 0; i < m;) {
+        if (FIsNaN(v[i])) {
+            swap(i, m - 1);
+            --m;
+        } else {
+            ++i;
+        }
+    }
+    CombSort(0, m, m, [v](int a, int b) { return v[a] > v[b]; }, swap);
+    return m;
+}
+
+void SortmXByColumns(const int *cols, int cCols, double **m, int r, int c)
+{
+    if (m == nullptr || r < 1)
+        return;
+    if (cCols > 0 && cols == nullptr)
+        return;
+    for (int k = 0; k < cCols; ++k)
+        if (cols[k] < 0 || cols[k] >= c)
+            return;
+    CombSort(
+        0, r, r, [=](int a, int b) { return RowGreater(m[a], m[b], cols, cCols); },
+        [=](int a, int b) {
+            for (int j = 0; j < c; ++j)
+                std::swap(m[a][j], m[b][j]);
+        });
+}
+
+int SortmXByCol(int j, double **m, int r, int c)
+{
+    if (j < 0 || j >= c)
+        return 0;
+    SortmXByColumns(&j, 1, m, r, c);
+    return r;
+}
+
+void CheckData(double **vars, int iFirst, int iLast, int tFirst, int tLast, int fMissing,
+               int fWarn)
+{
+    int cLarge = 0, cChanged = 0;
+    if (vars != nullptr) {
+        for (int i = iFirst; i <= iLast; ++i) {
+            double *v = vars[i];
+            if (v == nullptr)
+                continue;
+            for (int t = tFirst; t <= tLast; ++t) {
+                const double x = v[t];
+                if (FIsNaN(x))
+                    continue;
+                if (std::fabs(x) > 1e30) {
+                    ++cLarge;
+                } else if (fMissing && x == -9999.99) {
+                    v[t] = DMisNaN();
+                    ++cChanged;
+                }
+            }
+        }
+    }
+    if (fWarn && cLarge > 0)
+        SWprintf("Warning: %d observations were read with abs(X) > 1e30\n", cLarge);
+    if (cChanged > 0) {
+        SWprintf("Warning: %d observations with value -9999.99 changed to missing values.\n",
+                 cChanged);
+        SWprintf("Warning: -9999.99 is no longer a missing value.\n");
+    }
+}

@@ -1,0 +1,48 @@
+// Value operations of the run time: ownership, matrix helpers, assignment
+// and casts.  Every failed allocation raises run-time error 4 (which unwinds).
+#ifndef YV_RUNTIME_VALUES_INTERNAL_H
+#define YV_RUNTIME_VALUES_INTERNAL_H
+
+#include "yvvalue.h"
+
+// Frees what the record holds, whatever its owned flag says, and clears it.
+void FreeByValue(YvValue *value);
+// Makes the record an owning deep copy in place and sets the owned flag.
+void MakeByValue(YvValue *value);
+void YvRunFreeByValue(YvValue *value);
+void YvRunMakeByValue(YvValue *value);
+// An array made by indexing becomes an ordinary owned array.
+void YvRunArrayIndexMakeByValue(YvValue *value);
+
+// Matrix helpers of the operators, indexing and built-ins.
+void YvRunValMatAlloc(YvValue *value, int rows, int cols);
+void valMatValloc(YvValue *value, int rows, int cols, double x);
+void matReassign(YvValue *value, double **block, int rows, int cols);
+double **matRealloc(YvValue *value, int rows, int cols);
+void valMatReuse(YvValue *value);
+void valMatDup(YvValue *value);
+
+// Stores source into target; the source keeps its words but loses ownership.
+void YvRunDoAssignment(YvValue *target, YvValue *source);
+
+// Casts in place.  With fReport a failure raises a run-time error; without,
+// the result is 0 and the record is unchanged.  Results are 1 on success.
+int castToInt(YvValue *value, int fReport, int fStrict);
+int castToDouble(YvValue *value, int fReport, int fStrict);
+int castToMatrix(YvValue *value, int fReport);
+int castToString(YvValue *value, int fReport);
+void castToArray(YvValue *value);
+int YvRunCastToInt(YvValue *value);
+int YvRunCastToDouble(YvValue *value);
+int YvRunCastToMatrix(YvValue *value);
+// Silent cast of the argument checks: 1 on success, 0 otherwise.
+int YvRunCastNonNullTo(YvValue *value, int type);
+
+// Materialises a lazy index view in place; false when the view stays a
+// vector (no indexing in this build).
+bool MaterialiseVector(YvValue *value);
+
+// Raises run-time error 4 "out of memory".
+[[noreturn]] void YvRunOutOfMemory();
+
+#endif

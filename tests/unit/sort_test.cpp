@@ -1,0 +1,266 @@
+#include "yvsort.h"
+#include "yvspecial.h"
+#include "yvtextwin.h"
+
+#include "base/text_window_internal.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const double NaN = DNaN();
+
+std::string s_window;
+
+int CollectWindowText(const char *text)
+{
+    s_window += text;
+    return 1;
+}
+
+// Collects what reaches the text window while it lives.
+struct WindowCapture {
+    WindowCapture()
+    {
+        ResetTextWindowState();
+        s_window.clear();
+        SetTextWindowFunctions(CollectWindowText, nullptr, nullptr);
+    }
+    ~WindowCapture() { ResetTextWindowState(); }
+};
+
+// Element-wise equality with NaN equal to NaN.
+void ExpectSame(const std::vector<double> &got, const std::vector<double> &want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t k = 0; k < got.size(); ++k)
+        EXPECT_TRUE(DoubleIsEqual(got[k], want[k])) << "at " << k << ": " << got[k]
+                                                    << " want " << want[k];
+}
+
+// Comb sort with the engine's gap rule, written out independently: pairs of
+// equal keys must end in exactly this order.
+void ReferenceCombSort(std::vector<double> &key, std::vector<double> &w, int lo, int hi,
+                       int gap)
+{
+    for (;;) {
+        gap = static_cast<int>(static_cast<float>(gap / 1.3));
+        if (gap == 0)
+            gap = 1;
+        if (gap == 9 || gap == 10)
+            gap = 11;
+        int swaps = 0;
+        for (int i = lo; i + gap < hi; ++i)
+            if (key[i] > key[i + gap]) {
+                std::swap(key[i], key[i + gap]);
+                std::swap(w[i], w[i + gap]);
+                ++swaps;
+            }
+        if (swaps == 0 && gap == 1)
+            return;
+    }
+}
+
+std::vector<double> RandomKeys(std::mt19937 &rng, int n, bool withMissing)
+{
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::vector<double> v(n);
+    for (double &x : v) {
+        const int p = pick(rng);
+        x = (withMissing && p == 0) ? NaN : static_cast<double>(pick(rng)) - 4.5;
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(Sort, MissingValueIsTheEngineNaN)
+{
+    const double x = DMisNaN();
+    EXPECT_TRUE(FIsNaN(x));
+    EXPECT_TRUE(DoubleIsEqual(x, DNaN()));
+    EXPECT_EQ(IsDbMissing(x), 1);
+    EXPECT_EQ(IsDbMissing(-NaN), 1);
+    EXPECT_EQ(IsDbMissing(DInf()), 0);
+    EXPECT_EQ(IsDbMissing(0.0), 0);
+}
+
+TEST(Sort, VectorMissingFirstOrDropped)
+{
+    std::vector<double> v = {3, NaN, 1, NaN, 2};
+    EXPECT_EQ(SortVec(v.data(), 5), 5);
+    ExpectSame(v, {NaN, NaN, 1, 2, 3});
+
+    std::vector<double> all = {NaN, NaN};
+    EXPECT_EQ(SortVec(all.data(), 2), 0);
+    ExpectSame(all, {NaN, NaN});
+    EXPECT_EQ(SortVec(v.data(), 0), 0);
+
+    std::vector<double> d = {NaN, 5, 4}, w = {10, 20, 30};
+    EXPECT_EQ(SortVecDropNaN(d.data(), 3, w.data()), 2);
+    ExpectSame(d, {4, 5, NaN});
+    ExpectSame(w, {30, 20, 10});
+    EXPECT_EQ(SortVecDropNaN(all.data(), 2, nullptr), 0);
+
+    double *m[4];
+    double rows[4][2] = {{0, 3}, {0, NaN}, {9, 1}, {9, 2}};
+    for (int i = 0; i < 4; ++i)
+        m[i] = rows[i];
+    EXPECT_EQ(SortMatCol(m, 1, 4), 4);
+    ExpectSame({rows[0][1], rows[1][1], rows[2][1], rows[3][1]}, {NaN, 1, 2, 3});
+    ExpectSame({rows[0][0], rows[1][0], rows[2][0], rows[3][0]}, {0, 0, 9, 9});
+}
+
+TEST(Sort, KeyCarriesCompanionVectors)
+{
+    std::vector<double> key = {2, NaN, 1}, a = {20, 99, 10}, b = {-2, -99, -1};
+    double *rows[] = {a.data(), key.data(), nullptr, b.data()};
+    EXPECT_EQ(SortmXtByVec(3, key.data(), rows, 4), 3);
+    ExpectSame(key, {NaN, 1, 2});
+    ExpectSame(a, {99, 10, 20});
+    ExpectSame(b, {-99, -1, -2});
+
+    std::vector<double> k2 = {3, 1, 2};
+    EXPECT_EQ(SortVecByVec(3, k2.data(), nullptr), 3);
+    ExpectSame(k2, {1, 2, 3});
+}
+
+TEST(Sort, RowsByKeyColumns)
+{
+    double rows[3][2] = {{1, 2}, {NaN, 5}, {1, 1}};
+    double *m[3] = {rows[0], rows[1], rows[2]};
+    double *const before[3] = {m[0], m[1], m[2]};
+    const int cols[] = {0, 1};
+    SortmXByColumns(cols, 2, m, 3, 2);
+    ExpectSame({rows[0][0], rows[0][1], rows[1][0], rows[1][1], rows[2][0], rows[2][1]},
+               {NaN, 5, 1, 1, 1, 2});
+    EXPECT_TRUE(std::equal(m, m + 3, before)) << "row pointers stay";
+
+    // A key column outside the matrix leaves it alone.
+    const int bad[][2] = {{1, 2}, {-1, 0}};
+    for (const auto &b : bad) {
+        double r2[2][2] = {{3, 0}, {1, 0}};
+        double *m2[2] = {r2[0], r2[1]};
+        SortmXByColumns(b, 2, m2, 2, 2);
+        EXPECT_EQ(r2[0][0], 3);
+    }
+    double r3[2][2] = {{3, 0}, {1, 0}};
+    double *m3[2] = {r3[0], r3[1]};
+    EXPECT_EQ(SortmXByCol(2, m3, 2, 2), 0);
+    EXPECT_EQ(r3[0][0], 3);
+    EXPECT_EQ(SortmXByCol(0, m3, 2, 2), 2);
+    EXPECT_EQ(r3[0][0], 1);
+}
+
+TEST(Sort, RandomDataMatchesReferenceOrderIncludingTies)
+{
+    std::mt19937 rng(12345);
+    for (int trial = 0; trial < 200; ++trial) {
+        const int n = trial % 60;
+        std::vector<double> key = RandomKeys(rng, n, true);
+        std::vector<double> idx(n);
+        for (int k = 0; k < n; ++k)
+            idx[k] = k;
+
+        // Reference: missing values to the front in their order, then the comb
+        // sort of the rest starting from the full count.
+        std::vector<double> rk = key, ri = idx;
+        int cMissing = 0;
+        for (int i = 0; i < n; ++i)
+            if (FIsNaN(rk[i])) {
+                std::swap(rk[i], rk[cMissing]);
+                std::swap(ri[i], ri[cMissing]);
+                ++cMissing;
+            }
+        ReferenceCombSort(rk, ri, cMissing, n, n);
+
+        std::vector<double> k1 = key, w1 = idx;
+        const int want = (n == 0 || cMissing == n) ? 0 : n;
+        EXPECT_EQ(SortVecByVec(n, k1.data(), w1.data()), want);
+        ExpectSame(k1, rk);
+        ExpectSame(w1, ri);
+        EXPECT_TRUE(std::is_sorted(k1.begin() + cMissing, k1.end()));
+
+        std::vector<double> k2 = key;
+        EXPECT_EQ(SortVec(k2.data(), n), want);
+        ExpectSame(k2, rk);
+
+        // Dropping the missing values: the rest sorted like the reference.
+        std::vector<double> k3 = key, w3 = idx;
+        const int cKept = SortVecDropNaN(k3.data(), n, w3.data());
+        EXPECT_EQ(cKept, n - cMissing);
+        std::vector<double> kept;
+        for (double x : key)
+            if (!FIsNaN(x))
+                kept.push_back(x);
+        std::sort(kept.begin(), kept.end());
+        for (int i = 0; i < cKept; ++i) {
+            EXPECT_EQ(k3[i], kept[i]);
+            EXPECT_TRUE(DoubleIsEqual(key[static_cast<int>(w3[i])], k3[i]));
+        }
+        for (int i = cKept; i < n; ++i)
+            EXPECT_TRUE(FIsNaN(k3[i]));
+    }
+}
+
+TEST(Sort, RowSortMatchesReferenceRowOrder)
+{
+    std::mt19937 rng(777);
+    for (int trial = 0; trial < 100; ++trial) {
+        const int r = 1 + trial % 40, c = 3;
+        std::vector<std::vector<double>> data(r);
+        for (int i = 0; i < r; ++i) {
+            std::vector<double> a = RandomKeys(rng, 2, true);
+            data[i] = {a[0], a[1], static_cast<double>(i)};
+        }
+        std::vector<double *> m(r);
+        for (int i = 0; i < r; ++i)
+            m[i] = data[i].data();
+        const int cols[] = {1, 0};
+        SortmXByColumns(cols, 2, m.data(), r, c);
+
+        auto less = [](double x, double y) {
+            return FIsNaN(y) ? false : (FIsNaN(x) || x < y);
+        };
+        auto rowLess = [&](const std::vector<double> &a, const std::vector<double> &b) {
+            if (!DoubleIsEqual(a[1], b[1]))
+                return less(a[1], b[1]);
+            return less(a[0], b[0]);
+        };
+        EXPECT_TRUE(std::is_sorted(data.begin(), data.end(), rowLess));
+        std::vector<bool> seen(r, false);
+        for (const auto &row : data)
+            seen[static_cast<int>(row[2])] = true;
+        EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }));
+    }
+}
+
+TEST(Sort, CheckDataCountsLargeValuesAndOldMissingCode)
+{
+    double a[4] = {1e30, -1e31, -9999.99, 2};
+    double b[4] = {-9999.99, NaN, 5e30, -9999.99};
+    double *vars[2] = {a, b};
+
+    WindowCapture window;
+    // Observation 3 lies outside the checked range.
+    CheckData(vars, 0, 1, 0, 2, 1, 1);
+    EXPECT_EQ(s_window,
+              "Warning: 2 observations were read with abs(X) > 1e30\n"
+              "Warning: 2 observations with value -9999.99 changed to missing values.\n"
+              "Warning: -9999.99 is no longer a missing value.\n");
+    EXPECT_TRUE(FIsNaN(a[2]));
+    EXPECT_TRUE(FIsNaN(b[0]));
+    EXPECT_EQ(b[3], -9999.99);
+    EXPECT_EQ(a[0], 1e30);
+
+    // Without fMissing and fWarn nothing changes and nothing is said.
+    b[0] = -9999.99;
+    s_window.clear();
+    CheckData(vars, 0, 1, 0, 3, 0, 0);
+    EXPECT_EQ(s_window, "");
+    EXPECT_EQ(b[0], -9999.99);
+}
