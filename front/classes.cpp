@@ -28,22 +28,6 @@ char *dupName(const char *name)
     return copy;
 }
 
-// Skips a balanced "{ ... }" (a member function body given inside the class).
-void skipBody()
-{
-    int depth = 0;
-    do {
-        int tok = iNextToken();
-        if (tok == YVTK_LBRACE)
-            ++depth;
-        else if (tok == YVTK_RBRACE)
-            --depth;
-        else if (tok == YVTK_EOF) {
-            setPeekedToken(tok);
-            return;
-        }
-    } while (depth > 0);
-}
 
 void declareFunctionMember(const std::string &className, int memberBase, uint32_t pending)
 {
@@ -81,7 +65,8 @@ void declareFunctionMember(const std::string &className, int memberBase, uint32_
     }
     if (iPeekToken() == YVTK_LBRACE) {
         parseError(kErrMemberOutside, name.c_str());
-        skipBody();
+        iNextToken();
+        skipBalanced(YVTK_LBRACE, YVTK_RBRACE);
     } else {
         needToken(YVTK_SEMICOLON);
     }
@@ -182,7 +167,7 @@ void doClass(bool isPublic, uint32_t)
             break;
         }
         if (tok == YVTK_EOF) {
-            parseError(kErrEndOfFile, nullptr);
+            reportEndOfFile();
             break;
         }
         if (tok == YVTK_CONST || tok == YVTK_DECL) {
@@ -234,6 +219,12 @@ void doMemberDefinition(const std::string &className, uint32_t flags)
     YvSymbol *member = symDefinedFunctionMember(cls, name.c_str(), 0);
     if (!member) {
         parseError(kErrMemberNotFound, name.c_str());
+        if (fMatchToken(YVTK_LPAREN))
+            skipBalanced(YVTK_LPAREN, YVTK_RPAREN);
+        if (fMatchToken(YVTK_LBRACE))
+            skipBalanced(YVTK_LBRACE, YVTK_RBRACE);
+        else
+            fMatchToken(YVTK_SEMICOLON);
         return;
     }
     ParseState &ps = YvParseState();

@@ -70,6 +70,7 @@ struct CompilerState {
     bool fLabelAllowed = false;
     bool fLabelRead = false;
     int cSwitchDepth = 0;    // switches open in the current function
+    bool fEofReported = false; // "unexpected end of file" is reported once
 };
 CompilerState &YvCompilerState();
 void YvCompilerReset();
@@ -141,6 +142,10 @@ void resetStatementState();
 void doExtDecl(bool inNamespace);
 
 int iParseParameters(bool member);
+// Skips tokens up to and including the token that closes the group opened
+// by `open` (already read); stops before end of file.
+void skipBalanced(int open, int close);
+void reportEndOfFile();
 
 // Imports.
 int yvAddImport(const char *name, int loaded, int gauss);

@@ -55,9 +55,13 @@ void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int &enumCounte
         iNextToken();
         rows = iDoIntConstExpression(name, 1);
         needToken(YVTK_RBRACKET);
-        needToken(YVTK_LBRACKET);
-        cols = iDoIntConstExpression(name, 1);
-        needToken(YVTK_RBRACKET);
+        if (fMatchToken(YVTK_LBRACKET)) {
+            cols = iDoIntConstExpression(name, 1);
+            needToken(YVTK_RBRACKET);
+        } else {
+            parseError(kErrExpected, SYvTokenName(YVTK_LBRACKET));
+            cols = 1;
+        }
         dims = true;
     }
     bool member = (flags & YVF_MEMBER) != 0;

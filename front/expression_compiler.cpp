@@ -585,6 +585,8 @@ void doNew(ExprDesc *desc)
                 needToken(YVTK_RPAREN);
             }
             iEmit(YVOP_OPR, YVTK_NEW);
+        } else if (fMatchToken(YVTK_LPAREN)) {
+            skipBalanced(YVTK_LPAREN, YVTK_RPAREN);
         }
     } else {
         parseError(kErrOutOfPlace, SYvTokenName(tok));

@@ -110,6 +110,20 @@ void addRange(Builder &b, int row, int &col, double a)
         b.add(row, col++, x);
 }
 
+// After an error the rest of the constant is passed over up to its ">"
+// (not past the end of the statement).
+void skipRest()
+{
+    for (;;) {
+        int tok = iPeekToken();
+        if (tok == YVTK_SEMICOLON || tok == YVTK_EOF || tok == YVTK_RBRACE)
+            return;
+        iNextToken();
+        if (tok == YVTK_GT || tok == YVTK_DOTGT)
+            return;
+    }
+}
+
 } // namespace
 
 void makeConstantMatrix(YvValue *v, int rows, int cols, double fill)
@@ -178,8 +192,12 @@ void vDoMatrixConstant(YvValue *v)
                 else
                     b.add(row, col++, x);
             }
-            if (b.ended || b.failed || YvParseState().cErrors > errors)
+            if (b.ended)
                 break;
+            if (b.failed || YvParseState().cErrors > errors) {
+                skipRest();
+                break;
+            }
             int sep = iNextToken();
             if (sep == YVTK_GT)
                 break;
@@ -193,6 +211,8 @@ void vDoMatrixConstant(YvValue *v)
                 continue;
             }
             parseError(kErrMatrixSeparator, nullptr);
+            setPeekedToken(sep);
+            skipRest();
             break;
         }
     }

@@ -293,11 +293,34 @@ void doSwitch(bool fallThrough)
     }
     iEmit(YVOP_POP, 0);
     if (iPeekToken() == YVTK_EOF)
-        parseError(kErrEndOfFile, nullptr);
+        reportEndOfFile();
     needToken(YVTK_RBRACE);
 }
 
 } // namespace
+
+void skipBalanced(int open, int close)
+{
+    for (int depth = 1; depth > 0;) {
+        int tok = iNextToken();
+        if (tok == open)
+            ++depth;
+        else if (tok == close)
+            --depth;
+        else if (tok == YVTK_EOF) {
+            setPeekedToken(tok);
+            return;
+        }
+    }
+}
+
+void reportEndOfFile()
+{
+    CompilerState &st = YvCompilerState();
+    if (!st.fEofReported)
+        parseError(kErrEndOfFile, nullptr);
+    st.fEofReported = true;
+}
 
 void resetStatementState()
 {
@@ -333,7 +356,7 @@ void doCompoundStatement()
         if (tok == YVTK_RBRACE)
             break;
         if (tok == YVTK_EOF) {
-            parseError(kErrEndOfFile, nullptr);
+            reportEndOfFile();
             break;
         }
         doStatement(0);
@@ -395,7 +418,7 @@ void doStatement(int scope)
         doSwitch(false);
         return;
     case YVTK_EOF:
-        parseError(kErrEndOfFile, nullptr);
+        reportEndOfFile();
         setPeekedToken(YVTK_EOF);
         return;
     case YVTK_COLON:

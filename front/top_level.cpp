@@ -69,10 +69,13 @@ void doImportToken()
 void doNamespace()
 {
     ParseState &ps = YvParseState();
-    if (iNextToken() != YVTK_IDENT) {
+    if (iPeekToken() != YVTK_IDENT) {
         parseError(kErrEmptyNamespace, nullptr);
+        if (fMatchToken(YVTK_LBRACE))
+            doExtDecl(true);
         return;
     }
+    iNextToken();
     std::string name = SYvScanText();
     std::string saved = ps.sNamespace;
     if (!saved.empty())
@@ -177,7 +180,7 @@ void doExtDecl(bool inNamespace)
             break;
         case YVTK_EOF:
             if (inNamespace)
-                parseError(kErrEndOfFile, nullptr);
+                reportEndOfFile();
             setPeekedToken(YVTK_EOF);
             return;
         default:

@@ -19,12 +19,12 @@ namespace yvtest {
 class CompiledUnit {
 public:
     // Line numbering is off unless asked for, so listings show only the code.
-    explicit CompiledUnit(const std::string &source, bool lineNumbers = false)
+    explicit CompiledUnit(const std::string &source, bool lineNumbers = false, int warningLevel = 1)
         : source_(source)
     {
         YvScanResetForTests();
         YvParseOptimization(1);
-        YvParseWarningLevel(1);
+        YvParseWarningLevel(warningLevel);
         YvParseSetLineno(lineNumbers ? 1 : 0);
         YvOpenCode();
         YvOpenSourceText(source_.c_str());
@@ -34,8 +34,13 @@ public:
     ~CompiledUnit()
     {
         YvOpenSourceFile(nullptr);
+        // Closing the unit frees the symbol names only; the values the
+        // compiler gave the symbols (signatures, classes, matrices) go here.
+        for (int i = 0; i < YvGetSymTabCount(); ++i)
+            YvFreeValue(&YvGetSymGloBase()[i].val);
         YvCloseCode();
         YvParseSetLineno(1);
+        YvParseWarningLevel(1);
         YvParseState().iArrayBase = 0;
     }
 
