@@ -89,9 +89,9 @@ TEST_F(ImportTest, MissingImportIsReportedAndFailsTheLink)
     EXPECT_EQ(capture.messages.back(), "Import file not found: nolib");
 }
 
-// An object file is looked for before the source; reading object files is
-// not available yet, so one that is found fails the import with a message
-// naming it rather than being passed over.
+// An object file is looked for before the source: one that is found is
+// read (here it is not a valid one) and the source beside it is not
+// compiled in its place.
 TEST_F(ImportTest, ObjectFileIsTriedBeforeTheSource)
 {
     Write("lib.yvo", "not an object file");
@@ -99,8 +99,8 @@ TEST_F(ImportTest, ObjectFileIsTriedBeforeTheSource)
     Write("main.yv", "#import \"lib\"\nmain() { }\n");
     EXPECT_NE(Compile(), 0);
     ASSERT_FALSE(capture.messages.empty());
-    EXPECT_EQ(capture.messages.back(), (dir_ / "main.yv").string() + " Object file cannot be read: " +
-                                           (dir_ / "lib.yvo").string());
+    EXPECT_NE(capture.messages.back().find((dir_ / "lib.yvo").string()), std::string::npos)
+        << capture.messages.back();
     EXPECT_EQ(YvSymFindGlobal("twice", nullptr, 0), nullptr);
 }
 
