@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "front/code_internal.h"
+#include "front/compiler_internal.h"
 #include "front/object_internal.h"
 #include "yvbinio.h"
 #include "yvcode.h"
@@ -582,3 +583,10 @@ int IYvLoadObjectFile(FILE *stream, const char *fileName)
 }
 
 } // extern "C"
+
+namespace {
+
+// Imports that find an object file read it with the loader above.
+const bool s_readerInstalled = (SetYvObjectFileReader(IYvLoadObjectFile), true);
+
+} // namespace

@@ -20,9 +20,13 @@
 
 #include "front/code_internal.h"
 #include "front/object_internal.h"
+#include "front/scanner_internal.h"
 #include "host_capture.h"
 #include "yvmatrix.h"
 #include "yvobject.h"
+#include "yvcompile.h"
+#include "yvscan.h"
+#include "yvsource.h"
 
 namespace {
 
@@ -650,4 +654,63 @@ TEST_F(ObjectFile, FailedWritesLeaveNoFile)
     EXPECT_EQ(ReadFile(target), (Bytes{'o', 'l', 'd'}));
     std::string cmd = "test $(ls '" + dir_ + "' | wc -l) -eq 1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+namespace {
+
+// Compiles a source file into a fresh unit; the parse error count.
+int CompileFile(const std::string &path)
+{
+    YvScanResetForTests();
+    Reopen();
+    if (!YvOpenSourceFile(path.c_str()))
+        return -1;
+    int errors = IYvParse();
+    YvOpenSourceFile(nullptr);
+    IYvScanExit();
+    return errors;
+}
+
+void WriteText(const std::string &path, const char *text)
+{
+    WriteFile(path, Bytes(text, text + std::strlen(text)));
+}
+
+} // namespace
+
+TEST_F(ObjectFile, ImportsReadTheObjectFileBeforeTheSource)
+{
+    WriteText(Path("lib.h"), "extern twice(x);\nextern decl counter;\n");
+    WriteText(Path("lib.yv"),
+              "#include \"lib.h\"\n"
+              "class Base { decl a; Base(); get(); };\n"
+              "Base::Base() { a = 1; }\n"
+              "Base::get() { return a; }\n"
+              "class Derived : Base { decl b; Derived(); };\n"
+              "Derived::Derived() { b = 2; }\n"
+              "twice(x) { return 2 * x; }\n"
+              "decl counter = 5;\n");
+    ASSERT_EQ(CompileFile(Path("lib.yv")), 0) << LastMessage();
+    ASSERT_EQ(IYvWriteObjectFile(Path("lib.yvo").c_str()), YV_OBJECT_WRITTEN);
+    WriteText(Path("lib.yv"), "this does not compile\n");  // the object file wins
+
+    WriteText(Path("main.yv"), ("#import \"" + Path("lib") + "\"\nmain() { return twice(counter); }\n").c_str());
+    ASSERT_EQ(CompileFile(Path("main.yv")), 0) << LastMessage();
+    const int codeBase = iPcodeCount();
+    ASSERT_EQ(IYvParseLinkImports(), 0) << LastMessage();
+    YvSymbol *twice = YvSymFindGlobal("twice", nullptr, 0);
+    ASSERT_NE(twice, nullptr);
+    EXPECT_FALSE(twice->val.type & YVF_EXTERN);
+    EXPECT_GE(twice->val.w2, codeBase);
+    YvSymbol *counter = YvSymFindGlobal("counter", nullptr, 0);
+    EXPECT_EQ(counter->val.w1, 5);
+    YvSymbol *derived = YvSymFindClass("Derived");
+    ASSERT_NE(derived, nullptr);
+    EXPECT_EQ(derived->val.w2, iSymIndex(YvSymFindClass("Base")));
+    EXPECT_EQ(derived->val.w1, 2);
+    // Each name once: the declarations took the definitions.
+    int n = 0;
+    for (int i = 0; i < YvGetSymTabCount(); ++i)
+        n += YvGetSymGloBase()[i].name && std::strcmp(YvGetSymGloBase()[i].name, "twice") == 0;
+    EXPECT_EQ(n, 1);
 }
