@@ -193,25 +193,33 @@ void badOpToken(int op, const YvValue *left, const YvValue *right)
     badOp(SYvTokenName(op), left, right);
 }
 
-// Operand pairings other than two scalars. Matrices, strings and arrays are
-// not operands of these operators in this build.
-void OprBinaryOther(int op, YvValue *left, YvValue *right) { badOpToken(op, left, right); }
-
-void OprConditionalOther(YvValue *cond, YvValue *, YvValue *)
-{
-    badOpToken(YVTK_DOTQUEST, nullptr, cond);
-}
-
-void OprUnaryOther(int op, YvValue *value)
-{
-    // Transposition and X'X name their operand first, the others last.
-    if (op == YVTK_TRANSPOSE || op == YVTK_DOTTRANSPOSE || op == YVTK_XTX)
-        badOpToken(op, value, nullptr);
-    badOpToken(op, nullptr, value);
-}
-
 YvValue *DoOpr(YvValue *top, int op)
 {
+    // The loop's common case first: two scalars, which own nothing.
+    switch (op) {
+    case YVTK_PLUS:
+    case YVTK_MINUS:
+    case YVTK_MUL:
+    case YVTK_DOTMUL:
+        if (IsScalar(top) && IsScalar(top - 1)) {
+            ScalarArithmetic(op, top - 1, top);
+            return top - 1;
+        }
+        break;
+    case YVTK_EQ:
+    case YVTK_NE:
+    case YVTK_LT:
+    case YVTK_LE:
+    case YVTK_GT:
+    case YVTK_GE:
+        if (IsScalar(top) && IsScalar(top - 1)) {
+            ScalarRelational(op, top - 1, top);
+            return top - 1;
+        }
+        break;
+    default:
+        break;
+    }
     if (op < kOpFirst || op > kOpLast)
         return top;
     if (IsUnary(op)) {
