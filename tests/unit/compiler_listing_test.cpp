@@ -68,6 +68,8 @@ const ListingCase kListings[] = {
      "PAP 0, OPR 74, SAP 0, OPR 44, STO 3, LAP 0, OPR 44, SAP 0, STO 4, LAP 0, OPR 115, OPR 94, STO 5, RET 0"},
     {"f(p) { x = (a, b); y = matrix(p); z = x' * x; }",
      "PSH 0, LOD 0, LOD 1, STO 3, LAP 0, OPR 87, STO 4, LOD 3, OPR 122, STO 5, RET 0"},
+    {"f(p) { x = 'a'; y = \"q\\0r\"; }",
+     "PSH 97, STO 3, LIT 1, STO 4, RET 0"},
     {"f(p) { return p; }",
      "PAP 0, RET 1, RET 0"},
 };
