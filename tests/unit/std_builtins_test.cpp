@@ -7,6 +7,7 @@
 #include <string>
 
 #include "builtin_values.h"
+#include "front/code_internal.h"
 #include "stdlib/std_builtins_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"
@@ -449,4 +450,30 @@ TEST_F(StdBuiltins, ExitWithoutRecoveryPointEndsTheProcess)
     Args a{IntVal(7)};
     Result r;
     EXPECT_EXIT(fnExit(&r, &a, 1), ::testing::ExitedWithCode(7), "");
+}
+
+TEST_F(StdBuiltins, PartsOfTheRunningFileName)
+{
+    YvOpenCode();
+    int saved = s_iFileNameLit;
+    s_iFileNameLit = iPushLiteral(kLitString, "/home/u/prog.yv", 0);
+    struct Case {
+        int mode;
+        const char *part;
+    } cases[] = {{0, "/home/u/prog.yv"}, {1, "/home/u/"}, {2, "prog"}, {3, ".yv"}, {4, ""}};
+    for (const Case &c : cases) {
+        Args a{IntVal(c.mode)};
+        Result r;
+        fnYvfilename(&r, &a, 1);
+        ASSERT_EQ(YvValType(&r.v), YVT_STRING);
+        EXPECT_EQ(std::string(r.v.str ? r.v.str : ""), c.part) << c.mode;
+    }
+    s_iFileNameLit = -1;
+    Args whole{IntVal(0)};
+    Result r;
+    fnYvfilename(&r, &whole, 1);
+    EXPECT_EQ(r.v.w1, 0) << "no file name known";
+    s_iFileNameLit = saved;
+    YvFreeLiteralValues();
+    YvCloseCode();
 }
