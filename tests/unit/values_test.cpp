@@ -57,7 +57,7 @@ TEST(ValueRecord, PublicHeadersCompileAsC)
     if (std::system("command -v cc >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no C compiler (cc) on this machine";
     std::string include = std::string(YV_TEST_DATA_DIR) + "/../../include";
-    for (const char *header : {"yvvalue.h"}) {
+    for (const char *header : {"yvvalue.h", "yvcode.h", "yvstdsvc.h"}) {
         std::string cmd = "cc -std=c11 -Wall -Wextra -Werror -fsyntax-only -x c -I" + include + " " + include +
                           "/" + header;
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;

@@ -1,0 +1,274 @@
+// The code unit: symbol and literal tables, parse errors, parse position,
+// unused externals and the choice of symbols for an object file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "front/code_internal.h"
+#include "host_capture.h"
+#include "front/scanner_internal.h"
+#include "yvscan.h"
+#include "yvsource.h"
+
+namespace {
+
+class CodeUnit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        YvParseStateReset();
+        YvSetSymbolSize(YV_SYMBOL_SIZE_DEFAULT);
+        YvOpenCode();
+    }
+    void TearDown() override
+    {
+        YvCloseCode();
+        YvParseStateReset();
+    }
+
+    yvtest::HostCapture capture_{yvtest::HostCapture::kNoPipes};
+};
+
+constexpr uint32_t kGlobalInt = YVT_INT | YVF_GLOBAL;
+
+void AddSymbols(int n)
+{
+    char name[32];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(name, sizeof name, "s%d", i);
+        symAdd(0, name, kGlobalInt);
+    }
+}
+
+} // namespace
+
+TEST_F(CodeUnit, SymbolDefinitions)
+{
+    YvSymbol *x = symAdd(0, "x", kGlobalInt);
+    EXPECT_EQ(symAdd(0, "x", kGlobalInt), x);  // defined twice
+    YvSymbol *f = symAdd(0, "f", YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
+    EXPECT_EQ(symAdd(0, "f", YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN), f);  // declared again
+    EXPECT_EQ(symAdd(0, "f", YVT_FUNCTION | YVF_GLOBAL), f);               // then defined
+    EXPECT_FALSE(f->val.type & YVF_EXTERN);
+    int locals = YvGetSymTabCount();
+    symAdd(locals, "a", YVT_INT);
+    symAdd(locals, "a", YVT_INT);  // a local twice in one scope
+    symAdd(locals, "x", YVT_INT);  // a local may hide a global
+    EXPECT_EQ(capture_.messages, (std::vector<std::string>{"'x' duplicate identifier", "'a' duplicate identifier"}));
+    EXPECT_EQ(YvParseState().cErrors, 2);
+    EXPECT_EQ(symDefined(0, "x", YvGetSymTabCount()), &YvGetSymGloBase()[YvGetSymTabCount() - 1]);
+}
+
+TEST_F(CodeUnit, UndeclaredNameIsReportedOnce)
+{
+    YvSymbol *first = symFind(0, "y", YvGetSymTabCount());
+    YvSymbol *again = symFind(0, "y", YvGetSymTabCount());
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(first->val.type, 0u);
+    EXPECT_EQ(capture_.messages, (std::vector<std::string>{"'y' undeclared identifier"}));
+    EXPECT_EQ(symFindClass(0, "y", YvGetSymTabCount()), nullptr);
+    EXPECT_EQ(capture_.messages.back(), "'y' class expected");
+}
+
+TEST_F(CodeUnit, ErrorsOneToFourAreFatal)
+{
+    const char *texts[] = {"constant buffer full", "code buffer full", "symbol table full", "out of memory"};
+    for (int code = 1; code <= 4; ++code) {
+        capture_.messages.clear();
+        EXPECT_THROW(parseError(code, nullptr), yvtest::FatalExit) << code;
+        EXPECT_EQ(capture_.messages, (std::vector<std::string>{texts[code - 1]}));
+    }
+    EXPECT_EQ(YvParseState().cErrors, 0);
+}
+
+TEST_F(CodeUnit, WarningsAreNotCountedAndFollowTheLevel)
+{
+    parseWarning(64, nullptr);
+    parseError(68, "abcdefghi");
+    YvParseWarningLevel(0);
+    parseWarning(66, "z");
+    parseError(7, nullptr);
+    EXPECT_EQ(capture_.messages, (std::vector<std::string>{"Warning: isolated ; is empty statement",
+                                                           "'abcdefghi' Warning: string longer than 8 characters",
+                                                           "divide by zero"}));
+    EXPECT_EQ(YvParseState().cErrors, 1);
+}
+
+TEST_F(CodeUnit, DebuggerLineErrorsUnwind)
+{
+    YvParseState().fJumpOnError = 1;
+    EXPECT_THROW(parseError(26, nullptr), YvParseAbort);
+    parseError(65, nullptr);  // a warning does not unwind
+    EXPECT_EQ(YvParseState().cErrors, 1);
+}
+
+TEST_F(CodeUnit, ExpectedTokenMessageCarriesFileAndLine)
+{
+    YvScanResetForTests();
+    YvSetGaussMode(0);
+    YvOpenSourceText("a\n\n;\n");
+    FYvScanInit("t.yv");
+    EXPECT_EQ(iNextToken(), YVTK_IDENT);
+    needToken(YVTK_RPAREN);
+    EXPECT_TRUE(fMatchToken(YVTK_SEMICOLON));  // the token stays to be read
+    IYvScanExit();
+    EXPECT_EQ(capture_.messages, (std::vector<std::string>{"t.yv (3): ')' expected but found ';'"}));
+}
+
+TEST_F(CodeUnit, SymbolTableFullEndsTheProcess)
+{
+    AddSymbols(3000);
+    EXPECT_THROW(symAdd(0, "one_too_many", kGlobalInt), yvtest::FatalExit);
+    EXPECT_EQ(capture_.messages.back(), "'one_too_many' symbol table full");
+}
+
+TEST_F(CodeUnit, TablesGrowWithoutMoving)
+{
+    AddSymbols(2500);
+    YvSymbol *base = YvGetSymGloBase();
+    YvSymbol *first = symDefined(0, "s0", YvGetSymTabCount());
+    checkSymbolTableSize(0);
+    EXPECT_EQ(iSymCapacity(), 3500);
+    AddSymbols(0);
+    symAdd(0, "late", kGlobalInt);
+    EXPECT_EQ(YvGetSymGloBase(), base);
+    EXPECT_STREQ(first->name, "s0");
+    checkSymbolTableSize(100);  // 2501 + 600 is below 3500: no growth
+    EXPECT_EQ(iSymCapacity(), 3500);
+
+    YvValue *lits = YvGetLitStack();
+    for (int i = 0; i < 260; ++i)
+        iPushLiteral(kLitInt, std::to_string(i).c_str(), 0);
+    EXPECT_EQ(iLiteralCapacity(), 500);
+    EXPECT_EQ(YvGetLitStack(), lits);
+    EXPECT_EQ(lits[259].w1, 259);
+    checkLiteralBufferSize(1000);
+    EXPECT_EQ(iLiteralCapacity(), 1500);
+}
+
+TEST_F(CodeUnit, Literals)
+{
+    int i = iPushLiteral(kLitInt, "-42", 0);
+    int d = iPushLiteral(kLitDouble, "2.5e-3", 0);
+    int s = iPushLiteral(kLitString, "text", 1);
+    int imp = iPushLiteral(kLitImport, "Maximize", 1);
+    EXPECT_EQ(iPushLiteral(kLitString, "text", 1), s);
+    EXPECT_NE(iPushLiteral(kLitString, "text", 0), s);
+    EXPECT_EQ(iPushLiteral(kLitImport, "maximize", 1), imp);
+    YvValue *lit = YvGetLitStack();
+    EXPECT_EQ(lit[i].w1, -42);
+    EXPECT_EQ(lit[d].d, 2.5e-3);
+    EXPECT_EQ(lit[s].type, 0x84u);
+    EXPECT_EQ(lit[s].w1, 4);
+    EXPECT_EQ(lit[imp].type, 12u);
+    EXPECT_EQ(iFindStringLiteral("tex", 3), -1);
+    YvValue v{};
+    v.type = YVT_INT;
+    v.w1 = 9;
+    int pushed = iPushLiteralValue(&v);
+    EXPECT_EQ(pushed, YvGetLitStackCount() - 1);
+    YvFreeLiteralValues();
+    EXPECT_EQ(YvGetLitStackCount(), 0);
+}
+
+TEST_F(CodeUnit, HexToDouble)
+{
+    struct {
+        const char *text;
+        double value;
+    } cases[] = {
+        {"3FF0000000000000", 1.0},
+        {"c000000000000000", -2.0},
+        {"1", 4.9406564584124654e-324},
+        {"73FF0000000000000", 1.0},  // of 17 digits the last 16 count
+        {"", 0.0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DHexToDouble(c.text), c.value) << c.text;
+}
+
+TEST_F(CodeUnit, UndoingAFailedFileRestoresTheUnit)
+{
+    YvSymbol *f = symAdd(0, "f", YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
+    ParsePos pos;
+    getParsePos(&pos);
+    // The failed file defines f, adds a symbol, literals and code.
+    f->val.type &= ~YVF_EXTERN;
+    f->val.w2 = iEmitPcode(YVOP_INT, 0);
+    iEmitPcode(YVOP_RET, 0);
+    symAdd(0, "g", kGlobalInt);
+    iPushLiteral(kLitString, "gone", 0);
+    YvParseState().iArrayBase = 1;
+    setParsePos(&pos);
+    EXPECT_EQ(YvGetSymTabCount(), pos.iSymTop);
+    EXPECT_EQ(iPcodeCount(), 2);
+    EXPECT_EQ(YvGetLitStackCount(), 0);
+    EXPECT_EQ(YvParseState().iArrayBase, 0);
+    EXPECT_TRUE(f->val.type & YVF_EXTERN);  // no longer points past the code
+}
+
+TEST_F(CodeUnit, UnusedExternalsLoseTheirNames)
+{
+    YvSymbol *used = symAdd(0, "used", YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
+    YvSymbol *unused = symAdd(0, "unused", YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
+    YvSymbol *defined = symAdd(0, "defined", kGlobalInt);
+    iEmitPcode(YVOP_LOD, iSymIndex(used));
+    YvParseDelUnusedExternals();
+    EXPECT_STREQ(used->name, "used");
+    EXPECT_EQ(unused->name, nullptr);
+    EXPECT_STREQ(defined->name, "defined");
+}
+
+TEST_F(CodeUnit, ObjectFileSymbols)
+{
+    for (int debug = 0; debug <= 1; ++debug) {
+        YvOpenCode();
+        YvParseInterDebug(0, debug);
+        symAdd(0, "a", kGlobalInt);
+        YvSymbol *ext = symAdd(0, "ext", YVT_INT | YVF_GLOBAL | YVF_EXTERN);
+        YvSymbol *hidden = symAdd(0, "hidden", kGlobalInt | YVF_UNIT_STATIC);
+        YvSymbol *stored = symAdd(0, "stored", YVT_INT | YVF_GLOBAL | YVF_EXTERN);
+        iEmitPcode(YVOP_STO, iSymIndex(stored));
+        std::vector<int> map;
+        ASSERT_TRUE(BuildObjectSymbolMap(&map));
+        EXPECT_EQ(map, (std::vector<int>{0, -1, 1, 2}));
+        EXPECT_EQ(ext->name, nullptr);
+        if (debug)
+            EXPECT_STREQ(hidden->name, "@hidden");
+        else
+            EXPECT_EQ(hidden->name, nullptr);
+    }
+}
+
+TEST_F(CodeUnit, ClassMembers)
+{
+    YvSymbol *base = symAdd(0, "Base", YVT_CLASS | YVF_GLOBAL);
+    YvSymbol *derived = symAdd(0, "Derived", YVT_CLASS | YVF_GLOBAL);
+    auto table = [](std::vector<const char *> names) {
+        auto *t = static_cast<YvSymbol *>(std::calloc(names.size() + 1, sizeof(YvSymbol)));
+        for (size_t i = 0; i < names.size(); ++i) {
+            t[i].name = strdup(names[i]);
+            t[i].val.type = YVT_FUNCTION;
+        }
+        return t;
+    };
+    base->val.w2 = -1;
+    base->val.functions = table({"f", "g"});
+    derived->val.w2 = iSymIndex(base);
+    derived->val.functions = table({"g"});
+    derived->val.w1 = 2;
+    derived->val.members = table({"m", "m"});
+    EXPECT_EQ(symDefinedFunctionMember(derived, "g", 1), &derived->val.functions[0]);
+    EXPECT_EQ(symDefinedFunctionMember(derived, "f", 0), nullptr);
+    EXPECT_EQ(symDefinedFunctionMember(derived, "f", 1), &base->val.functions[0]);
+    EXPECT_EQ(symDefinedFunctionBase(derived, "f", 1), base);
+    EXPECT_EQ(symDefinedDataMember(derived, "m"), &derived->val.members[1]);
+    EXPECT_EQ(YvSymFindClass("Derived"), derived);
+    EXPECT_TRUE(capture_.messages.empty());
+    YvFreeValue(&base->val);
+    YvFreeValue(&derived->val);
+}
