@@ -75,8 +75,23 @@ TEST_F(DriverTest, UsageTextIsThreeMessages)
     EXPECT_EQ(capture.messages[0], "Yv Velandric language\nUsage:\tYv [switches] filename[.yv] "
                                    "[switches for Yv program]\nSwitches:");
     EXPECT_EQ(capture.messages[1], "  -d          debugging mode\n  -i          interactive mode");
-    EXPECT_EQ(capture.messages[2].substr(0, 44), "  -c          create object (.yvo) file\n  -cl");
-    EXPECT_EQ(capture.messages[2].back(), '\n');
+    EXPECT_EQ(capture.messages[2],
+              "  -c          create object (.yvo) file\n"
+              "  -cl         create object (.yvo) file after linking in dependencies\n"
+              "  -Dtoken     define a token, e.g. -DOPTION1+OPTION2\n"
+              "  -g          source is gauss file\n"
+              "  -lfilelist  link object file, e.g. -lfile1+file2+file3\n"
+              "  -ipath      add include/link path\n"
+              "  -x          clear include/link path\n"
+              "  -od         switch code optimizations off\n"
+              "  -on         switch line numbering off\n"
+              "  -r-         do not run code\n"
+              "  -rc#,#      set matrix cache\n"
+              "              default is -rc16,1000: 16 entries, max size 1000\n"
+              "  -rf         switch FastMath off (saves memory)\n"
+              "  -rr         print cache report\n"
+              "  -s#,#       set symbol table and stack size (default: -s3000,1000)\n"
+              "  -w0         switch parse warnings off\n");
 
     // A host may point the texts elsewhere.
     const char *saved = sUsageDebugIO;
@@ -146,6 +161,28 @@ TEST_F(DriverTest, SwitchesActThroughTheirSetters)
     Run({"-b", "-scrivo", "-r-"});
     EXPECT_EQ(YvGetScrivoMode(), 1);
     EXPECT_EQ(IYvVersion(), 410);
+}
+
+// A program compiled with -r- stays for the host; arguments after the source
+// name are the program's own, switches among them included.
+TEST_F(DriverTest, ArgumentsAfterTheSourceBelongToTheProgram)
+{
+    const std::string path = std::string(YV_TEST_BINARY_DIR) + "/driver_test_prog.yv";
+    std::ofstream(path) << "main()\n{\n}\n";
+    YvSetIncludePath("keep");
+    const int start = Run({"-b", "-r-", path, "-x", "last"});
+    EXPECT_GE(start, 0);
+    EXPECT_EQ(IYvMainStatus(), 0);
+    EXPECT_STREQ(YvGetIncludePath(), "keep;");
+    int count = 0;
+    char **args = nullptr;
+    YvGetYvArgs(&count, &args);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(path, args[0]);
+    EXPECT_STREQ(args[1], "-x");
+    EXPECT_STREQ(args[2], "last");
+    EXPECT_TRUE(capture.messages.empty());
+    std::remove(path.c_str());
 }
 
 TEST(DriverCommand, SplitsAtBlanksAndQuotes)
