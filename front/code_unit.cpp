@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -723,6 +724,32 @@ extern "C" void YvWriteCode(FILE *stream)
         YvPutPcodeStack(stream, code, count, map.data());
     }
     std::fclose(stream);
+}
+
+extern "C" int YvSearchAlongImports(char *dst, size_t dstSize, const char *name, const char *ext)
+{
+    if (FILE *f = YvFileOpenSearch(name, 1, 0, dst, dstSize, ext)) {
+        std::fclose(f);
+        return 1;
+    }
+    for (int i = 0; i < s_lit.count; ++i) {
+        const YvValue &v = Lit()[i];
+        if ((v.type & YVT_MASK) != YVT_IMPORT || !v.str)
+            continue;
+        const char *slash = std::strrchr(v.str, '/');
+        const char *back = std::strrchr(v.str, '\\');
+        if (back && (!slash || back > slash))
+            slash = back;
+        if (!slash)
+            continue;
+        std::string path(v.str, static_cast<size_t>(slash - v.str + 1));
+        path += name;
+        if (FILE *f = YvFileOpenSearch(path.c_str(), 1, 0, dst, dstSize, ext)) {
+            std::fclose(f);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int iIsInline(const char *name, const KeywordEntry *table, int n)

@@ -8,6 +8,7 @@
 #ifndef YVCODE_H
 #define YVCODE_H
 
+#include <stddef.h>
 #include <stdio.h>
 
 #include "yvexport.h"
@@ -48,6 +49,10 @@ YV_EXPORT void YvParseDelUnusedExternals(void);
 YV_EXPORT int IYvParseAddMainCall(void);
 /* Writes the code unit as an object file and closes the stream. */
 YV_EXPORT void YvWriteCode(FILE *stream);
+
+/* Searches a file along the include path, then in the directory of every
+ * import that names one; 1 when found (the path is in dst), else 0. */
+YV_EXPORT int YvSearchAlongImports(char *dst, size_t dstSize, const char *name, const char *ext);
 
 /* The double whose IEEE 754 bits the hexadecimal digits give. */
 YV_EXPORT double DHexToDouble(const char *text);

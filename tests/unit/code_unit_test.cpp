@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "front/code_internal.h"
 #include "host_capture.h"
 #include "front/scanner_internal.h"
@@ -271,4 +273,19 @@ TEST_F(CodeUnit, ClassMembers)
     EXPECT_TRUE(capture_.messages.empty());
     YvFreeValue(&base->val);
     YvFreeValue(&derived->val);
+}
+
+TEST_F(CodeUnit, SearchAlongImports)
+{
+    char dir[] = "/tmp/yv_imports_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string lib = std::string(dir) + "/extlib.so";
+    std::fclose(std::fopen(lib.c_str(), "w"));
+    char dst[1024];
+    EXPECT_EQ(YvSearchAlongImports(dst, sizeof dst, "extlib", ".so"), 0);
+    iPushLiteral(kLitImport, (std::string(dir) + "/module").c_str(), 1);
+    EXPECT_EQ(YvSearchAlongImports(dst, sizeof dst, "extlib", ".so"), 1);
+    EXPECT_EQ(std::string(dst), lib);
+    std::remove(lib.c_str());
+    rmdir(dir);
 }

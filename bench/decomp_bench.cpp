@@ -1,0 +1,70 @@
+// Times the pivoted QR decomposition (of transposed data) and the singular
+// value decomposition with both sets of vectors at n = 100, 500, 1000.
+// Prints one line per case:
+//   <operation> <n> <seconds>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "yvdecomp.h"
+#include "yvkernels.h"
+#include "yvmatrix.h"
+
+namespace {
+
+void fill(double **m, int n, unsigned seed)
+{
+    unsigned s = seed;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            s = s * 1664525u + 1013904223u;
+            m[i][j] = (double(s >> 8) / double(1u << 24)) * 2 - 1;
+        }
+}
+
+template <typename F>
+double bestOf(int reps, F &&f)
+{
+    double best = 1e300;
+    for (int r = 0; r < reps; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (s < best)
+            best = s;
+    }
+    return best;
+}
+
+} // namespace
+
+int main()
+{
+    // Installing the built-in kernels by name also links them into a program
+    // built against the static library.
+    SetKnlDecqr(iDefaultDecQRtEx);
+    SetKnlDecsvd(iDefaultDecSVD);
+    for (int n : {100, 500, 1000}) {
+        const int reps = n <= 100 ? 10 : (n <= 500 ? 3 : 1);
+        double **a = MatAllocBlock(n, n), **w = MatAllocBlock(n, n);
+        double **u = MatAllocBlock(n, n), **v = MatAllocBlock(n, n);
+        std::vector<int> piv(n);
+        std::vector<double> tau(n), sv(n);
+        fill(a, n, 3);
+
+        std::printf("qr %d %.6g\n", n, bestOf(reps, [&] {
+                        MatCopy(w, a, n, n);
+                        IDecQRtEx(w, n, n, piv.data(), tau.data());
+                    }));
+        std::fflush(stdout);
+        std::printf("svd %d %.6g\n", n, bestOf(reps, [&] {
+                        IDecSVD(a, n, n, sv.data(), 1, u, 1, v, 1);
+                    }));
+        std::fflush(stdout);
+        MatFreeBlock(a);
+        MatFreeBlock(w);
+        MatFreeBlock(u);
+        MatFreeBlock(v);
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/python3
+"""NumPy reference timings for bench_decomp_bench: prints '<operation> <n> <seconds>'.
+
+qr: QR decomposition of an n x n matrix; svd: singular values with both sets
+of singular vectors."""
+import os
+import time
+
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
+os.environ.setdefault("OMP_NUM_THREADS", "1")
+os.environ.setdefault("MKL_NUM_THREADS", "1")
+
+import numpy as np  # noqa: E402
+
+
+def best_of(reps, f):
+    best = float("inf")
+    for _ in range(reps):
+        t0 = time.perf_counter()
+        f()
+        best = min(best, time.perf_counter() - t0)
+    return best
+
+
+rng = np.random.default_rng(3)
+for n in (100, 500, 1000):
+    reps = 10 if n <= 100 else (3 if n <= 500 else 1)
+    a = rng.uniform(-1, 1, (n, n))
+    print(f"qr {n} {best_of(reps, lambda: np.linalg.qr(a)):.6g}", flush=True)
+    print(f"svd {n} {best_of(reps, lambda: np.linalg.svd(a, full_matrices=False)):.6g}",
+          flush=True)

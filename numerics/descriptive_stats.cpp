@@ -1,0 +1,189 @@
+// Column-wise summaries of an n x k data matrix (observations in rows):
+// variance and correlation matrices, standardised data, sample moments, and
+// the binning of a vector onto an equally spaced grid.
+#include <cmath>
+
+#include "base/intmath.h"
+#include "numerics/decomp_work.h"
+#include "yvdecomp.h"
+#include "yvkernels.h"
+#include "yvspecial.h"
+
+namespace {
+
+constexpr double kTinyVariance = 1e-20;
+constexpr double kEmptyRange = 1e-100;
+
+void columnMeans(double **X, int n, int k, double *mean)
+{
+    for (int j = 0; j < k; ++j) {
+        double s = 0.0;
+        for (int t = 0; t < n; ++t)
+            s += X[t][j];
+        mean[j] = s / n;
+    }
+}
+
+// Nearest grid point of x, or -1 outside [0, m).
+int nearestPoint(double u, int m)
+{
+    const int i = IDoubleToInt(std::floor(u + 0.5));
+    return i >= 0 && i < m ? i : -1;
+}
+
+} // namespace
+
+extern "C" double **MatVariance(double **out, double **X, int n, int k, int fCorr)
+{
+    if (!out)
+        return nullptr;
+    if (k < 1)
+        return out;
+    DecompWork<double> mean(k);
+    if (!mean)
+        return nullptr;
+    columnMeans(X, n, k, mean.get());
+    if (!MatBtBVec(X, n, k, mean.get(), out))
+        return nullptr;
+    if (!fCorr) {
+        for (int i = 0; i < k; ++i)
+            for (int j = 0; j < k; ++j)
+                out[i][j] /= n;
+        return out;
+    }
+    // d_i = 1 / sqrt(S_ii), 0 for a (nearly) constant column.
+    for (int i = 0; i < k; ++i)
+        mean[i] = out[i][i] / n >= kTinyVariance ? 1.0 / std::sqrt(out[i][i]) : 0.0;
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j)
+            out[i][j] *= mean[i] * mean[j];
+    return out;
+}
+
+extern "C" double **MatStandardize(double **out, double **X, int n, int k)
+{
+    if (!out)
+        return nullptr;
+    if (k < 1)
+        return out;
+    DecompWork<double> mean(k), g(k);
+    if (!mean || !g)
+        return nullptr;
+    columnMeans(X, n, k, mean.get());
+    for (int j = 0; j < k; ++j) {
+        double s = 0.0;
+        for (int t = 0; t < n; ++t) {
+            const double d = X[t][j] - mean[j];
+            s += d * d;
+        }
+        const double var = s / n;
+        g[j] = var < kTinyVariance ? 0.0 : 1.0 / std::sqrt(var);
+    }
+    for (int t = 0; t < n; ++t)
+        for (int j = 0; j < k; ++j)
+            out[t][j] = (X[t][j] - mean[j]) * g[j];
+    return out;
+}
+
+extern "C" void Moments(double **X, int n, int k, int fSkipNaNInf, int fStandardize,
+                        int maxOrder, double **out)
+{
+    if (maxOrder < 0)
+        return;
+    auto used = [&](double x) { return !fSkipNaNInf || !FIsInfOrNaN(x); };
+    for (int j = 0; j < k; ++j) {
+        int N = 0;
+        double sum = 0.0;
+        for (int t = 0; t < n; ++t)
+            if (used(X[t][j])) {
+                ++N;
+                sum += X[t][j];
+            }
+        out[0][j] = N;
+        if (maxOrder < 1)
+            continue;
+        if (N == 0) {
+            for (int r = 1; r <= maxOrder; ++r)
+                out[r][j] = DNaN();
+            continue;
+        }
+        const double mean = sum / N;
+        out[1][j] = mean;
+        if (maxOrder < 2)
+            continue;
+
+        double m2 = 0.0, m3 = 0.0, m4 = 0.0;
+        for (int t = 0; t < n; ++t)
+            if (used(X[t][j])) {
+                const double d = X[t][j] - mean, d2 = d * d;
+                m2 += d2;
+                m3 += d2 * d;
+                m4 += d2 * d2;
+            }
+        m2 /= N;
+        out[2][j] = m2;
+        if (maxOrder >= 3)
+            out[3][j] = m3 / N;
+        if (maxOrder >= 4)
+            out[4][j] = m4 / N;
+        for (int r = 5; r <= maxOrder; ++r) {
+            double s = 0.0;
+            for (int t = 0; t < n; ++t)
+                if (used(X[t][j]))
+                    s += std::pow(X[t][j] - mean, static_cast<double>(r));
+            out[r][j] = s / N;
+        }
+
+        if (fStandardize) {
+            out[2][j] = std::sqrt(m2);
+            if (maxOrder >= 3)
+                out[3][j] /= std::pow(m2, 1.5);
+            if (maxOrder >= 4)
+                out[4][j] /= m2 * m2;
+            for (int r = 5; r <= maxOrder; ++r)
+                out[r][j] /= std::pow(m2, r / 2.0);
+        }
+    }
+}
+
+extern "C" double *VecDiscretize(const double *x, int n, double a, double b, double *counts, int m,
+                                 double *grid, int fLinear)
+{
+    if (m < 2)
+        m = 2;
+    double lo = a < b ? a : b, hi = a < b ? b : a;
+    if (hi - lo <= kEmptyRange) {
+        // The data's own range; NaN values take no part.
+        bool any = false;
+        for (int i = 0; i < n; ++i) {
+            if (FIsNaN(x[i]))
+                continue;
+            if (!any || x[i] < lo)
+                lo = x[i];
+            if (!any || x[i] > hi)
+                hi = x[i];
+            any = true;
+        }
+    }
+    const double step = (hi - lo) / (m - 1);
+    if (grid)
+        for (int i = 0; i < m; ++i)
+            grid[i] = lo + i * step;
+    for (int i = 0; i < m; ++i)
+        counts[i] = 0.0;
+
+    for (int i = 0; i < n; ++i) {
+        const double u = (x[i] - lo) / step;
+        if (fLinear && u > 0.0 && u < m - 1) {
+            const int j = IDoubleToInt(std::floor(u));
+            const double gj = lo + j * step, gj1 = lo + (j + 1) * step;
+            counts[j] += (gj1 - x[i]) / step;
+            counts[j + 1] += (x[i] - gj) / step;
+            continue;
+        }
+        const int p = nearestPoint(u, m);
+        if (p >= 0)
+            counts[p] += 1.0;
+    }
+    return counts;
+}

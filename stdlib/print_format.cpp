@@ -1,0 +1,254 @@
+// Print settings, format classes and the safe use of program-supplied
+// formats.
+#include <cstring>
+#include <string>
+
+#include "stdlib/print_internal.h"
+
+namespace {
+
+constexpr const char *kDefaultDoubleFormat = "%g";
+constexpr const char *kDefaultIntFormat = "%d";
+constexpr const char *kDefaultMatrixFormat = "%#13.5g";
+constexpr int kDefaultMatrixWidth = 13;
+constexpr int kDefaultLineLength = 80;
+
+std::string s_doubleFormat = kDefaultDoubleFormat;
+std::string s_intFormat = kDefaultIntFormat;
+std::string s_matrixFormat = kDefaultMatrixFormat;
+int s_matrixWidth = kDefaultMatrixWidth;
+int s_lineLength = kDefaultLineLength;
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Reads decimal digits at *p, advancing it; saturates instead of overflowing.
+int readNumber(const char *&p)
+{
+    long n = 0;
+    while (isDigit(static_cast<unsigned char>(*p))) {
+        if (n < 100000000)
+            n = n * 10 + (*p - '0');
+        ++p;
+    }
+    return static_cast<int>(n);
+}
+
+int classOfLetter(char c)
+{
+    switch (c) {
+    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
+        return FMT_INT;
+    case 'f': case 'g': case 'G': case 'e': case 'E':
+        return FMT_DOUBLE;
+    case 'm': case 'M':
+        return FMT_MATRIX;
+    case 's':
+        return FMT_STRING;
+    case 'c':
+        return FMT_CHAR;
+    case 'C':
+        return FMT_CALENDAR;
+    case 'v':
+        return FMT_REREAD;
+    case 'p':
+        return FMT_ADDRESS;
+    default:
+        return FMT_NONE;
+    }
+}
+
+// The parts of a format around its one conversion.
+struct FormatParts {
+    const char *conversion = nullptr; // the '%' that starts it
+    const char *letter = nullptr;     // the conversion letter
+    int prefixLength = 0;             // printed characters before the '%'
+    int givenWidth = 0;
+    int precision = 0;
+};
+
+// Finds the conversion: "\%" and "%%" count as one printed character each.
+bool splitFormat(const char *format, FormatParts &parts)
+{
+    const char *p = format;
+    int count = 0;
+    while (*p) {
+        if ((p[0] == '\\' && p[1] == '%') || (p[0] == '%' && p[1] == '%')) {
+            p += 2;
+            ++count;
+        } else if (*p == '%') {
+            break;
+        } else {
+            ++p;
+            ++count;
+        }
+    }
+    if (*p != '%')
+        return false;
+    parts.conversion = p;
+    parts.prefixLength = count;
+    ++p;
+    while (*p && std::strchr("-+0 #", *p))
+        ++p;
+    parts.givenWidth = readNumber(p);
+    if (*p == '.') {
+        ++p;
+        parts.precision = readNumber(p);
+    }
+    parts.letter = p;
+    return true;
+}
+
+// The C library form of a format: its one conversion as written, every other
+// percent sign doubled so that it prints as itself ("\%" prints as "%").
+std::string safeFormat(const char *format, const FormatParts &parts)
+{
+    std::string out;
+    for (const char *p = format; p < parts.conversion;) {
+        if ((p[0] == '\\' && p[1] == '%') || (p[0] == '%' && p[1] == '%')) {
+            out += "%%";
+            p += 2;
+        } else {
+            out += *p++;
+        }
+    }
+    out.append(parts.conversion, parts.letter + 1);
+    for (const char *p = parts.letter + 1; *p;) {
+        if (p[0] == '%' && p[1] == '%') {
+            out += "%%";
+            p += 2;
+        } else if (*p == '%') {
+            out += "%%";
+            ++p;
+        } else {
+            out += *p++;
+        }
+    }
+    return out;
+}
+
+// The format with its conversion letter replaced, in C library form.
+std::string withLetter(const char *format, char letter)
+{
+    FormatParts parts;
+    if (!format || !splitFormat(format, parts) || !*parts.letter)
+        return std::string("%") + letter;
+    std::string out = safeFormat(format, parts);
+    size_t at = out.size() - std::strlen(parts.letter);
+    out[at] = letter;
+    return out;
+}
+
+} // namespace
+
+const char *YvPrintDoubleFormat(void) { return s_doubleFormat.c_str(); }
+const char *YvPrintIntFormat(void) { return s_intFormat.c_str(); }
+const char *YvPrintMatrixFormat(void) { return s_matrixFormat.c_str(); }
+int YvPrintMatrixWidth(void) { return s_matrixWidth; }
+int YvPrintLineLength(void) { return s_lineLength; }
+
+void YvPrintSetDoubleFormat(const char *format)
+{
+    int width = 0, given = 0;
+    iFmtPrint(format, &width, &given);
+    s_doubleFormat = format;
+    s_matrixFormat = format;
+    s_matrixWidth = width;
+}
+
+void YvPrintSetIntFormat(const char *format) { s_intFormat = format; }
+void YvPrintSetLineLength(int length) { s_lineLength = length; }
+
+void YvPrintResetSettings(void)
+{
+    s_doubleFormat = kDefaultDoubleFormat;
+    s_intFormat = kDefaultIntFormat;
+    s_matrixFormat = kDefaultMatrixFormat;
+    s_matrixWidth = kDefaultMatrixWidth;
+    s_lineLength = kDefaultLineLength;
+}
+
+int iFmtPrint(const char *format, int *width, int *givenWidth)
+{
+    FormatParts parts;
+    int cls = FMT_NONE;
+    int w = 0;
+    if (format && splitFormat(format, parts)) {
+        cls = classOfLetter(*parts.letter);
+        int given = parts.givenWidth;
+        if (cls == FMT_DOUBLE)
+            w = given > 0 ? given + parts.prefixLength
+                          : (parts.precision ? parts.precision : 6) + parts.prefixLength + 7;
+        else if (cls == FMT_INT)
+            w = given > 0 ? given + parts.prefixLength
+                          : (parts.precision ? parts.precision : 1) + parts.prefixLength;
+        else
+            w = given;
+        if (*parts.letter)
+            w += static_cast<int>(std::strlen(parts.letter + 1));
+    }
+    if (width)
+        *width = w;
+    if (givenWidth)
+        *givenWidth = parts.givenWidth;
+    return cls;
+}
+
+void yvprintFmtInt(PrintSink *sink, const char *format, int value)
+{
+    FormatParts parts;
+    if (!format || !splitFormat(format, parts))
+        return;
+    int cls = classOfLetter(*parts.letter);
+    if (cls != FMT_INT && cls != FMT_CHAR)
+        return;
+    std::string fmt = safeFormat(format, parts);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    yvprintf(sink, fmt.c_str(), value);
+#pragma GCC diagnostic pop
+}
+
+void yvprintFmtDouble(PrintSink *sink, const char *format, double value)
+{
+    FormatParts parts;
+    if (!format || !splitFormat(format, parts) || classOfLetter(*parts.letter) != FMT_DOUBLE)
+        return;
+    std::string fmt = safeFormat(format, parts);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    yvprintf(sink, fmt.c_str(), value);
+#pragma GCC diagnostic pop
+}
+
+void yvprintFmtString(PrintSink *sink, const char *format, const char *value)
+{
+    // Any conversion letter prints the text: the caller chose a string.
+    std::string fmt = withLetter(format, 's');
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    yvprintf(sink, fmt.c_str(), value ? value : "");
+#pragma GCC diagnostic pop
+}
+
+const char *yvGetStringFmt(int width, const char *format)
+{
+    static char s_text[64];
+    FormatParts parts;
+    if (!format || std::strlen(format) >= 32 || !splitFormat(format, parts)) {
+        std::snprintf(s_text, sizeof s_text, "%%%ds", width < 1 ? 1 : width);
+        return s_text;
+    }
+    // Keep the text before the conversion, its flags and field width.
+    const char *p = parts.conversion + 1;
+    while (*p && (std::strchr("-+0 #", *p) || isDigit(static_cast<unsigned char>(*p))))
+        ++p;
+    std::string text(format, p);
+    text += 's';
+    if (*parts.letter)
+        text += parts.letter + 1;
+    std::snprintf(s_text, sizeof s_text, "%s", text.c_str());
+    return s_text;
+}

@@ -1,0 +1,210 @@
+// The print sink: the one output object of all printing, the choice of sink
+// for standard output and standard error, the did-newline flag, the log file
+// and the string buffer of "sprint" and the scanners.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "stdlib/print_internal.h"
+#include "yvhost.h"
+
+namespace {
+
+// The host output pipe carries this many bytes beyond its capacity, and is
+// handed on once it holds more than its capacity minus this many.
+constexpr int kPipeSlack = 256;
+// Slack of the string buffer when first made and after "sprintbuffer".
+constexpr int kPrintBufferSlack = 256;
+constexpr int kResizedBufferSlack = 32;
+constexpr int kDefaultPrintBufferSize = 2048;
+
+FILE *s_log = nullptr;
+int s_didNewline = 0;
+char *s_printBuffer = nullptr;
+int s_printBufferSize = kDefaultPrintBufferSize;
+int s_printBufferSlack = 0;
+
+// Hands the text of a buffer sink to the host and empties the buffer. The
+// text is copied out first, so an output call-back may print again.
+void handToHost(PrintSink *sink)
+{
+    std::string text(sink->start);
+    sink->write = sink->start;
+    *sink->write = '\0';
+    if (!text.empty())
+        YvPuts(text.c_str());
+}
+
+// Empties the host output pipe into YvPuts when it holds text.
+void handOnPipe(char *pipe)
+{
+    if (!pipe || pipe[0] == '\0')
+        return;
+    std::string text(pipe);
+    pipe[0] = '\0';
+    YvPuts(text.c_str());
+}
+
+// Appends text to a buffer sink. Only while the buffer is below its capacity
+// is text taken; it never runs past capacity + slack. The pipe sink hands on
+// what does not fit and goes on, so no output is lost there; other buffers
+// keep what fits.
+void bufferAppend(PrintSink *sink, const char *text, size_t length)
+{
+    if (!sink->start)
+        return;
+    size_t total = static_cast<size_t>(std::max(sink->capacity, 0)) +
+                   static_cast<size_t>(std::max(sink->slack, 0));
+    while (static_cast<ptrdiff_t>(sink->write - sink->start) < sink->capacity) {
+        size_t used = static_cast<size_t>(sink->write - sink->start);
+        size_t room = total > used + 1 ? total - used - 1 : 0;
+        size_t n = std::min(room, length);
+        std::memcpy(sink->write, text, n);
+        sink->write += n;
+        *sink->write = '\0';
+        text += n;
+        length -= n;
+        if (sink->flushToPipe && sink->write - sink->start > sink->capacity - kPipeSlack)
+            handToHost(sink);
+        if (length == 0 || !sink->flushToPipe || n == 0)
+            break;
+    }
+}
+
+void sinkWrite(PrintSink *sink, const char *text, size_t length)
+{
+    if (sink->stream)
+        std::fwrite(text, 1, length, sink->stream);
+    else
+        bufferAppend(sink, text, length);
+    if (sink->log)
+        std::fwrite(text, 1, length, sink->log);
+}
+
+} // namespace
+
+void yvsetbuffer(PrintSink *sink, FILE *stream, char *buffer, int capacity, int flushToPipe,
+                 FILE *log)
+{
+    sink->stream = stream;
+    sink->write = buffer;
+    sink->capacity = capacity;
+    sink->start = buffer;
+    sink->flushToPipe = flushToPipe;
+    sink->log = log;
+    sink->slack = 0;
+}
+
+// Either sink of console output: the host pipe (after handing on what it
+// still holds) when there is one, else the given stream.
+static PrintSink *consoleSink(PrintSink *sink, FILE *stream)
+{
+    if (char *pipe = GetYvPipe()) {
+        handOnPipe(pipe);
+        pipe = GetYvPipe(); // an output call-back may have dropped the pipes
+        if (pipe) {
+            yvsetbuffer(sink, nullptr, pipe, GetYvPipeLength(), 1, s_log);
+            sink->slack = kPipeSlack;
+            return sink;
+        }
+    }
+    yvsetbuffer(sink, stream, nullptr, 0, 0, s_log);
+    return sink;
+}
+
+PrintSink *yvsetbuffer_stdout(PrintSink *sink)
+{
+    if (YvGetPrintlevel() < 1) {
+        if (!s_log)
+            return nullptr;
+        yvsetbuffer(sink, nullptr, nullptr, 0, 0, s_log);
+        return sink;
+    }
+    return consoleSink(sink, stdout);
+}
+
+PrintSink *yvsetbuffer_stderr(PrintSink *sink) { return consoleSink(sink, stderr); }
+
+void yvwrite(PrintSink *sink, const char *text, size_t length) { sinkWrite(sink, text, length); }
+
+void yvprintf(PrintSink *sink, const char *format, ...)
+{
+    char local[512];
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(local, sizeof local, format, args);
+    va_end(args);
+    if (n < 0) {
+        va_end(again);
+        return;
+    }
+    if (static_cast<size_t>(n) < sizeof local) {
+        va_end(again);
+        sinkWrite(sink, local, static_cast<size_t>(n));
+        return;
+    }
+    std::string text(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    sinkWrite(sink, text.data(), static_cast<size_t>(n));
+}
+
+void yvputc(PrintSink *sink, int c)
+{
+    char ch = static_cast<char>(c);
+    sinkWrite(sink, &ch, 1);
+}
+
+void yvflushbuffer(PrintSink *sink)
+{
+    if (sink->stream)
+        std::fflush(sink->stream);
+    else if (sink->start)
+        handToHost(sink);
+    if (sink->log)
+        std::fflush(sink->log);
+}
+
+void YvPrintSetLogFile(FILE *log) { s_log = log; }
+FILE *YvPrintGetLogFile(void) { return s_log; }
+
+int fCreatePrintBuffer(void)
+{
+    if (s_printBuffer)
+        return 1;
+    size_t bytes = static_cast<size_t>(s_printBufferSize) + kPrintBufferSlack;
+    s_printBuffer = static_cast<char *>(std::calloc(bytes, 1));
+    if (!s_printBuffer)
+        YvRunErrorMessage("sprint/scan: no string buffer");
+    s_printBufferSlack = kPrintBufferSlack;
+    return 1;
+}
+
+char *YvPrintBuffer(void) { return s_printBuffer; }
+int YvPrintBufferSize(void) { return s_printBufferSize; }
+int YvPrintBufferSlack(void) { return s_printBufferSlack; }
+
+void YvPrintBufferReset(void)
+{
+    std::free(s_printBuffer);
+    s_printBuffer = nullptr;
+    s_printBufferSize = kDefaultPrintBufferSize;
+    s_printBufferSlack = 0;
+}
+
+extern "C" {
+
+void YvSetDidNewline(int flag) { s_didNewline = flag; }
+int YvDidNewline(void) { return s_didNewline; }
+
+void YvStdClosePrintBuffer(void)
+{
+    std::free(s_printBuffer);
+    s_printBuffer = nullptr;
+}
+
+} // extern "C"

@@ -1,0 +1,123 @@
+// Helpers of the decomposition tests: owned row-pointer matrices made from
+// nested lists, and the reference values computed by
+// tests/data/decomp/gen_reference.py.
+#ifndef YV_TESTS_DECOMP_TEST_UTIL_H
+#define YV_TESTS_DECOMP_TEST_UTIL_H
+
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "yvmatrix.h"
+
+namespace decomp_test {
+
+// A row-pointer matrix owned by the test.
+struct Mat {
+    int r = 0, c = 0;
+    double **m = nullptr;
+    Mat() = default;
+    Mat(int rows, int cols, double fill = 0.0) : r(rows), c(cols), m(MatAllocBlock(rows, cols))
+    {
+        for (int i = 0; i < r; ++i)
+            for (int j = 0; j < c; ++j)
+                m[i][j] = fill;
+    }
+    Mat(std::initializer_list<std::initializer_list<double>> rows)
+        : Mat(static_cast<int>(rows.size()), static_cast<int>(rows.begin()->size()))
+    {
+        int i = 0;
+        for (const auto &row : rows) {
+            int j = 0;
+            for (double x : row)
+                m[i][j++] = x;
+            ++i;
+        }
+    }
+    Mat(const Mat &o) : Mat(o.r, o.c)
+    {
+        for (int i = 0; i < r; ++i)
+            for (int j = 0; j < c; ++j)
+                m[i][j] = o.m[i][j];
+    }
+    Mat &operator=(const Mat &) = delete;
+    ~Mat() { MatFreeBlock(m); }
+    double *operator[](int i) const { return m[i]; }
+    Mat t() const
+    {
+        Mat x(c, r);
+        for (int i = 0; i < r; ++i)
+            for (int j = 0; j < c; ++j)
+                x.m[j][i] = m[i][j];
+        return x;
+    }
+};
+
+inline Mat Mul(const Mat &a, const Mat &b)
+{
+    Mat x(a.r, b.c);
+    for (int i = 0; i < a.r; ++i)
+        for (int j = 0; j < b.c; ++j) {
+            double s = 0.0;
+            for (int k = 0; k < a.c; ++k)
+                s += a[i][k] * b[k][j];
+            x[i][j] = s;
+        }
+    return x;
+}
+
+inline double MaxAbsDiff(const Mat &a, const Mat &b)
+{
+    EXPECT_EQ(a.r, b.r);
+    EXPECT_EQ(a.c, b.c);
+    double d = 0.0;
+    for (int i = 0; i < a.r && i < b.r; ++i)
+        for (int j = 0; j < a.c && j < b.c; ++j) {
+            const double e = a[i][j] - b[i][j];
+            d = std::max(d, e < 0 ? -e : e);
+        }
+    return d;
+}
+
+inline Mat Identity(int n)
+{
+    Mat x(n, n);
+    for (int i = 0; i < n; ++i)
+        x[i][i] = 1.0;
+    return x;
+}
+
+// The reference blocks, read once.
+inline const Mat &Ref(const std::string &name)
+{
+    static std::map<std::string, Mat> blocks = [] {
+        std::map<std::string, Mat> b;
+        std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/decomp/reference.txt");
+        std::string key;
+        int r, c;
+        while (in >> key >> r >> c) {
+            auto it = b.try_emplace(key, r, c).first;
+            for (int i = 0; i < r; ++i)
+                for (int j = 0; j < c; ++j)
+                    in >> it->second.m[i][j];
+        }
+        return b;
+    }();
+    auto it = blocks.find(name);
+    if (it == blocks.end()) {
+        ADD_FAILURE() << "no reference block " << name;
+        static Mat empty(1, 1);
+        return empty;
+    }
+    return it->second;
+}
+
+} // namespace decomp_test
+
+#endif

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host_capture.h"
+#include "print_test_util.h"
+#include "stdlib/print_internal.h"
+#include "yvprint.h"
+#include "yvspecial.h"
+#include "yvtime.h"
+
+using yvtest::ArrayVal;
+using yvtest::DoubleVal;
+using yvtest::IntVal;
+using yvtest::StrVal;
+using yvtest::TestMatrix;
+using yvtest::TextSink;
+
+namespace {
+
+class ValuePrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        YvPrintResetSettings();
+        YvSetDidNewline(0);
+    }
+    void TearDown() override { YvPrintResetSettings(); }
+
+    static PrintOptions Fmt(const char *format)
+    {
+        PrintOptions o;
+        if (format) {
+            o.format = format;
+            o.formatClass = iFmtPrint(format, &o.width, &o.givenWidth);
+        }
+        return o;
+    }
+    static std::string Show(const YvValue &v, const char *format = nullptr, int *ended = nullptr)
+    {
+        TextSink sink;
+        int r = yvprintVal(sink.get(), &v, Fmt(format), 0);
+        if (ended)
+            *ended = r;
+        return sink.Text();
+    }
+    // What yvprint writes for these arguments.
+    static std::string Print(std::vector<YvValue> args)
+    {
+        TextSink sink;
+        YvValue result = IntVal(0);
+        yvprint(sink.get(), &result, args.data(), static_cast<int>(args.size()));
+        return sink.Text();
+    }
+};
+
+YvValue NullVal()
+{
+    YvValue v = IntVal(0);
+    v.type |= YVF_NULL;
+    return v;
+}
+
+TEST_F(ValuePrinterTest, ScalarsAndStringsByFormatClass)
+{
+    double nan = DNaN(), inf = DInf();
+    int day = GetJulianDay(2000, 1, 1);
+    YvValue file{};
+    file.type = YVT_FILE;
+    struct Case {
+        YvValue value;
+        const char *format;
+        const char *expected;
+        int ended;
+    } cases[] = {
+        {IntVal(42), nullptr, "42", 0},
+        {IntVal(42), "%5d", "   42", 0},
+        {IntVal(65), "%c", "A", 0},
+        {IntVal(42), "%8.2f", "   42.00", 0},
+        {IntVal(42), "%v", "42", 0},
+        {IntVal(42), "%10s", "42", 0},
+        {IntVal(day), "%C", "2000-01-01", 0},
+        {DoubleVal(1.5), nullptr, "1.5", 0},
+        {DoubleVal(2.7), "%5d", "    2", 0},
+        {DoubleVal(nan), "%5d", "-2147483648", 0},
+        {DoubleVal(nan), nullptr, "         .NaN", 0},
+        {DoubleVal(-inf), "%8s", "   -.Inf", 0},
+        {DoubleVal(nan), "%8.3f", "    .NaN", 0},
+        {DoubleVal(inf), "%-7.1f|", "+.Inf  |", 0},
+        {DoubleVal(0.1), "%v", "0.10000000000000001", 0},
+        {DoubleVal(nan), "%v", ".NaN", 0},
+        {DoubleVal(-inf), "%v", "-.Inf", 0},
+        {DoubleVal(day + 0.5), "%C", "2000-01-01T12:00", 0},
+        {StrVal("abc"), nullptr, "abc", 0},
+        {StrVal("line\n"), nullptr, "line\n", 1},
+        {StrVal("%%abc"), nullptr, "%abc", 0},
+        {StrVal("abc"), "%6s", "   abc", 0},
+        {StrVal("abc\n"), "[%s]", "[abc\n]", 1},
+        {StrVal("abc\n"), "%s", "abc\n", 1},
+        {StrVal("abc"), "%c", "a", 0},
+        {StrVal(""), "%3c", "   ", 0},
+        {StrVal("abc"), "%8.3f", "abc", 0},
+        {StrVal("a\tb\"c"), "%v", "\"a\\tb\\\"c\"", 0},
+        {StrVal("'\\\x01\x7f\xff\r"), "%v", "\"\\'\\\\\\01\x7f\\ff\\r\"", 0},
+        {NullVal(), "%5d", ".Null", 0},
+        {file, "%v", "(file)", 0},
+    };
+    for (const Case &c : cases) {
+        int ended = -1;
+        EXPECT_EQ(Show(c.value, c.format, &ended), c.expected) << (c.format ? c.format : "none");
+        EXPECT_EQ(ended, c.ended) << c.expected;
+    }
+}
+
+TEST_F(ValuePrinterTest, FunctionsPrintTheirNames)
+{
+    YvValue f{};
+    f.type = YVT_FUNCTION;
+    f.sig = const_cast<char *>("cc$mean");
+    EXPECT_EQ(Show(f), "mean()");
+    EXPECT_EQ(Show(f, "%-6s|"), "mean  |");
+    YvValue lib{};
+    lib.type = YVT_LIBFUNCTION;
+    EXPECT_EQ(Show(lib).rfind("?\?(&0x", 0), 0u);
+    lib.sig = const_cast<char *>("c$print");
+    EXPECT_EQ(Show(lib, "%s"), "print");
+    YvValue range{};
+    range.type = YVT_RANGE;
+    EXPECT_EQ(Show(range), "");
+}
+
+TEST_F(ValuePrinterTest, MatrixForms)
+{
+    TestMatrix row(1, 3, {1, DNaN(), 3});
+    TestMatrix square(2, 2, {1, 2, 3, 4});
+    TestMatrix empty(0, 0, {});
+    struct Case {
+        YvValue value;
+        const char *format;
+        const char *expected;
+    } cases[] = {
+        {row.Value(), "%v", "<1,.,3 >"},
+        {square.Value(), "%v", "<1,2;\n 3,4 >"},
+        {empty.Value(), "%v", "<>"},
+        {empty.Value(), nullptr, "\n<>\n"},
+        {square.Value(), nullptr, "\n       1.0000       2.0000\n       3.0000       4.0000\n"},
+        {square.Value(), "%4.1f", "\n 1.0 2.0\n 3.0 4.0\n"},
+        {square.Value(), "%#m", "    1.00000000000000000e+00    2.00000000000000000e+00\n"
+                                "    3.00000000000000000e+00    4.00000000000000000e+00\n"},
+        {row.Value(), "%M", "1 3\n        1.0000             .        3.0000\n"},
+        {square.Value(), "%5m", ""},
+        {square.Value(), "%5d", "\n       1.0000       2.0000\n       3.0000       4.0000\n"},
+    };
+    for (const Case &c : cases) {
+        int ended = -1;
+        EXPECT_EQ(Show(c.value, c.format, &ended), c.expected) << (c.format ? c.format : "none");
+        EXPECT_EQ(ended, 1);
+    }
+}
+
+TEST_F(ValuePrinterTest, ArraysIndexedAndRereadable)
+{
+    TestMatrix one(1, 1, {1});
+    TestMatrix empty(0, 2, {});
+    std::vector<YvValue> inner = {DoubleVal(2.5), empty.Value()};
+    std::vector<YvValue> none;
+    std::vector<YvValue> outer = {IntVal(1), StrVal("a"), ArrayVal(inner), one.Value(), ArrayVal(none),
+                                  NullVal()};
+    YvValue array = ArrayVal(outer);
+    int ended = -1;
+    EXPECT_EQ(Show(array, nullptr, &ended),
+              "\n[0] = 1\n[1] = a\n[2][0] = 2.5\n[2][1] = <>\n[3] = \n       1.0000\n[5] = .Null\n");
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(Show(array, "%v", &ended), "{1,\"a\",{2.5,<>},<1 >,{},.Null}");
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(Show(array, "%p").rfind("&0x", 0), 0u);
+
+    // An address is one element, its target, marked with "&".
+    YvValue target = IntVal(5);
+    YvValue address{};
+    address.type = YVT_ARRAY | YVF_ADDRESS;
+    address.w1 = 1;
+    address.ref = &target;
+    std::vector<YvValue> holder = {address};
+    EXPECT_EQ(Show(ArrayVal(holder)), "\n[0]&[0] = 5\n");
+}
+
+TEST_F(ValuePrinterTest, DeepAndCyclicArraysEnd)
+{
+    // An array that holds an address of itself.
+    std::vector<YvValue> self(1);
+    YvValue array = ArrayVal(self);
+    self[0].type = YVT_ARRAY | YVF_ADDRESS;
+    self[0].w1 = 1;
+    self[0].ref = &array;
+    std::string text = Show(array);
+    EXPECT_EQ(text, "\n[0]&[0][0]&[0][0]&[0][0]&[0][0] = {...}\n");
+    std::string reread = Show(array, "%v");
+    EXPECT_EQ(reread.substr(0, 4), "{{{{");
+    EXPECT_NE(reread.find("{...}"), std::string::npos);
+}
+
+TEST_F(ValuePrinterTest, OptionsApplyToTheNextValueOnly)
+{
+    TestMatrix m(2, 2, {1, 2, 3, 4});
+    std::vector<YvValue> rowNames = {StrVal("x"), StrVal("y")};
+    std::vector<YvValue> colNames = {StrVal("a"), StrVal("b")};
+    std::vector<YvValue> formats = {StrVal("%3.0f")};
+    struct Case {
+        std::vector<YvValue> args;
+        const char *expected;
+    } cases[] = {
+        {{StrVal("%5d"), IntVal(3), IntVal(4)}, "    34"},
+        {{StrVal("%c"), IntVal(65), IntVal(66)}, "A66"},
+        {{StrVal("%8.3f")}, "%8.3f"},
+        {{IntVal(1), StrVal("%r")}, "1%r"},
+        {{StrVal("%r"), IntVal(3)}, "3"},
+        {{StrVal("%5d"), StrVal("%6d"), IntVal(3)}, "%6d3"},
+        {{StrVal("%8.3f"), StrVal("%v"), DoubleVal(1)}, "%v1"},
+        {{StrVal("%zz"), IntVal(2)}, "%zz2"},
+        {{StrVal("%%d"), IntVal(2)}, "%d2"},
+        {{StrVal("%rs"), StrVal(";"), StrVal("%cs"), StrVal(","), m.Value()},
+         "       1.0000,       2.0000;       3.0000,       4.0000"},
+        {{StrVal("%4.1f"), StrVal("%r"), ArrayVal(rowNames), StrVal("%c"), ArrayVal(colNames), m.Value()},
+         "\n    a   b\nx 1.0 2.0\ny 3.0 4.0\n"},
+        {{StrVal("%cf"), ArrayVal(formats), StrVal("%lwr"), m.Value(), m.Value()},
+         "\n  1\n  3  4\n\n       1.0000       2.0000\n       3.0000       4.0000\n"},
+        {{StrVal("%r"), ArrayVal(rowNames)}, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Print(c.args), c.expected);
+}
+
+class PrintBuiltinTest : public ValuePrinterTest {};
+
+TEST_F(PrintBuiltinTest, PrintAndPrintlnThroughTheHostPipe)
+{
+    yvtest::HostCapture host;
+    TestMatrix m(1, 1, {2});
+    std::vector<YvValue> args = {IntVal(1), StrVal("a\n")};
+    YvValue result = IntVal(0);
+    fnPrint(&result, args.data(), 2);
+    EXPECT_EQ(host.output, "1a\n"); // handed on by the flush, nothing left in the pipe
+    EXPECT_EQ(YvValType(&result), YVT_INT);
+    EXPECT_EQ(result.w1, 2);
+    EXPECT_EQ(YvDidNewline(), 1);
+
+    std::vector<YvValue> two = {StrVal("x"), IntVal(5)};
+    fnPrint(&result, two.data(), 2);
+    EXPECT_EQ(YvDidNewline(), 0);
+    fnPrintln(&result, two.data(), 2);
+    EXPECT_EQ(YvDidNewline(), 1);
+    std::vector<YvValue> mat = {m.Value()};
+    fnPrintln(&result, mat.data(), 1);
+    EXPECT_EQ(host.Output(), "1a\nx5x5\n\n       2.0000\n");
+
+    // Text another writer left in the pipe comes out first.
+    YvPrintf("%s", "[");
+    fnPrint(&result, two.data(), 2);
+    EXPECT_EQ(host.output.substr(host.output.size() - 3), "[x5");
+}
+
+TEST_F(PrintBuiltinTest, SilencedOutputAndTheLogFile)
+{
+    yvtest::HostCapture host;
+    YvSetPrintlevel(0);
+    YvSetDidNewline(7);
+    std::vector<YvValue> args = {StrVal("hidden\n")};
+    YvValue result = IntVal(0);
+    fnPrint(&result, args.data(), 1);
+    EXPECT_EQ(result.w1, 0);
+    EXPECT_EQ(YvDidNewline(), 7);
+    EXPECT_EQ(YvStdPrintVal(&args[0], 0), 0);
+
+    FILE *log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    YvPrintSetLogFile(log);
+    fnPrintln(&result, args.data(), 1);
+    EXPECT_EQ(result.w1, 1);
+    YvPrintSetLogFile(nullptr);
+    std::rewind(log);
+    char text[64] = {};
+    size_t n = std::fread(text, 1, sizeof text - 1, log);
+    std::fclose(log);
+    EXPECT_EQ(std::string(text, n), "hidden\n\n");
+    EXPECT_EQ(host.Output(), "");
+}
+
+TEST_F(PrintBuiltinTest, EprintIgnoresThePrintLevelAndStdPrintValEndsLines)
+{
+    yvtest::HostCapture host;
+    std::vector<YvValue> args = {StrVal("err")};
+    YvValue result = IntVal(0);
+    fnEprint(&result, args.data(), 1);
+    EXPECT_EQ(result.w1, 1);
+    TestMatrix m(1, 1, {3});
+    YvValue mv = m.Value();
+    EXPECT_EQ(YvStdPrintVal(&mv, 1), 1);
+    EXPECT_EQ(host.Output(), "err\n       3.0000\n");
+}
+
+} // namespace
