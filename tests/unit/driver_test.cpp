@@ -185,6 +185,31 @@ TEST_F(DriverTest, ArgumentsAfterTheSourceBelongToTheProgram)
     std::remove(path.c_str());
 }
 
+// The registry of built-ins outlasts YvMainExit: a second run of a program
+// that calls a built-in links as the first did. Start-up registers the
+// packages for the whole process, so this runs in a child process.
+TEST(DriverRuns, SecondRunHasItsBuiltIns)
+{
+    const std::string path = std::string(YV_TEST_BINARY_DIR) + "/driver_test_twice.yv";
+    std::ofstream(path) << "println(a, ...);\nmain()\n{\n    println(\"run\");\n}\n";
+    auto twice = [&path] {
+        YvMainInit();
+        SetYvMessage(nullptr);
+        std::string copy = path;
+        char a0[] = "yv", a1[] = "-b";
+        char *argv[] = {a0, a1, copy.data(), nullptr};
+        int failures = 0;
+        for (int run = 0; run < 2; ++run) {
+            YvMain(3, argv);
+            failures += IYvMainStatus() != 0;
+        }
+        std::fflush(stdout);
+        std::_Exit(failures);
+    };
+    EXPECT_EXIT(twice(), ::testing::ExitedWithCode(0), "");
+    std::remove(path.c_str());
+}
+
 TEST(DriverCommand, SplitsAtBlanksAndQuotes)
 {
     struct Case {
