@@ -40,10 +40,6 @@ double bestOf(int reps, F &&f)
 
 int main()
 {
-    // Installing the built-in kernels by name also links them into a program
-    // built against the static library.
-    SetKnlDecqr(iDefaultDecQRtEx);
-    SetKnlDecsvd(iDefaultDecSVD);
     for (int n : {100, 500, 1000}) {
         const int reps = n <= 100 ? 10 : (n <= 500 ? 3 : 1);
         double **a = MatAllocBlock(n, n), **w = MatAllocBlock(n, n);

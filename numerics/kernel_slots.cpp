@@ -2,18 +2,19 @@
 // that call through them.
 #include "numerics/kernel_slots.h"
 
+#include "yvdecomp.h"
 #include "yvlinalg.h"
 
-// Defaults that live in other files of the library. They are weak references
-// so that the slot table links whether or not those kernels are built in;
-// a missing one leaves its slot empty until a kernel is installed.
+// The eigen and FFT defaults are not built into this library yet: they are
+// weak references, and a missing one leaves its slot empty (the front
+// functions then report their failure codes) until a kernel is installed.
+// Every default that exists is referenced strongly, so that a program linked
+// against the static library gets it even when it reaches it only through
+// its slot.
 extern "C" {
 int iDefaultEigensym(double **m, int n, double *vEval, int fVectors) __attribute__((weak));
 int iDefaultEigen(double **m, int n, double *vRe, double *vIm, double **mEvec)
     __attribute__((weak));
-int iDefaultDecQRtEx(double **mXt, int k, int T, int *piPiv, double *vTau) __attribute__((weak));
-int iDefaultDecSVD(double **mA, int m, int n, double *vW, int fU, double **mU, int fV,
-                   double **mV, int fSort) __attribute__((weak));
 int iDefaultFFT1d(double **out, double **in, int n, int fForward, int fComplexIn)
     __attribute__((weak));
 }

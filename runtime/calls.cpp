@@ -1,0 +1,308 @@
+// Calls of language functions, built-ins and member functions, and returns.
+#include <cstring>
+#include <vector>
+
+#include "runtime/interpreter_internal.h"
+#include "runtime/values_internal.h"
+#include "yvcode.h"
+#include "yvhost.h"
+#include "yvruntime.h"
+#include "yvtokens.h"
+
+namespace {
+
+enum : int {
+    kErrStackOverflow = 3,
+    kErrNotFunction = 5,
+    kErrNeedObject = 7,
+    kErrWrongArgCount = 13,
+    kErrUndefinedMemberFunction = 22,
+    kErrNotFunctionMember = 23,
+    kErrUndefinedFunction = 24,
+    kErrInvalidClass = 25,
+};
+
+// Arrays of at most this many elements are spread over the parameters of a
+// function whose argument count they make up.
+constexpr int kMaxSpreadArray = 32;
+
+bool IsPlainArray(const YvValue *v)
+{
+    return YvValType(v) == YVT_ARRAY && !(v->type & YVF_ADDRESS);
+}
+
+int Abs(int k) { return k < 0 ? -k : k; }
+
+// Arrays made by indexing become owned arrays, views become matrices.
+void SettleArgument(YvValue *a)
+{
+    if (IsPlainArray(a) && (a->type & YVF_INDEX))
+        YvRunArrayIndexMakeByValue(a);
+    else if (YvValType(a) == YVT_VECTOR)
+        MaterialiseVector(a);
+}
+
+bool IsSpreadable(const YvValue *a)
+{
+    return IsPlainArray(a) && a->w1 >= 1 && a->w1 <= kMaxSpreadArray;
+}
+
+// Replaces each small array argument by its elements when that makes the
+// count k; false when it does not.
+bool SpreadArrayArguments(YvValue *first, int n, int k)
+{
+    long total = 0;
+    for (int i = 0; i < n; ++i)
+        total += IsSpreadable(&first[i]) ? first[i].w1 : 1;
+    if (total != k)
+        return false;
+    if ((first - pvStack) + k >= s_cStackSize + 119)
+        YvRunError(kErrStackOverflow, nullptr);
+    std::vector<YvValue> spread;
+    spread.reserve(static_cast<size_t>(k));
+    for (int i = 0; i < n; ++i) {
+        YvValue *a = &first[i];
+        if (!IsSpreadable(a)) {
+            spread.push_back(*a);
+            continue;
+        }
+        if (a->type & YVF_INDEX)
+            YvRunArrayIndexMakeByValue(a);
+        YvRunMakeByValue(a);
+        for (int j = 0; j < a->w1; ++j) {
+            spread.push_back(a->arr[j]);
+            a->arr[j] = YvValue{};
+            a->arr[j].type = YVT_INT;
+        }
+        YvRunFreeByValue(a);
+    }
+    std::memcpy(static_cast<void *>(first), spread.data(), spread.size() * sizeof(YvValue));
+    pvSP = first + k - 1;
+    return true;
+}
+
+void CallFunction(YvValue *f, int n)
+{
+    const char *name = SYvFunctionName(f);
+    if ((f->type & YVF_MEMBER) && f->bound) {
+        // A bound member function: the object and the int 0 become the hidden
+        // leading arguments.
+        std::memmove(static_cast<void *>(f + 3), f + 1, static_cast<size_t>(n) * sizeof(YvValue));
+        f[1] = *f->bound;
+        f[1].type = YVT_CLASS;
+        f[2] = YvValue{};
+        f[2].type = YVT_INT;
+        pvSP += 2;
+        n += 2;
+    }
+    if (f->type & YVF_EXTERN)
+        YvRunError(kErrUndefinedFunction, name);
+    int declared = f->w1;
+    int k = Abs(declared);
+    if (declared < 0 ? n < k : n != k) {
+        if (declared < 0 || !SpreadArrayArguments(f + 1, n, k))
+            YvRunError(kErrWrongArgCount, name);
+        n = k;
+    }
+
+    YvValue *frame = pvSP + 1;
+    CallFrame record{};
+    record.declArgs16 = static_cast<uint32_t>(s_cDeclArgs) * 16u;
+    record.ap = static_cast<int32_t>(pvAP - pvStack);
+    record.bp = static_cast<int32_t>(pvBP - pvStack);
+    record.pcode = s_iPcode;
+    record.fileLit = s_iFileNameLit;
+    record.nameBase = s_iAPsymBase;
+    YvRunWriteFrame(frame, record);
+    s_iAPsymBase += s_cAPsyms;
+    s_cAPsyms = 0;
+    s_cDeclArgs = k;
+    s_iPcode = f->w2 - 1;
+    s_iFileNameLit = -1;
+    pvBP = frame + 1;
+    pvAP = frame - n;
+    pvSP = frame;
+
+    const char *sig = f->sig;
+    for (int i = 0; i < n; ++i) {
+        YvValue *a = &pvAP[i];
+        SettleArgument(a);
+        if (i < k && !(sig && sig[i] == 'c')) {
+            YvRunMakeByValue(a);
+            a->type &= ~YVF_CONST;
+        } else {
+            a->type |= YVF_CONST;
+        }
+    }
+}
+
+void CallBuiltin(YvValue *f, int n)
+{
+    s_sIntFunc = SYvFunctionName(f);
+    int declared = f->w1;
+    if (declared < 0 ? n < -declared : n != declared)
+        YvRunError(kErrWrongArgCount, s_sIntFunc);
+    if (!f->fn || (f->type & YVF_EXTERN))
+        YvRunError(kErrUndefinedFunction, s_sIntFunc);
+    for (int i = 1; i <= n; ++i)
+        SettleArgument(&f[i]);
+    YvValue result{};
+    result.type = YVT_INT;
+    result.w1 = 0;
+    f->fn(&result, f + 1, n);
+    while (pvSP > f) {
+        YvRunFreeByValue(pvSP);
+        --pvSP;
+    }
+    *f = result;
+    YvRunMakeByValue(f);
+}
+
+// A function named by a string: a global function of that name or a
+// built-in linked on the fly.
+void ResolveByName(YvValue *f)
+{
+    YvValue found{};
+    YvSymbol *sym = f->str ? YvSymFindGlobalFunction(f->str) : nullptr;
+    if (sym) {
+        found = sym->val;
+    } else {
+        YvSymbol temp{};
+        temp.name = f->str;
+        if (!f->str || !FYvLinkIntFunction(&temp))
+            YvRunError(kErrNotFunction, nullptr);
+        found = temp.val;
+    }
+    found.type &= ~YVF_OWNED;
+    YvRunFreeByValue(f);
+    *f = found;
+}
+
+bool IsClassOrBase(int classIndex, int wanted)
+{
+    int guard = YvGetSymTabCount();
+    while (classIndex >= 0 && classIndex < YvGetSymTabCount() && guard-- > 0) {
+        if (classIndex == wanted)
+            return true;
+        classIndex = YvRunGlobal(classIndex)->val.w2;
+    }
+    return false;
+}
+
+} // namespace
+
+void doCal(int n)
+{
+    YvValue *f = pvSP - n;
+    if (YvValType(f) == YVT_STRING)
+        ResolveByName(f);
+    switch (YvValType(f)) {
+    case YVT_FUNCTION:
+        CallFunction(f, n);
+        return;
+    case YVT_LIBFUNCTION:
+        CallBuiltin(f, n);
+        return;
+    default:
+        YvRunError(kErrNotFunction, nullptr);
+    }
+}
+
+bool doRet(int n)
+{
+    CallFrame frame = YvRunReadFrame(pvBP - 1);
+    s_iPcode = frame.pcode;
+    s_iFileNameLit = frame.fileLit;
+    s_cAPsyms = s_iAPsymBase - frame.nameBase;
+    s_iAPsymBase = frame.nameBase;
+    s_cDeclArgs = static_cast<int>(frame.declArgs16 / 16u);
+
+    YvValue *result = pvAP - 1;
+    if (n == 1) {
+        YvValue *top = pvSP;
+        SettleArgument(top);
+        int type = YvValType(top);
+        if (type != YVT_INT && type != YVT_DOUBLE)
+            YvRunMakeByValue(top);
+        YvValue moved = *top;
+        moved.type &= ~YVF_CONST;
+        top->type = YVT_INT;
+        --pvSP;
+        YvRunFreeByValue(result); // a bound member function's own copy
+        *result = moved;
+    } else {
+        YvRunFreeByValue(result);
+        *result = YvValue{};
+        result->type = n < 0 ? (YVT_INT | YVF_NULL) : YVT_INT;
+    }
+    while (pvSP >= pvAP) {
+        YvRunFreeByValue(pvSP);
+        --pvSP;
+    }
+    pvSP = result;
+    pvBP = pvStack + frame.bp;
+    pvAP = pvStack + frame.ap;
+
+    if (s_pvDebugAPout && pvAP < s_pvDebugAPout) {
+        int count = 0;
+        PcodeInstr *code = PYvGetPcode(&count);
+        ++s_iPcode;
+        s_bDebugBreak = s_iPcode < count && code[s_iPcode].op != YVOP_EXT;
+        return true;
+    }
+    return false;
+}
+
+bool fDoCam(int n)
+{
+    YvValue *object = pvSP - n - 2;
+    YvValue *selector = object + 1;
+    YvValue *cls = object + 2;
+    YvValue function{};
+    switch (YvValType(selector)) {
+    case YVT_INT: {
+        if (selector->type & YVF_NULL) {
+            // No member to call (an object without a destructor).
+            for (int i = 0; i < 2; ++i) {
+                YvRunFreeByValue(pvSP);
+                --pvSP;
+            }
+            return false;
+        }
+        if (YvValType(object) != YVT_CLASS)
+            YvRunError(kErrNeedObject, nullptr);
+        int wanted = cls->w3;
+        if (object->w3 != wanted && !IsClassOrBase(object->w3, wanted)) {
+            YvSymbol *own = YvRunClassSymbol(object);
+            YvRunError(kErrInvalidClass, own ? own->name : nullptr);
+        }
+        function = cls->functions[selector->w1].val;
+        break;
+    }
+    case YVT_STRING: {
+        const char *name = selector->str;
+        if (YvValType(object) != YVT_CLASS)
+            YvRunError(kErrNeedObject, name);
+        YvSymbol *member = YvRunFindFunctionMember(YvRunClassSymbol(object), name, true);
+        if (member) {
+            if (member->val.type & YVF_EXTERN)
+                YvRunError(kErrUndefinedMemberFunction, name);
+        } else {
+            member = YvRunFindDataMember(object, name);
+            if (!member)
+                YvRunError(kErrNotFunctionMember, name);
+            if (!(member->val.type & YVF_PUBLIC))
+                YvRunError(60, name);
+        }
+        function = member->val;
+        break;
+    }
+    default:
+        YvRunError(kErrNotFunction, nullptr);
+    }
+    YvRunFreeByValue(selector);
+    *selector = *object;
+    function.type &= ~YVF_OWNED;
+    *object = function;
+    return true;
+}

@@ -1,0 +1,521 @@
+// The interpreter loop: registers, the opcode table and the handlers of the
+// loads, stores, pushes and jumps. Calls, returns and objects are in
+// calls.cpp and objects.cpp, operators in operators.cpp.
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/interpreter_internal.h"
+#include "runtime/operators_internal.h"
+#include "runtime/values_internal.h"
+#include "yvcode.h"
+#include "yvhost.h"
+#include "yvruntime.h"
+#include "yvspecial.h"
+#include "yvtokens.h"
+
+int s_iPcode = 0;
+YvValue *pvStack = nullptr;
+YvValue *pvSP = nullptr;
+YvValue *pvAP = nullptr;
+YvValue *pvBP = nullptr;
+int s_cDeclArgs = 0;
+int s_iFileNameLit = -1;
+const char *s_sIntFunc = nullptr;
+int s_iIndexBase = 0;
+int s_iAPsymBase = 0;
+int s_cAPsyms = 0;
+
+namespace {
+
+enum : int { kErrVariableNoValue = 12, kErrIndexRange = 15, kErrBadJump = 56 };
+
+std::vector<const char *> s_localNames;
+
+PcodeInstr *s_pcode = nullptr;
+int s_cPcode = 0;
+bool s_fMarkers = false; // line and name markers acted on in this loop
+
+// What a handler tells the loop.
+enum class Flow { Next, Return };
+using Handler = Flow (*)(int n);
+
+YvValue Shallow(const YvValue &v)
+{
+    YvValue copy = v;
+    copy.type &= ~YVF_OWNED;
+    return copy;
+}
+
+void PushShallow(const YvValue &v) { *YvRunPush() = Shallow(v); }
+
+void NeedValue(const YvValue &v, const char *name)
+{
+    if (v.type & YVF_NULL)
+        YvRunError(kErrVariableNoValue, name);
+}
+
+void Jump(int target) { s_iPcode = target - 1; }
+
+// A break at a line marker: stop before the next instruction.
+Flow Break()
+{
+    ++s_iPcode;
+    s_bDebugBreak = s_iPcode < s_cPcode && s_pcode[s_iPcode].op != YVOP_EXT;
+    return Flow::Return;
+}
+
+Flow opNop(int) { return Flow::Next; }
+Flow opExt(int) { return Flow::Return; }
+
+Flow opNum(int n)
+{
+    if (!s_fMarkers)
+        return Flow::Next;
+    if (n >= 0 && !s_bDebugStep) {
+        if (!s_pvDebugAP || s_pvDebugAP < pvAP) {
+            if (s_fCodeTrace)
+                YvRunPrintFilePos(s_iPcode - 1, s_iFileNameLit, nullptr);
+            return s_fRunAbort ? Flow::Return : Flow::Next;
+        }
+    }
+    return Break();
+}
+
+Flow opElt(int n)
+{
+    if (!s_fMarkers)
+        return Flow::Next;
+    if (n >= 0) {
+        const YvValue *lit = YvRunLiteral(n);
+        size_t at = static_cast<size_t>(s_iAPsymBase + s_cAPsyms);
+        if (s_localNames.size() < at + 1)
+            s_localNames.resize(at + 1, nullptr);
+        s_localNames[at] = lit && YvValType(lit) == YVT_STRING ? lit->str : nullptr;
+        ++s_cAPsyms;
+    } else {
+        s_cAPsyms = n < -s_cAPsyms ? 0 : s_cAPsyms + n;
+    }
+    return Flow::Next;
+}
+
+Flow opPop(int)
+{
+    YvRunFreeByValue(pvSP);
+    --pvSP;
+    return Flow::Next;
+}
+
+Flow opPap(int n)
+{
+    PushShallow(pvAP[n]);
+    return Flow::Next;
+}
+
+Flow opPbp(int n)
+{
+    NeedValue(pvBP[n], SYvRunLocalName(n));
+    PushShallow(pvBP[n]);
+    return Flow::Next;
+}
+
+Flow opLap(int n)
+{
+    YvRunLoadOverTop(&pvAP[n]);
+    return Flow::Next;
+}
+
+Flow opLbp(int n)
+{
+    NeedValue(pvBP[n], SYvRunLocalName(n));
+    YvRunLoadOverTop(&pvBP[n]);
+    return Flow::Next;
+}
+
+Flow opLod(int n)
+{
+    YvSymbol *sym = YvRunGlobal(n);
+    NeedValue(sym->val, sym->name);
+    YvRunLoadOverTop(&sym->val);
+    return Flow::Next;
+}
+
+Flow opLit(int n)
+{
+    YvRunLoadOverTop(YvRunLiteral(n));
+    return Flow::Next;
+}
+
+Flow opLti(int n)
+{
+    YvRunFreeByValue(pvSP);
+    pvSP->type = YVT_INT;
+    pvSP->w1 = n;
+    return Flow::Next;
+}
+
+Flow opLtd(int n)
+{
+    YvRunFreeByValue(pvSP);
+    pvSP->type = YVT_DOUBLE;
+    pvSP->d = static_cast<double>(n);
+    return Flow::Next;
+}
+
+Flow opLip(int n)
+{
+    YvRunFreeByValue(pvSP);
+    pvSP->type = YVT_INT | YVF_NULL;
+    pvSP->w1 = s_iPcode + n;
+    return Flow::Next;
+}
+
+Flow opPsh(int n)
+{
+    YvValue *v = YvRunPush();
+    v->type = YVT_INT;
+    v->w1 = n;
+    return Flow::Next;
+}
+
+Flow opInt(int n)
+{
+    if (n <= 0)
+        return Flow::Next;
+    if ((pvSP - pvStack) + n >= s_cStackSize)
+        YvRunError(3, nullptr);
+    for (int i = 0; i < n; ++i) {
+        YvValue *v = YvRunPush();
+        std::memset(static_cast<void *>(v), 0, sizeof *v);
+        v->type = YVT_INT | YVF_NULL;
+    }
+    return Flow::Next;
+}
+
+Flow opExc(int)
+{
+    YvValue t = pvSP[0];
+    pvSP[0] = pvSP[-1];
+    pvSP[-1] = t;
+    return Flow::Next;
+}
+
+Flow opJmp(int n)
+{
+    Jump(n);
+    return Flow::Next;
+}
+
+Flow opJmf(int n)
+{
+    if (!FYvRunIsTrue(pvSP))
+        Jump(n);
+    return Flow::Next;
+}
+
+Flow opJmt(int n)
+{
+    if (FYvRunIsTrue(pvSP))
+        Jump(n);
+    return Flow::Next;
+}
+
+Flow opJst(int n)
+{
+    const YvValue &v = pvSP[n];
+    if (YvValType(&v) != YVT_INT || !(v.type & YVF_NULL))
+        YvRunError(kErrBadJump, nullptr);
+    Jump(v.w1);
+    return Flow::Next;
+}
+
+Flow opSto(int n)
+{
+    YvRunDoAssignment(&YvRunGlobal(n)->val, pvSP);
+    return Flow::Next;
+}
+
+Flow opSap(int n)
+{
+    YvRunDoAssignment(&pvAP[n], pvSP);
+    return Flow::Next;
+}
+
+Flow opSbp(int n)
+{
+    YvRunDoAssignment(&pvBP[n], pvSP);
+    return Flow::Next;
+}
+
+Flow opDup(int n)
+{
+    if (n < 1)
+        return Flow::Next;
+    YvValue *first = pvSP - n + 1;
+    for (int i = 0; i < n; ++i) {
+        YvValue *v = YvRunPush();
+        *v = Shallow(first[i]);
+        if (YvValType(v) == YVT_VECTOR && (v->type & YVF_VEC_LIST) && v->list && v->w3 > 0) {
+            size_t bytes = static_cast<size_t>(v->w3) * sizeof(int32_t);
+            auto *list = static_cast<int32_t *>(std::malloc(bytes));
+            if (!list)
+                YvRunError(4, nullptr);
+            std::memcpy(list, v->list, bytes);
+            v->list = list;
+        }
+    }
+    return Flow::Next;
+}
+
+Flow opCal(int n)
+{
+    doCal(n);
+    return Flow::Next;
+}
+
+Flow opCam(int n)
+{
+    if (fDoCam(n))
+        doCal(n + 2);
+    return Flow::Next;
+}
+
+Flow opRet(int n) { return doRet(n) ? Flow::Return : Flow::Next; }
+
+Flow opOpr(int n)
+{
+    pvSP = DoOpr(pvSP, n);
+    return Flow::Next;
+}
+
+Flow opFni(int n)
+{
+    DoFni(pvSP, n);
+    return Flow::Next;
+}
+
+Flow opNew(int n)
+{
+    YvSymbol *sym = YvRunGlobal(n);
+    if (YvValType(&sym->val) != YVT_CLASS)
+        YvRunError(21, sym->name);
+    YvRunFreeByValue(pvSP);
+    doNewClass(pvSP, &sym->val);
+    return Flow::Next;
+}
+
+Flow opElf(int n)
+{
+    s_iFileNameLit = n;
+    return Flow::Next;
+}
+
+Flow opXld(int)
+{
+    doXld();
+    return Flow::Next;
+}
+
+Flow opXst(int)
+{
+    doXst();
+    return Flow::Next;
+}
+
+Flow opXgl(int n)
+{
+    doCheckIndexGauss(pvSP);
+    doCheckIndexTypeGauss(pvSP - 1, pvSP, n);
+    s_iIndexBase = 1;
+    doXld();
+    return Flow::Next;
+}
+
+Flow opXgs(int n)
+{
+    doCheckIndexGauss(pvSP - 1);
+    doCheckIndexTypeGauss(pvSP - 2, pvSP - 1, n);
+    s_iIndexBase = 1;
+    doXst();
+    return Flow::Next;
+}
+
+Flow opXmv(int n)
+{
+    YvValue *top = pvSP;
+    if (YvValType(top) != YVT_ARRAY || (top->type & YVF_ADDRESS)) {
+        if (n != 0)
+            YvRunError(kErrIndexRange, nullptr);
+        return Flow::Next;
+    }
+    if (n < 0 || n >= top->w1 || !top->arr)
+        YvRunError(kErrIndexRange, nullptr);
+    YvValue element = top->arr[n];
+    top->arr[n] = YvValue{};
+    top->arr[n].type = YVT_INT;
+    YvRunFreeByValue(top);
+    *top = element;
+    return Flow::Next;
+}
+
+Flow opNtp(int n)
+{
+    doNewType(n);
+    return Flow::Next;
+}
+
+Flow opXrs(int n)
+{
+    doScalarTarget(n);
+    return Flow::Next;
+}
+
+Flow opLmp(int n) { return YvRunLoadMember(n), Flow::Next; }
+Flow opLmr(int n) { return YvRunMemberReference(n), Flow::Next; }
+Flow opSmp(int n) { return YvRunStoreMember(n), Flow::Next; }
+Flow opSmn(int) { return YvRunStoreMemberByName(), Flow::Next; }
+
+struct OpcodeTable {
+    Handler h[YVOP_TABLE_SIZE];
+    OpcodeTable()
+    {
+        for (Handler &x : h)
+            x = opNop;
+        h[YVOP_EXT] = opExt;
+        h[YVOP_NUM] = opNum;
+        h[YVOP_POP] = opPop;
+        h[YVOP_NOP] = opNop;
+        h[YVOP_PAP] = opPap;
+        h[YVOP_PBP] = opPbp;
+        h[YVOP_LAP] = opLap;
+        h[YVOP_LBP] = opLbp;
+        h[YVOP_CAL] = opCal;
+        h[YVOP_EXC] = opExc;
+        h[YVOP_JMF] = opJmf;
+        h[YVOP_XGS] = opXgs;
+        h[YVOP_INT] = opInt;
+        h[YVOP_JMP] = opJmp;
+        h[YVOP_LOD] = opLod;
+        h[YVOP_CAM] = opCam;
+        h[YVOP_NEW] = opNew;
+        h[YVOP_OPR] = opOpr;
+        h[YVOP_PSH] = opPsh;
+        h[YVOP_RET] = opRet;
+        h[YVOP_STO] = opSto;
+        h[YVOP_JMT] = opJmt;
+        h[YVOP_SMP] = opSmp;
+        h[YVOP_XST] = opXst;
+        h[YVOP_LIP] = opLip;
+        h[YVOP_SAP] = opSap;
+        h[YVOP_SBP] = opSbp;
+        h[YVOP_LIT] = opLit;
+        h[YVOP_DUP] = opDup;
+        h[YVOP_ELT] = opElt;
+        h[YVOP_FNI] = opFni;
+        h[YVOP_XGL] = opXgl;
+        h[YVOP_LTI] = opLti;
+        h[YVOP_LTD] = opLtd;
+        h[YVOP_LMR] = opLmr;
+        h[YVOP_SMN] = opSmn;
+        h[YVOP_NTP] = opNtp;
+        h[YVOP_ELF] = opElf;
+        h[YVOP_XRS] = opXrs;
+        h[YVOP_LMP] = opLmp;
+        h[YVOP_XMV] = opXmv;
+        h[YVOP_XLD] = opXld;
+        h[YVOP_JST] = opJst;
+    }
+};
+
+const OpcodeTable s_opTable;
+
+} // namespace
+
+std::vector<const char *> &YvRunLocalNameList() { return s_localNames; }
+
+const char *SYvRunLocalName(int n)
+{
+    if (n < 0 || n >= s_cAPsyms)
+        return nullptr;
+    size_t at = static_cast<size_t>(s_iAPsymBase + n);
+    return at < s_localNames.size() ? s_localNames[at] : nullptr;
+}
+
+CallFrame YvRunReadFrame(const YvValue *slot)
+{
+    CallFrame f;
+    std::memcpy(&f, slot, sizeof f);
+    return f;
+}
+
+void YvRunWriteFrame(YvValue *slot, const CallFrame &frame)
+{
+    std::memcpy(static_cast<void *>(slot), &frame, sizeof frame);
+}
+
+YvSymbol *YvRunGlobal(int n) { return YvGetSymGloBase() + n; }
+
+YvValue *YvRunLiteral(int n) { return YvGetLitStack() + n; }
+
+YvValue *YvRunPush()
+{
+    ++pvSP;
+    return pvSP;
+}
+
+void YvRunLoadOverTop(const YvValue *source)
+{
+    YvValue copy = Shallow(*source);
+    YvRunFreeByValue(pvSP);
+    *pvSP = copy;
+}
+
+const char *SYvFunctionName(const YvValue *fn)
+{
+    int type = YvValType(fn);
+    if ((type != YVT_FUNCTION && type != YVT_LIBFUNCTION) || !fn->sig)
+        return "?";
+    int k = fn->w1 < 0 ? -fn->w1 : fn->w1;
+    size_t len = std::strlen(fn->sig);
+    return static_cast<size_t>(k) + 1 <= len ? fn->sig + k + 1 : "?";
+}
+
+bool FYvRunIsTrue(YvValue *v)
+{
+    if (v->type & YVF_NULL)
+        return false;
+    if (YvValType(v) == YVT_VECTOR)
+        MaterialiseVector(v);
+    switch (YvValType(v)) {
+    case YVT_INT:
+        return v->w1 != 0;
+    case YVT_DOUBLE:
+        return v->d != 0.0 && !FIsNaN(v->d);
+    case YVT_MATRIX: {
+        if (v->w1 < 1 || v->w2 < 1 || !v->mat)
+            return false;
+        const double *p = v->mat[0];
+        size_t n = static_cast<size_t>(v->w1) * static_cast<size_t>(v->w2);
+        for (size_t i = 0; i < n; ++i)
+            if (p[i] == 0.0 || FIsNaN(p[i]))
+                return false;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+void interpret()
+{
+    s_pcode = PYvGetPcode(&s_cPcode);
+    s_fMarkers = s_fRunNumbering || YvIsDebug() || s_pvDebugAP || s_bDebugStep;
+    for (;;) {
+        if (s_iPcode < 0 || s_iPcode >= s_cPcode)
+            return; // ran off the code: nothing more to execute
+        const PcodeInstr ins = s_pcode[s_iPcode];
+        Handler h = ins.op < YVOP_TABLE_SIZE ? s_opTable.h[ins.op] : opNop;
+        if (h(ins.arg) == Flow::Return)
+            return;
+        ++s_iPcode;
+    }
+}

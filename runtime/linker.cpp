@@ -1,0 +1,236 @@
+// The linker: binds declared-only global symbols to registered built-ins or
+// to functions of extension libraries, reports declared-only symbols that
+// the p-code still uses, and points the main call at main. Also the link
+// message table and the link error count.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/registry_internal.h"
+#include "yvcode.h"
+#include "yvfile.h"
+#include "yvhost.h"
+#include "yvruntime.h"
+#include "yvsource.h"
+#include "yvtokens.h"
+
+namespace {
+
+const char *const kLinkMessages[YV_LINK_MESSAGE_COUNT] = {
+    "symbol table full (try the -s command line option to increase the size)",
+    "out of memory",
+    "unexpected end of file",
+    "writing file",
+    "file error",
+    "incompatible types",
+    "redefinition of function",
+    "redefinition of class",
+    "duplicate identifier",
+    "undefined base class",
+    "undefined function",
+    "undefined reference",
+    "dynamic linking not supported",
+    "too many internal functions",
+    "dll function name not specified",
+    "cannot load dll",
+    "cannot load function from dll",
+    "need iMainIP",
+    "no arguments allowed",
+    "at least one argument required before ...",
+    "$ expected",
+    "this is not an Yv object file",
+    "please recompile .yvo file to match this version of Yv",
+    "not inititalized",
+};
+
+// Longest library name searched for as a package.
+constexpr size_t kMaxPackageName = 48;
+
+int s_cLinkErrors = 0;
+// Signatures of bound extension functions: the symbols' own texts, which
+// the symbol table does not free once the symbol is a library function.
+std::vector<char *> s_externSignatures;
+
+std::string LinkLine(const char *prefix, int code, const char *name)
+{
+    std::string line = prefix;
+    if (name && *name) {
+        line += '\'';
+        line += name;
+        line += "' ";
+    }
+    const char *text = SYvLinkMessage(code);
+    if (text)
+        line += text;
+    return line;
+}
+
+// Opens a file by search and gives its path; the stream is closed again.
+bool FindFile(const char *name, const char *ext, std::string *path)
+{
+    std::vector<char> dst(YV_PATH_SIZE, '\0');
+    FILE *fp = YvFileOpenSearch(name, 1, 0, dst.data(), dst.size(), ext);
+    if (!fp)
+        return false;
+    std::fclose(fp);
+    *path = dst.data();
+    return true;
+}
+
+void *LoadFrom(const std::string &path, const std::string &function)
+{
+    int status = 0;
+    void *fn = GetDynamicLink(path.c_str(), function.c_str(), &status);
+    return status == YV_DLL_OK ? fn : nullptr;
+}
+
+// An external function's library is not loadable as named: search for it
+// along the include path and the imports, then as a package.
+void *SearchLibrary(const std::string &library, const std::string &function)
+{
+    std::string path;
+    std::vector<char> dst(YV_PATH_SIZE, '\0');
+    if (YvSearchAlongImports(dst.data(), dst.size(), library.c_str(), ".so")) {
+        if (void *fn = LoadFrom(dst.data(), function))
+            return fn;
+    }
+    if (library.empty() || library.size() > kMaxPackageName ||
+        library.find_first_of("/\\") != std::string::npos) {
+        YvLinkError(kLinkCannotLoadDll, library.c_str());
+        return nullptr;
+    }
+    std::string package = "packages/" + library + "/" + library;
+    if (FindFile(package.c_str(), ".so", &path)) {
+        if (void *fn = LoadFrom(path, function))
+            return fn;
+    }
+    YvLinkError(kLinkCannotLoadDll, library.c_str());
+    return nullptr;
+}
+
+// Binds a function declared external with "name@library,function"; the
+// signature keeps its argument characters, "$" and the name.
+void LinkExternalFunction(YvSymbol *sym)
+{
+    YvValue *v = &sym->val;
+    char *at = v->sig ? std::strchr(v->sig, '@') : nullptr;
+    if (!at)
+        return;
+    const char *spec = at + 1;
+    const char *comma = std::strchr(spec, ',');
+    if (!comma) {
+        YvLinkError(kLinkNoDllFunctionName, spec);
+        return;
+    }
+    std::string library(spec, static_cast<size_t>(comma - spec));
+    std::string function(comma + 1);
+    int status = 0;
+    void *fn = GetDynamicLink(library.c_str(), function.c_str(), &status);
+    switch (status) {
+    case YV_DLL_OK:
+        break;
+    case YV_DLL_NO_FUNCTION:
+        YvLinkError(kLinkCannotLoadDllFunction, function.c_str());
+        return;
+    case 3:
+        YvLinkError(kLinkNoDynamicLinking, function.c_str());
+        return;
+    case YV_DLL_CANNOT_LOAD:
+        fn = SearchLibrary(library, function);
+        break;
+    default:
+        return;
+    }
+    if (!fn)
+        return;
+    v->type = (v->type & ~(YVT_MASK | YVF_EXTERN)) | YVT_LIBFUNCTION;
+    v->fn = reinterpret_cast<YvLibFunction>(fn);
+    *at = '\0';
+    s_externSignatures.push_back(v->sig);
+}
+
+void BindDeclaredOnly(YvSymbol *base, int count)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        YvSymbol *sym = &base[i];
+        if (!sym->name || !(sym->val.type & YVF_EXTERN))
+            continue;
+        if (FYvLinkIntFunction(sym))
+            continue;
+        if (YvValType(&sym->val) == YVT_FUNCTION)
+            LinkExternalFunction(sym);
+    }
+}
+
+} // namespace
+
+void YvLinkResetState() { s_cLinkErrors = 0; }
+
+void YvLinkFreeExternSignatures()
+{
+    for (char *sig : s_externSignatures)
+        std::free(sig);
+    s_externSignatures.clear();
+}
+
+extern "C" {
+
+const char *SYvLinkMessage(int code)
+{
+    return code >= 0 && code < YV_LINK_MESSAGE_COUNT ? kLinkMessages[code] : nullptr;
+}
+
+void YvLinkError(int code, const char *name)
+{
+    std::string line = LinkLine("Link error: ", code, name);
+    YvCompileMessage(line.c_str(), 0);
+    if (code == kLinkOutOfMemory)
+        YvFatalError();
+    ++s_cLinkErrors;
+}
+
+void YvLinkWarning(int code, const char *name)
+{
+    std::string line = LinkLine("Link warning: ", code, name);
+    YvCompileMessage(line.c_str(), 0);
+}
+
+void YvResetLinkErrors(void) { s_cLinkErrors = 0; }
+
+int IYvGetLinkErrors(void) { return s_cLinkErrors; }
+
+int IYvLink(PcodeInstr *pcode, int count, int iMainCall)
+{
+    YvSymbol *base = YvGetSymGloBase();
+    int cSymbols = YvGetSymTabCount();
+    if (!base || cSymbols <= 0)
+        return s_cLinkErrors;
+    BindDeclaredOnly(base, cSymbols);
+
+    // Symbols the p-code loads, makes objects of or stores into.
+    std::vector<char> used(static_cast<size_t>(cSymbols), 0);
+    for (int i = 0; pcode && i < count; ++i) {
+        uint32_t op = pcode[i].op;
+        int arg = pcode[i].arg;
+        if ((op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO) && arg >= 0 && arg < cSymbols)
+            used[static_cast<size_t>(arg)] = 1;
+    }
+    for (int i = 0; i < cSymbols; ++i) {
+        YvSymbol *sym = &base[i];
+        sym->val.type &= ~YVF_UNIT_STATIC;
+        if (!sym->name)
+            continue;
+        if ((sym->val.type & YVF_EXTERN) && used[static_cast<size_t>(i)])
+            YvLinkError(YvValType(&sym->val) == YVT_FUNCTION ? kLinkUndefinedFunction
+                                                             : kLinkUndefinedReference,
+                        sym->name);
+        if (iMainCall >= 0 && iMainCall < count && YvValType(&sym->val) == YVT_FUNCTION &&
+            std::strcmp(sym->name, "main") == 0)
+            pcode[iMainCall].arg = i;
+    }
+    return s_cLinkErrors;
+}
+
+} // extern "C"

@@ -1,0 +1,481 @@
+// Objects and their members, the address-of operator, new values of a type
+// (NTP) and the preparation of indexed stores into scalar variables (XRS).
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "runtime/interpreter_internal.h"
+#include "runtime/operators_internal.h"
+#include "runtime/values_internal.h"
+#include "yvcode.h"
+#include "yvhost.h"
+#include "yvruntime.h"
+#include "yvstring.h"
+#include "yvtokens.h"
+
+namespace {
+
+enum : int {
+    kErrOutOfMemory = 4,
+    kErrNeedObject = 7,
+    kErrUndeclaredMember = 8,
+    kErrVariableNoValue = 12,
+    kErrIndexRange = 15,
+    kErrCannotIndex = 16,
+    kErrAssignConstant = 20,
+    kErrNegativeDimension = 39,
+    kErrProtectedMember = 60,
+    kErrStringExpected = 61,
+};
+
+constexpr uint32_t kMemberFlags = YVF_STATIC | YVF_MEMBER | YVF_PUBLIC;
+
+bool IsObject(const YvValue *v) { return YvValType(v) == YVT_CLASS; }
+
+void FreeMemberTable(YvSymbol *members, int count)
+{
+    for (int i = 0; members && i < count; ++i) {
+        YvRunFreeByValue(&members[i].val);
+        std::free(members[i].name);
+    }
+    std::free(members);
+}
+
+// Member n of an object; a static member is the class's own record.
+YvSymbol *MemberAt(const YvValue *object, int n)
+{
+    if (!IsObject(object) || !object->members || n < 0 || n >= object->w1)
+        YvRunError(kErrNeedObject, nullptr);
+    YvSymbol *member = &object->members[n];
+    if (member->val.type & YVF_STATIC) {
+        YvSymbol *cls = YvRunClassSymbol(object);
+        if (cls && cls->val.members && n < cls->val.w1)
+            return &cls->val.members[n];
+    }
+    return member;
+}
+
+YvValue MakeAddress(YvValue *target)
+{
+    YvValue a{};
+    a.type = YVT_ARRAY | YVF_ADDRESS;
+    a.w1 = target ? 1 : 0;
+    a.ref = target;
+    return a;
+}
+
+void Place(YvValue *slot, const YvValue &v)
+{
+    YvRunFreeByValue(slot);
+    *slot = v;
+}
+
+int SizeOf(YvValue *v)
+{
+    YvRunCastToInt(v);
+    if (v->w1 < 0)
+        YvRunError(kErrNegativeDimension, "new");
+    return v->w1;
+}
+
+// An owned array of count null elements.
+void MakeNullArray(YvValue *v, int count)
+{
+    YvValue a{};
+    a.type = YVT_ARRAY | YVF_OWNED;
+    if (count > 0) {
+        a.arr = static_cast<YvValue *>(std::calloc(static_cast<size_t>(count), sizeof(YvValue)));
+        if (!a.arr)
+            YvRunError(kErrOutOfMemory, "new");
+        for (int i = 0; i < count; ++i)
+            a.arr[i].type = YVF_NULL;
+    }
+    a.w1 = count;
+    *v = a;
+}
+
+// The variable that a load instruction names, null for other instructions.
+YvValue *VariableOf(const PcodeInstr &ins)
+{
+    switch (ins.op) {
+    case YVOP_PAP:
+    case YVOP_LAP:
+        return &pvAP[ins.arg];
+    case YVOP_PBP:
+    case YVOP_LBP:
+        return &pvBP[ins.arg];
+    case YVOP_LOD:
+        return &YvRunGlobal(ins.arg)->val;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+YvSymbol *YvRunClassSymbol(const YvValue *object)
+{
+    if (!IsObject(object) || object->w3 < 0 || object->w3 >= YvGetSymTabCount())
+        return nullptr;
+    return YvRunGlobal(object->w3);
+}
+
+YvSymbol *YvRunFindDataMember(const YvValue *object, const char *name)
+{
+    if (!IsObject(object) || !object->members || !name)
+        return nullptr;
+    for (int i = object->w1 - 1; i >= 0; --i) {
+        const char *m = object->members[i].name;
+        if (m && std::strcmp(m, name) == 0)
+            return MemberAt(object, i);
+    }
+    return nullptr;
+}
+
+YvSymbol *YvRunNeedPublicDataMember(const YvValue *object, const char *name)
+{
+    YvSymbol *member = YvRunFindDataMember(object, name);
+    if (!member)
+        YvRunError(kErrUndeclaredMember, name);
+    if (!(member->val.type & YVF_PUBLIC))
+        YvRunError(kErrProtectedMember, name);
+    return member;
+}
+
+YvSymbol *YvRunFindFunctionMember(const YvSymbol *cls, const char *name, bool withBases)
+{
+    int guard = YvGetSymTabCount();
+    while (cls && name && guard-- > 0) {
+        for (YvSymbol *f = cls->val.functions; f && f->name; ++f)
+            if (std::strcmp(f->name, name) == 0)
+                return f;
+        int base = cls->val.w2;
+        if (!withBases || base < 0 || base >= YvGetSymTabCount())
+            return nullptr;
+        cls = YvRunGlobal(base);
+    }
+    return nullptr;
+}
+
+void YvRunAssignMember(YvValue *member, YvValue *value)
+{
+    uint32_t keep = member->type & kMemberFlags;
+    YvRunDoAssignment(member, value);
+    member->type = (member->type & ~kMemberFlags) | keep;
+}
+
+void YvRunFreeObjectMembers(YvValue *object)
+{
+    if (!IsObject(object))
+        return;
+    FreeMemberTable(object->members, object->w1);
+    object->members = nullptr;
+}
+
+void doNewClass(YvValue *target, const YvValue *cls)
+{
+    YvValue object{};
+    object.type = YVT_CLASS;
+    object.w1 = cls->w1;
+    object.w2 = cls->w2;
+    object.w3 = cls->w3;
+    if (cls->w1 > 0) {
+        object.members =
+            static_cast<YvSymbol *>(std::calloc(static_cast<size_t>(cls->w1), sizeof(YvSymbol)));
+        if (!object.members)
+            YvRunError(kErrOutOfMemory, "new class");
+        // Each object owns its member table and the names in it, as a
+        // class does.
+        for (int i = 0; i < cls->w1; ++i) {
+            const YvSymbol &m = cls->members[i];
+            object.members[i].name = m.name ? StrDup(m.name) : nullptr;
+            if (m.name && !object.members[i].name) {
+                FreeMemberTable(object.members, i);
+                YvRunError(kErrOutOfMemory, "new class");
+            }
+            object.members[i].val.type = YVT_INT | YVF_NULL | (m.val.type & kMemberFlags);
+        }
+    }
+    *target = object;
+}
+
+YvValue *DoAdr(YvValue *top)
+{
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    ++s_iPcode;
+    PcodeInstr ins = s_iPcode < count ? code[s_iPcode] : PcodeInstr{YVOP_EXT, 0};
+    switch (ins.op) {
+    case YVOP_PAP:
+    case YVOP_PBP: {
+        YvValue a = MakeAddress(VariableOf(ins));
+        ++top;
+        *top = a;
+        return top;
+    }
+    case YVOP_LAP:
+    case YVOP_LBP:
+    case YVOP_LOD:
+        Place(top, MakeAddress(VariableOf(ins)));
+        return top;
+    case YVOP_XGL:
+    case YVOP_XLD: {
+        YvValue *array = top - 1;
+        YvRunCastToInt(top);
+        if (YvValType(array) != YVT_ARRAY || (array->type & YVF_ADDRESS))
+            YvRunError(kErrCannotIndex, nullptr);
+        int i = top->w1;
+        if (i < 0 || i >= array->w1 || !array->arr)
+            YvRunError(kErrIndexRange, nullptr);
+        YvValue a = MakeAddress(&array->arr[i]);
+        Place(array, a);
+        return array;
+    }
+    case YVOP_LMR: {
+        YvValue *name = top - 1;
+        YvValue *object = top - 2;
+        if (YvValType(name) != YVT_STRING)
+            YvRunError(kErrStringExpected, nullptr);
+        YvValue a = MakeAddress(&YvRunNeedPublicDataMember(object, name->str)->val);
+        YvRunFreeByValue(top);
+        YvRunFreeByValue(name);
+        Place(object, a);
+        return object;
+    }
+    case YVOP_LMP:
+        Place(top, MakeAddress(&MemberAt(top, ins.arg)->val));
+        return top;
+    default:
+        Place(top, MakeAddress(nullptr));
+        return top;
+    }
+}
+
+void doNewType(int n)
+{
+    int rows, cols = 1;
+    YvValue *target;
+    if (n == YVT_MATRIX || n == 512) {
+        rows = SizeOf(pvSP - 1);
+        cols = SizeOf(pvSP);
+        target = pvSP - 2;
+    } else {
+        rows = SizeOf(pvSP);
+        target = pvSP - 1;
+    }
+    pvSP = target;
+    switch (n) {
+    case YVT_ARRAY:
+        YvRunFreeByValue(target);
+        MakeNullArray(target, rows);
+        return;
+    case YVT_MATRIX:
+    case YVT_VECTOR:
+        YvRunFreeByValue(target);
+        valMatValloc(target, rows, cols, 0.0);
+        return;
+    case 512: {
+        YvRunFreeByValue(target);
+        MakeNullArray(target, rows);
+        for (int i = 0; i < rows; ++i)
+            MakeNullArray(&target->arr[i], cols);
+        return;
+    }
+    case YVT_STRING: {
+        YvRunFreeByValue(target);
+        char *s = static_cast<char *>(std::calloc(static_cast<size_t>(rows) + 1, 1));
+        if (!s)
+            YvRunError(kErrOutOfMemory, "new");
+        YvValue v{};
+        v.type = YVT_STRING | YVF_OWNED;
+        v.w1 = rows;
+        v.str = s;
+        *target = v;
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void doScalarTarget(int n)
+{
+    int type = YvValType(pvSP);
+    if (n != 1 || (type != YVT_INT && type != YVT_DOUBLE) || s_iPcode < 1)
+        return;
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    const PcodeInstr &before = code[s_iPcode - 1];
+    YvValue *var = VariableOf(before);
+    if (before.op == YVOP_LMP && s_iPcode >= 2) {
+        YvValue *object = VariableOf(code[s_iPcode - 2]);
+        if (object && IsObject(object))
+            var = &MemberAt(object, before.arg)->val;
+    }
+    if (!var)
+        return;
+    int varType = YvValType(var);
+    if (varType != YVT_INT && varType != YVT_DOUBLE)
+        return;
+    if (var->type & YVF_CONST)
+        YvRunError(kErrAssignConstant, nullptr);
+    YvRunCastToMatrix(var);
+    YvValue copy = *var;
+    copy.type &= ~YVF_OWNED;
+    *pvSP = copy;
+}
+
+void YvRunLoadMember(int n)
+{
+    YvSymbol *member = MemberAt(pvSP, n);
+    if (member->val.type & YVF_NULL)
+        YvRunError(kErrVariableNoValue, member->name);
+    YvValue copy = member->val;
+    copy.type &= ~YVF_OWNED;
+    *pvSP = copy; // an object slot owns nothing
+}
+
+void YvRunMemberReference(int n)
+{
+    if (n == -1)
+        return;
+    if (!fDoCam(0))
+        return;
+    YvValue *member = pvSP - 2;
+    YvValue *object = pvSP - 1;
+    if (YvValType(member) == YVT_FUNCTION) {
+        auto *bound = static_cast<YvValue *>(std::malloc(sizeof(YvValue)));
+        if (!bound)
+            YvRunError(kErrOutOfMemory, nullptr);
+        *bound = *object;
+        bound->type &= ~YVF_OWNED;
+        member->bound = bound;
+        member->type |= YVF_MEMBER | YVF_OWNED;
+    } else {
+        member->type &= ~YVF_OWNED;
+        if (member->type & YVF_NULL)
+            YvRunError(kErrVariableNoValue, nullptr);
+    }
+    for (int i = 0; i < 2; ++i) {
+        YvRunFreeByValue(pvSP);
+        --pvSP;
+    }
+}
+
+void YvRunStoreMember(int n)
+{
+    YvValue *object = pvSP - 1;
+    YvRunAssignMember(&MemberAt(object, n)->val, pvSP);
+    YvValue moved = *pvSP;
+    moved.type &= ~YVF_OWNED;
+    *object = moved;
+    --pvSP;
+}
+
+void YvRunStoreMemberByName()
+{
+    YvValue *object = pvSP - 2;
+    YvValue *name = pvSP - 1;
+    if (YvValType(name) != YVT_STRING)
+        YvRunError(kErrStringExpected, nullptr);
+    YvRunAssignMember(&YvRunNeedPublicDataMember(object, name->str)->val, pvSP);
+    YvValue moved = *pvSP;
+    moved.type &= ~YVF_OWNED;
+    YvRunFreeByValue(name);
+    *object = moved;
+    pvSP -= 2;
+}
+
+extern "C" {
+
+YvValue *GetDataMember(YvValue *object, const char *name)
+{
+    YvSymbol *m = YvRunFindDataMember(object, name);
+    return m ? &m->val : nullptr;
+}
+
+int FYvGetDataMember(YvValue *object, const char *name, YvValue *out)
+{
+    YvValue *m = GetDataMember(object, name);
+    if (!m || !out)
+        return 0;
+    *out = *m;
+    out->type &= ~(YVF_STATIC | YVF_OWNED | YVF_PUBLIC);
+    return 1;
+}
+
+int FYvSetDataMember(YvValue *object, const char *name, YvValue *value)
+{
+    YvValue *m = GetDataMember(object, name);
+    if (!m || !value)
+        return 0;
+    YvRunAssignMember(m, value);
+    return 1;
+}
+
+} // extern "C"
+
+YvValue *DoDelete(YvValue *top)
+{
+    YvValue *address = top - 2;
+    for (YvValue *v = top; v > address; --v)
+        YvRunFreeByValue(v);
+    pvSP = address;
+    YvValue *target = YvValIsAddress(address) && address->w1 ? address->ref : nullptr;
+    if (!target || (target->type & YVF_NULL))
+        return address;
+    if (target->type & YVF_CONST)
+        YvRunError(26, nullptr);
+    switch (YvValType(target)) {
+    case YVT_CLASS:
+        YvRunFreeObjectMembers(target);
+        break;
+    case YVT_MATRIX:
+    case YVT_STRING:
+    case YVT_ARRAY:
+        YvRunFreeByValue(target);
+        break;
+    default:
+        return address;
+    }
+    target->type |= YVF_NULL;
+    YvRunFreeByValue(address);
+    *address = YvValue{};
+    address->type = YVT_INT;
+    return address;
+}
+
+YvValue *DoDestruct(YvValue *top)
+{
+    YvValue *address = top - 4;
+    YvValue *object = YvValIsAddress(address) && address->w1 ? address->ref : nullptr;
+    YvSymbol *cls = object ? YvRunClassSymbol(object) : nullptr;
+    int index = -1;
+    if (cls && cls->name) {
+        const char *colon = std::strrchr(cls->name, ':');
+        std::string name = std::string("~") + (colon ? colon + 1 : cls->name);
+        int i = 0;
+        for (YvSymbol *f = cls->val.functions; f && f->name; ++f, ++i)
+            if (name == f->name) {
+                index = i;
+                break;
+            }
+    }
+    if (index < 0) {
+        top[-1].type |= YVF_NULL;
+        return top;
+    }
+    for (YvValue *v = address + 1; v <= top; ++v)
+        YvRunFreeByValue(v);
+    YvValue copy = *object;
+    copy.type &= ~YVF_OWNED;
+    top[-3] = copy;
+    top[-2] = copy;
+    top[-1] = YvValue{};
+    top[-1].type = YVT_INT;
+    top[-1].w1 = index;
+    YvValue clsValue = cls->val;
+    clsValue.type &= ~YVF_OWNED;
+    top[0] = clsValue;
+    return top;
+}

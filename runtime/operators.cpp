@@ -1,0 +1,279 @@
+// DoOpr: the dispatch of every operator of the OPR instruction, the "bad
+// operand" report, casts, ranges and the memory operators.
+#include <string>
+
+#include "runtime/interpreter_internal.h"
+#include "runtime/operators_internal.h"
+#include "runtime/values_internal.h"
+#include "yvhost.h"
+#include "yvtokens.h"
+
+namespace {
+
+constexpr int kErrBadOperand = 10;
+constexpr int kOpFirst = 32;
+constexpr int kOpLast = 200;
+constexpr int kOpWrapArray = 103;
+constexpr int kOpScalarToMatrix = 173;
+
+void Materialise(YvValue *v)
+{
+    if (YvValType(v) == YVT_VECTOR)
+        MaterialiseVector(v);
+}
+
+bool IsUnary(int op)
+{
+    switch (op) {
+    case YVTK_UMINUS:
+    case YVTK_INC:
+    case YVTK_DEC:
+    case YVTK_NOT:
+    case YVTK_TRANSPOSE:
+    case YVTK_DOTTRANSPOSE:
+    case YVTK_XTX:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsCast(int op)
+{
+    switch (op) {
+    case YVTK_ARRAY:
+    case YVTK_DOUBLE:
+    case YVTK_INT:
+    case YVTK_MATRIX:
+    case YVTK_STRING:
+    case kOpWrapArray:
+    case YVTK_INT2DBL:
+    case kOpScalarToMatrix:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DoCast(int op, YvValue *v)
+{
+    Materialise(v);
+    switch (op) {
+    case YVTK_DOUBLE:
+        castToDouble(v, 1, 0);
+        return;
+    case YVTK_INT:
+        castToInt(v, 1, 0);
+        return;
+    case YVTK_MATRIX:
+        castToMatrix(v, 1);
+        return;
+    case YVTK_STRING:
+        castToString(v, 1);
+        return;
+    case YVTK_ARRAY:
+        if (YvValType(v) != YVT_ARRAY)
+            castToArray(v);
+        return;
+    case kOpWrapArray:
+        castToArray(v);
+        return;
+    case YVTK_INT2DBL:
+        if (YvValType(v) == YVT_INT || YvValType(v) == YVT_STRING)
+            castToDouble(v, 0, 0);
+        return;
+    default: // scalar to 1 x 1 matrix
+        if (IsScalar(v))
+            castToMatrix(v, 1);
+        return;
+    }
+}
+
+// left : right, both cast to int.
+void MakeRange(YvValue *left, YvValue *right)
+{
+    castToInt(left, 1, 0);
+    castToInt(right, 1, 0);
+    int32_t first = left->w1, last = right->w1;
+    *left = YvValue{};
+    left->type = YVT_RANGE;
+    left->w1 = first;
+    left->w2 = last;
+}
+
+YvValue *PushFullRange(YvValue *top)
+{
+    ++top;
+    *top = YvValue{};
+    top->type = YVT_RANGE;
+    top->w1 = 0;
+    top->w2 = YV_RANGE_TO_END;
+    return top;
+}
+
+bool IsBinary(int op)
+{
+    return IsBinaryArithmetic(op) || IsElementRelational(op) || IsMatrixRelational(op) ||
+           IsElementLogical(op) || op == YVTK_TILDE || op == YVTK_BAR || op == YVTK_COLON;
+}
+
+} // namespace
+
+bool IsBinaryArithmetic(int op)
+{
+    switch (op) {
+    case YVTK_PLUS:
+    case YVTK_MINUS:
+    case YVTK_DOTMUL:
+    case YVTK_DOTDIV:
+    case YVTK_MUL:
+    case YVTK_DIV:
+    case YVTK_POW:
+    case YVTK_DOTPOW:
+    case YVTK_PERCENT:
+    case YVTK_KRON:
+    case YVTK_G_HDIRPROD:
+    case YVTK_XYT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsElementRelational(int op)
+{
+    switch (op) {
+    case YVTK_DOTEQ:
+    case YVTK_DOTNE:
+    case YVTK_DOTLT:
+    case YVTK_DOTLE:
+    case YVTK_DOTGT:
+    case YVTK_DOTGE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsMatrixRelational(int op)
+{
+    switch (op) {
+    case YVTK_EQ:
+    case YVTK_NE:
+    case YVTK_LT:
+    case YVTK_LE:
+    case YVTK_GT:
+    case YVTK_GE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsElementLogical(int op) { return op == YVTK_DOTANDAND || op == YVTK_DOTOROR; }
+
+void badOp(const char *opText, const YvValue *left, const YvValue *right)
+{
+    char buffer[YV_TYPESIZE_BUFFER];
+    std::string text;
+    if (left) {
+        text += SYvGetTypeSize(buffer, left);
+        text += ' ';
+    }
+    text += opText ? opText : "";
+    if (right) {
+        text += ' ';
+        text += SYvGetTypeSize(buffer, right);
+    }
+    YvRunError(kErrBadOperand, text.c_str());
+}
+
+void badOpToken(int op, const YvValue *left, const YvValue *right)
+{
+    badOp(SYvTokenName(op), left, right);
+}
+
+// Operand pairings other than two scalars. Matrices, strings and arrays are
+// not operands of these operators in this build.
+void OprBinaryOther(int op, YvValue *left, YvValue *right) { badOpToken(op, left, right); }
+
+void OprConditionalOther(YvValue *cond, YvValue *, YvValue *)
+{
+    badOpToken(YVTK_DOTQUEST, nullptr, cond);
+}
+
+void OprUnaryOther(int op, YvValue *value)
+{
+    // Transposition and X'X name their operand first, the others last.
+    if (op == YVTK_TRANSPOSE || op == YVTK_DOTTRANSPOSE || op == YVTK_XTX)
+        badOpToken(op, value, nullptr);
+    badOpToken(op, nullptr, value);
+}
+
+YvValue *DoOpr(YvValue *top, int op)
+{
+    if (op < kOpFirst || op > kOpLast)
+        return top;
+    if (IsUnary(op)) {
+        Materialise(top);
+        if (IsScalar(top))
+            ScalarUnary(op, top);
+        else
+            OprUnaryOther(op, top);
+        return top;
+    }
+    if (IsCast(op)) {
+        DoCast(op, top);
+        return top;
+    }
+    switch (op) {
+    case YVTK_AMP:
+        return DoAdr(top);
+    case YVTK_NEW:
+        top->type |= YVF_OWNED;
+        return top;
+    case YVTK_BRACKETS:
+        return PushFullRange(top);
+    case YVTK_DELETE:
+        return DoDelete(top);
+    case YVTK_DESTRUCT:
+        return DoDestruct(top);
+    case YVTK_DOTQUEST: {
+        // The element-wise conditional with a scalar condition.
+        YvValue *cond = top - 2;
+        Materialise(cond);
+        if (!IsScalar(cond)) {
+            OprConditionalOther(cond, top - 1, top);
+        } else {
+            bool pick = YvValType(cond) == YVT_INT ? cond->w1 != 0 : cond->d != 0.0;
+            YvRunDoAssignment(cond, pick ? top - 1 : top);
+        }
+        YvRunFreeByValue(top);
+        YvRunFreeByValue(top - 1);
+        return top - 2;
+    }
+    default:
+        break;
+    }
+    if (!IsBinary(op))
+        return top;
+    YvValue *left = top - 1;
+    Materialise(left);
+    Materialise(top);
+    if (op == YVTK_COLON) {
+        MakeRange(left, top);
+    } else if (IsScalar(left) && IsScalar(top)) {
+        if (IsBinaryArithmetic(op))
+            ScalarArithmetic(op, left, top);
+        else if (IsElementLogical(op))
+            ScalarLogical(op, left, top);
+        else if (op == YVTK_TILDE || op == YVTK_BAR)
+            OprBinaryOther(op, left, top);
+        else
+            ScalarRelational(op, left, top);
+    } else {
+        OprBinaryOther(op, left, top);
+    }
+    YvRunFreeByValue(top);
+    return left;
+}

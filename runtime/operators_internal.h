@@ -1,0 +1,56 @@
+// The operator evaluator: DoOpr and its parts.
+//
+// DoOpr (operators.cpp) dispatches on the operator's token code. Operands
+// that are both int or double go to the scalar kernels (scalar_operators.cpp);
+// every other operand pairing goes to OprBinaryOther / OprUnaryOther, which
+// is where the matrix, string and array operators plug in.
+#ifndef YV_RUNTIME_OPERATORS_INTERNAL_H
+#define YV_RUNTIME_OPERATORS_INTERNAL_H
+
+#include "yvvalue.h"
+
+// Applies operator op to the top one or two slots; returns the new top.
+YvValue *DoOpr(YvValue *top, int op);
+
+// Raises 10 "bad operand" naming the operand types and the operator text.
+[[noreturn]] void badOp(const char *opText, const YvValue *left, const YvValue *right);
+// badOp with the operator's token text.
+[[noreturn]] void badOpToken(int op, const YvValue *left, const YvValue *right);
+
+// Operator families of DoOpr.
+bool IsBinaryArithmetic(int op);   // + - .* ./ * / ^ .^ % ** *~ XY'
+bool IsElementRelational(int op);  // .== .!= .< .<= .> .>=
+bool IsMatrixRelational(int op);   // == != < <= > >=
+bool IsElementLogical(int op);     // .&& .||
+
+inline bool IsScalar(const YvValue *v)
+{
+    int t = YvValType(v);
+    return t == YVT_INT || t == YVT_DOUBLE;
+}
+
+// Scalar kernels: both operands int or double; the result goes into left.
+void ScalarArithmetic(int op, YvValue *left, const YvValue *right);
+void ScalarRelational(int op, YvValue *left, const YvValue *right);
+void ScalarLogical(int op, YvValue *left, const YvValue *right);
+// Unary operators (Unary -, ++, --, !, transposes, X'X) on an int or double.
+void ScalarUnary(int op, YvValue *value);
+
+// Relations of two doubles with the missing-value rules: two NaN are equal,
+// a NaN is neither smaller nor greater than anything.
+bool DoubleRelation(int op, double a, double b);
+// Integer power with the 32767 rule; the result (int or double) into out.
+void IntPower(YvValue *out, int32_t base, int32_t exponent);
+
+// The operand pairings that are not two scalars. Each leaves the result in
+// the left slot (the right slot is freed by DoOpr) or raises.
+void OprBinaryOther(int op, YvValue *left, YvValue *right);
+void OprUnaryOther(int op, YvValue *value);
+// c .? a .: b with a condition that is not a scalar; the result into cond.
+void OprConditionalOther(YvValue *cond, YvValue *a, YvValue *b);
+
+// Object operators "delete" and "destruct"; return the new top.
+YvValue *DoDelete(YvValue *top);
+YvValue *DoDestruct(YvValue *top);
+
+#endif

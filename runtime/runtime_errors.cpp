@@ -1,0 +1,197 @@
+// Run-time error messages, source positions of p-code and the call trace.
+#include <cstdio>
+#include <string>
+
+#include "runtime/interpreter_internal.h"
+#include "yvcode.h"
+#include "yvhost.h"
+#include "yvruntime.h"
+#include "yvtokens.h"
+
+namespace {
+
+constexpr int kRunErrorCount = 62;
+// Entries of the call trace printed before the rest is summarised.
+constexpr int kCallTraceMax = 10;
+
+const char *const kRunErrors[kRunErrorCount] = {
+    "run-time error",
+    "fatal error",
+    "error in library function",
+    "stack overflow",
+    "out of memory",
+    "attempt to call non-function or missing operand",
+    "divide by zero",
+    "member function call requires object",
+    "undeclared member",
+    "singular matrix",
+    "bad operand",
+    "incompatible type",
+    "variable has no value",
+    "wrong number of arguments",
+    "wrong type",
+    "index out of range",
+    "cannot index this type",
+    "scalar expected",
+    "scalar or matrix expected",
+    "scalar or string expected",
+    "cannot assign to constant",
+    "class expected",
+    "undefined member function",
+    "not a function member",
+    "undefined function",
+    "invalid class",
+    "cannot delete a constant",
+    "cannot take address",
+    "negative power of zero",
+    "SVD failed",
+    "cannot typecast",
+    "invalid index range",
+    "range invalid for array",
+    "overflow in int ^ int",
+    "arguments must be different",
+    "cannot callback to member function",
+    "callback function expected",
+    "argument error",
+    "index missing",
+    "negative dimension",
+    "argument error",
+    "in callback function",
+    "invalid number in operation",
+    "overflow",
+    "floating point exception",
+    "cannot cast to int",
+    "cannot cast to double",
+    "cannot cast to matrix",
+    "cannot cast to vector",
+    "1",
+    "2",
+    "3",
+    "4",
+    "5",
+    "6",
+    "vector expected",
+    "invalid address for jump",
+    "can only index one array item at a time",
+    "no input or output pipe",
+    "user abort",
+    "cannot access protected data member",
+    "string expected",
+};
+
+// The text of string literal n, null when it is not one.
+const char *LiteralText(int n)
+{
+    if (n < 0 || n >= YvGetLitStackCount())
+        return nullptr;
+    const YvValue *lit = YvGetLitStack() + n;
+    return YvValType(lit) == YVT_STRING ? lit->str : nullptr;
+}
+
+std::string LineText(int index)
+{
+    char buffer[16];
+    return YvRunPrintLineNo(buffer, index);
+}
+
+// The function whose arguments start at ap (the record below them).
+const char *FunctionNameAt(const YvValue *ap)
+{
+    if (!ap || !pvStack || ap <= pvStack)
+        return "?";
+    return SYvFunctionName(ap - 1);
+}
+
+} // namespace
+
+extern "C" {
+
+const char *SYvRunErrorText(int code)
+{
+    return code >= 0 && code < kRunErrorCount ? kRunErrors[code] : nullptr;
+}
+
+int YvRunGetPcodeLine(int index)
+{
+    int count = 0;
+    PcodeInstr *pcode = PYvGetPcode(&count);
+    if (!pcode || index < 0)
+        return -1;
+    for (int i = index; i < count; ++i) {
+        if (pcode[i].op == YVOP_EXT)
+            return -1;
+        if (pcode[i].op == YVOP_NUM) {
+            int line = pcode[i].arg < 0 ? ~pcode[i].arg : pcode[i].arg;
+            return line < 1 ? -1 : line;
+        }
+    }
+    return -1;
+}
+
+char *YvRunPrintLineNo(char *buffer, int index)
+{
+    int line = YvRunGetPcodeLine(index);
+    if (line < 0)
+        buffer[0] = '\0';
+    else
+        std::snprintf(buffer, 16, "%d", line);
+    return buffer;
+}
+
+void YvRunPrintFilePos(int index, int iFileNameLit, const char *text)
+{
+    if (iFileNameLit < 0)
+        return;
+    const char *file = LiteralText(iFileNameLit);
+    std::string line = LineText(index);
+    if (!file || line.empty())
+        return;
+    if (text)
+        YvRunMessage("%s (%s): %s", file, line.c_str(), text);
+    else
+        YvRunMessage("%s (%s)", file, line.c_str());
+}
+
+void YvRunPrintCallStack(void)
+{
+    if (!pvStack || !pvBP || pvBP <= pvStack)
+        return;
+    int printed = 0;
+    YvValue *bp = pvBP;
+    while (bp > pvStack) {
+        CallFrame frame = YvRunReadFrame(bp - 1);
+        if (frame.ap >= 1 && frame.bp >= 1) {
+            if (printed < kCallTraceMax)
+                YvRunPrintFilePos(frame.pcode, frame.fileLit, FunctionNameAt(pvStack + frame.ap));
+            else if (printed == kCallTraceMax)
+                YvRunMessage("remaining calls not listed");
+            ++printed;
+        }
+        YvValue *next = pvStack + frame.bp;
+        if (next >= bp)
+            break; // a damaged frame chain must not loop
+        bp = next;
+    }
+}
+
+void YvRunPrintErrorMsg(int code, const char *text)
+{
+    const char *message = SYvRunErrorText(code);
+    if (message) {
+        if (text && *text)
+            YvRunMessage("Runtime error: '%s' %s", text, message);
+        else
+            YvRunMessage("Runtime error: %s", message);
+    }
+    if (!pvStack)
+        return;
+    std::string line = LineText(s_iPcode);
+    if (line.empty())
+        return;
+    const char *name = FunctionNameAt(pvAP);
+    YvRunMessage("Runtime error occurred in %s(%s), call trace: ", name, line.c_str());
+    YvRunPrintFilePos(s_iPcode, s_iFileNameLit, name);
+    YvRunPrintCallStack();
+}
+
+} // extern "C"
