@@ -223,8 +223,8 @@ int FYvRunMainFunc(int index, const char *name)
 
 int FYvRun(int index, const char *name)
 {
-    bool interactive = YvIsInteractive() && YvInteractive;
-    bool debug = YvIsDebug() && YvDebug;
+    bool interactive = YvIsInteractive() != 0;
+    bool debug = !interactive && YvIsDebug();
     if (interactive || debug) {
         if (!YvHaveInputPipe()) {
             YvPuts(interactive ? "No input pipe: cannot run in interactive mode.\n"
@@ -232,14 +232,13 @@ int FYvRun(int index, const char *name)
             YvExit(kErrNoPipe);
             return 0;
         }
-        if (interactive) {
-            YvPuts("Entering interactive mode, use #quit to quit, ? for help.\n");
-            YvInteractive();
-        } else {
-            YvPuts("Entering debug mode, use #quit to quit, ? for help.\n");
-            YvDebug();
+        void (*loop)(void) = interactive ? YvInteractive : YvDebug;
+        if (loop) {
+            YvPuts(interactive ? "Entering interactive mode, use #quit to quit, ? for help.\n"
+                               : "Entering debug mode, use #quit to quit, ? for help.\n");
+            loop();
+            return 1;
         }
-        return 1;
     }
     return FYvRunMainFunc(index, name);
 }

@@ -10,7 +10,6 @@
 #include "runtime/operators_internal.h"
 #include "runtime/values_internal.h"
 
-using yvtest::AddClass;
 using yvtest::PcodeProgram;
 
 namespace {
@@ -301,8 +300,8 @@ TEST(InterpreterTest, ClassesWithVirtualFunctionsAndDestructors)
     p.Emit(YVOP_POP);
     p.Emit(YVOP_RET, 0);
 
-    int base = AddClass("Base", -1, {"x"}, {{"speak", baseSpeak, 2, true}});
-    int derived = AddClass("Derived", base, {"x", "y"},
+    int base = p.AddClass("Base", -1, {"x"}, {{"speak", baseSpeak, 2, true}});
+    int derived = p.AddClass("Derived", base, {"x", "y"},
                            {{"speak", derivedSpeak, 2, true}, {"~Derived", dtor, 2, false}});
 
     p.BeginFunction("main", 0);
@@ -354,8 +353,8 @@ TEST(InterpreterTest, BoundCallOnAnUnrelatedClassFails)
     PcodeProgram p;
     int entry = p.Here();
     p.Emit(YVOP_RET, 0);
-    int base = AddClass("Base", -1, {}, {{"speak", entry, 2, false}});
-    int other = AddClass("Other", -1, {}, {});
+    int base = p.AddClass("Base", -1, {}, {{"speak", entry, 2, false}});
+    int other = p.AddClass("Other", -1, {}, {});
     p.BeginFunction("main", 0);
     p.Emit(YVOP_PSH, 0);
     p.Emit(YVOP_NEW, other);
@@ -367,6 +366,140 @@ TEST(InterpreterTest, BoundCallOnAnUnrelatedClassFails)
     EXPECT_FALSE(p.Run());
     ASSERT_FALSE(p.capture.runMessages.empty());
     EXPECT_EQ(p.capture.runMessages[0], "Runtime error: 'Other' invalid class");
+}
+
+// "c$deref": the int that the address argument refers to.
+void Deref(YvValue *result, YvValue *args, int)
+{
+    result->w1 = YvValIsAddress(&args[0]) && args[0].w1 ? args[0].ref->w1 : -1;
+}
+
+// Members by name (SMN), a member function taken as a value (LMR) and
+// called later, addresses of a local and of a member, taking elements out
+// of an array (XMV), and a subroutine jump through a code address.
+TEST(InterpreterTest, MembersByNameAddressesAndBoundFunctions)
+{
+    PcodeProgram p;
+    ASSERT_TRUE(FYvLibAddFunction("c$deref", Deref, 0));
+    ASSERT_TRUE(FYvLibAddFunction("c$seq", Seq, 0));
+    int deref = p.DeclareFunction("deref", 1, nullptr, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
+    int seq = p.DeclareFunction("seq", 1, nullptr, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
+    int obj = p.Global("obj");
+    int bound = p.Global("bound");
+    int viaBound = p.Global("viaBound");
+    int localAddr = p.Global("localAddr");
+    int memberAddr = p.Global("memberAddr");
+    int taken = p.Global("taken");
+    int gosub = p.Global("gosub");
+
+    int get = p.Here();
+    p.Emit(YVOP_PAP, 0);
+    p.Emit(YVOP_LMP, 0);
+    p.Emit(YVOP_RET, 1);
+    int box = p.AddClass("Box", -1, {"v"}, {{"get", get, 2, false}});
+
+    p.BeginFunction("main", 0);
+    p.Emit(YVOP_INT, 1);
+    p.Emit(YVOP_PSH, 0);
+    p.Emit(YVOP_NEW, box);
+    p.Emit(YVOP_OPR, YVTK_NEW);
+    p.Emit(YVOP_STO, obj);
+    // obj.v = 5 through the member's name
+    p.Emit(YVOP_LOD, obj);
+    p.Emit(YVOP_PSH, 0);
+    p.Emit(YVOP_LIT, p.StringLiteral("v"));
+    p.Emit(YVOP_PSH, 5);
+    p.Emit(YVOP_SMN);
+    // bound = obj.get; viaBound = bound()
+    p.Emit(YVOP_LOD, obj);
+    p.Emit(YVOP_PSH, 0);
+    p.Emit(YVOP_LIT, p.StringLiteral("get"));
+    p.Emit(YVOP_PSH, 0);
+    p.Emit(YVOP_LMR, 0);
+    p.Emit(YVOP_STO, bound);
+    p.Emit(YVOP_PSH, 0);
+    p.Emit(YVOP_LOD, bound);
+    p.Emit(YVOP_CAL, 0);
+    p.Emit(YVOP_STO, viaBound);
+    p.Emit(YVOP_POP);
+    // local 0 = 8; localAddr = deref(&local 0)
+    p.Emit(YVOP_PSH, 8);
+    p.Emit(YVOP_SBP, 0);
+    p.Emit(YVOP_LOD, deref);
+    p.Emit(YVOP_OPR, YVTK_AMP);
+    p.Emit(YVOP_PBP, 0);
+    p.Emit(YVOP_CAL, 1);
+    p.Emit(YVOP_STO, localAddr);
+    // memberAddr = deref(&obj.v)
+    p.Emit(YVOP_LOD, deref);
+    p.Emit(YVOP_PSH, 0);
+    p.Emit(YVOP_LOD, obj);
+    p.Emit(YVOP_OPR, YVTK_AMP);
+    p.Emit(YVOP_LMP, 0);
+    p.Emit(YVOP_CAL, 1);
+    p.Emit(YVOP_STO, memberAddr);
+    // taken = seq(3)[1], taken out of the array
+    p.Emit(YVOP_LOD, seq);
+    p.Emit(YVOP_PSH, 3);
+    p.Emit(YVOP_CAL, 1);
+    p.Emit(YVOP_XMV, 1);
+    p.Emit(YVOP_STO, taken);
+    // a subroutine that stores 7 and jumps back to the address it was given
+    int lip = p.Emit(YVOP_LIP, 0);
+    int jmp = p.Emit(YVOP_JMP, 0);
+    p.Patch(lip, p.Here() - lip);
+    int after = p.Emit(YVOP_JMP, 0);
+    p.Patch(jmp, p.Here());
+    p.Emit(YVOP_PSH, 7);
+    p.Emit(YVOP_STO, gosub);
+    p.Emit(YVOP_POP);
+    p.Emit(YVOP_JST, 0);
+    p.Patch(after, p.Here());
+    p.Emit(YVOP_RET, 0);
+
+    ASSERT_TRUE(p.Run()) << ::testing::PrintToString(p.capture.runMessages);
+    EXPECT_EQ(p.Value(obj).members[0].val.w1, 5);
+    EXPECT_EQ(p.Value(bound).type & (YVT_MASK | YVF_MEMBER | YVF_OWNED),
+              static_cast<uint32_t>(YVT_FUNCTION | YVF_MEMBER | YVF_OWNED));
+    EXPECT_EQ(p.Value(viaBound).w1, 5);
+    EXPECT_EQ(p.Value(localAddr).w1, 8);
+    EXPECT_EQ(p.Value(memberAddr).w1, 5);
+    EXPECT_EQ(p.Value(taken).w1, 2);
+    EXPECT_EQ(p.Value(gosub).w1, 7);
+    YvRunDeleteObject(&p.Value(obj));
+}
+
+TEST(InterpreterTest, ProtectedAndMissingMembersByName)
+{
+    struct Case {
+        const char *member;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"hidden", "Runtime error: 'hidden' cannot access protected data member"},
+        {"nosuch", "Runtime error: 'nosuch' undeclared member"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.member);
+        PcodeProgram p;
+        int cls = p.AddClass("C", -1, {"hidden"}, {});
+        YvRunGlobal(cls)->val.members[0].val.type &= ~YVF_PUBLIC;
+        int obj = p.Global("obj");
+        p.BeginFunction("main", 0);
+        p.Emit(YVOP_PSH, 0);
+        p.Emit(YVOP_NEW, cls);
+        p.Emit(YVOP_OPR, YVTK_NEW);
+        p.Emit(YVOP_STO, obj);
+        p.Emit(YVOP_PSH, 0);
+        p.Emit(YVOP_LIT, p.StringLiteral(c.member));
+        p.Emit(YVOP_PSH, 1);
+        p.Emit(YVOP_SMN);
+        p.Emit(YVOP_RET, 0);
+        EXPECT_FALSE(p.Run());
+        ASSERT_FALSE(p.capture.runMessages.empty());
+        EXPECT_EQ(p.capture.runMessages[0], c.message);
+        YvRunDeleteObject(&p.Value(obj));
+    }
 }
 
 TEST(InterpreterTest, TruthOfConditions)

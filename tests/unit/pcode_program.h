@@ -43,11 +43,13 @@ public:
     ~PcodeProgram()
     {
         YvRunFinish();
-        // Closing the unit frees the names only: signatures and class
-        // tables belong to the values.
-        YvSymbol *base = YvGetSymGloBase();
-        for (int i = 0; i < YvGetSymTabCount(); ++i)
-            YvFreeValue(&base[i].val);
+        // Closing the unit frees the names only: the signatures and class
+        // tables made here are freed here (values that copied them share).
+        for (int index : defined_) {
+            YvValue *v = &YvRunGlobal(index)->val;
+            if (YvValType(v) == YVT_FUNCTION || YvValType(v) == YVT_CLASS)
+                YvFreeValue(v);
+        }
         YvCloseCode();
         YvLibFreeFunctions();
         YvRunResetState();
@@ -81,6 +83,7 @@ public:
         YvSymbol *sym = YvSymAppendGlobal(name, typeword);
         sym->val.w1 = argc;
         sym->val.sig = Signature(name, argc, consts);
+        defined_.push_back(iSymIndex(sym));
         return iSymIndex(sym);
     }
 
@@ -135,48 +138,50 @@ private:
     }
 
     int fileLit_ = -1;
-};
+    std::vector<int> defined_;
 
-// A class symbol with data members and function members. Function members
-// are (name, p-code entry, declared argument count including the object and
-// class value, virtual flag).
-struct MemberFunction {
-    const char *name;
-    int entry;
-    int argc;
-    bool isVirtual;
-};
-
-inline int AddClass(const char *name, int base, const std::vector<const char *> &dataMembers,
-                    const std::vector<MemberFunction> &functions)
-{
-    YvSymbol *cls = YvSymAppendGlobal(name, YVT_CLASS | YVF_GLOBAL);
-    int index = iSymIndex(cls);
-    cls->val.w1 = static_cast<int>(dataMembers.size());
-    cls->val.w2 = base;
-    cls->val.w3 = index;
-    if (!dataMembers.empty()) {
-        cls->val.members =
-            static_cast<YvSymbol *>(std::calloc(dataMembers.size(), sizeof(YvSymbol)));
-        for (size_t i = 0; i < dataMembers.size(); ++i) {
-            cls->val.members[i].name = strdup(dataMembers[i]);
-            cls->val.members[i].val.type = YVT_INT | YVF_NULL | YVF_MEMBER | YVF_PUBLIC;
+public:
+    // A class symbol with data members and function members; returns its
+    // index. Function members are (name, p-code entry, declared argument
+    // count including the object and class value, virtual flag).
+    struct MemberFunction {
+        const char *name;
+        int entry;
+        int argc;
+        bool isVirtual;
+    };
+    int AddClass(const char *name, int base, const std::vector<const char *> &dataMembers,
+                 const std::vector<MemberFunction> &functions)
+    {
+        YvSymbol *cls = YvSymAppendGlobal(name, YVT_CLASS | YVF_GLOBAL);
+        int index = iSymIndex(cls);
+        defined_.push_back(index);
+        cls->val.w1 = static_cast<int>(dataMembers.size());
+        cls->val.w2 = base;
+        cls->val.w3 = index;
+        if (!dataMembers.empty()) {
+            cls->val.members =
+                static_cast<YvSymbol *>(std::calloc(dataMembers.size(), sizeof(YvSymbol)));
+            for (size_t i = 0; i < dataMembers.size(); ++i) {
+                cls->val.members[i].name = strdup(dataMembers[i]);
+                cls->val.members[i].val.type = YVT_INT | YVF_NULL | YVF_MEMBER | YVF_PUBLIC;
+            }
         }
+        cls->val.functions =
+            static_cast<YvSymbol *>(std::calloc(functions.size() + 1, sizeof(YvSymbol)));
+        for (size_t i = 0; i < functions.size(); ++i) {
+            const MemberFunction &f = functions[i];
+            YvSymbol &m = cls->val.functions[i];
+            m.name = strdup(f.name);
+            m.val.type = YVT_FUNCTION | YVF_MEMBER | (f.isVirtual ? YVF_VIRTUAL : 0u);
+            m.val.w1 = f.argc;
+            m.val.w2 = f.entry;
+            std::string sig = std::string(static_cast<size_t>(f.argc), ' ') + "$" + f.name;
+            m.val.sig = strdup(sig.c_str());
+        }
+        return index;
     }
-    cls->val.functions =
-        static_cast<YvSymbol *>(std::calloc(functions.size() + 1, sizeof(YvSymbol)));
-    for (size_t i = 0; i < functions.size(); ++i) {
-        const MemberFunction &f = functions[i];
-        YvSymbol &m = cls->val.functions[i];
-        m.name = strdup(f.name);
-        m.val.type = YVT_FUNCTION | YVF_MEMBER | (f.isVirtual ? YVF_VIRTUAL : 0u);
-        m.val.w1 = f.argc;
-        m.val.w2 = f.entry;
-        std::string sig = std::string(static_cast<size_t>(f.argc), ' ') + "$" + f.name;
-        m.val.sig = strdup(sig.c_str());
-    }
-    return index;
-}
+};
 
 } // namespace yvtest
 

@@ -8,7 +8,6 @@
 
 #include "pcode_program.h"
 
-using yvtest::AddClass;
 using yvtest::PcodeProgram;
 
 namespace {
@@ -290,8 +289,8 @@ TEST(CallbackTest, ObjectsFromNativeCodeRunConstructorsAndDestructors)
     p.Emit(YVOP_STO, dtorRan);
     p.Emit(YVOP_POP);
     p.Emit(YVOP_RET, 0);
-    AddClass("Point", -1, {"x"}, {{"Point", ctor, 2, false}, {"~Point", dtor, 2, false}});
-    AddClass("Plain", -1, {"y"}, {});
+    p.AddClass("Point", -1, {"x"}, {{"Point", ctor, 2, false}, {"~Point", dtor, 2, false}});
+    p.AddClass("Plain", -1, {"y"}, {});
     int probe = p.DeclareFunction("probe", 0, nullptr, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
     p.BeginFunction("main", 0);
     EmitCall0(p, probe);
@@ -309,6 +308,76 @@ TEST(CallbackTest, ObjectsFromNativeCodeRunConstructorsAndDestructors)
     EXPECT_EQ(p.Value(dtorRan).w1, 1);
     EXPECT_EQ(s_probe.createdPlain, 1);
     EXPECT_TRUE(s_probe.plainMember.type & YVF_NULL);
+}
+
+// ---- Line markers and run checks -----------------------------------------
+
+void Stop(YvValue *, YvValue *, int) { YvRunSetAbort(); }
+
+TEST(RunControlTest, LineMarkersTraceNameLocalsAndStopOnAbort)
+{
+    PcodeProgram p;
+    FYvLibAddFunction("$stop", Stop, 0);
+    int stop = p.DeclareFunction("stop", 0, nullptr, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
+    int g = p.Global("g");
+    p.BeginFunction("main", 0);
+    p.Emit(YVOP_NUM, 1);
+    p.Emit(YVOP_PSH, 0);
+    p.Emit(YVOP_NUM, 2);
+    p.Emit(YVOP_LOD, stop);
+    p.Emit(YVOP_CAL, 0);
+    p.Emit(YVOP_NUM, 3);
+    p.Emit(YVOP_PSH, 1);
+    p.Emit(YVOP_STO, g);
+    p.Emit(YVOP_RET, 0);
+    YvRunNumbering(1);
+    YvRunCodeTrace(1);
+    EXPECT_TRUE(p.Run());
+    EXPECT_EQ(p.capture.runMessages,
+              (std::vector<std::string>{"t.yv (1)", "t.yv (2)", "t.yv (3)"}));
+    EXPECT_TRUE(p.Value(g).type & YVF_NULL); // stopped at the marker after stop()
+}
+
+TEST(RunControlTest, NullLocalIsReportedByItsName)
+{
+    PcodeProgram p;
+    p.BeginFunction("main", 0);
+    p.Emit(YVOP_INT, 1);
+    p.Emit(YVOP_ELT, p.StringLiteral("x"));
+    p.Emit(YVOP_PSH, 0);
+    p.Emit(YVOP_PBP, 0);
+    p.Emit(YVOP_RET, 0);
+    YvRunNumbering(1);
+    EXPECT_FALSE(p.Run());
+    ASSERT_FALSE(p.capture.runMessages.empty());
+    EXPECT_EQ(p.capture.runMessages[0], "Runtime error: 'x' variable has no value");
+}
+
+TEST(RunControlTest, UnbalancedStackIsAnInternalError)
+{
+    PcodeProgram p;
+    p.BeginFunction("main", 0);
+    p.Emit(YVOP_PSH, 0);
+    p.Emit(YVOP_EXT);
+    EXPECT_FALSE(p.Run());
+    EXPECT_EQ(p.capture.runMessages, (std::vector<std::string>{"IE: Stack error"}));
+    YvValue *stack = nullptr, *top = nullptr;
+    YvRunGetStackInfo(&stack, &top, nullptr, nullptr);
+    EXPECT_EQ(top, stack - 1);
+}
+
+TEST(RunControlTest, DebugModeNeedsAnInputPipe)
+{
+    PcodeProgram p;
+    p.BeginFunction("main", 0);
+    p.Emit(YVOP_RET, 0);
+    int iMain = IYvRunStart();
+    SetYvGets(noYvGets); // a pipe that nothing fills
+    YvParseInterDebug(0, 1);
+    EXPECT_EQ(FYvRun(iMain, nullptr), 0);
+    YvParseInterDebug(0, 0);
+    EXPECT_EQ(p.capture.output, "No input pipe: cannot run in debug mode.\n");
+    EXPECT_EQ(p.capture.exitCodes, (std::vector<int>{58}));
 }
 
 // ---- Exit calls ----------------------------------------------------------

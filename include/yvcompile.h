@@ -1,0 +1,31 @@
+/* Compiling source files of the language into the open code unit, and
+ * loading the imports they name. */
+#ifndef YVCOMPILE_H
+#define YVCOMPILE_H
+
+#include "yvexport.h"
+
+YV_EXTERN_C_BEGIN
+
+/* Parses the current source file into the open code unit; the number of
+ * parse errors, or 1 when no code unit is open or the file cannot be read. */
+YV_EXPORT int IYvParse(void);
+
+/* Loads every import not yet loaded (object file or source), repeating while
+ * loading brings in new ones; 1 at the first failure, else 0. */
+YV_EXPORT int IYvParseLinkImports(void);
+
+/* Loads one import by name; *found (when given) is set to 1 when the file was
+ * found. The result is 1 when anything failed, else 0. */
+YV_EXPORT int IYvGetImportFile(const char *name, int *found, int gaussKind);
+
+/* Compiles (or, for an import, loads) a file in the middle of the current
+ * one; -1 when it cannot be opened, else the number of errors. */
+YV_EXPORT int IYvParseInsertFile(const char *name, int isImport, int tryAsGiven);
+
+/* Adds the main function of interactive mode. */
+YV_EXPORT void YvParseEmitMainDummy(void);
+
+YV_EXTERN_C_END
+
+#endif
