@@ -594,11 +594,11 @@ void doNew(ExprDesc *desc)
     *desc = ExprDesc{};
 }
 
+// The operand is taken by address, so that deleting can reach the variable.
 void doDelete(ExprDesc *desc)
 {
     ExprDesc d;
-    doPostFix(&d);
-    doRvalue(&d);
+    doAddress(&d);
     for (int i = 0; i < 4; ++i)
         iEmit(YVOP_PSH, 0);
     iEmit(YVOP_OPR, YVTK_DESTRUCT);

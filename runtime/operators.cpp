@@ -193,23 +193,6 @@ void badOpToken(int op, const YvValue *left, const YvValue *right)
     badOp(SYvTokenName(op), left, right);
 }
 
-// Operand pairings other than two scalars. Matrices, strings and arrays are
-// not operands of these operators in this build.
-void OprBinaryOther(int op, YvValue *left, YvValue *right) { badOpToken(op, left, right); }
-
-void OprConditionalOther(YvValue *cond, YvValue *, YvValue *)
-{
-    badOpToken(YVTK_DOTQUEST, nullptr, cond);
-}
-
-void OprUnaryOther(int op, YvValue *value)
-{
-    // Transposition and X'X name their operand first, the others last.
-    if (op == YVTK_TRANSPOSE || op == YVTK_DOTTRANSPOSE || op == YVTK_XTX)
-        badOpToken(op, value, nullptr);
-    badOpToken(op, nullptr, value);
-}
-
 YvValue *DoOpr(YvValue *top, int op)
 {
     if (op < kOpFirst || op > kOpLast)

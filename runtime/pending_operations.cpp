@@ -1,6 +1,6 @@
-// Stand-ins for the indexed loads and stores and the inline intrinsics,
-// until their own files define them. They are weak: the real definitions
-// replace them at link time, and this file goes away when they all exist.
+// Stand-in for the inline intrinsics, until their own file defines them. It
+// is weak: the real definition replaces it at link time, and this file goes
+// away when it exists.
 #include <string>
 
 #include "runtime/interpreter_internal.h"
@@ -8,24 +8,9 @@
 
 namespace {
 
-constexpr int kErrCannotIndex = 16;
 constexpr int kErrUndefinedFunction = 24;
 
-[[noreturn]] void NoIndexing(const YvValue *target)
-{
-    char buffer[YV_TYPESIZE_BUFFER];
-    YvRunError(kErrCannotIndex, SYvGetTypeSize(buffer, target));
-}
-
 } // namespace
-
-__attribute__((weak)) void doXld() { NoIndexing(pvSP - 1); }
-
-__attribute__((weak)) void doXst() { NoIndexing(pvSP - 2); }
-
-__attribute__((weak)) void doCheckIndexGauss(YvValue *) {}
-
-__attribute__((weak)) void doCheckIndexTypeGauss(YvValue *, YvValue *, int) {}
 
 __attribute__((weak)) void DoFni(YvValue *, int code)
 {

@@ -59,7 +59,7 @@ const ListingCase kListings[] = {
     {"f(p) { x = p.m; p.m = 1; p.n(2); y = p->m++; }",
      "PAP 0, PSH 0, LIT 1, PSH 0, LMR 0, STO 3, LAP 0, PSH 0, LIT 1, PSH 0, NOP 0, LTI 1, SMN 0, LAP 0, PSH 0, LIT 2, PSH 0, PSH 2, CAM 1, LAP 0, PSH 0, LIT 1, PSH 0, NOP 0, DUP 3, LMR 0, EXC 0, POP 0, OPR 74, SMN 0, OPR 44, STO 4, RET 0"},
     {"f(p) { x = new matrix[2][3]; y = new array[2]; delete x; }",
-     "PSH 0, PSH 2, PSH 3, NTP 3, STO 3, PSH 2, NTP 5, STO 4, LOD 3, PSH 0, PSH 0, PSH 0, PSH 0, OPR 132, CAM 0, OPR 47, RET 0"},
+     "PSH 0, PSH 2, PSH 3, NTP 3, STO 3, PSH 2, NTP 5, STO 4, OPR 32, LOD 3, PSH 0, PSH 0, PSH 0, PSH 0, OPR 132, CAM 0, OPR 47, RET 0"},
     {"f(p) { x = &y; h(&p, &z[1]); }",
      "PSH 0, OPR 32, LOD 4, STO 3, LOD 7, PSH 0, OPR 32, LAP 0, PSH 0, LOD 5, XRS 0, PSH 1, OPR 32, XLD 0, CAL 2, RET 0"},
     {"f(p) { x = y .? a .: b; x *= 2; y ~= p; z |= p; }",

@@ -1,0 +1,259 @@
+// Relational and logical operators with a matrix or string operand:
+// element-wise relations and logic with broadcasting, whole-matrix
+// relations (one int result), string comparison and "!" on a matrix.
+//
+// Missing values: two NaN are equal, a NaN and a number unequal, and a NaN
+// is neither smaller nor greater than anything.
+#include <cmath>
+#include <cstring>
+
+#include "runtime/matrix_operands_internal.h"
+#include "yvmatrix.h"
+#include "yvtokens.h"
+
+namespace {
+
+// The whole-matrix token of a relational operator.
+int WholeToken(int op)
+{
+    switch (op) {
+    case YVTK_DOTEQ:
+        return YVTK_EQ;
+    case YVTK_DOTNE:
+        return YVTK_NE;
+    case YVTK_DOTLT:
+        return YVTK_LT;
+    case YVTK_DOTLE:
+        return YVTK_LE;
+    case YVTK_DOTGT:
+        return YVTK_GT;
+    case YVTK_DOTGE:
+        return YVTK_GE;
+    default:
+        return op;
+    }
+}
+
+template <int Op>
+inline bool Holds(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b)) {
+        bool both = std::isnan(a) && std::isnan(b);
+        if (Op == YVTK_EQ || Op == YVTK_LE || Op == YVTK_GE)
+            return both;
+        if (Op == YVTK_NE)
+            return !both;
+        return false;
+    }
+    switch (Op) {
+    case YVTK_EQ:
+        return a == b;
+    case YVTK_NE:
+        return a != b;
+    case YVTK_LT:
+        return a < b;
+    case YVTK_LE:
+        return a <= b;
+    case YVTK_GT:
+        return a > b;
+    default:
+        return a >= b;
+    }
+}
+
+// Calls fn with the relation of a whole-matrix token as a function object.
+template <class Fn>
+void WithRelation(int op, Fn fn)
+{
+    switch (WholeToken(op)) {
+    case YVTK_EQ:
+        fn([](double a, double b) { return Holds<YVTK_EQ>(a, b); });
+        return;
+    case YVTK_NE:
+        fn([](double a, double b) { return Holds<YVTK_NE>(a, b); });
+        return;
+    case YVTK_LT:
+        fn([](double a, double b) { return Holds<YVTK_LT>(a, b); });
+        return;
+    case YVTK_LE:
+        fn([](double a, double b) { return Holds<YVTK_LE>(a, b); });
+        return;
+    case YVTK_GT:
+        fn([](double a, double b) { return Holds<YVTK_GT>(a, b); });
+        return;
+    default:
+        fn([](double a, double b) { return Holds<YVTK_GE>(a, b); });
+        return;
+    }
+}
+
+bool IsString(const YvValue *v) { return YvValType(v) == YVT_STRING; }
+
+// Strings compare only with strings; other non-numeric operands are errors.
+// True when the operands were strings and the result is in left.
+bool StringOperands(int op, YvValue *left, YvValue *right)
+{
+    if (IsString(left) && IsString(right)) {
+        opStrCmp(op, left, right);
+        return true;
+    }
+    if (!IsNumeric(left) || !IsNumeric(right))
+        badOpToken(op, left, right);
+    return false;
+}
+
+// Relation of the scalar s with every element of m, s on the left when
+// scalarLeft. An empty m makes "==" false and "!=" true.
+template <class Rel>
+bool ScalarWithAll(Rel rel, double s, const YvValue *m, bool scalarLeft, int op)
+{
+    size_t n = ElementCount(m);
+    if (!n)
+        return WholeToken(op) == YVTK_NE;
+    const double *a = MatrixData(m);
+    for (size_t k = 0; k < n; ++k)
+        if (!(scalarLeft ? rel(s, a[k]) : rel(a[k], s)))
+            return false;
+    return true;
+}
+
+// A scalar's value or a 1x1 matrix's element.
+double SingleValue(const YvValue *v) { return IsScalar(v) ? ScalarValue(v) : v->mat[0][0]; }
+
+bool WholeRelation(int op, YvValue *left, YvValue *right)
+{
+    bool result = false;
+    WithRelation(op, [&](auto rel) {
+        bool singleL = IsScalar(left) || IsOneByOne(left);
+        bool singleR = IsScalar(right) || IsOneByOne(right);
+        if (singleL && singleR) {
+            result = rel(SingleValue(left), SingleValue(right));
+            return;
+        }
+        if (singleL || singleR) {
+            result = singleL ? ScalarWithAll(rel, SingleValue(left), right, true, op)
+                             : ScalarWithAll(rel, SingleValue(right), left, false, op);
+            return;
+        }
+        bool emptyL = IsEmptyMatrix(left), emptyR = IsEmptyMatrix(right);
+        if (emptyL || emptyR) {
+            // Two empty matrices are equal; an empty and a full one are not.
+            int whole = WholeToken(op);
+            if (emptyL && emptyR)
+                result = whole == YVTK_EQ || whole == YVTK_LE || whole == YVTK_GE;
+            else
+                result = whole == YVTK_NE;
+            return;
+        }
+        if ((left->w1 != right->w1 || left->w2 != right->w2) && !fOpMatVec(left, right))
+            badOpToken(op, left, right);
+        size_t n = ElementCount(left);
+        const double *a = MatrixData(left), *b = MatrixData(right);
+        result = true;
+        for (size_t k = 0; k < n && result; ++k)
+            result = rel(a[k], b[k]);
+    });
+    return result;
+}
+
+// A single row repeated to rows rows, or a single column to cols columns.
+void Expand(YvValue *v, int rows, int cols)
+{
+    double **block = NewBlock(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j)
+            block[i][j] = v->mat[v->w1 == 1 ? 0 : i][v->w2 == 1 ? 0 : j];
+    SetMatrixResult(v, block, rows, cols);
+}
+
+} // namespace
+
+int fOpMatVec(YvValue *left, YvValue *right)
+{
+    if (left->w2 == right->w2 && (left->w1 == 1 || right->w1 == 1)) {
+        Expand(left->w1 == 1 ? left : right, left->w1 == 1 ? right->w1 : left->w1, left->w2);
+        return 1;
+    }
+    if (left->w1 == right->w1 && (left->w2 == 1 || right->w2 == 1)) {
+        Expand(left->w2 == 1 ? left : right, left->w1, left->w2 == 1 ? right->w2 : left->w2);
+        return 1;
+    }
+    return 0;
+}
+
+void opStrCmp(int op, YvValue *left, const YvValue *right)
+{
+    int cmp;
+    if (left->w1 <= 0)
+        cmp = -(right->w1 > 0 ? right->w1 : 0);
+    else if (right->w1 <= 0)
+        cmp = left->w1;
+    else
+        cmp = std::strcmp(left->str, right->str);
+    bool holds;
+    switch (WholeToken(op)) {
+    case YVTK_EQ:
+        holds = cmp == 0;
+        break;
+    case YVTK_NE:
+        holds = cmp != 0;
+        break;
+    case YVTK_LT:
+        holds = cmp < 0;
+        break;
+    case YVTK_LE:
+        holds = cmp <= 0;
+        break;
+    case YVTK_GT:
+        holds = cmp > 0;
+        break;
+    default:
+        holds = cmp >= 0;
+        break;
+    }
+    YvRunFreeByValue(left);
+    SetIntValue(left, holds ? 1 : 0);
+}
+
+void OprElementRelational(int op, YvValue *left, YvValue *right)
+{
+    if (StringOperands(op, left, right))
+        return;
+    ReduceOneByOne(left, right);
+    const char *text = SYvTokenName(op);
+    WithRelation(op, [&](auto rel) {
+        ElementWise(text, left, right, [rel](double a, double b) { return rel(a, b) ? 1.0 : 0.0; });
+    });
+}
+
+void OprMatrixRelational(int op, YvValue *left, YvValue *right)
+{
+    if (StringOperands(op, left, right))
+        return;
+    bool holds = WholeRelation(op, left, right);
+    YvRunFreeByValue(left);
+    SetIntValue(left, holds ? 1 : 0);
+}
+
+void OprElementLogical(int op, YvValue *left, YvValue *right)
+{
+    if (!IsNumeric(left) || !IsNumeric(right))
+        badOpToken(op, left, right);
+    ReduceOneByOne(left, right);
+    const char *text = SYvTokenName(op);
+    if (op == YVTK_DOTANDAND)
+        ElementWise(text, left, right, [](double a, double b) { return a != 0.0 && b != 0.0 ? 1.0 : 0.0; });
+    else
+        ElementWise(text, left, right, [](double a, double b) { return a != 0.0 || b != 0.0 ? 1.0 : 0.0; });
+}
+
+void OprNot(YvValue *v)
+{
+    double **block = matRealloc(v, v->w1, v->w2);
+    size_t n = ElementCount(v);
+    const double *a = MatrixData(v);
+    double *out = n ? block[0] : nullptr;
+    for (size_t k = 0; k < n; ++k)
+        out[k] = a[k] == 0.0 ? 1.0 : 0.0;
+    SetMatrixResult(v, block, v->w1, v->w2);
+}

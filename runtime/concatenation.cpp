@@ -1,0 +1,206 @@
+// Concatenation "~" (horizontal) and "|" (vertical) of scalars, matrices,
+// strings and arrays.
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/matrix_operands_internal.h"
+#include "yvhost.h"
+#include "yvruntime.h"
+#include "yvtokens.h"
+
+namespace {
+
+constexpr int kErrOutOfMemory = 4;
+
+bool IsString(const YvValue *v) { return YvValType(v) == YVT_STRING; }
+bool IsArray(const YvValue *v) { return YvValType(v) == YVT_ARRAY && !YvValIsAddress(v); }
+
+int SumOrRaise(int a, int b)
+{
+    int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > INT32_MAX)
+        YvRunError(kErrOutOfMemory, nullptr);
+    return static_cast<int>(sum);
+}
+
+// A scalar beside a matrix becomes a column (for "~") or a row (for "|")
+// filled with its value, as long as the matrix's other dimension.
+void ScalarToMatrix(bool horizontal, YvValue *scalar, const YvValue *m)
+{
+    double x = ScalarValue(scalar);
+    if (horizontal)
+        valMatValloc(scalar, m->w1 > 1 ? m->w1 : 1, 1, x);
+    else
+        valMatValloc(scalar, 1, m->w2 > 1 ? m->w2 : 1, x);
+}
+
+void CatMatrices(bool horizontal, YvValue *left, const YvValue *right)
+{
+    int rl = left->w1, cl = left->w2, rr = right->w1, cr = right->w2;
+    int rows, cols;
+    bool mismatch;
+    if (horizontal) {
+        rows = rl > rr ? rl : rr;
+        cols = SumOrRaise(cl, cr);
+        mismatch = rl != rr && rows != 0 && cl != 0 && cr != 0;
+    } else {
+        rows = SumOrRaise(rl, rr);
+        cols = cl > cr ? cl : cr;
+        mismatch = cl != cr && cols != 0 && rl != 0 && rr != 0;
+    }
+    if (mismatch)
+        YvRunWarning(nullptr, YV_WARN_CONCATENATION);
+    double **block = NewBlock(rows, cols);
+    if (rows > 0 && cols > 0) {
+        for (int i = 0; i < rows; ++i)
+            std::memset(block[i], 0, sizeof(double) * static_cast<size_t>(cols));
+        int rowR = horizontal ? 0 : rl, colR = horizontal ? cl : 0;
+        for (int i = 0; i < rl && cl > 0; ++i)
+            std::memcpy(block[i], left->mat[i], sizeof(double) * static_cast<size_t>(cl));
+        for (int i = 0; i < rr && cr > 0; ++i)
+            std::memcpy(block[rowR + i] + colR, right->mat[i], sizeof(double) * static_cast<size_t>(cr));
+    }
+    SetMatrixResult(left, block, rows, cols);
+}
+
+// Text and length of a string operand, or the one character of an int.
+struct Piece {
+    const char *text;
+    size_t length;
+    char byte;
+};
+
+Piece PieceOf(const YvValue *v)
+{
+    Piece p{};
+    if (IsString(v)) {
+        p.text = v->str;
+        p.length = v->w1 > 0 && v->str ? static_cast<size_t>(v->w1) : 0;
+    } else {
+        p.byte = static_cast<char>(static_cast<unsigned char>(v->w1 & 0xFF));
+        p.text = &p.byte;
+        p.length = 1;
+    }
+    return p;
+}
+
+void CatStrings(YvValue *left, const YvValue *right)
+{
+    Piece a = PieceOf(left), b = PieceOf(right);
+    if (a.length + b.length > static_cast<size_t>(INT32_MAX))
+        YvRunError(kErrOutOfMemory, nullptr);
+    auto *s = static_cast<char *>(std::malloc(a.length + b.length + 1));
+    if (!s)
+        YvRunError(kErrOutOfMemory, nullptr);
+    if (a.length)
+        std::memcpy(s, a.text, a.length);
+    if (b.length)
+        std::memcpy(s + a.length, b.text, b.length);
+    s[a.length + b.length] = '\0';
+    YvRunFreeByValue(left);
+    YvValue v{};
+    v.type = YVT_STRING | YVF_OWNED;
+    v.w1 = static_cast<int32_t>(a.length + b.length);
+    v.str = s;
+    *left = v;
+}
+
+// An owning copy of one element record (the source keeps its content).
+YvValue CopiedElement(const YvValue &e)
+{
+    YvValue copy = e;
+    copy.type &= ~YVF_OWNED;
+    MakeByValue(&copy);
+    return copy;
+}
+
+// Puts the elements of array src into out: moved when src owns them,
+// copied otherwise. Afterwards src owns nothing.
+void TakeElements(YvValue *out, YvValue *src)
+{
+    int n = src->w1;
+    bool owns = (src->type & YVF_OWNED) != 0;
+    if (owns && !(src->type & YVF_INDEX)) {
+        if (n > 0)
+            std::memcpy(out, src->arr, sizeof(YvValue) * static_cast<size_t>(n));
+        std::free(src->arr);
+        src->arr = nullptr;
+        src->w1 = 0;
+        src->type &= ~YVF_OWNED;
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = CopiedElement(src->arr[i]);
+    if (owns)
+        FreeByValue(src); // the element blocks of an indexed array
+}
+
+void CatArrays(YvValue *left, YvValue *right)
+{
+    if (!IsArray(left))
+        castToArray(left);
+    bool rightIsArray = IsArray(right);
+    int countR = rightIsArray ? right->w1 : 1;
+    if (countR <= 0)
+        return;
+    int countL = left->w1 > 0 ? left->w1 : 0;
+    int count = SumOrRaise(countL, countR);
+    auto *block = static_cast<YvValue *>(std::calloc(static_cast<size_t>(count), sizeof(YvValue)));
+    if (!block)
+        YvRunError(kErrOutOfMemory, nullptr);
+    TakeElements(block, left);
+    if (rightIsArray) {
+        TakeElements(block + countL, right);
+    } else if (right->type & YVF_OWNED) {
+        block[countL] = *right;
+        right->type &= ~YVF_OWNED;
+    } else {
+        block[countL] = CopiedElement(*right);
+        block[countL].type &= ~YVF_CONST;
+    }
+    YvValue v{};
+    v.type = YVT_ARRAY | YVF_OWNED;
+    v.w1 = count;
+    v.arr = block;
+    *left = v;
+}
+
+} // namespace
+
+void opCat(int op, YvValue *left, YvValue *right)
+{
+    bool horizontal = op == YVTK_TILDE;
+    if (IsScalar(left) && IsScalar(right)) {
+        double a = ScalarValue(left), b = ScalarValue(right);
+        YvRunValMatAlloc(left, horizontal ? 1 : 2, horizontal ? 2 : 1);
+        left->mat[0][0] = a;
+        if (horizontal)
+            left->mat[0][1] = b;
+        else
+            left->mat[1][0] = b;
+        return;
+    }
+    if (YvValType(left) == YVT_RANGE)
+        castToMatrix(left, 1);
+    if (YvValType(right) == YVT_RANGE)
+        castToMatrix(right, 1);
+    if (IsNumeric(left) && IsNumeric(right)) {
+        if (IsScalar(left))
+            ScalarToMatrix(horizontal, left, right);
+        else if (IsScalar(right))
+            ScalarToMatrix(horizontal, right, left);
+        CatMatrices(horizontal, left, right);
+        return;
+    }
+    if (IsString(left) || IsString(right)) {
+        bool leftFits = IsString(left) || YvValType(left) == YVT_INT;
+        bool rightFits = IsString(right) || YvValType(right) == YVT_INT;
+        if (leftFits && rightFits) {
+            CatStrings(left, right);
+            return;
+        }
+        if (!(IsArray(left) && IsString(right)))
+            badOpToken(op, left, right);
+    }
+    CatArrays(left, right);
+}
