@@ -83,7 +83,6 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
 
 void CallFunction(YvValue *f, int n)
 {
-    const char *name = SYvFunctionName(f);
     if ((f->type & YVF_MEMBER) && f->bound) {
         // A bound member function: the object and the int 0 become the hidden
         // leading arguments.
@@ -96,12 +95,12 @@ void CallFunction(YvValue *f, int n)
         n += 2;
     }
     if (f->type & YVF_EXTERN)
-        YvRunError(kErrUndefinedFunction, name);
+        YvRunError(kErrUndefinedFunction, SYvFunctionName(f));
     int declared = f->w1;
     int k = Abs(declared);
     if (declared < 0 ? n < k : n != k) {
         if (declared < 0 || !SpreadArrayArguments(f + 1, n, k))
-            YvRunError(kErrWrongArgCount, name);
+            YvRunError(kErrWrongArgCount, SYvFunctionName(f));
         n = k;
     }
 

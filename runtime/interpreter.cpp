@@ -46,13 +46,20 @@ YvValue Shallow(const YvValue &v)
     return copy;
 }
 
-void PushShallow(const YvValue &v) { *YvRunPush() = Shallow(v); }
-
-void NeedValue(const YvValue &v, const char *name)
+void PushShallow(const YvValue &v)
 {
-    if (v.type & YVF_NULL)
-        YvRunError(kErrVariableNoValue, name);
+    YvValue *top = YvRunPush();
+    *top = v;
+    top->type &= ~YVF_OWNED;
 }
+
+inline void FreeIfOwned(YvValue *v)
+{
+    if (v->type & YVF_OWNED)
+        YvRunFreeByValue(v);
+}
+
+[[noreturn]] void NoValue(const char *name) { YvRunError(kErrVariableNoValue, name); }
 
 void Jump(int target) { s_iPcode = target - 1; }
 
@@ -100,7 +107,7 @@ Flow opElt(int n)
 
 Flow opPop(int)
 {
-    YvRunFreeByValue(pvSP);
+    FreeIfOwned(pvSP);
     --pvSP;
     return Flow::Next;
 }
@@ -113,7 +120,8 @@ Flow opPap(int n)
 
 Flow opPbp(int n)
 {
-    NeedValue(pvBP[n], SYvRunLocalName(n));
+    if (pvBP[n].type & YVF_NULL)
+        NoValue(SYvRunLocalName(n));
     PushShallow(pvBP[n]);
     return Flow::Next;
 }
@@ -126,7 +134,8 @@ Flow opLap(int n)
 
 Flow opLbp(int n)
 {
-    NeedValue(pvBP[n], SYvRunLocalName(n));
+    if (pvBP[n].type & YVF_NULL)
+        NoValue(SYvRunLocalName(n));
     YvRunLoadOverTop(&pvBP[n]);
     return Flow::Next;
 }
@@ -134,7 +143,8 @@ Flow opLbp(int n)
 Flow opLod(int n)
 {
     YvSymbol *sym = YvRunGlobal(n);
-    NeedValue(sym->val, sym->name);
+    if (sym->val.type & YVF_NULL)
+        NoValue(sym->name);
     YvRunLoadOverTop(&sym->val);
     return Flow::Next;
 }
@@ -147,7 +157,7 @@ Flow opLit(int n)
 
 Flow opLti(int n)
 {
-    YvRunFreeByValue(pvSP);
+    FreeIfOwned(pvSP);
     pvSP->type = YVT_INT;
     pvSP->w1 = n;
     return Flow::Next;
@@ -155,7 +165,7 @@ Flow opLti(int n)
 
 Flow opLtd(int n)
 {
-    YvRunFreeByValue(pvSP);
+    FreeIfOwned(pvSP);
     pvSP->type = YVT_DOUBLE;
     pvSP->d = static_cast<double>(n);
     return Flow::Next;
@@ -464,9 +474,13 @@ YvValue *YvRunPush()
 
 void YvRunLoadOverTop(const YvValue *source)
 {
-    YvValue copy = Shallow(*source);
-    YvRunFreeByValue(pvSP);
-    *pvSP = copy;
+    if (source == pvSP)
+        return;
+    FreeIfOwned(pvSP);
+    // Copied in place, then the flag cleared: a copy through a temporary
+    // with a narrowed word 0 stalls the store.
+    *pvSP = *source;
+    pvSP->type &= ~YVF_OWNED;
 }
 
 const char *SYvFunctionName(const YvValue *fn)
