@@ -19,6 +19,7 @@
 #include "yvkernels.h"
 #include "yvmain.h"
 #include "yvmatrix.h"
+#include "yvruntime.h"
 #include "yvsource.h"
 
 namespace {
@@ -185,16 +186,20 @@ TEST_F(DriverTest, ArgumentsAfterTheSourceBelongToTheProgram)
     std::remove(path.c_str());
 }
 
+// A built-in that the test registers itself.
+void TestBuiltin(YvValue *, YvValue *, int) {}
+
 // The registry of built-ins outlasts YvMainExit: a second run of a program
 // that calls a built-in links as the first did. Start-up registers the
 // packages for the whole process, so this runs in a child process.
 TEST(DriverRuns, SecondRunHasItsBuiltIns)
 {
     const std::string path = std::string(YV_TEST_BINARY_DIR) + "/driver_test_twice.yv";
-    std::ofstream(path) << "println(a, ...);\nmain()\n{\n    println(\"run\");\n}\n";
+    std::ofstream(path) << "drivertestfn(a);\nmain()\n{\n    drivertestfn(1);\n}\n";
     auto twice = [&path] {
         YvMainInit();
         SetYvMessage(nullptr);
+        FYvLibAddFunction("c$drivertestfn", TestBuiltin, 0);
         std::string copy = path;
         char a0[] = "yv", a1[] = "-b";
         char *argv[] = {a0, a1, copy.data(), nullptr};
