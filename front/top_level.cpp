@@ -45,7 +45,8 @@ void doPragma()
         if (iNextToken() == YVTK_STRCONST) {
             std::string file = SStringTokenBytes();
             int found = 0;
-            IYvGetImportFile(file.c_str(), &found, 0);
+            if (IYvGetImportFile(file.c_str(), &found, 0) != 0)
+                parseError(47, file.c_str()); // link errors
             yvAddImport(withoutExtension(file).c_str(), 1, 0);
         } else {
             parseError(kErrExpected, SYvTokenName(YVTK_STRCONST));

@@ -1,5 +1,6 @@
 // Calls of language functions, built-ins and member functions, and returns.
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "runtime/interpreter_internal.h"
@@ -13,6 +14,7 @@ namespace {
 
 enum : int {
     kErrStackOverflow = 3,
+    kErrOutOfMemory = 4,
     kErrNotFunction = 5,
     kErrNeedObject = 7,
     kErrWrongArgCount = 13,
@@ -59,7 +61,11 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
     if ((first - pvStack) + k >= s_cStackSize + 119)
         YvRunError(kErrStackOverflow, nullptr);
     std::vector<YvValue> spread;
-    spread.reserve(static_cast<size_t>(k));
+    try {
+        spread.reserve(static_cast<size_t>(k));
+    } catch (const std::bad_alloc &) {
+        YvRunError(kErrOutOfMemory, nullptr);
+    }
     for (int i = 0; i < n; ++i) {
         YvValue *a = &first[i];
         if (!IsSpreadable(a)) {

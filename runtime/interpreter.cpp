@@ -3,6 +3,7 @@
 // calls.cpp and objects.cpp, operators in operators.cpp.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "runtime/interpreter_internal.h"
 #include "runtime/operators_internal.h"
@@ -95,8 +96,13 @@ Flow opElt(int n)
     if (n >= 0) {
         const YvValue *lit = YvRunLiteral(n);
         size_t at = static_cast<size_t>(s_iAPsymBase + s_cAPsyms);
-        if (s_localNames.size() < at + 1)
-            s_localNames.resize(at + 1, nullptr);
+        if (s_localNames.size() < at + 1) {
+            try {
+                s_localNames.resize(at + 1, nullptr);
+            } catch (const std::bad_alloc &) {
+                YvRunError(4, nullptr);
+            }
+        }
         s_localNames[at] = lit && YvValType(lit) == YVT_STRING ? lit->str : nullptr;
         ++s_cAPsyms;
     } else {

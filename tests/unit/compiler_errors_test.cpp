@@ -134,4 +134,13 @@ TEST(CompilerErrors, WarningsAreNotCountedAndSilentAtLevelZero)
     EXPECT_TRUE(silent.capture.messages.empty());
 }
 
+TEST(CompilerErrors, NothingIsParsedWithoutACodeUnit)
+{
+    yvtest::HostCapture capture(yvtest::HostCapture::kNoPipes);
+    YvCloseCode();
+    EXPECT_EQ(IYvParse(), 1);
+    EXPECT_EQ(IYvParseLinkImports(), 0);
+    EXPECT_EQ(IYvGetImportFile("lib", nullptr, 0), 1);
+}
+
 } // namespace

@@ -31,6 +31,7 @@ protected:
         for (int i = 0; i < YvGetSymTabCount(); ++i)
             YvFreeValue(&YvGetSymGloBase()[i].val);
         YvCloseCode();
+        YvResetLinkErrors();
         fs::remove_all(dir_);
     }
 
@@ -113,6 +114,19 @@ TEST_F(ImportTest, ErrorInAnImportedFileUndoesIt)
     EXPECT_EQ(capture.messages.at(1), (dir_ / "lib.yv").string() + " (1): ';' out of place");
     EXPECT_EQ(YvSymFindGlobal("twice", nullptr, 0), nullptr);
     EXPECT_NE(YvSymFindGlobal("before", nullptr, 0), nullptr);
+}
+
+// "#pragma link" compiles the file at once, so its functions are known to
+// the code that follows; a file that cannot be linked is an error.
+TEST_F(ImportTest, PragmaLinkLoadsTheFileAtOnce)
+{
+    Write("lib.yv", "twice(a) { return a * 2; }\n");
+    Write("main.yv", "#pragma link(\"lib.yv\")\n#pragma link(\"nolib\")\ndecl r;\nmain() { r = twice(4); }\n");
+    EXPECT_EQ(Compile(), 1);
+    ASSERT_EQ(capture.messages.size(), 2u);
+    EXPECT_EQ(capture.messages[0], "Import file not found: nolib");
+    EXPECT_EQ(capture.messages[1], (dir_ / "main.yv").string() + " (2): 'nolib' link errors");
+    EXPECT_NE(YvSymFindGlobal("twice", nullptr, 0), nullptr);
 }
 
 } // namespace

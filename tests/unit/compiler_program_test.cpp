@@ -16,12 +16,17 @@ class ProgramRun {
 public:
     explicit ProgramRun(const std::string &source) : unit(source)
     {
+        YvResetLinkErrors();
         if (unit.errors != 0)
             return;
         int iMain = IYvRunStart();
         ran = iMain > 0 && FYvRunMainFunc(iMain, nullptr) != 0;
     }
-    ~ProgramRun() { YvRunFinish(); }
+    ~ProgramRun()
+    {
+        YvRunFinish();
+        YvResetLinkErrors();
+    }
 
     double Result() const
     {

@@ -1,0 +1,72 @@
+/* Declarations of the built-in functions that the library registers.
+ * One declaration per line, sorted by name, each parameter const; a unit
+ * test keeps this file in step with the registry. */
+#ifndef YVSTD_H
+#define YVSTD_H
+extern aggregatec(const a1, const a2);
+extern aggregater(const a1, const a2);
+extern any(const a1);
+extern columns(const a1);
+extern constant(const a1, const a2, ...);
+extern diag(const a1);
+extern diagcat(const a1, const a2);
+extern diagonal(const a1, ...);
+extern diagonalize(const a1);
+extern exit(const a1);
+extern fabs(const a1);
+extern fuzziness(const a1);
+extern getenv(const a1);
+extern inverteps(const a1);
+extern isaddress(const a1);
+extern isarray(const a1);
+extern isclass(const a1, ...);
+extern isdotfeq(const a1, const a2);
+extern isdotinf(const a1);
+extern isdotmissing(const a1);
+extern isdotnan(const a1);
+extern isdouble(const a1);
+extern iseq(const a1, const a2);
+extern isfeq(const a1, const a2);
+extern isfile(const a1);
+extern isfunction(const a1);
+extern isint(const a1);
+extern ismatrix(const a1);
+extern ismissing(const a1);
+extern isnan(const a1);
+extern isstatic(const a1);
+extern isstring(const a1);
+extern lower(const a1);
+extern ones(const a1, ...);
+extern outer(const a1, const a2, ...);
+extern range(const a1, const a2, ...);
+extern reshape(const a1, const a2, const a3);
+extern rows(const a1);
+extern setbounds(const a1, const a2, const a3);
+extern setdiagonal(const a1, const a2);
+extern setlower(const a1, const a2, ...);
+extern setupper(const a1, const a2, ...);
+extern shape(const a1, const a2, const a3);
+extern sizec(const a1);
+extern sizeof(const a1);
+extern sizer(const a1);
+extern sizerc(const a1);
+extern strlwr(const a1);
+extern strupr(const a1);
+extern systemcall(const a1);
+extern thinc(const a1, const a2);
+extern thinr(const a1, const a2);
+extern toeplitz(const a1, ...);
+extern truncf(const a1);
+extern unit(const a1, ...);
+extern unvech(const a1);
+extern upper(const a1);
+extern va_arglist();
+extern vec(const a1);
+extern vech(const a1);
+extern vecr(const a1);
+extern yvfilename(const a1, ...);
+extern yvrunerror(const a1, ...);
+extern yvversion();
+extern yvwarning(const a1);
+extern zeros(const a1, ...);
+#endif
