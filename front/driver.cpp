@@ -25,8 +25,6 @@
 // Packages of built-ins that are not part of every build yet. Start-up calls
 // each one that is present, in its place in the registration order.
 extern "C" {
-__attribute__((weak)) void YvAddLibStd(void);
-__attribute__((weak)) void YvAddLibStdIO(void);
 __attribute__((weak)) void YvAddLibArma(void);
 __attribute__((weak)) void YvAddLibProb(void);
 __attribute__((weak)) void YvAddLibRestr(void);
@@ -61,10 +59,8 @@ void PopMessageAsRunMessage(const char *, const char *text) { YvRunMessage("%s",
 
 void RegisterPackages()
 {
-    if (YvAddLibStd)
-        YvAddLibStd();
-    if (YvAddLibStdIO)
-        YvAddLibStdIO();
+    YvAddLibStd();
+    YvAddLibStdIO();
     if (YvAddLibArma)
         YvAddLibArma();
     if (YvAddLibProb)
