@@ -69,7 +69,6 @@ struct CompilerState {
     bool fDebugExpression = false;
     bool fLabelAllowed = false;
     bool fLabelRead = false;
-    int cSwitchDepth = 0;    // switches open in the current function
     bool fEofReported = false; // "unexpected end of file" is reported once
 };
 CompilerState &YvCompilerState();

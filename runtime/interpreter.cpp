@@ -450,9 +450,11 @@ std::vector<const char *> &YvRunLocalNameList() { return s_localNames; }
 
 const char *SYvRunLocalName(int n)
 {
-    if (n < 0 || n >= s_cAPsyms)
+    // The window names the arguments first, then the locals.
+    int i = s_cDeclArgs + n;
+    if (n < 0 || i >= s_cAPsyms)
         return nullptr;
-    size_t at = static_cast<size_t>(s_iAPsymBase + n);
+    size_t at = static_cast<size_t>(s_iAPsymBase + i);
     return at < s_localNames.size() ? s_localNames[at] : nullptr;
 }
 

@@ -67,6 +67,8 @@ const ErrorCase kErrors[] = {
      "'f' wrong number of arguments"},
     {"class A { decl x = 1; };",
      "'x' can only initialize static members"},
+    {"class A { f(); f(); };",
+     "'f' duplicate identifier"},
     {"class A { f() { } };",
      "'f' member function must have definition outside class"},
     {"class A { static A(); };",

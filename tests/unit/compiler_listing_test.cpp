@@ -162,4 +162,18 @@ TEST(CompilerListing, DebugModeMarksLocalNames)
         EXPECT_STREQ(YvGetLitStack()[i].str, names[i - 1]);
 }
 
+// The main function of interactive mode keeps room for 200 locals and ends
+// with EXT before its return, so that its locals stay visible; the name
+// marker that would drop them is left out.
+TEST(CompilerListing, InteractiveMainKeepsItsLocals)
+{
+    YvParseInterDebug(1, 0);
+    yvtest::CompiledUnit unit("main() { decl a; a = 1; }\n");
+    YvParseInterDebug(0, 0);
+    EXPECT_EQ(unit.errors, 0);
+    int count = 0;
+    PYvGetPcode(&count);
+    EXPECT_EQ(SPcodeListing(2, count), "ELF 0\nINT 200\nPSH 0\nELT 1\nLTI 1\nSBP 0\nEXT 0\nRET 0\n");
+}
+
 } // namespace

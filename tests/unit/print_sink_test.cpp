@@ -7,7 +7,7 @@
 #include "host_capture.h"
 #include "stdlib/print_internal.h"
 #include "yvhost.h"
-#include "yvprint.h"
+#include "yvstdsvc.h"
 
 namespace {
 

@@ -395,11 +395,21 @@ TEST(RunControlTest, LineMarkersTraceNameLocalsAndStopOnAbort)
 TEST(RunControlTest, NullLocalIsReportedByItsName)
 {
     PcodeProgram p;
-    p.BeginFunction("main", 0);
-    p.Emit(YVOP_INT, 1);
+    int f = p.BeginFunction("f", 1);
+    p.Emit(YVOP_ELT, p.StringLiteral("a"));
+    p.Emit(YVOP_INT, 2);
+    p.Emit(YVOP_ELT, p.StringLiteral("w"));
     p.Emit(YVOP_ELT, p.StringLiteral("x"));
     p.Emit(YVOP_PSH, 0);
-    p.Emit(YVOP_PBP, 0);
+    p.Emit(YVOP_PSH, 1);
+    p.Emit(YVOP_SBP, 0);
+    p.Emit(YVOP_PBP, 1);
+    p.Emit(YVOP_RET, 0);
+    p.BeginFunction("main", 0);
+    p.Emit(YVOP_PSH, 0);
+    p.Emit(YVOP_LOD, f);
+    p.Emit(YVOP_PSH, 1);
+    p.Emit(YVOP_CAL, 1);
     p.Emit(YVOP_RET, 0);
     YvRunNumbering(1);
     EXPECT_FALSE(p.Run());

@@ -62,7 +62,11 @@ std::vector<Declaration> ReadHeader()
 }
 
 // Every package whose built-ins the header declares.
-void RegisterPackages() { YvAddLibStd(); }
+void RegisterPackages()
+{
+    YvAddLibStd();
+    YvAddLibStdIO();
+}
 
 } // namespace
 
