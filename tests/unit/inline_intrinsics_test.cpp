@@ -130,11 +130,11 @@ TEST(InlineIntrinsics, SizesOfEveryType)
 TEST(InlineIntrinsics, WrongTypesRaiseError14)
 {
     RunTable({
-        {"log of a string", kFniLog, Str("abc"), "error: wrong type log(string[3])"},
-        {"sqr of an array", kFniSqr, Arr({Int(1)}), "error: wrong type SQR(array[1])"},
-        {"round of a range", kFniRound, Range(0, 2), "error: wrong type ROUND(range)"},
-        {"probn of a string", kFniProbn, Str(""), "error: wrong type DProbNormal(string[0])"},
-        {"trunc", kFniTrunc, Str("x"), "error: wrong type DTRUNC(string[1])"},
+        {"log of a string", kFniLog, Str("abc"), "error: Runtime error: \'log(string[3])\' wrong type"},
+        {"sqr of an array", kFniSqr, Arr({Int(1)}), "error: Runtime error: \'SQR(array[1])\' wrong type"},
+        {"round of a range", kFniRound, Range(0, 2), "error: Runtime error: \'ROUND(range)\' wrong type"},
+        {"probn of a string", kFniProbn, Str(""), "error: Runtime error: \'DProbNormal(string[0])\' wrong type"},
+        {"trunc", kFniTrunc, Str("x"), "error: Runtime error: \'DTRUNC(string[1])\' wrong type"},
     });
 }
 
@@ -144,8 +144,8 @@ TEST(InlineIntrinsics, GaussCodes)
         {"scalar check passes an int", kFniScalarCheck, Int(2), "i:2"},
         {"scalar check passes a double", kFniScalarCheck, Dbl(2.5), "d:2.5"},
         {"scalar check passes 1x1", kFniScalarCheck, Mat("4"), "[4]"},
-        {"scalar check fails 1x2", kFniScalarCheck, Mat("4,5"), "error: scalar expected"},
-        {"scalar check fails a string", kFniScalarCheck, Str("a"), "error: scalar expected"},
+        {"scalar check fails 1x2", kFniScalarCheck, Mat("4,5"), "error: Runtime error: scalar expected"},
+        {"scalar check fails a string", kFniScalarCheck, Str("a"), "error: Runtime error: scalar expected"},
         {"string to double leaves an int", kFniStringToDouble, Int(3), "i:3"},
         {"factorial: round, then gamma of 3 + 1", kFniRound, Dbl(2.6), "d:3"},
         {"factorial of 3", kFniGamma, Dbl(4), "d:6"},

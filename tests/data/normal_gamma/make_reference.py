@@ -2,6 +2,8 @@
 """Writes reference.txt: reference values of the standard normal functions
 and of gamma and log-gamma, from SciPy and mpmath (in 40-digit arithmetic).  One case per line: function, argument,
 value, all with 17 significant digits."""
+import os
+
 import mpmath as mp
 from scipy import special
 
@@ -25,7 +27,7 @@ def add(name, x, value):
 for x in xs:
     for s in (1, -1):
         add("prob", s * x, float(mp.ncdf(s * x)))
-        add("tail", s * x, float(1 - mp.ncdf(s * x)))
+        add("tail", s * x, float(mp.ncdf(-s * x)))
     add("dens", x, float(mp.npdf(x)))
 for p in ps:
     add("quan", p, float(special.ndtri(p)))
@@ -35,5 +37,5 @@ for x in loggammas:
     add("loggamma", x, float(special.gammaln(x)) if x < 1e6 else
         float(mp.loggamma(x)))
 
-with open("reference.txt", "w") as out:
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "reference.txt"), "w") as out:
     out.write("\n".join(lines) + "\n")
