@@ -12,7 +12,9 @@
 namespace {
 
 // Five segments of 13 coefficients each, highest power first: segment k
-// approximates erf(sqrt(k + t)) / sqrt(k + t) on 0 <= t < 1.
+// approximates erf(sqrt(k + t)) / sqrt(k + t) on 0 <= t < 1.  Both tables
+// come from tests/data/normal_gamma/make_tables.py (Chebyshev interpolants
+// in 50-digit arithmetic), good to about 3e-16 relative.
 constexpr double s_adErfA[65] = {
     5.957176147748911e-11, -1.1372848856791674e-09, 1.4659775274047436e-08, -1.6350312701054695e-07, 1.6461000484121368e-06, -1.4925595266831182e-05, 0.0001205533111164271, -0.000854832698083379, 0.0052239776248180145, -0.026866170645076792, 0.11283791670954879, -0.3761263890318375, 1.1283791670955126,
     2.371819488992582e-11, -4.548910420378519e-10, 5.903518663815184e-09, -6.64207437794427e-08, 6.759561852462639e-07, -6.211885059712096e-06, 5.103883005512123e-05, -0.0003701541069179074, 0.0023330763121867585, -0.01254988477182171, 0.05657061146827041, -0.21379664776456006, 0.8427007929497149,
@@ -31,8 +33,10 @@ constexpr double s_adErfB[65] = {
     -3.6857546769305725e-12, 2.0880760997752786e-10, -1.933313952759996e-09, -4.359347536760429e-09, 1.8006974454945378e-07, -7.844121252337859e-07, -6.754076526807023e-06, 8.428418335750926e-05, -0.0001760438893726198, -0.0023972961143504776, 0.020641290238760216, -0.06905562880005864, 0.09084526782065479,
 };
 
-// erf(z) / z in powers of z^2 for z < 0.3: the leading eight terms,
-// 2/sqrt(pi) (-1)^n / (n! (2n + 1)) as fitted over the first segment.
+// erf(z) / z in powers of z^2 for z < 0.3, highest power first: the first
+// eight terms of the Maclaurin series, 2/sqrt(pi) (-1)^n / (n! (2n + 1)),
+// with the last digits adjusted for the error over 0 <= z^2 < 1 (the low
+// terms of the published first segment).
 constexpr double s_adErfSeries[8] = {
     -1.492559551950604e-05, 1.2055331122299265e-04, -8.548326981129666e-04,
     0.00522397762482322257, -0.0268661706450773342, 0.11283791670954881569,
