@@ -52,6 +52,10 @@ struct ProgramCase {
 };
 
 const ProgramCase kPrograms[] = {
+    // The conditional's end is a jump target: the product is not fused
+    // with the transpose of one branch.
+    {"decl r; main() { decl a = <1, 2>, y = <3; 4>, x = <5, 6>; r = a * (1 ? y : x'); }", 11},
+    {"decl r; main() { decl a = <1, 2>, y = <3; 4>, x = <5, 6>; r = a * (0 ? y : x'); }", 17},
     // Bodies that start at a jump target.
     {"decl r; f(p) { do p = p + 1; while (p < 5); return p; } main() { r = f(0); }", 5},
     {"decl r; f(p) { :top p = p + 1; if (p < 3) goto top; return p; } main() { r = f(0); }", 3},
@@ -73,6 +77,11 @@ const ProgramCase kPrograms[] = {
     // Constant folding: 2^3^2 at compile time is (2^3)^2, in code 2^(3^2).
     {"const decl K = 2^3^2; decl r; main() { r = K * 1000 + 2^3^2; }", 64512},
     {"enum { A, B = 5, C }; decl r; main() { r = A * 100 + B * 10 + C; }", 56},
+    {"decl m[2][3] = 1.5; decl r; main() { m[0][1] = 4; r = m[1][2] + m[0][1]; }", 5.5},
+    // A placed element moves the column on but not the row: the range
+    // fills row 0 from column 1.
+    {"decl r; main() { decl m = <[2][0] = 5, 1:[2]7>; r = m[2][0] * 100 + m[0][3]; }", 505},
+    {"decl r; main() { decl a, b; [a, b] = {3, 4}; r = a * 10 + b; }", 34},
     {"class P { decl x; static decl n; P(v); get(); };"
      " P::P(v) { x = v; n = n + 1; } P::get() { return x * 10 + n; }"
      " decl r; main() { decl p = new P(4); r = p.get(); delete p; }",
