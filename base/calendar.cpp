@@ -19,8 +19,8 @@ int64_t floorMod(int64_t a, int64_t b)
     return r < 0 ? r + b : r;
 }
 
-// The year after y; there is no year 0.
-int nextYear(int y) { return y == -1 ? 1 : y + 1; }
+// The year after y; there is no year 0 (wraps at the end of the int range).
+int nextYear(int y) { return y == -1 ? 1 : IntAddWrap(y, 1); }
 
 } // namespace
 
@@ -56,7 +56,7 @@ void GetDateFromJulian(int jd, int *y, int *m, int *d)
             (static_cast<double>(static_cast<float>(int64_t{jd} - 1867216)) - 0.25) / 36524.25);
         a = int64_t{jd} + 1 + alpha - static_cast<int64_t>(0.25 * static_cast<double>(alpha));
     } else if (jd < 0) {
-        a = int64_t{jd} + 36525 * (1 - jd / 36525);
+        a = int64_t{jd} + 36525 * (1 - int64_t{jd} / 36525);
     } else {
         a = jd;
     }
@@ -75,7 +75,7 @@ void GetDateFromJulian(int jd, int *y, int *m, int *d)
     if (year <= 0)
         --year;
     if (jd < 0)
-        year -= 100 * (1 - jd / 36525);
+        year -= 100 * (1 - int64_t{jd} / 36525);
     if (y)
         *y = static_cast<int>(year);
     if (m)
@@ -124,7 +124,8 @@ int GetDayOfMonth(int y, int m, int wd, int n)
     if (n == 0 || n > 5 || n < -5)
         return 0;
     int64_t first = GetJulianDay(y, m, 1);
-    int64_t last = (m == 12 ? GetJulianDay(nextYear(y), 1, 1) : GetJulianDay(y, m + 1, 1)) - 1;
+    int64_t last =
+        (m == 12 ? GetJulianDay(nextYear(y), 1, 1) : GetJulianDay(y, IntAddWrap(m, 1), 1)) - 1;
     int64_t result;
     if (n > 0) {
         int64_t k = wd - GetDayOfWeekFromJulian(static_cast<int>(first));

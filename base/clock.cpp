@@ -116,7 +116,9 @@ void ClockSetDblHsec(double h) { s_clockStart = truncToInt64(h / clockPerHundred
 
 const char *SClockA(void)
 {
-    double elapsed = static_cast<double>(unix_clock() - s_clockStart) * clockPerHundred();
+    // In double: a start moved far away by ClockSetDblHsec must not overflow.
+    double elapsed =
+        (static_cast<double>(unix_clock()) - static_cast<double>(s_clockStart)) * clockPerHundred();
     YvFormatClockHsec(YvClampToUint32(elapsed), s_sTime, sizeof s_sTime);
     return s_sTime;
 }

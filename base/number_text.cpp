@@ -99,18 +99,19 @@ void FormatBelowOne(NumberText &nt, double x, double ax, int width, int prec, in
 bool FormatFromOne(NumberText &nt, double x, double ax, int i, int width, int prec,
                    int fCompact)
 {
+    // width is at least 8 here; taking 7 or 6 first keeps width + c in range.
     const int c = fCompact ? 1 : 0;
     if (ax >= 1e100) {
-        nt.Print(std::min(prec, width + c - 7), x);
+        nt.Print(std::min(prec, width - 7 + c), x);
         return true;
     }
     if (ax > 2147483647.0) {
-        nt.Print(std::min(prec, width + c - 6), x);
+        nt.Print(std::min(prec, width - 6 + c), x);
         return true;
     }
     const int d = DecimalDigits(i);
     if (d > width - 2) {
-        nt.Print(std::min(prec, width + c - 6), x);
+        nt.Print(std::min(prec, width - 6 + c), x);
         return true;
     }
     nt.Print(prec > width - 2 ? width - 2 : std::max(prec, d), x);

@@ -45,6 +45,8 @@ void declareFunctionMember(const std::string &className, int memberBase, uint32_
         parseError(kErrCtorStatic, name.c_str());
     uint32_t word = YVF_GLOBAL | YVF_MEMBER | YVF_EXTERN | YVT_FUNCTION |
                     (pending & (YVF_STATIC | YVF_VIRTUAL));
+    if (symDefined(memberBase, name.c_str(), iSymTop()))
+        parseError(kErrDuplicate, name.c_str());
     YvSymbol *s = symAdd(memberBase, name.c_str(), word);
     int index = s ? iSymIndex(s) : -1;
     CompilerState &st = YvCompilerState();

@@ -25,10 +25,10 @@ enum : int {
     kErrNeedNonStaticMember = 36, kErrEndOfFile = 37, kErrNotStatic = 38,
     kErrCtorReturn = 39, kErrObjectExpected = 40, kErrCtorStatic = 41,
     kErrStaticAccess = 42, kErrMemberOutside = 43, kErrDtorArguments = 44,
-    kErrDtorName = 45, kErrDuplicateLabel = 48, kErrTooManyLabels = 49,
+    kErrDtorName = 45, kErrLinkErrors = 47, kErrDuplicateLabel = 48, kErrTooManyLabels = 49,
     kErrUndefinedLabel = 50, kErrInfiniteMatrix = 51, kErrMustBeScalar = 52,
     kErrDimension = 53, kErrNestedMultiple = 54, kErrRedefinedConst = 56,
-    kErrMatrixSeparator = 57, kErrEmptyNamespace = 60, kErrDefaultLast = 63,
+    kErrMatrixSeparator = 57, kErrNestedNamespace = 59, kErrEmptyNamespace = 60, kErrDefaultLast = 63,
     kWarnEmptyStatement = 64, kWarnAssignInTest = 65,
 };
 
@@ -69,7 +69,6 @@ struct CompilerState {
     bool fDebugExpression = false;
     bool fLabelAllowed = false;
     bool fLabelRead = false;
-    int cSwitchDepth = 0;    // switches open in the current function
     bool fEofReported = false; // "unexpected end of file" is reported once
 };
 CompilerState &YvCompilerState();

@@ -90,7 +90,9 @@ void doPlainIdentifier(ExprDesc *desc, const std::string &name, bool address);
 void doCall(ExprDesc *desc);
 void doIndex(ExprDesc *desc);
 void doAddress(ExprDesc *desc);
-void doCallMember(const std::string &name, ExprDesc *desc, bool forNew, YvSymbol *member,
+// Names the member on the stack above the object and calls it or leaves a
+// member reference; objectLoaded: the object is in the slot already.
+void doCallMember(const std::string &name, ExprDesc *desc, bool objectLoaded, YvSymbol *member,
                   YvSymbol *defClass);
 
 } // namespace
@@ -594,11 +596,11 @@ void doNew(ExprDesc *desc)
     *desc = ExprDesc{};
 }
 
+// The operand is taken by address, so that deleting can reach the variable.
 void doDelete(ExprDesc *desc)
 {
     ExprDesc d;
-    doPostFix(&d);
-    doRvalue(&d);
+    doAddress(&d);
     for (int i = 0; i < 4; ++i)
         iEmit(YVOP_PSH, 0);
     iEmit(YVOP_OPR, YVTK_DESTRUCT);
@@ -697,10 +699,10 @@ void doMemberAccess(ExprDesc *desc)
     doCallMember(name, desc, false, nullptr, nullptr);
 }
 
-void doCallMember(const std::string &name, ExprDesc *desc, bool forNew, YvSymbol *member,
+void doCallMember(const std::string &name, ExprDesc *desc, bool objectLoaded, YvSymbol *member,
                   YvSymbol *defClass)
 {
-    if (!forNew)
+    if (!objectLoaded)
         doRvalue(desc);
     iEmit(YVOP_PSH, 0);
     if (member && defClass)

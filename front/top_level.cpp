@@ -45,7 +45,8 @@ void doPragma()
         if (iNextToken() == YVTK_STRCONST) {
             std::string file = SStringTokenBytes();
             int found = 0;
-            IYvGetImportFile(file.c_str(), &found, 0);
+            if (IYvGetImportFile(file.c_str(), &found, 0) != 0)
+                parseError(kErrLinkErrors, file.c_str());
             yvAddImport(withoutExtension(file).c_str(), 1, 0);
         } else {
             parseError(kErrExpected, SYvTokenName(YVTK_STRCONST));
@@ -79,7 +80,7 @@ void doNamespace()
     std::string name = SYvScanText();
     std::string saved = ps.sNamespace;
     if (!saved.empty())
-        parseError(59, name.c_str()); // nested namespaces not supported
+        parseError(kErrNestedNamespace, name.c_str());
     needToken(YVTK_LBRACE);
     setNameSpace(name.c_str());
     doExtDecl(true);

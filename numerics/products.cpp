@@ -93,7 +93,7 @@ double *VecTranspose(double *v, int r, int c)
     if (r == c) {
         for (int i = 1; i < r; ++i)
             for (int j = 0; j < i; ++j)
-                std::swap(v[i * c + j], v[j * c + i]);
+                std::swap(v[size_t(i) * c + j], v[size_t(j) * c + i]);
         return v;
     }
     const size_t count = size_t(r) * size_t(c);

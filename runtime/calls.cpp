@@ -1,5 +1,6 @@
 // Calls of language functions, built-ins and member functions, and returns.
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "runtime/interpreter_internal.h"
@@ -13,6 +14,7 @@ namespace {
 
 enum : int {
     kErrStackOverflow = 3,
+    kErrOutOfMemory = 4,
     kErrNotFunction = 5,
     kErrNeedObject = 7,
     kErrWrongArgCount = 13,
@@ -59,7 +61,11 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
     if ((first - pvStack) + k >= s_cStackSize + 119)
         YvRunError(kErrStackOverflow, nullptr);
     std::vector<YvValue> spread;
-    spread.reserve(static_cast<size_t>(k));
+    try {
+        spread.reserve(static_cast<size_t>(k));
+    } catch (const std::bad_alloc &) {
+        YvRunError(kErrOutOfMemory, nullptr);
+    }
     for (int i = 0; i < n; ++i) {
         YvValue *a = &first[i];
         if (!IsSpreadable(a)) {
@@ -83,7 +89,6 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
 
 void CallFunction(YvValue *f, int n)
 {
-    const char *name = SYvFunctionName(f);
     if ((f->type & YVF_MEMBER) && f->bound) {
         // A bound member function: the object and the int 0 become the hidden
         // leading arguments.
@@ -96,12 +101,12 @@ void CallFunction(YvValue *f, int n)
         n += 2;
     }
     if (f->type & YVF_EXTERN)
-        YvRunError(kErrUndefinedFunction, name);
+        YvRunError(kErrUndefinedFunction, SYvFunctionName(f));
     int declared = f->w1;
     int k = Abs(declared);
     if (declared < 0 ? n < k : n != k) {
         if (declared < 0 || !SpreadArrayArguments(f + 1, n, k))
-            YvRunError(kErrWrongArgCount, name);
+            YvRunError(kErrWrongArgCount, SYvFunctionName(f));
         n = k;
     }
 

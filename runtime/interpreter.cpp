@@ -3,6 +3,7 @@
 // calls.cpp and objects.cpp, operators in operators.cpp.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "runtime/interpreter_internal.h"
 #include "runtime/operators_internal.h"
@@ -46,13 +47,20 @@ YvValue Shallow(const YvValue &v)
     return copy;
 }
 
-void PushShallow(const YvValue &v) { *YvRunPush() = Shallow(v); }
-
-void NeedValue(const YvValue &v, const char *name)
+void PushShallow(const YvValue &v)
 {
-    if (v.type & YVF_NULL)
-        YvRunError(kErrVariableNoValue, name);
+    YvValue *top = YvRunPush();
+    *top = v;
+    top->type &= ~YVF_OWNED;
 }
+
+inline void FreeIfOwned(YvValue *v)
+{
+    if (v->type & YVF_OWNED)
+        YvRunFreeByValue(v);
+}
+
+[[noreturn]] void NoValue(const char *name) { YvRunError(kErrVariableNoValue, name); }
 
 void Jump(int target) { s_iPcode = target - 1; }
 
@@ -88,8 +96,13 @@ Flow opElt(int n)
     if (n >= 0) {
         const YvValue *lit = YvRunLiteral(n);
         size_t at = static_cast<size_t>(s_iAPsymBase + s_cAPsyms);
-        if (s_localNames.size() < at + 1)
-            s_localNames.resize(at + 1, nullptr);
+        if (s_localNames.size() < at + 1) {
+            try {
+                s_localNames.resize(at + 1, nullptr);
+            } catch (const std::bad_alloc &) {
+                YvRunError(4, nullptr);
+            }
+        }
         s_localNames[at] = lit && YvValType(lit) == YVT_STRING ? lit->str : nullptr;
         ++s_cAPsyms;
     } else {
@@ -100,7 +113,7 @@ Flow opElt(int n)
 
 Flow opPop(int)
 {
-    YvRunFreeByValue(pvSP);
+    FreeIfOwned(pvSP);
     --pvSP;
     return Flow::Next;
 }
@@ -113,7 +126,8 @@ Flow opPap(int n)
 
 Flow opPbp(int n)
 {
-    NeedValue(pvBP[n], SYvRunLocalName(n));
+    if (pvBP[n].type & YVF_NULL)
+        NoValue(SYvRunLocalName(n));
     PushShallow(pvBP[n]);
     return Flow::Next;
 }
@@ -126,7 +140,8 @@ Flow opLap(int n)
 
 Flow opLbp(int n)
 {
-    NeedValue(pvBP[n], SYvRunLocalName(n));
+    if (pvBP[n].type & YVF_NULL)
+        NoValue(SYvRunLocalName(n));
     YvRunLoadOverTop(&pvBP[n]);
     return Flow::Next;
 }
@@ -134,7 +149,8 @@ Flow opLbp(int n)
 Flow opLod(int n)
 {
     YvSymbol *sym = YvRunGlobal(n);
-    NeedValue(sym->val, sym->name);
+    if (sym->val.type & YVF_NULL)
+        NoValue(sym->name);
     YvRunLoadOverTop(&sym->val);
     return Flow::Next;
 }
@@ -147,7 +163,7 @@ Flow opLit(int n)
 
 Flow opLti(int n)
 {
-    YvRunFreeByValue(pvSP);
+    FreeIfOwned(pvSP);
     pvSP->type = YVT_INT;
     pvSP->w1 = n;
     return Flow::Next;
@@ -155,7 +171,7 @@ Flow opLti(int n)
 
 Flow opLtd(int n)
 {
-    YvRunFreeByValue(pvSP);
+    FreeIfOwned(pvSP);
     pvSP->type = YVT_DOUBLE;
     pvSP->d = static_cast<double>(n);
     return Flow::Next;
@@ -434,9 +450,11 @@ std::vector<const char *> &YvRunLocalNameList() { return s_localNames; }
 
 const char *SYvRunLocalName(int n)
 {
-    if (n < 0 || n >= s_cAPsyms)
+    // The window names the arguments first, then the locals.
+    int i = s_cDeclArgs + n;
+    if (n < 0 || i >= s_cAPsyms)
         return nullptr;
-    size_t at = static_cast<size_t>(s_iAPsymBase + n);
+    size_t at = static_cast<size_t>(s_iAPsymBase + i);
     return at < s_localNames.size() ? s_localNames[at] : nullptr;
 }
 
@@ -464,9 +482,13 @@ YvValue *YvRunPush()
 
 void YvRunLoadOverTop(const YvValue *source)
 {
-    YvValue copy = Shallow(*source);
-    YvRunFreeByValue(pvSP);
-    *pvSP = copy;
+    if (source == pvSP)
+        return;
+    FreeIfOwned(pvSP);
+    // Copied in place, then the flag cleared: a copy through a temporary
+    // with a narrowed word 0 stalls the store.
+    *pvSP = *source;
+    pvSP->type &= ~YVF_OWNED;
 }
 
 const char *SYvFunctionName(const YvValue *fn)

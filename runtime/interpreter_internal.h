@@ -28,7 +28,8 @@ extern int s_iIndexBase;      // added to indices shown in index errors
 extern int s_iAPsymBase;
 extern int s_cAPsyms;
 std::vector<const char *> &YvRunLocalNameList();
-// Name of local n of the running call, null when unknown.
+// Name of local n of the running call, null when unknown. The window holds
+// the argument names first, then the locals'.
 const char *SYvRunLocalName(int n);
 
 // ---- Run switches and debugger bounds ------------------------------------

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,11 @@ void LinkExternalFunction(YvSymbol *sym)
     v->type = (v->type & ~(YVT_MASK | YVF_EXTERN)) | YVT_LIBFUNCTION;
     v->fn = reinterpret_cast<YvLibFunction>(fn);
     *at = '\0';
-    s_externSignatures.push_back(v->sig);
+    try {
+        s_externSignatures.push_back(v->sig);
+    } catch (const std::bad_alloc &) {
+        // Out of memory: the signature text is left allocated.
+    }
 }
 
 void BindDeclaredOnly(YvSymbol *base, int count)

@@ -195,6 +195,31 @@ void badOpToken(int op, const YvValue *left, const YvValue *right)
 
 YvValue *DoOpr(YvValue *top, int op)
 {
+    // The loop's common case first: two scalars, which own nothing.
+    switch (op) {
+    case YVTK_PLUS:
+    case YVTK_MINUS:
+    case YVTK_MUL:
+    case YVTK_DOTMUL:
+        if (IsScalar(top) && IsScalar(top - 1)) {
+            ScalarArithmetic(op, top - 1, top);
+            return top - 1;
+        }
+        break;
+    case YVTK_EQ:
+    case YVTK_NE:
+    case YVTK_LT:
+    case YVTK_LE:
+    case YVTK_GT:
+    case YVTK_GE:
+        if (IsScalar(top) && IsScalar(top - 1)) {
+            ScalarRelational(op, top - 1, top);
+            return top - 1;
+        }
+        break;
+    default:
+        break;
+    }
     if (op < kOpFirst || op > kOpLast)
         return top;
     if (IsUnary(op)) {

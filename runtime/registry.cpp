@@ -3,6 +3,7 @@
 // extension hosts, searched by binary search when programs are linked.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "runtime/registry_internal.h"
@@ -114,7 +115,11 @@ int FYvLibAddFunction(const char *sRegistration, YvLibFunction fn, int fVarArgs)
     int i = LowerBound(name);
     LibFunctionEntry entry{copy, fn, fVarArgs ? -k : k};
     if (i < s_cRegistry && std::strcmp(EntryName(s_registry[i]), name) == 0) {
-        s_retired.push_back(s_registry[i].sRegistration);
+        try {
+            s_retired.push_back(s_registry[i].sRegistration);
+        } catch (const std::bad_alloc &) {
+            // Out of memory: the replaced text is left allocated.
+        }
         s_registry[i] = entry;
         return 1;
     }

@@ -211,10 +211,18 @@ void yvprintFmtInt(PrintSink *sink, const char *format, int value)
 
 void yvprintFmtDouble(PrintSink *sink, const char *format, double value)
 {
-    FormatParts parts;
-    if (!format || !splitFormat(format, parts) || classOfLetter(*parts.letter) != FMT_DOUBLE)
+    // Matrices print many elements through one format: keep the last one.
+    static std::string s_lastFormat, s_lastSafe;
+    if (!format)
         return;
-    std::string fmt = safeFormat(format, parts);
+    if (s_lastSafe.empty() || s_lastFormat != format) {
+        FormatParts parts;
+        if (!splitFormat(format, parts) || classOfLetter(*parts.letter) != FMT_DOUBLE)
+            return;
+        s_lastFormat = format;
+        s_lastSafe = safeFormat(format, parts);
+    }
+    const std::string &fmt = s_lastSafe;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "yvprint.h"
+#include "yvstdsvc.h"
 #include "yvvalue.h"
 
 // ---- Print sink ---------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "stdlib/print_internal.h"
+#include "yvext.h"
 #include "yvhost.h"
 
 namespace {
@@ -188,12 +189,66 @@ char *YvPrintBuffer(void) { return s_printBuffer; }
 int YvPrintBufferSize(void) { return s_printBufferSize; }
 int YvPrintBufferSlack(void) { return s_printBufferSlack; }
 
+// Sets a new size for the string buffer: n + 32 bytes, the first n cleared.
+// A failed allocation keeps the old buffer and size.
+static void resizePrintBuffer(int n)
+{
+    size_t bytes = static_cast<size_t>(n) + kResizedBufferSlack;
+    char *buffer = static_cast<char *>(std::realloc(s_printBuffer, bytes));
+    if (!buffer)
+        YvRunErrorMessage("sprint/scan: no string buffer");
+    std::memset(buffer, 0, static_cast<size_t>(n) + 1);
+    s_printBuffer = buffer;
+    s_printBufferSize = n;
+    s_printBufferSlack = kResizedBufferSlack;
+}
+
 void YvPrintBufferReset(void)
 {
     std::free(s_printBuffer);
     s_printBuffer = nullptr;
     s_printBufferSize = kDefaultPrintBufferSize;
     s_printBufferSlack = 0;
+}
+
+// File mode bits of a file value.
+constexpr int kFileRead = 0x1;
+constexpr int kFileWrite = 0x2;
+constexpr int kFileBinary = 0x80;
+
+// The stream of an open file argument whose mode has the bit, or the run
+// ends with the failure text. A value whose stream is gone counts as closed.
+static FILE *fileCheck(YvValue *file, int modeBit, int wantBinary, const char *binaryWarning,
+                       const char *failure)
+{
+    YvLibCheckType(YVT_FILE, file, 0, 0);
+    if (!(file->w2 & modeBit) || !file->file)
+        YvRunErrorMessage(failure);
+    if (wantBinary && !(file->w2 & kFileBinary))
+        YvRunMessage("%s", binaryWarning);
+    return file->file;
+}
+
+FILE *fileCheckWrite(YvValue *file, int wantBinary)
+{
+    return fileCheck(file, kFileWrite, wantBinary, "Warning: File not opened in binary mode",
+                     "File not open for writing");
+}
+
+FILE *fileCheckRead(YvValue *file, int wantBinary)
+{
+    return fileCheck(file, kFileRead, wantBinary, "File not opened in binary mode",
+                     "File not open for reading");
+}
+
+void fnSprintbuffer(YvValue *result, YvValue *args, int count)
+{
+    (void)result;
+    (void)count;
+    YvLibCheckType(YVT_INT, args, 0, 0);
+    if (args[0].w1 < 0)
+        YvLibArgError(1);
+    resizePrintBuffer(args[0].w1);
 }
 
 extern "C" {

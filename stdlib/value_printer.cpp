@@ -5,6 +5,9 @@
 
 #include "base/intmath.h"
 #include "stdlib/print_internal.h"
+#include "runtime/interpreter_internal.h"
+#include "yvext.h"
+#include "yvhost.h"
 #include "yvspecial.h"
 
 namespace {
@@ -50,6 +53,12 @@ const YvValue *elementsOf(const YvValue *v, int *count)
     }
     *count = v->arr ? v->w1 : 0;
     return *count > 0 ? v->arr : nullptr;
+}
+
+bool isMatrixOrArray(const YvValue *v)
+{
+    int t = YvValType(v);
+    return t == YVT_MATRIX || t == YVT_ARRAY;
 }
 
 bool isEmptyMatrix(const YvValue *v)
@@ -306,9 +315,56 @@ int printFunction(PrintSink *sink, const YvValue *v, const PrintOptions &o, bool
     return 0;
 }
 
+// Members of an object in declaration order; a static member's value lives
+// in the class. With staticOnly set only static members show.
+int printObject(PrintSink *sink, const YvValue *v, const PrintOptions &o, int staticOnly, int depth)
+{
+    if (o.formatClass == FMT_ADDRESS) {
+        yvprintf(sink, "&0x%p", static_cast<void *>(v->members));
+        return 0;
+    }
+    bool reread = o.formatClass == FMT_REREAD;
+    if (depth >= kMaxRereadDepth) {
+        putText(sink, "{...}");
+        return 0;
+    }
+    const YvSymbol *cls = YvRunClassSymbol(v);
+    if (reread)
+        yvprintf(sink, "::%s\n{\n", cls && cls->name ? cls->name : "??");
+    else
+        yvputc(sink, '\n');
+    for (int k = 0; v->members && k < v->w1; ++k) {
+        const YvSymbol &member = v->members[k];
+        if (!member.name)
+            continue;
+        bool isStatic = (member.val.type & YVF_STATIC) != 0;
+        if (staticOnly && !isStatic)
+            continue;
+        const YvValue *value = &member.val;
+        if (isStatic && cls && cls->val.members && k < cls->val.w1)
+            value = &cls->val.members[k].val;
+        if (reread) {
+            yvprintf(sink, ".%s = ", member.name);
+            printValue(sink, value, kReread, 0, depth + 1);
+            putText(sink, ";\n");
+            continue;
+        }
+        yvprintf(sink, "->%s = ", member.name);
+        if (isEmptyMatrix(value) && !(value->type & YVF_NULL)) {
+            putText(sink, "<>\n");
+            continue;
+        }
+        printValue(sink, value, kNoOptions, 0, depth + 1);
+        if (!isMatrixOrArray(value))
+            yvputc(sink, '\n');
+    }
+    if (reread)
+        putText(sink, "}\n");
+    return reread ? 0 : 1;
+}
+
 int printValue(PrintSink *sink, const YvValue *v, const PrintOptions &o, int staticOnly, int depth)
 {
-    (void)staticOnly; // objects are shown by the object printer
     if (v->type & YVF_NULL) {
         putText(sink, ".Null");
         return 0;
@@ -328,6 +384,8 @@ int printValue(PrintSink *sink, const YvValue *v, const PrintOptions &o, int sta
         return printFunction(sink, v, o, false);
     case YVT_LIBFUNCTION:
         return printFunction(sink, v, o, true);
+    case YVT_CLASS:
+        return printObject(sink, v, o, staticOnly, depth);
     case YVT_FILE:
         putText(sink, "(file)");
         return 0;
@@ -432,7 +490,7 @@ int yvprint(PrintSink *sink, YvValue *result, YvValue *args, int count)
     return last;
 }
 
-int YvStdPrintVal(const YvValue *value, int staticOnly)
+int YvStdPrintVal(YvValue *value, int staticOnly)
 {
     PrintSink sink;
     if (!value || !yvsetbuffer_stdout(&sink))
@@ -446,17 +504,7 @@ int YvStdPrintVal(const YvValue *value, int staticOnly)
 
 namespace {
 
-void setInt(YvValue *result, int i)
-{
-    result->type = YVT_INT;
-    result->w1 = i;
-}
-
-bool isMatrixOrArray(const YvValue *v)
-{
-    int t = YvValType(v);
-    return t == YVT_MATRIX || t == YVT_ARRAY;
-}
+void setInt(YvValue *result, int i) { YvValSetInt(result, i); }
 
 } // namespace
 
@@ -492,4 +540,58 @@ void fnEprint(YvValue *result, YvValue *args, int count)
     yvflushbuffer(&sink);
     YvSetDidNewline(ended);
     setInt(result, count);
+}
+
+void fnFprint(YvValue *result, YvValue *args, int count)
+{
+    FILE *stream = fileCheckWrite(&args[0], 0);
+    PrintSink sink;
+    yvsetbuffer(&sink, stream, nullptr, 0, 0, nullptr);
+    yvprint(&sink, result, args + 1, count - 1);
+    setInt(result, count - 1);
+}
+
+void fnFprintln(YvValue *result, YvValue *args, int count)
+{
+    FILE *stream = fileCheckWrite(&args[0], 0);
+    PrintSink sink;
+    yvsetbuffer(&sink, stream, nullptr, 0, 0, nullptr);
+    yvprint(&sink, result, args + 1, count - 1);
+    if (count > 1 && YvValType(&args[count - 1]) != YVT_MATRIX)
+        yvputc(&sink, '\n');
+    setInt(result, count - 1);
+}
+
+void fnSprint(YvValue *result, YvValue *args, int count)
+{
+    fCreatePrintBuffer();
+    PrintSink sink;
+    yvsetbuffer(&sink, nullptr, YvPrintBuffer(), YvPrintBufferSize(), 0, nullptr);
+    sink.slack = YvPrintBufferSlack();
+    *sink.write = '\0';
+    yvprint(&sink, result, args, count);
+    ptrdiff_t length = sink.write - sink.start;
+    if (length >= sink.capacity)
+        YvRunErrorMessage("sprint(): string buffer length exceeded");
+    YvLibValStrMalloc(result, static_cast<int>(length));
+    if (length > 0)
+        std::memcpy(result->str, sink.start, static_cast<size_t>(length));
+}
+
+void fnFormat(YvValue *result, YvValue *args, int count)
+{
+    (void)result;
+    (void)count;
+    if (YvValType(&args[0]) == YVT_STRING) {
+        const char *format = args[0].str;
+        int width = 0, given = 0;
+        int cls = format ? iFmtPrint(format, &width, &given) : FMT_NONE;
+        if (cls == FMT_DOUBLE)
+            YvPrintSetDoubleFormat(format);
+        else if (cls == FMT_INT)
+            YvPrintSetIntFormat(format);
+        return;
+    }
+    YvLibCheckType(YVT_INT, args, 0, 0);
+    YvPrintSetLineLength(args[0].w1);
 }

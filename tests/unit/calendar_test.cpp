@@ -46,6 +46,12 @@ TEST(Calendar, DayNumbersOfKnownDates)
     EXPECT_EQ(GetJulianDay(0, 1, 1), -1);
     EXPECT_EQ(GetJulianDay(2000, 0, 1), -1);
     EXPECT_EQ(GetJulianDay(2000, 1, 0), -1);
+
+    // Day numbers far before the first day map to dates and back.
+    for (int jd : {INT_MIN, -2000000000}) {
+        const Date date = dateOf(jd);
+        EXPECT_EQ(GetJulianDay(date.y, date.m, date.d), jd) << jd;
+    }
 }
 
 TEST(Calendar, DatesRoundTripAcrossTheGregorianSwitchAndNegativeYears)
@@ -102,6 +108,7 @@ TEST(Calendar, NthWeekdayOfMonth)
         {2024, 3, 6, 0, {0, 0, 0}},
         {2024, 3, 6, 6, {0, 0, 0}},
         {2024, 3, 6, -6, {0, 0, 0}},
+        {2024, INT_MAX, 6, 1, {0, 0, 0}}, // no such month
         {-1, 12, 1, -1, {-1, 12, 26}},  // the year after -1 is 1
     };
     for (const Case &c : cases) {

@@ -76,6 +76,12 @@ TEST_F(Clock, ReferencePointCanBeMoved)
     ClockSetDblHsec(ClockGetDblHsec() - 7530);
     EXPECT_TRUE(matches(SClockA(), R"( 1:\d\d\.\d\d)")) << SClockA();
     EXPECT_GE(ClockGetDblHsec(), 0);
+
+    // A reference point at the ends of the range clamps the elapsed time.
+    ClockSetDblHsec(-1e30);
+    EXPECT_STREQ(SClockA(), "11930:27:52.95");
+    ClockSetDblHsec(1e30);
+    EXPECT_STREQ(SClockA(), " 0.00");
 }
 
 TEST_F(Clock, DaySuffixes)

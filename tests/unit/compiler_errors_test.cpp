@@ -67,6 +67,8 @@ const ErrorCase kErrors[] = {
      "'f' wrong number of arguments"},
     {"class A { decl x = 1; };",
      "'x' can only initialize static members"},
+    {"class A { f(); f(); };",
+     "'f' duplicate identifier"},
     {"class A { f() { } };",
      "'f' member function must have definition outside class"},
     {"class A { static A(); };",
@@ -132,6 +134,15 @@ TEST(CompilerErrors, WarningsAreNotCountedAndSilentAtLevelZero)
     yvtest::CompiledUnit silent(source, false, 0);
     EXPECT_EQ(silent.errors, 0);
     EXPECT_TRUE(silent.capture.messages.empty());
+}
+
+TEST(CompilerErrors, NothingIsParsedWithoutACodeUnit)
+{
+    yvtest::HostCapture capture(yvtest::HostCapture::kNoPipes);
+    YvCloseCode();
+    EXPECT_EQ(IYvParse(), 1);
+    EXPECT_EQ(IYvParseLinkImports(), 0);
+    EXPECT_EQ(IYvGetImportFile("lib", nullptr, 0), 1);
 }
 
 } // namespace

@@ -59,7 +59,7 @@ const ListingCase kListings[] = {
     {"f(p) { x = p.m; p.m = 1; p.n(2); y = p->m++; }",
      "PAP 0, PSH 0, LIT 1, PSH 0, LMR 0, STO 3, LAP 0, PSH 0, LIT 1, PSH 0, NOP 0, LTI 1, SMN 0, LAP 0, PSH 0, LIT 2, PSH 0, PSH 2, CAM 1, LAP 0, PSH 0, LIT 1, PSH 0, NOP 0, DUP 3, LMR 0, EXC 0, POP 0, OPR 74, SMN 0, OPR 44, STO 4, RET 0"},
     {"f(p) { x = new matrix[2][3]; y = new array[2]; delete x; }",
-     "PSH 0, PSH 2, PSH 3, NTP 3, STO 3, PSH 2, NTP 5, STO 4, LOD 3, PSH 0, PSH 0, PSH 0, PSH 0, OPR 132, CAM 0, OPR 47, RET 0"},
+     "PSH 0, PSH 2, PSH 3, NTP 3, STO 3, PSH 2, NTP 5, STO 4, OPR 32, LOD 3, PSH 0, PSH 0, PSH 0, PSH 0, OPR 132, CAM 0, OPR 47, RET 0"},
     {"f(p) { x = &y; h(&p, &z[1]); }",
      "PSH 0, OPR 32, LOD 4, STO 3, LOD 7, PSH 0, OPR 32, LAP 0, PSH 0, LOD 5, XRS 0, PSH 1, OPR 32, XLD 0, CAL 2, RET 0"},
     {"f(p) { x = y .? a .: b; x *= 2; y ~= p; z |= p; }",
@@ -68,6 +68,8 @@ const ListingCase kListings[] = {
      "PAP 0, OPR 74, SAP 0, OPR 44, STO 3, LAP 0, OPR 44, SAP 0, STO 4, LAP 0, OPR 115, OPR 94, STO 5, RET 0"},
     {"f(p) { x = (a, b); y = matrix(p); z = x' * x; }",
      "PSH 0, LOD 0, LOD 1, STO 3, LAP 0, OPR 87, STO 4, LOD 3, OPR 122, STO 5, RET 0"},
+    {"f(p) { x = 'a'; y = \"q\\0r\"; }",
+     "PSH 97, STO 3, LIT 1, STO 4, RET 0"},
     {"f(p) { return p; }",
      "PAP 0, RET 1, RET 0"},
 };
@@ -83,6 +85,95 @@ TEST(CompilerListing, FunctionsCompileToTheirGoldenCode)
             listing.replace(i, 1, i + 1 < listing.size() ? ", " : "");
         EXPECT_EQ(listing, c.listing) << c.source;
     }
+}
+
+// A whole unit: constructor, members (by position, static through the
+// class, virtual by name, static function bound by index), the array base,
+// a library function's signature, new with a constructor and a namespace.
+TEST(CompilerListing, ClassesPragmasAndNamespacesCompileToTheirGoldenCode)
+{
+    yvtest::CompiledUnit unit(
+        "class A { decl x; static decl n; const decl k; A(v); get(); virtual v(); static s(); };\n"
+        "A::A(v) { x = v; n = 1; k = 2; }\n"
+        "A::get() { return x + n + v() + s() + this.x + A::s(); }\n"
+        "A::v() { return 1; }\n"
+        "A::s() { return n; }\n"
+        "#pragma array_base(1)\n"
+        "extern \"mylib,myfunc\" ext(a, const b);\n"
+        "f(a) { a[1] = a[2:3]; return new A(1); }\n"
+        "namespace ns { decl q; g() { return q; } }\n");
+    EXPECT_EQ(unit.errors, 0);
+    int count = 0;
+    PYvGetPcode(&count);
+    std::string listing = SPcodeListing(2, count);
+    for (size_t i = 0; (i = listing.find('\n', i)) != std::string::npos;)
+        listing.replace(i, 1, i + 1 < listing.size() ? ", " : "");
+    EXPECT_EQ(listing,
+        "ELF 0, INT 0, PAP 0, PAP 2, SMP 0, LOD 0, PSH 1, SMP 1, LAP 0, PSH 2, SMP 2, LAP 0, "
+        "RET 1, ELF 0, INT 0, PAP 0, LMP 0, PSH 0, LOD 0, LMP 1, OPR 99, PAP 0, PSH 0, "
+        "LIT 1, PSH 0, CAM 0, OPR 99, PAP 0, PSH 3, PSH 0, LOD 0, CAM 0, OPR 99, PAP 0, "
+        "LMP 0, OPR 99, PAP 0, PSH 3, PSH 0, LOD 0, CAM 0, OPR 99, RET 1, RET 0, ELF 0, "
+        "INT 0, PSH 1, RET 1, RET 0, ELF 0, INT 0, PSH 0, LOD 0, LMP 1, RET 1, RET 0, ELF 0, "
+        "INT 0, PAP 0, XRS 1, PSH 1, PSH 1, OPR 89, PAP 0, XRS 0, PSH 2, PSH 1, OPR 89, "
+        "PSH 3, PSH 1, OPR 89, OPR 40, XLD 0, XST 0, NEW 0, PSH 0, PSH 0, LOD 0, PSH 1, "
+        "CAM 1, OPR 93, RET 1, RET 0, ELF 0, INT 0, PSH 0, LOD 3, RET 1, RET 0");
+
+    const YvSymbol *a = unit.Symbol("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->val.type, YVT_CLASS | YVF_GLOBAL);
+    EXPECT_EQ(a->val.w1, 3);
+    EXPECT_EQ(a->val.w2, -1);
+    const char *members[] = {"x", "n", "k"};
+    const uint32_t words[] = {0x1100, 0x1141, 0x1180};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(a->val.members[i].name, members[i]);
+        EXPECT_EQ(a->val.members[i].val.type, words[i]);
+    }
+    const char *functions[] = {"A", "get", "v", "s"};
+    const char *signatures[] = {"cc $A", "cc$get", "cc$v", "cc$s"};
+    const uint32_t fwords[] = {0x1106, 0x1106, 0x9106, 0x1146};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_STREQ(a->val.functions[i].name, functions[i]);
+        EXPECT_STREQ(a->val.functions[i].val.sig, signatures[i]);
+        EXPECT_EQ(a->val.functions[i].val.type, fwords[i]);
+    }
+    EXPECT_EQ(a->val.functions[4].name, nullptr);
+    const YvSymbol *ext = unit.Symbol("ext");
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(ext->val.type, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
+    EXPECT_STREQ(ext->val.sig, " c$ext@mylib,myfunc");
+    EXPECT_NE(unit.Symbol("ns::g"), nullptr);
+}
+
+// In debug mode the names of arguments and locals are marked as they come
+// into scope (ELT with their name literal) and dropped when it closes.
+TEST(CompilerListing, DebugModeMarksLocalNames)
+{
+    YvParseInterDebug(0, 1);
+    yvtest::CompiledUnit unit("f(p) { decl a; { decl b; b = a; } }\n");
+    YvParseInterDebug(0, 0);
+    EXPECT_EQ(unit.errors, 0);
+    int count = 0;
+    PYvGetPcode(&count);
+    EXPECT_EQ(SPcodeListing(2, count),
+              "ELF 0\nELT 1\nINT 2\nPSH 0\nELT 2\nELT 3\nLBP 0\nSBP 1\nELT -1\nELT -1\nRET 0\n");
+    const char *names[] = {"p", "a", "b"};
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_STREQ(YvGetLitStack()[i].str, names[i - 1]);
+}
+
+// The main function of interactive mode keeps room for 200 locals and ends
+// with EXT before its return, so that its locals stay visible; the name
+// marker that would drop them is left out.
+TEST(CompilerListing, InteractiveMainKeepsItsLocals)
+{
+    YvParseInterDebug(1, 0);
+    yvtest::CompiledUnit unit("main() { decl a; a = 1; }\n");
+    YvParseInterDebug(0, 0);
+    EXPECT_EQ(unit.errors, 0);
+    int count = 0;
+    PYvGetPcode(&count);
+    EXPECT_EQ(SPcodeListing(2, count), "ELF 0\nINT 200\nPSH 0\nELT 1\nLTI 1\nSBP 0\nEXT 0\nRET 0\n");
 }
 
 } // namespace

@@ -59,6 +59,17 @@ struct Mat {
     }
 };
 
+// Deterministic values in (-1, 1) from `seed`; `salt` picks another series.
+inline void FillUniform(const Mat &a, unsigned seed, unsigned salt = 1)
+{
+    unsigned s = seed * 2654435761u + salt;
+    for (int i = 0; i < a.r; ++i)
+        for (int j = 0; j < a.c; ++j) {
+            s = s * 1664525u + 1013904223u;
+            a[i][j] = (double(s >> 8) / double(1u << 24)) * 2 - 1;
+        }
+}
+
 inline Mat Mul(const Mat &a, const Mat &b)
 {
     Mat x(a.r, b.c);

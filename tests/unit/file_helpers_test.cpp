@@ -15,42 +15,12 @@
 #include "yvfile.h"
 #include "yvtextwin.h"
 
+#include "temp_dir.h"
+
 namespace {
 
-std::vector<std::string> s_popped;
-
-void recordPop(const char *title, const char *text)
-{
-    s_popped.push_back(std::string(title) + ": " + text);
-}
-
-struct PopCapture {
-    PopCapture()
-    {
-        s_popped.clear();
-        SetPopMessage(recordPop);
-    }
-    ~PopCapture() { SetPopMessage(nullptr); }
-};
-
-struct TempDir {
-    std::string path;
-    TempDir()
-    {
-        char pattern[] = "/tmp/yvhelpXXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-
-    std::string file(const std::string &name, const char *text) const
-    {
-        const std::string full = path + "/" + name;
-        FILE *f = std::fopen(full.c_str(), "w");
-        std::fputs(text, f);
-        std::fclose(f);
-        return full;
-    }
-};
+using yvtest::PopCapture;
+using yvtest::TempDir;
 
 std::string readAll(const std::string &path)
 {
@@ -87,14 +57,14 @@ TEST(FileHelpers, CheckedCloseReportsFailedWrites)
     FILE *good = std::fopen((dir.path + "/ok").c_str(), "w");
     std::fputs("fine", good);
     EXPECT_EQ(FCheckCloseW(good), 1);
-    EXPECT_TRUE(s_popped.empty());
+    EXPECT_TRUE(pops.messages.empty());
 
     // A write to a read-only stream sets its error indicator.
     FILE *readOnly = std::fopen((dir.path + "/ok").c_str(), "r");
     std::fputc('x', readOnly);
     EXPECT_EQ(FCheckCloseW(readOnly), 0);
-    ASSERT_EQ(s_popped.size(), 1u);
-    EXPECT_EQ(s_popped[0], "Error: An error occurred while writing to disk!");
+    ASSERT_EQ(pops.messages.size(), 1u);
+    EXPECT_EQ(pops.messages[0], "Error: An error occurred while writing to disk!");
 
     // A full disk shows only when the buffered data are flushed by the close.
     FILE *full = std::fopen("/dev/full", "w");
@@ -103,7 +73,7 @@ TEST(FileHelpers, CheckedCloseReportsFailedWrites)
     std::fputs("buffered", full);
     ASSERT_EQ(std::ferror(full), 0);
     EXPECT_EQ(FCheckCloseW(full), 0);
-    EXPECT_EQ(s_popped.size(), 2u);
+    EXPECT_EQ(pops.messages.size(), 2u);
 }
 
 TEST(FileHelpers, OpenSearchOrder)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "compiler_harness.h"
 #include "pcode_program.h"
 #include "runtime/operators_internal.h"
 #include "runtime/values_internal.h"
@@ -346,6 +347,37 @@ TEST(InterpreterTest, ClassesWithVirtualFunctionsAndDestructors)
     EXPECT_EQ(p.Value(dtorRan).w1, 7);
     EXPECT_TRUE(p.Value(obj).type & YVF_NULL);
     EXPECT_EQ(p.Value(obj).members, nullptr);
+}
+
+// The same from source: a derived class overrides a virtual function, and
+// delete runs the destructor of the object's own class.
+TEST(InterpreterTest, CompiledClassesCallVirtualFunctionsAndDestructors)
+{
+    yvtest::CompiledUnit unit("decl r, d = 0;\n"
+                              "class A { A(); ~A(); virtual f(); decl m_x; };\n"
+                              "A::A() { m_x = 3; }\n"
+                              "A::~A() { d = d * 10 + 1; }\n"
+                              "A::f() { return m_x; }\n"
+                              "class B : A { B(); ~B(); virtual f(); };\n"
+                              "B::B() { A(); }\n"
+                              "B::~B() { d = d * 10 + 2; }\n"
+                              "B::f() { return 2 * m_x; }\n"
+                              "main() {\n"
+                              "  decl a = new A(), b = new B();\n"
+                              "  r = a.f() * 100 + b.f();\n"
+                              "  delete b;\n"
+                              "  delete a;\n"
+                              "}\n");
+    ASSERT_EQ(unit.errors, 0) << ::testing::PrintToString(unit.capture.messages);
+    YvRunResetState();
+    int iMain = IYvRunStart();
+    ASSERT_GT(iMain, 0);
+    EXPECT_EQ(FYvRunMainFunc(iMain, nullptr), 1)
+        << ::testing::PrintToString(unit.capture.runMessages);
+    EXPECT_EQ(unit.Symbol("r")->val.w1, 306);
+    EXPECT_EQ(unit.Symbol("d")->val.w1, 21); // b's destructor first, then a's
+    YvRunFinish();
+    YvRunResetState();
 }
 
 TEST(InterpreterTest, BoundCallOnAnUnrelatedClassFails)

@@ -12,26 +12,15 @@
 #include "yvlinalg.h"
 #include "yvmatrix.h"
 
+#include "decomp_test_util.h"
+
 namespace {
 
-struct Mat {
-    double **m;
-    int r, c;
-    Mat(int rows, int cols) : m(MatAllocBlock(rows, cols)), r(rows), c(cols) {}
-    ~Mat() { MatFreeBlock(m); }
-    Mat(const Mat &) = delete;
-    Mat &operator=(const Mat &) = delete;
-    double *operator[](int i) const { return m[i]; }
-};
+using decomp_test::Mat;
 
 void fill(const Mat &a, unsigned seed)
 {
-    unsigned s = seed * 2654435761u + 7;
-    for (int i = 0; i < a.r; ++i)
-        for (int j = 0; j < a.c; ++j) {
-            s = s * 1664525u + 1013904223u;
-            a[i][j] = (double(s >> 8) / double(1u << 24)) * 2 - 1;
-        }
+    decomp_test::FillUniform(a, seed, 7);
 }
 
 // A = X'X + n I: symmetric positive definite, well conditioned.
@@ -43,15 +32,6 @@ void fillSpd(const Mat &a, unsigned seed)
     MatBtB(x.m, n, n, a.m);
     for (int i = 0; i < n; ++i)
         a[i][i] += n;
-}
-
-double maxAbsDiff(const Mat &a, const Mat &b)
-{
-    double d = 0;
-    for (int i = 0; i < a.r; ++i)
-        for (int j = 0; j < a.c; ++j)
-            d = std::max(d, std::fabs(a[i][j] - b[i][j]));
-    return d;
 }
 
 void expectIdentity(const Mat &a, double tol)
@@ -85,8 +65,8 @@ TEST(Choleski, FactorReproducesMatrixUnblockedAndBlocked)
             for (int j = i + 1; j < n; ++j)
                 ASSERT_EQ(l[i][j], 0.0);
         MatABt(l.m, n, n, l.m, n, llt.m);
-        EXPECT_LT(maxAbsDiff(llt, a), 1e-11 * n);
-        EXPECT_LT(maxAbsDiff(l, u), 1e-12 * n);
+        EXPECT_LT(decomp_test::MaxAbsDiff(llt, a), 1e-11 * n);
+        EXPECT_LT(decomp_test::MaxAbsDiff(l, u), 1e-12 * n);
     }
 }
 
@@ -290,7 +270,7 @@ TEST(LU, PermutedMatrixEqualsLowerTimesUpper)
                     u[i][j] = i <= j ? f[i][j] : 0.0;
                 }
             MatAB(l.m, n, n, u.m, n, lu.m);
-            EXPECT_LT(maxAbsDiff(lu, a), 1e-13 * n);
+            EXPECT_LT(decomp_test::MaxAbsDiff(lu, a), 1e-13 * n);
             for (int i = 1; i < n; ++i)
                 for (int j = 0; j < i; ++j)
                     ASSERT_LE(std::fabs(f[i][j]), 1.0); // partial pivoting
@@ -361,7 +341,7 @@ TEST(LU, SolvesSmallAndBlockedSystems)
         ASSERT_EQ(ILUPdec(f.m, n, piv.data(), nullptr, nullptr, nullptr), 0);
         LUPsolveEx(f.m, f.m, piv.data(), x.m, n, m, 0);
         MatAB(a.m, n, n, x.m, m, ax.m);
-        EXPECT_LT(maxAbsDiff(ax, b), 1e-11);
+        EXPECT_LT(decomp_test::MaxAbsDiff(ax, b), 1e-11);
 
         // One right-hand side with separate factors; L carries its unit diagonal.
         Mat l(n, n), u(n, n);
@@ -429,7 +409,7 @@ TEST(Toeplitz, LevinsonSolveAndLogDeterminant)
     std::vector<double> work(n);
     ASSERT_EQ(ToeplitzSolve(r, m, n, x.m, k, work.data()), 0);
     MatAB(t.m, n, n, x.m, k, tx.m);
-    EXPECT_LT(maxAbsDiff(tx, b), 1e-13);
+    EXPECT_LT(decomp_test::MaxAbsDiff(tx, b), 1e-13);
     MatCopy(f.m, t.m, n, n);
     std::vector<int> piv(n);
     double ld;

@@ -9,27 +9,24 @@
 #include "yvkernels.h"
 #include "yvmatrix.h"
 
+#include "decomp_test_util.h"
+
 namespace {
 
-struct Mat {
-    double **m;
-    int r, c;
-    Mat(int rows, int cols) : m(MatAllocBlock(rows, cols)), r(rows), c(cols) {}
-    ~Mat() { MatFreeBlock(m); }
-    Mat(const Mat &) = delete;
-    Mat &operator=(const Mat &) = delete;
-    double *operator[](int i) const { return m[i]; }
-};
+using decomp_test::Mat;
 
 // Deterministic values in (-1, 1).
 void fill(const Mat &a, unsigned seed)
 {
-    unsigned s = seed * 2654435761u + 1;
+    decomp_test::FillUniform(a, seed, 1);
+}
+
+// Mirrors the upper triangle of a square matrix into the lower.
+void symmetrise(const Mat &a)
+{
     for (int i = 0; i < a.r; ++i)
-        for (int j = 0; j < a.c; ++j) {
-            s = s * 1664525u + 1013904223u;
-            a[i][j] = (double(s >> 8) / double(1u << 24)) * 2 - 1;
-        }
+        for (int j = 0; j < i; ++j)
+            a[i][j] = a[j][i];
 }
 
 double at(const Mat &a, int i, int j, bool trans)
@@ -278,9 +275,7 @@ TEST(MatProducts, SandwichProductsAgreeWithPlainProducts)
     Mat b(rB, cB), s(cB, cB), r(rB, rB), t(rB, cB), ref(rB, rB);
     fill(b, 3);
     fill(s, 4);
-    for (int i = 0; i < cB; ++i)
-        for (int j = 0; j < i; ++j)
-            s[i][j] = s[j][i];
+    symmetrise(s);
     EXPECT_EQ(MatBSBt(b.m, rB, s.m, cB, r.m), r.m);
     MatAB(b.m, rB, cB, s.m, cB, t.m);
     MatABt(t.m, rB, cB, b.m, rB, ref.m);
@@ -294,9 +289,7 @@ TEST(MatProducts, SandwichProductsAgreeWithPlainProducts)
     // B' S B with S symmetric rB x rB.
     Mat s2(rB, rB), r2(cB, cB), u(rB, cB), ref2(cB, cB);
     fill(s2, 5);
-    for (int i = 0; i < rB; ++i)
-        for (int j = 0; j < i; ++j)
-            s2[i][j] = s2[j][i];
+    symmetrise(s2);
     EXPECT_EQ(MatBtSB(b.m, rB, s2.m, cB, r2.m), r2.m);
     MatAB(s2.m, rB, rB, b.m, cB, u.m);
     MatAtB(b.m, rB, cB, u.m, cB, ref2.m);

@@ -9,9 +9,9 @@
 #include "yvspecial.h"
 #include "yvtime.h"
 
-using yvtest::StrVal;
-using yvtest::TestMatrix;
-using yvtest::TextSink;
+using printtest::StrVal;
+using printtest::TestMatrix;
+using printtest::TextSink;
 
 namespace {
 
@@ -151,7 +151,7 @@ TEST_F(MatrixLayoutTest, WideMatricesSplitIntoBlocksWithHeaders)
     // Column labels replace the headers; a label run shorter than the columns
     // leaves blanks.
     std::vector<YvValue> names = {StrVal("a"), StrVal("b")};
-    YvValue labels = yvtest::ArrayVal(names);
+    YvValue labels = printtest::ArrayVal(names);
     MatrixLayout l = Printer();
     l.colLabels = &labels;
     lines = Lines(Put(m, l));
@@ -179,14 +179,14 @@ TEST_F(MatrixLayoutTest, RowLabelWidths)
     };
     for (const Case &c : cases) {
         std::vector<YvValue> names = {StrVal(c.first), StrVal(c.second)};
-        YvValue labels = yvtest::ArrayVal(names);
+        YvValue labels = printtest::ArrayVal(names);
         MatrixLayout l = Printer();
         l.rowLabels = &labels;
         EXPECT_EQ(Put(m, l), c.expected);
     }
     // Rows past the run of labels get a blank label of the same width.
     std::vector<YvValue> one = {StrVal("x")};
-    YvValue labels = yvtest::ArrayVal(one);
+    YvValue labels = printtest::ArrayVal(one);
     MatrixLayout l = Printer();
     l.rowLabels = &labels;
     EXPECT_EQ(Put(m, l), "\nx            1.0000\n             2.0000\n");
@@ -196,7 +196,7 @@ TEST_F(MatrixLayoutTest, ColumnFormatsSeparatorsAndLowerTriangle)
 {
     TestMatrix m(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
     std::vector<YvValue> formats = {StrVal("%4.1f"), StrVal("%6.2f")};
-    YvValue cf = yvtest::ArrayVal(formats);
+    YvValue cf = printtest::ArrayVal(formats);
     MatrixLayout l;
     l.colFormats = &cf;
     l.rowEnd = "\n";
@@ -258,8 +258,8 @@ TEST_F(MatrixLayoutTest, ProgramFormatsNeverReadMissingArguments)
 
 TEST_F(MatrixLayoutTest, LeadingRunOfStrings)
 {
-    std::vector<YvValue> mixed = {StrVal("abc"), StrVal("abcdefg"), yvtest::IntVal(3), StrVal("z")};
-    YvValue array = yvtest::ArrayVal(mixed);
+    std::vector<YvValue> mixed = {StrVal("abc"), StrVal("abcdefg"), printtest::IntVal(3), StrVal("z")};
+    YvValue array = printtest::ArrayVal(mixed);
     int longest = -1;
     EXPECT_EQ(iArrayStringCheck(&array, 10, &longest), 2);
     EXPECT_EQ(longest, 7);

@@ -15,45 +15,12 @@
 #include "yvstring.h"
 #include "yvtextwin.h"
 
+#include "temp_dir.h"
+
 namespace {
 
-std::vector<std::string> s_popped;
-
-void recordPop(const char *title, const char *text)
-{
-    s_popped.push_back(std::string(title) + ": " + text);
-}
-
-// Captures the pop-up messages shown while it lives.
-struct PopCapture {
-    PopCapture()
-    {
-        s_popped.clear();
-        SetPopMessage(recordPop);
-    }
-    ~PopCapture() { SetPopMessage(nullptr); }
-};
-
-// A fresh directory under the system's temporary directory, removed with its
-// files afterwards.
-struct TempDir {
-    std::string path;
-    TempDir()
-    {
-        char pattern[] = "/tmp/yvpathsXXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-
-    std::string file(const std::string &name, const char *text = "x") const
-    {
-        const std::string full = path + "/" + name;
-        FILE *f = std::fopen(full.c_str(), "w");
-        std::fputs(text, f);
-        std::fclose(f);
-        return full;
-    }
-};
+using yvtest::PopCapture;
+using yvtest::TempDir;
 
 std::vector<std::string> takeList(char **names, int count)
 {
@@ -87,12 +54,12 @@ TEST(Paths, OverlongPathIsRefusedNotCut)
     PopCapture pops;
     const std::string fits(YV_MAX_PATH, 'a');
     EXPECT_EQ(std::string(checkPath((fits + "  ").c_str())), fits);
-    EXPECT_TRUE(s_popped.empty());
+    EXPECT_TRUE(pops.messages.empty());
 
     const std::string tooLong(YV_MAX_PATH + 1, 'a');
     EXPECT_STREQ(checkPath(tooLong.c_str()), "");
-    ASSERT_EQ(s_popped.size(), 1u);
-    EXPECT_EQ(s_popped[0].rfind("Error: ", 0), 0u);
+    ASSERT_EQ(pops.messages.size(), 1u);
+    EXPECT_EQ(pops.messages[0].rfind("Error: ", 0), 0u);
     EXPECT_EQ(FileOpen(tooLong.c_str(), "w"), nullptr);
 }
 

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "host_capture.h"
+#include "runtime/interpreter_internal.h"
 #include "stdlib/print_internal.h"
 #include "yvhost.h"
-#include "yvprint.h"
+#include "yvstdsvc.h"
 
 namespace {
 
@@ -132,6 +133,52 @@ TEST(PrintSinkTest, DidNewlineFlagAndPrintBuffer)
     YvStdClosePrintBuffer();
     EXPECT_EQ(YvPrintBuffer(), nullptr);
     YvPrintBufferReset();
+}
+
+} // namespace
+
+namespace {
+
+// Calls a file check; the first run-time message, or "" when none was
+// printed. *stream gets the result of a check that returned.
+template <typename Check>
+std::string CheckFile(Check check, int mode, int wantBinary, FILE **stream)
+{
+    yvtest::HostCapture host;
+    YvValue file{};
+    file.type = YVT_FILE;
+    file.w2 = mode;
+    file.file = stdin;
+    *stream = nullptr;
+    try {
+        *stream = check(&file, wantBinary);
+    } catch (const yvtest::FatalExit &) {
+    } catch (const YvRunUnwind &) {
+    }
+    return host.runMessages.empty() ? std::string() : host.runMessages.front();
+}
+
+TEST(PrintSinkTest, FileChecksByModeBits)
+{
+    struct Case {
+        FILE *(*check)(YvValue *, int);
+        int mode, wantBinary;
+        bool opens;
+        const char *message;
+    } cases[] = {
+        {fileCheckWrite, 0x2, 0, true, ""},
+        {fileCheckWrite, 0x82, 1, true, ""},
+        {fileCheckWrite, 0x2, 1, true, "Warning: File not opened in binary mode"},
+        {fileCheckWrite, 0x1, 0, false, "File not open for writing"},
+        {fileCheckRead, 0x1, 0, true, ""},
+        {fileCheckRead, 0x1, 1, true, "File not opened in binary mode"},
+        {fileCheckRead, 0x82, 0, false, "File not open for reading"},
+    };
+    for (const Case &c : cases) {
+        FILE *stream = nullptr;
+        EXPECT_EQ(CheckFile(c.check, c.mode, c.wantBinary, &stream), c.message) << c.mode;
+        EXPECT_EQ(stream, c.opens ? stdin : nullptr) << c.mode;
+    }
 }
 
 } // namespace

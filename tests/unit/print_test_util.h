@@ -11,7 +11,7 @@
 #include "stdlib/print_internal.h"
 #include "yvvalue.h"
 
-namespace yvtest {
+namespace printtest {
 
 // A buffer sink large enough for any test text.
 class TextSink {
@@ -95,6 +95,6 @@ inline YvValue ArrayVal(std::vector<YvValue> &elements)
     return v;
 }
 
-} // namespace yvtest
+} // namespace printtest
 
 #endif

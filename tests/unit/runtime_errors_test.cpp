@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler_harness.h"
 #include "pcode_program.h"
 
 using yvtest::PcodeProgram;
@@ -59,6 +60,59 @@ TEST(RuntimeErrorTest, ErrorThreeCallsDeepPrintsTheCallTrace)
     YvValue *stack = nullptr, *top = nullptr;
     YvRunGetStackInfo(&stack, &top, nullptr, nullptr);
     EXPECT_EQ(top, stack - 1);
+}
+
+// The same error in a compiled program: the trace shows the source lines.
+TEST(RuntimeErrorTest, CompiledProgramErrorShowsSourceLines)
+{
+    const std::string path = ::testing::TempDir() + "yv_trace_test.yv";
+    FILE *fp = std::fopen(path.c_str(), "w");
+    ASSERT_NE(fp, nullptr);
+    std::fputs("f() {\n"
+               "  decl x = \"ab\";\n"
+               "  return x - 1;\n"
+               "}\n"
+               "g() {\n"
+               "  return f();\n"
+               "}\n"
+               "main() {\n"
+               "  g();\n"
+               "}\n",
+               fp);
+    std::fclose(fp);
+
+    yvtest::HostCapture capture;
+    YvRunResetState();
+    YvScanResetForTests();
+    YvOpenCode();
+    ASSERT_TRUE(YvOpenSourceFile(path.c_str()));
+    ASSERT_EQ(IYvParse(), 0) << ::testing::PrintToString(capture.messages);
+    IYvScanExit();
+    int iMain = IYvRunStart();
+    ASSERT_GT(iMain, 0);
+    EXPECT_EQ(FYvRunMainFunc(iMain, nullptr), 0);
+    // The file-name literal that the functions' ELF instructions name.
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    int elf = 0;
+    while (elf < count && code[elf].op != YVOP_ELF)
+        ++elf;
+    ASSERT_LT(elf, count);
+    const std::string file = YvRunLiteral(code[elf].arg)->str;
+    EXPECT_EQ(capture.runMessages, (std::vector<std::string>{
+                                       "Runtime error: 'string[2] - int' bad operand",
+                                       "Runtime error occurred in f(3), call trace: ",
+                                       file + " (3): f",
+                                       file + " (6): g",
+                                       file + " (9): main",
+                                   }));
+    YvRunFinish();
+    YvOpenSourceFile(nullptr);
+    for (int i = 0; i < YvGetSymTabCount(); ++i)
+        YvFreeValue(&YvGetSymGloBase()[i].val);
+    YvCloseCode();
+    YvRunResetState();
+    std::remove(path.c_str());
 }
 
 TEST(RuntimeErrorTest, DeepRecursionListsTenCallsThenSummarises)
@@ -341,11 +395,21 @@ TEST(RunControlTest, LineMarkersTraceNameLocalsAndStopOnAbort)
 TEST(RunControlTest, NullLocalIsReportedByItsName)
 {
     PcodeProgram p;
-    p.BeginFunction("main", 0);
-    p.Emit(YVOP_INT, 1);
+    int f = p.BeginFunction("f", 1);
+    p.Emit(YVOP_ELT, p.StringLiteral("a"));
+    p.Emit(YVOP_INT, 2);
+    p.Emit(YVOP_ELT, p.StringLiteral("w"));
     p.Emit(YVOP_ELT, p.StringLiteral("x"));
     p.Emit(YVOP_PSH, 0);
-    p.Emit(YVOP_PBP, 0);
+    p.Emit(YVOP_PSH, 1);
+    p.Emit(YVOP_SBP, 0);
+    p.Emit(YVOP_PBP, 1);
+    p.Emit(YVOP_RET, 0);
+    p.BeginFunction("main", 0);
+    p.Emit(YVOP_PSH, 0);
+    p.Emit(YVOP_LOD, f);
+    p.Emit(YVOP_PSH, 1);
+    p.Emit(YVOP_CAL, 1);
     p.Emit(YVOP_RET, 0);
     YvRunNumbering(1);
     EXPECT_FALSE(p.Run());

@@ -5,18 +5,23 @@
 #include <vector>
 
 #include "host_capture.h"
+#include "runtime/interpreter_internal.h"
+#include "runtime/registry_internal.h"
+#include "yvcode.h"
+#include "yvext.h"
+#include "yvruntime.h"
 #include "print_test_util.h"
 #include "stdlib/print_internal.h"
-#include "yvprint.h"
+#include "yvstdsvc.h"
 #include "yvspecial.h"
 #include "yvtime.h"
 
-using yvtest::ArrayVal;
-using yvtest::DoubleVal;
-using yvtest::IntVal;
-using yvtest::StrVal;
-using yvtest::TestMatrix;
-using yvtest::TextSink;
+using printtest::ArrayVal;
+using printtest::DoubleVal;
+using printtest::IntVal;
+using printtest::StrVal;
+using printtest::TestMatrix;
+using printtest::TextSink;
 
 namespace {
 
@@ -233,7 +238,180 @@ TEST_F(ValuePrinterTest, OptionsApplyToTheNextValueOnly)
         EXPECT_EQ(Print(c.args), c.expected);
 }
 
-class PrintBuiltinTest : public ValuePrinterTest {};
+TEST_F(ValuePrinterTest, ObjectsShowTheirMembersInDeclarationOrder)
+{
+    YvOpenCode();
+    YvSymbol *cls = YvSymAppendGlobal("Point", YVT_CLASS | YVF_GLOBAL);
+    ASSERT_NE(cls, nullptr);
+    TestMatrix empty(0, 0, {});
+    TestMatrix one(1, 1, {2});
+    YvValue staticCopy = IntVal(0);
+    staticCopy.type |= YVF_STATIC;
+    YvValue staticValue = IntVal(9);
+    staticValue.type |= YVF_STATIC;
+    char x[] = "x", m[] = "m", st[] = "s", v[] = "v";
+    YvSymbol classMembers[] = {{x, IntVal(0)}, {m, empty.Value()}, {st, staticValue}, {v, one.Value()}};
+    YvSymbol objectMembers[] = {{x, IntVal(1)}, {m, empty.Value()}, {st, staticCopy}, {v, one.Value()}};
+    cls->val.w1 = 4;
+    cls->val.members = classMembers;
+    YvValue object{};
+    object.type = YVT_CLASS;
+    object.w1 = 4;
+    object.w2 = -1;
+    object.w3 = static_cast<int32_t>(cls - YvGetSymGloBase());
+    object.members = objectMembers;
+
+    int ended = -1;
+    EXPECT_EQ(Show(object, nullptr, &ended), "\n->x = 1\n->m = <>\n->s = 9\n->v = \n       2.0000\n");
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(Show(object, "%v", &ended), "::Point\n{\n.x = 1;\n.m = <>;\n.s = 9;\n.v = <2 >;\n}\n");
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(Show(object, "%p").rfind("&0x", 0), 0u);
+    TextSink sink;
+    EXPECT_EQ(yvprintVal(sink.get(), &object, PrintOptions(), 1), 1);
+    EXPECT_EQ(sink.Text(), "\n->s = 9\n");
+
+    // An object that holds itself ends.
+    objectMembers[0].val = object;
+    EXPECT_NE(Show(object, "%v").find("{...}"), std::string::npos);
+
+    cls->val = IntVal(0);
+    YvCloseCode();
+}
+
+// Runs a built-in call that must end the run; returns the first run-time
+// message.
+template <typename Call>
+std::string RunError(Call call)
+{
+    yvtest::HostCapture host;
+    bool raised = false;
+    try {
+        call();
+    } catch (const yvtest::FatalExit &) {
+        raised = true;
+    } catch (const YvRunUnwind &) {
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    return host.runMessages.empty() ? std::string() : host.runMessages.front();
+}
+
+class PrintBuiltinTest : public ValuePrinterTest {
+protected:
+    void TearDown() override
+    {
+        YvPrintBufferReset();
+        ValuePrinterTest::TearDown();
+    }
+    static std::string Sprint(std::vector<YvValue> args)
+    {
+        YvValue result = IntVal(0);
+        fnSprint(&result, args.data(), static_cast<int>(args.size()));
+        EXPECT_EQ(result.type, YVT_STRING | YVF_OWNED);
+        std::string text = result.str ? std::string(result.str, static_cast<size_t>(result.w1)) : "";
+        YvFreeByValue(&result);
+        return text;
+    }
+    static YvValue FileVal(FILE *stream, int mode)
+    {
+        YvValue f{};
+        f.type = YVT_FILE;
+        f.w2 = mode;
+        f.file = stream;
+        return f;
+    }
+    static std::string Contents(FILE *f)
+    {
+        std::rewind(f);
+        std::string text;
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            text += static_cast<char>(c);
+        return text;
+    }
+};
+
+TEST_F(PrintBuiltinTest, SprintReturnsTheTextAndFailsAtTheCapacity)
+{
+    TestMatrix m(1, 2, {1, 2});
+    EXPECT_EQ(Sprint({StrVal("x="), IntVal(3), StrVal("%5.1f"), m.Value()}), "x=3\n  1.0  2.0\n");
+    EXPECT_EQ(Sprint({StrVal("")}), "");
+
+    std::vector<YvValue> size = {IntVal(4)};
+    YvValue result = IntVal(0);
+    fnSprintbuffer(&result, size.data(), 1);
+    EXPECT_EQ(YvPrintBufferSize(), 4);
+    EXPECT_EQ(Sprint({StrVal("abc")}), "abc");
+    EXPECT_EQ(RunError([] { Sprint({StrVal("ab"), StrVal("cd")}); }),
+              "sprint(): string buffer length exceeded");
+    // A piece far beyond the buffer's slack stops at its end.
+    std::string big(1000, 'z');
+    EXPECT_EQ(RunError([&] { Sprint({StrVal(big.c_str())}); }), "sprint(): string buffer length exceeded");
+}
+
+TEST_F(PrintBuiltinTest, FormatChangesTheDefaults)
+{
+    yvtest::HostCapture host;
+    YvValue result = IntVal(0);
+    TestMatrix row(1, 7, {1, 2, 3, 4, 5, 6, 7});
+    std::vector<YvValue> values = {DoubleVal(1.5), IntVal(7), row.Value()};
+    for (YvValue arg : {StrVal("%8.3f"), StrVal("%4d"), StrVal("abc"), IntVal(30)}) {
+        fnFormat(&result, &arg, 1);
+        EXPECT_EQ(result.w1, 0);
+    }
+    fnPrint(&result, values.data(), 3);
+    EXPECT_EQ(host.Output(), "   1.500   7\n   1.000   2.000   3.000\n   4.000   5.000   6.000\n   7.000\n");
+}
+
+TEST_F(PrintBuiltinTest, FprintWritesToFilesOpenForWriting)
+{
+    FILE *f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    TestMatrix m(1, 1, {2});
+    std::vector<YvValue> items = {IntVal(5)};
+    YvValue array = ArrayVal(items);
+    YvValue result = IntVal(0);
+    std::vector<YvValue> a = {FileVal(f, 0x2), IntVal(1), StrVal("a")};
+    fnFprint(&result, a.data(), 3);
+    EXPECT_EQ(result.w1, 2);
+    std::vector<YvValue> b = {FileVal(f, 0x2), array};
+    fnFprintln(&result, b.data(), 2);
+    std::vector<YvValue> c = {FileVal(f, 0x2), m.Value()};
+    fnFprintln(&result, c.data(), 2);
+    EXPECT_EQ(Contents(f), "1a\n[0] = 5\n\n\n       2.0000\n");
+
+    std::vector<YvValue> readOnly = {FileVal(f, 0x1), IntVal(1)};
+    EXPECT_EQ(RunError([&] { fnFprint(&result, readOnly.data(), 2); }), "File not open for writing");
+    std::fclose(f);
+}
+
+TEST_F(PrintBuiltinTest, RegistrarAddsThePrintBuiltins)
+{
+    YvLibFreeFunctions();
+    YvAddLibStdIO();
+    YvAddLibGaussStdIO();
+    struct Case {
+        const char *name;
+        YvLibFunction fn;
+        int cArgs;
+        const char *registration;
+    } cases[] = {
+        {"eprint", fnEprint, -1, "c$eprint"},      {"format", fnFormat, 1, "c$format"},
+        {"fprint", fnFprint, -2, "cc$fprint"},     {"fprintln", fnFprintln, -2, "cc$fprintln"},
+        {"print", fnPrint, -1, "c$print"},         {"println", fnPrintln, -1, "c$println"},
+        {"sprint", fnSprint, -1, "c$sprint"},      {"sprintbuffer", fnSprintbuffer, 1, "c$sprintbuffer"},
+    };
+    for (const Case &c : cases) {
+        YvLibFunction fn = nullptr;
+        int cArgs = 0;
+        const char *registration = nullptr;
+        ASSERT_TRUE(YvLibFindFunction(c.name, &fn, &cArgs, &registration)) << c.name;
+        EXPECT_EQ(fn, c.fn) << c.name;
+        EXPECT_EQ(cArgs, c.cArgs) << c.name;
+        EXPECT_STREQ(registration, c.registration);
+    }
+    YvLibFreeFunctions();
+}
 
 TEST_F(PrintBuiltinTest, PrintAndPrintlnThroughTheHostPipe)
 {

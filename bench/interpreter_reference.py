@@ -1,0 +1,31 @@
+# Reference for bench_interpreter: the same counting loop and recursive
+# fib in the Python interpreter. Prints "<operation> <n> <seconds>".
+import time
+
+
+def best_of(reps, f):
+    best = 1e300
+    for _ in range(reps):
+        t0 = time.perf_counter()
+        f()
+        best = min(best, time.perf_counter() - t0)
+    return best
+
+
+def loop(n):
+    i = 0
+    s = 0
+    while i < n:
+        s = s + i
+        i = i + 1
+    return s
+
+
+def fib(k):
+    if k < 2:
+        return k
+    return fib(k - 1) + fib(k - 2)
+
+
+print("loop %d %.6g" % (1000000, best_of(5, lambda: loop(1000000))))
+print("fib %d %.6g" % (25, best_of(5, lambda: fib(25))))

@@ -1,0 +1,12 @@
+// The console program: one run of the command line through the library.
+// Exit status: 0 after a successful run, the program's own code after it
+// called exit, 1 after a compile, link or run-time error or an unusable
+// command line.
+#include "yvmain.h"
+
+int main(int argc, char **argv)
+{
+    YvMainInit();
+    YvMain(argc, argv);
+    return IYvMainStatus();
+}

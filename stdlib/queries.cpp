@@ -1,0 +1,300 @@
+// Built-ins that ask about a value: sizes, types and flags, non-zero and
+// missing elements, equality within the fuzziness; the two tolerance
+// settings and the case conversion of strings.
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "yvext.h"
+#include "yvcode.h"
+#include "yvkernels.h"
+#include "yvspecial.h"
+
+#include "runtime/interpreter_internal.h"
+#include "stdlib/std_builtins_internal.h"
+
+namespace {
+
+constexpr double kFuzzinessAtStart = 1e-13;
+// Guards the walk up the base classes against a damaged (cyclic) chain.
+constexpr int kMaxClassDepth = 1000;
+double s_dFuzziness = kFuzzinessAtStart;
+
+bool IsNull(const YvValue *v) { return (v->type & YVF_NULL) != 0; }
+bool Is(const YvValue *v, int type) { return !IsNull(v) && YvValType(v) == type; }
+bool IsScalar(const YvValue *v) { return Is(v, YVT_INT) || Is(v, YVT_DOUBLE); }
+double ScalarOf(const YvValue *v) { return Is(v, YVT_INT) ? static_cast<double>(v->w1) : v->d; }
+
+void SetBool(YvValue *rtn, bool b) { YvValSetInt(rtn, b ? 1 : 0); }
+
+// Any element of a matrix value (or the double) for which test holds.
+template <typename Test>
+bool AnyElement(const YvValue *v, Test test)
+{
+    if (Is(v, YVT_DOUBLE))
+        return test(v->d);
+    if (!Is(v, YVT_MATRIX))
+        return false;
+    for (int i = 0; i < v->w1; ++i)
+        for (int j = 0; j < v->w2; ++j)
+            if (test(v->mat[i][j]))
+                return true;
+    return false;
+}
+
+// The element-wise ("dot") tests: a matrix of 1.0 and 0.0, the int test of a
+// double, 0 for anything else.
+template <typename Test>
+void DotTest(YvValue *rtn, YvValue *v, Test test)
+{
+    if (Is(v, YVT_MATRIX)) {
+        YvValue out{};
+        YvLibValMatMalloc(&out, v->w1, v->w2);
+        for (int i = 0; i < v->w1; ++i)
+            for (int j = 0; j < v->w2; ++j)
+                out.mat[i][j] = test(v->mat[i][j]) ? 1.0 : 0.0;
+        YvFreeByValue(rtn);
+        *rtn = out;
+    } else {
+        SetBool(rtn, Is(v, YVT_DOUBLE) && test(v->d));
+    }
+}
+
+// A difference counts as beyond the tolerance only when it is a number
+// above it (inside matrices a NaN difference passes).
+bool Exceeds(double a, double b, double e) { return std::fabs(a - b) > e; }
+
+bool MatrixAgainstScalar(const YvValue *m, double x, double e)
+{
+    for (int i = 0; i < m->w1; ++i)
+        for (int j = 0; j < m->w2; ++j)
+            if (Exceeds(m->mat[i][j], x, e))
+                return false;
+    return true;
+}
+
+bool StringsEqual(const YvValue *a, const YvValue *b, double e)
+{
+    if (a->w1 != b->w1)
+        return false;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(a->str);
+    const unsigned char *q = reinterpret_cast<const unsigned char *>(b->str);
+    for (int i = 0; i < a->w1; ++i) {
+        int x = p[i], y = q[i];
+        if (e != 0) {
+            x = std::tolower(x);
+            y = std::tolower(y);
+        }
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool Comparable(const YvValue *v)
+{
+    return Is(v, YVT_INT) || Is(v, YVT_DOUBLE) || Is(v, YVT_MATRIX) || Is(v, YVT_STRING);
+}
+
+void StringCase(YvValue *rtn, YvValue *args, int (*map)(int))
+{
+    YvLibCheckType(YVT_STRING, args, 0, 0);
+    int n = args[0].w1;
+    YvValue out{};
+    YvLibValStrMalloc(&out, n);
+    const unsigned char *src = reinterpret_cast<const unsigned char *>(args[0].str);
+    for (int i = 0; i < n; ++i)
+        out.str[i] = static_cast<char>(map(src[i]));
+    YvFreeByValue(rtn);
+    *rtn = out;
+}
+
+} // namespace
+
+double DGetFuzziness() { return s_dFuzziness; }
+void YvStdResetSettings() { s_dFuzziness = kFuzzinessAtStart; }
+
+double dTruncf(double x)
+{
+    double scaled = x * (1 + s_dFuzziness);
+    return x < 0 ? std::ceil(scaled) : std::floor(scaled);
+}
+
+int doIsfeq(YvValue *args, double e)
+{
+    YvValue *a = &args[0], *b = &args[1];
+    if (!Comparable(a))
+        YvLibArgError(1);
+    if (Is(a, YVT_STRING)) {
+        if (!Is(b, YVT_STRING))
+            YvLibArgError(1);
+        return StringsEqual(a, b, e);
+    }
+    if (!Comparable(b) || Is(b, YVT_STRING))
+        YvLibArgError(2);
+
+    if (Is(a, YVT_INT) && Is(b, YVT_INT))
+        return a->w1 == b->w1;
+    if (IsScalar(a) && IsScalar(b))
+        return std::fabs(ScalarOf(a) - ScalarOf(b)) <= e;
+    if (IsScalar(a))
+        return MatrixAgainstScalar(b, ScalarOf(a), e);
+    if (IsScalar(b))
+        return MatrixAgainstScalar(a, ScalarOf(b), e);
+
+    // Two matrices.
+    if (a->w1 == 0 || b->w1 == 0)
+        return 1;
+    if (a->w1 == 1 && a->w2 == 1)
+        return MatrixAgainstScalar(b, a->mat[0][0], e);
+    if (b->w1 == 1 && b->w2 == 1)
+        return MatrixAgainstScalar(a, b->mat[0][0], e);
+    YvLibCheckMatrixSize(args, 1, 1, a->w1, a->w2);
+    for (int i = 0; i < a->w1; ++i)
+        for (int j = 0; j < a->w2; ++j)
+            if (Exceeds(a->mat[i][j], b->mat[i][j], e))
+                return 0;
+    return 1;
+}
+
+void fnRows(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValRows(args)); }
+void fnColumns(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValColumns(args)); }
+void fnSizer(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValSizer(args)); }
+void fnSizec(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValSizec(args)); }
+void fnSizerc(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValSizerc(args)); }
+
+void fnIsint(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_INT); }
+void fnIsdouble(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_DOUBLE); }
+void fnIsmatrix(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_MATRIX); }
+void fnIsstring(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_STRING); }
+void fnIsarray(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_ARRAY); }
+void fnIsfile(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_FILE); }
+void fnIsfunction(YvValue *rtn, YvValue *args, int)
+{
+    int t = YvValType(args);
+    SetBool(rtn, t == YVT_FUNCTION || t == YVT_LIBFUNCTION);
+}
+void fnIsaddress(YvValue *rtn, YvValue *args, int) { SetBool(rtn, (args->type & YVF_ADDRESS) != 0); }
+void fnIsstatic(YvValue *rtn, YvValue *args, int) { SetBool(rtn, (args->type & YVF_STATIC) != 0); }
+
+void fnAny(YvValue *rtn, YvValue *args, int)
+{
+    if (Is(args, YVT_INT)) {
+        SetBool(rtn, args->w1 != 0);
+        return;
+    }
+    // NaN != 0 holds, so NaN counts as non-zero.
+    SetBool(rtn, AnyElement(args, [](double x) { return x != 0; }));
+}
+
+void fnIsnan(YvValue *rtn, YvValue *args, int)
+{
+    SetBool(rtn, AnyElement(args, [](double x) { return FIsNaN(x) != 0; }));
+}
+
+void fnIsmissing(YvValue *rtn, YvValue *args, int)
+{
+    SetBool(rtn, AnyElement(args, [](double x) { return FIsInfOrNaN(x) != 0; }));
+}
+
+void fnIsdotnan(YvValue *rtn, YvValue *args, int)
+{
+    DotTest(rtn, args, [](double x) { return FIsNaN(x) != 0; });
+}
+
+void fnIsdotinf(YvValue *rtn, YvValue *args, int)
+{
+    DotTest(rtn, args, [](double x) { return FIsInf(x) != 0; });
+}
+
+void fnIsdotmissing(YvValue *rtn, YvValue *args, int)
+{
+    DotTest(rtn, args, [](double x) { return FIsInfOrNaN(x) != 0; });
+}
+
+void fnIsfeq(YvValue *rtn, YvValue *args, int) { SetBool(rtn, doIsfeq(args, s_dFuzziness)); }
+void fnIseq(YvValue *rtn, YvValue *args, int) { SetBool(rtn, doIsfeq(args, 0)); }
+
+void fnIsdotfeq(YvValue *rtn, YvValue *args, int)
+{
+    YvValue *a = &args[0], *b = &args[1];
+    if (!Is(a, YVT_MATRIX) && !Is(b, YVT_MATRIX)) {
+        fnIsfeq(rtn, args, 2);
+        return;
+    }
+    if (!Is(a, YVT_MATRIX) && !IsScalar(a))
+        YvLibArgError(1);
+    if (!Is(b, YVT_MATRIX) && !IsScalar(b))
+        YvLibArgError(2);
+    const YvValue *m = Is(a, YVT_MATRIX) ? a : b;
+    if (Is(a, YVT_MATRIX) && Is(b, YVT_MATRIX))
+        YvLibCheckMatrixSize(args, 1, 1, a->w1, a->w2);
+    double e = s_dFuzziness;
+    YvValue out{};
+    YvLibValMatMalloc(&out, m->w1, m->w2);
+    for (int i = 0; i < m->w1; ++i)
+        for (int j = 0; j < m->w2; ++j) {
+            double x = Is(a, YVT_MATRIX) ? a->mat[i][j] : ScalarOf(a);
+            double y = Is(b, YVT_MATRIX) ? b->mat[i][j] : ScalarOf(b);
+            out.mat[i][j] = std::fabs(x - y) <= e ? 1.0 : 0.0;
+        }
+    YvFreeByValue(rtn);
+    *rtn = out;
+}
+
+void fnFuzziness(YvValue *rtn, YvValue *args, int)
+{
+    YvLibCheckType(YVT_DOUBLE, args, 0, 0);
+    if (args[0].d > 0)
+        s_dFuzziness = args[0].d;
+    YvValSetDouble(rtn, s_dFuzziness);
+}
+
+void fnInverteps(YvValue *rtn, YvValue *args, int)
+{
+    YvLibCheckType(YVT_DOUBLE, args, 0, 0);
+    if (args[0].d != 0)
+        SetInvertEps(args[0].d);
+    YvValSetDouble(rtn, DGetInvertEps());
+}
+
+void fnStrlwr(YvValue *rtn, YvValue *args, int)
+{
+    StringCase(rtn, args, [](int c) { return std::tolower(c); });
+}
+
+void fnStrupr(YvValue *rtn, YvValue *args, int)
+{
+    StringCase(rtn, args, [](int c) { return std::toupper(c); });
+}
+
+void fnTruncf(YvValue *rtn, YvValue *args, int) { YvFnDouble(rtn, args, dTruncf); }
+
+void fnIsclass(YvValue *rtn, YvValue *args, int count)
+{
+    if (count == 1) {
+        SetBool(rtn, YvValType(args) == YVT_CLASS);
+        return;
+    }
+    if (count != 2) {
+        SetBool(rtn, false);
+        return;
+    }
+    YvLibCheckType(YVT_STRING, args, 1, 1);
+    const char *name = args[1].str ? args[1].str : "";
+    if (YvValType(&args[0]) != YVT_CLASS) {
+        SetBool(rtn, false);
+        return;
+    }
+    // The object's class, then its base classes through the global symbols.
+    const YvSymbol *cls = YvRunClassSymbol(&args[0]);
+    for (int depth = 0; cls && depth < kMaxClassDepth; ++depth) {
+        if (cls->name && std::strcmp(cls->name, name) == 0) {
+            SetBool(rtn, true);
+            return;
+        }
+        int base = cls->val.w2;
+        cls = base >= 0 && base < YvGetSymTabCount() ? YvRunGlobal(base) : nullptr;
+    }
+    SetBool(rtn, false);
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs one program test: run_program_test.sh <yv> <dir/prog.yv>
+#
+# In dir, with TZ=UTC, runs   <yv> -b prog.yv
+# or, when dir/prog.args exists, <yv> followed by the words of that file
+# (split at blanks; it names the program itself where it needs one).
+# Standard output and standard error together must equal dir/prog.out byte
+# for byte, and the exit status must equal dir/prog.status (default 0).
+# On a mismatch it prints a unified diff and fails.
+set -u
+yv=$1
+prog=$2
+dir=$(dirname "$prog")
+name=$(basename "$prog" .yv)
+cd "$dir" || exit 2
+
+if [ -f "$name.args" ]; then
+    read -r -a args < "$name.args" || true
+else
+    args=(-b "$name.yv")
+fi
+expected_status=0
+if [ -f "$name.status" ]; then
+    read -r expected_status < "$name.status"
+fi
+
+actual=$(mktemp)
+trap 'rm -f "$actual"' EXIT
+TZ=UTC "$yv" "${args[@]+"${args[@]}"}" > "$actual" 2>&1 < /dev/null
+status=$?
+
+failed=0
+if ! diff -u --label "$name.out (expected)" --label "$name.out (actual)" "$name.out" "$actual"; then
+    failed=1
+fi
+if [ "$status" != "$expected_status" ]; then
+    echo "exit status $status, expected $expected_status"
+    failed=1
+fi
+exit $failed

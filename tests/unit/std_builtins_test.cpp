@@ -1,0 +1,479 @@
+// Built-ins of the standard package called in their calling form with
+// hand-made arguments: queries, construction and reshaping, control.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "builtin_values.h"
+#include "front/code_internal.h"
+#include "stdlib/std_builtins_internal.h"
+#include "yvcode.h"
+#include "yvhost.h"
+#include "yvkernels.h"
+#include "yvruntime.h"
+#include "yvspecial.h"
+
+using namespace yvbuiltins;
+
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+const double NaN = std::nan("");
+const double Inf = HUGE_VAL;
+
+int IntOf(YvLibFunction fn, Args &a)
+{
+    Result r;
+    fn(&r, &a, a.count());
+    EXPECT_EQ(YvValType(&r.v), YVT_INT);
+    return r.v.w1;
+}
+
+Rows MatrixOf(YvLibFunction fn, Args &a)
+{
+    Result r;
+    fn(&r, &a, a.count());
+    EXPECT_EQ(r.v.type, YVT_MATRIX | YVF_OWNED);
+    return r.Matrix();
+}
+
+class StdBuiltins : public ::testing::Test {
+protected:
+    void TearDown() override { YvStdResetSettings(); }
+};
+
+} // namespace
+
+TEST_F(StdBuiltins, SizeQueries)
+{
+    struct Case {
+        YvValue v;
+        int rows, columns, sizer, sizec, sizerc;
+    };
+    Args a{DoubleVal(2), MatVal({{1, 2, 3}, {4, 5, 6}}), StrVal("abc")};
+    Case cases[] = {{a[0], 0, 0, 1, 1, 1}, {a[1], 2, 3, 2, 3, 6}, {a[2], 3, 3, 1, 3, 3}};
+    for (Case &c : cases) {
+        Args one{c.v};
+        one[0].type &= ~YVF_OWNED; // shares a's content
+        EXPECT_EQ(IntOf(fnRows, one), c.rows);
+        EXPECT_EQ(IntOf(fnColumns, one), c.columns);
+        EXPECT_EQ(IntOf(fnSizer, one), c.sizer);
+        EXPECT_EQ(IntOf(fnSizec, one), c.sizec);
+        EXPECT_EQ(IntOf(fnSizerc, one), c.sizerc);
+    }
+}
+
+TEST_F(StdBuiltins, TypeAndFlagTests)
+{
+    YvValue address{};
+    address.type = YVT_ARRAY | YVF_ADDRESS;
+    YvValue stat = IntVal(1);
+    stat.type |= YVF_STATIC;
+    YvValue libfn{};
+    libfn.type = YVT_LIBFUNCTION;
+    Args a{IntVal(1), DoubleVal(1), EmptyMatVal(0, 0), StrVal(""), address, stat, libfn};
+    struct Case {
+        YvLibFunction fn;
+        std::vector<int> expected;
+    } cases[] = {
+        {fnIsint, {1, 0, 0, 0, 0, 1, 0}},     {fnIsdouble, {0, 1, 0, 0, 0, 0, 0}},
+        {fnIsmatrix, {0, 0, 1, 0, 0, 0, 0}},  {fnIsstring, {0, 0, 0, 1, 0, 0, 0}},
+        {fnIsarray, {0, 0, 0, 0, 1, 0, 0}},   {fnIsaddress, {0, 0, 0, 0, 1, 0, 0}},
+        {fnIsstatic, {0, 0, 0, 0, 0, 1, 0}},  {fnIsfunction, {0, 0, 0, 0, 0, 0, 1}},
+        {fnIsfile, {0, 0, 0, 0, 0, 0, 0}},    {fnIsclass, {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases)
+        for (int k = 0; k < a.count(); ++k) {
+            Result r;
+            c.fn(&r, &a[k], 1);
+            EXPECT_EQ(r.v.w1, c.expected[k]) << "value " << k;
+        }
+}
+
+TEST_F(StdBuiltins, ContentTests)
+{
+    Args zeroNaN{MatVal({{0, NaN}, {0, 0}})};
+    Args empty{EmptyMatVal(0, 0)};
+    Args inf{MatVal({{1, -Inf}})};
+    Args nanDouble{DoubleVal(NaN)};
+    EXPECT_EQ(IntOf(fnAny, zeroNaN), 1);
+    EXPECT_EQ(IntOf(fnAny, empty), 0);
+    EXPECT_EQ(IntOf(fnAny, nanDouble), 1);
+    EXPECT_EQ(IntOf(fnIsnan, zeroNaN), 1);
+    EXPECT_EQ(IntOf(fnIsnan, inf), 0);
+    EXPECT_EQ(IntOf(fnIsmissing, inf), 1);
+
+    EXPECT_EQ(MatrixOf(fnIsdotnan, zeroNaN), (Rows{{0, 1}, {0, 0}}));
+    EXPECT_EQ(MatrixOf(fnIsdotinf, inf), (Rows{{0, 1}}));
+    EXPECT_EQ(MatrixOf(fnIsdotmissing, inf), (Rows{{0, 1}}));
+    EXPECT_EQ(IntOf(fnIsdotnan, nanDouble), 1);
+}
+
+TEST_F(StdBuiltins, FuzzyAndExactEquality)
+{
+    struct Case {
+        YvValue a, b;
+        int feq, eq;
+    } cases[] = {
+        {StrVal("Abc"), StrVal("aBC"), 1, 0},
+        {StrVal("abc"), StrVal("abcd"), 0, 0},
+        {IntVal(1), DoubleVal(1 + 1e-14), 1, 0},
+        {IntVal(3), IntVal(3), 1, 1},
+        {DoubleVal(NaN), DoubleVal(NaN), 0, 0},
+        {MatVal({{1, 1}, {1, 1}}), MatVal({{1}}), 1, 1},
+        {DoubleVal(2), MatVal({{2, 2.1}}), 0, 0},
+        {MatVal({{1, NaN}}), MatVal({{1, 2}}), 1, 1},
+        {EmptyMatVal(0, 0), MatVal({{5}}), 1, 1},
+    };
+    for (Case &c : cases) {
+        Args a{c.a, c.b};
+        EXPECT_EQ(IntOf(fnIsfeq, a), c.feq) << &c - cases;
+        EXPECT_EQ(IntOf(fnIseq, a), c.eq) << &c - cases;
+    }
+}
+
+TEST_F(StdBuiltins, EqualityArgumentErrors)
+{
+    Result r;
+    struct Case {
+        YvValue a, b;
+        const char *message;
+    } cases[] = {
+        {MatVal({{1, 2}, {3, 4}}), EmptyMatVal(3, 3),
+         "isfeq(): found matrix[3][3] but expected matrix[2][2] in argument 2"},
+        {StrVal("a"), IntVal(1), "isfeq(): error in argument 1"},
+        {IntVal(1), StrVal("a"), "isfeq(): error in argument 2"},
+    };
+    for (Case &c : cases) {
+        Args a{c.a, c.b};
+        RaisedError e = ExpectRunError("isfeq", [&] { fnIsfeq(&r, &a, 2); });
+        EXPECT_EQ(e.message, c.message);
+    }
+}
+
+TEST_F(StdBuiltins, DotFeq)
+{
+    Args a{MatVal({{1, 2}, {3, NaN}}), IntVal(2)};
+    EXPECT_EQ(MatrixOf(fnIsdotfeq, a), (Rows{{0, 1}, {0, 0}}));
+    Args b{DoubleVal(2), DoubleVal(2)};
+    EXPECT_EQ(IntOf(fnIsdotfeq, b), 1);
+}
+
+TEST_F(StdBuiltins, ToleranceSettings)
+{
+    Result r;
+    Args zero{DoubleVal(0)};
+    fnFuzziness(&r, &zero, 1);
+    EXPECT_EQ(r.v.d, 1e-13);
+    Args big{DoubleVal(0.5)};
+    fnFuzziness(&r, &big, 1);
+    EXPECT_EQ(r.v.d, 0.5);
+    Args near{IntVal(1), DoubleVal(1.4)};
+    EXPECT_EQ(IntOf(fnIsfeq, near), 1);
+
+    double saved = DGetInvertEps();
+    Args keep{IntVal(0)};
+    fnInverteps(&r, &keep, 1);
+    EXPECT_EQ(r.v.d, saved);
+    Args set{DoubleVal(1e-10)};
+    fnInverteps(&r, &set, 1);
+    EXPECT_EQ(r.v.d, 1e-10);
+    SetInvertEps(saved);
+}
+
+TEST_F(StdBuiltins, FuzzyTruncation)
+{
+    for (auto [x, expected] : {std::pair{2.9999999999999, 3.0}, {-2.9999999999999, -3.0},
+                               {-3.0, -3.0}, {2.5, 2.0}, {-2.5, -2.0}})
+        EXPECT_EQ(dTruncf(x), expected) << x;
+    Args a{MatVal({{2.9999999999999996, -3}})};
+    EXPECT_EQ(MatrixOf(fnTruncf, a), (Rows{{3, -3}}));
+}
+
+TEST_F(StdBuiltins, CaseConversion)
+{
+    Args a{StrVal("aB\xe9z")};
+    Result r;
+    fnStrupr(&r, &a, 1);
+    EXPECT_STREQ(r.v.str, "AB\xe9Z");
+    fnStrlwr(&r, &a, 1);
+    EXPECT_STREQ(r.v.str, "ab\xe9z");
+    Args empty{StrVal("")};
+    fnStrlwr(&r, &empty, 1);
+    EXPECT_EQ(r.v.type, 0x804u);
+    EXPECT_EQ(r.v.str, nullptr);
+}
+
+TEST_F(StdBuiltins, FilledMatrices)
+{
+    Args three{IntVal(3)};
+    EXPECT_EQ(MatrixOf(fnZeros, three), (Rows{{0}}));
+    Args shaped{EmptyMatVal(2, 5)};
+    Result r;
+    fnOnes(&r, &shaped, 1);
+    EXPECT_EQ(r.v.w1, 2);
+    EXPECT_EQ(r.v.w2, 5);
+    EXPECT_EQ(r.v.mat[1][4], 1.0);
+    Args rc{IntVal(1), DoubleVal(2)};
+    EXPECT_EQ(MatrixOf(fnOnes, rc), (Rows{{1, 1}}));
+    Args c{DoubleVal(7), IntVal(2), IntVal(1)};
+    EXPECT_EQ(MatrixOf(fnConstant, c), (Rows{{7}, {7}}));
+    Args u{IntVal(2), IntVal(3)};
+    EXPECT_EQ(MatrixOf(fnUnit, u), (Rows{{1, 0, 0}, {0, 1, 0}}));
+    Args negative{IntVal(-1), IntVal(2)};
+    EXPECT_EQ(ExpectRunError("zeros", [&] { fnZeros(&r, &negative, 2); }).code, 39);
+}
+
+TEST_F(StdBuiltins, Ranges)
+{
+    struct Case {
+        std::vector<YvValue> args;
+        size_t count;
+        double first, last;
+    } cases[] = {
+        {{IntVal(1), IntVal(5)}, 5, 1, 5},
+        {{IntVal(5), IntVal(1)}, 5, 5, 1},
+        {{IntVal(1), IntVal(5), IntVal(-1)}, 0, 0, 0},
+        {{IntVal(1), IntVal(5), IntVal(0)}, 0, 0, 0},
+        {{IntVal(0), IntVal(10), IntVal(3)}, 4, 0, 9},
+        {{DoubleVal(0), DoubleVal(1), DoubleVal(0.1)}, 11, 0, 0.1 * 10},
+        {{DoubleVal(0), DoubleVal(NaN)}, 0, 0, 0},
+        {{IntVal(INT32_MIN), IntVal(INT32_MAX), IntVal(INT32_MAX)}, 3, INT32_MIN,
+         static_cast<double>(INT32_MIN) + 2.0 * INT32_MAX},
+    };
+    for (Case &c : cases) {
+        Args a{};
+        a.v = c.args;
+        Result r;
+        fnRange(&r, &a, a.count());
+        ASSERT_EQ(YvValType(&r.v), YVT_MATRIX);
+        size_t n = r.v.w1 ? static_cast<size_t>(r.v.w2) : 0;
+        ASSERT_EQ(n, c.count) << &c - cases;
+        if (n) {
+            EXPECT_EQ(r.v.mat[0][0], c.first);
+            EXPECT_NEAR(r.v.mat[0][n - 1], c.last, 1e-12);
+        }
+    }
+}
+
+TEST_F(StdBuiltins, AbsoluteValue)
+{
+    Args m{MatVal({{-1, 2}, {-0.0, -Inf}})};
+    Rows abs = MatrixOf(fnFabs, m);
+    EXPECT_EQ(abs, (Rows{{1, 2}, {0, Inf}}));
+    Args i{IntVal(-4)};
+    EXPECT_EQ(IntOf(fnFabs, i), 4);
+    Args s{StrVal("x")};
+    Result r;
+    EXPECT_EQ(ExpectRunError("fabs", [&] { fnFabs(&r, &s, 1); }).code, 11);
+}
+
+TEST_F(StdBuiltins, DiagonalMatrices)
+{
+    Args v{MatVal({{1}, {2}})};
+    EXPECT_EQ(MatrixOf(fnDiag, v), (Rows{{1, 0}, {0, 2}}));
+    Args s{IntVal(4)};
+    EXPECT_EQ(MatrixOf(fnDiag, s), (Rows{{4}}));
+    Args sq{MatVal({{1, 2}, {3, 4}})};
+    Result r;
+    RaisedError e = ExpectRunError("diag", [&] { fnDiag(&r, &sq, 1); });
+    EXPECT_EQ(e.message, "diag(): expected row or column vector");
+    EXPECT_EQ(e.code, 37);
+
+    Args t{MatVal({{1, 2, 3}}), IntVal(4)};
+    EXPECT_EQ(MatrixOf(fnToeplitz, t), (Rows{{1, 2, 3, 0}, {2, 1, 2, 3}, {3, 2, 1, 2}, {0, 3, 2, 1}}));
+    RaisedError te = ExpectRunError("toeplitz", [&] { fnToeplitz(&r, &sq, 1); });
+    EXPECT_EQ(te.message, "toeplitz(): expected row or column vector");
+
+    Args cat{MatVal({{1}}), MatVal({{2, 3}})};
+    EXPECT_EQ(MatrixOf(fnDiagcat, cat), (Rows{{1, 0, 0}, {0, 2, 3}}));
+    EXPECT_EQ(MatrixOf(fnDiagonalize, sq), (Rows{{1, 0}, {0, 4}}));
+    EXPECT_EQ(MatrixOf(fnDiagonal, sq), (Rows{{1, 4}}));
+}
+
+TEST_F(StdBuiltins, BandExtraction)
+{
+    // 3 x 3 with element (i, j) = 10 i + j.
+    Args a{MatVal({{0, 1, 2}, {10, 11, 12}, {20, 21, 22}}), IntVal(1), IntVal(-1)};
+    EXPECT_EQ(MatrixOf(fnDiagonal, a), (Rows{{0, 1, 12}, {0, 11, 22}, {10, 21, 0}}));
+    Args below{MatVal({{0, 1, 2}, {10, 11, 12}, {20, 21, 22}}), IntVal(-2)};
+    EXPECT_EQ(MatrixOf(fnDiagonal, below), (Rows{{0, 11, 22}, {10, 21, 0}, {20, 0, 0}}));
+    // Wide: 2 x 4 gives u + r - 1 columns.
+    Args wide{MatVal({{0, 1, 2, 3}, {10, 11, 12, 13}}), IntVal(1)};
+    EXPECT_EQ(MatrixOf(fnDiagonal, wide), (Rows{{0, 1, 12}, {0, 11, 0}}));
+}
+
+TEST_F(StdBuiltins, OuterProducts)
+{
+    Args plain{MatVal({{1, 2}, {3, 4}}), EmptyMatVal(0, 0)};
+    EXPECT_EQ(MatrixOf(fnOuter, plain), (Rows{{5, 11}, {11, 25}}));
+    Args weighted{MatVal({{1, 2}, {3, 4}}), MatVal({{2, 0}, {0, 1}}), IntVal('d')};
+    EXPECT_EQ(MatrixOf(fnOuter, weighted), (Rows{{6, 34}}));
+    Args sum{MatVal({{1, 2}, {3, 4}}), EmptyMatVal(0, 0), IntVal('O')};
+    EXPECT_EQ(MatrixOf(fnOuter, sum), (Rows{{10, 14}, {14, 20}}));
+}
+
+TEST_F(StdBuiltins, TrianglesDiagonalsAndBounds)
+{
+    auto m = [] { return MatVal({{1, 2, 3}, {4, 5, 6}}); };
+    Args d{m(), MatVal({{7, 8}})};
+    EXPECT_EQ(MatrixOf(fnSetdiagonal, d), (Rows{{7, 2, 3}, {4, 8, 6}}));
+    Args full{m(), MatVal({{9, 9, 9}, {9, 0, 9}})};
+    EXPECT_EQ(MatrixOf(fnSetdiagonal, full), (Rows{{9, 2, 3}, {4, 0, 6}}));
+    Args up{m(), DoubleVal(0), IntVal(-1)};
+    EXPECT_EQ(MatrixOf(fnSetupper, up), (Rows{{-1, 0, 0}, {4, -1, 0}}));
+    Args low{m(), MatVal({{0, 0, 0}, {-4, 0, 0}})};
+    EXPECT_EQ(MatrixOf(fnSetlower, low), (Rows{{1, 2, 3}, {-4, 5, 6}}));
+    Args one{m()};
+    EXPECT_EQ(MatrixOf(fnUpper, one), (Rows{{1, 2, 3}, {0, 5, 6}}));
+    EXPECT_EQ(MatrixOf(fnLower, one), (Rows{{1, 0, 0}, {4, 5, 0}}));
+    Args b{MatVal({{NaN, -5, 5, 0.5}}), IntVal(0), DoubleVal(1)};
+    Rows bounded = MatrixOf(fnSetbounds, b);
+    EXPECT_TRUE(std::isnan(bounded[0][0]));
+    EXPECT_EQ(bounded[0][1], 0.0);
+    EXPECT_EQ(bounded[0][2], 1.0);
+    EXPECT_EQ(bounded[0][3], 0.5);
+}
+
+TEST_F(StdBuiltins, Vectorising)
+{
+    Args m{MatVal({{1, 2}, {3, 4}, {5, 6}})};
+    EXPECT_EQ(MatrixOf(fnVec, m), (Rows{{1}, {3}, {5}, {2}, {4}, {6}}));
+    EXPECT_EQ(MatrixOf(fnVecr, m), (Rows{{1}, {2}, {3}, {4}, {5}, {6}}));
+    EXPECT_EQ(MatrixOf(fnVech, m), (Rows{{1}, {3}, {5}, {4}, {6}}));
+    Args v{MatVal({{1, 2, 3}})};
+    EXPECT_EQ(MatrixOf(fnUnvech, v), (Rows{{1, 2}, {2, 3}}));
+    Args odd{MatVal({{1, 2}})};
+    Rows partial = MatrixOf(fnUnvech, odd);
+    ASSERT_EQ(partial.size(), 2u);
+    EXPECT_EQ(partial[1][0], 2.0);
+    EXPECT_TRUE(std::isnan(partial[1][1])) << "no source element for the last place";
+}
+
+TEST_F(StdBuiltins, Reshaping)
+{
+    Args sh{MatVal({{1, 2}, {3, 4}}), IntVal(3), IntVal(2)};
+    EXPECT_EQ(MatrixOf(fnShape, sh), (Rows{{1, 4}, {3, 0}, {2, 0}}));
+    Args re{MatVal({{1, 2}}), IntVal(2), IntVal(2)};
+    EXPECT_EQ(MatrixOf(fnReshape, re), (Rows{{1, 2}, {1, 2}}));
+    Args bad{MatVal({{1, 2}}), IntVal(0), IntVal(2)};
+    EXPECT_EQ(IntOf(fnReshape, bad), 0);
+
+    Result r;
+    Args tall{EmptyMatVal(10, 1), IntVal(4)};
+    for (int i = 0; i < 10; ++i)
+        tall[0].mat[i][0] = i;
+    EXPECT_EQ(MatrixOf(fnThinr, tall), (Rows{{0}, {3}, {6}, {9}}));
+    Args wide{MatVal({{0, 1, 2, 3, 4}}), IntVal(1)};
+    EXPECT_EQ(MatrixOf(fnThinc, wide), (Rows{{0}}));
+
+    Args agg{MatVal({{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}}), IntVal(2)};
+    EXPECT_EQ(MatrixOf(fnAggregatec, agg), (Rows{{3, 30}, {7, 70}, {5, 50}}));
+    Args aggr{MatVal({{1, 2, 3}}), IntVal(0)};
+    EXPECT_EQ(MatrixOf(fnAggregater, aggr), (Rows{{1, 2, 3}}));
+    Args none{EmptyMatVal(0, 0), IntVal(2)};
+    EXPECT_EQ(IntOf(fnAggregatec, none), 0);
+}
+
+TEST_F(StdBuiltins, EnvironmentAndVersion)
+{
+    Args none{IntVal(0)};
+    EXPECT_EQ(IntOf(fnYvversion, none), 410);
+    Args unset{StrVal("YV_TEST_SURELY_UNSET_VARIABLE")};
+    Result r;
+    fnGetenv(&r, &unset, 1);
+    EXPECT_EQ(YvValType(&r.v), YVT_STRING);
+    EXPECT_EQ(r.v.w1, 0);
+    setenv("YV_TEST_VARIABLE", "value", 1);
+    Args set{StrVal("YV_TEST_VARIABLE")};
+    fnGetenv(&r, &set, 1);
+    EXPECT_STREQ(r.v.str, "value");
+    unsetenv("YV_TEST_VARIABLE");
+    Args cmd{StrVal("exit 3")};
+    EXPECT_NE(IntOf(fnSystemcall, cmd), 0);
+}
+
+TEST_F(StdBuiltins, WarningFlags)
+{
+    int before = YvRunGetWarning();
+    Args off{IntVal(0)};
+    EXPECT_EQ(IntOf(fnYvwarning, off), before);
+    EXPECT_EQ(IntOf(fnYvwarning, off), 0);
+    YvRunSetWarning(before);
+}
+
+TEST_F(StdBuiltins, IsclassFollowsBaseClasses)
+{
+    YvOpenCode();
+    int base = YvGetSymTabCount();
+    YvSymbol *b = YvSymAppendGlobal("Base", YVT_CLASS | YVF_GLOBAL);
+    b->val.w2 = -1;
+    b->val.w3 = base;
+    YvSymbol *d = YvSymAppendGlobal("Derived", YVT_CLASS | YVF_GLOBAL);
+    d->val.w2 = base;
+    d->val.w3 = base + 1;
+    YvValue object{};
+    object.type = YVT_CLASS;
+    object.w2 = base;
+    object.w3 = base + 1;
+    for (auto [name, expected] : {std::pair{"Derived", 1}, {"Base", 1}, {"Other", 0}}) {
+        Args a{object, StrVal(name)};
+        EXPECT_EQ(IntOf(fnIsclass, a), expected) << name;
+    }
+    Args notString{object, IntVal(1), IntVal(2)};
+    EXPECT_EQ(IntOf(fnIsclass, notString), 0) << "three arguments";
+    YvCloseCode();
+}
+
+TEST_F(StdBuiltins, RunErrorUnwindsAfterItsMessage)
+{
+    HostCapture capture;
+    int savedMark = s_fRunJumpMark;
+    s_fRunJumpMark = 1;
+    YvSetRuntimeJump(YvRuntimeJump);
+    YvSetPrintlevel(-1);
+    Args a{StrVal("stopped here"), IntVal(2)};
+    Result r;
+    EXPECT_THROW(fnYvrunerror(&r, &a, 2), YvRunUnwind);
+    s_fRunJumpMark = savedMark;
+    EXPECT_EQ(YvGetPrintlevel(), 1);
+    ASSERT_EQ(capture.runMessages.size(), 1u) << "mode 2 prints neither position nor trace";
+    EXPECT_EQ(capture.runMessages[0], "stopped here");
+    EXPECT_EQ(capture.exitCodes, std::vector<int>{0});
+    YvSetRuntimeError(0);
+}
+
+TEST_F(StdBuiltins, ExitWithoutRecoveryPointEndsTheProcess)
+{
+    Args a{IntVal(7)};
+    Result r;
+    EXPECT_EXIT(fnExit(&r, &a, 1), ::testing::ExitedWithCode(7), "");
+}
+
+TEST_F(StdBuiltins, PartsOfTheRunningFileName)
+{
+    YvOpenCode();
+    int saved = s_iFileNameLit;
+    s_iFileNameLit = iPushLiteral(kLitString, "/home/u/prog.yv", 0);
+    struct Case {
+        int mode;
+        const char *part;
+    } cases[] = {{0, "/home/u/prog.yv"}, {1, "/home/u/"}, {2, "prog"}, {3, ".yv"}, {4, ""}};
+    for (const Case &c : cases) {
+        Args a{IntVal(c.mode)};
+        Result r;
+        fnYvfilename(&r, &a, 1);
+        ASSERT_EQ(YvValType(&r.v), YVT_STRING);
+        EXPECT_EQ(std::string(r.v.str ? r.v.str : ""), c.part) << c.mode;
+    }
+    s_iFileNameLit = -1;
+    Args whole{IntVal(0)};
+    Result r;
+    fnYvfilename(&r, &whole, 1);
+    EXPECT_EQ(r.v.w1, 0) << "no file name known";
+    s_iFileNameLit = saved;
+    YvFreeLiteralValues();
+    YvCloseCode();
+}
