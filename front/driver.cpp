@@ -15,6 +15,7 @@
 #include "yvkernels.h"
 #include "yvmain.h"
 #include "yvmatrix.h"
+#include "yvobject.h"
 #include "yvruntime.h"
 #include "yvscan.h"
 #include "yvsource.h"
@@ -35,7 +36,6 @@ __attribute__((weak)) void YvAddLibGaussStdIO(void);
 namespace {
 
 const char kBanner[] = "Yv version 4.1 (OS_X)";
-const char kObjectFilesUnsupported[] = "Object files (.yvo) are not supported yet";
 const char kGaussUnsupported[] = "The GAUSS dialect is not supported yet";
 
 // No user exit code was set during the run.
@@ -80,12 +80,6 @@ bool HasYvoExtension(const char *name)
     return ext && strcasecmp(ext, ".yvo") == 0;
 }
 
-bool WantsObjectFiles(const DriverSettings &settings, const char *source)
-{
-    return settings.createObject || settings.createObjectAfterLink || settings.hasLinkList ||
-           (source && HasYvoExtension(source));
-}
-
 // With no source name the start-up file "yv_init.yv" is compiled when it is
 // in the current directory or along the include path.
 void OpenStartupFile()
@@ -109,6 +103,53 @@ int Fail()
     YvMainExit();
     s_status = 1;
     return 0;
+}
+
+// Loads the object files of a link list ("a+b+c") in turn, stopping at the
+// first that fails; true when one failed.
+bool LoadLinkList(const std::string &list)
+{
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t plus = list.find('+', start);
+        std::string piece = list.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        if (!piece.empty() && IYvGetImportFile(piece.c_str(), nullptr, 0))
+            return true;
+        if (plus == std::string::npos)
+            break;
+        start = plus + 1;
+    }
+    return false;
+}
+
+// Writes the unit as the object file named after the source (its directory
+// dropped, the extension replaced by ".yvo"), ends the run and returns -2;
+// 0 when nothing could be written.
+int WriteObjectFileAndExit(const char *source)
+{
+    if (!source) {
+        YvCompileMessage("An object file needs a source file name", 0);
+        return Fail();
+    }
+    std::string name = source;
+    size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    name += ".yvo";
+    switch (IYvWriteObjectFile(name.c_str())) {
+    case YV_OBJECT_WRITTEN:
+        YvMainExit();
+        s_status = 0;
+        return -2;
+    case YV_OBJECT_CANNOT_OPEN:
+        YvCompileMessage("Failed to open yvo file", 0);
+        return Fail();
+    default:
+        return Fail();
+    }
 }
 
 // Runs the linked program from start and sets the status from what the run
@@ -170,10 +211,13 @@ int RunMain(int argc, char **argv)
         YvUsageText();
         return 0;
     }
-    // Writing and linking object files is not built yet.
-    if (WantsObjectFiles(settings, source)) {
-        YvCompileMessage(kObjectFilesUnsupported, 0);
-        return Fail();
+    // A ".yvo" name is linked, not compiled, and names no object file to
+    // write.
+    const bool sourceNamed = source != nullptr;
+    if (source && HasYvoExtension(source)) {
+        settings.linkList = source;
+        settings.hasLinkList = true;
+        source = nullptr;
     }
 
     YvParseInterDebug(settings.interactive, settings.debug);
@@ -188,26 +232,33 @@ int RunMain(int argc, char **argv)
     if (source) {
         if (!YvOpenSourceFile(source))
             return Fail();
-    } else {
+    } else if (!sourceNamed) {
         OpenStartupFile();
     }
 
     if (!YvGetSourceFilename()) {
-        if (!settings.interactive) {
+        if (settings.interactive) {
+            YvParseEmitMainDummy();
+        } else if (!settings.hasLinkList) {
             YvCompileMessage("no files specified", 0);
             return Fail();
         }
-        YvParseEmitMainDummy();
     } else {
         const int parseErrors = IYvParse();
         const int scanErrors = IYvScanErrors();
         YvOpenSourceFile(nullptr);
         if (parseErrors || scanErrors)
             return Fail();
+        if (settings.createObject && !settings.createObjectAfterLink)
+            return WriteObjectFileAndExit(source);
     }
 
+    if (settings.hasLinkList && LoadLinkList(settings.linkList))
+        return Fail();
     if (IYvParseLinkImports() || IYvScanErrors())
         return Fail();
+    if (settings.createObjectAfterLink)
+        return WriteObjectFileAndExit(source);
 
     if (!settings.debug)
         YvParseDelUnusedExternals();

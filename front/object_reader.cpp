@@ -16,6 +16,7 @@
 #include "yvbinio.h"
 #include "yvcode.h"
 #include "yvhost.h"
+#include "yvmain.h"
 #include "yvmatrix.h"
 #include "yvruntime.h"
 #include "yvtokens.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int kHeaderSize = 32;
-constexpr int kLibraryMajor = 410 / 100;
 constexpr int kMaxTagLength = 60;
 // Arrays nest at most this deep; deeper nesting is a damaged file.
 constexpr int kMaxValueDepth = 256;
@@ -414,13 +414,14 @@ int FYvGetHeader(FILE *stream, const char *fileName)
         YvLinkError(kObjUnexpectedEof, fileName);
         return 0;
     }
+    const int libraryMajor = IYvVersion() / 100;
     char digits[3] = {header[2], header[3], 0};
     int major = 0;
     if (std::sscanf(digits, "%2d", &major) != 1)
         major = -1;
-    if (major == kLibraryMajor - 1) {
+    if (major == libraryMajor - 1) {
         YvLinkWarning(kObjRecompile, fileName);
-    } else if (major != kLibraryMajor && !(kLibraryMajor == 4 && major == 5)) {
+    } else if (major != libraryMajor && !(libraryMajor == 4 && major == 5)) {
         YvLinkError(kObjRecompile, fileName);
         return 0;
     }

@@ -14,13 +14,13 @@
 #include "yvbinio.h"
 #include "yvcode.h"
 #include "yvfile.h"
+#include "yvmain.h"
 #include "yvruntime.h"
 #include "yvtokens.h"
 
 namespace {
 
 constexpr int kHeaderSize = 32;
-constexpr int kVersion = 410;
 constexpr uint32_t kLibFunctionWritten = 0x126;  // function, declared only, global
 
 // Set by any section whose stream reported an error; read by
@@ -177,7 +177,7 @@ bool IsSymbolOperand(uint32_t op) { return op == YVOP_LOD || op == YVOP_NEW || o
 int YvPutHeader(FILE *stream)
 {
     char header[kHeaderSize] = {};
-    std::snprintf(header, sizeof header, "Yv%04d", kVersion);
+    std::snprintf(header, sizeof header, "Yv%04d", IYvVersion());
     std::fwrite(header, 1, sizeof header, stream);
     PutTag(stream, "$yv$info");
     PutInt(stream, 0);

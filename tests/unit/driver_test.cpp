@@ -123,10 +123,10 @@ TEST_F(DriverTest, CommandLinesWithoutAProgram)
         {{"-b", "-", "-r-"}, Join({"Unrecognized command line switch: "}, Usage()), 1},
         {{"-b", "-l"}, {"No link file specified"}, 1},
         {{"-b", "-r-", ""}, Usage(), 1},
-        {{"-b", "-c", "prog.yv"}, {"Object files (.yvo) are not supported yet"}, 1},
-        {{"-b", "-cl", "prog.yv"}, {"Object files (.yvo) are not supported yet"}, 1},
-        {{"-b", "-lone+two", "-r-"}, {"Object files (.yvo) are not supported yet"}, 1},
-        {{"-b", "PROG.YVO"}, {"Object files (.yvo) are not supported yet"}, 1},
+        {{"-b", "-c", "prog.yv"}, {"Failed to open file"}, 1},
+        {{"-b", "-cl", "prog.yv"}, {"Failed to open file"}, 1},
+        {{"-b", "-lone+two", "-r-"}, {"Import file not found: one"}, 1},
+        {{"-b", "PROG.YVO"}, {"Import file not found: PROG.YVO"}, 1},
     };
     for (const Case &c : cases) {
         std::string line;

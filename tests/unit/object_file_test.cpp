@@ -20,11 +20,15 @@
 
 #include "front/code_internal.h"
 #include "front/object_internal.h"
+#include "base/matrix_cache_internal.h"
+#include "front/driver_internal.h"
 #include "front/scanner_internal.h"
 #include "host_capture.h"
+#include "numerics/kernel_slots.h"
 #include "yvmatrix.h"
 #include "yvobject.h"
 #include "yvcompile.h"
+#include "yvmain.h"
 #include "yvscan.h"
 #include "yvsource.h"
 
@@ -713,4 +717,49 @@ TEST_F(ObjectFile, ImportsReadTheObjectFileBeforeTheSource)
     for (int i = 0; i < YvGetSymTabCount(); ++i)
         n += YvGetSymGloBase()[i].name && std::strcmp(YvGetSymGloBase()[i].name, "twice") == 0;
     EXPECT_EQ(n, 1);
+}
+
+// The command line: -c writes the object file into the current directory,
+// -cl after linking the -l list, a ".yvo" name is linked, and without a
+// source name nothing is written.
+TEST(ObjectFileCommandLine, WritesLinksAndRefuses)
+{
+    yvtest::HostCapture capture(yvtest::HostCapture::kNoPipes);
+    char dir[] = "/tmp/yv_objcmd_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    char *cwd = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir), 0);
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    WriteText("sub/lib.yv", "Twice(x) { return 2 * x; }\n");
+    WriteText("prog.yv", "Twice(x);\nmain() { return Twice(3); }\n");
+    auto run = [](std::vector<std::string> words) {
+        words.insert(words.begin(), "yv");
+        std::vector<char *> argv;
+        for (std::string &w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        int result = YvMain(static_cast<int>(words.size()), argv.data());
+        YvMainExit();
+        YvScanResetForTests();
+        MatCacheReset();
+        ResetNumericSettings();
+        return result;
+    };
+    EXPECT_EQ(run({"-b", "-c", "sub/lib.yv"}), -2);
+    EXPECT_EQ(IYvMainStatus(), 0);
+    EXPECT_EQ(access("lib.yvo", F_OK), 0);  // beside us, not beside the source
+    EXPECT_EQ(run({"-b", "-cl", "-llib", "prog.yv"}), -2);
+    EXPECT_EQ(access("prog.yvo", F_OK), 0);
+    EXPECT_GE(run({"-b", "-r-", "prog.yvo"}), 0) << (capture.messages.empty() ? "" : capture.messages.back());
+    EXPECT_GE(run({"-b", "-r-", "-llib", "prog.yv"}), 0);
+    capture.messages.clear();
+    EXPECT_EQ(run({"-b", "-cl", "prog.yvo"}), 0);
+    EXPECT_EQ(IYvMainStatus(), 1);
+    EXPECT_EQ(capture.messages, std::vector<std::string>{"An object file needs a source file name"});
+    EXPECT_EQ(run({"-b", "-r-", "prog.yv"}), 0);  // Twice is missing without the library
+    ASSERT_EQ(chdir(cwd), 0);
+    std::free(cwd);
+    std::string cmd = std::string("rm -rf '") + dir + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    YvDriverResetState();
 }
