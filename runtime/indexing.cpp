@@ -342,12 +342,14 @@ void doIndexMatrixLeft(YvValue *index)
         if (Elements(index) == 1) {
             w3 = TruncatedIndex(index->mat[0][0]);
         } else {
+            // An empty list has no block, so that copies of the view never share one.
             std::vector<int> positions = IndexList(index);
-            list = static_cast<int32_t *>(std::malloc(sizeof(int32_t) * (positions.size() + 1)));
-            if (!list)
-                YvRunError(kErrOutOfMemory, nullptr);
-            if (!positions.empty())
+            if (!positions.empty()) {
+                list = static_cast<int32_t *>(std::malloc(sizeof(int32_t) * positions.size()));
+                if (!list)
+                    YvRunError(kErrOutOfMemory, nullptr);
                 std::memcpy(list, positions.data(), sizeof(int32_t) * positions.size());
+            }
             w3 = static_cast<int32_t>(positions.size());
             flags = YVF_VEC_LIST;
         }
@@ -462,9 +464,32 @@ void YvRunDoIndexVector(YvValue *view, YvValue *value)
     matReassign(view, block, row ? 1 : n, row ? n : 1);
 }
 
+// m[i][j] with scalar indices, without building row and column lists.
+bool IndexElement(YvValue *view, YvValue *index, YvValue *value)
+{
+    if ((view->type & (YVF_VEC_LIST | YVF_VEC_RANGE)) || !IsScalarValue(index))
+        return false;
+    int r = view->w3, c = ScalarIndex(index);
+    BackToMatrix(view);
+    if (r < 0 || r >= view->w1)
+        badIndex(view, r, kIndexRow);
+    if (c < 0 || c >= view->w2)
+        badIndex(view, c, kIndexColumn);
+    double &x = view->mat[r][c];
+    if (value) {
+        if (Type(value) != YVT_DOUBLE)
+            YvRunCastToDouble(value);
+        x = value->d;
+    }
+    SetDouble(view, x);
+    return true;
+}
+
 void doIndexMatrixRight(YvValue *index, YvValue *value)
 {
     YvValue *view = index - 1;
+    if (IndexElement(view, index, value))
+        return;
     RowSelection sel = SelectRows(view);
     MaterialiseIfView(index);
     int cols = view->w2;

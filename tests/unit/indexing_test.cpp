@@ -79,6 +79,8 @@ TEST(Indexing, MatrixLoads)
         {"row vector list", Mat("1,2,3,4"), {Mat("3;0")}, "[4,1]"},
         {"single element of a vector", Mat("1,2,3,4"), {Mat("2")}, "d:3"},
         {"empty range of an empty matrix", Mat(0, 0), {Range(0, -256)}, "[0x1]"},
+        {"empty index list", Mat("1,2"), {Mat(0, 0)}, "[1x0]"},
+        {"empty column list", M33(), {Int(0), Mat(1, 0)}, "[1x0]"},
         {"scalar indexed", Int(5), {Int(0), Int(0)}, "d:5"},
         {"row out of range", M33(), {Int(5), Int(0)},
          "error: Runtime error: '[5][] in matrix[3][3]' index out of range"},
