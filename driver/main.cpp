@@ -8,5 +8,8 @@ int main(int argc, char **argv)
 {
     YvMainInit();
     YvMain(argc, argv);
+    // A run that stopped before running (such as -r-) leaves its unit open
+    // for the host; the console has no later use for it.
+    YvMainExit();
     return IYvMainStatus();
 }

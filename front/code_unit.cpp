@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <strings.h>
+#include <unordered_set>
 #include <vector>
 
 #include "front/code_internal.h"
@@ -77,6 +78,58 @@ YvSymbol *EnterAtTop(const char *name, uint32_t typeword)
     rec->name = copy;
     rec->val.type = typeword;
     return rec;
+}
+
+// Signatures of functions and the member tables of classes are made by the
+// compiler and the object-file reader and belong to the unit. Variables may
+// hold shallow copies of them (a function value, a bound member function),
+// so each block is freed once, however many records point to it.
+int CountFunctionMembers(const YvSymbol *table);
+
+class UnitBlockFreer {
+public:
+    void Value(YvValue *v)
+    {
+        switch (v->type & YVT_MASK) {
+        case YVT_FUNCTION:
+            Block(v->sig);
+            v->sig = nullptr;
+            break;
+        case YVT_CLASS:
+            Table(v->members, v->w1);
+            Table(v->functions, CountFunctionMembers(v->functions));
+            v->members = v->functions = nullptr;
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    void Block(void *p)
+    {
+        if (p && freed_.insert(p).second)
+            std::free(p);
+    }
+    void Table(YvSymbol *table, int count)
+    {
+        if (!table || !freed_.insert(table).second)
+            return;
+        for (int i = 0; i < count; ++i) {
+            Block(table[i].name);
+            if ((table[i].val.type & YVT_MASK) == YVT_FUNCTION)
+                Block(table[i].val.sig);
+        }
+        std::free(table);
+    }
+    std::unordered_set<void *> freed_;
+};
+
+void FreeCompiledValuesFrom(int bottom)
+{
+    UnitBlockFreer freer;
+    for (int i = s_sym.top - 1; i >= bottom; --i)
+        freer.Value(&Sym()[i].val);
 }
 
 void FreeNamesFrom(int bottom)
@@ -523,6 +576,7 @@ extern "C" void YvOpenCode()
 {
     if (s_sym.store.IsReserved() &&
         s_sym.store.Reserved() < static_cast<size_t>(s_sym.sizeSetting) + kSymbolSpare) {
+        FreeCompiledValuesFrom(0);
         FreeNamesFrom(0);
         s_sym.store.Release();
     }
@@ -533,6 +587,7 @@ extern "C" void YvOpenCode()
         s_sym.top = s_sym.capacity = 0;
     }
     // A unit left open is emptied, not leaked.
+    FreeCompiledValuesFrom(0);
     FreeNamesFrom(0);
     s_sym.store.Clear(static_cast<size_t>(s_sym.capacity) + (s_sym.capacity ? kSymbolSpare : 0));
     s_sym.capacity = std::max(s_sym.capacity, s_sym.sizeSetting);
@@ -559,8 +614,10 @@ extern "C" void YvOpenCode()
 
 extern "C" void YvCloseCode()
 {
-    if (s_sym.store.IsReserved())
+    if (s_sym.store.IsReserved()) {
+        FreeCompiledValuesFrom(0);
         FreeNamesFrom(0);
+    }
     if (s_lit.store.IsReserved())
         FreeLiteralsFrom(0);
     s_sym.store.Release();

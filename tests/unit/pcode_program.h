@@ -43,13 +43,6 @@ public:
     ~PcodeProgram()
     {
         YvRunFinish();
-        // Closing the unit frees the names only: the signatures and class
-        // tables made here are freed here (values that copied them share).
-        for (int index : defined_) {
-            YvValue *v = &YvRunGlobal(index)->val;
-            if (YvValType(v) == YVT_FUNCTION || YvValType(v) == YVT_CLASS)
-                YvFreeValue(v);
-        }
         YvCloseCode();
         YvLibFreeFunctions();
         YvRunResetState();
