@@ -24,6 +24,7 @@ EXT_FUNCTION ExtSumOver(YvValue *result, YvValue *args, int count)
     double sum = 0;
     for (int i = 0; i < args[1].w1; ++i) {
         YvValue x;
+        YvValSetZero(&x);
         YvValSetInt(&x, i);
         YvValue y;
         YvValSetZero(&y);
