@@ -194,8 +194,11 @@ void doClass(bool isPublic, uint32_t)
             needToken(YVTK_COLON);
             isPublic = tok == YVTK_PUBLIC;
         } else if (tok == YVTK_IDENT || tok == YVTK_TILDE) {
+            ParseProgress mark = markParseProgress();
             declareFunctionMember(name, memberBase, pending);
             pending = 0;
+            if (!fSkipIfStuck(mark))
+                break;
         } else {
             iNextToken();
             parseError(kErrOutOfPlace, SYvTokenName(tok));
