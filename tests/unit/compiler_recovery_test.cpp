@@ -109,7 +109,7 @@ TEST(CompilerRecovery, BrokenProgramsEndWithErrors)
 
 // Where recovery lands: the token that stopped a statement is reported once
 // and then skipped; a function named like a class or a variable is refused
-// and leaves that name's value alone.
+// and so is a class named like one: the value under the name stays whole.
 TEST(CompilerRecovery, MessagesOfRecoveredInput)
 {
     struct Case {
@@ -126,6 +126,8 @@ TEST(CompilerRecovery, MessagesOfRecoveredInput)
          "';' expected but found ')' | ')' out of place | ';' expected but found ')'"},
         {"decl m = <1, 2>; m() {}", "'m' duplicate identifier"},
         {"class A { decl x; }; A() {} B() { return new A(); }", "'A' duplicate identifier"},
+        {"decl m = <1, 2>; class m { decl x; }; f() { return m; }", "'m' duplicate identifier"},
+        {"class A { decl x; }; class A { decl y; f(); };", "'A' duplicate identifier"},
     };
     for (const Case &c : kCases) {
         Outcome out = compile(c.source);
