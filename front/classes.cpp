@@ -130,7 +130,15 @@ void doClass(bool isPublic, uint32_t)
         return;
     }
     std::string name = getIdentifier(SYvScanText(), true);
-    YvSymbol *cls = symAdd(0, name.c_str(), YVF_GLOBAL | YVT_CLASS);
+    YvSymbol *cls = nullptr;
+    if (symDefined(0, name.c_str(), iSymTop())) {
+        // The name is taken: the members are compiled into a class without
+        // a name, so the value already held under the name stays whole.
+        parseError(kErrDuplicate, name.c_str());
+        cls = YvSymAppendGlobal("", YVF_GLOBAL | YVT_CLASS);
+    } else {
+        cls = symAdd(0, name.c_str(), YVF_GLOBAL | YVT_CLASS);
+    }
     if (!cls)
         return;
     int classIndex = iSymIndex(cls);
@@ -194,8 +202,11 @@ void doClass(bool isPublic, uint32_t)
             needToken(YVTK_COLON);
             isPublic = tok == YVTK_PUBLIC;
         } else if (tok == YVTK_IDENT || tok == YVTK_TILDE) {
+            ParseProgress mark = markParseProgress();
             declareFunctionMember(name, memberBase, pending);
             pending = 0;
+            if (!fSkipIfStuck(mark))
+                break;
         } else {
             iNextToken();
             parseError(kErrOutOfPlace, SYvTokenName(tok));

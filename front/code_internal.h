@@ -53,6 +53,7 @@ struct ParseState {
     int fImplicitDecl = 0;
     int fInsert = 0;
     std::string sNamespace;   // open namespace, empty for none
+    unsigned long long cTokensScanned = 0;  // tokens read from the scanner, end of file aside
 };
 ParseState &YvParseState();
 // Back to the settings at load (for tests).
@@ -65,6 +66,17 @@ void setPeekedToken(int code);
 int fMatchToken(int code);
 void needToken(int code);
 int iMatchTokenArray(const int *codes, int n);
+
+// Progress of the parse, for loops that call a parser which may report an
+// error and leave the token that stopped it unread: when nothing was read
+// since the mark, fSkipIfStuck consumes that token so the loop moves on.  It
+// returns false (and consumes nothing) when stuck at the end of the file.
+struct ParseProgress {
+    unsigned long long scanned;
+    int peeked;
+};
+ParseProgress markParseProgress();
+bool fSkipIfStuck(const ParseProgress &mark);
 
 // Parse errors: the message goes through YvCompileMessage with the line.
 void parseError(int code, const char *name);

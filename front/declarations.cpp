@@ -283,8 +283,9 @@ void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member
     ParseState &ps = YvParseState();
     YvSymbol *fn = member;
     bool known = member != nullptr;
+    YvSymbol *old = nullptr;
     if (!fn) {
-        YvSymbol *old = symDefined(0, name.c_str(), iGlobalTop());
+        old = symDefined(0, name.c_str(), iGlobalTop());
         if (old && (old->val.type & YVT_MASK) == YVT_FUNCTION) {
             fn = old;
             known = true;
@@ -292,8 +293,16 @@ void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member
     }
     int fnIndex = (fn && !member) ? iSymIndex(fn) : -1;
     if (!fn) {
-        fn = symAdd(0, name.c_str(), YVF_GLOBAL | YVF_EXTERN | YVT_FUNCTION |
-                                         (flags & (YVF_STATIC | YVF_UNIT_STATIC | YVF_GAUSS_KEYWORD)));
+        const uint32_t word = YVF_GLOBAL | YVF_EXTERN | YVT_FUNCTION |
+                              (flags & (YVF_STATIC | YVF_UNIT_STATIC | YVF_GAUSS_KEYWORD));
+        if (old && !(old->val.type & YVF_EXTERN)) {
+            // The name holds a class or a variable: its value must survive,
+            // so the function is compiled into a record without a name.
+            parseError(kErrDuplicate, name.c_str());
+            fn = YvSymAppendGlobal("", word);
+        } else {
+            fn = symAdd(0, name.c_str(), word);
+        }
         if (!fn)
             return;
         fnIndex = iSymIndex(fn);

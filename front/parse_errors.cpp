@@ -127,6 +127,18 @@ void parseWarning(int code, const char *name)
         parseError(code, name);
 }
 
+namespace {
+
+int scanToken(ParseState &ps)
+{
+    int token = IYvScanToken();
+    if (token != YVTK_EOF)
+        ++ps.cTokensScanned;
+    return token;
+}
+
+} // namespace
+
 int iNextToken()
 {
     ParseState &ps = YvParseState();
@@ -135,14 +147,14 @@ int iNextToken()
         ps.iPeekedToken = 0;
         return token;
     }
-    return IYvScanToken();
+    return scanToken(ps);
 }
 
 int iPeekToken()
 {
     ParseState &ps = YvParseState();
     if (!ps.iPeekedToken)
-        ps.iPeekedToken = IYvScanToken();
+        ps.iPeekedToken = scanToken(ps);
     return ps.iPeekedToken;
 }
 
@@ -172,4 +184,25 @@ int iMatchTokenArray(const int *codes, int n)
         }
     }
     return 0;
+}
+
+ParseProgress markParseProgress()
+{
+    const ParseState &ps = YvParseState();
+    return ParseProgress{ps.cTokensScanned, ps.iPeekedToken};
+}
+
+bool fSkipIfStuck(const ParseProgress &mark)
+{
+    const ParseState &ps = YvParseState();
+    if (ps.cTokensScanned != mark.scanned)
+        return true;
+    // Nothing new was scanned: progress only when the token that waited at
+    // the mark has been consumed.
+    if (mark.peeked != 0 && mark.peeked != YVTK_EOF && ps.iPeekedToken != mark.peeked)
+        return true;
+    if (iPeekToken() == YVTK_EOF)
+        return false;
+    iNextToken();
+    return true;
 }

@@ -280,7 +280,10 @@ void doSwitch(bool fallThrough)
             intoBody = 0;
             continue;
         }
+        ParseProgress mark = markParseProgress();
         doStatement(0);
+        if (!fSkipIfStuck(mark))
+            break;
     }
     landChain(nextCase);
     landChain(intoBody);
@@ -359,7 +362,10 @@ void doCompoundStatement()
             reportEndOfFile();
             break;
         }
+        ParseProgress mark = markParseProgress();
         doStatement(0);
+        if (!fSkipIfStuck(mark))
+            break;
     }
     endCompound(mark);
     fMatchToken(YVTK_RBRACE);

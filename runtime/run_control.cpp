@@ -246,6 +246,8 @@ int FYvRun(int index, const char *name)
 
 void YvRunExit(void)
 {
+    // The calls after main belong to the run that registered them.
+    s_cMainExitCalls = 0;
     MatCacheExit();
     FreeGlobalValues();
     YvFreeLiteralValues();

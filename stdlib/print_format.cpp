@@ -100,7 +100,8 @@ bool splitFormat(const char *format, FormatParts &parts)
 
 // The C library form of a format: its one conversion as written, every other
 // percent sign doubled so that it prints as itself ("\%" prints as "%").
-std::string safeFormat(const char *format, const FormatParts &parts)
+// With a letter other than NUL, that letter replaces the conversion letter.
+std::string safeFormat(const char *format, const FormatParts &parts, char letter = '\0')
 {
     std::string out;
     for (const char *p = format; p < parts.conversion;) {
@@ -112,6 +113,8 @@ std::string safeFormat(const char *format, const FormatParts &parts)
         }
     }
     out.append(parts.conversion, parts.letter + 1);
+    if (letter)
+        out.back() = letter;
     for (const char *p = parts.letter + 1; *p;) {
         if (p[0] == '%' && p[1] == '%') {
             out += "%%";
@@ -132,10 +135,7 @@ std::string withLetter(const char *format, char letter)
     FormatParts parts;
     if (!format || !splitFormat(format, parts) || !*parts.letter)
         return std::string("%") + letter;
-    std::string out = safeFormat(format, parts);
-    size_t at = out.size() - std::strlen(parts.letter);
-    out[at] = letter;
-    return out;
+    return safeFormat(format, parts, letter);
 }
 
 } // namespace
@@ -249,11 +249,15 @@ const char *yvGetStringFmt(int width, const char *format)
         std::snprintf(s_text, sizeof s_text, "%%%ds", width < 1 ? 1 : width);
         return s_text;
     }
-    // Keep the text before the conversion, its flags and field width.
+    // Keep the text before the conversion, its flags and field width; the
+    // zero flag goes, so that the text is padded with blanks.
     const char *p = parts.conversion + 1;
-    while (*p && (std::strchr("-+0 #", *p) || isDigit(static_cast<unsigned char>(*p))))
-        ++p;
     std::string text(format, p);
+    for (; *p && std::strchr("-+0 #", *p); ++p)
+        if (*p != '0')
+            text += *p;
+    while (isDigit(static_cast<unsigned char>(*p)))
+        text += *p++;
     text += 's';
     if (*parts.letter)
         text += parts.letter + 1;

@@ -60,9 +60,9 @@ void DotTest(YvValue *rtn, YvValue *v, Test test)
     }
 }
 
-// A difference counts as beyond the tolerance only when it is a number
-// above it (inside matrices a NaN difference passes).
-bool Exceeds(double a, double b, double e) { return std::fabs(a - b) > e; }
+// A difference beyond the tolerance; a NaN difference is never within it,
+// inside matrices as for two scalars.
+bool Exceeds(double a, double b, double e) { return !(std::fabs(a - b) <= e); }
 
 bool MatrixAgainstScalar(const YvValue *m, double x, double e)
 {

@@ -92,7 +92,7 @@ void printQuoted(PrintSink *sink, const YvValue *v)
             out += kControlLetters[c - 7];
         } else {
             char hex[8];
-            std::snprintf(hex, sizeof hex, "\\%02x", c);
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
             out += hex;
         }
     }

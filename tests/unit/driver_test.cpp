@@ -215,6 +215,36 @@ TEST(DriverRuns, SecondRunHasItsBuiltIns)
     std::remove(path.c_str());
 }
 
+int g_exitCallsRun = 0;
+
+void CountExitCall() { ++g_exitCallsRun; }
+
+// A built-in that asks for a call after main, as a library cleaning up would.
+void RegisterExitCall(YvValue *, YvValue *, int) { YvRunMainExitCall(CountExitCall); }
+
+// Calls registered after main belong to their run: a second run in the same
+// process runs only its own. The exit code is the number of calls made over
+// two runs.
+TEST(DriverRuns, ExitCallsRunOncePerRun)
+{
+    const std::string path = std::string(YV_TEST_BINARY_DIR) + "/driver_test_exit_calls.yv";
+    std::ofstream(path) << "drivertestatexit();\nmain()\n{\n    drivertestatexit();\n}\n";
+    auto twice = [&path] {
+        YvMainInit();
+        SetYvMessage(nullptr);
+        FYvLibAddFunction("$drivertestatexit", RegisterExitCall, 0);
+        std::string copy = path;
+        char a0[] = "yv", a1[] = "-b";
+        char *argv[] = {a0, a1, copy.data(), nullptr};
+        for (int run = 0; run < 2; ++run)
+            YvMain(3, argv);
+        std::fflush(stdout);
+        std::_Exit(g_exitCallsRun);
+    };
+    EXPECT_EXIT(twice(), ::testing::ExitedWithCode(2), "");
+    std::remove(path.c_str());
+}
+
 TEST(DriverCommand, SplitsAtBlanksAndQuotes)
 {
     struct Case {

@@ -13,7 +13,9 @@
 //   draws                   every drawing request, arguments copied
 //   windowResult/drawResult what the window and drawing call-backs answer
 // YvFatalError does not end the process: it throws yvtest::FatalExit, so a
-// test can EXPECT_THROW it. The run-time jump is left as it was.
+// test can EXPECT_THROW it. With messageLimit set (0: none), the message past
+// that many throws yvtest::MessageFlood, so a runaway loop of messages fails
+// a test instead of hanging it. The run-time jump is left as it was.
 //
 // By default the output and input pipes are created (size 0: 4096 and 2048
 // bytes), so program output and input go through the call-backs; pass
@@ -38,6 +40,8 @@ namespace yvtest {
 struct FatalExit {
     int status;
 };
+
+struct MessageFlood {};
 
 struct DrawRequest {
     std::string type;
@@ -105,6 +109,7 @@ public:
     std::vector<DrawRequest> draws;
     int windowResult = 1;
     int drawResult = 1;
+    size_t messageLimit = 0;
 
 private:
     static HostCapture *&current()
@@ -118,7 +123,13 @@ private:
         return p && n > 0 ? std::vector<double>(p, p + n) : std::vector<double>();
     }
 
-    static void onMessage(const char *s) { current()->messages.push_back(text(s)); }
+    static void onMessage(const char *s)
+    {
+        HostCapture *c = current();
+        if (c->messageLimit && c->messages.size() >= c->messageLimit)
+            throw MessageFlood{};
+        c->messages.push_back(text(s));
+    }
     static void onRunMessage(const char *s) { current()->runMessages.push_back(text(s)); }
     static void onPuts(const char *s) { current()->output += text(s); }
     static void onGets(char *buffer, int capacity)

@@ -79,6 +79,7 @@ TEST_F(MatrixLayoutTest, StringFormatKeepsFlagsWidthAndSurroundingText)
         {0, "%#13.5g", "%#13s"},   {0, "%8.3f", "%8s"},     {0, "x=%-10.2e!", "x=%-10s!"},
         {0, "%g", "%s"},           {5, nullptr, "%5s"},      {0, nullptr, "%1s"},
         {9, "no conversion", "%9s"}, {4, "%12.3f and a much longer tail of text", "%4s"},
+        {0, "%08.3f", "%8s"},      {0, "%-0+10.1e", "%-+10s"},
     };
     for (const Case &c : cases)
         EXPECT_STREQ(yvGetStringFmt(c.width, c.format), c.expected) << (c.format ? c.format : "null");

@@ -124,7 +124,8 @@ TEST_F(StdBuiltins, FuzzyAndExactEquality)
         {DoubleVal(NaN), DoubleVal(NaN), 0, 0},
         {MatVal({{1, 1}, {1, 1}}), MatVal({{1}}), 1, 1},
         {DoubleVal(2), MatVal({{2, 2.1}}), 0, 0},
-        {MatVal({{1, NaN}}), MatVal({{1, 2}}), 1, 1},
+        {MatVal({{1, NaN}}), MatVal({{1, 2}}), 0, 0},
+        {MatVal({{NaN}}), MatVal({{1, NaN}}), 0, 0},
         {EmptyMatVal(0, 0), MatVal({{5}}), 1, 1},
     };
     for (Case &c : cases) {

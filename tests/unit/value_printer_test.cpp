@@ -108,7 +108,7 @@ TEST_F(ValuePrinterTest, ScalarsAndStringsByFormatClass)
         {StrVal(""), "%3c", "   ", 0},
         {StrVal("abc"), "%8.3f", "abc", 0},
         {StrVal("a\tb\"c"), "%v", "\"a\\tb\\\"c\"", 0},
-        {StrVal("'\\\x01\x7f\xff\r"), "%v", "\"\\'\\\\\\01\x7f\\ff\\r\"", 0},
+        {StrVal("'\\\x01\x7f\xff\r"), "%v", "\"\\'\\\\\\x01\x7f\\xff\\r\"", 0},
         {NullVal(), "%5d", ".Null", 0},
         {file, "%v", "(file)", 0},
     };
