@@ -52,7 +52,9 @@ constexpr size_t kMaxPackageName = 48;
 int s_cLinkErrors = 0;
 // Signatures of bound extension functions: the symbols' own texts, which
 // the symbol table does not free once the symbol is a library function.
-std::vector<char *> s_externSignatures;
+// Never destroyed, so the texts stay reachable until they are freed even
+// when the process ends with the registry still in place.
+std::vector<char *> &s_externSignatures = *new std::vector<char *>;
 
 std::string LinkLine(const char *prefix, int code, const char *name)
 {

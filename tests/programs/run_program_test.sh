@@ -3,7 +3,9 @@
 #
 # In dir, with TZ=UTC, runs   <yv> -b prog.yv
 # or, when dir/prog.args exists, <yv> followed by the words of that file
-# (split at blanks; it names the program itself where it needs one).
+# (split at blanks; it names the program itself where it needs one), where
+# @BINARY_DIR@ stands for the build directory (YV_TEST_BINARY_DIR), e.g. to
+# find the test libraries in @BINARY_DIR@/testlibs.
 # Standard output and standard error together must equal dir/prog.out byte
 # for byte, and the exit status must equal dir/prog.status (default 0).
 # On a mismatch it prints a unified diff and fails.
@@ -16,6 +18,7 @@ cd "$dir" || exit 2
 
 if [ -f "$name.args" ]; then
     read -r -a args < "$name.args" || true
+    args=("${args[@]/@BINARY_DIR@/${YV_TEST_BINARY_DIR:-}}")
 else
     args=(-b "$name.yv")
 fi
