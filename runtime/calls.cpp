@@ -58,7 +58,8 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
         total += IsSpreadable(&first[i]) ? first[i].w1 : 1;
     if (total != k)
         return false;
-    if ((first - pvStack) + k >= s_cStackSize + 119)
+    // The spread arguments and the call frame above them must fit.
+    if (static_cast<long>(k) + 1 > pvStackEnd - first)
         YvRunError(kErrStackOverflow, nullptr);
     std::vector<YvValue> spread;
     try {
@@ -92,6 +93,7 @@ void CallFunction(YvValue *f, int n)
     if ((f->type & YVF_MEMBER) && f->bound) {
         // A bound member function: the object and the int 0 become the hidden
         // leading arguments.
+        YvRunNeedSlots(3);
         std::memmove(static_cast<void *>(f + 3), f + 1, static_cast<size_t>(n) * sizeof(YvValue));
         f[1] = *f->bound;
         f[1].type = YVT_CLASS;
@@ -110,7 +112,7 @@ void CallFunction(YvValue *f, int n)
         n = k;
     }
 
-    YvValue *frame = pvSP + 1;
+    YvValue *frame = YvRunPush();
     CallFrame record{};
     record.declArgs16 = static_cast<uint32_t>(s_cDeclArgs) * 16u;
     record.ap = static_cast<int32_t>(pvAP - pvStack);
@@ -155,12 +157,14 @@ void CallBuiltin(YvValue *f, int n)
     result.type = YVT_INT;
     result.w1 = 0;
     f->fn(&result, f + 1, n);
+    // A result that is not owned may point into an argument: copy it while
+    // the arguments still live.
+    YvRunMakeByValue(&result);
     while (pvSP > f) {
         YvRunFreeByValue(pvSP);
         --pvSP;
     }
     *f = result;
-    YvRunMakeByValue(f);
 }
 
 // A function named by a string: a global function of that name or a

@@ -19,6 +19,7 @@ YvValue *pvStack = nullptr;
 YvValue *pvSP = nullptr;
 YvValue *pvAP = nullptr;
 YvValue *pvBP = nullptr;
+YvValue *pvStackEnd = nullptr;
 int s_cDeclArgs = 0;
 int s_iFileNameLit = -1;
 const char *s_sIntFunc = nullptr;
@@ -266,6 +267,7 @@ Flow opDup(int n)
 {
     if (n < 1)
         return Flow::Next;
+    YvRunNeedSlots(n);
     YvValue *first = pvSP - n + 1;
     for (int i = 0; i < n; ++i) {
         YvValue *v = YvRunPush();
@@ -474,11 +476,7 @@ YvSymbol *YvRunGlobal(int n) { return YvGetSymGloBase() + n; }
 
 YvValue *YvRunLiteral(int n) { return YvGetLitStack() + n; }
 
-YvValue *YvRunPush()
-{
-    ++pvSP;
-    return pvSP;
-}
+void YvRunStackOverflow() { YvRunError(3, nullptr); }
 
 void YvRunLoadOverTop(const YvValue *source)
 {

@@ -18,6 +18,7 @@ extern YvValue *pvStack;      // slot 0 of the usable stack (one spare below)
 extern YvValue *pvSP;         // topmost occupied slot
 extern YvValue *pvAP;         // first argument of the running call
 extern YvValue *pvBP;         // first local of the running call
+extern YvValue *pvStackEnd;   // one past the last usable slot
 extern int s_cDeclArgs;       // declared argument count of the running function
 extern int s_iFileNameLit;    // literal index of the current file name, -1 unknown
 extern const char *s_sIntFunc; // name of the built-in being called
@@ -99,8 +100,20 @@ const char *SYvFunctionName(const YvValue *fn);
 // Global n, literal n.
 YvSymbol *YvRunGlobal(int n);
 YvValue *YvRunLiteral(int n);
-// Pushes a slot and returns it.
-YvValue *YvRunPush();
+// Raises 3 "stack overflow" unless n more slots fit above the top.
+[[noreturn]] void YvRunStackOverflow();
+inline void YvRunNeedSlots(long n)
+{
+    if (n > pvStackEnd - pvSP - 1)
+        YvRunStackOverflow();
+}
+// Pushes a slot and returns it; 3 "stack overflow" when the stack is full.
+inline YvValue *YvRunPush()
+{
+    if (pvSP + 1 >= pvStackEnd)
+        YvRunStackOverflow();
+    return ++pvSP;
+}
 
 // Frees the top slot when it owns and overwrites it with a shallow copy.
 void YvRunLoadOverTop(const YvValue *source);

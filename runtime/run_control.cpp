@@ -65,7 +65,7 @@ void FreeStack()
     }
     std::free(s_pvStackBlock);
     s_pvStackBlock = nullptr;
-    pvStack = pvSP = pvAP = pvBP = nullptr;
+    pvStack = pvSP = pvAP = pvBP = pvStackEnd = nullptr;
 }
 
 bool AllocateStack()
@@ -76,6 +76,7 @@ bool AllocateStack()
     if (!s_pvStackBlock)
         return false;
     pvStack = s_pvStackBlock + 1;
+    pvStackEnd = s_pvStackBlock + slots;
     return true;
 }
 
@@ -252,6 +253,8 @@ void YvRunExit(void)
     YvFreeLiteralValues();
     FreeStack();
     ResetRegisters();
+    // The next run counts its own link errors.
+    YvResetLinkErrors();
 }
 
 void YvRunFinish(void) { YvRunExit(); }
