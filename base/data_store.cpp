@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "yvmatrix.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 #include "yvtextwin.h"
 
 namespace {

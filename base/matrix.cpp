@@ -2,7 +2,7 @@
 // separately allocated rows, copies and fills.
 
 #include "yvmatrix.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 //
 // The text is made in a local buffer large enough for any precision (capped
 // at YV_PRINTDOUBLE_MAXPREC) and then copied to the caller's buffer, whose
-// size contract is given in yvspecial.h.
+// size contract is given in yvnan.h.
 
-#include "yvspecial.h"
+#include "yvnan.h"
 #include "yvstring.h"
 
 #include "base/intmath.h"

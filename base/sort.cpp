@@ -2,7 +2,7 @@
 // share one gap sequence, so equal keys end up in the same order everywhere.
 
 #include "yvsort.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 #include "yvtextwin.h"
 
 #include "base/intmath.h"

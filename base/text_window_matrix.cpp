@@ -1,7 +1,7 @@
 // Layout of a labelled matrix in the text window: blocks of columns that fit
 // a line of 80 characters, with row labels left-aligned and column labels
 // and numbers right-aligned in fields of 12.
-#include "yvspecial.h"
+#include "yvnan.h"
 #include "yvtextwin.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "front/compiler_internal.h"
 #include "yvmatrix.h"
 #include "yvscan.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 namespace {
 

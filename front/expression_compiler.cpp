@@ -10,7 +10,7 @@
 
 #include "front/compiler_internal.h"
 #include "yvscan.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "base/intmath.h"
 #include "front/compiler_internal.h"
 #include "yvmatrix.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 YV_EXTERN_C_BEGIN
 
-/* The missing value (the NaN of yvspecial.h). */
+/* The missing value (the NaN of yvnan.h). */
 YV_EXPORT double DMisNaN(void);
 /* 1 when x is missing (any NaN), else 0. */
 YV_EXPORT int IsDbMissing(double x);

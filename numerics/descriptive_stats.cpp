@@ -7,7 +7,7 @@
 #include "numerics/decomp_work.h"
 #include "yvdecomp.h"
 #include "yvkernels.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 namespace {
 

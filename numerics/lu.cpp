@@ -9,7 +9,7 @@
 #include "yvkernels.h"
 #include "yvlinalg.h"
 #include "yvmatrix.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "yvprob.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "yvdecomp.h"
 #include "yvkernels.h"
 #include "yvmatrix.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "yvcode.h"
 #include "yvhost.h"
 #include "yvruntime.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 #include "yvtokens.h"
 
 int s_iPcode = 0;

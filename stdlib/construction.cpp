@@ -11,7 +11,7 @@
 #include "base/intmath.h"
 #include "yvext.h"
 #include "yvhost.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 #include "stdlib/std_builtins_internal.h"
 

@@ -7,7 +7,7 @@
 
 #include "base/intmath.h"
 #include "stdlib/print_internal.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 #include "yvtime.h"
 
 namespace {

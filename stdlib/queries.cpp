@@ -8,7 +8,7 @@
 #include "yvext.h"
 #include "yvcode.h"
 #include "yvkernels.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 #include "runtime/interpreter_internal.h"
 #include "stdlib/std_builtins_internal.h"

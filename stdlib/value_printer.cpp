@@ -8,7 +8,7 @@
 #include "runtime/interpreter_internal.h"
 #include "yvext.h"
 #include "yvhost.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "host_capture.h"
 #include "runtime/values_internal.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "builtin_values.h"
 #include "yvext.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 using namespace yvbuiltins;
 

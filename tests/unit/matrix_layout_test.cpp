@@ -6,7 +6,7 @@
 
 #include "print_test_util.h"
 #include "stdlib/print_internal.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 #include "yvtime.h"
 
 using printtest::StrVal;

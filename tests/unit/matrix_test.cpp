@@ -1,5 +1,5 @@
 #include "yvmatrix.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 #include <climits>
 #include <gtest/gtest.h>

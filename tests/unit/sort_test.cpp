@@ -1,5 +1,5 @@
 #include "yvsort.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 #include "yvtextwin.h"
 
 #include "base/text_window_internal.h"

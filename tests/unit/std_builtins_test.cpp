@@ -13,7 +13,7 @@
 #include "yvhost.h"
 #include "yvkernels.h"
 #include "yvruntime.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 
 using namespace yvbuiltins;
 

@@ -1,5 +1,5 @@
 #include "base/text_window_internal.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 #include "yvstring.h"
 #include "yvtextwin.h"
 

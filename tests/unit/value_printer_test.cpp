@@ -13,7 +13,7 @@
 #include "print_test_util.h"
 #include "stdlib/print_internal.h"
 #include "yvstdsvc.h"
-#include "yvspecial.h"
+#include "yvnan.h"
 #include "yvtime.h"
 
 using printtest::ArrayVal;

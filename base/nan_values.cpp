@@ -1,6 +1,6 @@
 // NaN and infinity made and recognised by their bits.
 
-#include "yvspecial.h"
+#include "yvnan.h"
 
 #include <cstdint>
 #include <cstring>

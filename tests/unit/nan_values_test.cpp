@@ -1,4 +1,4 @@
-#include "yvspecial.h"
+#include "yvnan.h"
 
 #include <cmath>
 #include <cstdint>

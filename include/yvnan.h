@@ -3,8 +3,8 @@
  * NaN is the missing value of the whole engine; it and the infinities are
  * made and recognised by their bits, so that the tests hold whatever the
  * floating-point settings. */
-#ifndef YVSPECIAL_H
-#define YVSPECIAL_H
+#ifndef YVNAN_H
+#define YVNAN_H
 
 #include <stdint.h>
 
