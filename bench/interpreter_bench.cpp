@@ -2,12 +2,12 @@
 // compiler emits it: a counting loop with locals (s = s + i for i below n)
 // and the recursive calls of fib(n). Prints one line per case:
 //   <operation> <n> <seconds>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "bench/bench_timing.h"
 #include "front/code_internal.h"
 #include "runtime/interpreter_internal.h"
 #include "yvcode.h"
@@ -15,20 +15,6 @@
 #include "yvtokens.h"
 
 namespace {
-
-template <typename F>
-double bestOf(int reps, F &&f)
-{
-    double best = 1e300;
-    for (int r = 0; r < reps; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (s < best)
-            best = s;
-    }
-    return best;
-}
 
 int Function(const char *name, int argc)
 {

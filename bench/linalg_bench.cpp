@@ -1,41 +1,13 @@
 // Times the matrix product, the general inverse and the Choleski
 // decomposition at n = 100, 500, 1000. Prints one line per case:
 //   <operation> <n> <seconds>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "bench/bench_timing.h"
 #include "yvkernels.h"
 #include "yvlinalg.h"
 #include "yvmatrix.h"
-
-namespace {
-
-void fill(double **m, int n, unsigned seed)
-{
-    unsigned s = seed;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            s = s * 1664525u + 1013904223u;
-            m[i][j] = (double(s >> 8) / double(1u << 24)) * 2 - 1;
-        }
-}
-
-template <typename F>
-double bestOf(int reps, F &&f)
-{
-    double best = 1e300;
-    for (int r = 0; r < reps; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (s < best)
-            best = s;
-    }
-    return best;
-}
-
-} // namespace
 
 int main()
 {

@@ -3,9 +3,9 @@
 // n x n matrix, x = x + 1 on a small matrix, and the matrix product through
 // the "*" operator. Prints one line per case:
 //   <operation> <n> <seconds>
-#include <chrono>
 #include <cstdio>
 
+#include "bench/bench_timing.h"
 #include "runtime/indexing_internal.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/operators_internal.h"
@@ -14,20 +14,6 @@
 #include "yvtokens.h"
 
 namespace {
-
-template <typename F>
-double bestOf(int reps, F &&f)
-{
-    double best = 1e300;
-    for (int r = 0; r < reps; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (s < best)
-            best = s;
-    }
-    return best;
-}
 
 YvValue Shallow(const YvValue &v)
 {

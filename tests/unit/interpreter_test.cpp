@@ -11,40 +11,10 @@
 #include "runtime/operators_internal.h"
 #include "runtime/values_internal.h"
 
+using yvtest::EmitCall;
 using yvtest::PcodeProgram;
 
 namespace {
-
-// Emits a call of global function f with the arguments that push() emits,
-// leaving the result on the stack.
-template <class Push>
-void EmitCall(PcodeProgram &p, int f, int argc, Push push)
-{
-    p.Emit(YVOP_PSH, 0);
-    p.Emit(YVOP_LOD, f);
-    push();
-    p.Emit(YVOP_CAL, argc);
-}
-
-// "c$seq": the array n, n - 1, ..., 1 of ints.
-void Seq(YvValue *result, YvValue *args, int)
-{
-    int n = args[0].w1;
-    result->type = YVT_ARRAY | YVF_OWNED;
-    result->w1 = n;
-    result->arr = static_cast<YvValue *>(std::calloc(static_cast<size_t>(n), sizeof(YvValue)));
-    for (int i = 0; i < n; ++i) {
-        result->arr[i].type = YVT_INT;
-        result->arr[i].w1 = n - i;
-    }
-}
-
-// "c$same": its argument, not owned.
-void Same(YvValue *result, YvValue *args, int)
-{
-    *result = args[0];
-    result->type &= ~YVF_OWNED;
-}
 
 // fact(n) = n <= 1 ? 1 : n * fact(n - 1)
 int EmitFactorial(PcodeProgram &p)
@@ -140,7 +110,7 @@ TEST(InterpreterTest, ArgumentCountsAndArraySpreading)
     for (const ArgCountCase &c : cases) {
         SCOPED_TRACE(c.what);
         PcodeProgram p;
-        ASSERT_TRUE(FYvLibAddFunction("c$seq", Seq, 0));
+        ASSERT_TRUE(FYvLibAddFunction("c$seq", yvtest::SeqBuiltin, 0));
         int result = p.Global("result");
         int seq = p.DeclareFunction("seq", 1, nullptr, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
         int f = p.BeginFunction("f", 2);
@@ -174,7 +144,7 @@ TEST(InterpreterTest, ArgumentCountsAndArraySpreading)
 TEST(InterpreterTest, BuiltinResultIsOwnedCopyAndStringsCallByName)
 {
     PcodeProgram p;
-    ASSERT_TRUE(FYvLibAddFunction("c$same", Same, 0));
+    ASSERT_TRUE(FYvLibAddFunction("c$same", yvtest::BorrowBuiltin, 0));
     int copy = p.Global("copy");
     int viaName = p.Global("viaName");
     int hello = p.StringLiteral("hello");
@@ -413,7 +383,7 @@ TEST(InterpreterTest, MembersByNameAddressesAndBoundFunctions)
 {
     PcodeProgram p;
     ASSERT_TRUE(FYvLibAddFunction("c$deref", Deref, 0));
-    ASSERT_TRUE(FYvLibAddFunction("c$seq", Seq, 0));
+    ASSERT_TRUE(FYvLibAddFunction("c$seq", yvtest::SeqBuiltin, 0));
     int deref = p.DeclareFunction("deref", 1, nullptr, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
     int seq = p.DeclareFunction("seq", 1, nullptr, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
     int obj = p.Global("obj");

@@ -176,6 +176,37 @@ public:
     }
 };
 
+// Emits a call of global function f with the arguments that push() emits,
+// leaving the result on the stack.
+template <class Push>
+void EmitCall(PcodeProgram &p, int f, int argc, Push push)
+{
+    p.Emit(YVOP_PSH, 0);
+    p.Emit(YVOP_LOD, f);
+    push();
+    p.Emit(YVOP_CAL, argc);
+}
+
+// Built-in "c$seq": the owned array n, n - 1, ..., 1 of ints.
+inline void SeqBuiltin(YvValue *result, YvValue *args, int)
+{
+    int n = args[0].w1;
+    result->type = YVT_ARRAY | YVF_OWNED;
+    result->w1 = n;
+    result->arr = static_cast<YvValue *>(std::calloc(static_cast<size_t>(n), sizeof(YvValue)));
+    for (int i = 0; i < n; ++i) {
+        result->arr[i].type = YVT_INT;
+        result->arr[i].w1 = n - i;
+    }
+}
+
+// Built-in "c$same": its argument, not owned.
+inline void BorrowBuiltin(YvValue *result, YvValue *args, int)
+{
+    *result = args[0];
+    result->type &= ~YVF_OWNED;
+}
+
 } // namespace yvtest
 
 #endif

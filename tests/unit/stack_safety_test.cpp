@@ -14,37 +14,10 @@
 #include "yvmain.h"
 #include "yvruntime.h"
 
+using yvtest::EmitCall;
 using yvtest::PcodeProgram;
 
 namespace {
-
-// "c$seq": the owned array n, n - 1, ..., 1.
-void SeqOf(YvValue *result, YvValue *args, int)
-{
-    int n = args[0].w1;
-    result->type = YVT_ARRAY | YVF_OWNED;
-    result->w1 = n;
-    result->arr = static_cast<YvValue *>(std::calloc(static_cast<size_t>(n), sizeof(YvValue)));
-    for (int i = 0; i < n; ++i) {
-        result->arr[i].type = YVT_INT;
-        result->arr[i].w1 = n - i;
-    }
-}
-
-// "c$borrow": its argument, not owned.
-void Borrow(YvValue *result, YvValue *args, int)
-{
-    *result = args[0];
-    result->type &= ~YVF_OWNED;
-}
-
-void Call(PcodeProgram &p, int f, int argc, const std::function<void()> &push)
-{
-    p.Emit(YVOP_PSH, 0);
-    p.Emit(YVOP_LOD, f);
-    push();
-    p.Emit(YVOP_CAL, argc);
-}
 
 TEST(StackSafetyTest, PushesBeyondTheStackRaiseStackOverflow)
 {
@@ -56,10 +29,10 @@ TEST(StackSafetyTest, PushesBeyondTheStackRaiseStackOverflow)
         {"recursion without locals",
          [](PcodeProgram &p) {
              int f = p.BeginFunction("f", 0);
-             Call(p, f, 0, [] {});
+             EmitCall(p, f, 0, [] {});
              p.Emit(YVOP_RET, 1);
              p.BeginFunction("main", 0);
-             Call(p, f, 0, [] {});
+             EmitCall(p, f, 0, [] {});
              p.Emit(YVOP_RET, 0);
          }},
         {"long argument list",
@@ -67,7 +40,7 @@ TEST(StackSafetyTest, PushesBeyondTheStackRaiseStackOverflow)
              int f = p.BeginFunction("f", -1);
              p.Emit(YVOP_RET, 0);
              p.BeginFunction("main", 0);
-             Call(p, f, 400, [&p] {
+             EmitCall(p, f, 400, [&p] {
                  for (int i = 0; i < 400; ++i)
                      p.Emit(YVOP_PSH, i);
              });
@@ -75,7 +48,7 @@ TEST(StackSafetyTest, PushesBeyondTheStackRaiseStackOverflow)
          }},
         {"array spread over parameters",
          [](PcodeProgram &p) {
-             ASSERT_TRUE(FYvLibAddFunction("c$seq", SeqOf, 0));
+             ASSERT_TRUE(FYvLibAddFunction("c$seq", yvtest::SeqBuiltin, 0));
              int seq = p.DeclareFunction("seq", 1, nullptr, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
              int f = p.BeginFunction("f", 30);
              p.Emit(YVOP_RET, 0);
@@ -83,7 +56,7 @@ TEST(StackSafetyTest, PushesBeyondTheStackRaiseStackOverflow)
              p.Emit(YVOP_INT, 45); // locals fill the stack up to its size
              for (int i = 0; i < 100; ++i) // and expressions its spare slots
                  p.Emit(YVOP_PSH, i);
-             Call(p, f, 1, [&] { Call(p, seq, 1, [&p] { p.Emit(YVOP_PSH, 30); }); });
+             EmitCall(p, f, 1, [&] { EmitCall(p, seq, 1, [&p] { p.Emit(YVOP_PSH, 30); }); });
              p.Emit(YVOP_RET, 0);
          }},
         {"duplication",
@@ -108,13 +81,13 @@ TEST(StackSafetyTest, PushesBeyondTheStackRaiseStackOverflow)
 TEST(StackSafetyTest, BorrowedBuiltinResultOutlivesItsArguments)
 {
     PcodeProgram p;
-    ASSERT_TRUE(FYvLibAddFunction("c$seq", SeqOf, 0));
-    ASSERT_TRUE(FYvLibAddFunction("c$borrow", Borrow, 0));
+    ASSERT_TRUE(FYvLibAddFunction("c$seq", yvtest::SeqBuiltin, 0));
+    ASSERT_TRUE(FYvLibAddFunction("c$borrow", yvtest::BorrowBuiltin, 0));
     int seq = p.DeclareFunction("seq", 1, nullptr, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
     int borrow = p.DeclareFunction("borrow", 1, nullptr, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
     int kept = p.Global("kept");
     p.BeginFunction("main", 0);
-    Call(p, borrow, 1, [&] { Call(p, seq, 1, [&p] { p.Emit(YVOP_PSH, 3); }); });
+    EmitCall(p, borrow, 1, [&] { EmitCall(p, seq, 1, [&p] { p.Emit(YVOP_PSH, 3); }); });
     p.Emit(YVOP_STO, kept);
     p.Emit(YVOP_POP);
     p.Emit(YVOP_RET, 0);
