@@ -102,7 +102,7 @@ void buildTables(int classIndex, int memberBase)
     }
     for (int i = 0; i < inherited; ++i) {
         data[i].name = dupName(base->val.members[i].name);
-        data[i].val.type = base->val.members[i].val.type;
+        data[i].val.type = base->val.members[i].val.type & ~YVF_OWNED; // the type, not the value
     }
     int d = inherited, f = 0;
     for (int i = memberBase; i < top; ++i) {

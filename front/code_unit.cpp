@@ -125,8 +125,24 @@ private:
     std::unordered_set<void *> freed_;
 };
 
+// The content a global (or a class's static member) owns: its initial
+// value, or what the run left in it when the run did not free it.
+void FreeOwnedData(int bottom)
+{
+    for (int i = s_sym.top - 1; i >= bottom; --i) {
+        YvValue *v = &Sym()[i].val;
+        if ((v->type & YVT_MASK) == YVT_CLASS) {
+            for (int m = 0; v->members && m < v->w1; ++m)
+                YvFreeByValue(&v->members[m].val);
+        } else {
+            YvFreeByValue(v);
+        }
+    }
+}
+
 void FreeCompiledValuesFrom(int bottom)
 {
+    FreeOwnedData(bottom);
     UnitBlockFreer freer;
     for (int i = s_sym.top - 1; i >= bottom; --i)
         freer.Value(&Sym()[i].val);

@@ -32,6 +32,14 @@ bool sameConstant(const YvValue &a, const YvValue &b)
     return a.d == b.d; // a NaN never compares equal
 }
 
+bool ownsStorage(const YvValue &v)
+{
+    if (v.type & YVF_NULL)
+        return false;
+    uint32_t t = v.type & YVT_MASK;
+    return t == YVT_MATRIX || t == YVT_STRING || t == YVT_ARRAY;
+}
+
 void setSignature(YvSymbol *fn, const std::string &sig)
 {
     char *copy = static_cast<char *>(std::malloc(sig.size() + 1));
@@ -115,6 +123,10 @@ void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int &enumCounte
         }
     }
     v.type = (v.type & (YVT_MASK | YVF_NULL)) | flags;
+    // The global owns the content made for it, so that the run frees it at
+    // exit and an assignment frees the initial value it replaces.
+    if (ownsStorage(v))
+        v.type |= YVF_OWNED;
     if (reuse) {
         if (!sameConstant(s->val, v))
             parseError(kErrRedefinedConst, name);
