@@ -7,6 +7,7 @@
 
 #include "runtime/interpreter_internal.h"
 #include "runtime/operators_internal.h"
+#include "runtime/scalar_runs_internal.h"
 #include "runtime/values_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"
@@ -529,10 +530,30 @@ void interpret()
 {
     s_pcode = PYvGetPcode(&s_cPcode);
     s_fMarkers = s_fRunNumbering || YvIsDebug() || s_pvDebugAP || s_bDebugStep;
+    // Runs skip the line and name markers, so they are used only when the
+    // markers are not acted on.
+    ScalarRunTable *runs = s_fMarkers ? nullptr : YvRunScalarRunsFor(s_pcode, s_cPcode);
     for (;;) {
-        if (s_iPcode < 0 || s_iPcode >= s_cPcode)
+        int i = s_iPcode;
+        if (i < 0 || i >= s_cPcode)
             return; // ran off the code: nothing more to execute
-        const PcodeInstr ins = s_pcode[s_iPcode];
+        if (runs) {
+            int32_t r = runs->at[i];
+            if (r == kScalarRunUndecoded)
+                r = YvRunDecodeScalarRun(runs, i);
+            if (r >= 0) {
+                bool stuck = false;
+                int next = YvRunExecuteScalarRuns(runs, r, &stuck);
+                if (!stuck) {
+                    s_iPcode = next;
+                    continue;
+                }
+                i = s_iPcode = next;
+                if (i < 0 || i >= s_cPcode)
+                    return;
+            }
+        }
+        const PcodeInstr ins = s_pcode[i];
         Handler h = ins.op < YVOP_TABLE_SIZE ? s_opTable.h[ins.op] : opNop;
         if (h(ins.arg) == Flow::Return)
             return;

@@ -6,6 +6,7 @@
 
 #include "runtime/interpreter_internal.h"
 #include "runtime/registry_internal.h"
+#include "runtime/scalar_runs_internal.h"
 #include "runtime/values_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"
@@ -122,6 +123,7 @@ YvValue *runInterpreter(YvValue *mark, int check)
 
 void YvRunResetState()
 {
+    YvRunForgetScalarRuns();
     FreeStack();
     ResetRegisters();
     s_cStackSize = YV_STACK_SIZE_DEFAULT;
@@ -172,6 +174,8 @@ int IYvRunStart(void)
 
 int FYvRunInitMainFunc(int index, const char *name)
 {
+    // The code may have changed since the last run.
+    YvRunForgetScalarRuns();
     int count = 0;
     PcodeInstr *pcode = PYvGetPcode(&count);
     if (!pvStack) {
@@ -246,6 +250,7 @@ int FYvRun(int index, const char *name)
 
 void YvRunExit(void)
 {
+    YvRunForgetScalarRuns();
     // The calls after main belong to the run that registered them.
     s_cMainExitCalls = 0;
     MatCacheExit();

@@ -1,0 +1,47 @@
+// Straight-line runs of scalar code, decoded once and then executed without
+// the per-instruction dispatch of the interpreter loop.
+//
+// A run starts at any instruction and covers the loads, pushes, constant
+// loads, int and double operators and stores after it, up to and including a
+// jump. Its operands are read where they live (arguments, locals, globals,
+// literals and constants); only what stays on the stack is written there.
+// Before a run starts, every operand it reads is checked to hold an int or a
+// double (and the stack to have room). When one does not, the instruction at
+// the run's start executes on its own, so every other operand type and every
+// error keeps the one-instruction path. A jump into the middle of a run
+// finds the instructions there as they were.
+#ifndef YV_RUNTIME_SCALAR_RUNS_INTERNAL_H
+#define YV_RUNTIME_SCALAR_RUNS_INTERNAL_H
+
+#include <cstdint>
+
+#include "yvvalue.h"
+
+// What the per-instruction table holds besides a run's number.
+constexpr int32_t kScalarRunNone = -1;      // no run starts here
+constexpr int32_t kScalarRunUndecoded = -2; // not looked at yet
+
+// The runs of one stretch of p-code, one table entry per instruction.
+struct ScalarRunTable {
+    const PcodeInstr *code = nullptr;
+    int count = 0;
+    int32_t *at = nullptr; // count entries: a run number or one of the above
+};
+
+// The table for the code given, emptied first when the code is not the one
+// it was made for; null when runs are switched off or memory is short.
+ScalarRunTable *YvRunScalarRunsFor(const PcodeInstr *code, int count);
+// Decodes the run starting at index i; its number or kScalarRunNone.
+int32_t YvRunDecodeScalarRun(ScalarRunTable *table, int i);
+// Executes run r, then every run that starts where the last one went on:
+// the index to go on at. *stuck is set when the run starting there found an
+// operand that is not an int or a double (it changed nothing): the
+// instruction at that index then executes on its own.
+int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck);
+// Forgets every decoded run (the code changed or a new run starts).
+void YvRunForgetScalarRuns();
+// Switches runs on or off (on by default); the loop then runs instruction
+// by instruction.
+void YvRunUseScalarRuns(bool on);
+
+#endif

@@ -1,0 +1,98 @@
+// Straight-line scalar code runs in decoded runs; every case must give the
+// same value, error and warnings with runs as instruction by instruction.
+#include <gtest/gtest.h>
+
+#include "runtime/scalar_runs_internal.h"
+#include "source_run.h"
+
+using namespace yvtest;
+
+namespace {
+
+struct RunCase {
+    const char *source;
+    const char *expected; // null: only the two ways must agree
+};
+
+SourceRun RunBothWays(const char *source, std::string *without)
+{
+    YvRunUseScalarRuns(false);
+    SourceRun off = RunSource(source);
+    YvRunUseScalarRuns(true);
+    SourceRun on = RunSource(source);
+    *without = off.result;
+    EXPECT_EQ(on.warnings, off.warnings) << source;
+    return on;
+}
+
+void Check(const std::vector<RunCase> &cases)
+{
+    for (const RunCase &c : cases) {
+        std::string without;
+        SourceRun with = RunBothWays(c.source, &without);
+        EXPECT_EQ(with.result, without) << c.source;
+        if (c.expected) {
+            EXPECT_EQ(with.result, c.expected) << c.source;
+        }
+    }
+}
+
+} // namespace
+
+TEST(ScalarRuns, ArithmeticAndComparisonsKeepTheirTypes)
+{
+    Check({
+        {"decl r; main() { decl i = 2147483647; r = i + 1; }", "i:-2147483648"},
+        {"decl r; main() { decl i = -2147483647 - 1; r = -i; }", "i:-2147483648"},
+        {"decl r; main() { decl a = 3, b = 0.5; r = a * b + a / 2; }", "d:3"},
+        {"decl r; main() { decl a = 7, b = 2; r = a / b; }", "d:3.5"},
+        {"decl r; main() { decl a = 3, b = 3.0; r = {a == b, a .== b, a < b, a .<= b}; }", nullptr},
+        {"decl r; main() { decl n = 0.0 / 0.0, x = 1.0;"
+         " r = {n == n, n != n, n < x, x .< n, n .== n, n .!= x}; }",
+         nullptr},
+        {"decl r; main() { decl n = 0.0 / 0.0; r = 0; if (n) r = 1; if (!n) r = r + 2; }", nullptr},
+        {"decl r; main() { decl d = 2.5, k = 0; r = {-d, !d, !k, -k}; }", nullptr},
+        {"decl r; main() { decl x = 1e300; r = x * 1e300 - x / 0.0; }", nullptr},
+    });
+}
+
+TEST(ScalarRuns, LoopsAndJumpsIntoTheMiddleOfARun)
+{
+    Check({
+        {"decl r; main() { decl i, s = 0; for (i = 0; i < 10; ++i) s = s + i * i; r = s; }", "i:285"},
+        {"decl r; main() { decl x = 0.5; while (x < 3) ++x; r = x; }", "d:3.5"},
+        {"decl r; main() { decl a = 2, b = 5; r = a > b ? a - b : b - a; }", "i:3"},
+        {"decl r; main() { decl a = 2, b = 5; r = (a > 1 || b > 10) && !(a == 2); }", nullptr},
+        {"decl r; main() { decl i = 0, n = 0; do { n = n + 2; } while (++i < 4); r = n; }", "i:8"},
+        {"decl r; main() { decl i, n = 0; for (i = 10; i > 0; --i) { if (i % 3 == 0) continue;"
+         " n = n + i; } r = n; }",
+         nullptr},
+    });
+}
+
+TEST(ScalarRuns, StoresSeeTheValuesOfTheirOwnStatement)
+{
+    Check({
+        {"decl r; main() { decl y = 1; r = y + (y = 3) + y; }", nullptr},
+        {"decl r; main() { decl a = 1, b = 2; a = b = a + b; r = a * 10 + b; }", "i:33"},
+        {"decl r; main() { decl a = 1; a = a + 1; a = a * a; r = a; }", "i:4"},
+        {"decl g = 3; decl r; main() { g = g * g + 1; r = g; }", "i:10"},
+        {"decl r; f(const a) { return a * 2 + 1; } main() { r = f(4); }", "i:9"},
+        {"decl r; f(a) { a = a + 1; return a * a; } main() { decl b = 2; r = f(b) + b; }", "i:11"},
+    });
+}
+
+TEST(ScalarRuns, OtherOperandsTakeTheInstructionPath)
+{
+    Check({
+        // A variable that held a matrix, a string or nothing before.
+        {"decl r; main() { decl x = <1,2>, i; for (i = 0; i < 3; ++i) x = i * 2; r = x; }", "i:4"},
+        {"decl r; main() { decl x = \"s\"; x = 1.5 + 1; r = x; }", "d:2.5"},
+        {"decl r; main() { decl m = <1,2>; r = m * 2 + 1; }", nullptr},
+        {"decl r; main() { decl s = \"a\"; r = s ~ \"b\"; }", nullptr},
+        {"decl r; main() { decl u; r = 1; r = u + 1; }", nullptr},
+        {"decl r; main() { decl u; r = 2; u = r * 3; r = u + r; }", "i:8"},
+        {"decl r; main() { decl i, x = 1; for (i = 0; i < 4; ++i) x = i < 2 ? x * 2 : <1>; r = x; }",
+         nullptr},
+    });
+}
