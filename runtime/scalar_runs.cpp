@@ -58,6 +58,7 @@ struct Micro {
     bool store;          // the result is also assigned to var
     uint8_t jump;        // a relation's result then decides a jump to target
     uint8_t storeType;   // the type a store assigns
+    bool loops;          // a way out that is the run's own start, checks kept
     Ref dst, a, b, var;
     // A way out of the run (a jump, or End): where to, the stack top there
     // relative to S, and what is known there of the variables' types.
@@ -270,7 +271,7 @@ private:
     void RecordFacts();
     Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
     {
-        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, dst, a, b, Ref{}, 0, 0, 0, 0});
+        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, false, dst, a, b, Ref{}, 0, 0, 0, 0});
         return micros_.back();
     }
 
@@ -720,6 +721,8 @@ int32_t Decoder::Decode(int start)
     // A top slot that is read was checked to hold a number: nothing to free.
     run.freesTop = topWritten_ && !topRead_;
     run.keepsChecks = KeepsChecks();
+    for (Micro &m : micros_)
+        m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && run.keepsChecks;
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
     r_.links.resize(r_.micros.size(), -1);
     r_.linkChecked.resize(r_.micros.size(), false);
@@ -814,7 +817,8 @@ inline const Micro *ExecuteMicros(const Run &run, char *const *bases)
         &&Move, &&Store, &&JumpIf, &&End,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<size_t>(Mk::End) + 1);
-    const Micro *m = s_runs.micros.data() + run.firstMicro;
+    const Micro *const first = s_runs.micros.data() + run.firstMicro;
+    const Micro *m = first;
     YvValue *d = At(bases, m->dst);
     goto *kCode[static_cast<int>(m->kind)];
 
@@ -852,10 +856,16 @@ inline const Micro *ExecuteMicros(const Run &run, char *const *bases)
             StoreDouble(At(bases, m->var), result);                                               \
         DISPATCH;                                                                                 \
     } while (0)
+// A way out to the run's own start goes round again at once.
 #define EXIT_IF(cond)                                                                             \
     do {                                                                                          \
-        if (cond)                                                                                 \
-            return m;                                                                             \
+        if (cond) {                                                                               \
+            if (!m->loops)                                                                        \
+                return m;                                                                         \
+            m = first;                                                                            \
+            d = At(bases, m->dst);                                                                \
+            goto *kCode[static_cast<int>(m->kind)];                                               \
+        }                                                                                         \
     } while (0)
 #define RELATION(holdsExpr)                                                                       \
     {                                                                                             \
@@ -1005,7 +1015,7 @@ JumpIf:
     EXIT_IF(Truth(At(bases, m->a), m->aInt) == (m->jump == kJumpIfTrue));
     NEXT;
 End:
-    return m;
+    EXIT_IF(true);
 #undef INTS
 #undef DOUBLES
 #undef NEXT
