@@ -57,9 +57,13 @@ struct Micro {
     bool aInt, bInt;     // D operations: which operands are ints
     bool store;          // the result is also assigned to var
     uint8_t jump;        // a relation's result then decides a jump to target
+    uint8_t storeType;   // the type a store assigns
     Ref dst, a, b, var;
+    // A way out of the run (a jump, or End): where to, the stack top there
+    // relative to S, and what is known there of the variables' types.
     int32_t target;
-    int32_t exitSp; // stack top after a jump out, relative to S
+    int32_t exitSp;
+    int32_t firstFact, factCount;
 };
 
 // What a check asks of a value: kNotNull, or its exact type without YVF_NULL.
@@ -93,6 +97,9 @@ struct Runs {
     std::vector<Run> runs;
     std::vector<Micro> micros;
     std::vector<Check> checks;
+    std::vector<Check> facts;   // what holds at the ways out of runs
+    std::vector<int32_t> links; // per operation: the run its way out leads to, -1 unknown
+    std::vector<bool> linkChecked; // per operation: that run's checks follow from the facts
     std::vector<YvValue> consts;
     char *globals = nullptr;  // address of the first global's value
     char *literals = nullptr; // address of the first literal
@@ -260,9 +267,10 @@ private:
     bool Visited(int index) const;
     void FuseStoresAndJumps();
     bool KeepsChecks() const;
+    void RecordFacts();
     Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
     {
-        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, dst, a, b, Ref{}, 0, 0});
+        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, dst, a, b, Ref{}, 0, 0, 0, 0});
         return micros_.back();
     }
 
@@ -475,7 +483,7 @@ bool Decoder::Store(Ref var)
     uint8_t t = 0;
     if (!ReadNumber(top_, &source, &t))
         return false;
-    Emit(Mk::Store, var, source);
+    Emit(Mk::Store, var, source).storeType = t;
     stores_.push_back(Stored{var, t});
     for (Stored &s : stored_) {
         if (s.var == var) {
@@ -593,6 +601,7 @@ void Decoder::FuseStoresAndJumps()
             if (m.kind == Mk::Store) {
                 prev.store = true;
                 prev.var = m.dst;
+                prev.storeType = m.storeType;
                 continue;
             }
             if (m.kind == Mk::JumpIf && IsRelation(prev.kind)) {
@@ -617,6 +626,39 @@ bool Decoder::KeepsChecks() const
                 return false;
     }
     return true;
+}
+
+bool IsWayOut(const Micro &m) { return m.jump != kNoJump || m.kind == Mk::End; }
+
+// At each way out: the checks made at the start, with the types of the
+// variables assigned before it. Stack slots are left out.
+void Decoder::RecordFacts()
+{
+    std::vector<Check> known;
+    for (const Check &c : checks_)
+        if (c.ref.base != kBaseTop)
+            known.push_back(c);
+    const auto assign = [&known](Ref var, uint8_t type) {
+        Check fact{var, YVT_MASK | YVF_NULL, type};
+        for (Check &k : known) {
+            if (k.ref == var) {
+                k = fact;
+                return;
+            }
+        }
+        known.push_back(fact);
+    };
+    for (Micro &m : micros_) {
+        if (IsWayOut(m)) {
+            m.firstFact = static_cast<int32_t>(r_.facts.size());
+            m.factCount = static_cast<int32_t>(known.size());
+            r_.facts.insert(r_.facts.end(), known.begin(), known.end());
+        }
+        if (m.kind == Mk::Store)
+            assign(m.dst, m.storeType);
+        else if (m.store)
+            assign(m.var, m.storeType);
+    }
 }
 
 bool Decoder::Visited(int index) const
@@ -661,7 +703,10 @@ int32_t Decoder::Decode(int start)
         return kScalarRunNone;
     MaterialiseAll();
     FuseStoresAndJumps();
-    Emit(Mk::End, Ref{});
+    Micro &end = Emit(Mk::End, Ref{});
+    end.target = index;
+    end.exitSp = top_;
+    RecordFacts();
 
     Run run{};
     run.start = start;
@@ -676,6 +721,8 @@ int32_t Decoder::Decode(int start)
     run.freesTop = topWritten_ && !topRead_;
     run.keepsChecks = KeepsChecks();
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
+    r_.links.resize(r_.micros.size(), -1);
+    r_.linkChecked.resize(r_.micros.size(), false);
     r_.checks.insert(r_.checks.end(), checks_.begin(), checks_.end());
     r_.runs.push_back(run);
     return static_cast<int32_t>(r_.runs.size() - 1);
@@ -725,15 +772,19 @@ inline bool Truth(const YvValue *v, bool isInt)
     return isInt ? v->w1 != 0 : (v->d != 0.0 && !std::isnan(v->d));
 }
 
-// A unary operator works on a copy of the operand that keeps its flags, as
-// the one-instruction path does on the stack.
-inline YvValue *UnaryTarget(YvValue *dst, const YvValue *a)
+// The assignment of an operator's result: a plain int or double.
+inline void StoreInt(YvValue *t, int32_t i)
 {
-    if (dst != a) {
-        *dst = *a;
-        dst->type &= ~YVF_OWNED;
-    }
-    return dst;
+    if (t->type & YVF_OWNED)
+        YvRunFreeByValue(t);
+    SetInt(t, i);
+}
+
+inline void StoreDouble(YvValue *t, double x)
+{
+    if (t->type & YVF_OWNED)
+        YvRunFreeByValue(t);
+    SetDouble(t, x);
 }
 
 // The assignment of a number, as the store instructions do it.
@@ -751,10 +802,9 @@ inline void StoreNumber(YvValue *t, const YvValue *s)
         t->d = x;
 }
 
-// Runs the operations of run; the index to go on at, and in *sp the stack
-// top there relative to S. Each operation jumps straight to the next one's
-// code.
-inline int ExecuteMicros(const Run &run, char *const *bases, int *sp)
+// Runs the operations of run; the way out it took. Each operation jumps
+// straight to the next one's code.
+inline const Micro *ExecuteMicros(const Run &run, char *const *bases)
 {
     static const void *const kCode[] = {
         &&AddI, &&AddD, &&SubI, &&SubD, &&MulI, &&MulD, &&DivD,
@@ -771,64 +821,79 @@ inline int ExecuteMicros(const Run &run, char *const *bases, int *sp)
 // Both operands of a binary operation, as ints or as doubles.
 #define INTS const int32_t a = At(bases, m->a)->w1, b = At(bases, m->b)->w1
 #define DOUBLES const double a = Num(At(bases, m->a), m->aInt), b = Num(At(bases, m->b), m->bInt)
+// On to the next operation.
+#define DISPATCH                                                                                  \
+    do {                                                                                          \
+        ++m;                                                                                      \
+        d = At(bases, m->dst);                                                                    \
+        goto *kCode[static_cast<int>(m->kind)];                                                   \
+    } while (0)
 // On to the next operation, after the assignment this one also makes.
 #define NEXT                                                                                      \
     do {                                                                                          \
         if (m->store)                                                                             \
             StoreNumber(At(bases, m->var), d);                                                    \
-        ++m;                                                                                      \
-        d = At(bases, m->dst);                                                                    \
-        goto *kCode[static_cast<int>(m->kind)];                                                   \
+        DISPATCH;                                                                                 \
+    } while (0)
+// An int or double result, also assigned when the operation does that.
+#define INT_RESULT(expr)                                                                          \
+    do {                                                                                          \
+        const int32_t result = (expr);                                                            \
+        SetInt(d, result);                                                                        \
+        if (m->store)                                                                             \
+            StoreInt(At(bases, m->var), result);                                                  \
+        DISPATCH;                                                                                 \
+    } while (0)
+#define DOUBLE_RESULT(expr)                                                                       \
+    do {                                                                                          \
+        const double result = (expr);                                                             \
+        SetDouble(d, result);                                                                     \
+        if (m->store)                                                                             \
+            StoreDouble(At(bases, m->var), result);                                               \
+        DISPATCH;                                                                                 \
     } while (0)
 #define EXIT_IF(cond)                                                                             \
     do {                                                                                          \
-        if (cond) {                                                                               \
-            *sp = m->exitSp;                                                                      \
-            return m->target;                                                                     \
-        }                                                                                         \
+        if (cond)                                                                                 \
+            return m;                                                                             \
     } while (0)
 #define RELATION(holdsExpr)                                                                       \
     {                                                                                             \
-        bool holds = (holdsExpr);                                                                 \
+        const bool holds = (holdsExpr);                                                           \
         SetInt(d, holds);                                                                         \
         EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));                         \
-        NEXT;                                                                                     \
+        if (m->store)                                                                             \
+            StoreInt(At(bases, m->var), holds);                                                   \
+        DISPATCH;                                                                                 \
     }
 
 AddI: {
     INTS;
-    SetInt(d, IntAddWrap(a, b));
-    NEXT;
+    INT_RESULT(IntAddWrap(a, b));
 }
 AddD: {
     DOUBLES;
-    SetDouble(d, a + b);
-    NEXT;
+    DOUBLE_RESULT(a + b);
 }
 SubI: {
     INTS;
-    SetInt(d, IntSubWrap(a, b));
-    NEXT;
+    INT_RESULT(IntSubWrap(a, b));
 }
 SubD: {
     DOUBLES;
-    SetDouble(d, a - b);
-    NEXT;
+    DOUBLE_RESULT(a - b);
 }
 MulI: {
     INTS;
-    SetInt(d, IntMulWrap(a, b));
-    NEXT;
+    INT_RESULT(IntMulWrap(a, b));
 }
 MulD: {
     DOUBLES;
-    SetDouble(d, a * b);
-    NEXT;
+    DOUBLE_RESULT(a * b);
 }
 DivD: {
     DOUBLES;
-    SetDouble(d, a / b);
-    NEXT;
+    DOUBLE_RESULT(a / b);
 }
 LtI: {
     INTS;
@@ -893,46 +958,42 @@ DotRelD: {
     EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
     NEXT;
 }
-NegI: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->w1 = IntNegWrap(v->w1);
-    NEXT;
-}
-NegD: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->d = -v->d;
-    NEXT;
-}
-IncI: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->w1 = IntAddWrap(v->w1, 1);
-    NEXT;
-}
-IncD: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->d += 1;
-    NEXT;
-}
-DecI: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->w1 = IntAddWrap(v->w1, -1);
-    NEXT;
-}
-DecD: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->d -= 1;
-    NEXT;
-}
-NotI: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->w1 = !v->w1;
-    NEXT;
-}
-NotD: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->d = v->d == 0.0 ? 1.0 : 0.0;
-    NEXT;
-}
+// A unary operator keeps the flags of its operand's type word, as the
+// one-instruction path does on the stack.
+#define UNARY(field, expr)                                                                        \
+    do {                                                                                          \
+        const YvValue *a = At(bases, m->a);                                                       \
+        const uint32_t type = a->type & ~YVF_OWNED;                                               \
+        const auto v = a->field;                                                                  \
+        const auto result = (expr);                                                               \
+        d->type = type;                                                                           \
+        d->field = result;                                                                        \
+        if (m->store) {                                                                           \
+            YvValue *t = At(bases, m->var);                                                       \
+            if (t->type & YVF_OWNED)                                                              \
+                YvRunFreeByValue(t);                                                              \
+            t->type = type & ~(YVF_NULL | YVF_CONST);                                             \
+            t->field = result;                                                                    \
+        }                                                                                         \
+        DISPATCH;                                                                                 \
+    } while (0)
+NegI:
+    UNARY(w1, IntNegWrap(v));
+NegD:
+    UNARY(d, -v);
+IncI:
+    UNARY(w1, IntAddWrap(v, 1));
+IncD:
+    UNARY(d, v + 1);
+DecI:
+    UNARY(w1, IntAddWrap(v, -1));
+DecD:
+    UNARY(d, v - 1);
+NotI:
+    UNARY(w1, static_cast<int32_t>(!v));
+NotD:
+    UNARY(d, v == 0.0 ? 1.0 : 0.0);
+#undef UNARY
 Move:
     *d = *At(bases, m->a);
     d->type &= ~YVF_OWNED;
@@ -944,11 +1005,13 @@ JumpIf:
     EXIT_IF(Truth(At(bases, m->a), m->aInt) == (m->jump == kJumpIfTrue));
     NEXT;
 End:
-    *sp = run.spDelta;
-    return run.next;
+    return m;
 #undef INTS
 #undef DOUBLES
 #undef NEXT
+#undef DISPATCH
+#undef INT_RESULT
+#undef DOUBLE_RESULT
 #undef EXIT_IF
 #undef RELATION
 }
@@ -972,6 +1035,25 @@ void CurrentBases(char **bases)
     bases[kBaseGlobal] = s_runs.globals;
     bases[kBaseLiteral] = s_runs.literals;
     bases[kBaseConst] = reinterpret_cast<char *>(s_runs.consts.data());
+}
+
+// Whether what is known at way out `out` makes every check of run hold.
+bool FactsImplyChecks(const Micro &out, const Run &run)
+{
+    const Check *facts = s_runs.facts.data() + out.firstFact;
+    const Check *check = s_runs.checks.data() + run.firstCheck;
+    for (int k = 0; k < run.checkCount; ++k) {
+        const Check &c = check[k];
+        bool implied = false;
+        for (int f = 0; f < out.factCount && !implied; ++f) {
+            const Check &fact = facts[f];
+            // A known type implies it and that there is a value.
+            implied = fact.ref == c.ref && (fact.mask & c.mask) == c.mask && (fact.want & c.mask) == c.want;
+        }
+        if (!implied)
+            return false;
+    }
+    return true;
 }
 
 // Decodes the run at i for the values the operands hold now.
@@ -1031,6 +1113,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
     // The calls' registers stay as they are while runs follow each other.
     char *bases[kBaseCount];
     CurrentBases(bases);
+    bool checked = false; // the run's checks follow from where it came from
     for (;;) {
         const Run *run = &s_runs.runs[static_cast<size_t>(r)];
         if (run->maxDepth > pvStackEnd - pvSP - 1) {
@@ -1038,7 +1121,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
             return run->start;
         }
         bases[kBaseTop] = reinterpret_cast<char *>(pvSP);
-        if (!ChecksHold(*run, bases)) {
+        if (!checked && !ChecksHold(*run, bases)) {
             // Decoded again for what the operands hold now, if it may be.
             int start = run->start;
             r = Decode(table, start);
@@ -1051,22 +1134,31 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         }
         if (run->freesTop && (pvSP->type & YVF_OWNED))
             YvRunFreeByValue(pvSP);
-        int sp = 0;
-        int next = ExecuteMicros(*run, bases, &sp);
+        const Micro *out = ExecuteMicros(*run, bases);
         // A loop that is one run goes round without its checks.
-        while (next == run->start && sp == 0 && run->keepsChecks)
-            next = ExecuteMicros(*run, bases, &sp);
-        pvSP += sp;
-        // Go straight on with the run that starts where this one went.
+        while (out->target == run->start && out->exitSp == 0 && run->keepsChecks)
+            out = ExecuteMicros(*run, bases);
+        pvSP += out->exitSp;
+        int next = out->target;
         if (next < 0 || next >= table->count)
             return next;
+        // Go straight on with the run that starts where this one went.
+        size_t way = static_cast<size_t>(out - s_runs.micros.data());
+        r = s_runs.links[way];
+        if (r >= 0) {
+            checked = s_runs.linkChecked[way];
+            continue;
+        }
         r = table->at[next];
         if (r == kScalarRunUndecoded) {
-            r = Decode(table, next);
+            r = Decode(table, next); // moves the operations: out is read again below
             bases[kBaseConst] = reinterpret_cast<char *>(s_runs.consts.data());
         }
         if (r < 0)
             return next;
+        checked = FactsImplyChecks(s_runs.micros[way], s_runs.runs[static_cast<size_t>(r)]);
+        s_runs.links[way] = r;
+        s_runs.linkChecked[way] = checked;
     }
 }
 
@@ -1078,6 +1170,9 @@ void YvRunForgetScalarRuns()
     s_runs.runs.clear();
     s_runs.micros.clear();
     s_runs.checks.clear();
+    s_runs.facts.clear();
+    s_runs.links.clear();
+    s_runs.linkChecked.clear();
     s_runs.consts.clear();
     s_runs.globals = s_runs.literals = nullptr;
 }
