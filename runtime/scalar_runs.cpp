@@ -17,6 +17,7 @@
 // about to change the variable they name).
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <vector>
 
@@ -30,13 +31,19 @@
 
 namespace {
 
-// Where an operand lives: a byte offset from one of these bases.
-enum Base : uint8_t { kBaseBP, kBaseAP, kBaseTop, kBaseGlobal, kBaseLiteral, kBaseConst, kBaseCount };
+// What an operand is.
+enum Kind : uint8_t { kLocal, kArgument, kStackSlot, kGlobal, kLiteral, kConstant };
 
+// Where an operand lives. A run is decoded for one shape of the call's
+// stack: the arguments and the stack top lie at fixed distances from the
+// first local (the frame), which the run checks when it starts. Locals,
+// arguments and stack slots are byte offsets from the frame; globals,
+// literals and constants are addresses (mask 0).
 struct Ref {
-    uint8_t base = kBaseTop;
-    int32_t off = 0;
-    bool operator==(const Ref &o) const { return base == o.base && off == o.off; }
+    intptr_t off = 0;
+    uintptr_t mask = ~uintptr_t{0};
+    uint8_t kind = kStackSlot;
+    bool operator==(const Ref &o) const { return off == o.off && mask == o.mask; }
 };
 
 // The operations; I: both operands int, D: read as doubles.
@@ -58,6 +65,7 @@ struct Micro {
     bool store;          // the result is also assigned to var
     uint8_t jump;        // a relation's result then decides a jump to target
     uint8_t storeType;   // the type a store assigns
+    bool loops;          // a way out that is the run's own start, checks kept
     Ref dst, a, b, var;
     // A way out of the run (a jump, or End): where to, the stack top there
     // relative to S, and what is known there of the variables' types.
@@ -83,6 +91,8 @@ struct Run {
     int32_t next;     // where to go on when no jump was taken
     int32_t spDelta;  // stack top after the run, relative to S
     int32_t maxDepth; // highest slot above S the run writes
+    int32_t topOff;   // stack top (S) at the start, in slots from the frame
+    int32_t argOff;   // first argument, in slots from the frame
     bool freesTop;    // the run overwrites S without reading it
     // Going round to its own start with the same stack top, the run finds
     // its checks still hold: it changes no checked variable's type.
@@ -100,9 +110,7 @@ struct Runs {
     std::vector<Check> facts;   // what holds at the ways out of runs
     std::vector<int32_t> links; // per operation: the run its way out leads to, -1 unknown
     std::vector<bool> linkChecked; // per operation: that run's checks follow from the facts
-    std::vector<YvValue> consts;
-    char *globals = nullptr;  // address of the first global's value
-    char *literals = nullptr; // address of the first literal
+    std::deque<YvValue> consts; // stays where it is while it grows
 };
 
 Runs s_runs;
@@ -113,10 +121,18 @@ constexpr int kMaxBelow = 8;       // original slots below S an operator may con
 constexpr int kMaxAbove = 64;      // pushes above S
 constexpr int kMaxDecodes = 4;     // decodings of one start index for new types
 
-inline YvValue *At(char *const *bases, const Ref &r)
+inline YvValue *At(uintptr_t frame, const Ref &r)
 {
-    return reinterpret_cast<YvValue *>(bases[r.base] + r.off);
+    return reinterpret_cast<YvValue *>((frame & r.mask) + static_cast<uintptr_t>(r.off));
 }
+
+// The value an address operand names.
+Ref AddressRef(const void *p, Kind kind)
+{
+    return Ref{static_cast<intptr_t>(reinterpret_cast<uintptr_t>(p)), 0, kind};
+}
+
+constexpr intptr_t kSlotBytes = static_cast<intptr_t>(sizeof(YvValue));
 
 // YVT_INT or YVT_DOUBLE for a number with a value, else 0.
 uint8_t NumberType(uint32_t type)
@@ -235,8 +251,9 @@ struct Stored {
 
 class Decoder {
 public:
-    Decoder(Runs &runs, const PcodeInstr *code, int count, char *const *bases)
-        : r_(runs), code_(code), count_(count), bases_(bases)
+    Decoder(Runs &runs, const PcodeInstr *code, int count)
+        : r_(runs), code_(code), count_(count), frame_(reinterpret_cast<uintptr_t>(pvBP)),
+          topOff_(pvSP - pvBP), argOff_(pvAP - pvBP)
     {
         stack_.resize(kMaxBelow + kMaxAbove + 2);
     }
@@ -247,8 +264,10 @@ public:
 
 private:
     Slot &At(int p) { return stack_[static_cast<size_t>(p + kMaxBelow)]; }
-    static Ref SlotRef(int p) { return Ref{kBaseTop, p * static_cast<int32_t>(sizeof(YvValue))}; }
-    uint8_t TypeNow(Ref ref) const { return NumberType(::At(bases_, ref)->type); }
+    Ref SlotRef(int p) const { return Ref{(topOff_ + p) * kSlotBytes, ~uintptr_t{0}, kStackSlot}; }
+    Ref LocalRef(int n) const { return Ref{n * kSlotBytes, ~uintptr_t{0}, kLocal}; }
+    Ref ArgumentRef(int n) const { return Ref{(argOff_ + n) * kSlotBytes, ~uintptr_t{0}, kArgument}; }
+    uint8_t TypeNow(Ref ref) const { return NumberType(::At(frame_, ref)->type); }
 
     void AddCheck(Ref ref, uint8_t want);
     const Stored *FindStored(Ref ref) const;
@@ -270,14 +289,15 @@ private:
     void RecordFacts();
     Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
     {
-        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, dst, a, b, Ref{}, 0, 0, 0, 0});
+        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, false, dst, a, b, Ref{}, 0, 0, 0, 0});
         return micros_.back();
     }
 
     Runs &r_;
     const PcodeInstr *code_;
     int count_;
-    char *const *bases_;
+    uintptr_t frame_;
+    intptr_t topOff_, argOff_;
     std::vector<Slot> stack_;
     std::vector<Micro> micros_;
     std::vector<Check> checks_;
@@ -413,8 +433,8 @@ Slot Decoder::Constant(const YvValue &v)
     Slot s;
     s.kind = Slot::Pending;
     s.type = NumberType(v.type);
-    s.ref = Ref{kBaseConst, static_cast<int32_t>(r_.consts.size() * sizeof(YvValue))};
     r_.consts.push_back(v);
+    s.ref = AddressRef(&r_.consts.back(), kConstant);
     return s;
 }
 
@@ -499,22 +519,21 @@ bool Decoder::Store(Ref var)
 bool Decoder::Step(const PcodeInstr &ins)
 {
     const int n = ins.arg;
-    const auto bytes = [](int k) { return static_cast<int32_t>(k * static_cast<int>(sizeof(YvValue))); };
-    const auto global = [](int k) { return Ref{kBaseGlobal, static_cast<int32_t>(k * sizeof(YvSymbol))}; };
+    const auto global = [](int k) { return AddressRef(&YvGetSymGloBase()[k].val, kGlobal); };
     switch (ins.op) {
     case YVOP_NUM:
     case YVOP_ELT:
     case YVOP_NOP:
         return true;
     case YVOP_PAP:
-        return Push(Variable(Ref{kBaseAP, bytes(n)}, false));
+        return Push(Variable(ArgumentRef(n), false));
     case YVOP_PBP:
-        return Push(Variable(Ref{kBaseBP, bytes(n)}, true));
+        return Push(Variable(LocalRef(n), true));
     case YVOP_LAP:
-        Replace(Variable(Ref{kBaseAP, bytes(n)}, false));
+        Replace(Variable(ArgumentRef(n), false));
         return true;
     case YVOP_LBP:
-        Replace(Variable(Ref{kBaseBP, bytes(n)}, true));
+        Replace(Variable(LocalRef(n), true));
         return true;
     case YVOP_LOD:
         if (n < 0 || n >= YvGetSymTabCount())
@@ -527,7 +546,7 @@ bool Decoder::Step(const PcodeInstr &ins)
         Slot s;
         s.kind = Slot::Pending;
         s.type = NumberType(YvGetLitStack()[n].type);
-        s.ref = Ref{kBaseLiteral, bytes(n)};
+        s.ref = AddressRef(&YvGetLitStack()[n], kLiteral);
         if (!s.type)
             return false;
         Replace(s);
@@ -554,9 +573,9 @@ bool Decoder::Step(const PcodeInstr &ins)
         return false;
     }
     case YVOP_SBP:
-        return Store(Ref{kBaseBP, bytes(n)});
+        return Store(LocalRef(n));
     case YVOP_SAP:
-        return Store(Ref{kBaseAP, bytes(n)});
+        return Store(ArgumentRef(n));
     case YVOP_STO:
         return n >= 0 && n < YvGetSymTabCount() && Store(global(n));
     case YVOP_JMP:
@@ -619,7 +638,7 @@ void Decoder::FuseStoresAndJumps()
 bool Decoder::KeepsChecks() const
 {
     for (const Check &c : checks_) {
-        if (c.ref.base == kBaseTop)
+        if (c.ref.kind == kStackSlot)
             return false;
         for (const Stored &s : stores_)
             if (s.var == c.ref && c.mask != YVF_NULL && s.type != c.want)
@@ -636,7 +655,7 @@ void Decoder::RecordFacts()
 {
     std::vector<Check> known;
     for (const Check &c : checks_)
-        if (c.ref.base != kBaseTop)
+        if (c.ref.kind != kStackSlot)
             known.push_back(c);
     const auto assign = [&known](Ref var, uint8_t type) {
         Check fact{var, YVT_MASK | YVF_NULL, type};
@@ -717,9 +736,13 @@ int32_t Decoder::Decode(int start)
     run.next = index;
     run.spDelta = top_;
     run.maxDepth = maxDepth_;
+    run.topOff = static_cast<int32_t>(topOff_);
+    run.argOff = static_cast<int32_t>(argOff_);
     // A top slot that is read was checked to hold a number: nothing to free.
     run.freesTop = topWritten_ && !topRead_;
     run.keepsChecks = KeepsChecks();
+    for (Micro &m : micros_)
+        m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && run.keepsChecks;
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
     r_.links.resize(r_.micros.size(), -1);
     r_.linkChecked.resize(r_.micros.size(), false);
@@ -804,7 +827,7 @@ inline void StoreNumber(YvValue *t, const YvValue *s)
 
 // Runs the operations of run; the way out it took. Each operation jumps
 // straight to the next one's code.
-inline const Micro *ExecuteMicros(const Run &run, char *const *bases)
+inline const Micro *ExecuteMicros(const Run &run, uintptr_t frame)
 {
     static const void *const kCode[] = {
         &&AddI, &&AddD, &&SubI, &&SubD, &&MulI, &&MulD, &&DivD,
@@ -814,25 +837,26 @@ inline const Micro *ExecuteMicros(const Run &run, char *const *bases)
         &&Move, &&Store, &&JumpIf, &&End,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<size_t>(Mk::End) + 1);
-    const Micro *m = s_runs.micros.data() + run.firstMicro;
-    YvValue *d = At(bases, m->dst);
+    const Micro *const first = s_runs.micros.data() + run.firstMicro;
+    const Micro *m = first;
+    YvValue *d = At(frame, m->dst);
     goto *kCode[static_cast<int>(m->kind)];
 
 // Both operands of a binary operation, as ints or as doubles.
-#define INTS const int32_t a = At(bases, m->a)->w1, b = At(bases, m->b)->w1
-#define DOUBLES const double a = Num(At(bases, m->a), m->aInt), b = Num(At(bases, m->b), m->bInt)
+#define INTS const int32_t a = At(frame, m->a)->w1, b = At(frame, m->b)->w1
+#define DOUBLES const double a = Num(At(frame, m->a), m->aInt), b = Num(At(frame, m->b), m->bInt)
 // On to the next operation.
 #define DISPATCH                                                                                  \
     do {                                                                                          \
         ++m;                                                                                      \
-        d = At(bases, m->dst);                                                                    \
+        d = At(frame, m->dst);                                                                    \
         goto *kCode[static_cast<int>(m->kind)];                                                   \
     } while (0)
 // On to the next operation, after the assignment this one also makes.
 #define NEXT                                                                                      \
     do {                                                                                          \
         if (m->store)                                                                             \
-            StoreNumber(At(bases, m->var), d);                                                    \
+            StoreNumber(At(frame, m->var), d);                                                    \
         DISPATCH;                                                                                 \
     } while (0)
 // An int or double result, also assigned when the operation does that.
@@ -841,7 +865,7 @@ inline const Micro *ExecuteMicros(const Run &run, char *const *bases)
         const int32_t result = (expr);                                                            \
         SetInt(d, result);                                                                        \
         if (m->store)                                                                             \
-            StoreInt(At(bases, m->var), result);                                                  \
+            StoreInt(At(frame, m->var), result);                                                  \
         DISPATCH;                                                                                 \
     } while (0)
 #define DOUBLE_RESULT(expr)                                                                       \
@@ -849,13 +873,19 @@ inline const Micro *ExecuteMicros(const Run &run, char *const *bases)
         const double result = (expr);                                                             \
         SetDouble(d, result);                                                                     \
         if (m->store)                                                                             \
-            StoreDouble(At(bases, m->var), result);                                               \
+            StoreDouble(At(frame, m->var), result);                                               \
         DISPATCH;                                                                                 \
     } while (0)
+// A way out to the run's own start goes round again at once.
 #define EXIT_IF(cond)                                                                             \
     do {                                                                                          \
-        if (cond)                                                                                 \
-            return m;                                                                             \
+        if (cond) {                                                                               \
+            if (!m->loops)                                                                        \
+                return m;                                                                         \
+            m = first;                                                                            \
+            d = At(frame, m->dst);                                                                \
+            goto *kCode[static_cast<int>(m->kind)];                                               \
+        }                                                                                         \
     } while (0)
 #define RELATION(holdsExpr)                                                                       \
     {                                                                                             \
@@ -863,7 +893,7 @@ inline const Micro *ExecuteMicros(const Run &run, char *const *bases)
         SetInt(d, holds);                                                                         \
         EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));                         \
         if (m->store)                                                                             \
-            StoreInt(At(bases, m->var), holds);                                                   \
+            StoreInt(At(frame, m->var), holds);                                                   \
         DISPATCH;                                                                                 \
     }
 
@@ -962,14 +992,14 @@ DotRelD: {
 // one-instruction path does on the stack.
 #define UNARY(field, expr)                                                                        \
     do {                                                                                          \
-        const YvValue *a = At(bases, m->a);                                                       \
+        const YvValue *a = At(frame, m->a);                                                       \
         const uint32_t type = a->type & ~YVF_OWNED;                                               \
         const auto v = a->field;                                                                  \
         const auto result = (expr);                                                               \
         d->type = type;                                                                           \
         d->field = result;                                                                        \
         if (m->store) {                                                                           \
-            YvValue *t = At(bases, m->var);                                                       \
+            YvValue *t = At(frame, m->var);                                                       \
             if (t->type & YVF_OWNED)                                                              \
                 YvRunFreeByValue(t);                                                              \
             t->type = type & ~(YVF_NULL | YVF_CONST);                                             \
@@ -995,17 +1025,17 @@ NotD:
     UNARY(d, v == 0.0 ? 1.0 : 0.0);
 #undef UNARY
 Move:
-    *d = *At(bases, m->a);
+    *d = *At(frame, m->a);
     d->type &= ~YVF_OWNED;
     NEXT;
 Store:
-    StoreNumber(d, At(bases, m->a));
+    StoreNumber(d, At(frame, m->a));
     NEXT;
 JumpIf:
-    EXIT_IF(Truth(At(bases, m->a), m->aInt) == (m->jump == kJumpIfTrue));
+    EXIT_IF(Truth(At(frame, m->a), m->aInt) == (m->jump == kJumpIfTrue));
     NEXT;
 End:
-    return m;
+    EXIT_IF(true);
 #undef INTS
 #undef DOUBLES
 #undef NEXT
@@ -1017,29 +1047,25 @@ End:
 }
 
 // Whether every operand of run holds what the run was decoded for.
-inline bool ChecksHold(const Run &run, char *const *bases)
+inline bool ChecksHold(const Run &run, uintptr_t frame)
 {
+    if (pvSP - pvBP != run.topOff || pvAP - pvBP != run.argOff)
+        return false;
     const Check *check = s_runs.checks.data() + run.firstCheck;
     for (const Check *end = check + run.checkCount; check < end; ++check) {
-        if ((At(bases, check->ref)->type & check->mask) != check->want)
+        if ((At(frame, check->ref)->type & check->mask) != check->want)
             return false;
     }
     return true;
 }
 
-void CurrentBases(char **bases)
-{
-    bases[kBaseBP] = reinterpret_cast<char *>(pvBP);
-    bases[kBaseAP] = reinterpret_cast<char *>(pvAP);
-    bases[kBaseTop] = reinterpret_cast<char *>(pvSP);
-    bases[kBaseGlobal] = s_runs.globals;
-    bases[kBaseLiteral] = s_runs.literals;
-    bases[kBaseConst] = reinterpret_cast<char *>(s_runs.consts.data());
-}
-
 // Whether what is known at way out `out` makes every check of run hold.
-bool FactsImplyChecks(const Micro &out, const Run &run)
+// topOff and argOff give the shape of the stack after it.
+// The stack's shape there must be the one run was decoded for.
+bool FactsImplyChecks(const Micro &out, int topOff, int argOff, const Run &run)
 {
+    if (run.topOff != topOff || run.argOff != argOff)
+        return false;
     const Check *facts = s_runs.facts.data() + out.firstFact;
     const Check *check = s_runs.checks.data() + run.firstCheck;
     for (int k = 0; k < run.checkCount; ++k) {
@@ -1066,9 +1092,7 @@ int32_t Decode(ScalarRunTable *table, int i)
     int32_t r = kScalarRunNone;
     bool stoppedAtType = false;
     try {
-        char *bases[kBaseCount];
-        CurrentBases(bases);
-        Decoder d(s_runs, table->code, table->count, bases);
+        Decoder d(s_runs, table->code, table->count);
         r = d.Decode(i);
         stoppedAtType = d.stoppedAtType;
     } catch (const std::bad_alloc &) {
@@ -1099,8 +1123,6 @@ ScalarRunTable *YvRunScalarRunsFor(const PcodeInstr *code, int count)
         t.code = code;
         t.count = count;
         t.at = s_runs.at.data();
-        s_runs.globals = reinterpret_cast<char *>(&YvGetSymGloBase()->val);
-        s_runs.literals = reinterpret_cast<char *>(YvGetLitStack());
     }
     return &t;
 }
@@ -1111,8 +1133,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
 {
     *stuck = false;
     // The calls' registers stay as they are while runs follow each other.
-    char *bases[kBaseCount];
-    CurrentBases(bases);
+    const uintptr_t frame = reinterpret_cast<uintptr_t>(pvBP);
     bool checked = false; // the run's checks follow from where it came from
     for (;;) {
         const Run *run = &s_runs.runs[static_cast<size_t>(r)];
@@ -1120,26 +1141,25 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
             *stuck = true; // the one-instruction path reports the overflow
             return run->start;
         }
-        bases[kBaseTop] = reinterpret_cast<char *>(pvSP);
-        if (!checked && !ChecksHold(*run, bases)) {
+        if (!checked && !ChecksHold(*run, frame)) {
             // Decoded again for what the operands hold now, if it may be.
             int start = run->start;
             r = Decode(table, start);
             run = r >= 0 ? &s_runs.runs[static_cast<size_t>(r)] : nullptr;
-            bases[kBaseConst] = reinterpret_cast<char *>(s_runs.consts.data());
-            if (!run || run->maxDepth > pvStackEnd - pvSP - 1 || !ChecksHold(*run, bases)) {
+            if (!run || run->maxDepth > pvStackEnd - pvSP - 1 || !ChecksHold(*run, frame)) {
                 *stuck = true;
                 return start;
             }
         }
         if (run->freesTop && (pvSP->type & YVF_OWNED))
             YvRunFreeByValue(pvSP);
-        const Micro *out = ExecuteMicros(*run, bases);
+        const Micro *out = ExecuteMicros(*run, frame);
         // A loop that is one run goes round without its checks.
         while (out->target == run->start && out->exitSp == 0 && run->keepsChecks)
-            out = ExecuteMicros(*run, bases);
+            out = ExecuteMicros(*run, frame);
         pvSP += out->exitSp;
         int next = out->target;
+        const int topOff = run->topOff + out->exitSp, argOff = run->argOff;
         if (next < 0 || next >= table->count)
             return next;
         // Go straight on with the run that starts where this one went.
@@ -1152,11 +1172,10 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         r = table->at[next];
         if (r == kScalarRunUndecoded) {
             r = Decode(table, next); // moves the operations: out is read again below
-            bases[kBaseConst] = reinterpret_cast<char *>(s_runs.consts.data());
         }
         if (r < 0)
             return next;
-        checked = FactsImplyChecks(s_runs.micros[way], s_runs.runs[static_cast<size_t>(r)]);
+        checked = FactsImplyChecks(s_runs.micros[way], topOff, argOff, s_runs.runs[static_cast<size_t>(r)]);
         s_runs.links[way] = r;
         s_runs.linkChecked[way] = checked;
     }
@@ -1174,7 +1193,6 @@ void YvRunForgetScalarRuns()
     s_runs.links.clear();
     s_runs.linkChecked.clear();
     s_runs.consts.clear();
-    s_runs.globals = s_runs.literals = nullptr;
 }
 
 void YvRunUseScalarRuns(bool on)
