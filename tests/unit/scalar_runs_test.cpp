@@ -102,3 +102,105 @@ TEST(ScalarRuns, OtherOperandsTakeTheInstructionPath)
          nullptr},
     });
 }
+
+namespace {
+
+// Random straight-line and looping scalar programs over ints, doubles and
+// NaN, for comparing the two ways of running them.
+class ProgramMaker {
+public:
+    explicit ProgramMaker(unsigned seed) : state_(seed * 2654435761u + 1) {}
+
+    std::string Program()
+    {
+        std::string body;
+        int statements = 2 + Pick(6);
+        for (int k = 0; k < statements; ++k)
+            body += Statement(2);
+        return "decl r, g = " + Constant() + ";\nmain()\n{\n    decl a = " + Constant() + ", b = " +
+               Constant() + ", c = " + Constant() + ", z = 0.0, n, i, j;\n    n = z / z;\n" + body +
+               "    r = {a, b, c, g, n};\n}\n";
+    }
+
+private:
+    unsigned Next()
+    {
+        state_ = state_ * 1103515245u + 12345u;
+        return state_ >> 8;
+    }
+    int Pick(int n) { return static_cast<int>(Next() % static_cast<unsigned>(n)); }
+
+    std::string Constant()
+    {
+        static const char *const kConstants[] = {"0", "1", "2", "-3", "7", "2147483647", "0.5", "-1.25",
+                                                 "1e300", "0.0", "3.0"};
+        return kConstants[Pick(11)];
+    }
+    std::string Variable()
+    {
+        static const char *const kVariables[] = {"a", "b", "c", "g", "n"};
+        return kVariables[Pick(5)];
+    }
+    std::string Expression(int depth)
+    {
+        if (depth <= 0 || Pick(3) == 0)
+            return Pick(2) ? Variable() : Constant();
+        static const char *const kBinary[] = {" + ", " - ", " * ", " / ", " < ", " <= ", " > ",
+                                              " >= ", " == ", " != ", " .< ", " .== ", " .!= "};
+        switch (Pick(6)) {
+        case 0:
+            return "-(" + Expression(depth - 1) + ")";
+        case 4: // an assignment inside the expression
+            return "(" + Variable() + " = " + Expression(depth - 1) + ")";
+        case 1:
+            return "!(" + Expression(depth - 1) + ")";
+        case 2:
+            return "(" + Expression(depth - 1) + " ? " + Expression(depth - 1) + " : " +
+                   Expression(depth - 1) + ")";
+        default:
+            return "(" + Expression(depth - 1) + kBinary[Pick(13)] + Expression(depth - 1) + ")";
+        }
+    }
+    // Loops only at the outermost level: nested ones would share i and j.
+    std::string Statement(int depth)
+    {
+        int choice = depth > 0 ? Pick(7) : Pick(3);
+        if ((choice == 4 || choice == 5) && depth < 2)
+            choice = 6;
+        switch (choice) {
+        case 0:
+            return "    " + Variable() + " = " + Expression(3) + ";\n";
+        case 1:
+            return "    " + std::string(Pick(2) ? "++" : "--") + Variable() + ";\n";
+        case 2:
+            return "    " + Variable() + " = " + Variable() + " = " + Expression(2) + ";\n";
+        case 3:
+            return "    if (" + Expression(2) + ")\n" + Statement(depth - 1) + "    else\n" +
+                   Statement(depth - 1);
+        case 4:
+            return "    for (i = 0; i < " + std::to_string(1 + Pick(5)) + "; ++i) {\n" +
+                   Statement(depth - 1) + Statement(depth - 1) + "    }\n";
+        case 5:
+            return "    j = 0;\n    while (j < 3 && " + Expression(1) + ") {\n" + Statement(depth - 1) +
+                   "        ++j;\n    }\n";
+        default:
+            return "    " + Variable() + " = " + Variable() + (Pick(2) ? " + " : " * ") + Expression(1) +
+                   ";\n";
+        }
+    }
+
+    unsigned state_;
+};
+
+} // namespace
+
+TEST(ScalarRuns, RandomProgramsGiveTheSameResults)
+{
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::string source = ProgramMaker(seed).Program();
+        std::string without;
+        SourceRun with = RunBothWays(source.c_str(), &without);
+        ASSERT_EQ(with.result, without) << "seed " << seed << "\n" << source;
+        ASSERT_NE(with.result.rfind("{", 0), std::string::npos) << source << with.result;
+    }
+}
