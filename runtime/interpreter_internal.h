@@ -7,6 +7,7 @@
 #define YV_RUNTIME_INTERPRETER_INTERNAL_H
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "yvvalue.h"
@@ -62,8 +63,17 @@ struct CallFrame {
 };
 static_assert(sizeof(CallFrame) == sizeof(YvValue), "a call frame fills one stack slot");
 
-CallFrame YvRunReadFrame(const YvValue *slot);
-void YvRunWriteFrame(YvValue *slot, const CallFrame &frame);
+inline CallFrame YvRunReadFrame(const YvValue *slot)
+{
+    CallFrame f;
+    std::memcpy(&f, slot, sizeof f);
+    return f;
+}
+
+inline void YvRunWriteFrame(YvValue *slot, const CallFrame &frame)
+{
+    std::memcpy(static_cast<void *>(slot), &frame, sizeof frame);
+}
 
 // ---- The loop and calls --------------------------------------------------
 
