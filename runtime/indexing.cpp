@@ -646,6 +646,15 @@ void doIndexArray(YvValue *array, YvValue *index, YvValue *value)
         for (int k = 0; k < array->w1; ++k)
             if (!IsArray(&array->arr[k]))
                 YvRunError(kErrOneArrayItem, nullptr);
+        // Owned items (an owned array wrapped whole) make an ordinary array
+        // at once, so that an error in the selection still frees them.
+        if (array->type & YVF_OWNED) {
+            bool itemsOwn = true;
+            for (int k = 0; k < array->w1; ++k)
+                itemsOwn = itemsOwn && (array->arr[k].type & YVF_OWNED);
+            if (itemsOwn)
+                array->type &= ~YVF_INDEX;
+        }
         bool allOwn = true;
         for (int k = 0; k < array->w1; ++k) {
             doIndexArray(&array->arr[k], index, value);

@@ -1,6 +1,13 @@
 // Decoding and executing straight-line runs of scalar code (see
 // scalar_runs_internal.h).
 //
+// A run is decoded just before it first executes, so the decoder sees the
+// values its operands hold and specialises every operation for them: int
+// with int, or double (an int operand then read as a double). The checks at
+// the start of the run ask for exactly those types; when they fail later,
+// the run is decoded again for the new types a few times, then left to the
+// one-instruction path.
+//
 // Decoding follows the stack symbolically. Every position above the run's
 // first top slot S holds either a value the run wrote there, or a pending
 // operand (a variable, literal or constant not yet copied). Operators read
@@ -32,26 +39,37 @@ struct Ref {
     bool operator==(const Ref &o) const { return base == o.base && off == o.off; }
 };
 
+// The operations; I: both operands int, D: read as doubles.
 enum class Mk : uint8_t {
-    Add, Sub, Mul, Div, Rel, Neg, Inc, Dec, Not, Move, Store, JumpIf,
+    AddI, AddD, SubI, SubD, MulI, MulD, DivD,
+    LtI, LeI, GtI, GeI, EqI, NeI, LtD, LeD, GtD, GeD, EqD, NeD,
+    DotRelI, DotRelD, // element relations: an int result from ints, else a double
+    NegI, NegD, IncI, IncD, DecI, DecD, NotI, NotD,
+    Move, Store, JumpIf,
+    End, // the last operation of every run
 };
 
 enum Jump : uint8_t { kNoJump, kJumpIfFalse, kJumpIfTrue };
 
 struct Micro {
     Mk kind;
-    uint8_t op;     // the operator token of Rel
-    bool store;     // the result is also assigned to var
-    uint8_t jump;   // the result then decides a jump to target
+    uint8_t op;          // the operator token of the element relations
+    bool aInt, bInt;     // D operations: which operands are ints
+    bool store;          // the result is also assigned to var
+    uint8_t jump;        // a relation's result then decides a jump to target
     Ref dst, a, b, var;
-    int32_t target; // jumps
+    int32_t target;
+    int32_t exitSp; // stack top after a jump out, relative to S
 };
 
-enum class Need : uint8_t { Value, Number }; // not null; an int or a double
+// What a check asks of a value: kNotNull, or its exact type without YVF_NULL.
+constexpr uint8_t kNotNull = 0;
 
+// A check passes when the value's type word masked equals want.
 struct Check {
     Ref ref;
-    Need need;
+    uint32_t mask;
+    uint32_t want;
 };
 
 struct Run {
@@ -62,12 +80,16 @@ struct Run {
     int32_t spDelta;  // stack top after the run, relative to S
     int32_t maxDepth; // highest slot above S the run writes
     bool freesTop;    // the run overwrites S without reading it
+    // Going round to its own start with the same stack top, the run finds
+    // its checks still hold: it changes no checked variable's type.
+    bool keepsChecks;
 };
 
 // The decoded state: one table for the code being run.
 struct Runs {
     ScalarRunTable table;
     std::vector<int32_t> at;
+    std::vector<uint8_t> decodes; // decodings per start index so far
     std::vector<Run> runs;
     std::vector<Micro> micros;
     std::vector<Check> checks;
@@ -82,61 +104,110 @@ bool s_fUseRuns = true;
 constexpr int kMaxRunLength = 256; // instructions
 constexpr int kMaxBelow = 8;       // original slots below S an operator may consume
 constexpr int kMaxAbove = 64;      // pushes above S
+constexpr int kMaxDecodes = 4;     // decodings of one start index for new types
 
-bool IsNumericType(uint32_t type)
+inline YvValue *At(char *const *bases, const Ref &r)
 {
-    uint32_t t = type & (YVT_MASK | YVF_NULL);
-    return t == YVT_INT || t == YVT_DOUBLE;
+    return reinterpret_cast<YvValue *>(bases[r.base] + r.off);
 }
 
-Mk BinaryKind(int op, bool *ok)
+// YVT_INT or YVT_DOUBLE for a number with a value, else 0.
+uint8_t NumberType(uint32_t type)
 {
-    *ok = true;
+    uint32_t t = type & (YVT_MASK | YVF_NULL);
+    return t == YVT_INT || t == YVT_DOUBLE ? static_cast<uint8_t>(t) : 0;
+}
+
+bool IsElementRelation(int op)
+{
     switch (op) {
-    case YVTK_PLUS:
-        return Mk::Add;
-    case YVTK_MINUS:
-        return Mk::Sub;
-    case YVTK_MUL:
-    case YVTK_DOTMUL:
-        return Mk::Mul;
-    case YVTK_DIV:
-    case YVTK_DOTDIV:
-        return Mk::Div;
-    case YVTK_EQ:
-    case YVTK_NE:
-    case YVTK_LT:
-    case YVTK_LE:
-    case YVTK_GT:
-    case YVTK_GE:
     case YVTK_DOTEQ:
     case YVTK_DOTNE:
     case YVTK_DOTLT:
     case YVTK_DOTLE:
     case YVTK_DOTGT:
     case YVTK_DOTGE:
-        return Mk::Rel;
+        return true;
     default:
-        *ok = false;
-        return Mk::Add;
+        return false;
     }
 }
 
-Mk UnaryKind(int op, bool *ok)
+// The operation of binary operator op on operands of the types given; false
+// when runs do not do op.
+bool BinaryKind(int op, bool ints, Mk *kind)
 {
-    *ok = true;
+    if (IsElementRelation(op)) {
+        *kind = ints ? Mk::DotRelI : Mk::DotRelD;
+        return true;
+    }
+    switch (op) {
+    case YVTK_PLUS:
+        *kind = ints ? Mk::AddI : Mk::AddD;
+        return true;
+    case YVTK_MINUS:
+        *kind = ints ? Mk::SubI : Mk::SubD;
+        return true;
+    case YVTK_MUL:
+    case YVTK_DOTMUL:
+        *kind = ints ? Mk::MulI : Mk::MulD;
+        return true;
+    case YVTK_DIV:
+    case YVTK_DOTDIV:
+        *kind = Mk::DivD;
+        return true;
+    case YVTK_LT:
+        *kind = ints ? Mk::LtI : Mk::LtD;
+        return true;
+    case YVTK_LE:
+        *kind = ints ? Mk::LeI : Mk::LeD;
+        return true;
+    case YVTK_GT:
+        *kind = ints ? Mk::GtI : Mk::GtD;
+        return true;
+    case YVTK_GE:
+        *kind = ints ? Mk::GeI : Mk::GeD;
+        return true;
+    case YVTK_EQ:
+        *kind = ints ? Mk::EqI : Mk::EqD;
+        return true;
+    case YVTK_NE:
+        *kind = ints ? Mk::NeI : Mk::NeD;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsRelation(Mk k) { return k >= Mk::LtI && k <= Mk::DotRelD; }
+
+// The type of a binary operation's result.
+uint8_t ResultType(Mk k, bool ints)
+{
+    if (k == Mk::DivD)
+        return YVT_DOUBLE;
+    if (k >= Mk::LtI && k <= Mk::NeD)
+        return YVT_INT;
+    return ints ? YVT_INT : YVT_DOUBLE;
+}
+
+bool UnaryKind(int op, bool isInt, Mk *kind)
+{
     switch (op) {
     case YVTK_UMINUS:
-        return Mk::Neg;
+        *kind = isInt ? Mk::NegI : Mk::NegD;
+        return true;
     case YVTK_INC:
-        return Mk::Inc;
+        *kind = isInt ? Mk::IncI : Mk::IncD;
+        return true;
     case YVTK_DEC:
-        return Mk::Dec;
+        *kind = isInt ? Mk::DecI : Mk::DecD;
+        return true;
     case YVTK_NOT:
-        return Mk::Not;
+        *kind = isInt ? Mk::NotI : Mk::NotD;
+        return true;
     default:
-        *ok = false;
-        return Mk::Neg;
+        return false;
     }
 }
 
@@ -145,27 +216,36 @@ Mk UnaryKind(int op, bool *ok)
 // One position of the symbolic stack.
 struct Slot {
     enum Kind : uint8_t { Original, Written, Pending } kind = Original;
-    Ref ref;            // a pending operand; the variable a copy came from
-    bool number = false; // known to hold an int or a double
+    Ref ref;             // a pending operand; the variable a copy came from
+    uint8_t type = 0;    // YVT_INT or YVT_DOUBLE when known to hold a number
     bool isVar = false;  // ref is a variable whose value at the start it holds
+};
+
+struct Stored {
+    Ref var;
+    uint8_t type;
 };
 
 class Decoder {
 public:
-    Decoder(Runs &runs, const PcodeInstr *code, int count) : r_(runs), code_(code), count_(count)
+    Decoder(Runs &runs, const PcodeInstr *code, int count, char *const *bases)
+        : r_(runs), code_(code), count_(count), bases_(bases)
     {
         stack_.resize(kMaxBelow + kMaxAbove + 2);
     }
 
     int32_t Decode(int start);
+    // The run stopped at an operand that held no number.
+    bool stoppedAtType = false;
 
 private:
     Slot &At(int p) { return stack_[static_cast<size_t>(p + kMaxBelow)]; }
     static Ref SlotRef(int p) { return Ref{kBaseTop, p * static_cast<int32_t>(sizeof(YvValue))}; }
+    uint8_t TypeNow(Ref ref) const { return NumberType(::At(bases_, ref)->type); }
 
-    void AddCheck(Ref ref, Need need);
-    bool Stored(Ref ref) const;
-    bool ReadNumber(int p, Ref *out);
+    void AddCheck(Ref ref, uint8_t want);
+    const Stored *FindStored(Ref ref) const;
+    bool ReadNumber(int p, Ref *out, uint8_t *type);
     void Materialise(int p);
     void MaterialiseAll();
     void MaterialiseVariable(Ref var);
@@ -173,64 +253,91 @@ private:
     void Replace(const Slot &s);
     Slot Variable(Ref ref, bool checkNull);
     Slot Constant(const YvValue &v);
-    bool Step(const PcodeInstr &ins, int index, bool *ends);
-    void Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{}, int op = 0)
-    {
-        micros_.push_back(Micro{kind, static_cast<uint8_t>(op), false, kNoJump, dst, a, b, Ref{}, 0});
-    }
+    bool Binary(int op);
+    bool Unary(int op);
+    bool Store(Ref var);
+    bool Step(const PcodeInstr &ins);
+    bool Visited(int index) const;
     void FuseStoresAndJumps();
+    bool KeepsChecks() const;
+    Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
+    {
+        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, dst, a, b, Ref{}, 0, 0});
+        return micros_.back();
+    }
 
     Runs &r_;
     const PcodeInstr *code_;
     int count_;
+    char *const *bases_;
     std::vector<Slot> stack_;
     std::vector<Micro> micros_;
     std::vector<Check> checks_;
-    std::vector<Ref> stored_;
+    std::vector<Stored> stored_;
+    std::vector<Stored> stores_; // every store of the run
     int top_ = 0, low_ = 0, maxDepth_ = 0;
     bool topRead_ = false, topWritten_ = false;
-    int next_ = 0;
+    int follow_ = 0;            // the instruction decoded after this one
+    std::vector<int> visited_; // instructions already in the run
 };
 
-void Decoder::AddCheck(Ref ref, Need need)
+void Decoder::AddCheck(Ref ref, uint8_t want)
 {
+    Check check{ref, YVF_NULL, 0};
+    if (want != kNotNull)
+        check = Check{ref, YVT_MASK | YVF_NULL, want};
     for (Check &c : checks_) {
         if (c.ref == ref) {
-            if (need == Need::Number)
-                c.need = Need::Number;
+            if (want != kNotNull)
+                c = check;
             return;
         }
     }
-    checks_.push_back(Check{ref, need});
+    checks_.push_back(check);
 }
 
-bool Decoder::Stored(Ref ref) const
+const Stored *Decoder::FindStored(Ref ref) const
 {
-    for (const Ref &s : stored_)
-        if (s == ref)
-            return true;
-    return false;
+    for (const Stored &s : stored_)
+        if (s.var == ref)
+            return &s;
+    return nullptr;
 }
 
-// The operand at position p for an operator: false when it cannot be known
-// to be a number before the run starts.
-bool Decoder::ReadNumber(int p, Ref *out)
+// The operand at position p for an operator and its type: false when it
+// does not hold a number now.
+bool Decoder::ReadNumber(int p, Ref *out, uint8_t *type)
 {
     Slot &s = At(p);
     if (s.kind == Slot::Original) {
+        uint8_t t = TypeNow(SlotRef(p));
+        if (!t) {
+            stoppedAtType = true;
+            return false;
+        }
         if (p == 0)
             topRead_ = true;
-        AddCheck(SlotRef(p), Need::Number);
+        AddCheck(SlotRef(p), t);
+        s.kind = Slot::Written; // as it was: a number of type t
+        s.type = t;
+        s.isVar = false;
         *out = SlotRef(p);
+        *type = t;
         return true;
     }
-    if (!s.number) {
+    if (!s.type) {
         if (!s.isVar)
             return false;
-        AddCheck(s.ref, Need::Number);
-        s.number = true;
+        uint8_t t = TypeNow(s.ref);
+        if (!t) {
+            stoppedAtType = true;
+            return false;
+        }
+        AddCheck(s.ref, t);
+        s.type = t;
     }
     *out = s.kind == Slot::Written ? SlotRef(p) : s.ref;
+    *type = s.type;
     return true;
 }
 
@@ -283,11 +390,13 @@ Slot Decoder::Variable(Ref ref, bool checkNull)
     Slot s;
     s.kind = Slot::Pending;
     s.ref = ref;
-    // After a store in this run the variable holds a number.
-    s.number = Stored(ref);
-    s.isVar = !s.number;
-    if (checkNull && !s.number)
-        AddCheck(ref, Need::Value);
+    if (const Stored *st = FindStored(ref)) {
+        s.type = st->type; // assigned earlier in this run
+        return s;
+    }
+    s.isVar = true;
+    if (checkNull)
+        AddCheck(ref, kNotNull);
     return s;
 }
 
@@ -295,18 +404,18 @@ Slot Decoder::Constant(const YvValue &v)
 {
     Slot s;
     s.kind = Slot::Pending;
-    s.number = IsNumericType(v.type);
+    s.type = NumberType(v.type);
     s.ref = Ref{kBaseConst, static_cast<int32_t>(r_.consts.size() * sizeof(YvValue))};
     r_.consts.push_back(v);
     return s;
 }
 
 // A slot the run wrote an operator's result into.
-Slot Result()
+Slot Result(uint8_t type)
 {
     Slot s;
     s.kind = Slot::Written;
-    s.number = true;
+    s.type = type;
     return s;
 }
 
@@ -318,12 +427,72 @@ YvValue IntConstant(int n)
     return v;
 }
 
+bool Decoder::Binary(int op)
+{
+    if (top_ - 1 < -kMaxBelow)
+        return false;
+    Ref a, b;
+    uint8_t ta = 0, tb = 0;
+    if (!ReadNumber(top_ - 1, &a, &ta) || !ReadNumber(top_, &b, &tb))
+        return false;
+    bool ints = ta == YVT_INT && tb == YVT_INT;
+    Mk kind;
+    if (!BinaryKind(op, ints, &kind))
+        return false;
+    if (top_ - 1 == 0)
+        topWritten_ = true;
+    Micro &m = Emit(kind, SlotRef(top_ - 1), a, b);
+    m.op = static_cast<uint8_t>(op);
+    m.aInt = ta == YVT_INT;
+    m.bInt = tb == YVT_INT;
+    --top_;
+    if (top_ < low_)
+        low_ = top_;
+    At(top_) = Result(ResultType(kind, ints));
+    return true;
+}
+
+bool Decoder::Unary(int op)
+{
+    Ref a;
+    uint8_t t = 0;
+    if (!ReadNumber(top_, &a, &t))
+        return false;
+    Mk kind;
+    if (!UnaryKind(op, t == YVT_INT, &kind))
+        return false;
+    if (top_ == 0)
+        topWritten_ = true;
+    Emit(kind, SlotRef(top_), a);
+    At(top_) = Result(t);
+    return true;
+}
+
+bool Decoder::Store(Ref var)
+{
+    MaterialiseVariable(var);
+    Ref source;
+    uint8_t t = 0;
+    if (!ReadNumber(top_, &source, &t))
+        return false;
+    Emit(Mk::Store, var, source);
+    stores_.push_back(Stored{var, t});
+    for (Stored &s : stored_) {
+        if (s.var == var) {
+            s.type = t;
+            return true;
+        }
+    }
+    stored_.push_back(Stored{var, t});
+    return true;
+}
+
 // Decodes one instruction into the run; false when it cannot be part of it.
-// *ends is set when the instruction ends the run (a jump).
-bool Decoder::Step(const PcodeInstr &ins, int index, bool *ends)
+bool Decoder::Step(const PcodeInstr &ins)
 {
     const int n = ins.arg;
     const auto bytes = [](int k) { return static_cast<int32_t>(k * static_cast<int>(sizeof(YvValue))); };
+    const auto global = [](int k) { return Ref{kBaseGlobal, static_cast<int32_t>(k * sizeof(YvSymbol))}; };
     switch (ins.op) {
     case YVOP_NUM:
     case YVOP_ELT:
@@ -342,18 +511,17 @@ bool Decoder::Step(const PcodeInstr &ins, int index, bool *ends)
     case YVOP_LOD:
         if (n < 0 || n >= YvGetSymTabCount())
             return false;
-        Replace(Variable(Ref{kBaseGlobal, static_cast<int32_t>(n * sizeof(YvSymbol))}, true));
+        Replace(Variable(global(n), true));
         return true;
     case YVOP_LIT: {
         if (n < 0 || n >= YvGetLitStackCount())
             return false;
-        const YvValue &lit = YvGetLitStack()[n];
-        if (!IsNumericType(lit.type))
-            return false;
         Slot s;
         s.kind = Slot::Pending;
-        s.number = true;
+        s.type = NumberType(YvGetLitStack()[n].type);
         s.ref = Ref{kBaseLiteral, bytes(n)};
+        if (!s.type)
+            return false;
         Replace(s);
         return true;
     }
@@ -370,73 +538,36 @@ bool Decoder::Step(const PcodeInstr &ins, int index, bool *ends)
         return true;
     }
     case YVOP_OPR: {
-        bool binary = false, unary = false;
-        Mk bk = BinaryKind(n, &binary);
-        Mk uk = UnaryKind(n, &unary);
-        if (binary) {
-            if (top_ - 1 < -kMaxBelow)
-                return false;
-            Ref a, b;
-            if (!ReadNumber(top_ - 1, &a) || !ReadNumber(top_, &b))
-                return false;
-            if (top_ - 1 == 0)
-                topWritten_ = true;
-            Emit(bk, SlotRef(top_ - 1), a, b, n);
-            --top_;
-            if (top_ < low_)
-                low_ = top_;
-            At(top_) = Result();
-            return true;
-        }
-        if (unary) {
-            Ref a;
-            if (!ReadNumber(top_, &a))
-                return false;
-            if (top_ == 0)
-                topWritten_ = true;
-            Emit(uk, SlotRef(top_), a);
-            At(top_) = Result();
-            return true;
-        }
+        Mk kind;
+        if (BinaryKind(n, true, &kind))
+            return Binary(n);
+        if (UnaryKind(n, true, &kind))
+            return Unary(n);
         return false;
     }
     case YVOP_SBP:
+        return Store(Ref{kBaseBP, bytes(n)});
     case YVOP_SAP:
-    case YVOP_STO: {
-        Ref var;
-        if (ins.op == YVOP_SBP)
-            var = Ref{kBaseBP, bytes(n)};
-        else if (ins.op == YVOP_SAP)
-            var = Ref{kBaseAP, bytes(n)};
-        else if (n >= 0 && n < YvGetSymTabCount())
-            var = Ref{kBaseGlobal, static_cast<int32_t>(n * sizeof(YvSymbol))};
-        else
-            return false;
-        MaterialiseVariable(var);
-        Ref source;
-        if (!ReadNumber(top_, &source))
-            return false;
-        Emit(Mk::Store, var, source);
-        if (!Stored(var))
-            stored_.push_back(var);
-        return true;
-    }
+        return Store(Ref{kBaseAP, bytes(n)});
+    case YVOP_STO:
+        return n >= 0 && n < YvGetSymTabCount() && Store(global(n));
     case YVOP_JMP:
-        MaterialiseAll();
-        next_ = n;
-        *ends = true;
+        // The run goes on where the jump goes.
+        follow_ = n;
         return true;
     case YVOP_JMF:
     case YVOP_JMT: {
         Ref cond;
-        if (!ReadNumber(top_, &cond))
+        uint8_t t = 0;
+        if (!ReadNumber(top_, &cond, &t))
             return false;
+        // The run leaves by the jump, or goes on after it.
         MaterialiseAll();
-        Emit(Mk::JumpIf, Ref{}, SlotRef(top_));
-        micros_.back().jump = ins.op == YVOP_JMF ? kJumpIfFalse : kJumpIfTrue;
-        micros_.back().target = n;
-        next_ = index + 1;
-        *ends = true;
+        Micro &m = Emit(Mk::JumpIf, Ref{}, SlotRef(top_));
+        m.aInt = t == YVT_INT;
+        m.jump = ins.op == YVOP_JMF ? kJumpIfFalse : kJumpIfTrue;
+        m.target = n;
+        m.exitSp = top_;
         return true;
     }
     default:
@@ -446,7 +577,8 @@ bool Decoder::Step(const PcodeInstr &ins, int index, bool *ends)
 
 bool ComputesIntoSlot(const Micro &m)
 {
-    return m.kind != Mk::Move && m.kind != Mk::Store && m.kind != Mk::JumpIf && !m.store && m.jump == kNoJump;
+    return m.kind != Mk::Move && m.kind != Mk::Store && m.kind != Mk::JumpIf && !m.store &&
+           m.jump == kNoJump;
 }
 
 // An operator whose result is assigned right after, or decides the jump
@@ -463,9 +595,10 @@ void Decoder::FuseStoresAndJumps()
                 prev.var = m.dst;
                 continue;
             }
-            if (m.kind == Mk::JumpIf && prev.kind == Mk::Rel) {
+            if (m.kind == Mk::JumpIf && IsRelation(prev.kind)) {
                 prev.jump = m.jump;
                 prev.target = m.target;
+                prev.exitSp = m.exitSp;
                 continue;
             }
         }
@@ -474,42 +607,61 @@ void Decoder::FuseStoresAndJumps()
     micros_.swap(fused);
 }
 
+bool Decoder::KeepsChecks() const
+{
+    for (const Check &c : checks_) {
+        if (c.ref.base == kBaseTop)
+            return false;
+        for (const Stored &s : stores_)
+            if (s.var == c.ref && c.mask != YVF_NULL && s.type != c.want)
+                return false;
+    }
+    return true;
+}
+
+bool Decoder::Visited(int index) const
+{
+    for (int v : visited_)
+        if (v == index)
+            return true;
+    return false;
+}
+
 int32_t Decoder::Decode(int start)
 {
-    int index = start, decoded = 0;
-    bool ends = false;
-    next_ = start;
-    while (index < count_ && index - start < kMaxRunLength && !ends) {
+    int index = start, length = 0, decoded = 0;
+    while (index >= 0 && index < count_ && !Visited(index) && length < kMaxRunLength) {
         // Work on copies: an instruction that cannot join leaves the run as
         // it stood before it.
         std::vector<Slot> stack = stack_;
-        size_t microMark = micros_.size(), checkMark = checks_.size(), storedMark = stored_.size();
+        size_t microMark = micros_.size(), checkMark = checks_.size();
+        std::vector<Stored> stored = stored_;
         size_t constMark = r_.consts.size();
         int top = top_, low = low_, maxDepth = maxDepth_;
         bool topRead = topRead_, topWritten = topWritten_;
         const PcodeInstr &ins = code_[index];
-        if (!Step(ins, index, &ends)) {
+        follow_ = index + 1;
+        if (!Step(ins)) {
             stack_.swap(stack);
             micros_.resize(microMark);
             checks_.resize(checkMark);
-            stored_.resize(storedMark);
+            stored_.swap(stored);
             r_.consts.resize(constMark);
             top_ = top, low_ = low, maxDepth_ = maxDepth;
             topRead_ = topRead, topWritten_ = topWritten;
-            ends = false;
             break;
         }
-        if (ins.op != YVOP_NUM && ins.op != YVOP_ELT && ins.op != YVOP_NOP)
+        visited_.push_back(index);
+        if (ins.op != YVOP_NUM && ins.op != YVOP_ELT && ins.op != YVOP_NOP && ins.op != YVOP_JMP)
             ++decoded;
-        ++index;
-        if (!ends)
-            next_ = index;
+        ++length;
+        index = follow_;
     }
     if (decoded < 2)
         return kScalarRunNone;
-    if (!ends)
-        MaterialiseAll();
+    MaterialiseAll();
     FuseStoresAndJumps();
+    Emit(Mk::End, Ref{});
 
     Run run{};
     run.start = start;
@@ -517,11 +669,12 @@ int32_t Decoder::Decode(int start)
     run.microCount = static_cast<int32_t>(micros_.size());
     run.firstCheck = static_cast<int32_t>(r_.checks.size());
     run.checkCount = static_cast<int32_t>(checks_.size());
-    run.next = next_;
+    run.next = index;
     run.spDelta = top_;
     run.maxDepth = maxDepth_;
     // A top slot that is read was checked to hold a number: nothing to free.
     run.freesTop = topWritten_ && !topRead_;
+    run.keepsChecks = KeepsChecks();
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
     r_.checks.insert(r_.checks.end(), checks_.begin(), checks_.end());
     r_.runs.push_back(run);
@@ -529,21 +682,6 @@ int32_t Decoder::Decode(int start)
 }
 
 // ---- Executing -------------------------------------------------------------
-
-inline YvValue *At(char *const *bases, const Ref &r)
-{
-    return reinterpret_cast<YvValue *>(bases[r.base] + r.off);
-}
-
-inline double AsDouble(const YvValue *v)
-{
-    return YvValType(v) == YVT_INT ? static_cast<double>(v->w1) : v->d;
-}
-
-inline bool BothInt(const YvValue *a, const YvValue *b)
-{
-    return YvValType(a) == YVT_INT && YvValType(b) == YVT_INT;
-}
 
 inline void SetInt(YvValue *v, int32_t i)
 {
@@ -557,24 +695,24 @@ inline void SetDouble(YvValue *v, double d)
     v->d = d;
 }
 
-inline bool Compare(int op, double a, double b)
+inline double Num(const YvValue *v, bool isInt) { return isInt ? static_cast<double>(v->w1) : v->d; }
+
+inline bool BothNaN(double a, double b) { return std::isnan(a) && std::isnan(b); }
+
+// Element relations of doubles, with the NaN rules of the operators.
+inline bool ElementRelation(int op, double a, double b)
 {
     if (std::isnan(a) || std::isnan(b))
         return DoubleRelation(op, a, b);
     switch (op) {
-    case YVTK_EQ:
     case YVTK_DOTEQ:
         return a == b;
-    case YVTK_NE:
     case YVTK_DOTNE:
         return a != b;
-    case YVTK_LT:
     case YVTK_DOTLT:
         return a < b;
-    case YVTK_LE:
     case YVTK_DOTLE:
         return a <= b;
-    case YVTK_GT:
     case YVTK_DOTGT:
         return a > b;
     default:
@@ -582,19 +720,13 @@ inline bool Compare(int op, double a, double b)
     }
 }
 
-inline bool IsOrdinaryRelation(int op)
+inline bool Truth(const YvValue *v, bool isInt)
 {
-    return op == YVTK_EQ || op == YVTK_NE || op == YVTK_LT || op == YVTK_LE || op == YVTK_GT ||
-           op == YVTK_GE;
+    return isInt ? v->w1 != 0 : (v->d != 0.0 && !std::isnan(v->d));
 }
 
-inline bool Truth(const YvValue *v)
-{
-    return YvValType(v) == YVT_INT ? v->w1 != 0 : (v->d != 0.0 && !std::isnan(v->d));
-}
-
-// A unary operator on a copy of the operand that keeps its flags, as the
-// one-instruction path does on the stack.
+// A unary operator works on a copy of the operand that keeps its flags, as
+// the one-instruction path does on the stack.
 inline YvValue *UnaryTarget(YvValue *dst, const YvValue *a)
 {
     if (dst != a) {
@@ -603,44 +735,6 @@ inline YvValue *UnaryTarget(YvValue *dst, const YvValue *a)
     }
     return dst;
 }
-
-} // namespace
-
-ScalarRunTable *YvRunScalarRunsFor(const PcodeInstr *code, int count)
-{
-    if (!s_fUseRuns || !code || count <= 0)
-        return nullptr;
-    ScalarRunTable &t = s_runs.table;
-    if (t.code != code || t.count != count) {
-        YvRunForgetScalarRuns();
-        try {
-            s_runs.at.assign(static_cast<size_t>(count), kScalarRunUndecoded);
-        } catch (const std::bad_alloc &) {
-            return nullptr;
-        }
-        t.code = code;
-        t.count = count;
-        t.at = s_runs.at.data();
-        s_runs.globals = reinterpret_cast<char *>(&YvGetSymGloBase()->val);
-        s_runs.literals = reinterpret_cast<char *>(YvGetLitStack());
-    }
-    return &t;
-}
-
-int32_t YvRunDecodeScalarRun(ScalarRunTable *table, int i)
-{
-    int32_t r = kScalarRunNone;
-    try {
-        Decoder d(s_runs, table->code, table->count);
-        r = d.Decode(i);
-    } catch (const std::bad_alloc &) {
-        r = kScalarRunNone;
-    }
-    table->at[i] = r;
-    return r;
-}
-
-namespace {
 
 // The assignment of a number, as the store instructions do it.
 inline void StoreNumber(YvValue *t, const YvValue *s)
@@ -657,138 +751,320 @@ inline void StoreNumber(YvValue *t, const YvValue *s)
         t->d = x;
 }
 
-// Runs the micro-operations of run; the index to go on at.
-inline int ExecuteMicros(const Run &run, char *const *bases)
+// Runs the operations of run; the index to go on at, and in *sp the stack
+// top there relative to S. Each operation jumps straight to the next one's
+// code.
+inline int ExecuteMicros(const Run &run, char *const *bases, int *sp)
 {
-    int next = run.next;
+    static const void *const kCode[] = {
+        &&AddI, &&AddD, &&SubI, &&SubD, &&MulI, &&MulD, &&DivD,
+        &&LtI, &&LeI, &&GtI, &&GeI, &&EqI, &&NeI, &&LtD, &&LeD, &&GtD, &&GeD, &&EqD, &&NeD,
+        &&DotRelI, &&DotRelD,
+        &&NegI, &&NegD, &&IncI, &&IncD, &&DecI, &&DecD, &&NotI, &&NotD,
+        &&Move, &&Store, &&JumpIf, &&End,
+    };
+    static_assert(sizeof kCode / sizeof kCode[0] == static_cast<size_t>(Mk::End) + 1);
     const Micro *m = s_runs.micros.data() + run.firstMicro;
-    for (const Micro *end = m + run.microCount; m < end; ++m) {
-        YvValue *d = At(bases, m->dst);
-        switch (m->kind) {
-        case Mk::Add: {
-            const YvValue *a = At(bases, m->a), *b = At(bases, m->b);
-            if (BothInt(a, b))
-                SetInt(d, IntAddWrap(a->w1, b->w1));
-            else
-                SetDouble(d, AsDouble(a) + AsDouble(b));
-            break;
-        }
-        case Mk::Sub: {
-            const YvValue *a = At(bases, m->a), *b = At(bases, m->b);
-            if (BothInt(a, b))
-                SetInt(d, IntSubWrap(a->w1, b->w1));
-            else
-                SetDouble(d, AsDouble(a) - AsDouble(b));
-            break;
-        }
-        case Mk::Mul: {
-            const YvValue *a = At(bases, m->a), *b = At(bases, m->b);
-            if (BothInt(a, b))
-                SetInt(d, IntMulWrap(a->w1, b->w1));
-            else
-                SetDouble(d, AsDouble(a) * AsDouble(b));
-            break;
-        }
-        case Mk::Div: {
-            const YvValue *a = At(bases, m->a), *b = At(bases, m->b);
-            SetDouble(d, AsDouble(a) / AsDouble(b));
-            break;
-        }
-        case Mk::Rel: {
-            const YvValue *a = At(bases, m->a), *b = At(bases, m->b);
-            bool holds;
-            if (BothInt(a, b)) {
-                holds = Compare(m->op, a->w1, b->w1);
-                SetInt(d, holds ? 1 : 0);
-            } else {
-                holds = Compare(m->op, AsDouble(a), AsDouble(b));
-                if (IsOrdinaryRelation(m->op))
-                    SetInt(d, holds ? 1 : 0);
-                else
-                    SetDouble(d, holds ? 1.0 : 0.0);
-            }
-            if (m->jump != kNoJump && holds == (m->jump == kJumpIfTrue))
-                return m->target; // a jump ends the run
-            break;
-        }
-        case Mk::Neg: {
-            YvValue *v = UnaryTarget(d, At(bases, m->a));
-            if (YvValType(v) == YVT_INT)
-                v->w1 = IntNegWrap(v->w1);
-            else
-                v->d = -v->d;
-            break;
-        }
-        case Mk::Inc:
-        case Mk::Dec: {
-            YvValue *v = UnaryTarget(d, At(bases, m->a));
-            int step = m->kind == Mk::Inc ? 1 : -1;
-            if (YvValType(v) == YVT_INT)
-                v->w1 = IntAddWrap(v->w1, step);
-            else
-                v->d += step;
-            break;
-        }
-        case Mk::Not: {
-            YvValue *v = UnaryTarget(d, At(bases, m->a));
-            if (YvValType(v) == YVT_INT)
-                v->w1 = !v->w1;
-            else
-                v->d = v->d == 0.0 ? 1.0 : 0.0;
-            break;
-        }
-        case Mk::Move:
-            *d = *At(bases, m->a);
-            d->type &= ~YVF_OWNED;
-            break;
-        case Mk::Store:
-            StoreNumber(d, At(bases, m->a));
-            break;
-        case Mk::JumpIf:
-            if (Truth(At(bases, m->a)) == (m->jump == kJumpIfTrue))
-                return m->target;
-            break;
-        }
-        if (m->store)
-            StoreNumber(At(bases, m->var), d);
+    YvValue *d = At(bases, m->dst);
+    goto *kCode[static_cast<int>(m->kind)];
+
+// Both operands of a binary operation, as ints or as doubles.
+#define INTS const int32_t a = At(bases, m->a)->w1, b = At(bases, m->b)->w1
+#define DOUBLES const double a = Num(At(bases, m->a), m->aInt), b = Num(At(bases, m->b), m->bInt)
+// On to the next operation, after the assignment this one also makes.
+#define NEXT                                                                                      \
+    do {                                                                                          \
+        if (m->store)                                                                             \
+            StoreNumber(At(bases, m->var), d);                                                    \
+        ++m;                                                                                      \
+        d = At(bases, m->dst);                                                                    \
+        goto *kCode[static_cast<int>(m->kind)];                                                   \
+    } while (0)
+#define EXIT_IF(cond)                                                                             \
+    do {                                                                                          \
+        if (cond) {                                                                               \
+            *sp = m->exitSp;                                                                      \
+            return m->target;                                                                     \
+        }                                                                                         \
+    } while (0)
+#define RELATION(holdsExpr)                                                                       \
+    {                                                                                             \
+        bool holds = (holdsExpr);                                                                 \
+        SetInt(d, holds);                                                                         \
+        EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));                         \
+        NEXT;                                                                                     \
     }
-    return next;
+
+AddI: {
+    INTS;
+    SetInt(d, IntAddWrap(a, b));
+    NEXT;
+}
+AddD: {
+    DOUBLES;
+    SetDouble(d, a + b);
+    NEXT;
+}
+SubI: {
+    INTS;
+    SetInt(d, IntSubWrap(a, b));
+    NEXT;
+}
+SubD: {
+    DOUBLES;
+    SetDouble(d, a - b);
+    NEXT;
+}
+MulI: {
+    INTS;
+    SetInt(d, IntMulWrap(a, b));
+    NEXT;
+}
+MulD: {
+    DOUBLES;
+    SetDouble(d, a * b);
+    NEXT;
+}
+DivD: {
+    DOUBLES;
+    SetDouble(d, a / b);
+    NEXT;
+}
+LtI: {
+    INTS;
+    RELATION(a < b)
+}
+LeI: {
+    INTS;
+    RELATION(a <= b)
+}
+GtI: {
+    INTS;
+    RELATION(a > b)
+}
+GeI: {
+    INTS;
+    RELATION(a >= b)
+}
+EqI: {
+    INTS;
+    RELATION(a == b)
+}
+NeI: {
+    INTS;
+    RELATION(a != b)
+}
+// Two NaNs count as equal, so they are <=, >= and == each other.
+LtD: {
+    DOUBLES;
+    RELATION(a < b)
+}
+LeD: {
+    DOUBLES;
+    RELATION(a <= b || BothNaN(a, b))
+}
+GtD: {
+    DOUBLES;
+    RELATION(a > b)
+}
+GeD: {
+    DOUBLES;
+    RELATION(a >= b || BothNaN(a, b))
+}
+EqD: {
+    DOUBLES;
+    RELATION(a == b || BothNaN(a, b))
+}
+NeD: {
+    DOUBLES;
+    RELATION(a != b && !BothNaN(a, b))
+}
+DotRelI: {
+    INTS;
+    bool holds = ElementRelation(m->op, a, b);
+    SetInt(d, holds);
+    EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
+    NEXT;
+}
+DotRelD: {
+    DOUBLES;
+    bool holds = ElementRelation(m->op, a, b);
+    SetDouble(d, holds ? 1.0 : 0.0);
+    EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
+    NEXT;
+}
+NegI: {
+    YvValue *v = UnaryTarget(d, At(bases, m->a));
+    v->w1 = IntNegWrap(v->w1);
+    NEXT;
+}
+NegD: {
+    YvValue *v = UnaryTarget(d, At(bases, m->a));
+    v->d = -v->d;
+    NEXT;
+}
+IncI: {
+    YvValue *v = UnaryTarget(d, At(bases, m->a));
+    v->w1 = IntAddWrap(v->w1, 1);
+    NEXT;
+}
+IncD: {
+    YvValue *v = UnaryTarget(d, At(bases, m->a));
+    v->d += 1;
+    NEXT;
+}
+DecI: {
+    YvValue *v = UnaryTarget(d, At(bases, m->a));
+    v->w1 = IntAddWrap(v->w1, -1);
+    NEXT;
+}
+DecD: {
+    YvValue *v = UnaryTarget(d, At(bases, m->a));
+    v->d -= 1;
+    NEXT;
+}
+NotI: {
+    YvValue *v = UnaryTarget(d, At(bases, m->a));
+    v->w1 = !v->w1;
+    NEXT;
+}
+NotD: {
+    YvValue *v = UnaryTarget(d, At(bases, m->a));
+    v->d = v->d == 0.0 ? 1.0 : 0.0;
+    NEXT;
+}
+Move:
+    *d = *At(bases, m->a);
+    d->type &= ~YVF_OWNED;
+    NEXT;
+Store:
+    StoreNumber(d, At(bases, m->a));
+    NEXT;
+JumpIf:
+    EXIT_IF(Truth(At(bases, m->a), m->aInt) == (m->jump == kJumpIfTrue));
+    NEXT;
+End:
+    *sp = run.spDelta;
+    return run.next;
+#undef INTS
+#undef DOUBLES
+#undef NEXT
+#undef EXIT_IF
+#undef RELATION
+}
+
+// Whether every operand of run holds what the run was decoded for.
+inline bool ChecksHold(const Run &run, char *const *bases)
+{
+    const Check *check = s_runs.checks.data() + run.firstCheck;
+    for (const Check *end = check + run.checkCount; check < end; ++check) {
+        if ((At(bases, check->ref)->type & check->mask) != check->want)
+            return false;
+    }
+    return true;
+}
+
+void CurrentBases(char **bases)
+{
+    bases[kBaseBP] = reinterpret_cast<char *>(pvBP);
+    bases[kBaseAP] = reinterpret_cast<char *>(pvAP);
+    bases[kBaseTop] = reinterpret_cast<char *>(pvSP);
+    bases[kBaseGlobal] = s_runs.globals;
+    bases[kBaseLiteral] = s_runs.literals;
+    bases[kBaseConst] = reinterpret_cast<char *>(s_runs.consts.data());
+}
+
+// Decodes the run at i for the values the operands hold now.
+int32_t Decode(ScalarRunTable *table, int i)
+{
+    uint8_t &decodes = s_runs.decodes[static_cast<size_t>(i)];
+    if (decodes >= kMaxDecodes)
+        return table->at[i] = kScalarRunNone;
+    ++decodes;
+    int32_t r = kScalarRunNone;
+    bool stoppedAtType = false;
+    try {
+        char *bases[kBaseCount];
+        CurrentBases(bases);
+        Decoder d(s_runs, table->code, table->count, bases);
+        r = d.Decode(i);
+        stoppedAtType = d.stoppedAtType;
+    } catch (const std::bad_alloc &) {
+        return table->at[i] = kScalarRunNone;
+    }
+    // A run cut short by an operand that holds no number now may be longer
+    // another time.
+    table->at[i] = r < 0 && stoppedAtType ? kScalarRunUndecoded : r;
+    return r;
 }
 
 } // namespace
 
+ScalarRunTable *YvRunScalarRunsFor(const PcodeInstr *code, int count)
+{
+    if (!s_fUseRuns || !code || count <= 0)
+        return nullptr;
+    ScalarRunTable &t = s_runs.table;
+    if (t.code != code || t.count != count) {
+        YvRunForgetScalarRuns();
+        try {
+            s_runs.at.assign(static_cast<size_t>(count), kScalarRunUndecoded);
+            s_runs.decodes.assign(static_cast<size_t>(count), 0);
+        } catch (const std::bad_alloc &) {
+            YvRunForgetScalarRuns();
+            return nullptr;
+        }
+        t.code = code;
+        t.count = count;
+        t.at = s_runs.at.data();
+        s_runs.globals = reinterpret_cast<char *>(&YvGetSymGloBase()->val);
+        s_runs.literals = reinterpret_cast<char *>(YvGetLitStack());
+    }
+    return &t;
+}
+
+int32_t YvRunDecodeScalarRun(ScalarRunTable *table, int i) { return Decode(table, i); }
+
 int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
 {
     *stuck = false;
+    // The calls' registers stay as they are while runs follow each other.
+    char *bases[kBaseCount];
+    CurrentBases(bases);
     for (;;) {
-        const Run &run = s_runs.runs[static_cast<size_t>(r)];
-        if (run.maxDepth > pvStackEnd - pvSP - 1) {
+        const Run *run = &s_runs.runs[static_cast<size_t>(r)];
+        if (run->maxDepth > pvStackEnd - pvSP - 1) {
             *stuck = true; // the one-instruction path reports the overflow
-            return run.start;
+            return run->start;
         }
-        char *bases[kBaseCount] = {
-            reinterpret_cast<char *>(pvBP),  reinterpret_cast<char *>(pvAP),
-            reinterpret_cast<char *>(pvSP),  s_runs.globals,
-            s_runs.literals,                 reinterpret_cast<char *>(s_runs.consts.data()),
-        };
-        const Check *check = s_runs.checks.data() + run.firstCheck;
-        for (int k = 0; k < run.checkCount; ++k) {
-            uint32_t type = At(bases, check[k].ref)->type;
-            if (check[k].need == Need::Number ? !IsNumericType(type) : (type & YVF_NULL) != 0) {
+        bases[kBaseTop] = reinterpret_cast<char *>(pvSP);
+        if (!ChecksHold(*run, bases)) {
+            // Decoded again for what the operands hold now, if it may be.
+            int start = run->start;
+            r = Decode(table, start);
+            run = r >= 0 ? &s_runs.runs[static_cast<size_t>(r)] : nullptr;
+            bases[kBaseConst] = reinterpret_cast<char *>(s_runs.consts.data());
+            if (!run || run->maxDepth > pvStackEnd - pvSP - 1 || !ChecksHold(*run, bases)) {
                 *stuck = true;
-                return run.start;
+                return start;
             }
         }
-        if (run.freesTop && (pvSP->type & YVF_OWNED))
+        if (run->freesTop && (pvSP->type & YVF_OWNED))
             YvRunFreeByValue(pvSP);
-        int next = ExecuteMicros(run, bases);
-        pvSP += run.spDelta;
+        int sp = 0;
+        int next = ExecuteMicros(*run, bases, &sp);
+        // A loop that is one run goes round without its checks.
+        while (next == run->start && sp == 0 && run->keepsChecks)
+            next = ExecuteMicros(*run, bases, &sp);
+        pvSP += sp;
         // Go straight on with the run that starts where this one went.
         if (next < 0 || next >= table->count)
             return next;
         r = table->at[next];
-        if (r == kScalarRunUndecoded)
-            r = YvRunDecodeScalarRun(table, next);
+        if (r == kScalarRunUndecoded) {
+            r = Decode(table, next);
+            bases[kBaseConst] = reinterpret_cast<char *>(s_runs.consts.data());
+        }
         if (r < 0)
             return next;
     }
@@ -798,6 +1074,7 @@ void YvRunForgetScalarRuns()
 {
     s_runs.table = ScalarRunTable{};
     s_runs.at.clear();
+    s_runs.decodes.clear();
     s_runs.runs.clear();
     s_runs.micros.clear();
     s_runs.checks.clear();
@@ -810,4 +1087,3 @@ void YvRunUseScalarRuns(bool on)
     s_fUseRuns = on;
     YvRunForgetScalarRuns();
 }
-

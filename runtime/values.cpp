@@ -36,6 +36,20 @@ void FreeIndexBlocks(YvValue *v)
     v->w1 = 0;
 }
 
+// A lazy index view always owns its index list and owns the matrix it views
+// only with the owned flag; freed, it is an empty matrix.
+void FreeView(YvValue *v)
+{
+    if (v->type & YVF_VEC_LIST)
+        std::free(v->list);
+    if ((v->type & YVF_OWNED) && v->mat)
+        CMatFree(v->mat, v->w1, v->w2);
+    v->type = (v->type & ~(YVT_MASK | YVF_VEC_LIST | YVF_VEC_RANGE | YVF_VEC_SCALAR | YVF_OWNED)) | YVT_MATRIX;
+    v->w1 = v->w2 = v->w3 = 0;
+    v->mat = nullptr;
+    v->p2 = nullptr;
+}
+
 // Deep copy in place without raising: false (record unchanged, nothing
 // allocated) when memory runs out.
 bool DeepCopy(YvValue *v);
@@ -169,6 +183,9 @@ extern "C" void YvLibValZero(YvValue *value)
 void FreeByValue(YvValue *v)
 {
     switch (YvValType(v)) {
+    case YVT_VECTOR:
+        FreeView(v);
+        return;
     case YVT_MATRIX:
         if (v->mat)
             CMatFree(v->mat, v->w1, v->w2);
@@ -219,8 +236,14 @@ void MakeByValue(YvValue *v)
 
 void YvRunFreeByValue(YvValue *v)
 {
-    if (v->type & YVF_OWNED)
-        FreeByValue(v);
+    // One test for both: a view's index list is its own even when the
+    // matrix it views is not.
+    if (v->type & (YVF_OWNED | YVF_VEC_LIST)) {
+        if (v->type & YVF_OWNED)
+            FreeByValue(v);
+        else if (YvValType(v) == YVT_VECTOR)
+            FreeView(v);
+    }
 }
 
 void YvRunMakeByValue(YvValue *v)

@@ -5,10 +5,12 @@
 
 #include "yvvalue.h"
 
-// Frees what the record holds, whatever its owned flag says, and clears it.
+// Frees what the record holds, whatever its owned flag says, and clears it;
+// a lazy view frees its index list, and its matrix only when it owns it.
 void FreeByValue(YvValue *value);
 // Makes the record an owning deep copy in place and sets the owned flag.
 void MakeByValue(YvValue *value);
+// Frees what the record owns: owned content, or a view's index list.
 void YvRunFreeByValue(YvValue *value);
 void YvRunMakeByValue(YvValue *value);
 // An array made by indexing becomes an ordinary owned array.

@@ -64,6 +64,12 @@ TEST(ScalarRuns, LoopsAndJumpsIntoTheMiddleOfARun)
         {"decl r; main() { decl a = 2, b = 5; r = a > b ? a - b : b - a; }", "i:3"},
         {"decl r; main() { decl a = 2, b = 5; r = (a > 1 || b > 10) && !(a == 2); }", nullptr},
         {"decl r; main() { decl i = 0, n = 0; do { n = n + 2; } while (++i < 4); r = n; }", "i:8"},
+        // A variable whose type changes inside the loop.
+        {"decl r; main() { decl s = 0, i; for (i = 0; i < 6; ++i) s = s + 0.25 * i; r = s; }",
+         "d:3.75"},
+        {"decl r; main() { decl x = 1, i; for (i = 0; i < 9; ++i) x = x * -1.5 > 2 ? 1 : x * -1.5;"
+         " r = x; }",
+         nullptr},
         {"decl r; main() { decl i, n = 0; for (i = 10; i > 0; --i) { if (i % 3 == 0) continue;"
          " n = n + i; } r = n; }",
          nullptr},
