@@ -35,18 +35,6 @@ bool IsPlainArray(const YvValue *v)
 
 int Abs(int k) { return k < 0 ? -k : k; }
 
-// An int or a double owns nothing and needs no settling or copying.
-inline bool IsNumber(const YvValue *v)
-{
-    int type = YvValType(v);
-    return type == YVT_INT || type == YVT_DOUBLE;
-}
-
-inline void FreeIfOwned(YvValue *v)
-{
-    if (v->type & YVF_OWNED)
-        YvRunFreeByValue(v);
-}
 
 // Arrays made by indexing become owned arrays, views become matrices.
 void SettleArgument(YvValue *a)
@@ -101,58 +89,6 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
     return true;
 }
 
-// An argument that is not an int or a double: settled, and copied when it
-// is passed by value.
-[[gnu::noinline]] void SettleOtherArgument(YvValue *a, bool byValue)
-{
-    SettleArgument(a);
-    if (byValue)
-        YvRunMakeByValue(a);
-}
-
-// Pushes the call frame above the n arguments of f (k of them declared) and
-// moves the registers into the callee.
-inline void EnterFunction(const YvValue *f, int n, int k)
-{
-    // The registers are read into locals once: stores through value
-    // pointers would otherwise make the compiler read them again.
-    YvValue *const stack = pvStack;
-    YvValue *const sp = pvSP;
-    if (sp + 1 >= pvStackEnd)
-        YvRunStackOverflow();
-    YvValue *const frame = sp + 1;
-    CallFrame record{};
-    record.declArgs16 = static_cast<uint32_t>(s_cDeclArgs) * 16u;
-    record.ap = static_cast<int32_t>(pvAP - stack);
-    record.bp = static_cast<int32_t>(pvBP - stack);
-    record.pcode = s_iPcode;
-    record.fileLit = s_iFileNameLit;
-    record.nameBase = s_iAPsymBase;
-    const int entry = f->w2;
-    const char *const sig = f->sig;
-    YvRunWriteFrame(frame, record);
-    s_iAPsymBase = record.nameBase + s_cAPsyms;
-    s_cAPsyms = 0;
-    s_cDeclArgs = k;
-    s_iPcode = entry - 1;
-    s_iFileNameLit = -1;
-    YvValue *const ap = frame - n;
-    pvBP = frame + 1;
-    pvAP = ap;
-    pvSP = frame;
-
-    for (int i = 0; i < n; ++i) {
-        YvValue *a = &ap[i];
-        bool byValue = i < k && !(sig && sig[i] == 'c');
-        if (!IsNumber(a))
-            SettleOtherArgument(a, byValue);
-        if (byValue)
-            a->type &= ~YVF_CONST;
-        else
-            a->type |= YVF_CONST;
-    }
-}
-
 // A call of a language function of f's kind: bound members, extern
 // declarations and argument counts that differ from the declared one.
 [[gnu::noinline]] void CallFunction(YvValue *f, int n)
@@ -178,7 +114,7 @@ inline void EnterFunction(const YvValue *f, int n, int k)
             YvRunError(kErrWrongArgCount, SYvFunctionName(f));
         n = k;
     }
-    EnterFunction(f, n, k);
+    YvRunEnterFunction(f, n, k);
 }
 
 [[gnu::noinline]] void CallBuiltin(YvValue *f, int n)
@@ -242,8 +178,8 @@ void doCal(int n)
 {
     YvValue *f = pvSP - n;
     // The common call: a plain defined function with its declared count.
-    if ((f->type & (YVT_MASK | YVF_EXTERN | YVF_MEMBER)) == YVT_FUNCTION && f->w1 == n) {
-        EnterFunction(f, n, n);
+    if (YvRunIsPlainCall(f, n)) {
+        YvRunEnterFunction(f, n, n);
         return;
     }
     if (YvValType(f) == YVT_STRING)
@@ -260,52 +196,36 @@ void doCal(int n)
     }
 }
 
+void YvRunSettleOtherArgument(YvValue *a, bool byValue)
+{
+    SettleArgument(a);
+    if (byValue)
+        YvRunMakeByValue(a);
+}
+
+void YvRunSettleOtherResult(YvValue *v)
+{
+    SettleArgument(v);
+    int type = YvValType(v);
+    if (type != YVT_INT && type != YVT_DOUBLE)
+        YvRunMakeByValue(v);
+}
+
+bool FYvRunSteppedOut()
+{
+    if (!s_pvDebugAPout || pvAP >= s_pvDebugAPout)
+        return false;
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    ++s_iPcode;
+    s_bDebugBreak = s_iPcode < count && code[s_iPcode].op != YVOP_EXT;
+    return true;
+}
+
 bool doRet(int n)
 {
-    YvValue *const stack = pvStack;
-    YvValue *const ap = pvAP;
-    YvValue *sp = pvSP;
-    CallFrame frame = YvRunReadFrame(pvBP - 1);
-    int names = s_iAPsymBase;
-    s_iPcode = frame.pcode;
-    s_iFileNameLit = frame.fileLit;
-    s_cAPsyms = names - frame.nameBase;
-    s_iAPsymBase = frame.nameBase;
-    s_cDeclArgs = static_cast<int>(frame.declArgs16 / 16u);
-
-    YvValue *result = ap - 1;
-    if (n == 1) {
-        YvValue *top = sp;
-        if (!IsNumber(top)) {
-            SettleArgument(top);
-            if (!IsNumber(top))
-                YvRunMakeByValue(top);
-        }
-        YvValue moved = *top;
-        moved.type &= ~YVF_CONST;
-        top->type = YVT_INT;
-        --sp;
-        FreeIfOwned(result); // a bound member function's own copy
-        *result = moved;
-    } else {
-        FreeIfOwned(result);
-        *result = YvValue{};
-        result->type = n < 0 ? (YVT_INT | YVF_NULL) : YVT_INT;
-    }
-    for (YvValue *v = sp; v >= ap; --v)
-        FreeIfOwned(v);
-    pvSP = result;
-    pvBP = stack + frame.bp;
-    pvAP = stack + frame.ap;
-
-    if (s_pvDebugAPout && stack + frame.ap < s_pvDebugAPout) {
-        int count = 0;
-        PcodeInstr *code = PYvGetPcode(&count);
-        ++s_iPcode;
-        s_bDebugBreak = s_iPcode < count && code[s_iPcode].op != YVOP_EXT;
-        return true;
-    }
-    return false;
+    YvRunLeaveFunction(n);
+    return FYvRunSteppedOut();
 }
 
 bool fDoCam(int n)

@@ -556,7 +556,10 @@ void interpret()
         const int n = ins.arg;
         switch (ins.op) {
         case YVOP_CAL:
-            doCal(n);
+            if (YvRunIsPlainCall(pvSP - n, n))
+                YvRunEnterFunction(pvSP - n, n, n);
+            else
+                doCal(n);
             code = s_pcode;
             count = s_cPcode;
             pc = s_iPcode + 1;
@@ -575,7 +578,8 @@ void interpret()
             }
             continue;
         case YVOP_RET:
-            if (doRet(n))
+            YvRunLeaveFunction(n);
+            if (s_pvDebugAPout && FYvRunSteppedOut())
                 return;
             code = s_pcode;
             count = s_cPcode;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/values_internal.h"
 #include "yvvalue.h"
 
 // ---- Registers -----------------------------------------------------------
@@ -127,6 +128,125 @@ inline YvValue *YvRunPush()
 
 // Frees the top slot when it owns and overwrites it with a shallow copy.
 void YvRunLoadOverTop(const YvValue *source);
+
+// ---- The call fast path --------------------------------------------------
+//
+// Entering and leaving a language function, inline for the loop. The
+// registers are read into locals once: every store through a value pointer
+// would otherwise make the compiler read them again.
+
+// An argument that is neither an int nor a double: settled, and copied when
+// it is passed by value.
+void YvRunSettleOtherArgument(YvValue *a, bool byValue);
+// A returned value that is neither an int nor a double: settled and made to
+// own its content.
+void YvRunSettleOtherResult(YvValue *v);
+
+inline bool YvRunIsNumber(const YvValue *v)
+{
+    uint32_t type = v->type & YVT_MASK;
+    return type == YVT_INT || type == YVT_DOUBLE;
+}
+
+// The common call: a defined function that is not a bound member, with its
+// declared argument count.
+inline bool YvRunIsPlainCall(const YvValue *f, int n)
+{
+    return (f->type & (YVT_MASK | YVF_EXTERN | YVF_MEMBER)) == YVT_FUNCTION && f->w1 == n;
+}
+
+// Pushes the call frame above the n arguments of the function f (k of them
+// declared) and moves the registers into the callee. s_iPcode is left at
+// the instruction before the function's first.
+[[gnu::always_inline]] inline void YvRunEnterFunction(const YvValue *f, int n, int k)
+{
+    YvValue *const stack = pvStack;
+    YvValue *const sp = pvSP;
+    if (sp + 1 >= pvStackEnd)
+        YvRunStackOverflow();
+    YvValue *const frame = sp + 1;
+    CallFrame record;
+    record.declArgs16 = static_cast<uint32_t>(s_cDeclArgs) * 16u;
+    record.ap = static_cast<int32_t>(pvAP - stack);
+    record.bp = static_cast<int32_t>(pvBP - stack);
+    record.pcode = s_iPcode;
+    record.fileLit = s_iFileNameLit;
+    record.pad0 = 0;
+    record.nameBase = s_iAPsymBase;
+    record.pad1 = 0;
+    const int entry = f->w2;
+    const char *const sig = f->sig;
+    YvRunWriteFrame(frame, record);
+    s_iAPsymBase = record.nameBase + s_cAPsyms;
+    s_cAPsyms = 0;
+    s_cDeclArgs = k;
+    s_iPcode = entry - 1;
+    s_iFileNameLit = -1;
+    YvValue *const ap = frame - n;
+    pvBP = frame + 1;
+    pvAP = ap;
+    pvSP = frame;
+
+    // Declared arguments are const where the signature has a 'c'; extra
+    // arguments of a variable count are always const.
+    for (int i = 0; i < n; ++i) {
+        YvValue *a = &ap[i];
+        bool byValue = i < k && !(sig && sig[i] == 'c');
+        if (!YvRunIsNumber(a))
+            YvRunSettleOtherArgument(a, byValue);
+        if (byValue)
+            a->type &= ~YVF_CONST;
+        else
+            a->type |= YVF_CONST;
+    }
+}
+
+// Leaves the running call (RET n): the result (n == 1) or an int 0 (a null
+// one for n < 0) replaces the function slot below the arguments, and the
+// registers are the caller's again. s_iPcode is left at the calling
+// instruction.
+[[gnu::always_inline]] inline void YvRunLeaveFunction(int n)
+{
+    YvValue *const stack = pvStack;
+    YvValue *const ap = pvAP;
+    YvValue *sp = pvSP;
+    const CallFrame frame = YvRunReadFrame(pvBP - 1);
+    const int names = s_iAPsymBase;
+    s_iPcode = frame.pcode;
+    s_iFileNameLit = frame.fileLit;
+    s_cAPsyms = names - frame.nameBase;
+    s_iAPsymBase = frame.nameBase;
+    s_cDeclArgs = static_cast<int>(frame.declArgs16 / 16u);
+
+    YvValue *const result = ap - 1;
+    if (n == 1) {
+        YvValue *top = sp;
+        if (!YvRunIsNumber(top))
+            YvRunSettleOtherResult(top);
+        YvValue moved = *top;
+        moved.type &= ~YVF_CONST;
+        top->type = YVT_INT;
+        --sp;
+        if (result->type & YVF_OWNED)
+            YvRunFreeByValue(result); // a bound member function's own copy
+        *result = moved;
+    } else {
+        if (result->type & YVF_OWNED)
+            YvRunFreeByValue(result);
+        *result = YvValue{};
+        result->type = n < 0 ? (YVT_INT | YVF_NULL) : YVT_INT;
+    }
+    for (YvValue *v = sp; v >= ap; --v)
+        if (v->type & YVF_OWNED)
+            YvRunFreeByValue(v);
+    pvSP = result;
+    pvBP = stack + frame.bp;
+    pvAP = stack + frame.ap;
+}
+
+// After a return: true when it completed a debugger step-out (the loop
+// stops before the next instruction).
+bool FYvRunSteppedOut();
 
 // ---- Objects -------------------------------------------------------------
 
