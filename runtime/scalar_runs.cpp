@@ -17,6 +17,7 @@
 // about to change the variable they name).
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <vector>
 
@@ -30,13 +31,19 @@
 
 namespace {
 
-// Where an operand lives: a byte offset from one of these bases.
-enum Base : uint8_t { kBaseBP, kBaseAP, kBaseTop, kBaseGlobal, kBaseLiteral, kBaseConst, kBaseCount };
+// What an operand is.
+enum Kind : uint8_t { kLocal, kArgument, kStackSlot, kGlobal, kLiteral, kConstant };
 
+// Where an operand lives. A run is decoded for one shape of the call's
+// stack: the arguments and the stack top lie at fixed distances from the
+// first local (the frame), which the run checks when it starts. Locals,
+// arguments and stack slots are byte offsets from the frame; globals,
+// literals and constants are addresses (mask 0).
 struct Ref {
-    uint8_t base = kBaseTop;
-    int32_t off = 0;
-    bool operator==(const Ref &o) const { return base == o.base && off == o.off; }
+    intptr_t off = 0;
+    uintptr_t mask = ~uintptr_t{0};
+    uint8_t kind = kStackSlot;
+    bool operator==(const Ref &o) const { return off == o.off && mask == o.mask; }
 };
 
 // The operations; I: both operands int, D: read as doubles.
@@ -57,9 +64,14 @@ struct Micro {
     bool aInt, bInt;     // D operations: which operands are ints
     bool store;          // the result is also assigned to var
     uint8_t jump;        // a relation's result then decides a jump to target
+    uint8_t storeType;   // the type a store assigns
+    bool loops;          // a way out that is the run's own start, checks kept
     Ref dst, a, b, var;
+    // A way out of the run (a jump, or End): where to, the stack top there
+    // relative to S, and what is known there of the variables' types.
     int32_t target;
-    int32_t exitSp; // stack top after a jump out, relative to S
+    int32_t exitSp;
+    int32_t firstFact, factCount;
 };
 
 // What a check asks of a value: kNotNull, or its exact type without YVF_NULL.
@@ -79,6 +91,8 @@ struct Run {
     int32_t next;     // where to go on when no jump was taken
     int32_t spDelta;  // stack top after the run, relative to S
     int32_t maxDepth; // highest slot above S the run writes
+    int32_t topOff;   // stack top (S) at the start, in slots from the frame
+    int32_t argOff;   // first argument, in slots from the frame
     bool freesTop;    // the run overwrites S without reading it
     // Going round to its own start with the same stack top, the run finds
     // its checks still hold: it changes no checked variable's type.
@@ -93,9 +107,10 @@ struct Runs {
     std::vector<Run> runs;
     std::vector<Micro> micros;
     std::vector<Check> checks;
-    std::vector<YvValue> consts;
-    char *globals = nullptr;  // address of the first global's value
-    char *literals = nullptr; // address of the first literal
+    std::vector<Check> facts;   // what holds at the ways out of runs
+    std::vector<int32_t> links; // per operation: the run its way out leads to, -1 unknown
+    std::vector<bool> linkChecked; // per operation: that run's checks follow from the facts
+    std::deque<YvValue> consts; // stays where it is while it grows
 };
 
 Runs s_runs;
@@ -106,10 +121,18 @@ constexpr int kMaxBelow = 8;       // original slots below S an operator may con
 constexpr int kMaxAbove = 64;      // pushes above S
 constexpr int kMaxDecodes = 4;     // decodings of one start index for new types
 
-inline YvValue *At(char *const *bases, const Ref &r)
+inline YvValue *At(uintptr_t frame, const Ref &r)
 {
-    return reinterpret_cast<YvValue *>(bases[r.base] + r.off);
+    return reinterpret_cast<YvValue *>((frame & r.mask) + static_cast<uintptr_t>(r.off));
 }
+
+// The value an address operand names.
+Ref AddressRef(const void *p, Kind kind)
+{
+    return Ref{static_cast<intptr_t>(reinterpret_cast<uintptr_t>(p)), 0, kind};
+}
+
+constexpr intptr_t kSlotBytes = static_cast<intptr_t>(sizeof(YvValue));
 
 // YVT_INT or YVT_DOUBLE for a number with a value, else 0.
 uint8_t NumberType(uint32_t type)
@@ -228,8 +251,9 @@ struct Stored {
 
 class Decoder {
 public:
-    Decoder(Runs &runs, const PcodeInstr *code, int count, char *const *bases)
-        : r_(runs), code_(code), count_(count), bases_(bases)
+    Decoder(Runs &runs, const PcodeInstr *code, int count)
+        : r_(runs), code_(code), count_(count), frame_(reinterpret_cast<uintptr_t>(pvBP)),
+          topOff_(pvSP - pvBP), argOff_(pvAP - pvBP)
     {
         stack_.resize(kMaxBelow + kMaxAbove + 2);
     }
@@ -240,8 +264,10 @@ public:
 
 private:
     Slot &At(int p) { return stack_[static_cast<size_t>(p + kMaxBelow)]; }
-    static Ref SlotRef(int p) { return Ref{kBaseTop, p * static_cast<int32_t>(sizeof(YvValue))}; }
-    uint8_t TypeNow(Ref ref) const { return NumberType(::At(bases_, ref)->type); }
+    Ref SlotRef(int p) const { return Ref{(topOff_ + p) * kSlotBytes, ~uintptr_t{0}, kStackSlot}; }
+    Ref LocalRef(int n) const { return Ref{n * kSlotBytes, ~uintptr_t{0}, kLocal}; }
+    Ref ArgumentRef(int n) const { return Ref{(argOff_ + n) * kSlotBytes, ~uintptr_t{0}, kArgument}; }
+    uint8_t TypeNow(Ref ref) const { return NumberType(::At(frame_, ref)->type); }
 
     void AddCheck(Ref ref, uint8_t want);
     const Stored *FindStored(Ref ref) const;
@@ -260,16 +286,18 @@ private:
     bool Visited(int index) const;
     void FuseStoresAndJumps();
     bool KeepsChecks() const;
+    void RecordFacts();
     Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
     {
-        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, dst, a, b, Ref{}, 0, 0});
+        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, false, dst, a, b, Ref{}, 0, 0, 0, 0});
         return micros_.back();
     }
 
     Runs &r_;
     const PcodeInstr *code_;
     int count_;
-    char *const *bases_;
+    uintptr_t frame_;
+    intptr_t topOff_, argOff_;
     std::vector<Slot> stack_;
     std::vector<Micro> micros_;
     std::vector<Check> checks_;
@@ -405,8 +433,8 @@ Slot Decoder::Constant(const YvValue &v)
     Slot s;
     s.kind = Slot::Pending;
     s.type = NumberType(v.type);
-    s.ref = Ref{kBaseConst, static_cast<int32_t>(r_.consts.size() * sizeof(YvValue))};
     r_.consts.push_back(v);
+    s.ref = AddressRef(&r_.consts.back(), kConstant);
     return s;
 }
 
@@ -475,7 +503,7 @@ bool Decoder::Store(Ref var)
     uint8_t t = 0;
     if (!ReadNumber(top_, &source, &t))
         return false;
-    Emit(Mk::Store, var, source);
+    Emit(Mk::Store, var, source).storeType = t;
     stores_.push_back(Stored{var, t});
     for (Stored &s : stored_) {
         if (s.var == var) {
@@ -491,22 +519,21 @@ bool Decoder::Store(Ref var)
 bool Decoder::Step(const PcodeInstr &ins)
 {
     const int n = ins.arg;
-    const auto bytes = [](int k) { return static_cast<int32_t>(k * static_cast<int>(sizeof(YvValue))); };
-    const auto global = [](int k) { return Ref{kBaseGlobal, static_cast<int32_t>(k * sizeof(YvSymbol))}; };
+    const auto global = [](int k) { return AddressRef(&YvGetSymGloBase()[k].val, kGlobal); };
     switch (ins.op) {
     case YVOP_NUM:
     case YVOP_ELT:
     case YVOP_NOP:
         return true;
     case YVOP_PAP:
-        return Push(Variable(Ref{kBaseAP, bytes(n)}, false));
+        return Push(Variable(ArgumentRef(n), false));
     case YVOP_PBP:
-        return Push(Variable(Ref{kBaseBP, bytes(n)}, true));
+        return Push(Variable(LocalRef(n), true));
     case YVOP_LAP:
-        Replace(Variable(Ref{kBaseAP, bytes(n)}, false));
+        Replace(Variable(ArgumentRef(n), false));
         return true;
     case YVOP_LBP:
-        Replace(Variable(Ref{kBaseBP, bytes(n)}, true));
+        Replace(Variable(LocalRef(n), true));
         return true;
     case YVOP_LOD:
         if (n < 0 || n >= YvGetSymTabCount())
@@ -519,7 +546,7 @@ bool Decoder::Step(const PcodeInstr &ins)
         Slot s;
         s.kind = Slot::Pending;
         s.type = NumberType(YvGetLitStack()[n].type);
-        s.ref = Ref{kBaseLiteral, bytes(n)};
+        s.ref = AddressRef(&YvGetLitStack()[n], kLiteral);
         if (!s.type)
             return false;
         Replace(s);
@@ -546,9 +573,9 @@ bool Decoder::Step(const PcodeInstr &ins)
         return false;
     }
     case YVOP_SBP:
-        return Store(Ref{kBaseBP, bytes(n)});
+        return Store(LocalRef(n));
     case YVOP_SAP:
-        return Store(Ref{kBaseAP, bytes(n)});
+        return Store(ArgumentRef(n));
     case YVOP_STO:
         return n >= 0 && n < YvGetSymTabCount() && Store(global(n));
     case YVOP_JMP:
@@ -593,6 +620,7 @@ void Decoder::FuseStoresAndJumps()
             if (m.kind == Mk::Store) {
                 prev.store = true;
                 prev.var = m.dst;
+                prev.storeType = m.storeType;
                 continue;
             }
             if (m.kind == Mk::JumpIf && IsRelation(prev.kind)) {
@@ -610,13 +638,46 @@ void Decoder::FuseStoresAndJumps()
 bool Decoder::KeepsChecks() const
 {
     for (const Check &c : checks_) {
-        if (c.ref.base == kBaseTop)
+        if (c.ref.kind == kStackSlot)
             return false;
         for (const Stored &s : stores_)
             if (s.var == c.ref && c.mask != YVF_NULL && s.type != c.want)
                 return false;
     }
     return true;
+}
+
+bool IsWayOut(const Micro &m) { return m.jump != kNoJump || m.kind == Mk::End; }
+
+// At each way out: the checks made at the start, with the types of the
+// variables assigned before it. Stack slots are left out.
+void Decoder::RecordFacts()
+{
+    std::vector<Check> known;
+    for (const Check &c : checks_)
+        if (c.ref.kind != kStackSlot)
+            known.push_back(c);
+    const auto assign = [&known](Ref var, uint8_t type) {
+        Check fact{var, YVT_MASK | YVF_NULL, type};
+        for (Check &k : known) {
+            if (k.ref == var) {
+                k = fact;
+                return;
+            }
+        }
+        known.push_back(fact);
+    };
+    for (Micro &m : micros_) {
+        if (IsWayOut(m)) {
+            m.firstFact = static_cast<int32_t>(r_.facts.size());
+            m.factCount = static_cast<int32_t>(known.size());
+            r_.facts.insert(r_.facts.end(), known.begin(), known.end());
+        }
+        if (m.kind == Mk::Store)
+            assign(m.dst, m.storeType);
+        else if (m.store)
+            assign(m.var, m.storeType);
+    }
 }
 
 bool Decoder::Visited(int index) const
@@ -661,7 +722,10 @@ int32_t Decoder::Decode(int start)
         return kScalarRunNone;
     MaterialiseAll();
     FuseStoresAndJumps();
-    Emit(Mk::End, Ref{});
+    Micro &end = Emit(Mk::End, Ref{});
+    end.target = index;
+    end.exitSp = top_;
+    RecordFacts();
 
     Run run{};
     run.start = start;
@@ -672,10 +736,16 @@ int32_t Decoder::Decode(int start)
     run.next = index;
     run.spDelta = top_;
     run.maxDepth = maxDepth_;
+    run.topOff = static_cast<int32_t>(topOff_);
+    run.argOff = static_cast<int32_t>(argOff_);
     // A top slot that is read was checked to hold a number: nothing to free.
     run.freesTop = topWritten_ && !topRead_;
     run.keepsChecks = KeepsChecks();
+    for (Micro &m : micros_)
+        m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && run.keepsChecks;
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
+    r_.links.resize(r_.micros.size(), -1);
+    r_.linkChecked.resize(r_.micros.size(), false);
     r_.checks.insert(r_.checks.end(), checks_.begin(), checks_.end());
     r_.runs.push_back(run);
     return static_cast<int32_t>(r_.runs.size() - 1);
@@ -725,15 +795,19 @@ inline bool Truth(const YvValue *v, bool isInt)
     return isInt ? v->w1 != 0 : (v->d != 0.0 && !std::isnan(v->d));
 }
 
-// A unary operator works on a copy of the operand that keeps its flags, as
-// the one-instruction path does on the stack.
-inline YvValue *UnaryTarget(YvValue *dst, const YvValue *a)
+// The assignment of an operator's result: a plain int or double.
+inline void StoreInt(YvValue *t, int32_t i)
 {
-    if (dst != a) {
-        *dst = *a;
-        dst->type &= ~YVF_OWNED;
-    }
-    return dst;
+    if (t->type & YVF_OWNED)
+        YvRunFreeByValue(t);
+    SetInt(t, i);
+}
+
+inline void StoreDouble(YvValue *t, double x)
+{
+    if (t->type & YVF_OWNED)
+        YvRunFreeByValue(t);
+    SetDouble(t, x);
 }
 
 // The assignment of a number, as the store instructions do it.
@@ -751,10 +825,9 @@ inline void StoreNumber(YvValue *t, const YvValue *s)
         t->d = x;
 }
 
-// Runs the operations of run; the index to go on at, and in *sp the stack
-// top there relative to S. Each operation jumps straight to the next one's
-// code.
-inline int ExecuteMicros(const Run &run, char *const *bases, int *sp)
+// Runs the operations of run; the way out it took. Each operation jumps
+// straight to the next one's code.
+inline const Micro *ExecuteMicros(const Run &run, uintptr_t frame)
 {
     static const void *const kCode[] = {
         &&AddI, &&AddD, &&SubI, &&SubD, &&MulI, &&MulD, &&DivD,
@@ -764,71 +837,93 @@ inline int ExecuteMicros(const Run &run, char *const *bases, int *sp)
         &&Move, &&Store, &&JumpIf, &&End,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<size_t>(Mk::End) + 1);
-    const Micro *m = s_runs.micros.data() + run.firstMicro;
-    YvValue *d = At(bases, m->dst);
+    const Micro *const first = s_runs.micros.data() + run.firstMicro;
+    const Micro *m = first;
+    YvValue *d = At(frame, m->dst);
     goto *kCode[static_cast<int>(m->kind)];
 
 // Both operands of a binary operation, as ints or as doubles.
-#define INTS const int32_t a = At(bases, m->a)->w1, b = At(bases, m->b)->w1
-#define DOUBLES const double a = Num(At(bases, m->a), m->aInt), b = Num(At(bases, m->b), m->bInt)
+#define INTS const int32_t a = At(frame, m->a)->w1, b = At(frame, m->b)->w1
+#define DOUBLES const double a = Num(At(frame, m->a), m->aInt), b = Num(At(frame, m->b), m->bInt)
+// On to the next operation.
+#define DISPATCH                                                                                  \
+    do {                                                                                          \
+        ++m;                                                                                      \
+        d = At(frame, m->dst);                                                                    \
+        goto *kCode[static_cast<int>(m->kind)];                                                   \
+    } while (0)
 // On to the next operation, after the assignment this one also makes.
 #define NEXT                                                                                      \
     do {                                                                                          \
         if (m->store)                                                                             \
-            StoreNumber(At(bases, m->var), d);                                                    \
-        ++m;                                                                                      \
-        d = At(bases, m->dst);                                                                    \
-        goto *kCode[static_cast<int>(m->kind)];                                                   \
+            StoreNumber(At(frame, m->var), d);                                                    \
+        DISPATCH;                                                                                 \
     } while (0)
+// An int or double result, also assigned when the operation does that.
+#define INT_RESULT(expr)                                                                          \
+    do {                                                                                          \
+        const int32_t result = (expr);                                                            \
+        SetInt(d, result);                                                                        \
+        if (m->store)                                                                             \
+            StoreInt(At(frame, m->var), result);                                                  \
+        DISPATCH;                                                                                 \
+    } while (0)
+#define DOUBLE_RESULT(expr)                                                                       \
+    do {                                                                                          \
+        const double result = (expr);                                                             \
+        SetDouble(d, result);                                                                     \
+        if (m->store)                                                                             \
+            StoreDouble(At(frame, m->var), result);                                               \
+        DISPATCH;                                                                                 \
+    } while (0)
+// A way out to the run's own start goes round again at once.
 #define EXIT_IF(cond)                                                                             \
     do {                                                                                          \
         if (cond) {                                                                               \
-            *sp = m->exitSp;                                                                      \
-            return m->target;                                                                     \
+            if (!m->loops)                                                                        \
+                return m;                                                                         \
+            m = first;                                                                            \
+            d = At(frame, m->dst);                                                                \
+            goto *kCode[static_cast<int>(m->kind)];                                               \
         }                                                                                         \
     } while (0)
 #define RELATION(holdsExpr)                                                                       \
     {                                                                                             \
-        bool holds = (holdsExpr);                                                                 \
+        const bool holds = (holdsExpr);                                                           \
         SetInt(d, holds);                                                                         \
         EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));                         \
-        NEXT;                                                                                     \
+        if (m->store)                                                                             \
+            StoreInt(At(frame, m->var), holds);                                                   \
+        DISPATCH;                                                                                 \
     }
 
 AddI: {
     INTS;
-    SetInt(d, IntAddWrap(a, b));
-    NEXT;
+    INT_RESULT(IntAddWrap(a, b));
 }
 AddD: {
     DOUBLES;
-    SetDouble(d, a + b);
-    NEXT;
+    DOUBLE_RESULT(a + b);
 }
 SubI: {
     INTS;
-    SetInt(d, IntSubWrap(a, b));
-    NEXT;
+    INT_RESULT(IntSubWrap(a, b));
 }
 SubD: {
     DOUBLES;
-    SetDouble(d, a - b);
-    NEXT;
+    DOUBLE_RESULT(a - b);
 }
 MulI: {
     INTS;
-    SetInt(d, IntMulWrap(a, b));
-    NEXT;
+    INT_RESULT(IntMulWrap(a, b));
 }
 MulD: {
     DOUBLES;
-    SetDouble(d, a * b);
-    NEXT;
+    DOUBLE_RESULT(a * b);
 }
 DivD: {
     DOUBLES;
-    SetDouble(d, a / b);
-    NEXT;
+    DOUBLE_RESULT(a / b);
 }
 LtI: {
     INTS;
@@ -893,85 +988,98 @@ DotRelD: {
     EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
     NEXT;
 }
-NegI: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->w1 = IntNegWrap(v->w1);
-    NEXT;
-}
-NegD: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->d = -v->d;
-    NEXT;
-}
-IncI: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->w1 = IntAddWrap(v->w1, 1);
-    NEXT;
-}
-IncD: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->d += 1;
-    NEXT;
-}
-DecI: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->w1 = IntAddWrap(v->w1, -1);
-    NEXT;
-}
-DecD: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->d -= 1;
-    NEXT;
-}
-NotI: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->w1 = !v->w1;
-    NEXT;
-}
-NotD: {
-    YvValue *v = UnaryTarget(d, At(bases, m->a));
-    v->d = v->d == 0.0 ? 1.0 : 0.0;
-    NEXT;
-}
+// A unary operator keeps the flags of its operand's type word, as the
+// one-instruction path does on the stack.
+#define UNARY(field, expr)                                                                        \
+    do {                                                                                          \
+        const YvValue *a = At(frame, m->a);                                                       \
+        const uint32_t type = a->type & ~YVF_OWNED;                                               \
+        const auto v = a->field;                                                                  \
+        const auto result = (expr);                                                               \
+        d->type = type;                                                                           \
+        d->field = result;                                                                        \
+        if (m->store) {                                                                           \
+            YvValue *t = At(frame, m->var);                                                       \
+            if (t->type & YVF_OWNED)                                                              \
+                YvRunFreeByValue(t);                                                              \
+            t->type = type & ~(YVF_NULL | YVF_CONST);                                             \
+            t->field = result;                                                                    \
+        }                                                                                         \
+        DISPATCH;                                                                                 \
+    } while (0)
+NegI:
+    UNARY(w1, IntNegWrap(v));
+NegD:
+    UNARY(d, -v);
+IncI:
+    UNARY(w1, IntAddWrap(v, 1));
+IncD:
+    UNARY(d, v + 1);
+DecI:
+    UNARY(w1, IntAddWrap(v, -1));
+DecD:
+    UNARY(d, v - 1);
+NotI:
+    UNARY(w1, static_cast<int32_t>(!v));
+NotD:
+    UNARY(d, v == 0.0 ? 1.0 : 0.0);
+#undef UNARY
 Move:
-    *d = *At(bases, m->a);
+    *d = *At(frame, m->a);
     d->type &= ~YVF_OWNED;
     NEXT;
 Store:
-    StoreNumber(d, At(bases, m->a));
+    StoreNumber(d, At(frame, m->a));
     NEXT;
 JumpIf:
-    EXIT_IF(Truth(At(bases, m->a), m->aInt) == (m->jump == kJumpIfTrue));
+    EXIT_IF(Truth(At(frame, m->a), m->aInt) == (m->jump == kJumpIfTrue));
     NEXT;
 End:
-    *sp = run.spDelta;
-    return run.next;
+    EXIT_IF(true);
 #undef INTS
 #undef DOUBLES
 #undef NEXT
+#undef DISPATCH
+#undef INT_RESULT
+#undef DOUBLE_RESULT
 #undef EXIT_IF
 #undef RELATION
 }
 
 // Whether every operand of run holds what the run was decoded for.
-inline bool ChecksHold(const Run &run, char *const *bases)
+inline bool ChecksHold(const Run &run, uintptr_t frame)
 {
+    if (pvSP - pvBP != run.topOff || pvAP - pvBP != run.argOff)
+        return false;
     const Check *check = s_runs.checks.data() + run.firstCheck;
     for (const Check *end = check + run.checkCount; check < end; ++check) {
-        if ((At(bases, check->ref)->type & check->mask) != check->want)
+        if ((At(frame, check->ref)->type & check->mask) != check->want)
             return false;
     }
     return true;
 }
 
-void CurrentBases(char **bases)
+// Whether what is known at way out `out` makes every check of run hold.
+// topOff and argOff give the shape of the stack after it.
+// The stack's shape there must be the one run was decoded for.
+bool FactsImplyChecks(const Micro &out, int topOff, int argOff, const Run &run)
 {
-    bases[kBaseBP] = reinterpret_cast<char *>(pvBP);
-    bases[kBaseAP] = reinterpret_cast<char *>(pvAP);
-    bases[kBaseTop] = reinterpret_cast<char *>(pvSP);
-    bases[kBaseGlobal] = s_runs.globals;
-    bases[kBaseLiteral] = s_runs.literals;
-    bases[kBaseConst] = reinterpret_cast<char *>(s_runs.consts.data());
+    if (run.topOff != topOff || run.argOff != argOff)
+        return false;
+    const Check *facts = s_runs.facts.data() + out.firstFact;
+    const Check *check = s_runs.checks.data() + run.firstCheck;
+    for (int k = 0; k < run.checkCount; ++k) {
+        const Check &c = check[k];
+        bool implied = false;
+        for (int f = 0; f < out.factCount && !implied; ++f) {
+            const Check &fact = facts[f];
+            // A known type implies it and that there is a value.
+            implied = fact.ref == c.ref && (fact.mask & c.mask) == c.mask && (fact.want & c.mask) == c.want;
+        }
+        if (!implied)
+            return false;
+    }
+    return true;
 }
 
 // Decodes the run at i for the values the operands hold now.
@@ -984,9 +1092,7 @@ int32_t Decode(ScalarRunTable *table, int i)
     int32_t r = kScalarRunNone;
     bool stoppedAtType = false;
     try {
-        char *bases[kBaseCount];
-        CurrentBases(bases);
-        Decoder d(s_runs, table->code, table->count, bases);
+        Decoder d(s_runs, table->code, table->count);
         r = d.Decode(i);
         stoppedAtType = d.stoppedAtType;
     } catch (const std::bad_alloc &) {
@@ -1017,8 +1123,6 @@ ScalarRunTable *YvRunScalarRunsFor(const PcodeInstr *code, int count)
         t.code = code;
         t.count = count;
         t.at = s_runs.at.data();
-        s_runs.globals = reinterpret_cast<char *>(&YvGetSymGloBase()->val);
-        s_runs.literals = reinterpret_cast<char *>(YvGetLitStack());
     }
     return &t;
 }
@@ -1029,44 +1133,51 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
 {
     *stuck = false;
     // The calls' registers stay as they are while runs follow each other.
-    char *bases[kBaseCount];
-    CurrentBases(bases);
+    const uintptr_t frame = reinterpret_cast<uintptr_t>(pvBP);
+    bool checked = false; // the run's checks follow from where it came from
     for (;;) {
         const Run *run = &s_runs.runs[static_cast<size_t>(r)];
         if (run->maxDepth > pvStackEnd - pvSP - 1) {
             *stuck = true; // the one-instruction path reports the overflow
             return run->start;
         }
-        bases[kBaseTop] = reinterpret_cast<char *>(pvSP);
-        if (!ChecksHold(*run, bases)) {
+        if (!checked && !ChecksHold(*run, frame)) {
             // Decoded again for what the operands hold now, if it may be.
             int start = run->start;
             r = Decode(table, start);
             run = r >= 0 ? &s_runs.runs[static_cast<size_t>(r)] : nullptr;
-            bases[kBaseConst] = reinterpret_cast<char *>(s_runs.consts.data());
-            if (!run || run->maxDepth > pvStackEnd - pvSP - 1 || !ChecksHold(*run, bases)) {
+            if (!run || run->maxDepth > pvStackEnd - pvSP - 1 || !ChecksHold(*run, frame)) {
                 *stuck = true;
                 return start;
             }
         }
         if (run->freesTop && (pvSP->type & YVF_OWNED))
             YvRunFreeByValue(pvSP);
-        int sp = 0;
-        int next = ExecuteMicros(*run, bases, &sp);
+        const Micro *out = ExecuteMicros(*run, frame);
         // A loop that is one run goes round without its checks.
-        while (next == run->start && sp == 0 && run->keepsChecks)
-            next = ExecuteMicros(*run, bases, &sp);
-        pvSP += sp;
-        // Go straight on with the run that starts where this one went.
+        while (out->target == run->start && out->exitSp == 0 && run->keepsChecks)
+            out = ExecuteMicros(*run, frame);
+        pvSP += out->exitSp;
+        int next = out->target;
+        const int topOff = run->topOff + out->exitSp, argOff = run->argOff;
         if (next < 0 || next >= table->count)
             return next;
+        // Go straight on with the run that starts where this one went.
+        size_t way = static_cast<size_t>(out - s_runs.micros.data());
+        r = s_runs.links[way];
+        if (r >= 0) {
+            checked = s_runs.linkChecked[way];
+            continue;
+        }
         r = table->at[next];
         if (r == kScalarRunUndecoded) {
-            r = Decode(table, next);
-            bases[kBaseConst] = reinterpret_cast<char *>(s_runs.consts.data());
+            r = Decode(table, next); // moves the operations: out is read again below
         }
         if (r < 0)
             return next;
+        checked = FactsImplyChecks(s_runs.micros[way], topOff, argOff, s_runs.runs[static_cast<size_t>(r)]);
+        s_runs.links[way] = r;
+        s_runs.linkChecked[way] = checked;
     }
 }
 
@@ -1078,8 +1189,10 @@ void YvRunForgetScalarRuns()
     s_runs.runs.clear();
     s_runs.micros.clear();
     s_runs.checks.clear();
+    s_runs.facts.clear();
+    s_runs.links.clear();
+    s_runs.linkChecked.clear();
     s_runs.consts.clear();
-    s_runs.globals = s_runs.literals = nullptr;
 }
 
 void YvRunUseScalarRuns(bool on)
