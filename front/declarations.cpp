@@ -40,6 +40,17 @@ bool ownsStorage(const YvValue &v)
     return t == YVT_MATRIX || t == YVT_STRING || t == YVT_ARRAY;
 }
 
+// Marks content (and, in an array, every element's content) as owned.
+void markOwned(YvValue &v)
+{
+    if (!ownsStorage(v))
+        return;
+    v.type |= YVF_OWNED;
+    if ((v.type & YVT_MASK) == YVT_ARRAY && !(v.type & YVF_ADDRESS) && v.arr)
+        for (int i = 0; i < v.w1; ++i)
+            markOwned(v.arr[i]);
+}
+
 void setSignature(YvSymbol *fn, const std::string &sig)
 {
     char *copy = static_cast<char *>(std::malloc(sig.size() + 1));
@@ -123,10 +134,9 @@ void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int &enumCounte
         }
     }
     v.type = (v.type & (YVT_MASK | YVF_NULL)) | flags;
-    // The global owns the content made for it, so that the run frees it at
-    // exit and an assignment frees the initial value it replaces.
-    if (ownsStorage(v))
-        v.type |= YVF_OWNED;
+    // The global owns the content made for it, elements included, so that
+    // the run frees it at exit and an assignment frees what it replaces.
+    markOwned(v);
     if (reuse) {
         if (!sameConstant(s->val, v))
             parseError(kErrRedefinedConst, name);

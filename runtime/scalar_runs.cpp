@@ -72,6 +72,7 @@ struct Micro {
     int32_t target;
     int32_t exitSp;
     int32_t firstFact, factCount;
+    int32_t exitNo; // while decoding: the stack's known slots at this way out
 };
 
 // What a check asks of a value: kNotNull, or its exact type without YVF_NULL.
@@ -99,6 +100,13 @@ struct Run {
     bool keepsChecks;
 };
 
+// The run a way out leads to, once known; checked: its checks follow from
+// the facts there.
+struct Link {
+    int32_t run = -1;
+    bool checked = false;
+};
+
 // The decoded state: one table for the code being run.
 struct Runs {
     ScalarRunTable table;
@@ -108,8 +116,7 @@ struct Runs {
     std::vector<Micro> micros;
     std::vector<Check> checks;
     std::vector<Check> facts;   // what holds at the ways out of runs
-    std::vector<int32_t> links; // per operation: the run its way out leads to, -1 unknown
-    std::vector<bool> linkChecked; // per operation: that run's checks follow from the facts
+    std::vector<Link> links;    // per operation: where its way out leads
     std::deque<YvValue> consts; // stays where it is while it grows
 };
 
@@ -287,9 +294,10 @@ private:
     void FuseStoresAndJumps();
     bool KeepsChecks() const;
     void RecordFacts();
+    int32_t SnapshotSlots();
     Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
     {
-        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, false, dst, a, b, Ref{}, 0, 0, 0, 0});
+        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, false, dst, a, b, Ref{}, 0, 0, 0, 0, -1});
         return micros_.back();
     }
 
@@ -303,6 +311,7 @@ private:
     std::vector<Check> checks_;
     std::vector<Stored> stored_;
     std::vector<Stored> stores_; // every store of the run
+    std::vector<std::vector<Check>> exitSlots_; // per way out: slots holding numbers
     int top_ = 0, low_ = 0, maxDepth_ = 0;
     bool topRead_ = false, topWritten_ = false;
     int follow_ = 0;            // the instruction decoded after this one
@@ -591,6 +600,7 @@ bool Decoder::Step(const PcodeInstr &ins)
         // The run leaves by the jump, or goes on after it.
         MaterialiseAll();
         Micro &m = Emit(Mk::JumpIf, Ref{}, SlotRef(top_));
+        m.exitNo = SnapshotSlots();
         m.aInt = t == YVT_INT;
         m.jump = ins.op == YVOP_JMF ? kJumpIfFalse : kJumpIfTrue;
         m.target = n;
@@ -627,6 +637,7 @@ void Decoder::FuseStoresAndJumps()
                 prev.jump = m.jump;
                 prev.target = m.target;
                 prev.exitSp = m.exitSp;
+                prev.exitNo = m.exitNo;
                 continue;
             }
         }
@@ -649,6 +660,19 @@ bool Decoder::KeepsChecks() const
 
 bool IsWayOut(const Micro &m) { return m.jump != kNoJump || m.kind == Mk::End; }
 
+// The stack slots known to hold numbers now, as facts for a way out.
+int32_t Decoder::SnapshotSlots()
+{
+    std::vector<Check> slots;
+    for (int p = low_; p <= top_; ++p) {
+        const Slot &s = At(p);
+        if (s.kind == Slot::Written && s.type)
+            slots.push_back(Check{SlotRef(p), YVT_MASK | YVF_NULL, s.type});
+    }
+    exitSlots_.push_back(std::move(slots));
+    return static_cast<int32_t>(exitSlots_.size() - 1);
+}
+
 // At each way out: the checks made at the start, with the types of the
 // variables assigned before it. Stack slots are left out.
 void Decoder::RecordFacts()
@@ -670,8 +694,12 @@ void Decoder::RecordFacts()
     for (Micro &m : micros_) {
         if (IsWayOut(m)) {
             m.firstFact = static_cast<int32_t>(r_.facts.size());
-            m.factCount = static_cast<int32_t>(known.size());
             r_.facts.insert(r_.facts.end(), known.begin(), known.end());
+            if (m.exitNo >= 0) {
+                const std::vector<Check> &slots = exitSlots_[static_cast<size_t>(m.exitNo)];
+                r_.facts.insert(r_.facts.end(), slots.begin(), slots.end());
+            }
+            m.factCount = static_cast<int32_t>(r_.facts.size()) - m.firstFact;
         }
         if (m.kind == Mk::Store)
             assign(m.dst, m.storeType);
@@ -722,9 +750,11 @@ int32_t Decoder::Decode(int start)
         return kScalarRunNone;
     MaterialiseAll();
     FuseStoresAndJumps();
+    int32_t endSlots = SnapshotSlots();
     Micro &end = Emit(Mk::End, Ref{});
     end.target = index;
     end.exitSp = top_;
+    end.exitNo = endSlots;
     RecordFacts();
 
     Run run{};
@@ -744,8 +774,7 @@ int32_t Decoder::Decode(int start)
     for (Micro &m : micros_)
         m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && run.keepsChecks;
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
-    r_.links.resize(r_.micros.size(), -1);
-    r_.linkChecked.resize(r_.micros.size(), false);
+    r_.links.resize(r_.micros.size());
     r_.checks.insert(r_.checks.end(), checks_.begin(), checks_.end());
     r_.runs.push_back(run);
     return static_cast<int32_t>(r_.runs.size() - 1);
@@ -825,9 +854,27 @@ inline void StoreNumber(YvValue *t, const YvValue *s)
         t->d = x;
 }
 
-// Runs the operations of run; the way out it took. Each operation jumps
-// straight to the next one's code.
-inline const Micro *ExecuteMicros(const Run &run, uintptr_t frame)
+// At way out m of *run: moves on to the run it leads to when that needs no
+// checks, no stack room beyond what is there and nothing freed.
+inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
+{
+    const Link &link = s_runs.links[static_cast<size_t>(m - s_runs.micros.data())];
+    if (!link.checked)
+        return false;
+    const Run *next = &s_runs.runs[static_cast<size_t>(link.run)];
+    YvValue *top = pvSP + m->exitSp;
+    if (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && (top->type & YVF_OWNED)))
+        return false;
+    pvSP = top;
+    run = next;
+    first = s_runs.micros.data() + next->firstMicro;
+    return true;
+}
+
+// Runs the operations of *run, and of the runs its ways out lead to when
+// their checks are known to hold; the way out that left, with *run the run
+// it belongs to. Each operation jumps straight to the next one's code.
+inline const Micro *ExecuteMicros(const Run *&run, uintptr_t frame)
 {
     static const void *const kCode[] = {
         &&AddI, &&AddD, &&SubI, &&SubD, &&MulI, &&MulD, &&DivD,
@@ -837,7 +884,8 @@ inline const Micro *ExecuteMicros(const Run &run, uintptr_t frame)
         &&Move, &&Store, &&JumpIf, &&End,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<size_t>(Mk::End) + 1);
-    const Micro *const first = s_runs.micros.data() + run.firstMicro;
+    const Micro *const micros = s_runs.micros.data();
+    const Micro *first = micros + run->firstMicro;
     const Micro *m = first;
     YvValue *d = At(frame, m->dst);
     goto *kCode[static_cast<int>(m->kind)];
@@ -876,11 +924,12 @@ inline const Micro *ExecuteMicros(const Run &run, uintptr_t frame)
             StoreDouble(At(frame, m->var), result);                                               \
         DISPATCH;                                                                                 \
     } while (0)
-// A way out to the run's own start goes round again at once.
+// A way out to the run's own start goes round again at once; one to a run
+// whose checks hold there goes on with it.
 #define EXIT_IF(cond)                                                                             \
     do {                                                                                          \
         if (cond) {                                                                               \
-            if (!m->loops)                                                                        \
+            if (!m->loops && !EnterLinkedRun(m, run, first))                                      \
                 return m;                                                                         \
             m = first;                                                                            \
             d = At(frame, m->dst);                                                                \
@@ -1153,10 +1202,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         }
         if (run->freesTop && (pvSP->type & YVF_OWNED))
             YvRunFreeByValue(pvSP);
-        const Micro *out = ExecuteMicros(*run, frame);
-        // A loop that is one run goes round without its checks.
-        while (out->target == run->start && out->exitSp == 0 && run->keepsChecks)
-            out = ExecuteMicros(*run, frame);
+        const Micro *out = ExecuteMicros(run, frame);
         pvSP += out->exitSp;
         int next = out->target;
         const int topOff = run->topOff + out->exitSp, argOff = run->argOff;
@@ -1164,9 +1210,9 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
             return next;
         // Go straight on with the run that starts where this one went.
         size_t way = static_cast<size_t>(out - s_runs.micros.data());
-        r = s_runs.links[way];
+        r = s_runs.links[way].run;
         if (r >= 0) {
-            checked = s_runs.linkChecked[way];
+            checked = s_runs.links[way].checked;
             continue;
         }
         r = table->at[next];
@@ -1176,8 +1222,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         if (r < 0)
             return next;
         checked = FactsImplyChecks(s_runs.micros[way], topOff, argOff, s_runs.runs[static_cast<size_t>(r)]);
-        s_runs.links[way] = r;
-        s_runs.linkChecked[way] = checked;
+        s_runs.links[way] = Link{r, checked};
     }
 }
 
@@ -1191,7 +1236,6 @@ void YvRunForgetScalarRuns()
     s_runs.checks.clear();
     s_runs.facts.clear();
     s_runs.links.clear();
-    s_runs.linkChecked.clear();
     s_runs.consts.clear();
 }
 
