@@ -827,14 +827,14 @@ inline bool Truth(const YvValue *v, bool isInt)
 // The assignment of an operator's result: a plain int or double.
 inline void StoreInt(YvValue *t, int32_t i)
 {
-    if (t->type & YVF_OWNED)
+    if (t->type & kYvRunFreeFlags)
         YvRunFreeByValue(t);
     SetInt(t, i);
 }
 
 inline void StoreDouble(YvValue *t, double x)
 {
-    if (t->type & YVF_OWNED)
+    if (t->type & kYvRunFreeFlags)
         YvRunFreeByValue(t);
     SetDouble(t, x);
 }
@@ -845,7 +845,7 @@ inline void StoreNumber(YvValue *t, const YvValue *s)
     uint32_t type = s->type & ~(YVF_NULL | YVF_CONST | YVF_OWNED);
     int32_t i = s->w1;
     double x = YvValType(s) == YVT_DOUBLE ? s->d : 0.0;
-    if (t->type & YVF_OWNED)
+    if (t->type & kYvRunFreeFlags)
         YvRunFreeByValue(t);
     t->type = type;
     if ((type & YVT_MASK) == YVT_INT)
@@ -863,7 +863,7 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
         return false;
     const Run *next = &s_runs.runs[static_cast<size_t>(link.run)];
     YvValue *top = pvSP + m->exitSp;
-    if (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && (top->type & YVF_OWNED)))
+    if (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && (top->type & kYvRunFreeFlags)))
         return false;
     pvSP = top;
     run = next;
@@ -1049,7 +1049,7 @@ DotRelD: {
         d->field = result;                                                                        \
         if (m->store) {                                                                           \
             YvValue *t = At(frame, m->var);                                                       \
-            if (t->type & YVF_OWNED)                                                              \
+            if (t->type & kYvRunFreeFlags)                                                              \
                 YvRunFreeByValue(t);                                                              \
             t->type = type & ~(YVF_NULL | YVF_CONST);                                             \
             t->field = result;                                                                    \
@@ -1200,7 +1200,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
                 return start;
             }
         }
-        if (run->freesTop && (pvSP->type & YVF_OWNED))
+        if (run->freesTop && (pvSP->type & kYvRunFreeFlags))
             YvRunFreeByValue(pvSP);
         const Micro *out = ExecuteMicros(run, frame);
         pvSP += out->exitSp;

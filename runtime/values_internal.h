@@ -12,6 +12,8 @@ void FreeByValue(YvValue *value);
 void MakeByValue(YvValue *value);
 // Frees what the record owns: owned content, or a view's index list.
 void YvRunFreeByValue(YvValue *value);
+// The flags of a record that YvRunFreeByValue has something to free for.
+constexpr uint32_t kYvRunFreeFlags = YVF_OWNED | YVF_VEC_LIST;
 void YvRunMakeByValue(YvValue *value);
 // An array made by indexing becomes an ordinary owned array.
 void YvRunArrayIndexMakeByValue(YvValue *value);
