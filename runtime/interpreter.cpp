@@ -570,9 +570,11 @@ void interpret()
                 ++pc;
                 if (!markers && pc < count && code[pc].op == YVOP_NUM)
                     ++pc;
-                if (pc < count && code[pc].op == YVOP_INT && code[pc].arg >= 0) {
-                    s_iPcode = pc;
-                    opInt(code[pc].arg);
+                if (pc < count && code[pc].op == YVOP_INT) {
+                    if (code[pc].arg > 0) {
+                        s_iPcode = pc;
+                        opInt(code[pc].arg);
+                    }
                     ++pc;
                 }
             }

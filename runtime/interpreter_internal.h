@@ -6,6 +6,7 @@
 #ifndef YV_RUNTIME_INTERPRETER_INTERNAL_H
 #define YV_RUNTIME_INTERPRETER_INTERNAL_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -71,9 +72,11 @@ inline CallFrame YvRunReadFrame(const YvValue *slot)
     return f;
 }
 
-inline void YvRunWriteFrame(YvValue *slot, const CallFrame &frame)
+// One word of the call frame in slot, at its offset in CallFrame.
+template <class T>
+inline void YvRunPutFrameWord(YvValue *slot, size_t offset, T value)
 {
-    std::memcpy(static_cast<void *>(slot), &frame, sizeof frame);
+    std::memcpy(reinterpret_cast<char *>(slot) + offset, &value, sizeof value);
 }
 
 // ---- The loop and calls --------------------------------------------------
@@ -164,20 +167,20 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     YvValue *const sp = pvSP;
     if (sp + 1 >= pvStackEnd)
         YvRunStackOverflow();
+    // The frame's words are stored one by one straight into the slot.
     YvValue *const frame = sp + 1;
-    CallFrame record;
-    record.declArgs16 = static_cast<uint32_t>(s_cDeclArgs) * 16u;
-    record.ap = static_cast<int32_t>(pvAP - stack);
-    record.bp = static_cast<int32_t>(pvBP - stack);
-    record.pcode = s_iPcode;
-    record.fileLit = s_iFileNameLit;
-    record.pad0 = 0;
-    record.nameBase = s_iAPsymBase;
-    record.pad1 = 0;
+    const int nameBase = s_iAPsymBase;
     const int entry = f->w2;
     const char *const sig = f->sig;
-    YvRunWriteFrame(frame, record);
-    s_iAPsymBase = record.nameBase + s_cAPsyms;
+    YvRunPutFrameWord(frame, offsetof(CallFrame, declArgs16), static_cast<uint32_t>(s_cDeclArgs) * 16u);
+    YvRunPutFrameWord(frame, offsetof(CallFrame, ap), static_cast<int32_t>(pvAP - stack));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, bp), static_cast<int32_t>(pvBP - stack));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, pcode), static_cast<int32_t>(s_iPcode));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, fileLit), static_cast<int32_t>(s_iFileNameLit));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, pad0), int32_t{0});
+    YvRunPutFrameWord(frame, offsetof(CallFrame, nameBase), static_cast<int32_t>(nameBase));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, pad1), int32_t{0});
+    s_iAPsymBase = nameBase + s_cAPsyms;
     s_cAPsyms = 0;
     s_cDeclArgs = k;
     s_iPcode = entry - 1;
