@@ -35,6 +35,7 @@ bool IsPlainArray(const YvValue *v)
 
 int Abs(int k) { return k < 0 ? -k : k; }
 
+
 // Arrays made by indexing become owned arrays, views become matrices.
 void SettleArgument(YvValue *a)
 {
@@ -88,7 +89,9 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
     return true;
 }
 
-void CallFunction(YvValue *f, int n)
+// A call of a language function of f's kind: bound members, extern
+// declarations and argument counts that differ from the declared one.
+[[gnu::noinline]] void CallFunction(YvValue *f, int n)
 {
     if ((f->type & YVF_MEMBER) && f->bound) {
         // A bound member function: the object and the int 0 become the hidden
@@ -111,39 +114,10 @@ void CallFunction(YvValue *f, int n)
             YvRunError(kErrWrongArgCount, SYvFunctionName(f));
         n = k;
     }
-
-    YvValue *frame = YvRunPush();
-    CallFrame record{};
-    record.declArgs16 = static_cast<uint32_t>(s_cDeclArgs) * 16u;
-    record.ap = static_cast<int32_t>(pvAP - pvStack);
-    record.bp = static_cast<int32_t>(pvBP - pvStack);
-    record.pcode = s_iPcode;
-    record.fileLit = s_iFileNameLit;
-    record.nameBase = s_iAPsymBase;
-    YvRunWriteFrame(frame, record);
-    s_iAPsymBase += s_cAPsyms;
-    s_cAPsyms = 0;
-    s_cDeclArgs = k;
-    s_iPcode = f->w2 - 1;
-    s_iFileNameLit = -1;
-    pvBP = frame + 1;
-    pvAP = frame - n;
-    pvSP = frame;
-
-    const char *sig = f->sig;
-    for (int i = 0; i < n; ++i) {
-        YvValue *a = &pvAP[i];
-        SettleArgument(a);
-        if (i < k && !(sig && sig[i] == 'c')) {
-            YvRunMakeByValue(a);
-            a->type &= ~YVF_CONST;
-        } else {
-            a->type |= YVF_CONST;
-        }
-    }
+    YvRunEnterFunction(f, n, k);
 }
 
-void CallBuiltin(YvValue *f, int n)
+[[gnu::noinline]] void CallBuiltin(YvValue *f, int n)
 {
     s_sIntFunc = SYvFunctionName(f);
     int declared = f->w1;
@@ -203,6 +177,11 @@ bool IsClassOrBase(int classIndex, int wanted)
 void doCal(int n)
 {
     YvValue *f = pvSP - n;
+    // The common call: a plain defined function with its declared count.
+    if (YvRunIsPlainCall(f, n)) {
+        YvRunEnterFunction(f, n, n);
+        return;
+    }
     if (YvValType(f) == YVT_STRING)
         ResolveByName(f);
     switch (YvValType(f)) {
@@ -217,49 +196,36 @@ void doCal(int n)
     }
 }
 
+void YvRunSettleOtherArgument(YvValue *a, bool byValue)
+{
+    SettleArgument(a);
+    if (byValue)
+        YvRunMakeByValue(a);
+}
+
+void YvRunSettleOtherResult(YvValue *v)
+{
+    SettleArgument(v);
+    int type = YvValType(v);
+    if (type != YVT_INT && type != YVT_DOUBLE)
+        YvRunMakeByValue(v);
+}
+
+bool FYvRunSteppedOut()
+{
+    if (!s_pvDebugAPout || pvAP >= s_pvDebugAPout)
+        return false;
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    ++s_iPcode;
+    s_bDebugBreak = s_iPcode < count && code[s_iPcode].op != YVOP_EXT;
+    return true;
+}
+
 bool doRet(int n)
 {
-    CallFrame frame = YvRunReadFrame(pvBP - 1);
-    s_iPcode = frame.pcode;
-    s_iFileNameLit = frame.fileLit;
-    s_cAPsyms = s_iAPsymBase - frame.nameBase;
-    s_iAPsymBase = frame.nameBase;
-    s_cDeclArgs = static_cast<int>(frame.declArgs16 / 16u);
-
-    YvValue *result = pvAP - 1;
-    if (n == 1) {
-        YvValue *top = pvSP;
-        SettleArgument(top);
-        int type = YvValType(top);
-        if (type != YVT_INT && type != YVT_DOUBLE)
-            YvRunMakeByValue(top);
-        YvValue moved = *top;
-        moved.type &= ~YVF_CONST;
-        top->type = YVT_INT;
-        --pvSP;
-        YvRunFreeByValue(result); // a bound member function's own copy
-        *result = moved;
-    } else {
-        YvRunFreeByValue(result);
-        *result = YvValue{};
-        result->type = n < 0 ? (YVT_INT | YVF_NULL) : YVT_INT;
-    }
-    while (pvSP >= pvAP) {
-        YvRunFreeByValue(pvSP);
-        --pvSP;
-    }
-    pvSP = result;
-    pvBP = pvStack + frame.bp;
-    pvAP = pvStack + frame.ap;
-
-    if (s_pvDebugAPout && pvAP < s_pvDebugAPout) {
-        int count = 0;
-        PcodeInstr *code = PYvGetPcode(&count);
-        ++s_iPcode;
-        s_bDebugBreak = s_iPcode < count && code[s_iPcode].op != YVOP_EXT;
-        return true;
-    }
-    return false;
+    YvRunLeaveFunction(n);
+    return FYvRunSteppedOut();
 }
 
 bool fDoCam(int n)

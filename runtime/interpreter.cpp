@@ -461,18 +461,6 @@ const char *SYvRunLocalName(int n)
     return at < s_localNames.size() ? s_localNames[at] : nullptr;
 }
 
-CallFrame YvRunReadFrame(const YvValue *slot)
-{
-    CallFrame f;
-    std::memcpy(&f, slot, sizeof f);
-    return f;
-}
-
-void YvRunWriteFrame(YvValue *slot, const CallFrame &frame)
-{
-    std::memcpy(static_cast<void *>(slot), &frame, sizeof frame);
-}
-
 YvSymbol *YvRunGlobal(int n) { return YvGetSymGloBase() + n; }
 
 YvValue *YvRunLiteral(int n) { return YvGetLitStack() + n; }
@@ -533,30 +521,110 @@ void interpret()
     // Runs skip the line and name markers, so they are used only when the
     // markers are not acted on.
     ScalarRunTable *runs = s_fMarkers ? nullptr : YvRunScalarRunsFor(s_pcode, s_cPcode);
+    const bool markers = s_fMarkers;
+    // The code and the instruction index live in locals; s_iPcode is set
+    // before each instruction executes (errors, calls and the handlers read
+    // it) and read back after every handler that may move it.
+    const PcodeInstr *code = s_pcode;
+    int count = s_cPcode;
+    int pc = s_iPcode;
     for (;;) {
-        int i = s_iPcode;
-        if (i < 0 || i >= s_cPcode)
+        if (pc < 0 || pc >= count) {
+            s_iPcode = pc;
             return; // ran off the code: nothing more to execute
+        }
         if (runs) {
-            int32_t r = runs->at[i];
-            if (r == kScalarRunUndecoded)
-                r = YvRunDecodeScalarRun(runs, i);
+            int32_t r = runs->at[pc];
+            if (r == kScalarRunUndecoded) {
+                s_iPcode = pc;
+                r = YvRunDecodeScalarRun(runs, pc);
+            }
             if (r >= 0) {
+                s_iPcode = pc;
                 bool stuck = false;
-                int next = YvRunExecuteScalarRuns(runs, r, &stuck);
-                if (!stuck) {
-                    s_iPcode = next;
+                pc = YvRunExecuteScalarRuns(runs, r, &stuck);
+                if (!stuck)
                     continue;
-                }
-                i = s_iPcode = next;
-                if (i < 0 || i >= s_cPcode)
+                if (pc < 0 || pc >= count) {
+                    s_iPcode = pc;
                     return;
+                }
             }
         }
-        const PcodeInstr ins = s_pcode[i];
-        Handler h = ins.op < YVOP_TABLE_SIZE ? s_opTable.h[ins.op] : opNop;
-        if (h(ins.arg) == Flow::Return)
+        s_iPcode = pc;
+        const PcodeInstr ins = code[pc];
+        const int n = ins.arg;
+        switch (ins.op) {
+        case YVOP_CAL:
+            if (YvRunIsPlainCall(pvSP - n, n))
+                YvRunEnterFunction(pvSP - n, n, n);
+            else
+                doCal(n);
+            code = s_pcode;
+            count = s_cPcode;
+            pc = s_iPcode + 1;
+            // The entry of a language function (file name, line marker and
+            // locals) follows here without going round the loop.
+            if (pc < count && code[pc].op == YVOP_ELF) {
+                s_iFileNameLit = code[pc].arg;
+                ++pc;
+                if (!markers && pc < count && code[pc].op == YVOP_NUM)
+                    ++pc;
+                if (pc < count && code[pc].op == YVOP_INT) {
+                    if (code[pc].arg > 0) {
+                        s_iPcode = pc;
+                        opInt(code[pc].arg);
+                    }
+                    ++pc;
+                }
+            }
+            continue;
+        case YVOP_RET:
+            YvRunLeaveFunction(n);
+            if (s_pvDebugAPout && FYvRunSteppedOut())
+                return;
+            code = s_pcode;
+            count = s_cPcode;
+            pc = s_iPcode + 1;
+            continue;
+        case YVOP_ELF:
+            s_iFileNameLit = n;
+            break;
+        case YVOP_NUM:
+            if (markers) {
+                if (opNum(n) == Flow::Return)
+                    return;
+                pc = s_iPcode;
+            }
+            break;
+        case YVOP_INT:
+            if (n > 0)
+                opInt(n);
+            break;
+        case YVOP_PAP:
+            PushShallow(pvAP[n]);
+            break;
+        case YVOP_PSH: {
+            YvValue *v = YvRunPush();
+            v->type = YVT_INT;
+            v->w1 = n;
+            break;
+        }
+        case YVOP_JMP:
+            pc = n;
+            continue;
+        case YVOP_EXT:
             return;
-        ++s_iPcode;
+        default: {
+            Handler h = ins.op < YVOP_TABLE_SIZE ? s_opTable.h[ins.op] : opNop;
+            if (h(n) == Flow::Return)
+                return;
+            code = s_pcode;
+            count = s_cPcode;
+            pc = s_iPcode;
+            break;
+        }
+        }
+        ++pc;
     }
 }

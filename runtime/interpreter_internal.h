@@ -6,9 +6,12 @@
 #ifndef YV_RUNTIME_INTERPRETER_INTERNAL_H
 #define YV_RUNTIME_INTERPRETER_INTERNAL_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "runtime/values_internal.h"
 #include "yvvalue.h"
 
 // ---- Registers -----------------------------------------------------------
@@ -62,8 +65,19 @@ struct CallFrame {
 };
 static_assert(sizeof(CallFrame) == sizeof(YvValue), "a call frame fills one stack slot");
 
-CallFrame YvRunReadFrame(const YvValue *slot);
-void YvRunWriteFrame(YvValue *slot, const CallFrame &frame);
+inline CallFrame YvRunReadFrame(const YvValue *slot)
+{
+    CallFrame f;
+    std::memcpy(&f, slot, sizeof f);
+    return f;
+}
+
+// One word of the call frame in slot, at its offset in CallFrame.
+template <class T>
+inline void YvRunPutFrameWord(YvValue *slot, size_t offset, T value)
+{
+    std::memcpy(reinterpret_cast<char *>(slot) + offset, &value, sizeof value);
+}
 
 // ---- The loop and calls --------------------------------------------------
 
@@ -117,6 +131,125 @@ inline YvValue *YvRunPush()
 
 // Frees the top slot when it owns and overwrites it with a shallow copy.
 void YvRunLoadOverTop(const YvValue *source);
+
+// ---- The call fast path --------------------------------------------------
+//
+// Entering and leaving a language function, inline for the loop. The
+// registers are read into locals once: every store through a value pointer
+// would otherwise make the compiler read them again.
+
+// An argument that is neither an int nor a double: settled, and copied when
+// it is passed by value.
+void YvRunSettleOtherArgument(YvValue *a, bool byValue);
+// A returned value that is neither an int nor a double: settled and made to
+// own its content.
+void YvRunSettleOtherResult(YvValue *v);
+
+inline bool YvRunIsNumber(const YvValue *v)
+{
+    uint32_t type = v->type & YVT_MASK;
+    return type == YVT_INT || type == YVT_DOUBLE;
+}
+
+// The common call: a defined function that is not a bound member, with its
+// declared argument count.
+inline bool YvRunIsPlainCall(const YvValue *f, int n)
+{
+    return (f->type & (YVT_MASK | YVF_EXTERN | YVF_MEMBER)) == YVT_FUNCTION && f->w1 == n;
+}
+
+// Pushes the call frame above the n arguments of the function f (k of them
+// declared) and moves the registers into the callee. s_iPcode is left at
+// the instruction before the function's first.
+[[gnu::always_inline]] inline void YvRunEnterFunction(const YvValue *f, int n, int k)
+{
+    YvValue *const stack = pvStack;
+    YvValue *const sp = pvSP;
+    if (sp + 1 >= pvStackEnd)
+        YvRunStackOverflow();
+    // The frame's words are stored one by one straight into the slot.
+    YvValue *const frame = sp + 1;
+    const int nameBase = s_iAPsymBase;
+    const int entry = f->w2;
+    const char *const sig = f->sig;
+    YvRunPutFrameWord(frame, offsetof(CallFrame, declArgs16), static_cast<uint32_t>(s_cDeclArgs) * 16u);
+    YvRunPutFrameWord(frame, offsetof(CallFrame, ap), static_cast<int32_t>(pvAP - stack));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, bp), static_cast<int32_t>(pvBP - stack));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, pcode), static_cast<int32_t>(s_iPcode));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, fileLit), static_cast<int32_t>(s_iFileNameLit));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, pad0), int32_t{0});
+    YvRunPutFrameWord(frame, offsetof(CallFrame, nameBase), static_cast<int32_t>(nameBase));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, pad1), int32_t{0});
+    s_iAPsymBase = nameBase + s_cAPsyms;
+    s_cAPsyms = 0;
+    s_cDeclArgs = k;
+    s_iPcode = entry - 1;
+    s_iFileNameLit = -1;
+    YvValue *const ap = frame - n;
+    pvBP = frame + 1;
+    pvAP = ap;
+    pvSP = frame;
+
+    // Declared arguments are const where the signature has a 'c'; extra
+    // arguments of a variable count are always const.
+    for (int i = 0; i < n; ++i) {
+        YvValue *a = &ap[i];
+        bool byValue = i < k && !(sig && sig[i] == 'c');
+        if (!YvRunIsNumber(a))
+            YvRunSettleOtherArgument(a, byValue);
+        if (byValue)
+            a->type &= ~YVF_CONST;
+        else
+            a->type |= YVF_CONST;
+    }
+}
+
+// Leaves the running call (RET n): the result (n == 1) or an int 0 (a null
+// one for n < 0) replaces the function slot below the arguments, and the
+// registers are the caller's again. s_iPcode is left at the calling
+// instruction.
+[[gnu::always_inline]] inline void YvRunLeaveFunction(int n)
+{
+    YvValue *const stack = pvStack;
+    YvValue *const ap = pvAP;
+    YvValue *sp = pvSP;
+    const CallFrame frame = YvRunReadFrame(pvBP - 1);
+    const int names = s_iAPsymBase;
+    s_iPcode = frame.pcode;
+    s_iFileNameLit = frame.fileLit;
+    s_cAPsyms = names - frame.nameBase;
+    s_iAPsymBase = frame.nameBase;
+    s_cDeclArgs = static_cast<int>(frame.declArgs16 / 16u);
+
+    YvValue *const result = ap - 1;
+    if (n == 1) {
+        YvValue *top = sp;
+        if (!YvRunIsNumber(top))
+            YvRunSettleOtherResult(top);
+        YvValue moved = *top;
+        moved.type &= ~YVF_CONST;
+        top->type = YVT_INT;
+        --sp;
+        if (result->type & YVF_OWNED)
+            YvRunFreeByValue(result); // a bound member function's own copy
+        *result = moved;
+    } else {
+        if (result->type & YVF_OWNED)
+            YvRunFreeByValue(result);
+        *result = YvValue{};
+        result->type = n < 0 ? (YVT_INT | YVF_NULL) : YVT_INT;
+    }
+    for (YvValue *v = sp; v >= ap; --v)
+        if (v->type & YVF_OWNED)
+            YvRunFreeByValue(v);
+    pvSP = result;
+    pvBP = stack + frame.bp;
+    pvAP = stack + frame.ap;
+}
+
+// After a return: true when it completed a debugger step-out (the loop
+// stops before the next instruction).
+bool FYvRunSteppedOut();
 
 // ---- Objects -------------------------------------------------------------
 
