@@ -56,9 +56,10 @@ void PushShallow(const YvValue &v)
     top->type &= ~YVF_OWNED;
 }
 
+// Frees what the slot holds: owned content, or a view's index list.
 inline void FreeIfOwned(YvValue *v)
 {
-    if (v->type & YVF_OWNED)
+    if (v->type & kYvRunFreeFlags)
         YvRunFreeByValue(v);
 }
 

@@ -230,17 +230,17 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
         moved.type &= ~YVF_CONST;
         top->type = YVT_INT;
         --sp;
-        if (result->type & YVF_OWNED)
+        if (result->type & kYvRunFreeFlags)
             YvRunFreeByValue(result); // a bound member function's own copy
         *result = moved;
     } else {
-        if (result->type & YVF_OWNED)
+        if (result->type & kYvRunFreeFlags)
             YvRunFreeByValue(result);
         *result = YvValue{};
         result->type = n < 0 ? (YVT_INT | YVF_NULL) : YVT_INT;
     }
     for (YvValue *v = sp; v >= ap; --v)
-        if (v->type & YVF_OWNED)
+        if (v->type & kYvRunFreeFlags)
             YvRunFreeByValue(v);
     pvSP = result;
     pvBP = stack + frame.bp;
