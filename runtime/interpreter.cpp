@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/intmath.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/operators_internal.h"
 #include "runtime/scalar_runs_internal.h"
@@ -515,6 +516,76 @@ bool FYvRunIsTrue(YvValue *v)
     }
 }
 
+// + - * on two ints or two doubles and the relations of two ints, on the
+// two top slots as DoOpr does them (ints wrap around); false for anything
+// else, which goes to DoOpr.
+inline bool ScalarOperatorInPlace(int op)
+{
+    YvValue *b = pvSP, *a = pvSP - 1;
+    const uint32_t ta = a->type & YVT_MASK, tb = b->type & YVT_MASK;
+    if (ta == YVT_INT && tb == YVT_INT) {
+        const int32_t x = a->w1, y = b->w1;
+        int32_t r;
+        switch (op) {
+        case YVTK_PLUS:
+            r = IntAddWrap(x, y);
+            break;
+        case YVTK_MINUS:
+            r = IntSubWrap(x, y);
+            break;
+        case YVTK_MUL:
+        case YVTK_DOTMUL:
+            r = IntMulWrap(x, y);
+            break;
+        case YVTK_LT:
+            r = x < y;
+            break;
+        case YVTK_LE:
+            r = x <= y;
+            break;
+        case YVTK_GT:
+            r = x > y;
+            break;
+        case YVTK_GE:
+            r = x >= y;
+            break;
+        case YVTK_EQ:
+            r = x == y;
+            break;
+        case YVTK_NE:
+            r = x != y;
+            break;
+        default:
+            return false;
+        }
+        a->type = YVT_INT;
+        a->w1 = r;
+    } else if (ta == YVT_DOUBLE && tb == YVT_DOUBLE) {
+        const double x = a->d, y = b->d;
+        double r;
+        switch (op) {
+        case YVTK_PLUS:
+            r = x + y;
+            break;
+        case YVTK_MINUS:
+            r = x - y;
+            break;
+        case YVTK_MUL:
+        case YVTK_DOTMUL:
+            r = x * y;
+            break;
+        default:
+            return false;
+        }
+        a->type = YVT_DOUBLE;
+        a->d = r;
+    } else {
+        return false;
+    }
+    pvSP = a;
+    return true;
+}
+
 void interpret()
 {
     s_pcode = PYvGetPcode(&s_cPcode);
@@ -614,6 +685,16 @@ void interpret()
         case YVOP_JMP:
             pc = n;
             continue;
+        case YVOP_OPR:
+            if (ScalarOperatorInPlace(n))
+                break;
+            // Some operators read on in the code (the address-of operator
+            // takes the load after it).
+            pvSP = DoOpr(pvSP, n);
+            code = s_pcode;
+            count = s_cPcode;
+            pc = s_iPcode;
+            break;
         case YVOP_EXT:
             return;
         default: {

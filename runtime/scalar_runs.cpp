@@ -53,7 +53,8 @@ enum class Mk : uint8_t {
     DotRelI, DotRelD, // element relations: an int result from ints, else a double
     NegI, NegD, IncI, IncD, DecI, DecD, NotI, NotD,
     Move, Store, JumpIf,
-    End, // the last operation of every run
+    Call, Ret, // a plain call of a language function, a return
+    End,       // the last operation of every run
 };
 
 enum Jump : uint8_t { kNoJump, kJumpIfFalse, kJumpIfTrue };
@@ -73,6 +74,7 @@ struct Micro {
     int32_t exitSp;
     int32_t firstFact, factCount;
     int32_t exitNo; // while decoding: the stack's known slots at this way out
+    int32_t arg;    // the operand of CAL and RET
 };
 
 // What a check asks of a value: kNotNull, or its exact type without YVF_NULL.
@@ -100,10 +102,12 @@ struct Run {
     bool keepsChecks;
 };
 
-// The run a way out leads to, once known; checked: its checks follow from
-// the facts there.
+// The run a way out leads to, once known (kNoRunThere: none starts there);
+// checked: its checks follow from the facts there.
+constexpr int32_t kUnlinked = -1;
+constexpr int32_t kNoRunThere = -2;
 struct Link {
-    int32_t run = -1;
+    int32_t run = kUnlinked;
     bool checked = false;
 };
 
@@ -297,7 +301,7 @@ private:
     int32_t SnapshotSlots();
     Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
     {
-        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, false, dst, a, b, Ref{}, 0, 0, 0, 0, -1});
+        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, false, dst, a, b, Ref{}, 0, 0, 0, 0, -1, 0});
         return micros_.back();
     }
 
@@ -314,7 +318,8 @@ private:
     std::vector<std::vector<Check>> exitSlots_; // per way out: slots holding numbers
     int top_ = 0, low_ = 0, maxDepth_ = 0;
     bool topRead_ = false, topWritten_ = false;
-    int follow_ = 0;            // the instruction decoded after this one
+    int index_ = 0;             // the instruction being decoded
+    int follow_ = 0;            // the instruction decoded after this one, -1 none
     std::vector<int> visited_; // instructions already in the run
 };
 
@@ -591,6 +596,20 @@ bool Decoder::Step(const PcodeInstr &ins)
         // The run goes on where the jump goes.
         follow_ = n;
         return true;
+    case YVOP_CAL:
+    case YVOP_RET: {
+        // The call or return ends the run; the executor makes plain ones
+        // itself and goes on where they lead.
+        if (ins.op == YVOP_CAL && n < 0)
+            return false;
+        MaterialiseAll();
+        Micro &m = Emit(ins.op == YVOP_CAL ? Mk::Call : Mk::Ret, Ref{});
+        m.arg = n;
+        m.target = index_;
+        m.exitSp = top_;
+        follow_ = -1;
+        return true;
+    }
     case YVOP_JMF:
     case YVOP_JMT: {
         Ref cond;
@@ -614,8 +633,7 @@ bool Decoder::Step(const PcodeInstr &ins)
 
 bool ComputesIntoSlot(const Micro &m)
 {
-    return m.kind != Mk::Move && m.kind != Mk::Store && m.kind != Mk::JumpIf && !m.store &&
-           m.jump == kNoJump;
+    return m.kind < Mk::Move && !m.store && m.jump == kNoJump;
 }
 
 // An operator whose result is assigned right after, or decides the jump
@@ -658,7 +676,10 @@ bool Decoder::KeepsChecks() const
     return true;
 }
 
-bool IsWayOut(const Micro &m) { return m.jump != kNoJump || m.kind == Mk::End; }
+bool IsWayOut(const Micro &m)
+{
+    return m.jump != kNoJump || m.kind == Mk::End || m.kind == Mk::Call || m.kind == Mk::Ret;
+}
 
 // The stack slots known to hold numbers now, as facts for a way out.
 int32_t Decoder::SnapshotSlots()
@@ -729,6 +750,7 @@ int32_t Decoder::Decode(int start)
         int top = top_, low = low_, maxDepth = maxDepth_;
         bool topRead = topRead_, topWritten = topWritten_;
         const PcodeInstr &ins = code_[index];
+        index_ = index;
         follow_ = index + 1;
         if (!Step(ins)) {
             stack_.swap(stack);
@@ -871,21 +893,55 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
     return true;
 }
 
+inline bool ChecksHold(const Run &run, uintptr_t frame);
+int32_t Decode(ScalarRunTable *table, int i);
+
+// After a call has entered a function: its file name, and its locals when
+// there is room for them (else the loop's INT reports the overflow). The
+// instruction to go on at.
+inline int EnterFunctionBody(const ScalarRunTable *table)
+{
+    const PcodeInstr *code = table->code;
+    const int count = table->count;
+    int pc = s_iPcode + 1;
+    if (pc >= count || code[pc].op != YVOP_ELF)
+        return pc;
+    s_iFileNameLit = code[pc].arg;
+    ++pc;
+    if (pc < count && code[pc].op == YVOP_NUM)
+        ++pc; // line markers are not acted on while runs are used
+    if (pc < count && code[pc].op == YVOP_INT) {
+        const int k = code[pc].arg;
+        if (k > 0) {
+            if ((pvSP - pvStack) + k >= s_cStackSize || k > pvStackEnd - pvSP - 1)
+                return pc;
+            for (int i = 0; i < k; ++i) {
+                YvValue *v = ++pvSP;
+                std::memset(static_cast<void *>(v), 0, sizeof *v);
+                v->type = YVT_INT | YVF_NULL;
+            }
+        }
+        ++pc;
+    }
+    return pc;
+}
+
 // Runs the operations of *run, and of the runs its ways out lead to when
 // their checks are known to hold; the way out that left, with *run the run
 // it belongs to. Each operation jumps straight to the next one's code.
-inline const Micro *ExecuteMicros(const Run *&run, uintptr_t frame)
+// After a call or return it made, it goes on with the run where that led
+// when its checks hold, else it returns null with the index in *pc.
+inline const Micro *ExecuteMicros(const Run *&run, uintptr_t frame, ScalarRunTable *table, int *pc)
 {
     static const void *const kCode[] = {
         &&AddI, &&AddD, &&SubI, &&SubD, &&MulI, &&MulD, &&DivD,
         &&LtI, &&LeI, &&GtI, &&GeI, &&EqI, &&NeI, &&LtD, &&LeD, &&GtD, &&GeD, &&EqD, &&NeD,
         &&DotRelI, &&DotRelD,
         &&NegI, &&NegD, &&IncI, &&IncD, &&DecI, &&DecD, &&NotI, &&NotD,
-        &&Move, &&Store, &&JumpIf, &&End,
+        &&Move, &&Store, &&JumpIf, &&Call, &&Ret, &&End,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<size_t>(Mk::End) + 1);
-    const Micro *const micros = s_runs.micros.data();
-    const Micro *first = micros + run->firstMicro;
+    const Micro *first = s_runs.micros.data() + run->firstMicro;
     const Micro *m = first;
     YvValue *d = At(frame, m->dst);
     goto *kCode[static_cast<int>(m->kind)];
@@ -1083,8 +1139,51 @@ Store:
 JumpIf:
     EXIT_IF(Truth(At(frame, m->a), m->aInt) == (m->jump == kJumpIfTrue));
     NEXT;
+Call: {
+    const int n = m->arg;
+    YvValue *const top = pvSP + m->exitSp;
+    const YvValue *const f = top - n;
+    if (!YvRunIsPlainCall(f, n) || top + 1 >= pvStackEnd)
+        return m; // the loop makes the call
+    pvSP = top;
+    s_iPcode = m->target; // the frame's return address, and errors' place
+    YvRunEnterFunction(f, n, n);
+    *pc = EnterFunctionBody(table);
+    goto resume;
+}
+Ret:
+    if (s_pvDebugAPout)
+        return m; // the loop checks for a debugger step-out
+    pvSP += m->exitSp;
+    s_iPcode = m->target;
+    YvRunLeaveFunction(m->arg);
+    *pc = s_iPcode + 1;
+    goto resume;
 End:
     EXIT_IF(true);
+
+// Where a call or return led: the run there, when its checks hold.
+resume: {
+    const int at = *pc;
+    if (at < 0 || at >= table->count)
+        return nullptr;
+    int32_t r = table->at[at];
+    if (r == kScalarRunUndecoded)
+        r = Decode(table, at);
+    if (r < 0)
+        return nullptr;
+    const Run *next = &s_runs.runs[static_cast<size_t>(r)];
+    frame = reinterpret_cast<uintptr_t>(pvBP);
+    if (next->maxDepth > pvStackEnd - pvSP - 1 || !ChecksHold(*next, frame))
+        return nullptr;
+    if (next->freesTop && (pvSP->type & kYvRunFreeFlags))
+        YvRunFreeByValue(pvSP);
+    run = next;
+    first = s_runs.micros.data() + next->firstMicro;
+    m = first;
+    d = At(frame, m->dst);
+    goto *kCode[static_cast<int>(m->kind)];
+}
 #undef INTS
 #undef DOUBLES
 #undef NEXT
@@ -1182,7 +1281,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
 {
     *stuck = false;
     // The calls' registers stay as they are while runs follow each other.
-    const uintptr_t frame = reinterpret_cast<uintptr_t>(pvBP);
+    uintptr_t frame = reinterpret_cast<uintptr_t>(pvBP);
     bool checked = false; // the run's checks follow from where it came from
     for (;;) {
         const Run *run = &s_runs.runs[static_cast<size_t>(r)];
@@ -1202,7 +1301,11 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         }
         if (run->freesTop && (pvSP->type & kYvRunFreeFlags))
             YvRunFreeByValue(pvSP);
-        const Micro *out = ExecuteMicros(run, frame);
+        int pc = 0;
+        const Micro *out = ExecuteMicros(run, frame, table, &pc);
+        if (!out)
+            return pc; // after a call or return, where no run goes on
+        frame = reinterpret_cast<uintptr_t>(pvBP);
         pvSP += out->exitSp;
         int next = out->target;
         const int topOff = run->topOff + out->exitSp, argOff = run->argOff;
@@ -1215,10 +1318,14 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
             checked = s_runs.links[way].checked;
             continue;
         }
+        if (r == kNoRunThere)
+            return next;
         r = table->at[next];
         if (r == kScalarRunUndecoded) {
             r = Decode(table, next); // moves the operations: out is read again below
         }
+        if (table->at[next] == kScalarRunNone)
+            s_runs.links[way].run = kNoRunThere; // for good: never decoded again
         if (r < 0)
             return next;
         checked = FactsImplyChecks(s_runs.micros[way], topOff, argOff, s_runs.runs[static_cast<size_t>(r)]);

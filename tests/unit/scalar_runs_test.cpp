@@ -117,7 +117,11 @@ public:
         int statements = 2 + Pick(6);
         for (int k = 0; k < statements; ++k)
             body += Statement(2);
-        return "decl r, g = " + Constant() + ";\nmain()\n{\n    decl a = " + Constant() + ", b = " +
+        return "decl r, g = " + Constant() + ";\n"
+               "f(x, y) { x = x * 2 + y; return x; }\n"
+               "h(const x) { decl t, u = 1; t = x < 3 ? x + u : x - g; return t * t; }\n"
+               "k(n) { return n < 1 ? 0.5 : k(n - 1) + n; }\n"
+               "main()\n{\n    decl a = " + Constant() + ", b = " +
                Constant() + ", c = " + Constant() + ", z = 0.0, n, i, j;\n    n = z / z;\n" + body +
                "    r = {a, b, c, g, n};\n}\n";
     }
@@ -147,9 +151,18 @@ private:
             return Pick(2) ? Variable() : Constant();
         static const char *const kBinary[] = {" + ", " - ", " * ", " / ", " < ", " <= ", " > ",
                                               " >= ", " == ", " != ", " .< ", " .== ", " .!= "};
-        switch (Pick(6)) {
+        switch (Pick(7)) {
         case 0:
             return "-(" + Expression(depth - 1) + ")";
+        case 5: // calls
+            switch (Pick(3)) {
+            case 0:
+                return "f(" + Expression(depth - 1) + ", " + Expression(depth - 1) + ")";
+            case 1:
+                return "h(" + Expression(depth - 1) + ")";
+            default:
+                return "k(" + std::to_string(Pick(4)) + ")";
+            }
         case 4: // an assignment inside the expression
             return "(" + Variable() + " = " + Expression(depth - 1) + ")";
         case 1:
