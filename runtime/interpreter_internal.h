@@ -14,6 +14,10 @@
 #include "runtime/values_internal.h"
 #include "yvvalue.h"
 
+// The registers and switches below live in this library only: declared
+// hidden, they are read and written directly instead of through the GOT.
+#pragma GCC visibility push(hidden)
+
 // ---- Registers -----------------------------------------------------------
 
 extern int s_iPcode;          // index of the instruction being executed
@@ -48,6 +52,8 @@ extern YvValue *s_pvDebugAPout;
 extern int s_bDebugStep;
 extern int s_bDebugBreak;
 
+#pragma GCC visibility pop
+
 // ---- Call frames ---------------------------------------------------------
 
 // The record a call stores in the stack slot below the callee's locals. Its
@@ -77,6 +83,16 @@ template <class T>
 inline void YvRunPutFrameWord(YvValue *slot, size_t offset, T value)
 {
     std::memcpy(reinterpret_cast<char *>(slot) + offset, &value, sizeof value);
+}
+
+// One word of the call frame in slot, read on its own: the frame was stored
+// word by word, and a whole-record load would have to wait for all of them.
+template <class T>
+inline T YvRunGetFrameWord(const YvValue *slot, size_t offset)
+{
+    T value;
+    std::memcpy(&value, reinterpret_cast<const char *>(slot) + offset, sizeof value);
+    return value;
 }
 
 // ---- The loop and calls --------------------------------------------------
@@ -213,26 +229,35 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     YvValue *const stack = pvStack;
     YvValue *const ap = pvAP;
     YvValue *sp = pvSP;
-    const CallFrame frame = YvRunReadFrame(pvBP - 1);
+    const YvValue *const frameSlot = pvBP - 1;
+    const int32_t nameBase = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, nameBase));
+    const int32_t callerAP = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, ap));
+    const int32_t callerBP = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, bp));
     const int names = s_iAPsymBase;
-    s_iPcode = frame.pcode;
-    s_iFileNameLit = frame.fileLit;
-    s_cAPsyms = names - frame.nameBase;
-    s_iAPsymBase = frame.nameBase;
-    s_cDeclArgs = static_cast<int>(frame.declArgs16 / 16u);
+    s_iPcode = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, pcode));
+    s_iFileNameLit = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, fileLit));
+    s_cAPsyms = names - nameBase;
+    s_iAPsymBase = nameBase;
+    s_cDeclArgs = static_cast<int>(YvRunGetFrameWord<uint32_t>(frameSlot, offsetof(CallFrame, declArgs16)) / 16u);
 
     YvValue *const result = ap - 1;
     if (n == 1) {
         YvValue *top = sp;
         if (!YvRunIsNumber(top))
             YvRunSettleOtherResult(top);
-        YvValue moved = *top;
-        moved.type &= ~YVF_CONST;
+        const uint32_t type = top->type & ~YVF_CONST;
+        if (result->type & kYvRunFreeFlags) {
+            YvValue moved = *top;
+            YvRunFreeByValue(result); // a bound member function's own copy
+            *result = moved;
+        } else {
+            *result = *top;
+        }
+        // The type word is set after the copy: a copy through a record with
+        // a changed word would wait on that store.
+        result->type = type;
         top->type = YVT_INT;
         --sp;
-        if (result->type & kYvRunFreeFlags)
-            YvRunFreeByValue(result); // a bound member function's own copy
-        *result = moved;
     } else {
         if (result->type & kYvRunFreeFlags)
             YvRunFreeByValue(result);
@@ -243,8 +268,8 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
         if (v->type & kYvRunFreeFlags)
             YvRunFreeByValue(v);
     pvSP = result;
-    pvBP = stack + frame.bp;
-    pvAP = stack + frame.ap;
+    pvBP = stack + callerBP;
+    pvAP = stack + callerAP;
 }
 
 // After a return: true when it completed a debugger step-out (the loop

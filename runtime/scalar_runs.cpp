@@ -549,11 +549,15 @@ bool Decoder::Step(const PcodeInstr &ins)
     case YVOP_LBP:
         Replace(Variable(LocalRef(n), true));
         return true;
-    case YVOP_LOD:
+    case YVOP_LOD: {
         if (n < 0 || n >= YvGetSymTabCount())
             return false;
-        Replace(Variable(global(n), true));
+        // A function's symbol cannot be assigned: it always has its value.
+        const int type = YvValType(&YvGetSymGloBase()[n].val);
+        const bool function = type == YVT_FUNCTION || type == YVT_LIBFUNCTION;
+        Replace(Variable(global(n), !function));
         return true;
+    }
     case YVOP_LIT: {
         if (n < 0 || n >= YvGetLitStackCount())
             return false;
@@ -1129,10 +1133,15 @@ NotI:
 NotD:
     UNARY(d, v == 0.0 ? 1.0 : 0.0);
 #undef UNARY
-Move:
-    *d = *At(frame, m->a);
-    d->type &= ~YVF_OWNED;
+Move: {
+    // The type word is taken from the source: reading it back from the
+    // copy would wait on the copy's store.
+    const YvValue *a = At(frame, m->a);
+    const uint32_t type = a->type & ~YVF_OWNED;
+    *d = *a;
+    d->type = type;
     NEXT;
+}
 Store:
     StoreNumber(d, At(frame, m->a));
     NEXT;
