@@ -109,6 +109,7 @@ constexpr int32_t kNoRunThere = -2;
 struct Link {
     int32_t run = kUnlinked;
     bool checked = false;
+    int32_t entry = -1; // a call's: the function body the link was made for
 };
 
 // The decoded state: one table for the code being run.
@@ -390,6 +391,14 @@ void Decoder::Materialise(int p)
         return;
     if (p == 0)
         topWritten_ = true;
+    // A copy of a variable holding a number is checked to: what the slot
+    // holds is then known where the run goes out (to a call, say).
+    if (s.isVar && !s.type) {
+        if (uint8_t t = TypeNow(s.ref)) {
+            AddCheck(s.ref, t);
+            s.type = t;
+        }
+    }
     Emit(Mk::Move, SlotRef(p), s.ref);
     s.kind = Slot::Written;
 }
@@ -607,7 +616,9 @@ bool Decoder::Step(const PcodeInstr &ins)
         if (ins.op == YVOP_CAL && n < 0)
             return false;
         MaterialiseAll();
+        const int32_t slots = SnapshotSlots();
         Micro &m = Emit(ins.op == YVOP_CAL ? Mk::Call : Mk::Ret, Ref{});
+        m.exitNo = slots;
         m.arg = n;
         m.target = index_;
         m.exitSp = top_;
@@ -898,6 +909,7 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
 }
 
 inline bool ChecksHold(const Run &run, uintptr_t frame);
+bool CallFactsImplyChecks(const Micro &call, int callerTop, const Run &body);
 int32_t Decode(ScalarRunTable *table, int i);
 
 // After a call has entered a function: its file name, and its locals when
@@ -1158,6 +1170,38 @@ Call: {
     s_iPcode = m->target; // the frame's return address, and errors' place
     YvRunEnterFunction(f, n, n);
     *pc = EnterFunctionBody(table);
+    // The run of the function's body, linked to the call when it is the
+    // body of the last function called from here.
+    const Link &link = s_runs.links[static_cast<size_t>(m - s_runs.micros.data())];
+    if (link.entry != *pc || link.run < 0)
+        goto linkCall;
+    const Run *next = &s_runs.runs[static_cast<size_t>(link.run)];
+    frame = reinterpret_cast<uintptr_t>(pvBP);
+    if (next->maxDepth > pvStackEnd - pvSP - 1 || (!link.checked && !ChecksHold(*next, frame)))
+        return nullptr;
+    if (next->freesTop && (pvSP->type & kYvRunFreeFlags))
+        YvRunFreeByValue(pvSP);
+    run = next;
+    first = s_runs.micros.data() + next->firstMicro;
+    m = first;
+    d = At(frame, m->dst);
+    goto *kCode[static_cast<int>(m->kind)];
+}
+linkCall: {
+    const size_t way = static_cast<size_t>(m - s_runs.micros.data());
+    const int callerTop = run->topOff;
+    const int at = *pc;
+    if (at < 0 || at >= table->count)
+        return nullptr;
+    int32_t r = table->at[at];
+    if (r == kScalarRunUndecoded)
+        r = Decode(table, at); // moves the operations: m is read again below
+    if (r < 0)
+        return nullptr;
+    const Run &body = s_runs.runs[static_cast<size_t>(r)];
+    const bool shape = body.topOff == pvSP - pvBP && body.argOff == pvAP - pvBP;
+    s_runs.links[way] =
+        Link{r, shape && CallFactsImplyChecks(s_runs.micros[way], callerTop, body), at};
     goto resume;
 }
 Ret:
@@ -1232,6 +1276,34 @@ bool FactsImplyChecks(const Micro &out, int topOff, int argOff, const Run &run)
             const Check &fact = facts[f];
             // A known type implies it and that there is a value.
             implied = fact.ref == c.ref && (fact.mask & c.mask) == c.mask && (fact.want & c.mask) == c.want;
+        }
+        if (!implied)
+            return false;
+    }
+    return true;
+}
+
+// Whether what is known where call `call` leaves its run (its caller's top
+// at callerTop) makes every check of the called function's first run hold:
+// its arguments are the caller's stack slots, and globals are as they were.
+bool CallFactsImplyChecks(const Micro &call, int callerTop, const Run &body)
+{
+    const Check *facts = s_runs.facts.data() + call.firstFact;
+    const Check *check = s_runs.checks.data() + body.firstCheck;
+    for (int k = 0; k < body.checkCount; ++k) {
+        const Check &c = check[k];
+        Ref ref = c.ref;
+        if (c.ref.kind == kArgument) {
+            const int i = static_cast<int>(c.ref.off / kSlotBytes) - body.argOff;
+            const int p = call.exitSp - call.arg + 1 + i;
+            ref = Ref{(callerTop + p) * kSlotBytes, ~uintptr_t{0}, kStackSlot};
+        } else if (c.ref.kind != kGlobal && c.ref.kind != kLiteral && c.ref.kind != kConstant) {
+            return false;
+        }
+        bool implied = false;
+        for (int f = 0; f < call.factCount && !implied; ++f) {
+            const Check &fact = facts[f];
+            implied = fact.ref == ref && (fact.mask & c.mask) == c.mask && (fact.want & c.mask) == c.want;
         }
         if (!implied)
             return false;
@@ -1319,6 +1391,10 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         int next = out->target;
         const int topOff = run->topOff + out->exitSp, argOff = run->argOff;
         if (next < 0 || next >= table->count)
+            return next;
+        // A call or return left to the loop is made there (a call's link
+        // is to the function's body).
+        if (out->kind == Mk::Call || out->kind == Mk::Ret)
             return next;
         // Go straight on with the run that starts where this one went.
         size_t way = static_cast<size_t>(out - s_runs.micros.data());

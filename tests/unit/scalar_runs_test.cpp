@@ -88,6 +88,27 @@ TEST(ScalarRuns, StoresSeeTheValuesOfTheirOwnStatement)
     });
 }
 
+TEST(ScalarRuns, CallsAndReturnsInRuns)
+{
+    Check({
+        {"decl r; fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } main() { r = fib(15); }",
+         "i:610"},
+        {"decl r; f(const a, const b) { decl t = a * b; return t - a; }"
+         " main() { decl i, s = 0; for (i = 0; i < 5; ++i) s = f(s, 2) + i; r = s; }",
+         nullptr},
+        // One call site calling different functions in turn.
+        {"decl r; sq(x) { return x * x; } tw(x) { decl y = x; return x + y; }"
+         " main() { decl fs = {sq, tw}, i, j, s = 0;"
+         " for (j = 0; j < 2; ++j) for (i = 0; i < 3; ++i) s = s + fs[j](i + 1); r = s; }",
+         "i:26"},
+        // Arguments and results that change type between calls.
+        {"decl r; h(x) { return x + 1; } main() { decl i, s = 0;"
+         " for (i = 0; i < 6; ++i) s = h(i < 3 ? s : s + 0.5); r = s; }",
+         nullptr},
+        {"decl r; h(x) { return x; } main() { decl a = <1,2>; r = h(1) + h(2.5) + h(a)[1]; }", nullptr},
+    });
+}
+
 TEST(ScalarRuns, OtherOperandsTakeTheInstructionPath)
 {
     Check({
