@@ -250,6 +250,12 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
             YvValue moved = *top;
             YvRunFreeByValue(result); // a bound member function's own copy
             *result = moved;
+        } else if ((type & YVT_MASK) == YVT_INT) {
+            // A number just computed was stored word by word: copied word
+            // by word, it need not wait for all those stores.
+            result->w1 = top->w1;
+        } else if ((type & YVT_MASK) == YVT_DOUBLE) {
+            result->d = top->d;
         } else {
             *result = *top;
         }

@@ -52,7 +52,8 @@ enum class Mk : uint8_t {
     LtI, LeI, GtI, GeI, EqI, NeI, LtD, LeD, GtD, GeD, EqD, NeD,
     DotRelI, DotRelD, // element relations: an int result from ints, else a double
     NegI, NegD, IncI, IncD, DecI, DecD, NotI, NotD,
-    Move, Store, JumpIf,
+    Move, MoveI, MoveD, // a copy; of an int, of a double
+    Store, JumpIf,
     Call, Ret, // a plain call of a language function, a return
     End,       // the last operation of every run
 };
@@ -399,7 +400,7 @@ void Decoder::Materialise(int p)
             s.type = t;
         }
     }
-    Emit(Mk::Move, SlotRef(p), s.ref);
+    Emit(s.type == YVT_INT ? Mk::MoveI : s.type == YVT_DOUBLE ? Mk::MoveD : Mk::Move, SlotRef(p), s.ref);
     s.kind = Slot::Written;
 }
 
@@ -954,7 +955,7 @@ inline const Micro *ExecuteMicros(const Run *&run, uintptr_t frame, ScalarRunTab
         &&LtI, &&LeI, &&GtI, &&GeI, &&EqI, &&NeI, &&LtD, &&LeD, &&GtD, &&GeD, &&EqD, &&NeD,
         &&DotRelI, &&DotRelD,
         &&NegI, &&NegD, &&IncI, &&IncD, &&DecI, &&DecD, &&NotI, &&NotD,
-        &&Move, &&Store, &&JumpIf, &&Call, &&Ret, &&End,
+        &&Move, &&MoveI, &&MoveD, &&Store, &&JumpIf, &&Call, &&Ret, &&End,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<size_t>(Mk::End) + 1);
     const Micro *first = s_runs.micros.data() + run->firstMicro;
@@ -1152,6 +1153,20 @@ Move: {
     const uint32_t type = a->type & ~YVF_OWNED;
     *d = *a;
     d->type = type;
+    NEXT;
+}
+// A number is copied word by word: a whole-record load of a value just
+// stored word by word would wait for all the stores.
+MoveI: {
+    const YvValue *a = At(frame, m->a);
+    d->type = a->type & ~YVF_OWNED;
+    d->w1 = a->w1;
+    NEXT;
+}
+MoveD: {
+    const YvValue *a = At(frame, m->a);
+    d->type = a->type & ~YVF_OWNED;
+    d->d = a->d;
     NEXT;
 }
 Store:
