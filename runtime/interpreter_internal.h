@@ -175,9 +175,10 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
 }
 
 // Pushes the call frame above the n arguments of the function f (k of them
-// declared) and moves the registers into the callee. s_iPcode is left at
-// the instruction before the function's first.
-[[gnu::always_inline]] inline void YvRunEnterFunction(const YvValue *f, int n, int k)
+// declared) and moves the registers into the callee; its first argument.
+// s_iPcode is left at the instruction before the function's first. The
+// arguments are not settled yet.
+[[gnu::always_inline]] inline YvValue *YvRunPushFrame(const YvValue *f, int n, int k)
 {
     YvValue *const stack = pvStack;
     YvValue *const sp = pvSP;
@@ -187,7 +188,6 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     YvValue *const frame = sp + 1;
     const int nameBase = s_iAPsymBase;
     const int entry = f->w2;
-    const char *const sig = f->sig;
     YvRunPutFrameWord(frame, offsetof(CallFrame, declArgs16), static_cast<uint32_t>(s_cDeclArgs) * 16u);
     YvRunPutFrameWord(frame, offsetof(CallFrame, ap), static_cast<int32_t>(pvAP - stack));
     YvRunPutFrameWord(frame, offsetof(CallFrame, bp), static_cast<int32_t>(pvBP - stack));
@@ -205,9 +205,14 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     pvBP = frame + 1;
     pvAP = ap;
     pvSP = frame;
+    return ap;
+}
 
-    // Declared arguments are const where the signature has a 'c'; extra
-    // arguments of a variable count are always const.
+// Settles the n arguments at ap of a function with signature sig (k of
+// them declared): declared arguments are const where the signature has a
+// 'c'; extra arguments of a variable count are always const.
+[[gnu::always_inline]] inline void YvRunSettleArguments(YvValue *ap, int n, int k, const char *sig)
+{
     for (int i = 0; i < n; ++i) {
         YvValue *a = &ap[i];
         bool byValue = i < k && !(sig && sig[i] == 'c');
@@ -218,6 +223,13 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
         else
             a->type |= YVF_CONST;
     }
+}
+
+// Pushes the call frame and settles the arguments (see both above).
+[[gnu::always_inline]] inline void YvRunEnterFunction(const YvValue *f, int n, int k)
+{
+    const char *const sig = f->sig;
+    YvRunSettleArguments(YvRunPushFrame(f, n, k), n, k, sig);
 }
 
 // Leaves the running call (RET n): the result (n == 1) or an int 0 (a null

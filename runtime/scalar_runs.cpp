@@ -76,6 +76,7 @@ struct Micro {
     int32_t firstFact, factCount;
     int32_t exitNo; // while decoding: the stack's known slots at this way out
     int32_t arg;    // the operand of CAL and RET
+    intptr_t firstArgOff; // a call's: its first argument's offset from the frame
 };
 
 // What a check asks of a value: kNotNull, or its exact type without YVF_NULL.
@@ -113,6 +114,23 @@ struct Link {
     int32_t entry = -1; // a call's: the function body the link was made for
 };
 
+// What a call from one place found the last time, for the next call of the
+// same function from there: where its body starts after the file name and
+// the locals, the body's run and whether the call's facts make its checks
+// hold, and whether the arguments are numbers (their const flags are then
+// all that settling them does; bit i of constMask: argument i is const).
+struct CallLink {
+    int32_t entry = -1;        // the function's first instruction
+    const char *sig = nullptr; // and its signature
+    int32_t body = -1;         // the instruction after ELF, NUM and INT
+    int32_t fileLit = -1;
+    int32_t locals = 0;
+    int32_t run = -1;
+    bool checked = false;
+    bool numbers = false;
+    uint32_t constMask = 0;
+};
+
 // The decoded state: one table for the code being run.
 struct Runs {
     ScalarRunTable table;
@@ -123,6 +141,7 @@ struct Runs {
     std::vector<Check> checks;
     std::vector<Check> facts;   // what holds at the ways out of runs
     std::vector<Link> links;    // per operation: where its way out leads
+    std::vector<CallLink> calls; // per operation: a call's last callee
     std::deque<YvValue> consts; // stays where it is while it grows
 };
 
@@ -303,7 +322,7 @@ private:
     int32_t SnapshotSlots();
     Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
     {
-        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, false, dst, a, b, Ref{}, 0, 0, 0, 0, -1, 0});
+        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, false, dst, a, b, Ref{}, 0, 0, 0, 0, -1, 0, 0});
         return micros_.back();
     }
 
@@ -621,6 +640,7 @@ bool Decoder::Step(const PcodeInstr &ins)
         Micro &m = Emit(ins.op == YVOP_CAL ? Mk::Call : Mk::Ret, Ref{});
         m.exitNo = slots;
         m.arg = n;
+        m.firstArgOff = SlotRef(top_ - n + 1).off;
         m.target = index_;
         m.exitSp = top_;
         follow_ = -1;
@@ -813,6 +833,7 @@ int32_t Decoder::Decode(int start)
         m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && run.keepsChecks;
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
     r_.links.resize(r_.micros.size());
+    r_.calls.resize(r_.micros.size());
     r_.checks.insert(r_.checks.end(), checks_.begin(), checks_.end());
     r_.runs.push_back(run);
     return static_cast<int32_t>(r_.runs.size() - 1);
@@ -911,6 +932,7 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
 
 inline bool ChecksHold(const Run &run, uintptr_t frame);
 bool CallFactsImplyChecks(const Micro &call, int callerTop, const Run &body);
+bool ArgumentsAreNumbers(const Micro &call, uint32_t &constMask, const char *sig);
 int32_t Decode(ScalarRunTable *table, int i);
 
 // After a call has entered a function: its file name, and its locals when
@@ -1183,13 +1205,39 @@ Call: {
         return m; // the loop makes the call
     pvSP = top;
     s_iPcode = m->target; // the frame's return address, and errors' place
-    YvRunEnterFunction(f, n, n);
-    *pc = EnterFunctionBody(table);
-    // The run of the function's body, linked to the call when it is the
-    // body of the last function called from here.
-    const Link &link = s_runs.links[static_cast<size_t>(m - s_runs.micros.data())];
-    if (link.entry != *pc || link.run < 0)
+    const CallLink &link = s_runs.calls[static_cast<size_t>(m - s_runs.micros.data())];
+    if (link.entry != f->w2 || link.sig != f->sig) {
+        YvRunEnterFunction(f, n, n);
+        *pc = EnterFunctionBody(table);
         goto linkCall;
+    }
+    // The function called from here the last time.
+    YvValue *const ap = YvRunPushFrame(f, n, n);
+    if (link.numbers) {
+        for (int i = 0; i < n; ++i) {
+            if (link.constMask >> i & 1u)
+                ap[i].type |= YVF_CONST;
+            else
+                ap[i].type &= ~YVF_CONST;
+        }
+    } else {
+        YvRunSettleArguments(ap, n, n, link.sig);
+    }
+    s_iFileNameLit = link.fileLit;
+    if (link.locals > 0) {
+        if ((pvSP - pvStack) + link.locals >= s_cStackSize || link.locals > pvStackEnd - pvSP - 1) {
+            *pc = link.body - 1; // the loop's INT reports the overflow
+            return nullptr;
+        }
+        for (int i = 0; i < link.locals; ++i) {
+            YvValue *v = ++pvSP;
+            std::memset(static_cast<void *>(v), 0, sizeof *v);
+            v->type = YVT_INT | YVF_NULL;
+        }
+    }
+    *pc = link.body;
+    if (link.run < 0)
+        goto resume;
     const Run *next = &s_runs.runs[static_cast<size_t>(link.run)];
     frame = reinterpret_cast<uintptr_t>(pvBP);
     if (next->maxDepth > pvStackEnd - pvSP - 1 || (!link.checked && !ChecksHold(*next, frame)))
@@ -1203,20 +1251,32 @@ Call: {
     goto *kCode[static_cast<int>(m->kind)];
 }
 linkCall: {
+    // Remembers this call for the next one from here.
     const size_t way = static_cast<size_t>(m - s_runs.micros.data());
     const int callerTop = run->topOff;
     const int at = *pc;
-    if (at < 0 || at >= table->count)
-        return nullptr;
+    if (at < 0 || at >= table->count || table->code[at].op == YVOP_INT)
+        goto resume; // the locals did not fit: the loop's INT reports it
+    CallLink link;
+    const YvValue *const f = pvAP - 1;
+    link.entry = f->w2;
+    link.sig = f->sig;
+    link.body = at;
+    link.fileLit = s_iFileNameLit;
+    link.locals = static_cast<int32_t>(pvSP - pvBP + 1);
+    link.numbers = ArgumentsAreNumbers(s_runs.micros[way], link.constMask, link.sig);
     int32_t r = table->at[at];
     if (r == kScalarRunUndecoded)
         r = Decode(table, at); // moves the operations: m is read again below
-    if (r < 0)
-        return nullptr;
-    const Run &body = s_runs.runs[static_cast<size_t>(r)];
-    const bool shape = body.topOff == pvSP - pvBP && body.argOff == pvAP - pvBP;
-    s_runs.links[way] =
-        Link{r, shape && CallFactsImplyChecks(s_runs.micros[way], callerTop, body), at};
+    if (r >= 0) {
+        const Run &body = s_runs.runs[static_cast<size_t>(r)];
+        const bool shape = body.topOff == pvSP - pvBP && body.argOff == pvAP - pvBP;
+        link.run = r;
+        link.checked = shape && CallFactsImplyChecks(s_runs.micros[way], callerTop, body);
+    } else if (table->at[at] != kScalarRunNone) {
+        link.entry = -1; // a run may be decoded there later: look again next time
+    }
+    s_runs.calls[way] = link;
     goto resume;
 }
 Ret:
@@ -1322,6 +1382,33 @@ bool CallFactsImplyChecks(const Micro &call, int callerTop, const Run &body)
         }
         if (!implied)
             return false;
+    }
+    return true;
+}
+
+// Whether the arguments of call `call` are numbers where it leaves its run
+// (then *constMask gets a bit for each argument the signature makes const).
+bool ArgumentsAreNumbers(const Micro &call, uint32_t &constMask, const char *sig)
+{
+    const int n = call.arg;
+    constMask = 0;
+    if (n > 32)
+        return false;
+    const Check *facts = s_runs.facts.data() + call.firstFact;
+    for (int i = 0; i < n; ++i) {
+        // Argument i lies in the caller's slot exitSp - n + 1 + i; the facts
+        // name slots by their offset from the caller's frame, which the way
+        // out's own facts give for the top slot.
+        bool number = false;
+        for (int f = 0; f < call.factCount && !number; ++f) {
+            const Check &fact = facts[f];
+            number = fact.ref.kind == kStackSlot && fact.mask == (YVT_MASK | YVF_NULL) &&
+                     fact.ref.off == call.firstArgOff + i * kSlotBytes;
+        }
+        if (!number)
+            return false;
+        if (sig && sig[i] == 'c')
+            constMask |= 1u << i;
     }
     return true;
 }
@@ -1443,6 +1530,7 @@ void YvRunForgetScalarRuns()
     s_runs.checks.clear();
     s_runs.facts.clear();
     s_runs.links.clear();
+    s_runs.calls.clear();
     s_runs.consts.clear();
 }
 
