@@ -93,8 +93,6 @@ struct Run {
     int32_t start;    // index of its first instruction
     int32_t firstMicro, microCount;
     int32_t firstCheck, checkCount;
-    int32_t next;     // where to go on when no jump was taken
-    int32_t spDelta;  // stack top after the run, relative to S
     int32_t maxDepth; // highest slot above S the run writes
     int32_t topOff;   // stack top (S) at the start, in slots from the frame
     int32_t argOff;   // first argument, in slots from the frame
@@ -173,26 +171,11 @@ uint8_t NumberType(uint32_t type)
     return t == YVT_INT || t == YVT_DOUBLE ? static_cast<uint8_t>(t) : 0;
 }
 
-bool IsElementRelation(int op)
-{
-    switch (op) {
-    case YVTK_DOTEQ:
-    case YVTK_DOTNE:
-    case YVTK_DOTLT:
-    case YVTK_DOTLE:
-    case YVTK_DOTGT:
-    case YVTK_DOTGE:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The operation of binary operator op on operands of the types given; false
 // when runs do not do op.
 bool BinaryKind(int op, bool ints, Mk *kind)
 {
-    if (IsElementRelation(op)) {
+    if (IsElementRelational(op)) {
         *kind = ints ? Mk::DotRelI : Mk::DotRelD;
         return true;
     }
@@ -821,8 +804,6 @@ int32_t Decoder::Decode(int start)
     run.microCount = static_cast<int32_t>(micros_.size());
     run.firstCheck = static_cast<int32_t>(r_.checks.size());
     run.checkCount = static_cast<int32_t>(checks_.size());
-    run.next = index;
-    run.spDelta = top_;
     run.maxDepth = maxDepth_;
     run.topOff = static_cast<int32_t>(topOff_);
     run.argOff = static_cast<int32_t>(argOff_);

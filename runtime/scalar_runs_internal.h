@@ -2,14 +2,20 @@
 // the per-instruction dispatch of the interpreter loop.
 //
 // A run starts at any instruction and covers the loads, pushes, constant
-// loads, int and double operators and stores after it, up to and including a
-// jump. Its operands are read where they live (arguments, locals, globals,
-// literals and constants); only what stays on the stack is written there.
-// Before a run starts, every operand it reads is checked to hold an int or a
-// double (and the stack to have room). When one does not, the instruction at
-// the run's start executes on its own, so every other operand type and every
+// loads, int and double operators and stores after it. It follows jumps;
+// a conditional jump is a way out of it, and a call or a return ends it. Its
+// operands are read where they live (arguments, locals, globals, literals
+// and constants); only what stays on the stack is written there. Before a
+// run starts, every operand it reads is checked to hold the type it was
+// decoded for (and the stack to have room), unless what is known where the
+// run came from already says so. When a check fails, the instruction at the
+// run's start executes on its own, so every other operand type and every
 // error keeps the one-instruction path. A jump into the middle of a run
 // finds the instructions there as they were.
+//
+// Plain calls of language functions and their returns are made by the runs
+// themselves, which then go on with the run where they lead; every other
+// call goes back to the interpreter loop.
 #ifndef YV_RUNTIME_SCALAR_RUNS_INTERNAL_H
 #define YV_RUNTIME_SCALAR_RUNS_INTERNAL_H
 
