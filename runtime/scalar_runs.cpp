@@ -951,8 +951,15 @@ inline int EnterFunctionBody(const ScalarRunTable *table)
 // it belongs to. Each operation jumps straight to the next one's code.
 // After a call or return it made, it goes on with the run where that led
 // when its checks hold, else it returns null with the index in *pc.
-inline const Micro *ExecuteMicros(const Run *&run, uintptr_t frame, ScalarRunTable *table, int *pc)
+inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRunTable *table, int *pc)
 {
+    // The run being executed lives here; *runOut gets it on the way out.
+    const Run *run = runOut;
+#define LEAVE(way)                                                                                \
+    do {                                                                                          \
+        runOut = run;                                                                             \
+        return way;                                                                               \
+    } while (0)
     static const void *const kCode[] = {
         &&AddI, &&AddD, &&SubI, &&SubD, &&MulI, &&MulD, &&DivD,
         &&LtI, &&LeI, &&GtI, &&GeI, &&EqI, &&NeI, &&LtD, &&LeD, &&GtD, &&GeD, &&EqD, &&NeD,
@@ -1006,7 +1013,7 @@ inline const Micro *ExecuteMicros(const Run *&run, uintptr_t frame, ScalarRunTab
     do {                                                                                          \
         if (cond) {                                                                               \
             if (!m->loops && !EnterLinkedRun(m, run, first))                                      \
-                return m;                                                                         \
+                LEAVE(m);                                                                         \
             m = first;                                                                            \
             d = At(frame, m->dst);                                                                \
             goto *kCode[static_cast<int>(m->kind)];                                               \
@@ -1183,7 +1190,7 @@ Call: {
     YvValue *const top = pvSP + m->exitSp;
     const YvValue *const f = top - n;
     if (!YvRunIsPlainCall(f, n) || top + 1 >= pvStackEnd)
-        return m; // the loop makes the call
+        LEAVE(m); // the loop makes the call
     pvSP = top;
     s_iPcode = m->target; // the frame's return address, and errors' place
     const CallLink &link = s_runs.calls[static_cast<size_t>(m - s_runs.micros.data())];
@@ -1208,7 +1215,7 @@ Call: {
     if (link.locals > 0) {
         if ((pvSP - pvStack) + link.locals >= s_cStackSize || link.locals > pvStackEnd - pvSP - 1) {
             *pc = link.body - 1; // the loop's INT reports the overflow
-            return nullptr;
+            LEAVE(nullptr);
         }
         for (int i = 0; i < link.locals; ++i) {
             YvValue *v = ++pvSP;
@@ -1222,7 +1229,7 @@ Call: {
     const Run *next = &s_runs.runs[static_cast<size_t>(link.run)];
     frame = reinterpret_cast<uintptr_t>(pvBP);
     if (next->maxDepth > pvStackEnd - pvSP - 1 || (!link.checked && !ChecksHold(*next, frame)))
-        return nullptr;
+        LEAVE(nullptr);
     if (next->freesTop && (pvSP->type & kYvRunFreeFlags))
         YvRunFreeByValue(pvSP);
     run = next;
@@ -1262,7 +1269,7 @@ linkCall: {
 }
 Ret:
     if (s_pvDebugAPout)
-        return m; // the loop checks for a debugger step-out
+        LEAVE(m); // the loop checks for a debugger step-out
     pvSP += m->exitSp;
     s_iPcode = m->target;
     YvRunLeaveFunction(m->arg);
@@ -1275,16 +1282,16 @@ End:
 resume: {
     const int at = *pc;
     if (at < 0 || at >= table->count)
-        return nullptr;
+        LEAVE(nullptr);
     int32_t r = table->at[at];
     if (r == kScalarRunUndecoded)
         r = Decode(table, at);
     if (r < 0)
-        return nullptr;
+        LEAVE(nullptr);
     const Run *next = &s_runs.runs[static_cast<size_t>(r)];
     frame = reinterpret_cast<uintptr_t>(pvBP);
     if (next->maxDepth > pvStackEnd - pvSP - 1 || !ChecksHold(*next, frame))
-        return nullptr;
+        LEAVE(nullptr);
     if (next->freesTop && (pvSP->type & kYvRunFreeFlags))
         YvRunFreeByValue(pvSP);
     run = next;
@@ -1294,6 +1301,7 @@ resume: {
     goto *kCode[static_cast<int>(m->kind)];
 }
 #undef INTS
+#undef LEAVE
 #undef DOUBLES
 #undef NEXT
 #undef DISPATCH
