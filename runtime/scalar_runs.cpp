@@ -1203,10 +1203,8 @@ Call: {
     YvValue *const ap = YvRunPushFrame(f, n, n);
     if (link.numbers) {
         for (int i = 0; i < n; ++i) {
-            if (link.constMask >> i & 1u)
-                ap[i].type |= YVF_CONST;
-            else
-                ap[i].type &= ~YVF_CONST;
+            const uint32_t isConst = link.constMask >> i & 1u;
+            ap[i].type = (ap[i].type & ~YVF_CONST) | (isConst * YVF_CONST);
         }
     } else {
         YvRunSettleArguments(ap, n, n, link.sig);
