@@ -69,8 +69,9 @@ struct Micro {
     uint8_t storeType;   // the type a store assigns
     bool loops;          // a way out that is the run's own start, checks kept
     Ref dst, a, b, var;
-    // A way out of the run (a jump, or End): where to, the stack top there
-    // relative to S, and what is known there of the variables' types.
+    // A way out of the run (a jump, a call, a return or End): where to (the
+    // instruction itself for a call or return), the stack top there relative
+    // to S, and what is known there of the variables' and slots' types.
     int32_t target;
     int32_t exitSp;
     int32_t firstFact, factCount;
@@ -109,7 +110,6 @@ constexpr int32_t kNoRunThere = -2;
 struct Link {
     int32_t run = kUnlinked;
     bool checked = false;
-    int32_t entry = -1; // a call's: the function body the link was made for
 };
 
 // What a call from one place found the last time, for the next call of the
@@ -916,6 +916,20 @@ bool CallFactsImplyChecks(const Micro &call, int callerTop, const Run &body);
 bool ArgumentsAreNumbers(const Micro &call, uint32_t &constMask, const char *sig);
 int32_t Decode(ScalarRunTable *table, int i);
 
+// Pushes k locals without a value, as INT does; false (nothing pushed) when
+// they do not fit, for the loop's INT to report.
+inline bool PushLocals(int k)
+{
+    if ((pvSP - pvStack) + k >= s_cStackSize || k > pvStackEnd - pvSP - 1)
+        return false;
+    for (int i = 0; i < k; ++i) {
+        YvValue *v = ++pvSP;
+        std::memset(static_cast<void *>(v), 0, sizeof *v);
+        v->type = YVT_INT | YVF_NULL;
+    }
+    return true;
+}
+
 // After a call has entered a function: its file name, and its locals when
 // there is room for them (else the loop's INT reports the overflow). The
 // instruction to go on at.
@@ -931,16 +945,8 @@ inline int EnterFunctionBody(const ScalarRunTable *table)
     if (pc < count && code[pc].op == YVOP_NUM)
         ++pc; // line markers are not acted on while runs are used
     if (pc < count && code[pc].op == YVOP_INT) {
-        const int k = code[pc].arg;
-        if (k > 0) {
-            if ((pvSP - pvStack) + k >= s_cStackSize || k > pvStackEnd - pvSP - 1)
-                return pc;
-            for (int i = 0; i < k; ++i) {
-                YvValue *v = ++pvSP;
-                std::memset(static_cast<void *>(v), 0, sizeof *v);
-                v->type = YVT_INT | YVF_NULL;
-            }
-        }
+        if (code[pc].arg > 0 && !PushLocals(code[pc].arg))
+            return pc;
         ++pc;
     }
     return pc;
@@ -1210,16 +1216,9 @@ Call: {
         YvRunSettleArguments(ap, n, n, link.sig);
     }
     s_iFileNameLit = link.fileLit;
-    if (link.locals > 0) {
-        if ((pvSP - pvStack) + link.locals >= s_cStackSize || link.locals > pvStackEnd - pvSP - 1) {
-            *pc = link.body - 1; // the loop's INT reports the overflow
-            LEAVE(nullptr);
-        }
-        for (int i = 0; i < link.locals; ++i) {
-            YvValue *v = ++pvSP;
-            std::memset(static_cast<void *>(v), 0, sizeof *v);
-            v->type = YVT_INT | YVF_NULL;
-        }
+    if (link.locals > 0 && !PushLocals(link.locals)) {
+        *pc = link.body - 1; // the loop's INT reports the overflow
+        LEAVE(nullptr);
     }
     *pc = link.body;
     if (link.run < 0)
