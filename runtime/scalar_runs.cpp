@@ -23,6 +23,7 @@
 
 #include "base/intmath.h"
 #include "runtime/interpreter_internal.h"
+#include "runtime/matrix_operands_internal.h"
 #include "runtime/operators_internal.h"
 #include "runtime/scalar_runs_internal.h"
 #include "runtime/values_internal.h"
@@ -98,9 +99,6 @@ struct Run {
     int32_t topOff;   // stack top (S) at the start, in slots from the frame
     int32_t argOff;   // first argument, in slots from the frame
     bool freesTop;    // the run overwrites S without reading it
-    // Going round to its own start with the same stack top, the run finds
-    // its checks still hold: it changes no checked variable's type.
-    bool keepsChecks;
 };
 
 // The run a way out leads to, once known (kNoRunThere: none starts there);
@@ -809,9 +807,11 @@ int32_t Decoder::Decode(int start)
     run.argOff = static_cast<int32_t>(argOff_);
     // A top slot that is read was checked to hold a number: nothing to free.
     run.freesTop = topWritten_ && !topRead_;
-    run.keepsChecks = KeepsChecks();
+    // Going round to its own start with the same stack top, a run that
+    // changes no checked variable's type finds its checks still hold.
+    const bool keepsChecks = KeepsChecks();
     for (Micro &m : micros_)
-        m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && run.keepsChecks;
+        m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && keepsChecks;
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
     r_.links.resize(r_.micros.size());
     r_.calls.resize(r_.micros.size());
@@ -822,42 +822,9 @@ int32_t Decoder::Decode(int start)
 
 // ---- Executing -------------------------------------------------------------
 
-inline void SetInt(YvValue *v, int32_t i)
-{
-    v->type = YVT_INT;
-    v->w1 = i;
-}
-
-inline void SetDouble(YvValue *v, double d)
-{
-    v->type = YVT_DOUBLE;
-    v->d = d;
-}
-
 inline double Num(const YvValue *v, bool isInt) { return isInt ? static_cast<double>(v->w1) : v->d; }
 
 inline bool BothNaN(double a, double b) { return std::isnan(a) && std::isnan(b); }
-
-// Element relations of doubles, with the NaN rules of the operators.
-inline bool ElementRelation(int op, double a, double b)
-{
-    if (std::isnan(a) || std::isnan(b))
-        return DoubleRelation(op, a, b);
-    switch (op) {
-    case YVTK_DOTEQ:
-        return a == b;
-    case YVTK_DOTNE:
-        return a != b;
-    case YVTK_DOTLT:
-        return a < b;
-    case YVTK_DOTLE:
-        return a <= b;
-    case YVTK_DOTGT:
-        return a > b;
-    default:
-        return a >= b;
-    }
-}
 
 inline bool Truth(const YvValue *v, bool isInt)
 {
@@ -869,14 +836,14 @@ inline void StoreInt(YvValue *t, int32_t i)
 {
     if (t->type & kYvRunFreeFlags)
         YvRunFreeByValue(t);
-    SetInt(t, i);
+    SetIntValue(t, i);
 }
 
 inline void StoreDouble(YvValue *t, double x)
 {
     if (t->type & kYvRunFreeFlags)
         YvRunFreeByValue(t);
-    SetDouble(t, x);
+    SetDoubleValue(t, x);
 }
 
 // The assignment of a number, as the store instructions do it.
@@ -996,23 +963,18 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
             StoreNumber(At(frame, m->var), d);                                                    \
         DISPATCH;                                                                                 \
     } while (0)
-// An int or double result, also assigned when the operation does that.
-#define INT_RESULT(expr)                                                                          \
+// An int or double result (Kind Int or Double), also assigned when the
+// operation does that.
+#define RESULT(Kind, T, expr)                                                                     \
     do {                                                                                          \
-        const int32_t result = (expr);                                                            \
-        SetInt(d, result);                                                                        \
+        const T result = (expr);                                                                  \
+        Set##Kind##Value(d, result);                                                              \
         if (m->store)                                                                             \
-            StoreInt(At(frame, m->var), result);                                                  \
+            Store##Kind(At(frame, m->var), result);                                               \
         DISPATCH;                                                                                 \
     } while (0)
-#define DOUBLE_RESULT(expr)                                                                       \
-    do {                                                                                          \
-        const double result = (expr);                                                             \
-        SetDouble(d, result);                                                                     \
-        if (m->store)                                                                             \
-            StoreDouble(At(frame, m->var), result);                                               \
-        DISPATCH;                                                                                 \
-    } while (0)
+#define INT_RESULT(expr) RESULT(Int, int32_t, expr)
+#define DOUBLE_RESULT(expr) RESULT(Double, double, expr)
 // A way out to the run's own start goes round again at once; one to a run
 // whose checks hold there goes on with it.
 #define EXIT_IF(cond)                                                                             \
@@ -1028,7 +990,7 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
 #define RELATION(holdsExpr)                                                                       \
     {                                                                                             \
         const bool holds = (holdsExpr);                                                           \
-        SetInt(d, holds);                                                                         \
+        SetIntValue(d, holds);                                                                         \
         EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));                         \
         if (m->store)                                                                             \
             StoreInt(At(frame, m->var), holds);                                                   \
@@ -1114,15 +1076,15 @@ NeD: {
 }
 DotRelI: {
     INTS;
-    bool holds = ElementRelation(m->op, a, b);
-    SetInt(d, holds);
+    bool holds = DoubleRelation(m->op, a, b);
+    SetIntValue(d, holds);
     EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
     NEXT;
 }
 DotRelD: {
     DOUBLES;
-    bool holds = ElementRelation(m->op, a, b);
-    SetDouble(d, holds ? 1.0 : 0.0);
+    bool holds = DoubleRelation(m->op, a, b);
+    SetDoubleValue(d, holds ? 1.0 : 0.0);
     EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
     NEXT;
 }
@@ -1302,6 +1264,7 @@ resume: {
 #undef DOUBLES
 #undef NEXT
 #undef DISPATCH
+#undef RESULT
 #undef INT_RESULT
 #undef DOUBLE_RESULT
 #undef EXIT_IF
