@@ -131,19 +131,13 @@ int writeFloats(const double *v, int n, FILE *stream, Order order)
     return k;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-int WriteVecLittleEndian(const double *v, int n, FILE *stream)
-{
-    return writeLittleDoubles(v, n, stream);
-}
+int WriteVecLittleEndian(const double *v, int n, FILE *stream) { return writeLittleDoubles(v, n, stream); }
 
-int ReadVecLittleEndian(double *v, int n, FILE *stream)
-{
-    return readLittleDoubles(v, n, stream);
-}
+int ReadVecLittleEndian(double *v, int n, FILE *stream) { return readLittleDoubles(v, n, stream); }
 
 int WriteIntLittleEndian(int i, FILE *stream)
 {
@@ -182,15 +176,9 @@ int ReadTypeLittleEndian(void *p, int size, FILE *stream)
     return readItem(p, size, stream, Order::Little) ? 1 : 0;
 }
 
-int WriteVecBigEndian(const double *v, int n, FILE *stream)
-{
-    return writeBigItems(v, sizeof(double), n, stream);
-}
+int WriteVecBigEndian(const double *v, int n, FILE *stream) { return writeBigItems(v, sizeof(double), n, stream); }
 
-int ReadVecBigEndian(double *v, int n, FILE *stream)
-{
-    return readBigItems(v, sizeof(double), n, stream);
-}
+int ReadVecBigEndian(double *v, int n, FILE *stream) { return readBigItems(v, sizeof(double), n, stream); }
 
 int WriteIntBigEndian(int i, FILE *stream)
 {
@@ -207,34 +195,16 @@ int ReadIntBigEndian(int *pi, FILE *stream)
     return r;
 }
 
-int WriteTypeBigEndian(const void *p, int size, FILE *stream)
-{
-    return writeBigItems(p, size, 1, stream);
-}
+int WriteTypeBigEndian(const void *p, int size, FILE *stream) { return writeBigItems(p, size, 1, stream); }
 
-int ReadTypeBigEndian(void *p, int size, FILE *stream)
-{
-    return readBigItems(p, size, 1, stream);
-}
+int ReadTypeBigEndian(void *p, int size, FILE *stream) { return readBigItems(p, size, 1, stream); }
 
-int ReadVec4LittleEndian(double *v, int n, FILE *stream)
-{
-    return readFloats(v, n, stream, Order::Little);
-}
+int ReadVec4LittleEndian(double *v, int n, FILE *stream) { return readFloats(v, n, stream, Order::Little); }
 
-int ReadVec4BigEndian(double *v, int n, FILE *stream)
-{
-    return readFloats(v, n, stream, Order::Big);
-}
+int ReadVec4BigEndian(double *v, int n, FILE *stream) { return readFloats(v, n, stream, Order::Big); }
 
-int WriteVec4LittleEndian(const double *v, int n, FILE *stream)
-{
-    return writeFloats(v, n, stream, Order::Little);
-}
+int WriteVec4LittleEndian(const double *v, int n, FILE *stream) { return writeFloats(v, n, stream, Order::Little); }
 
-int WriteVec4BigEndian(const double *v, int n, FILE *stream)
-{
-    return writeFloats(v, n, stream, Order::Big);
-}
+int WriteVec4BigEndian(const double *v, int n, FILE *stream) { return writeFloats(v, n, stream, Order::Big); }
 
-}  // extern "C"
+} // extern "C"

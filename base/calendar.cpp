@@ -52,8 +52,8 @@ void GetDateFromJulian(int jd, int *y, int *m, int *d)
 {
     int64_t a;
     if (jd > 2299160) {
-        auto alpha = static_cast<int64_t>(
-            (static_cast<double>(static_cast<float>(int64_t{jd} - 1867216)) - 0.25) / 36524.25);
+        auto alpha =
+            static_cast<int64_t>((static_cast<double>(static_cast<float>(int64_t{jd} - 1867216)) - 0.25) / 36524.25);
         a = int64_t{jd} + 1 + alpha - static_cast<int64_t>(0.25 * static_cast<double>(alpha));
     } else if (jd < 0) {
         a = int64_t{jd} + 36525 * (1 - int64_t{jd} / 36525);
@@ -61,8 +61,7 @@ void GetDateFromJulian(int jd, int *y, int *m, int *d)
         a = jd;
     }
     int64_t b = a + 1524;
-    auto c = static_cast<int64_t>(
-        6680.0 + (static_cast<double>(static_cast<float>(a - 2438346)) - 122.1) / 365.25);
+    auto c = static_cast<int64_t>(6680.0 + (static_cast<double>(static_cast<float>(a - 2438346)) - 122.1) / 365.25);
     auto e = static_cast<int64_t>(static_cast<double>(365 * c) + 0.25 * static_cast<double>(c));
     auto f = static_cast<int64_t>(static_cast<double>(b - e) / 30.6001);
     int64_t day = b - e - static_cast<int64_t>(30.6001 * static_cast<double>(f));
@@ -109,13 +108,10 @@ double TimeToJulian(double t)
     if (!YvLocalTimeOf(t, &tm))
         return 0.0;
     return GetJulianDay(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) +
-           GetJulianTime(tm.tm_hour, tm.tm_min, tm.tm_sec, 0);
+        GetJulianTime(tm.tm_hour, tm.tm_min, tm.tm_sec, 0);
 }
 
-int GetDayOfWeekFromJulian(int jd)
-{
-    return static_cast<int>(floorMod(int64_t{jd} + 1, 7)) + 1;
-}
+int GetDayOfWeekFromJulian(int jd) { return static_cast<int>(floorMod(int64_t{jd} + 1, 7)) + 1; }
 
 int GetDayOfWeek(int y, int m, int d) { return GetDayOfWeekFromJulian(GetJulianDay(y, m, d)); }
 
@@ -124,8 +120,7 @@ int GetDayOfMonth(int y, int m, int wd, int n)
     if (n == 0 || n > 5 || n < -5)
         return 0;
     int64_t first = GetJulianDay(y, m, 1);
-    int64_t last =
-        (m == 12 ? GetJulianDay(nextYear(y), 1, 1) : GetJulianDay(y, IntAddWrap(m, 1), 1)) - 1;
+    int64_t last = (m == 12 ? GetJulianDay(nextYear(y), 1, 1) : GetJulianDay(y, IntAddWrap(m, 1), 1)) - 1;
     int64_t result;
     if (n > 0) {
         int64_t k = wd - GetDayOfWeekFromJulian(static_cast<int>(first));

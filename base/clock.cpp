@@ -87,10 +87,14 @@ const char *YvDaySuffix(int day)
     if (day >= 11 && day <= 13)
         return "th";
     switch (day % 10) {
-    case 1: return "st";
-    case 2: return "nd";
-    case 3: return "rd";
-    default: return "th";
+    case 1:
+        return "st";
+    case 2:
+        return "nd";
+    case 3:
+        return "rd";
+    default:
+        return "th";
     }
 }
 
@@ -117,8 +121,7 @@ void ClockSetDblHsec(double h) { s_clockStart = truncToInt64(h / clockPerHundred
 const char *SClockA(void)
 {
     // In double: a start moved far away by ClockSetDblHsec must not overflow.
-    double elapsed =
-        (static_cast<double>(unix_clock()) - static_cast<double>(s_clockStart)) * clockPerHundred();
+    double elapsed = (static_cast<double>(unix_clock()) - static_cast<double>(s_clockStart)) * clockPerHundred();
     YvFormatClockHsec(YvClampToUint32(elapsed), s_sTime, sizeof s_sTime);
     return s_sTime;
 }
@@ -186,12 +189,10 @@ const char *STimeStrA(double t)
         std::snprintf(s_sDate, sizeof s_sDate, "0000-00-00");
         return s_sDate;
     }
-    int n = std::snprintf(s_sDate, sizeof s_sDate, "%4d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                          tm.tm_mday);
-    if ((tm.tm_hour != 0 || tm.tm_min != 0 || tm.tm_sec != 0) && n >= 0 &&
-        static_cast<size_t>(n) < sizeof s_sDate)
-        std::snprintf(s_sDate + n, sizeof s_sDate - static_cast<size_t>(n), " %2d:%02d:%02d", tm.tm_hour,
-                      tm.tm_min, tm.tm_sec);
+    int n = std::snprintf(s_sDate, sizeof s_sDate, "%4d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    if ((tm.tm_hour != 0 || tm.tm_min != 0 || tm.tm_sec != 0) && n >= 0 && static_cast<size_t>(n) < sizeof s_sDate)
+        std::snprintf(s_sDate + n, sizeof s_sDate - static_cast<size_t>(n), " %2d:%02d:%02d", tm.tm_hour, tm.tm_min,
+                      tm.tm_sec);
     return s_sDate;
 }
 

@@ -15,16 +15,13 @@ namespace {
 
 DataStoreBlock s_DataStore;
 
-bool isEmpty(const DsValue *h)
-{
-    return h == nullptr || h->iKind == DS_FREE;
-}
+bool isEmpty(const DsValue *h) { return h == nullptr || h->iKind == DS_FREE; }
 
 bool inBlock(const DataStoreBlock *b, const DsValue *h)
 {
     const auto p = reinterpret_cast<uintptr_t>(h);
     return p >= reinterpret_cast<uintptr_t>(&b->aSlots[0]) &&
-           p < reinterpret_cast<uintptr_t>(&b->aSlots[DS_BLOCK_SLOTS]);
+        p < reinterpret_cast<uintptr_t>(&b->aSlots[DS_BLOCK_SLOTS]);
 }
 
 DsValue *takeFreeSlot(DataStoreBlock *b, int blockIndex, int kind)
@@ -66,12 +63,9 @@ DsValue *storeNew(int kind, int n, size_t itemSize)
 }
 
 // Addresses compared as integers: the slots' data are unrelated allocations.
-intptr_t addressOf(const double *p)
-{
-    return static_cast<intptr_t>(reinterpret_cast<uintptr_t>(p));
-}
+intptr_t addressOf(const double *p) { return static_cast<intptr_t>(reinterpret_cast<uintptr_t>(p)); }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -91,10 +85,7 @@ DsValue *StoreDsVector(const double *src, int n)
     return h;
 }
 
-DsValue *AllocDsVector(int n)
-{
-    return StoreDsVector(nullptr, n);
-}
+DsValue *AllocDsVector(int n) { return StoreDsVector(nullptr, n); }
 
 DsValue *StoreDsBytes(const void *src, int n)
 {
@@ -108,30 +99,15 @@ DsValue *StoreDsBytes(const void *src, int n)
     return h;
 }
 
-DsValue *AllocDsBytes(int n)
-{
-    return StoreDsBytes(nullptr, n);
-}
+DsValue *AllocDsBytes(int n) { return StoreDsBytes(nullptr, n); }
 
-double *GetDsVectorData(const DsValue *h)
-{
-    return isEmpty(h) ? nullptr : static_cast<double *>(h->pData);
-}
+double *GetDsVectorData(const DsValue *h) { return isEmpty(h) ? nullptr : static_cast<double *>(h->pData); }
 
-void *GetDsBytesData(const DsValue *h)
-{
-    return isEmpty(h) ? nullptr : h->pData;
-}
+void *GetDsBytesData(const DsValue *h) { return isEmpty(h) ? nullptr : h->pData; }
 
-int GetDsVectorSize(const DsValue *h)
-{
-    return isEmpty(h) ? 0 : h->cCount;
-}
+int GetDsVectorSize(const DsValue *h) { return isEmpty(h) ? 0 : h->cCount; }
 
-int GetDsBytesSize(const DsValue *h)
-{
-    return isEmpty(h) ? 0 : h->cCount;
-}
+int GetDsBytesSize(const DsValue *h) { return isEmpty(h) ? 0 : h->cCount; }
 
 void StartDataLease(DsValue *h)
 {
@@ -185,10 +161,7 @@ DsValue *FindDsVector(const double *p, int n, int *off)
     return nullptr;
 }
 
-DsValue *HDsEmptyValue(void)
-{
-    return nullptr;
-}
+DsValue *HDsEmptyValue(void) { return nullptr; }
 
 int HDsEqualValue(const DsValue *a, const DsValue *b)
 {
@@ -200,7 +173,7 @@ int HDsEqualValue(const DsValue *a, const DsValue *b)
 DsValue *CreateDbValue(int kind)
 {
     if (kind == DS_FREE)
-        return nullptr;  // a free slot cannot be told from an unused one
+        return nullptr; // a free slot cannot be told from an unused one
     int index = 0;
     DataStoreBlock *b = &s_DataStore;
     for (;; b = b->pNext, ++index) {
@@ -258,4 +231,4 @@ void CloseDataStore(void)
     std::memset(&s_DataStore, 0, sizeof s_DataStore);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -98,7 +98,7 @@ char **listDirectory(const std::string &dir, const char *mask, int *count)
         if (!matchesMask(e->d_name, mask) || !isPlainFile(dir, e->d_name))
             continue;
         if (!table.add(e->d_name))
-            break;  // out of memory: return what was collected
+            break; // out of memory: return what was collected
     }
     closedir(d);
     if (table.count == 0) {
@@ -111,7 +111,7 @@ char **listDirectory(const std::string &dir, const char *mask, int *count)
     return table.names;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -133,7 +133,7 @@ char **FileListByMask(const char *path, const char *mask, int *count)
         if (base == path)
             dir = "./";
         else if (base - path == 1)
-            dir = "/";  // a name in the root directory
+            dir = "/"; // a name in the root directory
         else
             dir.assign(path, static_cast<size_t>(base - path - 1));
     }
@@ -151,4 +151,4 @@ char **FileListByExt(const char *dir, const char *ext, int *count)
     return FileListByMask(dir, mask.c_str(), count);
 }
 
-}  // extern "C"
+} // extern "C"

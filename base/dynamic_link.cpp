@@ -14,10 +14,7 @@ namespace {
 
 constexpr size_t kMaxFunctionName = 127;
 
-void *openOne(const std::string &name)
-{
-    return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
+void *openOne(const std::string &name) { return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL); }
 
 bool endsWith(const std::string &s, const char *tail)
 {
@@ -46,7 +43,7 @@ void *openLibrary(const char *lib)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -72,4 +69,4 @@ void *GetDynamicLink(const char *lib, const char *fn, int *err)
     return address;
 }
 
-}  // extern "C"
+} // extern "C"

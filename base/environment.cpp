@@ -32,49 +32,25 @@ char *currentDir()
     return buf;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-int IChDir(const char *path)
-{
-    return changeDir(path);
-}
+int IChDir(const char *path) { return changeDir(path); }
 
-int IChDirA(const char *path)
-{
-    return changeDir(path);
-}
+int IChDirA(const char *path) { return changeDir(path); }
 
-char *SGetCwd(void)
-{
-    return currentDir();
-}
+char *SGetCwd(void) { return currentDir(); }
 
-char *SGetCwdA(void)
-{
-    return currentDir();
-}
+char *SGetCwdA(void) { return currentDir(); }
 
-int ISystemCall(const char *cmd)
-{
-    return std::system(cmd);
-}
+int ISystemCall(const char *cmd) { return std::system(cmd); }
 
-int ISystemCallA(const char *cmd)
-{
-    return std::system(cmd);
-}
+int ISystemCallA(const char *cmd) { return std::system(cmd); }
 
-char *SGetEnv(const char *name)
-{
-    return name ? std::getenv(name) : nullptr;
-}
+char *SGetEnv(const char *name) { return name ? std::getenv(name) : nullptr; }
 
-char *SGetEnvA(const char *name)
-{
-    return name ? std::getenv(name) : nullptr;
-}
+char *SGetEnvA(const char *name) { return name ? std::getenv(name) : nullptr; }
 
 char *SGetExePath(void)
 {
@@ -90,8 +66,6 @@ char *SGetExePath(void)
     return s_sExeDir;
 }
 
-void InitFPU(void)
-{
-}
+void InitFPU(void) { }
 
-}  // extern "C"
+} // extern "C"

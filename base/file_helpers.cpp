@@ -18,20 +18,14 @@ namespace {
 FILE *tryOpen(const std::string &candidate, char *dst, size_t cDst)
 {
     if (candidate.size() >= cDst)
-        return nullptr;  // a cut path could open another file
+        return nullptr; // a cut path could open another file
     std::memcpy(dst, candidate.c_str(), candidate.size() + 1);
     return FileOpen(dst, "rb");
 }
 
-std::string directoryPart(const char *path)
-{
-    return std::string(path, static_cast<size_t>(SFileBase(path) - path));
-}
+std::string directoryPart(const char *path) { return std::string(path, static_cast<size_t>(SFileBase(path) - path)); }
 
-bool isSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Each ';'-separated element of the list joined with name; an empty element
 // ends the search of the list.
@@ -58,7 +52,7 @@ FILE *searchList(const char *pathList, const std::string &name, char *dst, size_
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -93,8 +87,8 @@ int FCheckCloseW(FILE *stream)
     return 1;
 }
 
-FILE *FileOpenSearch(const char *name, const char *base, int fPlain, char *dst, size_t cDst,
-                     const char *defExt, const char *pathList)
+FILE *FileOpenSearch(const char *name, const char *base, int fPlain, char *dst, size_t cDst, const char *defExt,
+                     const char *pathList)
 {
     if (dst == nullptr || cDst == 0)
         return nullptr;
@@ -135,4 +129,4 @@ int Sprintf_s(char *dst, size_t size, const char *fmt, ...)
     return static_cast<size_t>(n) < size ? n : static_cast<int>(size - 1);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -33,10 +33,7 @@ inline int32_t IntMulWrap(int32_t a, int32_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-inline int32_t IntNegWrap(int32_t a)
-{
-    return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
-}
+inline int32_t IntNegWrap(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
 
 // Division by 0 gives 0 and INT_MIN / -1 wraps to INT_MIN; callers that give
 // such cases another meaning test for them first.

@@ -67,24 +67,15 @@ ListCell *sortCells(ListCell *list, size_t n, ListCompare cmp)
     return merge(first, second, cmp);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-ListCell *ListInit(void)
-{
-    return sentinel();
-}
+ListCell *ListInit(void) { return sentinel(); }
 
-ListCell *ListEnd(void)
-{
-    return sentinel();
-}
+ListCell *ListEnd(void) { return sentinel(); }
 
-ListCell *ListAdd(ListCell *list, void *item)
-{
-    return newCell(item, list ? list : sentinel());
-}
+ListCell *ListAdd(ListCell *list, void *item) { return newCell(item, list ? list : sentinel()); }
 
 ListCell *ListAppend(ListCell *list, void *item)
 {
@@ -109,4 +100,4 @@ ListCell *ListSort(ListCell *list, ListCompare cmp)
     return sortCells(list, n, cmp);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -72,10 +72,7 @@ double **MatCopy(double **dst, double **src, int r, int c)
     return dst;
 }
 
-double **MatCpy(double **dst, double **src, int r, int c)
-{
-    return MatCopy(dst, src, r, c);
-}
+double **MatCpy(double **dst, double **src, int r, int c) { return MatCopy(dst, src, r, c); }
 
 double **MatDup(double **m, int r, int c)
 {
@@ -135,15 +132,9 @@ void VeccCopyMat(double *v, double **m, int r, int c)
             v[static_cast<size_t>(j) * r + i] = m[i][j];
 }
 
-void MatSetAt(double **m, double x, int i, int j)
-{
-    m[i][j] = x;
-}
+void MatSetAt(double **m, double x, int i, int j) { m[i][j] = x; }
 
-double MatGetAt(double **m, int i, int j)
-{
-    return m[i][j];
-}
+double MatGetAt(double **m, int i, int j) { return m[i][j]; }
 
 double **MatI(double **m, int n)
 {
@@ -179,8 +170,7 @@ double **MatNaN(double **m, int r, int c)
 void **TabAllocPlain(int n, int c, int size)
 {
     size_t cbTable = 0, cbRow = 0;
-    if (n <= 0 || !BytesFor(n, sizeof(void *), &cbTable) ||
-        !BytesFor(c, size, &cbRow))
+    if (n <= 0 || !BytesFor(n, sizeof(void *), &cbTable) || !BytesFor(c, size, &cbRow))
         return nullptr;
     if (c == 0)
         return static_cast<void **>(std::calloc(static_cast<size_t>(n), sizeof(void *)));
@@ -215,7 +205,4 @@ double **MatAllocPlain(int r, int c)
     return reinterpret_cast<double **>(TabAllocPlain(r, c, static_cast<int>(sizeof(double))));
 }
 
-void MatFreePlain(double **m, int r, int c)
-{
-    TabFreePlain(reinterpret_cast<void **>(m), r, c);
-}
+void MatFreePlain(double **m, int r, int c) { TabFreePlain(reinterpret_cast<void **>(m), r, c); }

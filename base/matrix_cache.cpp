@@ -14,10 +14,7 @@ namespace {
 
 MatCache s_cache; // all zero at load
 
-bool SlotsExist()
-{
-    return s_cache.cache != nullptr;
-}
+bool SlotsExist() { return s_cache.cache != nullptr; }
 
 // Requests the cache does not serve: r = 0 (or an impossible shape), and
 // matrices of cCacheMatrixSize elements or more.  The count is taken in 64
@@ -41,10 +38,7 @@ void FreeSlots()
     s_cache.auiCacheCtr = nullptr;
 }
 
-void ClearCounters()
-{
-    s_cache.cCacheHit = s_cache.cCacheMiss = s_cache.cCacheFlush = s_cache.cCacheSkip = 0;
-}
+void ClearCounters() { s_cache.cCacheHit = s_cache.cCacheMiss = s_cache.cCacheFlush = s_cache.cCacheSkip = 0; }
 
 // Slot for a matrix being given back: the known free one, else the first
 // empty one, else the one stored longest ago (its matrix is freed).
@@ -70,10 +64,7 @@ int SlotForStore()
 
 } // namespace
 
-const MatCache &MatCacheState()
-{
-    return s_cache;
-}
+const MatCache &MatCacheState() { return s_cache; }
 
 void MatCacheReset()
 {
@@ -106,8 +97,7 @@ void MatCacheInit()
         s_cache.acColCache = static_cast<int *>(std::calloc(cn, sizeof(int)));
         s_cache.auiCacheCtr = static_cast<uint32_t *>(std::calloc(cn, sizeof(uint32_t)));
     }
-    if (n > 0 && s_cache.cache && s_cache.acRowCache && s_cache.acColCache &&
-        s_cache.auiCacheCtr) {
+    if (n > 0 && s_cache.cache && s_cache.acRowCache && s_cache.acColCache && s_cache.auiCacheCtr) {
         s_cache.cCacheSizeUsed = s_cache.cCacheSize;
         s_cache.cCacheMatrixSizeUsed = s_cache.cCacheMatrixSize;
         return;
@@ -184,7 +174,7 @@ void MatCacheExit()
 
 void MatCacheStatus()
 {
-    std::printf("\nCache status: size %d limit %d hits %d misses %d flushes %d skipped %d\n",
-                s_cache.cCacheSizeUsed, s_cache.cCacheMatrixSizeUsed, s_cache.cCacheHit,
-                s_cache.cCacheMiss, s_cache.cCacheFlush, s_cache.cCacheSkip);
+    std::printf("\nCache status: size %d limit %d hits %d misses %d flushes %d skipped %d\n", s_cache.cCacheSizeUsed,
+                s_cache.cCacheMatrixSizeUsed, s_cache.cCacheHit, s_cache.cCacheMiss, s_cache.cCacheFlush,
+                s_cache.cCacheSkip);
 }

@@ -5,14 +5,14 @@
 #include <cstdint>
 
 struct MatCache {
-    double ***cache;        // matrix held in each slot
-    int *acRowCache;        // rows of each slot; empty when rows and cols are 0
+    double ***cache; // matrix held in each slot
+    int *acRowCache; // rows of each slot; empty when rows and cols are 0
     int *acColCache;
-    uint32_t *auiCacheCtr;  // stamp of each slot: uiCacheCtr when stored
-    int cCacheSize;         // number of slots; 0 means off
-    int cCacheMatrixSize;   // only matrices with fewer elements are cached
-    int iCacheFree;         // a slot known to be empty, or -1
-    uint32_t uiCacheCtr;    // store counter, wraps modulo 2^32
+    uint32_t *auiCacheCtr; // stamp of each slot: uiCacheCtr when stored
+    int cCacheSize;        // number of slots; 0 means off
+    int cCacheMatrixSize;  // only matrices with fewer elements are cached
+    int iCacheFree;        // a slot known to be empty, or -1
+    uint32_t uiCacheCtr;   // store counter, wraps modulo 2^32
     int cCacheHit, cCacheMiss, cCacheFlush, cCacheSkip;
     int cCacheSizeUsed, cCacheMatrixSizeUsed; // sizes in force since MatCacheInit
 };

@@ -29,10 +29,7 @@ double *StoreBytes(double *p, uint64_t bits)
 
 } // namespace
 
-double *SetNaN(double *p)
-{
-    return StoreBytes(p, 0x7FF8000000000000ull);
-}
+double *SetNaN(double *p) { return StoreBytes(p, 0x7FF8000000000000ull); }
 
 double DNaN(void)
 {
@@ -41,10 +38,7 @@ double DNaN(void)
     return x;
 }
 
-double *SetInf(double *p)
-{
-    return StoreBytes(p, 0x7FF0000000000000ull);
-}
+double *SetInf(double *p) { return StoreBytes(p, 0x7FF0000000000000ull); }
 
 double DInf(void)
 {
@@ -65,15 +59,9 @@ int FIsInf(double x)
     return (bits & kExponentMask) == kExponentMask && (bits & kMantissaMask) == 0;
 }
 
-int FIsInfOrNaN(double x)
-{
-    return (BitsOf(x) & kExponentMask) == kExponentMask;
-}
+int FIsInfOrNaN(double x) { return (BitsOf(x) & kExponentMask) == kExponentMask; }
 
-int FIsNaNfloat(uint32_t bits)
-{
-    return (bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0;
-}
+int FIsNaNfloat(uint32_t bits) { return (bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0; }
 
 int DoubleIsEqual(double a, double b)
 {

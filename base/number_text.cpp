@@ -44,10 +44,7 @@ int DecimalDigits(int i)
     return d;
 }
 
-size_t Bound(int width)
-{
-    return static_cast<size_t>(width) + 1;
-}
+size_t Bound(int width) { return static_cast<size_t>(width) + 1; }
 
 // Drops the trailing zeros of the decimals beyond the first cMinDecimals.
 void TrimDecimals(char *s, int cMinDecimals)
@@ -96,8 +93,7 @@ void FormatBelowOne(NumberText &nt, double x, double ax, int width, int prec, in
 }
 
 // Steps for |x| >= 1; returns true when the exponent is to be shortened.
-bool FormatFromOne(NumberText &nt, double x, double ax, int i, int width, int prec,
-                   int fCompact)
+bool FormatFromOne(NumberText &nt, double x, double ax, int i, int width, int prec, int fCompact)
 {
     // width is at least 8 here; taking 7 or 6 first keeps width + c in range.
     const int c = fCompact ? 1 : 0;
@@ -129,8 +125,7 @@ void ShortenExponent(char *s, int width, int fCompact)
         StrRep(s, "e", "e+", 1, Bound(width));
 }
 
-void FormatNumber(NumberText &nt, double x, int width, int prec, int fCompact, int fLeadZero,
-                  int cMinDecimals)
+void FormatNumber(NumberText &nt, double x, int width, int prec, int fCompact, int fLeadZero, int cMinDecimals)
 {
     if (FIsNaN(x)) {
         nt.Set(".NaN");
@@ -165,8 +160,7 @@ void FormatNumber(NumberText &nt, double x, int width, int prec, int fCompact, i
 
 } // namespace
 
-char *StrPrintDouble(char *buf, double x, int width, int prec, int fCompact, int fLeadZero,
-                     int cMinDecimals)
+char *StrPrintDouble(char *buf, double x, int width, int prec, int fCompact, int fLeadZero, int cMinDecimals)
 {
     NumberText nt;
     nt.text[0] = '\0';
@@ -176,8 +170,7 @@ char *StrPrintDouble(char *buf, double x, int width, int prec, int fCompact, int
     return buf;
 }
 
-char *TcsPrintDouble(char *dst, double x, int width, int prec, int fCompact, int fLeadZero,
-                     int cMinDecimals)
+char *TcsPrintDouble(char *dst, double x, int width, int prec, int fCompact, int fLeadZero, int cMinDecimals)
 {
     // A precision of at most 32 keeps every text within 39 characters.
     char tmp[40];

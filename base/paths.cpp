@@ -19,10 +19,7 @@ char s_sPath[YV_MAX_PATH + 1];
 
 // Trailing bytes up to 0x20 are blanks and control characters; bytes from
 // 0x80 up belong to UTF-8 names and stay.
-bool isTrailingJunk(unsigned char c)
-{
-    return c <= 0x20;
-}
+bool isTrailingJunk(unsigned char c) { return c <= 0x20; }
 
 char *normalise(const char *path)
 {
@@ -73,39 +70,21 @@ int fileExist(const char *path)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-char *checkPath(const char *path)
-{
-    return normalise(path);
-}
+char *checkPath(const char *path) { return normalise(path); }
 
-char *checkPathA(const char *path)
-{
-    return normalise(path);
-}
+char *checkPathA(const char *path) { return normalise(path); }
 
-FILE *FileOpen(const char *path, const char *mode)
-{
-    return std::fopen(normalise(path), mode);
-}
+FILE *FileOpen(const char *path, const char *mode) { return std::fopen(normalise(path), mode); }
 
-FILE *FileOpenA(const char *path, const char *mode)
-{
-    return std::fopen(normalise(path), mode);
-}
+FILE *FileOpenA(const char *path, const char *mode) { return std::fopen(normalise(path), mode); }
 
-int IFileRemove(const char *path)
-{
-    return std::remove(normalise(path));
-}
+int IFileRemove(const char *path) { return std::remove(normalise(path)); }
 
-int IFileRemoveA(const char *path)
-{
-    return std::remove(normalise(path));
-}
+int IFileRemoveA(const char *path) { return std::remove(normalise(path)); }
 
 int IFileRename(const char *oldPath, const char *newPath)
 {
@@ -118,35 +97,17 @@ int IFileRename(const char *oldPath, const char *newPath)
     return r;
 }
 
-int IFileExist(const char *path)
-{
-    return fileExist(path);
-}
+int IFileExist(const char *path) { return fileExist(path); }
 
-int IFileExistA(const char *path)
-{
-    return fileExist(path);
-}
+int IFileExistA(const char *path) { return fileExist(path); }
 
-char *SFileBase(const char *path)
-{
-    return fileBase(path);
-}
+char *SFileBase(const char *path) { return fileBase(path); }
 
-char *SFileBaseA(const char *path)
-{
-    return fileBase(path);
-}
+char *SFileBaseA(const char *path) { return fileBase(path); }
 
-char *SFileExt(const char *path)
-{
-    return fileExt(path);
-}
+char *SFileExt(const char *path) { return fileExt(path); }
 
-char *SFileExtA(const char *path)
-{
-    return fileExt(path);
-}
+char *SFileExtA(const char *path) { return fileExt(path); }
 
 int IFileLength(FILE *stream)
 {
@@ -158,4 +119,4 @@ int IFileLength(FILE *stream)
     return static_cast<int>(st.st_size);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -6,14 +6,11 @@
 
 namespace {
 
-void outputmsg(const char *title, const char *text)
-{
-    std::printf("\n%s: %s\n", title ? title : "", text ? text : "");
-}
+void outputmsg(const char *title, const char *text) { std::printf("\n%s: %s\n", title ? title : "", text ? text : ""); }
 
 YvPopMessageFn s_pfPopMessage = outputmsg;
 
-}  // namespace
+} // namespace
 
 void ResetPopMessageState() { s_pfPopMessage = outputmsg; }
 
@@ -28,4 +25,4 @@ YvPopMessageFn SetPopMessage(YvPopMessageFn pop_fn)
 void PopErrorMessage(const char *text) { s_pfPopMessage("Error", text); }
 void PopWarningMessage(const char *text) { s_pfPopMessage("Warning", text); }
 
-}  // extern "C"
+} // extern "C"

@@ -11,7 +11,7 @@ namespace {
 constexpr unsigned char kRunFlag = 0xC0;
 constexpr int kMaxRun = 63;
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -57,4 +57,4 @@ int IFgetnRle(void *p, int n, FILE *stream)
     return n > filled ? n - filled : 0;
 }
 
-}  // extern "C"
+} // extern "C"

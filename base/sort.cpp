@@ -1,8 +1,8 @@
 // Missing-value tests and the comb sorts of vectors and matrices.  All sorts
 // share one gap sequence, so equal keys end up in the same order everywhere.
 
-#include "yvsort.h"
 #include "yvnan.h"
+#include "yvsort.h"
 #include "yvtextwin.h"
 
 #include "base/intmath.h"
@@ -74,7 +74,8 @@ int SortMissingFirst(int n, At at, Swap swap)
     const int cMissing = MissingToFront(n, at, swap);
     if (cMissing == n)
         return 0;
-    CombSort(cMissing, n, n, [&](int a, int b) { return at(a) > at(b); }, swap);
+    CombSort(
+        cMissing, n, n, [&](int a, int b) { return at(a) > at(b); }, swap);
     return n;
 }
 
@@ -107,10 +108,7 @@ double DMisNaN(void)
     return s_dDbMisNaN;
 }
 
-int IsDbMissing(double x)
-{
-    return FIsNaN(x);
-}
+int IsDbMissing(double x) { return FIsNaN(x); }
 
 int SortVec(double *v, int n)
 {
@@ -121,8 +119,7 @@ int SortVec(double *v, int n)
 int SortMatCol(double **m, int j, int r)
 {
     return SortMissingFirst(
-        r, [m, j](int i) { return m[i][j]; },
-        [m, j](int a, int b) { std::swap(m[a][j], m[b][j]); });
+        r, [m, j](int i) { return m[i][j]; }, [m, j](int a, int b) { std::swap(m[a][j], m[b][j]); });
 }
 
 int SortmXtByVec(int n, double *key, double **rows, int cRows)
@@ -135,7 +132,8 @@ int SortmXtByVec(int n, double *key, double **rows, int cRows)
             if (rows[k] != nullptr && rows[k] != key)
                 std::swap(rows[k][a], rows[k][b]);
     };
-    return SortMissingFirst(n, [key](int i) { return key[i]; }, swap);
+    return SortMissingFirst(
+        n, [key](int i) { return key[i]; }, swap);
 }
 
 int SortVecByVec(int n, double *key, double *w)
@@ -162,7 +160,8 @@ int SortVecDropNaN(double *v, int n, double *w)
             ++i;
         }
     }
-    CombSort(0, m, m, [v](int a, int b) { return v[a] > v[b]; }, swap);
+    CombSort(
+        0, m, m, [v](int a, int b) { return v[a] > v[b]; }, swap);
     return m;
 }
 
@@ -191,8 +190,7 @@ int SortmXByCol(int j, double **m, int r, int c)
     return r;
 }
 
-void CheckData(double **vars, int iFirst, int iLast, int tFirst, int tLast, int fMissing,
-               int fWarn)
+void CheckData(double **vars, int iFirst, int iLast, int tFirst, int tLast, int fMissing, int fWarn)
 {
     int cLarge = 0, cChanged = 0;
     if (vars != nullptr) {
@@ -216,8 +214,7 @@ void CheckData(double **vars, int iFirst, int iLast, int tFirst, int tLast, int 
     if (fWarn && cLarge > 0)
         SWprintf("Warning: %d observations were read with abs(X) > 1e30\n", cLarge);
     if (cChanged > 0) {
-        SWprintf("Warning: %d observations with value -9999.99 changed to missing values.\n",
-                 cChanged);
+        SWprintf("Warning: %d observations with value -9999.99 changed to missing values.\n", cChanged);
         SWprintf("Warning: -9999.99 is no longer a missing value.\n");
     }
 }

@@ -42,7 +42,7 @@ char **DupTable(char **t, int n)
     return copy;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -53,4 +53,4 @@ void TcsTabFree(char **t, int n) { FreeTable(t, n); }
 char **StrTabDup(char **t, int n) { return DupTable(t, n); }
 char **TcsTabDup(char **t, int n) { return DupTable(t, n); }
 
-}  // extern "C"
+} // extern "C"

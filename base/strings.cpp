@@ -130,7 +130,7 @@ int Replace(char *s, const char *snew, const char *sold, size_t n, size_t limit)
         if (lnew > lold) {
             size_t d = lnew - lold;
             if (len + d > limit)
-                break;  // the text would pass its bound
+                break; // the text would pass its bound
             len = InsertChars(s, pos, ' ', d, limit);
         } else if (lnew < lold) {
             len = DeleteAt(s, pos, lold - lnew);
@@ -166,7 +166,7 @@ int CompareNames(const void *a, const void *b, int (*cmp)(const char *, const ch
     return cmp(sa, sb);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -244,14 +244,8 @@ size_t TcsIns(char *s, size_t pos, const char *ins, size_t limit)
     return len + gap;
 }
 
-size_t StrCIns(char *s, size_t pos, int c, size_t n, size_t limit)
-{
-    return InsertChars(s, pos, c, n, limit);
-}
-size_t TcsCIns(char *s, size_t pos, int c, size_t n, size_t limit)
-{
-    return InsertChars(s, pos, c, n, limit);
-}
+size_t StrCIns(char *s, size_t pos, int c, size_t n, size_t limit) { return InsertChars(s, pos, c, n, limit); }
+size_t TcsCIns(char *s, size_t pos, int c, size_t n, size_t limit) { return InsertChars(s, pos, c, n, limit); }
 
 int StrRep(char *s, const char *snew, const char *sold, size_t n, size_t limit)
 {
@@ -268,4 +262,4 @@ int TcsRepCh(char *s, int cnew, int cold) { return ReplaceChar(s, cnew, cold); }
 int ILexCmp(const void *a, const void *b) { return CompareNames(a, b, std::strcmp); }
 int ILexiCmp(const void *a, const void *b) { return CompareNames(a, b, strcasecmp); }
 
-}  // extern "C"
+} // extern "C"

@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr size_t kResultsSize = 16384;             // buffer, terminating zero included
-constexpr size_t kResultsMax = kResultsSize - 1;   // characters it may hold
-constexpr size_t kBlockMin = 15361;                // a buffered block reaches the window at this size
+constexpr size_t kResultsSize = 16384;           // buffer, terminating zero included
+constexpr size_t kResultsMax = kResultsSize - 1; // characters it may hold
+constexpr size_t kBlockMin = 15361;              // a buffered block reaches the window at this size
 
 int outputs(const char *text) { return std::fputs(text, stdout); }
-void dummySpool(const char *, va_list) {}
-void dummyShow() {}
+void dummySpool(const char *, va_list) { }
+void dummyShow() { }
 
 YvPutsTextWindowFn s_pfPutsTextWindow = outputs;
 YvSpoolTextWindowFn s_pfSpoolTextWindow = dummySpool;
@@ -55,7 +55,7 @@ void AppendCut(const char *text, size_t len)
     }
 }
 
-}  // namespace
+} // namespace
 
 void ResetTextWindowState()
 {
@@ -70,8 +70,7 @@ void ResetTextWindowState()
 
 extern "C" {
 
-void SetTextWindowFunctions(YvPutsTextWindowFn puts_fn, YvSpoolTextWindowFn spool_fn,
-                            YvShowTextWindowFn show_fn)
+void SetTextWindowFunctions(YvPutsTextWindowFn puts_fn, YvSpoolTextWindowFn spool_fn, YvShowTextWindowFn show_fn)
 {
     s_pfPutsTextWindow = puts_fn ? puts_fn : outputs;
     s_pfSpoolTextWindow = spool_fn ? spool_fn : dummySpool;
@@ -176,4 +175,4 @@ const char *SBold(void) { return ""; }
 const char *SItalic(void) { return ""; }
 const char *SNormal(void) { return ""; }
 
-}  // extern "C"
+} // extern "C"

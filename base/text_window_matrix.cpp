@@ -53,12 +53,12 @@ void PutLine(std::string &line)
     SWprintf("%s", line.c_str());
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-int WPutMatrix(double **m, int r, int c, int fTranspose, int fLower, char **rowLabels,
-               char **colLabels, const char *title)
+int WPutMatrix(double **m, int r, int c, int fTranspose, int fLower, char **rowLabels, char **colLabels,
+               const char *title)
 {
     if (title != nullptr)
         SWprintf("%s\n", title);
@@ -118,4 +118,4 @@ int WPutVector(double *v, int c, char **colLabels, const char *title)
     return WPutMatrix(v ? row : nullptr, 1, c, 0, 0, nullptr, colLabels, title);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -17,14 +17,11 @@ struct Marker {
 // Ordered as they are recognised: the UTF-32 LE mark begins with the UTF-16 LE
 // mark, so it is tested first.
 constexpr Marker kMarkers[] = {
-    {1, {0xEF, 0xBB, 0xBF, 0x00}, 3},
-    {4, {0xFF, 0xFE, 0x00, 0x00}, 4},
-    {2, {0xFF, 0xFE, 0x00, 0x00}, 2},
-    {5, {0x00, 0x00, 0xFE, 0xFF}, 4},
-    {3, {0xFE, 0xFF, 0x00, 0x00}, 2},
+    {1, {0xEF, 0xBB, 0xBF, 0x00}, 3}, {4, {0xFF, 0xFE, 0x00, 0x00}, 4}, {2, {0xFF, 0xFE, 0x00, 0x00}, 2},
+    {5, {0x00, 0x00, 0xFE, 0xFF}, 4}, {3, {0xFE, 0xFF, 0x00, 0x00}, 2},
 };
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -55,10 +52,7 @@ void WriteUTFMarker(FILE *stream, int mode)
     }
 }
 
-int GetDefaultUTFMode(void)
-{
-    return 0;
-}
+int GetDefaultUTFMode(void) { return 0; }
 
 int ReadCharUTF8(FILE *stream, unsigned char *ch)
 {
@@ -79,4 +73,4 @@ int WriteWithUTF8Marker(FILE *stream, const char *text)
     return static_cast<int>(len);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -25,9 +25,7 @@ int main()
                         IDecQRtEx(w, n, n, piv.data(), tau.data());
                     }));
         std::fflush(stdout);
-        std::printf("svd %d %.6g\n", n, bestOf(reps, [&] {
-                        IDecSVD(a, n, n, sv.data(), 1, u, 1, v, 1);
-                    }));
+        std::printf("svd %d %.6g\n", n, bestOf(reps, [&] { IDecSVD(a, n, n, sv.data(), 1, u, 1, v, 1); }));
         std::fflush(stdout);
         MatFreeBlock(a);
         MatFreeBlock(w);

@@ -124,7 +124,8 @@ int main()
     for (int n : {4, 10, 100}) {
         YvValue a = Filled(n, n), b = Filled(n, n);
         int reps = n <= 10 ? 1000 : 20;
-        std::printf("opr_product %d %.6g\n", n, bestOf(5, [&] {
+        std::printf("opr_product %d %.6g\n", n,
+                    bestOf(5, [&] {
                         for (int r = 0; r < reps; ++r)
                             Product(a, b);
                     }) / reps);

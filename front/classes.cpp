@@ -28,7 +28,6 @@ char *dupName(const char *name)
     return copy;
 }
 
-
 void declareFunctionMember(const std::string &className, int memberBase, uint32_t pending)
 {
     bool tilde = fMatchToken(YVTK_TILDE);
@@ -43,8 +42,7 @@ void declareFunctionMember(const std::string &className, int memberBase, uint32_
         parseError(kErrDtorName, name.c_str());
     if ((ctor || tilde) && (pending & YVF_STATIC))
         parseError(kErrCtorStatic, name.c_str());
-    uint32_t word = YVF_GLOBAL | YVF_MEMBER | YVF_EXTERN | YVT_FUNCTION |
-                    (pending & (YVF_STATIC | YVF_VIRTUAL));
+    uint32_t word = YVF_GLOBAL | YVF_MEMBER | YVF_EXTERN | YVT_FUNCTION | (pending & (YVF_STATIC | YVF_VIRTUAL));
     if (symDefined(memberBase, name.c_str(), iSymTop()))
         parseError(kErrDuplicate, name.c_str());
     YvSymbol *s = symAdd(memberBase, name.c_str(), word);
@@ -182,8 +180,7 @@ void doClass(bool isPublic, uint32_t)
         }
         if (tok == YVTK_CONST || tok == YVTK_DECL) {
             iNextToken();
-            uint32_t flags = YVF_GLOBAL | YVF_MEMBER | (pending & YVF_STATIC) |
-                             (isPublic ? YVF_PUBLIC : 0u);
+            uint32_t flags = YVF_GLOBAL | YVF_MEMBER | (pending & YVF_STATIC) | (isPublic ? YVF_PUBLIC : 0u);
             if (tok == YVTK_CONST) {
                 flags |= YVF_CONST;
                 needToken(YVTK_DECL);

@@ -30,30 +30,30 @@ enum : int {
 
 // Thrown by parseError while a debugger line is compiled (jump on error);
 // caught where that line's compilation starts.
-struct YvParseAbort {};
+struct YvParseAbort { };
 
 // Compiler state shared by the code unit and the expression and statement
 // compilers.
 struct ParseState {
-    int fOptimize = 1;        // "-od" clears it
-    int fLineNumbers = 1;     // "-on"
-    int iWarningLevel = 1;    // "-w"
+    int fOptimize = 1;     // "-od" clears it
+    int fLineNumbers = 1;  // "-on"
+    int iWarningLevel = 1; // "-w"
     int fDebug = 0;
     int fInteractive = 0;
-    int fJumpOnError = 0;     // set while a debugger line is compiled
-    int fTestExpression = 0;  // set while a test expression is compiled
-    int cErrors = 0;          // parse errors (warnings not counted)
-    int iArrayBase = 0;       // set by the array_base pragma
-    int iPeekedToken = 0;     // 0: none
-    int iGlobalsTop = 0;      // symbol top when the parser was last reset
-    int iCurrentClass = -1;   // symbol index of the class being compiled
-    int iCurrentMember = -1;  // symbol index of the member function
-    int cBreaks = 0;          // depth of the break stack
-    int cContinues = 0;       // depth of the continue stack
+    int fJumpOnError = 0;    // set while a debugger line is compiled
+    int fTestExpression = 0; // set while a test expression is compiled
+    int cErrors = 0;         // parse errors (warnings not counted)
+    int iArrayBase = 0;      // set by the array_base pragma
+    int iPeekedToken = 0;    // 0: none
+    int iGlobalsTop = 0;     // symbol top when the parser was last reset
+    int iCurrentClass = -1;  // symbol index of the class being compiled
+    int iCurrentMember = -1; // symbol index of the member function
+    int cBreaks = 0;         // depth of the break stack
+    int cContinues = 0;      // depth of the continue stack
     int fImplicitDecl = 0;
     int fInsert = 0;
-    std::string sNamespace;   // open namespace, empty for none
-    unsigned long long cTokensScanned = 0;  // tokens read from the scanner, end of file aside
+    std::string sNamespace;                // open namespace, empty for none
+    unsigned long long cTokensScanned = 0; // tokens read from the scanner, end of file aside
 };
 ParseState &YvParseState();
 // Back to the settings at load (for tests).

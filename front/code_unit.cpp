@@ -32,7 +32,7 @@ constexpr size_t kLiteralReserve = size_t(1) << 22;
 struct SymbolTable {
     StableArray<YvSymbol> store;
     int top = 0;
-    int capacity = 0;  // records usable are capacity + kSymbolSpare
+    int capacity = 0; // records usable are capacity + kSymbolSpare
     int sizeSetting = YV_SYMBOL_SIZE_DEFAULT;
 };
 
@@ -579,7 +579,7 @@ extern "C" double DHexToDouble(const char *text)
             digit = *p - 'A' + 10;
         else
             continue;
-        bits = (bits << 4) | digit;  // only the last 16 digits survive
+        bits = (bits << 4) | digit; // only the last 16 digits survive
     }
     double d;
     std::memcpy(&d, &bits, sizeof d);
@@ -590,8 +590,7 @@ extern "C" double DHexToDouble(const char *text)
 
 extern "C" void YvOpenCode()
 {
-    if (s_sym.store.IsReserved() &&
-        s_sym.store.Reserved() < static_cast<size_t>(s_sym.sizeSetting) + kSymbolSpare) {
+    if (s_sym.store.IsReserved() && s_sym.store.Reserved() < static_cast<size_t>(s_sym.sizeSetting) + kSymbolSpare) {
         FreeCompiledValuesFrom(0);
         FreeNamesFrom(0);
         s_sym.store.Release();

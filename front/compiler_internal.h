@@ -14,22 +14,56 @@
 
 // Parse message numbers used by the compilers (texts live in the code unit).
 enum : int {
-    kErrDuplicate = 0, kErrOutOfMemory = 4, kErrUndeclared = 5, kErrExpected = 6,
-    kErrDivideByZero = 7, kErrUndeclaredMember = 8, kErrOutOfPlace = 11,
-    kErrNeedLvalue = 12, kErrTooManyLoops = 18, kErrRedefinedParameter = 19,
-    kErrFirstParameter = 20, kErrArgumentCount = 21, kErrInitExtern = 22,
-    kErrRedefinedCount = 23, kErrRedefinedQualifier = 24, kErrNotConstant = 25,
-    kErrBadOperand = 26, kErrTypeSpecifier = 27, kErrMustBeInt = 28,
-    kErrMustBeIntOrDouble = 29, kErrAssignConst = 30, kErrMemberNotFound = 32,
-    kErrInitStaticOnly = 33, kErrMemberDefined = 34, kErrBodyExpected = 35,
-    kErrNeedNonStaticMember = 36, kErrEndOfFile = 37, kErrNotStatic = 38,
-    kErrCtorReturn = 39, kErrObjectExpected = 40, kErrCtorStatic = 41,
-    kErrStaticAccess = 42, kErrMemberOutside = 43, kErrDtorArguments = 44,
-    kErrDtorName = 45, kErrLinkErrors = 47, kErrDuplicateLabel = 48, kErrTooManyLabels = 49,
-    kErrUndefinedLabel = 50, kErrInfiniteMatrix = 51, kErrMustBeScalar = 52,
-    kErrDimension = 53, kErrNestedMultiple = 54, kErrRedefinedConst = 56,
-    kErrMatrixSeparator = 57, kErrNestedNamespace = 59, kErrEmptyNamespace = 60, kErrDefaultLast = 63,
-    kWarnEmptyStatement = 64, kWarnAssignInTest = 65,
+    kErrDuplicate = 0,
+    kErrOutOfMemory = 4,
+    kErrUndeclared = 5,
+    kErrExpected = 6,
+    kErrDivideByZero = 7,
+    kErrUndeclaredMember = 8,
+    kErrOutOfPlace = 11,
+    kErrNeedLvalue = 12,
+    kErrTooManyLoops = 18,
+    kErrRedefinedParameter = 19,
+    kErrFirstParameter = 20,
+    kErrArgumentCount = 21,
+    kErrInitExtern = 22,
+    kErrRedefinedCount = 23,
+    kErrRedefinedQualifier = 24,
+    kErrNotConstant = 25,
+    kErrBadOperand = 26,
+    kErrTypeSpecifier = 27,
+    kErrMustBeInt = 28,
+    kErrMustBeIntOrDouble = 29,
+    kErrAssignConst = 30,
+    kErrMemberNotFound = 32,
+    kErrInitStaticOnly = 33,
+    kErrMemberDefined = 34,
+    kErrBodyExpected = 35,
+    kErrNeedNonStaticMember = 36,
+    kErrEndOfFile = 37,
+    kErrNotStatic = 38,
+    kErrCtorReturn = 39,
+    kErrObjectExpected = 40,
+    kErrCtorStatic = 41,
+    kErrStaticAccess = 42,
+    kErrMemberOutside = 43,
+    kErrDtorArguments = 44,
+    kErrDtorName = 45,
+    kErrLinkErrors = 47,
+    kErrDuplicateLabel = 48,
+    kErrTooManyLabels = 49,
+    kErrUndefinedLabel = 50,
+    kErrInfiniteMatrix = 51,
+    kErrMustBeScalar = 52,
+    kErrDimension = 53,
+    kErrNestedMultiple = 54,
+    kErrRedefinedConst = 56,
+    kErrMatrixSeparator = 57,
+    kErrNestedNamespace = 59,
+    kErrEmptyNamespace = 60,
+    kErrDefaultLast = 63,
+    kWarnEmptyStatement = 64,
+    kWarnAssignInTest = 65,
 };
 
 // What an expression has left pending (all zero when fresh).
@@ -54,10 +88,10 @@ enum LvalueOp { kLoad = YVOP_LOD, kStore = YVOP_STO, kPush = YVOP_PSH, kDup = YV
 // Per-unit state of the compilers beside the code unit's ParseState.
 struct CompilerState {
     bool fInFunction = false;
-    int iArgBase = 0;        // first argument symbol
-    int iArgTop = 0;         // one past the last argument symbol = first local
-    int iBlockMark = 0;      // symbol top at the start of the open compound statement
-    int cMaxLocals = 0;      // largest number of locals seen in the function
+    int iArgBase = 0;   // first argument symbol
+    int iArgTop = 0;    // one past the last argument symbol = first local
+    int iBlockMark = 0; // symbol top at the start of the open compound statement
+    int cMaxLocals = 0; // largest number of locals seen in the function
     bool fConstructor = false;
     bool fDestructor = false;
     bool fInteractiveMain = false;
@@ -77,15 +111,15 @@ void YvCompilerReset();
 // Helpers.
 int iSymTop();
 void dropSymbols(int bottom); // frees the symbols from bottom up and makes bottom the top
-int iGlobalTop();       // symbol top of the globals (below the function's arguments)
+int iGlobalTop();             // symbol top of the globals (below the function's arguments)
 YvSymbol *CurrentClass();
 YvSymbol *SymAt(int index);
 int iClassIndex(const YvSymbol *cls);
-std::string STokenText();       // text of the token just read
+std::string STokenText();        // text of the token just read
 std::string SStringTokenBytes(); // bytes of a string token (may hold zero bytes)
 int iEmit(int op, int operand);
-int iHere();                     // marks and returns the current position (a jump target)
-void landChain(int chain);       // fixes a jump chain to the current position
+int iHere();               // marks and returns the current position (a jump target)
+void landChain(int chain); // fixes a jump chain to the current position
 void patchOp(int index, int op, int operand);
 PcodeInstr *PcodeAt(int index);
 int iStringLiteral(const std::string &bytes);
@@ -114,7 +148,7 @@ void vDoMatrixConstant(YvValue *v);
 int iDoIntConstExpression(const char *name, int mustBePositive);
 bool opBinaryConvert(int op, YvValue *left, YvValue *right);
 void makeConstantMatrix(YvValue *v, int rows, int cols, double fill);
-void vConstClear(YvValue *v);   // frees what a constant value owns
+void vConstClear(YvValue *v); // frees what a constant value owns
 
 // Inline functions.
 int iInlineCode(const char *name);
@@ -126,8 +160,7 @@ int beginCompound();
 void endCompound(int mark);
 void doDecl(int scope);
 int iHandleDecl(int bottom, uint32_t flags, int enumMode);
-void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member,
-                       const char *libText, int gaussKind);
+void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member, const char *libText, int gaussKind);
 void doClass(bool isPublic, uint32_t flags);
 void doMemberDefinition(const std::string &className, uint32_t flags);
 std::string sCreateFunctionName(const char *name, int count, const char *libText);

@@ -10,8 +10,8 @@
 #include "base/intmath.h"
 #include "front/compiler_internal.h"
 #include "yvmatrix.h"
-#include "yvscan.h"
 #include "yvnan.h"
+#include "yvscan.h"
 
 namespace {
 
@@ -129,9 +129,15 @@ void applyBinary(int op, YvValue *left, YvValue *right)
     if (typeOf(left) == YVT_INT) {
         int a = left->w1, b = right->w1;
         switch (op) {
-        case YVTK_PLUS: setInt(left, IntAddWrap(a, b)); break;
-        case YVTK_MINUS: setInt(left, IntSubWrap(a, b)); break;
-        case YVTK_MUL: setInt(left, IntMulWrap(a, b)); break;
+        case YVTK_PLUS:
+            setInt(left, IntAddWrap(a, b));
+            break;
+        case YVTK_MINUS:
+            setInt(left, IntSubWrap(a, b));
+            break;
+        case YVTK_MUL:
+            setInt(left, IntMulWrap(a, b));
+            break;
         case YVTK_DIV:
             if (b == 0) {
                 parseError(kErrDivideByZero, nullptr);
@@ -140,16 +146,25 @@ void applyBinary(int op, YvValue *left, YvValue *right)
                 setDouble(left, static_cast<double>(a) / static_cast<double>(b));
             }
             break;
-        case YVTK_POW: intPower(left, a, b); break;
-        default: break;
+        case YVTK_POW:
+            intPower(left, a, b);
+            break;
+        default:
+            break;
         }
         return;
     }
     double a = left->d, b = right->d;
     switch (op) {
-    case YVTK_PLUS: setDouble(left, a + b); break;
-    case YVTK_MINUS: setDouble(left, a - b); break;
-    case YVTK_MUL: setDouble(left, a * b); break;
+    case YVTK_PLUS:
+        setDouble(left, a + b);
+        break;
+    case YVTK_MINUS:
+        setDouble(left, a - b);
+        break;
+    case YVTK_MUL:
+        setDouble(left, a * b);
+        break;
     case YVTK_DIV:
         if (b == 0.0) {
             parseError(kErrDivideByZero, nullptr);
@@ -158,8 +173,11 @@ void applyBinary(int op, YvValue *left, YvValue *right)
             setDouble(left, a / b);
         }
         break;
-    case YVTK_POW: setDouble(left, std::pow(a, b)); break;
-    default: break;
+    case YVTK_POW:
+        setDouble(left, std::pow(a, b));
+        break;
+    default:
+        break;
     }
 }
 
@@ -196,7 +214,8 @@ void constArray(YvValue *v)
     do {
         YvValue e{};
         vDoConstExpression(&e);
-        auto *grown = static_cast<YvValue *>(std::realloc(elements, sizeof(YvValue) * (static_cast<size_t>(count) + 1)));
+        auto *grown =
+            static_cast<YvValue *>(std::realloc(elements, sizeof(YvValue) * (static_cast<size_t>(count) + 1)));
         if (!grown) {
             vConstClear(&e);
             parseError(kErrOutOfMemory, nullptr);
@@ -215,7 +234,9 @@ void constArray(YvValue *v)
 void vConstClear(YvValue *v)
 {
     switch (typeOf(v)) {
-    case YVT_STRING: std::free(v->str); break;
+    case YVT_STRING:
+        std::free(v->str);
+        break;
     case YVT_MATRIX:
         if (v->mat)
             MatFreeBlock(v->mat);
@@ -227,7 +248,8 @@ void vConstClear(YvValue *v)
             std::free(v->arr);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     *v = YvValue{};
 }

@@ -65,8 +65,7 @@ void setSignature(YvSymbol *fn, const std::string &sig)
 
 // Declares one global (or static data member) initialised by the constant
 // evaluator or by default.
-void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int &enumCounter, int enumMode,
-                        const char *name)
+void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int &enumCounter, int enumMode, const char *name)
 {
     int rows = 0, cols = 0;
     bool dims = false;
@@ -298,8 +297,7 @@ void emitNames(int from, int to)
     }
 }
 
-void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member,
-                       const char *libText, int)
+void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member, const char *libText, int)
 {
     CompilerState &st = YvCompilerState();
     ParseState &ps = YvParseState();
@@ -315,8 +313,8 @@ void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member
     }
     int fnIndex = (fn && !member) ? iSymIndex(fn) : -1;
     if (!fn) {
-        const uint32_t word = YVF_GLOBAL | YVF_EXTERN | YVT_FUNCTION |
-                              (flags & (YVF_STATIC | YVF_UNIT_STATIC | YVF_GAUSS_KEYWORD));
+        const uint32_t word =
+            YVF_GLOBAL | YVF_EXTERN | YVT_FUNCTION | (flags & (YVF_STATIC | YVF_UNIT_STATIC | YVF_GAUSS_KEYWORD));
         if (old && !(old->val.type & YVF_EXTERN)) {
             // The name holds a class or a variable: its value must survive,
             // so the function is compiled into a record without a name.

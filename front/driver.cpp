@@ -51,7 +51,7 @@ void WriteMessageLine(const char *text)
     std::fflush(stdout);
 }
 
-void IgnoreExit(int) {}
+void IgnoreExit(int) { }
 
 // Pop-up messages of the lower layers go out as run-time messages; the
 // title is dropped.

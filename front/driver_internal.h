@@ -16,15 +16,15 @@ struct DriverSettings {
     bool debug = false;                 // -d alone
     bool verbose = false;               // -v
     bool hasLinkList = false;
-    std::string linkList;               // -lfile1+file2, or a ".yvo" source
-    int sourceIndex = -1;               // argv index of the source name, -1 for none
+    std::string linkList; // -lfile1+file2, or a ".yvo" source
+    int sourceIndex = -1; // argv index of the source name, -1 for none
 };
 
 // How reading the switches ended.
 enum class SwitchOutcome {
-    Continue,    // go on with the run
-    Usage,       // -?, -h: the usage text was sent; YvMain returns 0
-    NoLinkFile,  // -l without a value: reported; YvMain returns 0
+    Continue,   // go on with the run
+    Usage,      // -?, -h: the usage text was sent; YvMain returns 0
+    NoLinkFile, // -l without a value: reported; YvMain returns 0
 };
 
 // Reads the switches from argv[1] on, applying those that act through

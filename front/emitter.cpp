@@ -37,7 +37,7 @@ bool IsTranspose(int i)
 struct SimpleObject {
     int start = 0;
     int end = 0;
-    int kind = 0;    // YVOP_PAP, YVOP_PBP or YVOP_LOD
+    int kind = 0; // YVOP_PAP, YVOP_PBP or YVOP_LOD
     int operand = 0;
     bool hasMember = false;
     int member = 0;
@@ -109,10 +109,7 @@ void Append(int op, int operand)
 }
 
 // Moves the instructions [from, end) down by one, over the one at from - 1.
-void MoveDownOne(int from, int end)
-{
-    std::copy(Code() + from, Code() + end, Code() + from - 1);
-}
+void MoveDownOne(int from, int end) { std::copy(Code() + from, Code() + end, Code() + from - 1); }
 
 // The product with its transpose forms: XY', X'X and their regroupings.
 void EmitProduct()
@@ -120,9 +117,9 @@ void EmitProduct()
     int last = s_code.count - 1;
     if (IsTranspose(last)) {
         SimpleObject b2, a2, b1;
-        if (MatchSimple(last, true, &b2) && IsOp(b2.start - 1, YVOP_OPR) &&
-            Code()[b2.start - 1].arg == YVTK_MUL && MatchSimple(b2.start - 1, true, &a2) &&
-            MatchSimple(a2.start, false, &b1) && SameObject(b1, b2) && MayRewriteFrom(b1.start)) {
+        if (MatchSimple(last, true, &b2) && IsOp(b2.start - 1, YVOP_OPR) && Code()[b2.start - 1].arg == YVTK_MUL &&
+            MatchSimple(b2.start - 1, true, &a2) && MatchSimple(a2.start, false, &b1) && SameObject(b1, b2) &&
+            MayRewriteFrom(b1.start)) {
             // B A2 * B ' *  ->  B A2 B XY' *
             MoveDownOne(b2.start, b2.end);
             s_code.count = b2.end - 1;
@@ -140,8 +137,7 @@ void EmitProduct()
     SimpleObject y, w, z;
     if (MatchSimple(s_code.count, true, &y)) {
         int before = y.start - 1;
-        if (IsTranspose(before) && MatchSimple(before, false, &w) && SameObject(w, y) &&
-            MayRewriteFrom(w.start)) {
+        if (IsTranspose(before) && MatchSimple(before, false, &w) && SameObject(w, y) && MayRewriteFrom(w.start)) {
             // W ' Y *  ->  W X'X
             s_code.count = before;
             Append(YVOP_OPR, YVTK_XTX);

@@ -9,18 +9,16 @@
 #include <string>
 
 #include "front/compiler_internal.h"
-#include "yvscan.h"
 #include "yvnan.h"
+#include "yvscan.h"
 
 namespace {
 
 // Array-base adjustments of built-ins that take or give positions.
 const char *const kBaseLastArgument[] = {"sortbyc", "sortbyr"};
-const char *const kBaseExtraArgument[] = {"limits",   "submat",    "strfind", "strifind",
-                                          "strfindr", "strifindr", "dropc",   "dropr",
-                                          "insertc",  "insertr"};
-const char *const kBaseResult[] = {"vecindex", "vecrindex", "maxcindex", "mincindex",
-                                   "sortcindex"};
+const char *const kBaseExtraArgument[] = {"limits",    "submat", "strfind", "strifind", "strfindr",
+                                          "strifindr", "dropc",  "dropr",   "insertc",  "insertr"};
+const char *const kBaseResult[] = {"vecindex", "vecrindex", "maxcindex", "mincindex", "sortcindex"};
 
 template <size_t N>
 bool inList(const char *name, const char *const (&list)[N])
@@ -92,8 +90,7 @@ void doIndex(ExprDesc *desc);
 void doAddress(ExprDesc *desc);
 // Names the member on the stack above the object and calls it or leaves a
 // member reference; objectLoaded: the object is in the slot already.
-void doCallMember(const std::string &name, ExprDesc *desc, bool objectLoaded, YvSymbol *member,
-                  YvSymbol *defClass);
+void doCallMember(const std::string &name, ExprDesc *desc, bool objectLoaded, YvSymbol *member, YvSymbol *defClass);
 
 } // namespace
 
@@ -133,8 +130,7 @@ std::string SStringTokenBytes()
 {
     const char *t = SYvScanText();
     size_t n = 0;
-    while (n < YV_SCAN_TEXT_SIZE + 4 &&
-           !(t[n] == 0 && t[n + 1] == 0 && static_cast<unsigned char>(t[n + 2]) == 1))
+    while (n < YV_SCAN_TEXT_SIZE + 4 && !(t[n] == 0 && t[n + 1] == 0 && static_cast<unsigned char>(t[n + 2]) == 1))
         ++n;
     if (n >= YV_SCAN_TEXT_SIZE + 4)
         n = std::strlen(t);
@@ -193,8 +189,8 @@ void doLvalue(ExprDesc *desc, int op, int operand)
     CompilerState &st = YvCompilerState();
     if (k & YVF_GLOBAL) {
         if (op == kLoad) {
-            if ((st.fImplicitGlobals || st.fImplicitFunctions) && desc->symbol &&
-                (desc->symbol->val.type & YVF_NULL) && !isFunctionType(desc->symbol)) {
+            if ((st.fImplicitGlobals || st.fImplicitFunctions) && desc->symbol && (desc->symbol->val.type & YVF_NULL) &&
+                !isFunctionType(desc->symbol)) {
                 parseError(kErrUndeclared, desc->symbol->name);
                 desc->symbol->val.type &= ~YVF_NULL;
             }
@@ -318,15 +314,24 @@ namespace {
 int plainOperatorOf(int assignOp)
 {
     switch (assignOp) {
-    case YVTK_MULASSIGN: return YVTK_MUL;
-    case YVTK_DIVASSIGN: return YVTK_DIV;
-    case YVTK_ADDASSIGN: return YVTK_PLUS;
-    case YVTK_SUBASSIGN: return YVTK_MINUS;
-    case YVTK_TILDEASSIGN: return YVTK_TILDE;
-    case YVTK_BARASSIGN: return YVTK_BAR;
-    case YVTK_DOTMULASSIGN: return YVTK_DOTMUL;
-    case YVTK_DOTDIVASSIGN: return YVTK_DOTDIV;
-    default: return 0;
+    case YVTK_MULASSIGN:
+        return YVTK_MUL;
+    case YVTK_DIVASSIGN:
+        return YVTK_DIV;
+    case YVTK_ADDASSIGN:
+        return YVTK_PLUS;
+    case YVTK_SUBASSIGN:
+        return YVTK_MINUS;
+    case YVTK_TILDEASSIGN:
+        return YVTK_TILDE;
+    case YVTK_BARASSIGN:
+        return YVTK_BAR;
+    case YVTK_DOTMULASSIGN:
+        return YVTK_DOTMUL;
+    case YVTK_DOTDIVASSIGN:
+        return YVTK_DOTDIV;
+    default:
+        return 0;
     }
 }
 
@@ -347,9 +352,8 @@ void handleAssignment(ExprDesc *desc, int op)
 void doAssignment(ExprDesc *desc)
 {
     doQuestion(desc);
-    static const int ops[] = {YVTK_ASSIGN,     YVTK_MULASSIGN,  YVTK_DIVASSIGN,
-                              YVTK_ADDASSIGN,  YVTK_SUBASSIGN,  YVTK_TILDEASSIGN,
-                              YVTK_BARASSIGN,  YVTK_DOTMULASSIGN, YVTK_DOTDIVASSIGN};
+    static const int ops[] = {YVTK_ASSIGN,      YVTK_MULASSIGN, YVTK_DIVASSIGN,    YVTK_ADDASSIGN,   YVTK_SUBASSIGN,
+                              YVTK_TILDEASSIGN, YVTK_BARASSIGN, YVTK_DOTMULASSIGN, YVTK_DOTDIVASSIGN};
     int op = iMatchTokenArray(ops, 9);
     if (!op)
         return;
@@ -411,8 +415,7 @@ void doVercat(ExprDesc *d)
 }
 void doLe(ExprDesc *d)
 {
-    static const int ops[] = {YVTK_DOTLE, YVTK_DOTGE, YVTK_DOTLT, YVTK_DOTGT,
-                              YVTK_LE,    YVTK_GE,    YVTK_LT,    YVTK_GT};
+    static const int ops[] = {YVTK_DOTLE, YVTK_DOTGE, YVTK_DOTLT, YVTK_DOTGT, YVTK_LE, YVTK_GE, YVTK_LT, YVTK_GT};
     binaryLevel(d, doVercat, ops, 8);
 }
 
@@ -699,8 +702,7 @@ void doMemberAccess(ExprDesc *desc)
     doCallMember(name, desc, false, nullptr, nullptr);
 }
 
-void doCallMember(const std::string &name, ExprDesc *desc, bool objectLoaded, YvSymbol *member,
-                  YvSymbol *defClass)
+void doCallMember(const std::string &name, ExprDesc *desc, bool objectLoaded, YvSymbol *member, YvSymbol *defClass)
 {
     if (!objectLoaded)
         doRvalue(desc);
@@ -724,9 +726,7 @@ void doCallMember(const std::string &name, ExprDesc *desc, bool objectLoaded, Yv
 void doCall(ExprDesc *desc)
 {
     ParseState &ps = YvParseState();
-    YvSymbol *fn = (desc->symbol && (desc->kind & YVF_GLOBAL) && isFunctionType(desc->symbol))
-                       ? desc->symbol
-                       : nullptr;
+    YvSymbol *fn = (desc->symbol && (desc->kind & YVF_GLOBAL) && isFunctionType(desc->symbol)) ? desc->symbol : nullptr;
     const char *name = fn ? fn->name : nullptr;
     int code = (fn && name && ps.fOptimize) ? iInlineCode(name) : 0;
     int argc;
@@ -764,8 +764,7 @@ void doCall(ExprDesc *desc)
 
 void doIndex(ExprDesc *desc)
 {
-    bool named = desc->symbol && desc->kind != 0 &&
-                 !(desc->kind & (kKindIndex | kKindGaussIndex1 | kKindGaussIndex2));
+    bool named = desc->symbol && desc->kind != 0 && !(desc->kind & (kKindIndex | kKindGaussIndex1 | kKindGaussIndex2));
     YvSymbol *symbol = desc->symbol;
     int indexStart = desc->indexStart;
     doRvalue(desc);
@@ -963,11 +962,10 @@ YvSymbol *implicitDeclare(const std::string &name, bool address)
             return symAdd(iSymTop(), name.c_str(), 0);
         return nullptr;
     }
-    bool variable = !address && (next == YVTK_ASSIGN || next == YVTK_LBRACKET ||
-                                 next == YVTK_COMMA || next == YVTK_RBRACE);
+    bool variable =
+        !address && (next == YVTK_ASSIGN || next == YVTK_LBRACKET || next == YVTK_COMMA || next == YVTK_RBRACE);
     if (st.fImplicitGlobals || (st.fImplicitFunctions && (next == YVTK_LPAREN || address))) {
-        uint32_t word = variable ? (YVF_GLOBAL | YVF_NULL | YVT_INT)
-                                 : (YVF_GLOBAL | YVF_EXTERN | YVT_FUNCTION);
+        uint32_t word = variable ? (YVF_GLOBAL | YVF_NULL | YVT_INT) : (YVF_GLOBAL | YVF_EXTERN | YVT_FUNCTION);
         return YvSymAppendGlobal(name.c_str(), word);
     }
     return nullptr;
@@ -1091,8 +1089,7 @@ void doThis(ExprDesc *desc)
             doQualifiedMemberCall(desc, name);
             return;
         }
-        if (fDoDataMemberReference(name.c_str(), desc) ||
-            fDoFunctionMemberReference(name.c_str(), desc))
+        if (fDoDataMemberReference(name.c_str(), desc) || fDoFunctionMemberReference(name.c_str(), desc))
             return;
         parseError(kErrUndeclaredMember, name.c_str());
         *desc = ExprDesc{};
@@ -1202,8 +1199,7 @@ void doArrayConstant()
 
 bool isRecoveryToken(int tok)
 {
-    return tok == YVTK_SEMICOLON || tok == YVTK_RBRACE || tok == YVTK_RPAREN ||
-           tok == YVTK_RBRACKET || tok == YVTK_EOF;
+    return tok == YVTK_SEMICOLON || tok == YVTK_RBRACE || tok == YVTK_RPAREN || tok == YVTK_RBRACKET || tok == YVTK_EOF;
 }
 
 } // namespace

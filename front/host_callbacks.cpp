@@ -195,18 +195,14 @@ int YvDataWindow(const char *command, const char *name, void *data)
     return s_slots.dataWindow ? s_slots.dataWindow(command, name, data) : 1;
 }
 
-int YvDraw(const char *sType, int iArea,
-           const double *pY, int cY, const char *sY,
-           const double *pX, int cX, const char *sX,
-           const double *pZ, int cZ, const char *sZ,
-           int iCode, int iIndex,
-           const int *aiArgs, int cIntArgs,
-           const double *adArgs, int cDblArgs)
+int YvDraw(const char *sType, int iArea, const double *pY, int cY, const char *sY, const double *pX, int cX,
+           const char *sX, const double *pZ, int cZ, const char *sZ, int iCode, int iIndex, const int *aiArgs,
+           int cIntArgs, const double *adArgs, int cDblArgs)
 {
     if (!s_slots.draw)
         return 1;
-    return s_slots.draw(sType, iArea, pY, cY, sY, pX, cX, sX, pZ, cZ, sZ,
-                        iCode, iIndex, aiArgs, cIntArgs, adArgs, cDblArgs);
+    return s_slots.draw(sType, iArea, pY, cY, sY, pX, cX, sX, pZ, cZ, sZ, iCode, iIndex, aiArgs, cIntArgs, adArgs,
+                        cDblArgs);
 }
 
 int PopAskYesNo(const char *) { return 0; }

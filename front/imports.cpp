@@ -172,8 +172,7 @@ int IYvParseLinkImports(void)
             bool already = false;
             for (int j = 0; j < i && !already; ++j) {
                 const YvValue *other = YvGetLitStack() + j;
-                already = (other->type & YVT_MASK) == YVT_IMPORT && other->w2 && other->str &&
-                          name == other->str;
+                already = (other->type & YVT_MASK) == YVT_IMPORT && other->w2 && other->str && name == other->str;
             }
             if (already)
                 continue;

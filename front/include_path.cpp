@@ -36,8 +36,7 @@ bool endsWithBin(const std::string &s)
         return false;
     const char *t = s.c_str() + s.size() - 3;
     return std::tolower(static_cast<unsigned char>(t[0])) == 'b' &&
-           std::tolower(static_cast<unsigned char>(t[1])) == 'i' &&
-           std::tolower(static_cast<unsigned char>(t[2])) == 'n';
+        std::tolower(static_cast<unsigned char>(t[1])) == 'i' && std::tolower(static_cast<unsigned char>(t[2])) == 'n';
 }
 
 // Copies s into dst when it fits (dst becomes empty otherwise) and opens it.
@@ -53,10 +52,7 @@ FILE *tryOpen(const std::string &s, char *dst, size_t dstSize)
     return FileOpenA(dst, "rb");
 }
 
-bool isRelative(const char *name)
-{
-    return name[0] == '.' || (name[0] != '/' && !std::strchr(name, ':'));
-}
+bool isRelative(const char *name) { return name[0] == '.' || (name[0] != '/' && !std::strchr(name, ':')); }
 
 } // namespace
 
@@ -96,13 +92,9 @@ void YvSetIncludePath(const char *text)
     g_hasPath = true;
 }
 
-const char *YvGetIncludePath(void)
-{
-    return g_hasPath ? g_path.c_str() : "";
-}
+const char *YvGetIncludePath(void) { return g_hasPath ? g_path.c_str() : ""; }
 
-FILE *YvFileOpenSearch(const char *name, int fRel, int fAsGiven, char *dst, size_t dstSize,
-                       const char *ext)
+FILE *YvFileOpenSearch(const char *name, int fRel, int fAsGiven, char *dst, size_t dstSize, const char *ext)
 {
     if (dst && dstSize)
         dst[0] = 0;

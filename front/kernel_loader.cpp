@@ -30,7 +30,8 @@ struct KernelLookup {
     }
 
     // Installs the kernel through setter when the library has it.
-    template <typename Fn> void Install(const char *function, Fn (*setter)(Fn)) const
+    template <typename Fn>
+    void Install(const char *function, Fn (*setter)(Fn)) const
     {
         int code = 0;
         if (void *address = Find(function, code))

@@ -34,9 +34,9 @@ enum : int {
 // What the sections of the file being read have told so far, so that later
 // sections can check their operands against it.
 struct ObjectLoadState {
-    int literalCount = 0;     // literals the file holds
-    int symbolCount = 0;      // symbols the file holds
-    int64_t maxEntry = -1;    // largest entry of a defined function in the file
+    int literalCount = 0;  // literals the file holds
+    int symbolCount = 0;   // symbols the file holds
+    int64_t maxEntry = -1; // largest entry of a defined function in the file
 };
 ObjectLoadState &YvObjectLoadState();
 

@@ -15,10 +15,7 @@ namespace {
 int TypeOf(const YvValue &v) { return static_cast<int>(v.type & YVT_MASK); }
 bool IsDeclaredOnly(const YvValue &v) { return (v.type & YVF_EXTERN) != 0; }
 
-bool SameName(const char *a, const char *b)
-{
-    return (!a && !b) || (a && b && std::strcmp(a, b) == 0);
-}
+bool SameName(const char *a, const char *b) { return (!a && !b) || (a && b && std::strcmp(a, b) == 0); }
 
 int CountFunctionMembers(const YvSymbol *table)
 {
@@ -127,8 +124,7 @@ int IObjMergeSymbol(char *name, YvValue *value, const char *baseName)
         error = kObjIncompatibleTypes;
     else if (!fileDeclared && !tableDeclared && tableType != YVT_CLASS)
         error = kObjDuplicate;
-    else if (fileType == YVT_FUNCTION &&
-             !FObjArgCountsAgree(value->w1, e.w1, !(fileDeclared && tableDeclared)))
+    else if (fileType == YVT_FUNCTION && !FObjArgCountsAgree(value->w1, e.w1, !(fileDeclared && tableDeclared)))
         error = kObjFunctionRedefined;
     else if (fileType == YVT_CLASS) {
         if (tableType != YVT_CLASS || !SameClassLayout(*value, e))

@@ -28,10 +28,10 @@ constexpr int kMaxTagLength = 60;
 // Arrays nest at most this deep; deeper nesting is a damaged file.
 constexpr int kMaxValueDepth = 256;
 // Fewest bytes each record takes in the file.
-constexpr int64_t kMinValueBytes = 4;        // type word
-constexpr int64_t kMinSymbolBytes = 8;       // name length, type word
-constexpr int64_t kMinInstructionBytes = 5;  // opcode byte, operand
-constexpr int64_t kMinMemberBytes = 8;       // name length, type word
+constexpr int64_t kMinValueBytes = 4;       // type word
+constexpr int64_t kMinSymbolBytes = 8;      // name length, type word
+constexpr int64_t kMinInstructionBytes = 5; // opcode byte, operand
+constexpr int64_t kMinMemberBytes = 8;      // name length, type word
 constexpr int64_t kMinFunctionMemberBytes = 20;
 
 ObjectLoadState s_load;
@@ -40,10 +40,7 @@ ObjectLoadState s_load;
 // holds something no writer makes.
 enum class Rd { Ok, Eof, Bad };
 
-void Report(Rd r, const char *name = nullptr)
-{
-    YvLinkError(r == Rd::Eof ? kObjUnexpectedEof : kObjFileError, name);
-}
+void Report(Rd r, const char *name = nullptr) { YvLinkError(r == Rd::Eof ? kObjUnexpectedEof : kObjFileError, name); }
 
 [[noreturn]] void OutOfMemory()
 {
@@ -112,11 +109,11 @@ private:
     long end_ = -1;
 };
 
-#define TRY(expr)                                                                                  \
-    do {                                                                                           \
-        Rd r_ = (expr);                                                                            \
-        if (r_ != Rd::Ok)                                                                          \
-            return r_;                                                                             \
+#define TRY(expr)                                                                                                      \
+    do {                                                                                                               \
+        Rd r_ = (expr);                                                                                                \
+        if (r_ != Rd::Ok)                                                                                              \
+            return r_;                                                                                                 \
     } while (0)
 
 // n bytes of text and a terminator the reader puts in itself.
@@ -156,8 +153,7 @@ Rd ReadTag(In &in, const char *expected)
         return Rd::Bad;
     char text[kMaxTagLength + 1];
     TRY(in.Bytes(text, static_cast<size_t>(n) + 1));
-    return static_cast<size_t>(n) == std::strlen(expected) && std::memcmp(text, expected, n) == 0 ? Rd::Ok
-                                                                                                  : Rd::Bad;
+    return static_cast<size_t>(n) == std::strlen(expected) && std::memcmp(text, expected, n) == 0 ? Rd::Ok : Rd::Bad;
 }
 
 Rd ReadValueBody(In &in, YvValue *v, int depth);
@@ -207,7 +203,7 @@ Rd ReadArray(In &in, YvValue *v, int depth)
     if (!in.Holds(n, kMinValueBytes))
         return Rd::Eof;
     v->arr = static_cast<YvValue *>(Allocate(static_cast<size_t>(n) * sizeof(YvValue)));
-    v->w1 = n;  // zeroed elements free nothing if reading stops early
+    v->w1 = n; // zeroed elements free nothing if reading stops early
     for (int i = 0; i < n; ++i)
         TRY(ReadValue(in, &v->arr[i], depth + 1));
     return Rd::Ok;
@@ -299,7 +295,7 @@ Rd ReadClassBody(In &in, YvValue *v, int codeBase, char **baseName)
     for (int i = 0; i < functions; ++i) {
         YvSymbol &f = v->functions[i];
         TRY(ReadCString(in, &f.name));
-        if (!f.name)  // a nameless member would end the table early
+        if (!f.name) // a nameless member would end the table early
             f.name = static_cast<char *>(Allocate(1));
         TRY(in.Word(&f.val.type));
         TRY(ReadFunctionBody(in, &f.val, codeBase));
@@ -475,7 +471,7 @@ int IYvGetSymbolStack(FILE *stream, int count, int codeBase, int **map)
             return IYvGetLinkErrors();
         }
         m[i] = IObjMergeSymbol(s.name, &s.val, s.baseName);
-        s.name = nullptr;  // the merge took the name and the value
+        s.name = nullptr; // the merge took the name and the value
         std::memset(static_cast<void *>(&s.val), 0, sizeof s.val);
     }
     s_load.symbolCount = count;
@@ -504,7 +500,7 @@ int IYvGetPcodeStack(FILE *stream, int count, PcodeInstr *code, int *codeCount, 
     }
     std::free(map);
     if (r == Rd::Ok && s_load.maxEntry >= count)
-        r = Rd::Bad;  // a function starts outside the file's code
+        r = Rd::Bad; // a function starts outside the file's code
     if (r != Rd::Ok) {
         Report(r);
         return IYvGetLinkErrors();

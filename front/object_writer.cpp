@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kHeaderSize = 32;
-constexpr uint32_t kLibFunctionWritten = 0x126;  // function, declared only, global
+constexpr uint32_t kLibFunctionWritten = 0x126; // function, declared only, global
 
 // Set by any section whose stream reported an error; read by
 // IYvWriteObjectFile around YvWriteCode.
@@ -110,7 +110,7 @@ void PutValue(FILE *f, const YvValue *v)
         PutInt(f, v->w3);
         PutCString(f, v->str);
         break;
-    default:  // functions, classes, vectors, ranges, files: nothing more
+    default: // functions, classes, vectors, ranges, files: nothing more
         break;
     }
 }
@@ -263,7 +263,7 @@ extern "C" int IYvWriteObjectFile(const char *fileName)
         return YV_OBJECT_CANNOT_OPEN;
     }
     s_writeFailed = false;
-    YvWriteCode(stream);  // closes the stream
+    YvWriteCode(stream); // closes the stream
     bool failed = s_writeFailed;
     s_writeFailed = false;
     if (!failed && std::rename(temp.c_str(), target.c_str()) != 0) {

@@ -12,15 +12,14 @@ struct Mnemonic {
 };
 
 const Mnemonic kMnemonics[] = {
-    {YVOP_EXT, "EXT"}, {YVOP_NUM, "NUM"}, {YVOP_POP, "POP"}, {YVOP_NOP, "NOP"}, {YVOP_PAP, "PAP"},
-    {YVOP_PBP, "PBP"}, {YVOP_LAP, "LAP"}, {YVOP_LBP, "LBP"}, {YVOP_CAL, "CAL"}, {YVOP_EXC, "EXC"},
-    {YVOP_JMF, "JMF"}, {YVOP_XGS, "XGS"}, {YVOP_INT, "INT"}, {YVOP_JMP, "JMP"}, {YVOP_LOD, "LOD"},
-    {YVOP_CAM, "CAM"}, {YVOP_NEW, "NEW"}, {YVOP_OPR, "OPR"}, {YVOP_PSH, "PSH"}, {YVOP_RET, "RET"},
-    {YVOP_STO, "STO"}, {YVOP_JMT, "JMT"}, {YVOP_SMP, "SMP"}, {YVOP_XST, "XST"}, {YVOP_LIP, "LIP"},
-    {YVOP_SAP, "SAP"}, {YVOP_SBP, "SBP"}, {YVOP_LIT, "LIT"}, {YVOP_DUP, "DUP"}, {YVOP_ELT, "ELT"},
-    {YVOP_FNI, "FNI"}, {YVOP_XGL, "XGL"}, {YVOP_LTI, "LTI"}, {YVOP_LTD, "LTD"}, {YVOP_LMR, "LMR"},
-    {YVOP_SMN, "SMN"}, {YVOP_NTP, "NTP"}, {YVOP_ELF, "ELF"}, {YVOP_XRS, "XRS"}, {YVOP_LMP, "LMP"},
-    {YVOP_XMV, "XMV"}, {YVOP_XLD, "XLD"}, {YVOP_JST, "JST"},
+    {YVOP_EXT, "EXT"}, {YVOP_NUM, "NUM"}, {YVOP_POP, "POP"}, {YVOP_NOP, "NOP"}, {YVOP_PAP, "PAP"}, {YVOP_PBP, "PBP"},
+    {YVOP_LAP, "LAP"}, {YVOP_LBP, "LBP"}, {YVOP_CAL, "CAL"}, {YVOP_EXC, "EXC"}, {YVOP_JMF, "JMF"}, {YVOP_XGS, "XGS"},
+    {YVOP_INT, "INT"}, {YVOP_JMP, "JMP"}, {YVOP_LOD, "LOD"}, {YVOP_CAM, "CAM"}, {YVOP_NEW, "NEW"}, {YVOP_OPR, "OPR"},
+    {YVOP_PSH, "PSH"}, {YVOP_RET, "RET"}, {YVOP_STO, "STO"}, {YVOP_JMT, "JMT"}, {YVOP_SMP, "SMP"}, {YVOP_XST, "XST"},
+    {YVOP_LIP, "LIP"}, {YVOP_SAP, "SAP"}, {YVOP_SBP, "SBP"}, {YVOP_LIT, "LIT"}, {YVOP_DUP, "DUP"}, {YVOP_ELT, "ELT"},
+    {YVOP_FNI, "FNI"}, {YVOP_XGL, "XGL"}, {YVOP_LTI, "LTI"}, {YVOP_LTD, "LTD"}, {YVOP_LMR, "LMR"}, {YVOP_SMN, "SMN"},
+    {YVOP_NTP, "NTP"}, {YVOP_ELF, "ELF"}, {YVOP_XRS, "XRS"}, {YVOP_LMP, "LMP"}, {YVOP_XMV, "XMV"}, {YVOP_XLD, "XLD"},
+    {YVOP_JST, "JST"},
 };
 static_assert(sizeof kMnemonics / sizeof kMnemonics[0] == YVOP_COUNT, "one mnemonic per opcode");
 
@@ -53,6 +52,5 @@ extern "C" void YvListPcode(FILE *stream, int from, int to)
     int count = 0;
     PcodeInstr *code = PYvGetPcode(&count);
     for (int i = from < 0 ? 0 : from; i < to && i < count; ++i)
-        std::fprintf(stream, "%4d %s %" PRId32 "\n", i, SYvPcodeMnemonic(static_cast<int>(code[i].op)),
-                     code[i].arg);
+        std::fprintf(stream, "%4d %s %" PRId32 "\n", i, SYvPcodeMnemonic(static_cast<int>(code[i].op)), code[i].arg);
 }

@@ -24,10 +24,7 @@ int s_outCapacity = 0;
 char *s_inPipe = nullptr;
 int s_inCapacity = 0;
 
-char *allocPipe(size_t capacity)
-{
-    return static_cast<char *>(std::calloc(capacity + kPipeSpare, 1));
-}
+char *allocPipe(size_t capacity) { return static_cast<char *>(std::calloc(capacity + kPipeSpare, 1)); }
 
 // The longest text the output pipe can hold (its terminator takes the last
 // byte of the buffer).

@@ -48,17 +48,11 @@ const char *const kScanMessages[] = {
     "warning: #import filename has extension",
 };
 
-bool isBlank(int c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isWordChar(int c) { return isLetter(c) || isDigit(c) || c == '_'; }
-bool isHexDigit(int c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int hexValue(int c)
 {
     if (isDigit(c))
@@ -184,17 +178,28 @@ int readEscape()
     ScanFileState &st = *g_state;
     int c = getCharChecked();
     switch (c) {
-    case '"': return 34;
-    case '\'': return 39;
-    case '\\': return 92;
-    case 'a': return 7;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    case 'v': return 11;
-    default: break;
+    case '"':
+        return 34;
+    case '\'':
+        return 39;
+    case '\\':
+        return 92;
+    case 'a':
+        return 7;
+    case 'b':
+        return 8;
+    case 'f':
+        return 12;
+    case 'n':
+        return 10;
+    case 'r':
+        return 13;
+    case 't':
+        return 9;
+    case 'v':
+        return 11;
+    default:
+        break;
     }
     if (c == 'x') {
         int value = 0, digits = 0;
@@ -511,41 +516,66 @@ int yvOperator(int c)
     static const OpForm kGreater[] = {{"=", 124}, {">", 110}};
     static const OpForm kBar[] = {{"|", 98}, {"=", 118}};
     static const OpForm kTilde[] = {{"=", 71}};
-    static const OpForm kDot[] = {
-        {"*=", 169}, {"*", 54},   {"/=", 170}, {"/", 53},   {"^", 55},  {":", 52},
-        {"?", 56},   {"'", 184},  {"..", 58},  {"==", 63},  {"!=", 95}, {"&&", 129},
-        {"||", 130}, {">=", 66},  {">", 68},   {"<=", 80},  {"<", 81}};
+    static const OpForm kDot[] = {{"*=", 169}, {"*", 54},  {"/=", 170}, {"/", 53},  {"^", 55},  {":", 52},
+                                  {"?", 56},   {"'", 184}, {"..", 58},  {"==", 63}, {"!=", 95}, {"&&", 129},
+                                  {"||", 130}, {">=", 66}, {">", 68},   {"<=", 80}, {"<", 81}};
     switch (c) {
-    case '!': return forms(c, kNot, 94);
-    case '&': return forms(c, kAmp, 32);
-    case '*': return forms(c, kStar, 91);
-    case '+': return forms(c, kPlus, 99);
-    case '-': return forms(c, kMinus, 89);
-    case '/': return forms(c, kSlash, 48);
-    case ':': return forms(c, kColon, 40);
-    case '<': return forms(c, kLess, 127);
-    case '=': return forms(c, kEq, 62);
-    case '>': return forms(c, kGreater, 125);
-    case '|': return forms(c, kBar, 117);
-    case '~': return forms(c, kTilde, 70);
+    case '!':
+        return forms(c, kNot, 94);
+    case '&':
+        return forms(c, kAmp, 32);
+    case '*':
+        return forms(c, kStar, 91);
+    case '+':
+        return forms(c, kPlus, 99);
+    case '-':
+        return forms(c, kMinus, 89);
+    case '/':
+        return forms(c, kSlash, 48);
+    case ':':
+        return forms(c, kColon, 40);
+    case '<':
+        return forms(c, kLess, 127);
+    case '=':
+        return forms(c, kEq, 62);
+    case '>':
+        return forms(c, kGreater, 125);
+    case '|':
+        return forms(c, kBar, 117);
+    case '~':
+        return forms(c, kTilde, 70);
     case '.': {
         int t = forms(c, kDot, 0);
         return t ? t : dotOrNumber();
     }
-    case '#': return 69;
-    case '\'': return 115;
-    case '(': return 86;
-    case ')': return 106;
-    case ',': return 41;
-    case ';': return 107;
-    case '?': return 102;
-    case '[': return 79;
-    case '\\': return 172;
-    case ']': return 104;
-    case '^': return 101;
-    case '{': return 78;
-    case '}': return 103;
-    default: return kNoToken;
+    case '#':
+        return 69;
+    case '\'':
+        return 115;
+    case '(':
+        return 86;
+    case ')':
+        return 106;
+    case ',':
+        return 41;
+    case ';':
+        return 107;
+    case '?':
+        return 102;
+    case '[':
+        return 79;
+    case '\\':
+        return 172;
+    case ']':
+        return 104;
+    case '^':
+        return 101;
+    case '{':
+        return 78;
+    case '}':
+        return 103;
+    default:
+        return kNoToken;
     }
 }
 
@@ -557,22 +587,28 @@ int gaussOperator(int c)
     static const OpForm kColon[] = {{":", 39}};
     static const OpForm kLess[] = {{"=", 126}, {"<", 108}};
     static const OpForm kGreater[] = {{"=", 124}, {">", 110}};
-    static const OpForm kDollar[] = {{"+", 210}, {"~", 211},  {"|", 212},  {"<", 220}, {"<=", 221},
+    static const OpForm kDollar[] = {{"+", 210},  {"~", 211},  {"|", 212}, {"<", 220}, {"<=", 221},
                                      {"==", 222}, {">=", 223}, {">", 224}, {"/=", 225}};
-    static const OpForm kDot[] = {
-        {"'", 184},   {"^", 55},    {"*.", 77},   {"*", 54},    {"/=", 95},   {"/", 53},
-        {"<=", 80},   {"<", 81},    {"==", 63},   {">=", 66},   {">", 68},    {"$<", 226},
-        {"$<=", 227}, {"$==", 228}, {"$>=", 229}, {"$>", 230},  {"$/=", 231}, {"and", 129},
-        {"eq", 63},   {"eqv", 192}, {"ge", 66},   {"gt", 68},   {"le", 80},   {"lt", 81},
-        {"ne", 95},   {"not", 201}, {"or", 130},  {"xor", 208}};
+    static const OpForm kDot[] = {{"'", 184},   {"^", 55},    {"*.", 77},   {"*", 54},   {"/=", 95},   {"/", 53},
+                                  {"<=", 80},   {"<", 81},    {"==", 63},   {">=", 66},  {">", 68},    {"$<", 226},
+                                  {"$<=", 227}, {"$==", 228}, {"$>=", 229}, {"$>", 230}, {"$/=", 231}, {"and", 129},
+                                  {"eq", 63},   {"eqv", 192}, {"ge", 66},   {"gt", 68},  {"le", 80},   {"lt", 81},
+                                  {"ne", 95},   {"not", 201}, {"or", 130},  {"xor", 208}};
     switch (c) {
-    case '!': return 194;
-    case '%': return 166;
-    case '&': return 32;
-    case '*': return forms(c, kStar, 91);
-    case '+': return 99;
-    case '-': return 89;
-    case '/': return forms(c, kSlash, 48);
+    case '!':
+        return 194;
+    case '%':
+        return 166;
+    case '&':
+        return 32;
+    case '*':
+        return forms(c, kStar, 91);
+    case '+':
+        return 99;
+    case '-':
+        return 89;
+    case '/':
+        return forms(c, kSlash, 48);
     case ';': {
         int d = rawGet();
         if (d == ';') {
@@ -582,30 +618,50 @@ int gaussOperator(int c)
         rawUnget(d);
         return 107;
     }
-    case '^': return 55;
-    case '|': return 117;
-    case '~': return 70;
-    case '\'': return 115;
-    case '=': return forms(c, kEq, 62);
-    case '<': return forms(c, kLess, 127);
-    case '>': return forms(c, kGreater, 125);
-    case ':': return forms(c, kColon, 40);
-    case '$': return forms(c, kDollar, 209);
+    case '^':
+        return 55;
+    case '|':
+        return 117;
+    case '~':
+        return 70;
+    case '\'':
+        return 115;
+    case '=':
+        return forms(c, kEq, 62);
+    case '<':
+        return forms(c, kLess, 127);
+    case '>':
+        return forms(c, kGreater, 125);
+    case ':':
+        return forms(c, kColon, 40);
+    case '$':
+        return forms(c, kDollar, 209);
     case '.': {
         int t = forms(c, kDot, 0);
         return t ? t : dotOrNumber();
     }
-    case '?': return 102;
-    case '[': return 79;
-    case ']': return 104;
-    case '{': return 78;
-    case '}': return 103;
-    case '\\': return 172;
-    case '(': return 86;
-    case ')': return 106;
-    case ',': return 41;
-    case '#': return 69;
-    default: return kNoToken;
+    case '?':
+        return 102;
+    case '[':
+        return 79;
+    case ']':
+        return 104;
+    case '{':
+        return 78;
+    case '}':
+        return 103;
+    case '\\':
+        return 172;
+    case '(':
+        return 86;
+    case ')':
+        return 106;
+    case ',':
+        return 41;
+    case '#':
+        return 69;
+    default:
+        return kNoToken;
     }
 }
 

@@ -52,14 +52,28 @@ struct ScanFileState {
 
 // Scan message numbers.
 enum ScanMessage {
-    kScanEof = 0, kScanUnrecognized = 1, kScanMissing = 2, kScanEscape = 3,
-    kScanMulDivExpected = 4, kScanTooLong = 5, kScanNoMemory = 6,
-    kScanStringNotEnded = 7, kScanBadDouble = 8, kScanBadHex = 9,
-    kScanHexTruncated = 10, kScanCommentNotClosed = 11,
-    kScanIncludeNotFound = 12, kScanIncludeTooDeep = 13,
-    kScanBadDirective = 14, kScanNoMatchingIf = 15, kScanTooManyDefines = 16,
-    kScanIncludeNameNotEnded = 17, kScanDotInNumber = 18,
-    kScanCharNotEnded = 19, kScanRedefined = 20, kScanIfNotClosed = 21,
+    kScanEof = 0,
+    kScanUnrecognized = 1,
+    kScanMissing = 2,
+    kScanEscape = 3,
+    kScanMulDivExpected = 4,
+    kScanTooLong = 5,
+    kScanNoMemory = 6,
+    kScanStringNotEnded = 7,
+    kScanBadDouble = 8,
+    kScanBadHex = 9,
+    kScanHexTruncated = 10,
+    kScanCommentNotClosed = 11,
+    kScanIncludeNotFound = 12,
+    kScanIncludeTooDeep = 13,
+    kScanBadDirective = 14,
+    kScanNoMatchingIf = 15,
+    kScanTooManyDefines = 16,
+    kScanIncludeNameNotEnded = 17,
+    kScanDotInNumber = 18,
+    kScanCharNotEnded = 19,
+    kScanRedefined = 20,
+    kScanIfNotClosed = 21,
     kScanImportHasExtension = 22
 };
 

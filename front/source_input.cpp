@@ -41,10 +41,7 @@ void closeSource()
     g_src.fileName[0] = 0;
 }
 
-bool hasExtension(const char *name)
-{
-    return *SFileExtA(name) != 0;
-}
+bool hasExtension(const char *name) { return *SFileExtA(name) != 0; }
 
 } // namespace
 

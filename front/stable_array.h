@@ -48,8 +48,7 @@ public:
         size_t bytes = RoundUp(count * sizeof(T));
         if (bytes <= usableBytes_)
             return true;
-        if (mprotect(reinterpret_cast<char *>(base_) + usableBytes_, bytes - usableBytes_,
-                     PROT_READ | PROT_WRITE) != 0)
+        if (mprotect(reinterpret_cast<char *>(base_) + usableBytes_, bytes - usableBytes_, PROT_READ | PROT_WRITE) != 0)
             return false;
         usableBytes_ = bytes;
         return true;

@@ -21,21 +21,21 @@ struct Nesting {
 };
 
 struct Goto {
-    int jump;                      // index of the JMP
-    std::vector<int> switchPath;   // switches open at the goto
+    int jump;                    // index of the JMP
+    std::vector<int> switchPath; // switches open at the goto
 };
 
 struct Label {
     std::string name;
     int position = -1;
-    std::vector<int> switchPath;   // switches open at the label
+    std::vector<int> switchPath; // switches open at the label
     std::vector<Goto> gotos;
 };
 
 struct StatementState {
     std::vector<Nesting> nesting;
     std::vector<Label> labels;
-    std::vector<int> switchPath;   // ids of the open switches, outermost first
+    std::vector<int> switchPath; // ids of the open switches, outermost first
     int nextSwitchId = 1;
 };
 
@@ -242,7 +242,7 @@ void doSwitch(bool fallThrough)
     int exit = iEmit(YVOP_JMP, 0);
     bool pushed = pushNesting(exit, -1);
     s.switchPath.push_back(s.nextSwitchId++);
-    int intoBody = 0;  // fall-through jumps into the next case's body
+    int intoBody = 0; // fall-through jumps into the next case's body
     bool seenDefault = false;
     bool seenCase = false;
     for (;;) {
@@ -484,7 +484,7 @@ void fixGoto()
         for (const Goto &g : l.gotos) {
             size_t depth = l.switchPath.size();
             bool leaving = g.switchPath.size() > depth &&
-                           std::equal(l.switchPath.begin(), l.switchPath.end(), g.switchPath.begin());
+                std::equal(l.switchPath.begin(), l.switchPath.end(), g.switchPath.begin());
             if (!leaving) {
                 patchOp(g.jump, YVOP_JMP, l.position);
                 continue;

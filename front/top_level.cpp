@@ -167,8 +167,7 @@ void doExtDecl(bool inNamespace)
                 doMemberDefinition(cls, mods);
             } else if (next == YVTK_LBRACE) {
                 parseError(kErrOutOfPlace, name.c_str());
-                doRegularFunction(getIdentifier(name.c_str(), true), mods & kModifierMask, nullptr,
-                                  nullptr, 0);
+                doRegularFunction(getIdentifier(name.c_str(), true), mods & kModifierMask, nullptr, nullptr, 0);
             } else {
                 parseError(kErrOutOfPlace, name.c_str());
             }

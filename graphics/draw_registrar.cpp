@@ -5,4 +5,4 @@
 // then answers 1).
 #include "yvhost.h"
 
-extern "C" void YvAddLibDraw(void) {}
+extern "C" void YvAddLibDraw(void) { }

@@ -69,13 +69,11 @@ YV_EXPORT int FCheckCloseW(FILE *stream);
 /* Opens name ("rb") beside the file base, as given (fPlain), along the
  * ';'-separated pathList, then as given.  dst (cDst bytes) receives the last
  * path tried; a path that does not fit into dst is not tried. */
-YV_EXPORT FILE *FileOpenSearch(const char *name, const char *base, int fPlain,
-                               char *dst, size_t cDst, const char *defExt,
-                               const char *pathList);
+YV_EXPORT FILE *FileOpenSearch(const char *name, const char *base, int fPlain, char *dst, size_t cDst,
+                               const char *defExt, const char *pathList);
 /* Formats into dst of size bytes, cutting text that does not fit; -1 when dst
  * or fmt is null or size is 0, else the number of characters written. */
-YV_EXPORT int Sprintf_s(char *dst, size_t size, const char *fmt, ...)
-    __attribute__((format(printf, 3, 4)));
+YV_EXPORT int Sprintf_s(char *dst, size_t size, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
 
 YV_EXTERN_C_END
 

@@ -44,17 +44,16 @@ YV_EXPORT void DecQRtMul(double **mV, double *rV, int T, double **mY, int n, int
 /* Y = X B by pivoted QR: mXt k x T, mYt n x T (both overwritten), mB n x k;
  * optional (X'X)^-1 and X'X (k x k).  Returns the rank code; coefficients
  * of dropped directions are 0. */
-YV_EXPORT int IOlsQR(double **mXt, int k, int T, double **mYt, int n, double **mB,
-                     double **mXtXinv, double **mXtX);
+YV_EXPORT int IOlsQR(double **mXt, int k, int T, double **mYt, int n, double **mB, double **mXtXinv, double **mXtX);
 /* The accumulation step of IOlsQR after a pivoted decomposition. */
-YV_EXPORT void OlsQRacc(double **mXt, int k, int T, int *piPiv, int rank, double *vTau,
-                        double **mYt, int n, double **mB, double **mXtXinv, double **mXtX);
+YV_EXPORT void OlsQRacc(double **mXt, int k, int T, int *piPiv, int rank, double *vTau, double **mYt, int n,
+                        double **mB, double **mXtXinv, double **mXtX);
 /* Least squares by the normal equations and the Choleski slot.  With
  * fTransposed mX is k x T and mY n x T, otherwise mX is T x k and mY T x n.
  * Returns 0 (no memory or mB NULL), 1, 2 (ill-conditioned X'X), or minus
  * that when X'X is not positive definite (mXtXinv and mB then zeroed). */
-YV_EXPORT int IOlsNorm(double **mX, int k, int T, double **mY, int n, double **mB,
-                       double **mXtXinv, double **mXtX, int fTransposed);
+YV_EXPORT int IOlsNorm(double **mX, int k, int T, double **mY, int n, double **mB, double **mXtXinv, double **mXtX,
+                       int fTransposed);
 /* Modified Gram-Schmidt on the r rows of mX over columns c1..c2, so that
  * X = R Q with R (r x r, optional) lower triangular.
  * Returns 0 ok; 2 a row's remaining norm below the invert epsilon; 3 mX NULL
@@ -63,8 +62,7 @@ YV_EXPORT int IOrthMGS(double **mX, int r, int c1, int c2, double **mR);
 
 /* Quicksort of vKey[lo..hi] into decreasing order; every swap of two keys
  * swaps the companion values and the two rows of mRows (n elements each). */
-YV_EXPORT void QSortVecMat(double *vKey, double *vCompanion, double **mRows, int n, int lo,
-                           int hi);
+YV_EXPORT void QSortVecMat(double *vKey, double *vCompanion, double **mRows, int n, int lo, int hi);
 
 /* ---- Givens rotations ---- */
 
@@ -87,15 +85,15 @@ YV_EXPORT void GivensSweepLZDiag(double **mA, int r, int c, double **mZ, int nZ,
 
 /* The built-in SVD kernel: A (m x n, m >= n) = U diag(vW) V'.
  * Returns ISVDdec's code, or -1 when the work vector cannot be had. */
-YV_EXPORT int iDefaultDecSVD(double **mA, int m, int n, double *vW, int fU, double **mU, int fV,
-                             double **mV, int fSort);
+YV_EXPORT int iDefaultDecSVD(double **mA, int m, int n, double *vW, int fU, double **mU, int fV, double **mV,
+                             int fSort);
 /* The decomposition itself: mU receives A and holds U when fU is 1; mV
  * receives V when fV is 1; vWork holds n doubles.  fSort orders vW
  * decreasing with the columns of U and V alike.
  * Returns 0 ok; n for bad arguments; 1 when a NaN is met; k+1 when singular
  * value k does not converge. */
-YV_EXPORT int ISVDdec(double **mA, int m, int n, double *vW, int fU, double **mU, int fV,
-                      double **mV, double *vWork, int fSort);
+YV_EXPORT int ISVDdec(double **mA, int m, int n, double *vW, int fU, double **mU, int fV, double **mV, double *vWork,
+                      int fSort);
 /* sqrt(a^2 + b^2) without overflow; 0 when both are 0. */
 YV_EXPORT double pythag(double a, double b);
 /* The min(r, c) singular values, decreasing.
@@ -137,14 +135,13 @@ YV_EXPORT double **MatStandardize(double **out, double **X, int n, int k);
  * the central moments 2..maxOrder (divisor the count); fSkipNaNInf leaves out
  * NaN and infinite values; fStandardize turns them into the standard
  * deviation, skewness, kurtosis and m_j / m_2^(j/2). */
-YV_EXPORT void Moments(double **X, int n, int k, int fSkipNaNInf, int fStandardize,
-                       int maxOrder, double **out);
+YV_EXPORT void Moments(double **X, int n, int k, int fSkipNaNInf, int fStandardize, int maxOrder, double **out);
 /* Bins the n values of x onto m (at least 2) equally spaced points from
  * min(a, b) to max(a, b) (the data range when that is empty): counts of the
  * nearest point, or with fLinear linear-binning weights.  The grid goes into
  * grid when given.  counts must hold max(m, 2) doubles.  Returns counts. */
-YV_EXPORT double *VecDiscretize(const double *x, int n, double a, double b, double *counts, int m,
-                                double *grid, int fLinear);
+YV_EXPORT double *VecDiscretize(const double *x, int n, double a, double b, double *counts, int m, double *grid,
+                                int fLinear);
 
 YV_EXTERN_C_END
 

@@ -14,7 +14,7 @@
 
 #ifdef __cplusplus
 #define YV_EXTERN_C_BEGIN extern "C" {
-#define YV_EXTERN_C_END }
+#define YV_EXTERN_C_END   }
 #else
 #define YV_EXTERN_C_BEGIN
 #define YV_EXTERN_C_END

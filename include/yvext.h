@@ -44,8 +44,7 @@ YV_EXPORT void YvLibCheckSquareMatrix(YvValue *args, int first, int last);
 YV_EXPORT void YvLibCheckArrayMatrix(YvValue *args, int first, int last, double **block);
 /* Message naming the running built-in, then error 37. A negative expected
  * type leaves out the expected part. */
-YV_EXPORT void YvLibArgTypeError(int argument, int expectedType, int foundType)
-    __attribute__((noreturn));
+YV_EXPORT void YvLibArgTypeError(int argument, int expectedType, int foundType) __attribute__((noreturn));
 YV_EXPORT void YvLibArgError(int argument) __attribute__((noreturn));
 
 /* ---- Value constructors (each frees what the record owned) ---------------- */

@@ -19,7 +19,7 @@ YV_EXTERN_C_BEGIN
 #define YV_MAX_PATH 256
 
 /* Error codes of GetDynamicLink. */
-#define YV_DLL_OK 0
+#define YV_DLL_OK          0
 #define YV_DLL_CANNOT_LOAD 1
 #define YV_DLL_NO_FUNCTION 2
 

@@ -28,13 +28,9 @@ typedef int (*YvTextWindowCallback)(const char *command, const char *name);
 typedef int (*YvDrawWindowCallback)(const char *command, const char *file);
 typedef int (*YvDataWindowCallback)(const char *command, const char *name, void *data);
 /* One drawing request; the graphics gives each argument its meaning. */
-typedef int (*YvDrawCallback)(const char *sType, int iArea,
-                              const double *pY, int cY, const char *sY,
-                              const double *pX, int cX, const char *sX,
-                              const double *pZ, int cZ, const char *sZ,
-                              int iCode, int iIndex,
-                              const int *aiArgs, int cIntArgs,
-                              const double *adArgs, int cDblArgs);
+typedef int (*YvDrawCallback)(const char *sType, int iArea, const double *pY, int cY, const char *sY, const double *pX,
+                              int cX, const char *sX, const double *pZ, int cZ, const char *sZ, int iCode, int iIndex,
+                              const int *aiArgs, int cIntArgs, const double *adArgs, int cDblArgs);
 /* The run time's unwind: receives the text given to YvRunErrorMessage and
  * normally does not return (when it does, the process ends). */
 typedef void (*YvRuntimeJumpCallback)(const char *text);
@@ -71,11 +67,9 @@ YV_EXPORT int YvGetPrintlevel(void);
 
 YV_EXPORT void YvMessage(const char *text);
 /* printf-style: the formatted text goes to the run-time message call-back. */
-YV_EXPORT void YvRunMessage(const char *format, ...)
-    __attribute__((format(printf, 1, 2)));
+YV_EXPORT void YvRunMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 YV_EXPORT void YvPuts(const char *text);
-YV_EXPORT void YvPrintf(const char *format, ...)
-    __attribute__((format(printf, 1, 2)));
+YV_EXPORT void YvPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 YV_EXPORT void YvFlush(void);
 
 /* One compile-time line: "file (line): text", the file being scanned (or the
@@ -114,13 +108,9 @@ YV_EXPORT int YvGetUserExitCode(void);
 YV_EXPORT int YvTextWindow(const char *command, const char *name);
 YV_EXPORT int YvDrawWindow(const char *command, const char *file);
 YV_EXPORT int YvDataWindow(const char *command, const char *name, void *data);
-YV_EXPORT int YvDraw(const char *sType, int iArea,
-                     const double *pY, int cY, const char *sY,
-                     const double *pX, int cX, const char *sX,
-                     const double *pZ, int cZ, const char *sZ,
-                     int iCode, int iIndex,
-                     const int *aiArgs, int cIntArgs,
-                     const double *adArgs, int cDblArgs);
+YV_EXPORT int YvDraw(const char *sType, int iArea, const double *pY, int cY, const char *sY, const double *pX, int cX,
+                     const char *sX, const double *pZ, int cZ, const char *sZ, int iCode, int iIndex, const int *aiArgs,
+                     int cIntArgs, const double *adArgs, int cDblArgs);
 
 /* Registers the drawing built-ins and installs the default drawing back end. */
 YV_EXPORT void YvAddLibDraw(void);

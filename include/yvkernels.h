@@ -17,11 +17,11 @@ typedef int (*YvKnlInvertFn)(double **m, int n, double *pLogDet, int *pSign);
 typedef int (*YvKnlEigensymFn)(double **m, int n, double *vEval, int fVectors);
 typedef int (*YvKnlEigenFn)(double **m, int n, double *vRe, double *vIm, double **mEvec);
 typedef int (*YvKnlDecqrFn)(double **mXt, int k, int T, int *piPiv, double *vTau);
-typedef int (*YvKnlDecsvdFn)(double **mA, int m, int n, double *vW, int fU, double **mU,
-                             int fV, double **mV, int fSort);
+typedef int (*YvKnlDecsvdFn)(double **mA, int m, int n, double *vW, int fU, double **mU, int fV, double **mV,
+                             int fSort);
 typedef int (*YvKnlFFT1dFn)(double **out, double **in, int n, int fForward, int fComplexIn);
-typedef void (*YvKnlMatMulFn)(double **mR, double **mA, int rA, int cA, double **mB, int rB,
-                              int cB, int fTransA, int fTransB);
+typedef void (*YvKnlMatMulFn)(double **mR, double **mA, int rA, int cA, double **mB, int rB, int cB, int fTransA,
+                              int fTransB);
 
 /* Each setter installs pf (NULL installs the built-in default) and returns
  * the kernel that is now installed. */
@@ -39,8 +39,7 @@ YV_EXPORT YvKnlMatMulFn SetKnlMatMul(YvKnlMatMulFn pf);
 YV_EXPORT int IEigenSym(double **m, int n, double *vEval, int fVectors);
 YV_EXPORT int IEigen(double **m, int n, double *vRe, double *vIm, double **mEvec);
 YV_EXPORT int IDecQRtEx(double **mXt, int k, int T, int *piPiv, double *vTau);
-YV_EXPORT int IDecSVD(double **mA, int m, int n, double *vW, int fU, double **mU, int fV,
-                      double **mV, int fSort);
+YV_EXPORT int IDecSVD(double **mA, int m, int n, double *vW, int fU, double **mU, int fV, double **mV, int fSort);
 
 /* Numerical settings. */
 YV_EXPORT void SetInvertEps(double eps);
@@ -49,8 +48,8 @@ YV_EXPORT void SetFastMath(int f);
 YV_EXPORT int FUsingFastMath(void);
 
 /* The built-in matrix multiplication kernel. */
-YV_EXPORT void defaultMatMul(double **mR, double **mA, int rA, int cA, double **mB, int rB,
-                             int cB, int fTransA, int fTransB);
+YV_EXPORT void defaultMatMul(double **mR, double **mA, int rA, int cA, double **mB, int rB, int cB, int fTransA,
+                             int fTransB);
 
 /* Matrix products through the MatMul slot; each returns mR. */
 YV_EXPORT double **MatAB(double **mA, int rA, int cA, double **mB, int cB, double **mR);
@@ -70,11 +69,9 @@ YV_EXPORT double DTraceAB(double **mA, double **mB, int r, int c);
 YV_EXPORT double DVecsum(const double *v, int n);
 YV_EXPORT double DVecXtY(const double *x, const double *y, int n);
 YV_EXPORT double **MatXXt(double **mX, int i1, int i2, int c, double **mR);
-YV_EXPORT double **MatXXtVec(double **mX, int i1, int i2, int c, const double *vMean,
-                             double **mR);
+YV_EXPORT double **MatXXtVec(double **mX, int i1, int i2, int c, const double *vMean, double **mR);
 YV_EXPORT double **MatXtXtt(double **mX, int r, int j1, int j2, double **mR);
-YV_EXPORT double **MatXtZtt(double **mX, int r, int j1, int j2, double **mZ, int rZ,
-                            double **mR);
+YV_EXPORT double **MatXtZtt(double **mX, int r, int j1, int j2, double **mZ, int rZ, double **mR);
 YV_EXPORT double **MatS1S2(double **mS, double **mT, int n);
 YV_EXPORT double **MatBSBt(double **mB, int rB, double **mS, int cB, double **mR);
 YV_EXPORT double **MatBtSB(double **mB, int rB, double **mS, int cB, double **mR);

@@ -33,19 +33,15 @@ YV_EXPORT int iDefaultInvertsym(double **m, int n, double *pLogDet);
 
 /* Band L D L' with p diagonals held as p rows of n doubles. */
 YV_EXPORT int ILDLbandDec(double **mBand, double *vD, int p, int n);
-YV_EXPORT void LDLbandSolve(double **mBand, const double *vD, double *x, const double *b, int p,
-                            int n);
+YV_EXPORT void LDLbandSolve(double **mBand, const double *vD, double *x, const double *b, int p, int n);
 
 /* Crout L U with partial pivoting. */
-YV_EXPORT int ILUPdec(double **m, int n, int *piPiv, double *pLogDet, int *pSign,
-                      double **mWork);
+YV_EXPORT int ILUPdec(double **m, int n, int *piPiv, double *pLogDet, int *pSign, double **mWork);
 YV_EXPORT int ILUPdecNoPiv(double **m, int n);
 YV_EXPORT int ILUPlogdet(double **mLU, int n, const int *piPiv, double tol, double *pLogDet);
 YV_EXPORT void LUPsolve(double **mL, double **mU, const int *piPiv, double *vB, int n);
-YV_EXPORT void LUPsolveEx(double **mL, double **mU, const int *piPiv, double **mB, int n, int m,
-                          int fDiagL);
-YV_EXPORT void LUsolveEx(double **mL, double **mU, double **mB, int n, int m, int fDiagL,
-                         int fLowerRHS);
+YV_EXPORT void LUPsolveEx(double **mL, double **mU, const int *piPiv, double **mB, int n, int m, int fDiagL);
+YV_EXPORT void LUsolveEx(double **mL, double **mU, double **mB, int n, int m, int fDiagL, int fLowerRHS);
 YV_EXPORT void LUPsolveInv(double **mL, double **mU, const int *piPiv, double **mInv, int n);
 YV_EXPORT int iDefaultInvert(double **m, int n, double *pLogDet, int *pSign);
 

@@ -40,12 +40,10 @@ YV_EXPORT int DoubleIsEqual(double a, double b);
  * (precisions above YV_PRINTDOUBLE_MAXPREC count as that), so buf must hold
  * max(prec, 5) + 8 bytes; 40 bytes always suffice for prec <= 32. */
 #define YV_PRINTDOUBLE_MAXPREC 1000
-YV_EXPORT char *StrPrintDouble(char *buf, double x, int width, int prec,
-                               int fCompact, int fLeadZero, int cMinDecimals);
+YV_EXPORT char *StrPrintDouble(char *buf, double x, int width, int prec, int fCompact, int fLeadZero, int cMinDecimals);
 /* The same text, made in a 40-character temporary: precisions above 32 count
  * as 32, so the text has at most 39 characters and dst must hold 40 bytes. */
-YV_EXPORT char *TcsPrintDouble(char *dst, double x, int width, int prec,
-                               int fCompact, int fLeadZero, int cMinDecimals);
+YV_EXPORT char *TcsPrintDouble(char *dst, double x, int width, int prec, int fCompact, int fLeadZero, int cMinDecimals);
 
 YV_EXTERN_C_END
 

@@ -13,8 +13,8 @@
 #include "yvvalue.h"
 
 /* Results of IYvWriteObjectFile. */
-#define YV_OBJECT_WRITTEN 0
-#define YV_OBJECT_CANNOT_OPEN 1 /* nothing reported; the caller says so */
+#define YV_OBJECT_WRITTEN      0
+#define YV_OBJECT_CANNOT_OPEN  1 /* nothing reported; the caller says so */
 #define YV_OBJECT_WRITE_FAILED 2 /* link error 3 reported; no file left */
 
 YV_EXTERN_C_BEGIN
@@ -32,8 +32,7 @@ YV_EXPORT int IYvGetSymbolStack(FILE *stream, int count, int codeBase, int **map
 YV_EXPORT int IYvGetPcodeStackSize(FILE *stream);
 /* Reads count instructions into code from *codeCount on, relocating their
  * operands, adds count to *codeCount and frees map. */
-YV_EXPORT int IYvGetPcodeStack(FILE *stream, int count, PcodeInstr *code, int *codeCount,
-                               int literalBase, int *map);
+YV_EXPORT int IYvGetPcodeStack(FILE *stream, int count, PcodeInstr *code, int *codeCount, int literalBase, int *map);
 
 /* Appends the object file open on stream to the open code unit and closes
  * the stream; 0 when all went well, else the number of errors.  After a

@@ -22,12 +22,12 @@
 #define YV_MAIN_EXIT_CALL_MAX 10
 
 /* Warning classes of YvRunWarning. */
-#define YV_WARN_DECOMPOSITION 0
-#define YV_WARN_ITERATIONS 1
-#define YV_WARN_CONCATENATION 2
-#define YV_WARN_NONINTEGER 3
+#define YV_WARN_DECOMPOSITION    0
+#define YV_WARN_ITERATIONS       1
+#define YV_WARN_CONCATENATION    2
+#define YV_WARN_NONINTEGER       3
 #define YV_WARN_MATRIX_AS_VECTOR 4
-#define YV_WARN_TEXT 5
+#define YV_WARN_TEXT             5
 
 typedef void (*YvMainExitFunction)(void);
 
@@ -83,10 +83,8 @@ YV_EXPORT void YvRunSetDebug(YvValue *pvBreakAP, YvValue *pvBreakAPout, int fSte
 YV_EXPORT int YvRunDebugGo(void);
 YV_EXPORT void YvRunGetCallInfo(int *cDeclArgs, int *iNameBase, int *cNames, int *iFileNameLit);
 YV_EXPORT void YvRunSetCallInfo(int cDeclArgs, int iNameBase, int cNames, int iFileNameLit);
-YV_EXPORT void YvRunGetStackInfo(YvValue **ppvStack, YvValue **ppvSP, YvValue **ppvAP,
-                                 YvValue **ppvBP);
-YV_EXPORT void YvRunSetStackInfo(YvValue *pvStackNew, YvValue *pvSPNew, YvValue *pvAPNew,
-                                 YvValue *pvBPNew);
+YV_EXPORT void YvRunGetStackInfo(YvValue **ppvStack, YvValue **ppvSP, YvValue **ppvAP, YvValue **ppvBP);
+YV_EXPORT void YvRunSetStackInfo(YvValue *pvStackNew, YvValue *pvSPNew, YvValue *pvAPNew, YvValue *pvBPNew);
 YV_EXPORT int YvRunGetPcodeAddress(void);
 YV_EXPORT void YvRunSetPcodeAddress(int index);
 YV_EXPORT YvValue *YvRunGetStackTop(void);
@@ -112,15 +110,12 @@ YV_EXPORT void YvRunUserWarning(const char *name, const char *text);
 
 /* ---- Call-backs into running code and objects --------------------------- */
 
-YV_EXPORT int FYvRunCallBack(YvValue *function, YvValue *result, YvValue *args, int count,
-                             int fReport);
+YV_EXPORT int FYvRunCallBack(YvValue *function, YvValue *result, YvValue *args, int count, int fReport);
 YV_EXPORT int FYvCallBack(YvValue *function, YvValue *result, YvValue *args, int count);
 YV_EXPORT int FYvRunNewObject(const char *className, YvValue *object, YvValue *args, int count);
 YV_EXPORT int FYvCreateObject(const char *className, YvValue *object, YvValue *args, int count);
-YV_EXPORT int FYvRunCallBackMember(YvValue *object, const char *name, YvValue *result,
-                                   YvValue *args, int count);
-YV_EXPORT int FYvCallBackMember(YvValue *object, const char *name, YvValue *result,
-                                YvValue *args, int count);
+YV_EXPORT int FYvRunCallBackMember(YvValue *object, const char *name, YvValue *result, YvValue *args, int count);
+YV_EXPORT int FYvCallBackMember(YvValue *object, const char *name, YvValue *result, YvValue *args, int count);
 YV_EXPORT void YvRunDeleteObject(YvValue *object);
 YV_EXPORT void YvDeleteObject(YvValue *object);
 YV_EXPORT YvValue *GetDataMember(YvValue *object, const char *name);

@@ -16,7 +16,7 @@
 /* Longest identifier. */
 #define YV_SCAN_NAME_MAX 60
 /* Number of define slots and of nested include files. */
-#define YV_SCAN_MAX_DEFINES 256
+#define YV_SCAN_MAX_DEFINES  256
 #define YV_SCAN_MAX_INCLUDES 11
 
 YV_EXTERN_C_BEGIN

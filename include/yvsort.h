@@ -19,8 +19,7 @@ YV_EXPORT int IsDbMissing(double x);
  * ([variable][observation]) after loading: counts values with abs(x) > 1e30
  * (reported when fWarn is set) and, with fMissing set, turns -9999.99 into
  * the missing value; warnings go to the text window. */
-YV_EXPORT void CheckData(double **vars, int iFirst, int iLast, int tFirst, int tLast,
-                         int fMissing, int fWarn);
+YV_EXPORT void CheckData(double **vars, int iFirst, int iLast, int tFirst, int tLast, int fMissing, int fWarn);
 
 /* Missing values to the front, the rest ascending; returns n, or 0 when
  * n < 1 or every element is missing. */

@@ -33,8 +33,7 @@ YV_EXPORT void YvSetIncludePath(const char *text);
 YV_EXPORT const char *YvGetIncludePath(void);
 /* Opens name for binary reading by search; dst (dstSize bytes) receives the
  * path last tried. ext is the default extension (or NULL / ""). */
-YV_EXPORT FILE *YvFileOpenSearch(const char *name, int fRel, int fAsGiven,
-                                 char *dst, size_t dstSize, const char *ext);
+YV_EXPORT FILE *YvFileOpenSearch(const char *name, int fRel, int fAsGiven, char *dst, size_t dstSize, const char *ext);
 
 /* Program argument list (owned copies) and the main argument list (kept as
  * given). */

@@ -14,21 +14,21 @@
 YV_EXTERN_C_BEGIN
 
 /* Kinds of slot. */
-#define DS_FREE 0
+#define DS_FREE   0
 #define DS_VECTOR 1
-#define DS_BYTES 2
+#define DS_BYTES  2
 #define DS_MATRIX 4
 
 #define DS_BLOCK_SLOTS 256
 
 typedef struct DsValue {
-    int iKind;        /* DS_FREE, DS_VECTOR, DS_BYTES or DS_MATRIX */
-    int cCount;       /* doubles (vector) or bytes (block) */
-    void *pData;      /* the vector or byte block, owned */
-    double **mData;   /* matrix of kind DS_MATRIX, owned */
+    int iKind;      /* DS_FREE, DS_VECTOR, DS_BYTES or DS_MATRIX */
+    int cCount;     /* doubles (vector) or bytes (block) */
+    void *pData;    /* the vector or byte block, owned */
+    double **mData; /* matrix of kind DS_MATRIX, owned */
     int cLeases;
-    int iSlot;        /* block index * 256 + index in the block */
-    void *pOwned1;    /* further owned pointers, freed on release */
+    int iSlot;     /* block index * 256 + index in the block */
+    void *pOwned1; /* further owned pointers, freed on release */
     void *pOwned2;
     int iSpare;
 } DsValue;

@@ -41,7 +41,8 @@ YV_EXPORT void PopWarningMessage(const char *text);
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))
 #endif
-YV_EXPORT int SWprintf(const char *fmt, ...);
+YV_EXPORT int
+SWprintf(const char *fmt, ...);
 /* Writes a text to the window (through the buffer while buffering); a null or
  * empty text does nothing. Returns the result of puts, or 0 when nothing was
  * handed to the window. */
@@ -67,8 +68,8 @@ YV_EXPORT const char *SNormal(void);
  * columns with optional row and column labels (string tables of the printed
  * rows and columns; null entries print as empty labels). Returns 1, or 0 when
  * there was no matrix to print (null m, or no rows or columns). */
-YV_EXPORT int WPutMatrix(double **m, int r, int c, int fTranspose, int fLower, char **rowLabels,
-                         char **colLabels, const char *title);
+YV_EXPORT int WPutMatrix(double **m, int r, int c, int fTranspose, int fLower, char **rowLabels, char **colLabels,
+                         const char *title);
 /* WPutMatrix of the c values at v as a 1 x c matrix without row labels. */
 YV_EXPORT int WPutVector(double *v, int c, char **colLabels, const char *title);
 

@@ -14,113 +14,113 @@
 
 /* Token codes. */
 enum YvTokenCode {
-    YVTK_NONE = 0,           /* no token (operator routine: not an operator) */
-    YVTK_AMP = 32,           /* & */
-    YVTK_ANDAND = 33,        /* && */
+    YVTK_NONE = 0,    /* no token (operator routine: not an operator) */
+    YVTK_AMP = 32,    /* & */
+    YVTK_ANDAND = 33, /* && */
     YVTK_ARRAY = 34,
     YVTK_BREAK = 35,
     YVTK_CASE = 36,
     YVTK_CHAR = 37,
     YVTK_CLASS = 38,
-    YVTK_SCOPE = 39,         /* :: */
-    YVTK_COLON = 40,         /* : */
+    YVTK_SCOPE = 39, /* :: */
+    YVTK_COLON = 40, /* : */
     YVTK_COMMA = 41,
     YVTK_CONST = 42,
     YVTK_CONTINUE = 43,
-    YVTK_DEC = 44,           /* -- */
+    YVTK_DEC = 44, /* -- */
     YVTK_DECL = 45,
     YVTK_DEFAULT = 46,
     YVTK_DELETE = 47,
-    YVTK_DIV = 48,           /* / */
-    YVTK_DIVASSIGN = 49,     /* /= */
+    YVTK_DIV = 48,       /* / */
+    YVTK_DIVASSIGN = 49, /* /= */
     YVTK_DO = 50,
-    YVTK_DOT = 51,           /* . */
-    YVTK_DOTCOLON = 52,      /* .: */
-    YVTK_DOTDIV = 53,        /* ./ */
-    YVTK_DOTMUL = 54,        /* .* */
-    YVTK_DOTPOW = 55,        /* .^ */
-    YVTK_DOTQUEST = 56,      /* .? */
+    YVTK_DOT = 51,      /* . */
+    YVTK_DOTCOLON = 52, /* .: */
+    YVTK_DOTDIV = 53,   /* ./ */
+    YVTK_DOTMUL = 54,   /* .* */
+    YVTK_DOTPOW = 55,   /* .^ */
+    YVTK_DOTQUEST = 56, /* .? */
     YVTK_DOUBLE = 57,
-    YVTK_ELLIPSIS = 58,      /* ... */
+    YVTK_ELLIPSIS = 58, /* ... */
     YVTK_ELSE = 59,
     YVTK_ENUM = 60,
-    YVTK_EOF = 61,           /* <eof> */
-    YVTK_ASSIGN = 62,        /* = */
-    YVTK_DOTEQ = 63,         /* .== */
+    YVTK_EOF = 61,    /* <eof> */
+    YVTK_ASSIGN = 62, /* = */
+    YVTK_DOTEQ = 63,  /* .== */
     YVTK_EXTERN = 64,
     YVTK_FOR = 65,
-    YVTK_DOTGE = 66,         /* .>= */
+    YVTK_DOTGE = 66, /* .>= */
     YVTK_GOTO = 67,
-    YVTK_DOTGT = 68,         /* .> */
-    YVTK_HASH = 69,          /* # */
-    YVTK_TILDE = 70,         /* ~ */
-    YVTK_TILDEASSIGN = 71,   /* ~= */
-    YVTK_IDENT = 72,         /* <identifier> */
+    YVTK_DOTGT = 68,       /* .> */
+    YVTK_HASH = 69,        /* # */
+    YVTK_TILDE = 70,       /* ~ */
+    YVTK_TILDEASSIGN = 71, /* ~= */
+    YVTK_IDENT = 72,       /* <identifier> */
     YVTK_IF = 73,
-    YVTK_INC = 74,           /* ++ */
+    YVTK_INC = 74, /* ++ */
     YVTK_INLINE = 75,
     YVTK_INT = 76,
-    YVTK_KRON = 77,          /* ** */
-    YVTK_LBRACE = 78,        /* { */
-    YVTK_LBRACKET = 79,      /* [ */
-    YVTK_DOTLE = 80,         /* .<= */
-    YVTK_DOTLT = 81,         /* .< */
-    YVTK_DBLCONST = 82,      /* <double> */
-    YVTK_HEXDBLCONST = 83,   /* <hex double> */
-    YVTK_INTCONST = 84,      /* <int> */
-    YVTK_STRCONST = 85,      /* <string> */
-    YVTK_LPAREN = 86,        /* ( */
+    YVTK_KRON = 77,        /* ** */
+    YVTK_LBRACE = 78,      /* { */
+    YVTK_LBRACKET = 79,    /* [ */
+    YVTK_DOTLE = 80,       /* .<= */
+    YVTK_DOTLT = 81,       /* .< */
+    YVTK_DBLCONST = 82,    /* <double> */
+    YVTK_HEXDBLCONST = 83, /* <hex double> */
+    YVTK_INTCONST = 84,    /* <int> */
+    YVTK_STRCONST = 85,    /* <string> */
+    YVTK_LPAREN = 86,      /* ( */
     YVTK_MATRIX = 87,
-    YVTK_ARROW = 88,         /* -> */
-    YVTK_MINUS = 89,         /* - */
-    YVTK_SUBASSIGN = 90,     /* -= */
-    YVTK_MUL = 91,           /* * */
-    YVTK_MULASSIGN = 92,     /* *= */
+    YVTK_ARROW = 88,     /* -> */
+    YVTK_MINUS = 89,     /* - */
+    YVTK_SUBASSIGN = 90, /* -= */
+    YVTK_MUL = 91,       /* * */
+    YVTK_MULASSIGN = 92, /* *= */
     YVTK_NEW = 93,
-    YVTK_NOT = 94,           /* ! */
-    YVTK_DOTNE = 95,         /* .!= */
-    YVTK_NOTOKEN = 96,       /* <notoken> */
+    YVTK_NOT = 94,     /* ! */
+    YVTK_DOTNE = 95,   /* .!= */
+    YVTK_NOTOKEN = 96, /* <notoken> */
     YVTK_OPERATOR = 97,
-    YVTK_OROR = 98,          /* || */
-    YVTK_PLUS = 99,          /* + */
-    YVTK_ADDASSIGN = 100,    /* += */
-    YVTK_POW = 101,          /* ^ */
-    YVTK_QUEST = 102,        /* ? */
-    YVTK_RBRACE = 103,       /* } */
-    YVTK_RBRACKET = 104,     /* ] */
+    YVTK_OROR = 98,       /* || */
+    YVTK_PLUS = 99,       /* + */
+    YVTK_ADDASSIGN = 100, /* += */
+    YVTK_POW = 101,       /* ^ */
+    YVTK_QUEST = 102,     /* ? */
+    YVTK_RBRACE = 103,    /* } */
+    YVTK_RBRACKET = 104,  /* ] */
     YVTK_RETURN = 105,
-    YVTK_RPAREN = 106,       /* ) */
-    YVTK_SEMICOLON = 107,    /* ; */
-    YVTK_SHL = 108,          /* << */
+    YVTK_RPAREN = 106,    /* ) */
+    YVTK_SEMICOLON = 107, /* ; */
+    YVTK_SHL = 108,       /* << */
     YVTK_SHORT = 109,
-    YVTK_SHR = 110,          /* >> */
+    YVTK_SHR = 110, /* >> */
     YVTK_STATIC = 111,
     YVTK_STRING = 112,
     YVTK_SWITCH = 113,
     YVTK_THIS = 114,
-    YVTK_TRANSPOSE = 115,    /* ' */
-    YVTK_UMINUS = 116,       /* Unary - */
-    YVTK_BAR = 117,          /* | */
-    YVTK_BARASSIGN = 118,    /* |= */
+    YVTK_TRANSPOSE = 115, /* ' */
+    YVTK_UMINUS = 116,    /* Unary - */
+    YVTK_BAR = 117,       /* | */
+    YVTK_BARASSIGN = 118, /* |= */
     YVTK_VIRTUAL = 119,
     YVTK_WHILE = 120,
-    YVTK_PRAGMA = 121,       /* #pragma (no text) */
-    YVTK_XTX = 122,          /* X'X */
-    YVTK_EQ = 123,           /* == */
-    YVTK_GE = 124,           /* >= */
-    YVTK_GT = 125,           /* > */
-    YVTK_LE = 126,           /* <= */
-    YVTK_LT = 127,           /* < */
-    YVTK_NE = 128,           /* != */
-    YVTK_DOTANDAND = 129,    /* .&& */
-    YVTK_DOTOROR = 130,      /* .|| */
-    YVTK_BRACKETS = 131,     /* [] */
+    YVTK_PRAGMA = 121,    /* #pragma (no text) */
+    YVTK_XTX = 122,       /* X'X */
+    YVTK_EQ = 123,        /* == */
+    YVTK_GE = 124,        /* >= */
+    YVTK_GT = 125,        /* > */
+    YVTK_LE = 126,        /* <= */
+    YVTK_LT = 127,        /* < */
+    YVTK_NE = 128,        /* != */
+    YVTK_DOTANDAND = 129, /* .&& */
+    YVTK_DOTOROR = 130,   /* .|| */
+    YVTK_BRACKETS = 131,  /* [] */
     YVTK_DESTRUCT = 132,
-    YVTK_XYT = 163,          /* XY' */
-    YVTK_IMPORT = 164,       /* #import (no text) */
-    YVTK_CPLXCONST = 165,    /* <complex double> */
-    YVTK_PERCENT = 166,      /* % */
-    YVTK_INT2DBL = 167,      /* <int2dbl> */
+    YVTK_XYT = 163,       /* XY' */
+    YVTK_IMPORT = 164,    /* #import (no text) */
+    YVTK_CPLXCONST = 165, /* <complex double> */
+    YVTK_PERCENT = 166,   /* % */
+    YVTK_INT2DBL = 167,   /* <int2dbl> */
     YVTK_NAMESPACE = 168,
     YVTK_DOTMULASSIGN = 169, /* .*= */
     YVTK_DOTDIVASSIGN = 170, /* ./= */
@@ -132,7 +132,7 @@ enum YvTokenCode {
     /* GAUSS dialect */
     YVTK_G_CALL = 180,
     YVTK_G_DATALOOP = 181,
-    YVTK_G_SEMISEMI = 182,   /* ;; */
+    YVTK_G_SEMISEMI = 182, /* ;; */
     YVTK_G_DECLARE = 183,
     YVTK_DOTTRANSPOSE = 184, /* .' */
     YVTK_G_ELSEIF = 185,
@@ -142,40 +142,40 @@ enum YvTokenCode {
     YVTK_G_ENDO = 189,
     YVTK_G_ENDP = 190,
     YVTK_G_EQV = 191,
-    YVTK_G_DOTEQV = 192,     /* .eqv */
+    YVTK_G_DOTEQV = 192, /* .eqv */
     YVTK_G_EXTERNAL = 193,
-    YVTK_G_FACTORIAL = 194,  /* ! */
+    YVTK_G_FACTORIAL = 194, /* ! */
     YVTK_G_FN = 195,
     YVTK_G_GOSUB = 196,
     YVTK_G_KEYWORD = 197,
     YVTK_G_LET = 198,
     YVTK_G_LOCAL = 199,
-    YVTK_G_HDIRPROD = 200,   /* *~ */
-    YVTK_G_DOTNOT = 201,     /* .not */
+    YVTK_G_HDIRPROD = 200, /* *~ */
+    YVTK_G_DOTNOT = 201,   /* .not */
     YVTK_G_POP = 202,
     YVTK_G_PROC = 203,
     YVTK_G_RETP = 204,
-    YVTK_G_SPACE = 205,      /* <space> */
+    YVTK_G_SPACE = 205, /* <space> */
     YVTK_G_UNTIL = 206,
     YVTK_G_XOR = 207,
-    YVTK_G_DOTXOR = 208,     /* .xor */
-    YVTK_G_DOLLAR = 209,     /* $ */
+    YVTK_G_DOTXOR = 208, /* .xor */
+    YVTK_G_DOLLAR = 209, /* $ */
     /* GAUSS string operators (no text) */
-    YVTK_G_STRPLUS = 210,    /* $+ */
-    YVTK_G_STRTILDE = 211,   /* $~ */
-    YVTK_G_STRBAR = 212,     /* $| */
-    YVTK_G_STRLT = 220,      /* $< */
-    YVTK_G_STRLE = 221,      /* $<= */
-    YVTK_G_STREQ = 222,      /* $== */
-    YVTK_G_STRGE = 223,      /* $>= */
-    YVTK_G_STRGT = 224,      /* $> */
-    YVTK_G_STRNE = 225,      /* $/= */
-    YVTK_G_DOTSTRLT = 226,   /* .$< */
-    YVTK_G_DOTSTRLE = 227,   /* .$<= */
-    YVTK_G_DOTSTREQ = 228,   /* .$== */
-    YVTK_G_DOTSTRGE = 229,   /* .$>= */
-    YVTK_G_DOTSTRGT = 230,   /* .$> */
-    YVTK_G_DOTSTRNE = 231    /* .$/= */
+    YVTK_G_STRPLUS = 210,  /* $+ */
+    YVTK_G_STRTILDE = 211, /* $~ */
+    YVTK_G_STRBAR = 212,   /* $| */
+    YVTK_G_STRLT = 220,    /* $< */
+    YVTK_G_STRLE = 221,    /* $<= */
+    YVTK_G_STREQ = 222,    /* $== */
+    YVTK_G_STRGE = 223,    /* $>= */
+    YVTK_G_STRGT = 224,    /* $> */
+    YVTK_G_STRNE = 225,    /* $/= */
+    YVTK_G_DOTSTRLT = 226, /* .$< */
+    YVTK_G_DOTSTRLE = 227, /* .$<= */
+    YVTK_G_DOTSTREQ = 228, /* .$== */
+    YVTK_G_DOTSTRGE = 229, /* .$>= */
+    YVTK_G_DOTSTRGT = 230, /* .$> */
+    YVTK_G_DOTSTRNE = 231  /* .$/= */
 };
 
 /* P-code opcodes: their numbers are token numbers. Any other number is not
@@ -228,7 +228,7 @@ enum YvOpcode {
 
 /* Number of distinct p-code opcodes and the size of a table indexed by
  * opcode (0 to YVOP_JST). */
-#define YVOP_COUNT 43
+#define YVOP_COUNT      43
 #define YVOP_TABLE_SIZE 123
 
 /* One row of a keyword table. */

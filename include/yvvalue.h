@@ -41,39 +41,39 @@
 #include "yvexport.h"
 
 /* ValueType codes (low 4 bits of word 0). */
-#define YVT_INT 1
-#define YVT_DOUBLE 2
-#define YVT_MATRIX 3
-#define YVT_STRING 4
-#define YVT_ARRAY 5
-#define YVT_FUNCTION 6
-#define YVT_CLASS 7
-#define YVT_VECTOR 8
+#define YVT_INT         1
+#define YVT_DOUBLE      2
+#define YVT_MATRIX      3
+#define YVT_STRING      4
+#define YVT_ARRAY       5
+#define YVT_FUNCTION    6
+#define YVT_CLASS       7
+#define YVT_VECTOR      8
 #define YVT_LIBFUNCTION 9
-#define YVT_RANGE 10
-#define YVT_FILE 11
-#define YVT_IMPORT 12
-#define YVT_MASK 0xFu
+#define YVT_RANGE       10
+#define YVT_FILE        11
+#define YVT_IMPORT      12
+#define YVT_MASK        0xFu
 
 /* Flag bits of word 0. */
-#define YVF_NULL 0x10u        /* no content; an int with it is a code address */
-#define YVF_EXTERN 0x20u      /* declared only, not yet defined or linked */
-#define YVF_STATIC 0x40u      /* static member */
-#define YVF_CONST 0x80u       /* may not be assigned or changed in place */
-#define YVF_GLOBAL 0x100u     /* global variable */
-#define YVF_INDEX 0x200u      /* array made by indexing: elements share content */
-#define YVF_ARG 0x400u        /* argument */
-#define YVF_OWNED 0x800u      /* the record owns its storage */
-#define YVF_MEMBER 0x1000u    /* member; member function or bound member function */
-#define YVF_INLINE 0x2000u    /* shown by the debugger only */
-#define YVF_ADDRESS 0x4000u   /* on an array: a reference to another record */
-#define YVF_VIRTUAL 0x8000u   /* virtual member function */
-#define YVF_VEC_LIST 0x10000u   /* vector: index list */
-#define YVF_VEC_RANGE 0x20000u  /* vector: range */
-#define YVF_VEC_SCALAR 0x40000u /* vector: made by indexing a scalar */
+#define YVF_NULL          0x10u    /* no content; an int with it is a code address */
+#define YVF_EXTERN        0x20u    /* declared only, not yet defined or linked */
+#define YVF_STATIC        0x40u    /* static member */
+#define YVF_CONST         0x80u    /* may not be assigned or changed in place */
+#define YVF_GLOBAL        0x100u   /* global variable */
+#define YVF_INDEX         0x200u   /* array made by indexing: elements share content */
+#define YVF_ARG           0x400u   /* argument */
+#define YVF_OWNED         0x800u   /* the record owns its storage */
+#define YVF_MEMBER        0x1000u  /* member; member function or bound member function */
+#define YVF_INLINE        0x2000u  /* shown by the debugger only */
+#define YVF_ADDRESS       0x4000u  /* on an array: a reference to another record */
+#define YVF_VIRTUAL       0x8000u  /* virtual member function */
+#define YVF_VEC_LIST      0x10000u /* vector: index list */
+#define YVF_VEC_RANGE     0x20000u /* vector: range */
+#define YVF_VEC_SCALAR    0x40000u /* vector: made by indexing a scalar */
 #define YVF_GAUSS_KEYWORD 0x80000u
-#define YVF_PUBLIC 0x400000u
-#define YVF_UNIT_STATIC 0x800000u /* static to its compilation unit until linked */
+#define YVF_PUBLIC        0x400000u
+#define YVF_UNIT_STATIC   0x800000u /* static to its compilation unit until linked */
 
 /* A vector range whose last index means "up to the end". */
 #define YV_RANGE_TO_END (-256)
@@ -133,10 +133,7 @@ _Static_assert(sizeof(PcodeInstr) == 8, "PcodeInstr is two 32-bit words");
 #endif
 
 static inline int YvValType(const YvValue *v) { return (int)(v->type & YVT_MASK); }
-static inline int YvValIsAddress(const YvValue *v)
-{
-    return YvValType(v) == YVT_ARRAY && (v->type & YVF_ADDRESS) != 0;
-}
+static inline int YvValIsAddress(const YvValue *v) { return YvValType(v) == YVT_ARRAY && (v->type & YVF_ADDRESS) != 0; }
 
 YV_EXTERN_C_BEGIN
 

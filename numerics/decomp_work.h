@@ -13,10 +13,7 @@ template <typename T>
 class DecompWork {
 public:
     // n below 1 still gets one element, so that a valid pointer means success.
-    explicit DecompWork(int n)
-        : p_(static_cast<T *>(std::malloc(sizeof(T) * static_cast<size_t>(n > 0 ? n : 1))))
-    {
-    }
+    explicit DecompWork(int n) : p_(static_cast<T *>(std::malloc(sizeof(T) * static_cast<size_t>(n > 0 ? n : 1)))) { }
     ~DecompWork() { std::free(p_); }
     DecompWork(const DecompWork &) = delete;
     DecompWork &operator=(const DecompWork &) = delete;
@@ -30,7 +27,7 @@ private:
 
 class DecompBlock {
 public:
-    DecompBlock(int r, int c) : m_(MatAllocBlock(r, c)) {}
+    DecompBlock(int r, int c) : m_(MatAllocBlock(r, c)) { }
     ~DecompBlock() { MatFreeBlock(m_); }
     DecompBlock(const DecompBlock &) = delete;
     DecompBlock &operator=(const DecompBlock &) = delete;

@@ -85,8 +85,7 @@ extern "C" double **MatStandardize(double **out, double **X, int n, int k)
     return out;
 }
 
-extern "C" void Moments(double **X, int n, int k, int fSkipNaNInf, int fStandardize,
-                        int maxOrder, double **out)
+extern "C" void Moments(double **X, int n, int k, int fSkipNaNInf, int fStandardize, int maxOrder, double **out)
 {
     if (maxOrder < 0)
         return;
@@ -146,8 +145,8 @@ extern "C" void Moments(double **X, int n, int k, int fSkipNaNInf, int fStandard
     }
 }
 
-extern "C" double *VecDiscretize(const double *x, int n, double a, double b, double *counts, int m,
-                                 double *grid, int fLinear)
+extern "C" double *VecDiscretize(const double *x, int n, double a, double b, double *counts, int m, double *grid,
+                                 int fLinear)
 {
     if (m < 2)
         m = 2;

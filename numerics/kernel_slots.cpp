@@ -13,19 +13,16 @@
 // its slot.
 extern "C" {
 int iDefaultEigensym(double **m, int n, double *vEval, int fVectors) __attribute__((weak));
-int iDefaultEigen(double **m, int n, double *vRe, double *vIm, double **mEvec)
-    __attribute__((weak));
-int iDefaultFFT1d(double **out, double **in, int n, int fForward, int fComplexIn)
-    __attribute__((weak));
+int iDefaultEigen(double **m, int n, double *vRe, double *vIm, double **mEvec) __attribute__((weak));
+int iDefaultFFT1d(double **out, double **in, int n, int fForward, int fComplexIn) __attribute__((weak));
 }
 
 namespace {
 
 KernelTable defaultTable()
 {
-    return KernelTable{iDefaultCholeski, iDefaultInvertsym, iDefaultInvert,
-                       iDefaultEigensym, iDefaultEigen,     iDefaultDecQRtEx,
-                       iDefaultDecSVD,   iDefaultFFT1d,     defaultMatMul};
+    return KernelTable{iDefaultCholeski, iDefaultInvertsym, iDefaultInvert, iDefaultEigensym, iDefaultEigen,
+                       iDefaultDecQRtEx, iDefaultDecSVD,    iDefaultFFT1d,  defaultMatMul};
 }
 
 KernelTable s_slots = defaultTable();
@@ -39,87 +36,42 @@ Fn install(Fn &slot, Fn pf, Fn def)
 
 } // namespace
 
-const KernelTable &YvKernelSlots()
-{
-    return s_slots;
-}
+const KernelTable &YvKernelSlots() { return s_slots; }
 
-void ResetKernelSlots()
-{
-    s_slots = defaultTable();
-}
+void ResetKernelSlots() { s_slots = defaultTable(); }
 
-YvKnlCholeskiFn SetKnlCholeski(YvKnlCholeskiFn pf)
-{
-    return install(s_slots.choleski, pf, defaultTable().choleski);
-}
+YvKnlCholeskiFn SetKnlCholeski(YvKnlCholeskiFn pf) { return install(s_slots.choleski, pf, defaultTable().choleski); }
 
 YvKnlInvertsymFn SetKnlInvertsym(YvKnlInvertsymFn pf)
 {
     return install(s_slots.invertsym, pf, defaultTable().invertsym);
 }
 
-YvKnlInvertFn SetKnlInvert(YvKnlInvertFn pf)
-{
-    return install(s_slots.invert, pf, defaultTable().invert);
-}
+YvKnlInvertFn SetKnlInvert(YvKnlInvertFn pf) { return install(s_slots.invert, pf, defaultTable().invert); }
 
-YvKnlEigensymFn SetKnlEigensym(YvKnlEigensymFn pf)
-{
-    return install(s_slots.eigensym, pf, defaultTable().eigensym);
-}
+YvKnlEigensymFn SetKnlEigensym(YvKnlEigensymFn pf) { return install(s_slots.eigensym, pf, defaultTable().eigensym); }
 
-YvKnlEigenFn SetKnlEigen(YvKnlEigenFn pf)
-{
-    return install(s_slots.eigen, pf, defaultTable().eigen);
-}
+YvKnlEigenFn SetKnlEigen(YvKnlEigenFn pf) { return install(s_slots.eigen, pf, defaultTable().eigen); }
 
-YvKnlDecqrFn SetKnlDecqr(YvKnlDecqrFn pf)
-{
-    return install(s_slots.decqr, pf, defaultTable().decqr);
-}
+YvKnlDecqrFn SetKnlDecqr(YvKnlDecqrFn pf) { return install(s_slots.decqr, pf, defaultTable().decqr); }
 
-YvKnlDecsvdFn SetKnlDecsvd(YvKnlDecsvdFn pf)
-{
-    return install(s_slots.decsvd, pf, defaultTable().decsvd);
-}
+YvKnlDecsvdFn SetKnlDecsvd(YvKnlDecsvdFn pf) { return install(s_slots.decsvd, pf, defaultTable().decsvd); }
 
-YvKnlFFT1dFn SetKnlFFT1d(YvKnlFFT1dFn pf)
-{
-    return install(s_slots.fft1d, pf, defaultTable().fft1d);
-}
+YvKnlFFT1dFn SetKnlFFT1d(YvKnlFFT1dFn pf) { return install(s_slots.fft1d, pf, defaultTable().fft1d); }
 
-YvKnlMatMulFn SetKnlMatMul(YvKnlMatMulFn pf)
-{
-    return install(s_slots.matmul, pf, defaultTable().matmul);
-}
+YvKnlMatMulFn SetKnlMatMul(YvKnlMatMulFn pf) { return install(s_slots.matmul, pf, defaultTable().matmul); }
 
 // Front functions. An empty slot (its default not linked in) reports the
 // slot's failure code for "bad argument or no memory".
-int FPPtDec(double **m, int n)
-{
-    return s_slots.choleski(m, n) == 0;
-}
+int FPPtDec(double **m, int n) { return s_slots.choleski(m, n) == 0; }
 
-int ISymInvDet(double **m, int n, double *pLogDet)
-{
-    return s_slots.invertsym(m, n, pLogDet);
-}
+int ISymInvDet(double **m, int n, double *pLogDet) { return s_slots.invertsym(m, n, pLogDet); }
 
-int ISymInv(double **m, int n)
-{
-    return s_slots.invertsym(m, n, nullptr);
-}
+int ISymInv(double **m, int n) { return s_slots.invertsym(m, n, nullptr); }
 
-int IInvDet(double **m, int n, double *pLogDet, int *pSign)
-{
-    return s_slots.invert(m, n, pLogDet, pSign);
-}
+int IInvDet(double **m, int n, double *pLogDet, int *pSign) { return s_slots.invert(m, n, pLogDet, pSign); }
 
-int IInvert(double **m, int n)
-{
-    return s_slots.invert(m, n, nullptr, nullptr);
-}
+int IInvert(double **m, int n) { return s_slots.invert(m, n, nullptr, nullptr); }
 
 int IEigenSym(double **m, int n, double *vEval, int fVectors)
 {
@@ -136,8 +88,7 @@ int IDecQRtEx(double **mXt, int k, int T, int *piPiv, double *vTau)
     return s_slots.decqr ? s_slots.decqr(mXt, k, T, piPiv, vTau) : 0;
 }
 
-int IDecSVD(double **mA, int m, int n, double *vW, int fU, double **mU, int fV, double **mV,
-            int fSort)
+int IDecSVD(double **mA, int m, int n, double *vW, int fU, double **mU, int fV, double **mV, int fSort)
 {
     return s_slots.decsvd ? s_slots.decsvd(mA, m, n, vW, fU, mU, fV, mV, fSort) : -1;
 }

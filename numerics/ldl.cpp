@@ -124,10 +124,7 @@ int iDefaultInvertsym(double **m, int n, double *pLogDet)
 namespace {
 
 // Element (i, j), i - p < j <= i, of the band held as p rows of n doubles.
-inline double &bandAt(double **mBand, int p, int i, int j)
-{
-    return mBand[p - 1 - (i - j)][i];
-}
+inline double &bandAt(double **mBand, int p, int i, int j) { return mBand[p - 1 - (i - j)][i]; }
 
 } // namespace
 

@@ -32,8 +32,8 @@ void unPivotRowCol(double **m, int k, const int *piPiv)
 
 } // namespace
 
-extern "C" void OlsQRacc(double **mXt, int k, int T, int *piPiv, int rank, double *vTau,
-                         double **mYt, int n, double **mB, double **mXtXinv, double **mXtX)
+extern "C" void OlsQRacc(double **mXt, int k, int T, int *piPiv, int rank, double *vTau, double **mYt, int n,
+                         double **mB, double **mXtXinv, double **mXtX)
 {
     // Q'y in each row of Yt; the diagonal of Xt stands in for v_j's leading 1.
     for (int j = 0; j < rank; ++j) {
@@ -109,8 +109,7 @@ extern "C" void OlsQRacc(double **mXt, int k, int T, int *piPiv, int rank, doubl
     }
 }
 
-extern "C" int IOlsQR(double **mXt, int k, int T, double **mYt, int n, double **mB,
-                      double **mXtXinv, double **mXtX)
+extern "C" int IOlsQR(double **mXt, int k, int T, double **mYt, int n, double **mB, double **mXtXinv, double **mXtX)
 {
     if (k < 1 || T < 1)
         return 0;
@@ -126,8 +125,8 @@ extern "C" int IOlsQR(double **mXt, int k, int T, double **mYt, int n, double **
     return code;
 }
 
-extern "C" int IOlsNorm(double **mX, int k, int T, double **mY, int n, double **mB,
-                        double **mXtXinv, double **mXtX, int fTransposed)
+extern "C" int IOlsNorm(double **mX, int k, int T, double **mY, int n, double **mB, double **mXtXinv, double **mXtX,
+                        int fTransposed)
 {
     if (!mB || k < 1 || T < 1)
         return 0;

@@ -71,10 +71,7 @@ int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
     return 0;
 }
 
-inline double divOrZero(double s, double d)
-{
-    return d != 0.0 ? s / d : 0.0;
-}
+inline double divOrZero(double s, double d) { return d != 0.0 ? s / d : 0.0; }
 
 // Solves with the factors for m right-hand sides stored as rows of n.
 void luSolvet(double **mL, double **mU, double **mX, int n, int m, int fDiagL)
@@ -138,8 +135,7 @@ void solveUpperBlock(double **mU, double **mB, int i0, int i1, int cols)
     }
 }
 
-void luSolveBlocked(double **mL, double **mU, double **mB, int n, int m, int fDiagL,
-                    int fLowerRHS, double **mW)
+void luSolveBlocked(double **mL, double **mU, double **mB, int n, int m, int fDiagL, int fLowerRHS, double **mW)
 {
     std::vector<double *> view(kSolveBlock);
     if (mL)

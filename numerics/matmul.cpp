@@ -26,8 +26,7 @@ inline double dotShort(const double *x, const double *y, int n)
 
 // RA x RB dot products of length k >= 5, each in four lanes p0..p3.
 template <int RA, int RB>
-inline __attribute__((always_inline)) void dotTile(const double *const *a, const double *const *b,
-                                                   int k, double *out)
+inline __attribute__((always_inline)) void dotTile(const double *const *a, const double *const *b, int k, double *out)
 {
     v4d acc[RA][RB];
     for (int i = 0; i < RA; ++i)
@@ -63,9 +62,8 @@ inline void store(double *const *rRows, int r, int j, double s, int fSet)
 }
 
 template <int RA, int RB>
-inline __attribute__((always_inline)) void tileStore(const double *const *a, const double *const *b,
-                                                     int k, double *const *rRows, int r, int j,
-                                                     int fSet)
+inline __attribute__((always_inline)) void tileStore(const double *const *a, const double *const *b, int k,
+                                                     double *const *rRows, int r, int j, int fSet)
 {
     double out[RA * RB];
     dotTile<RA, RB>(a, b, k, out);
@@ -76,9 +74,9 @@ inline __attribute__((always_inline)) void tileStore(const double *const *a, con
 
 // One band of rows against columns 0..jEnd-1 of B (jEnd may differ per row
 // only through the triangle handled by the caller).
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void abtRowsKernel(
-    const double *const *aRows, int nRows, int k, const double *const *bRows, int nB,
-    double *const *rRows, int fSet, int fLower)
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void
+abtRowsKernel(const double *const *aRows, int nRows, int k, const double *const *bRows, int nB, double *const *rRows,
+              int fSet, int fLower)
 {
     int r = 0;
     for (; r + 2 <= nRows; r += 2) {
@@ -107,10 +105,7 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void abtRows
 constexpr int kBlockBudget = 12288; // doubles in one bK x bC block (96 KiB)
 constexpr int kMaxBlockSide = 96;
 
-inline int roundUp4(int x)
-{
-    return (x + 3) & ~3;
-}
+inline int roundUp4(int x) { return (x + 3) & ~3; }
 
 // Work blocks taken from the matrix cache and given back on every path.
 struct CacheBlock {
@@ -133,8 +128,7 @@ struct CacheBlock {
 // R (rR x cR) = op(A) op(B)' where op(A) is A (rR x k) or, with fTransA, the
 // transpose of A (k x rR); op(B) is B (cR x k) with fTransB, else the
 // transpose of B (k x cR). Result 0 when a work block cannot be had.
-int matABblocked(double **mA, int k, double **mB, int fTransA, int fTransB, double **mR, int rR,
-                 int cR)
+int matABblocked(double **mA, int k, double **mB, int fTransA, int fTransB, double **mR, int rR, int cR)
 {
     int bR, bK, bC;
     getBlockSize(rR, k, cR, fTransA, fTransB, &bR, &bK, &bC);
@@ -144,8 +138,7 @@ int matABblocked(double **mA, int k, double **mB, int fTransA, int fTransB, doub
     const bool fitsB = fTransB && bC == cR && bK == k;
     const bool fitsR = bR == rR && bC == cR;
     CacheBlock blkA, blkB, blkR;
-    if ((fTransA && !blkA.take(bR, bK)) || (!fitsB && !blkB.take(bC, bK)) ||
-        (!fitsR && !blkR.take(bR, bC)))
+    if ((fTransA && !blkA.take(bR, bK)) || (!fitsB && !blkB.take(bC, bK)) || (!fitsR && !blkR.take(bR, bC)))
         return 0;
 
     for (int i0 = 0; i0 < rR; i0 += bR) {
@@ -314,10 +307,7 @@ void plainAtB(double **mA, int rA, int cA, double **mB, int cB, double **mR, boo
     }
 }
 
-inline bool contiguousColumn(double **m, int rows)
-{
-    return rows == 1 || m[1] == m[0] + 1;
-}
+inline bool contiguousColumn(double **m, int rows) { return rows == 1 || m[1] == m[0] + 1; }
 
 } // namespace
 
@@ -340,8 +330,8 @@ double vecXtY(const double *x, const double *y, int n)
     return ((p[2] + p[1]) + p[3]) + p[0];
 }
 
-void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB,
-               double *const *mR, int fSet, int iFrom, int iTo, int kOff, int fLower)
+void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, double *const *mR, int fSet, int iFrom,
+               int iTo, int kOff, int fLower)
 {
     const int rows = std::min(nRows, iTo - iFrom);
     if (rows < 1 || nB < 1 || k < 1)
@@ -413,8 +403,7 @@ void matMirrorLower(double **m, int n)
             m[j][i] = m[i][j];
 }
 
-void defaultMatMul(double **mR, double **mA, int rA, int cA, double **mB, int rB, int cB,
-                   int fTransA, int fTransB)
+void defaultMatMul(double **mR, double **mA, int rA, int cA, double **mB, int rB, int cB, int fTransA, int fTransB)
 {
     if (!fTransA && !fTransB) { // A B
         if (cA == 0) {

@@ -10,8 +10,8 @@ double vecXtY(const double *x, const double *y, int n);
 // R[r][j] (= or +=) dot(row iFrom + r of A from column kOff, row j of B) over
 // k elements, for r < nRows with iFrom + r < iTo, and j from 0 to nB - 1
 // (to r when fLower). Sums as vecXtY.
-void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB,
-               double *const *mR, int fSet, int iFrom, int iTo, int kOff, int fLower);
+void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, double *const *mR, int fSet, int iFrom,
+               int iTo, int kOff, int fLower);
 
 // Blocking rule of the products.
 bool useBlockSize(int r, int k, int c, int fSym, int fBig);

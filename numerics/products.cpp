@@ -40,10 +40,7 @@ double **crossProductRows(double **mX, int i1, int i2, int c, const double *vMea
 }
 
 // S1[i][k] of the symmetric matrix held in the upper triangle of mS.
-inline double upperSym(double **mS, int i, int k)
-{
-    return k >= i ? mS[i][k] : mS[k][i];
-}
+inline double upperSym(double **mS, int i, int k) { return k >= i ? mS[i][k] : mS[k][i]; }
 
 } // namespace
 
@@ -133,10 +130,7 @@ double DVecsum(const double *v, int n)
     return s;
 }
 
-double DVecXtY(const double *x, const double *y, int n)
-{
-    return vecXtY(x, y, n);
-}
+double DVecXtY(const double *x, const double *y, int n) { return vecXtY(x, y, n); }
 
 double **MatXXt(double **mX, int i1, int i2, int c, double **mR)
 {
@@ -199,8 +193,7 @@ double **MatBSBt(double **mB, int rB, double **mS, int cB, double **mR)
     int b0 = 0;
     for (; b0 + kBSBtBlockRows <= rB; b0 += kBSBtBlockRows) {
         MatABt(mB + b0, kBSBtBlockRows, cB, mS, cB, mT);
-        matABtAdd(mT, kBSBtBlockRows, cB, mB, b0 + kBSBtBlockRows, mR + b0, 1, 0,
-                  kBSBtBlockRows, 0, 0);
+        matABtAdd(mT, kBSBtBlockRows, cB, mB, b0 + kBSBtBlockRows, mR + b0, 1, 0, kBSBtBlockRows, 0, 0);
     }
     for (int i = b0; i < rB; ++i) {
         for (int l = 0; l < cB; ++l)
@@ -287,7 +280,4 @@ double DDiagXtSXtt(int j, double **mX, double **mS, int n)
     return s;
 }
 
-double **MatSumOuter(double **mR, double **mX, int r, int c)
-{
-    return crossProductRows(mX, 0, r - 1, c, nullptr, mR);
-}
+double **MatSumOuter(double **mR, double **mX, int r, int c) { return crossProductRows(mX, 0, r - 1, c, nullptr, mR); }

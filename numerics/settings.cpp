@@ -16,20 +16,11 @@ void SetInvertEps(double eps)
         s_dInvertEps = eps;
 }
 
-double DGetInvertEps(void)
-{
-    return s_dInvertEps;
-}
+double DGetInvertEps(void) { return s_dInvertEps; }
 
-void SetFastMath(int f)
-{
-    s_fUsingFastMath = f;
-}
+void SetFastMath(int f) { s_fUsingFastMath = f; }
 
-int FUsingFastMath(void)
-{
-    return s_fUsingFastMath;
-}
+int FUsingFastMath(void) { return s_fUsingFastMath; }
 
 void ResetNumericSettings()
 {

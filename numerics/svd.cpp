@@ -17,10 +17,7 @@ namespace {
 constexpr double kMachineEps = 2.220446049250313e-16;
 constexpr int kMaxSweeps = 50;
 
-double signOf(double a, double b)
-{
-    return b >= 0.0 ? std::fabs(a) : -std::fabs(a);
-}
+double signOf(double a, double b) { return b >= 0.0 ? std::fabs(a) : -std::fabs(a); }
 
 // Rotation of columns i and j of a matrix with `rows` rows.
 void rotateCols(double **m, int rows, int i, int j, double c, double s)
@@ -204,8 +201,7 @@ void accumulateLeft(double **u, int m, int n, const double *w)
 
 // Diagonalises the bidiagonal form.  Returns 0, or k+1 when value k needs
 // more than kMaxSweeps sweeps.
-int diagonalise(double **u, int m, int n, double *w, double *e, double **v, bool fU, bool fV,
-                double eps)
+int diagonalise(double **u, int m, int n, double *w, double *e, double **v, bool fU, bool fV, double eps)
 {
     for (int k = n - 1; k >= 0; --k) {
         int sweeps = 0;
@@ -312,8 +308,8 @@ extern "C" double pythag(double a, double b)
     return big * std::sqrt(1.0 + r * r);
 }
 
-extern "C" int ISVDdec(double **mA, int m, int n, double *vW, int fU, double **mU, int fV,
-                       double **mV, double *vWork, int fSort)
+extern "C" int ISVDdec(double **mA, int m, int n, double *vW, int fU, double **mU, int fV, double **mV, double *vWork,
+                       int fSort)
 {
     if (m < n || (fV == 1 && !mV) || (mV == mA && fU == 1) || !mU || !vW || !vWork)
         return n;
@@ -330,8 +326,7 @@ extern "C" int ISVDdec(double **mA, int m, int n, double *vW, int fU, double **m
         accumulateRight(mU, n, vWork, mV);
     if (wantU)
         accumulateLeft(mU, m, n, vW);
-    const int code =
-        diagonalise(mU, m, n, vW, vWork, mV, wantU, wantV, norm * kMachineEps);
+    const int code = diagonalise(mU, m, n, vW, vWork, mV, wantU, wantV, norm * kMachineEps);
 
     if (fSort) {
         const int count = n - code;
@@ -355,8 +350,8 @@ extern "C" int ISVDdec(double **mA, int m, int n, double *vW, int fU, double **m
     return code;
 }
 
-extern "C" int iDefaultDecSVD(double **mA, int m, int n, double *vW, int fU, double **mU, int fV,
-                              double **mV, int fSort)
+extern "C" int iDefaultDecSVD(double **mA, int m, int n, double *vW, int fU, double **mU, int fV, double **mV,
+                              int fSort)
 {
     DecompWork<double> work(n);
     if (!work)

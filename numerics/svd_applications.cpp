@@ -55,10 +55,7 @@ double toleranceScale(double **m, int r, int c)
     return s == 0.0 ? 1.0 : s;
 }
 
-double zeroTolerance(double scale)
-{
-    return 10.0 * scale * DGetInvertEps();
-}
+double zeroTolerance(double scale) { return 10.0 * scale * DGetInvertEps(); }
 
 constexpr int kFrobeniusUpper = 'F';
 constexpr int kFrobeniusLower = 'f';

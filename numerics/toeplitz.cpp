@@ -7,10 +7,7 @@
 namespace {
 
 // r(k) of the autocovariances; those beyond the m given count as 0.
-inline double autocov(const double *vR, int m, int k)
-{
-    return k < m ? vR[k] : 0.0;
-}
+inline double autocov(const double *vR, int m, int k) { return k < m ? vR[k] : 0.0; }
 
 } // namespace
 

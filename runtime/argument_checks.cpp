@@ -22,8 +22,8 @@ const char *RunningName()
 {
     char description[YV_TYPESIZE_BUFFER];
     SYvGetTypeSize(description, found);
-    YvRunMessage("%s(): type error in argument %d; expected: %s, found: %s", RunningName(),
-                 argument, SYvGetTypeName(expectedType), description);
+    YvRunMessage("%s(): type error in argument %d; expected: %s, found: %s", RunningName(), argument,
+                 SYvGetTypeName(expectedType), description);
     YvRunError(kYvErrArgument, nullptr);
 }
 
@@ -55,11 +55,10 @@ void YvLibCheckMatrixSize(YvValue *args, int first, int last, int rows, int colu
     for (int i = first; i <= last; ++i) {
         NeedType(YVT_MATRIX, args, i);
         const YvValue *v = &args[i];
-        bool fits = (rows == 0 || columns == 0) ? IsEmptyMatrix(v)
-                                                : (v->w1 == rows && v->w2 == columns);
+        bool fits = (rows == 0 || columns == 0) ? IsEmptyMatrix(v) : (v->w1 == rows && v->w2 == columns);
         if (!fits) {
-            YvRunMessage("%s(): found matrix[%d][%d] but expected matrix[%d][%d] in argument %d",
-                         RunningName(), v->w1, v->w2, rows, columns, i + 1);
+            YvRunMessage("%s(): found matrix[%d][%d] but expected matrix[%d][%d] in argument %d", RunningName(), v->w1,
+                         v->w2, rows, columns, i + 1);
             YvRunError(kYvErrShape, nullptr);
         }
     }
@@ -71,8 +70,8 @@ void YvLibCheckSquareMatrix(YvValue *args, int first, int last)
         NeedType(YVT_MATRIX, args, i);
         const YvValue *v = &args[i];
         if (v->w1 != v->w2) {
-            YvRunMessage("%s(): found matrix[%d][%d] but expected square matrix in argument %d",
-                         RunningName(), v->w1, v->w2, i + 1);
+            YvRunMessage("%s(): found matrix[%d][%d] but expected square matrix in argument %d", RunningName(), v->w1,
+                         v->w2, i + 1);
             YvRunError(kYvErrShape, nullptr);
         }
     }
@@ -95,11 +94,10 @@ void YvLibCheckArrayMatrix(YvValue *args, int first, int last, double **block)
 void YvLibArgTypeError(int argument, int expectedType, int foundType)
 {
     if (expectedType < 0)
-        YvRunMessage("%s(): type error in argument %d; found: %s", RunningName(), argument,
-                     SYvGetTypeName(foundType));
+        YvRunMessage("%s(): type error in argument %d; found: %s", RunningName(), argument, SYvGetTypeName(foundType));
     else
-        YvRunMessage("%s(): type error in argument %d; expected: %s, found: %s", RunningName(),
-                     argument, SYvGetTypeName(expectedType), SYvGetTypeName(foundType));
+        YvRunMessage("%s(): type error in argument %d; expected: %s, found: %s", RunningName(), argument,
+                     SYvGetTypeName(expectedType), SYvGetTypeName(foundType));
     YvRunError(kYvErrArgument, nullptr);
 }
 

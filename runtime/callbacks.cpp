@@ -23,10 +23,8 @@ struct SavedRun {
 
     SavedRun()
         : iPcode(s_iPcode), cDeclArgs(s_cDeclArgs), iNameBase(s_iAPsymBase), cNames(s_cAPsyms),
-          iFileNameLit(s_iFileNameLit), fJumpMark(s_fRunJumpMark), ap(pvAP), bp(pvBP), sp(pvSP),
-          sIntFunc(s_sIntFunc)
-    {
-    }
+          iFileNameLit(s_iFileNameLit), fJumpMark(s_fRunJumpMark), ap(pvAP), bp(pvBP), sp(pvSP), sIntFunc(s_sIntFunc)
+    { }
 
     void Restore() const
     {
@@ -148,8 +146,7 @@ int FYvCreateObject(const char *className, YvValue *object, YvValue *args, int c
     return FYvRunNewObject(className, object, args, count);
 }
 
-int FYvRunCallBackMember(YvValue *object, const char *name, YvValue *result, YvValue *args,
-                         int count)
+int FYvRunCallBackMember(YvValue *object, const char *name, YvValue *result, YvValue *args, int count)
 {
     YvSymbol *member = YvRunFindFunctionMember(YvRunClassSymbol(object), name, true);
     if (!member || (member->val.type & YVF_EXTERN))
@@ -158,8 +155,7 @@ int FYvRunCallBackMember(YvValue *object, const char *name, YvValue *result, YvV
     return FYvRunCallBack(&f, result, args, count, 1);
 }
 
-int FYvCallBackMember(YvValue *object, const char *name, YvValue *result, YvValue *args,
-                      int count)
+int FYvCallBackMember(YvValue *object, const char *name, YvValue *result, YvValue *args, int count)
 {
     return FYvRunCallBackMember(object, name, result, args, count);
 }

@@ -28,13 +28,9 @@ enum : int {
 // function whose argument count they make up.
 constexpr int kMaxSpreadArray = 32;
 
-bool IsPlainArray(const YvValue *v)
-{
-    return YvValType(v) == YVT_ARRAY && !(v->type & YVF_ADDRESS);
-}
+bool IsPlainArray(const YvValue *v) { return YvValType(v) == YVT_ARRAY && !(v->type & YVF_ADDRESS); }
 
 int Abs(int k) { return k < 0 ? -k : k; }
-
 
 // Arrays made by indexing become owned arrays, views become matrices.
 void SettleArgument(YvValue *a)
@@ -45,10 +41,7 @@ void SettleArgument(YvValue *a)
         MaterialiseVector(a);
 }
 
-bool IsSpreadable(const YvValue *a)
-{
-    return IsPlainArray(a) && a->w1 >= 1 && a->w1 <= kMaxSpreadArray;
-}
+bool IsSpreadable(const YvValue *a) { return IsPlainArray(a) && a->w1 >= 1 && a->w1 <= kMaxSpreadArray; }
 
 // Replaces each small array argument by its elements when that makes the
 // count k; false when it does not.

@@ -231,8 +231,8 @@ int castToString(YvValue *v, int fReport)
 
 void castToArray(YvValue *v)
 {
-    std::unique_ptr<YvValue, decltype(&std::free)> block(
-        static_cast<YvValue *>(std::calloc(1, sizeof(YvValue))), &std::free);
+    std::unique_ptr<YvValue, decltype(&std::free)> block(static_cast<YvValue *>(std::calloc(1, sizeof(YvValue))),
+                                                         &std::free);
     if (!block)
         YvRunOutOfMemory();
     YvValue element = *v;

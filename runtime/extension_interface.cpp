@@ -42,20 +42,11 @@ int YvValGetDouble(YvValue *value, double *out)
 double **YvValGetMat(YvValue *value) { return CastTo(value, YVT_MATRIX) ? value->mat : nullptr; }
 int YvValGetMatr(YvValue *value) { return CastTo(value, YVT_MATRIX) ? value->w1 : 0; }
 int YvValGetMatc(YvValue *value) { return CastTo(value, YVT_MATRIX) ? value->w2 : 0; }
-int YvValGetMatrc(YvValue *value)
-{
-    return CastTo(value, YVT_MATRIX) ? value->w1 * value->w2 : 0;
-}
+int YvValGetMatrc(YvValue *value) { return CastTo(value, YVT_MATRIX) ? value->w1 * value->w2 : 0; }
 
-char *YvValGetString(const YvValue *value)
-{
-    return value && YvValType(value) == YVT_STRING ? value->str : nullptr;
-}
+char *YvValGetString(const YvValue *value) { return value && YvValType(value) == YVT_STRING ? value->str : nullptr; }
 
-int YvValGetStringLen(const YvValue *value)
-{
-    return value && YvValType(value) == YVT_STRING ? value->w1 : 0;
-}
+int YvValGetStringLen(const YvValue *value) { return value && YvValType(value) == YVT_STRING ? value->w1 : 0; }
 
 int YvValGetStringCopy(const YvValue *value, char *buffer, int size)
 {
@@ -72,15 +63,9 @@ int YvValGetStringCopy(const YvValue *value, char *buffer, int size)
     return 1;
 }
 
-YvValue *YvValGetArray(const YvValue *value)
-{
-    return value && YvValType(value) == YVT_ARRAY ? value->arr : nullptr;
-}
+YvValue *YvValGetArray(const YvValue *value) { return value && YvValType(value) == YVT_ARRAY ? value->arr : nullptr; }
 
-int YvValGetArrayLen(const YvValue *value)
-{
-    return value && YvValType(value) == YVT_ARRAY ? value->w1 : 0;
-}
+int YvValGetArrayLen(const YvValue *value) { return value && YvValType(value) == YVT_ARRAY ? value->w1 : 0; }
 
 YvValue *YvValGetArrayVal(const YvValue *value, int i)
 {

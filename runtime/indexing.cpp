@@ -113,10 +113,7 @@ void SetDouble(YvValue *slot, double d)
 }
 
 // The view's record as the matrix it views (keeping its owned flag).
-void BackToMatrix(YvValue *view)
-{
-    view->type = (view->type & ~(YVT_MASK | kViewFlags)) | YVT_MATRIX;
-}
+void BackToMatrix(YvValue *view) { view->type = (view->type & ~(YVT_MASK | kViewFlags)) | YVT_MATRIX; }
 
 double **NewBlock(int rows, int cols)
 {
@@ -188,8 +185,7 @@ std::vector<double *> RowPointers(double **mat, const std::vector<int> &rows)
 
 // Writes a matrix value into the listed columns of the selected rows: row i
 // of the value into selected row i.
-void SetListedColumns(YvValue *view, const RowSelection &sel, const std::vector<int> &cols,
-                      YvValue *value)
+void SetListedColumns(YvValue *view, const RowSelection &sel, const std::vector<int> &cols, YvValue *value)
 {
     MaterialiseIfView(value);
     int t = Type(value);
@@ -211,8 +207,7 @@ void SetListedColumns(YvValue *view, const RowSelection &sel, const std::vector<
         if (!src)
             YvRunError(kErrOutOfMemory, nullptr);
     }
-    size_t n = sel.rows.size() < static_cast<size_t>(value->w1) ? sel.rows.size()
-                                                                  : static_cast<size_t>(value->w1);
+    size_t n = sel.rows.size() < static_cast<size_t>(value->w1) ? sel.rows.size() : static_cast<size_t>(value->w1);
     for (size_t i = 0; i < n; ++i)
         for (size_t j = 0; j < cols.size(); ++j)
             view->mat[sel.rows[i]][cols[j]] = src[i][j];
@@ -279,13 +274,9 @@ void badRange(const YvValue *value, int first, int last, IndexForm form)
     RaiseIndexText(kErrInvalidRange, shown, value);
 }
 
-void badIndexType(const YvValue *value)
-{
-    YvRunError(kErrCannotIndex, Describe(value).c_str());
-}
+void badIndexType(const YvValue *value) { YvRunError(kErrCannotIndex, Describe(value).c_str()); }
 
-int cGetRange(const YvValue *value, int first, int last, int *outFirst, int *outLast, int size,
-              IndexForm form)
+int cGetRange(const YvValue *value, int first, int last, int *outFirst, int *outLast, int size, IndexForm form)
 {
     int end = last;
     if (last == YV_RANGE_TO_END) {
@@ -371,8 +362,7 @@ void doIndexMatrixLeft(YvValue *index)
         m->last = last;
 }
 
-void doSetCols(double **rows, int rowCount, int first, int last, YvValue *value, double **block,
-               bool flat)
+void doSetCols(double **rows, int rowCount, int first, int last, YvValue *value, double **block, bool flat)
 {
     MaterialiseIfView(value);
     if (Type(value) == YVT_INT) {
@@ -596,8 +586,7 @@ void doIndexString(YvValue *index, YvValue *value)
 
 // ---- Arrays ----------------------------------------------------------------
 
-void doIndexArrayElement(YvValue *out, YvValue *array, int i, YvValue *value, int valueIndex,
-                         bool move)
+void doIndexArrayElement(YvValue *out, YvValue *array, int i, YvValue *value, int valueIndex, bool move)
 {
     if (i < 0 || i >= array->w1)
         badIndex(array, i, kIndexFlat);

@@ -28,18 +28,15 @@ void doIndexMatrixRight(YvValue *index, YvValue *value);
 void YvRunDoIndexVector(YvValue *view, YvValue *value);
 // Writes value into columns first..last of the rowCount rows given by their
 // pointers; block is the target's block (a value sharing it is copied first).
-void doSetCols(double **rows, int rowCount, int first, int last, YvValue *value, double **block,
-               bool flat);
+void doSetCols(double **rows, int rowCount, int first, int last, YvValue *value, double **block, bool flat);
 // The string in the slot below index, indexed (and stored into with value).
 void doIndexString(YvValue *index, YvValue *value);
 void doIndexArray(YvValue *array, YvValue *index, YvValue *value);
-void doIndexArrayElement(YvValue *out, YvValue *array, int i, YvValue *value, int valueIndex,
-                         bool move);
+void doIndexArrayElement(YvValue *out, YvValue *array, int i, YvValue *value, int valueIndex, bool move);
 
 // Resolves first..last (last -256: to the end) against size; returns the
 // length. An invalid range reports against value.
-int cGetRange(const YvValue *value, int first, int last, int *outFirst, int *outLast, int size,
-              IndexForm form);
+int cGetRange(const YvValue *value, int first, int last, int *outFirst, int *outLast, int size, IndexForm form);
 // A scalar (or 1 x 1 matrix) becomes an int in place; else 17 "scalar expected".
 void convertToInt(YvValue *value);
 

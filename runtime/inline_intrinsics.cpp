@@ -66,25 +66,44 @@ const ElementFunction *FindElementFunction(int code)
     static const ElementFunction gammaF{DGamma, "DGamma", IntRule::ToDouble};
     static const ElementFunction log10F{Log10, "log10", IntRule::ToDouble};
     switch (code) {
-    case kFniCeil: return &ceilF;
-    case kFniCos: return &cosF;
-    case kFniDensn: return &densnF;
-    case kFniExp: return &expF;
-    case kFniFabs: return &fabsF;
-    case kFniFloor: return &floorF;
-    case kFniLog: return &logF;
-    case kFniProbn: return &probnF;
-    case kFniQuann: return &quannF;
-    case kFniRound: return &roundF;
-    case kFniSin: return &sinF;
-    case kFniSqr: return &sqrF;
-    case kFniSqrt: return &sqrtF;
-    case kFniTailn: return &tailnF;
-    case kFniTan: return &tanF;
-    case kFniTrunc: return &truncF;
-    case kFniGamma: return &gammaF;
-    case kFniLog10: return &log10F;
-    default: return nullptr;
+    case kFniCeil:
+        return &ceilF;
+    case kFniCos:
+        return &cosF;
+    case kFniDensn:
+        return &densnF;
+    case kFniExp:
+        return &expF;
+    case kFniFabs:
+        return &fabsF;
+    case kFniFloor:
+        return &floorF;
+    case kFniLog:
+        return &logF;
+    case kFniProbn:
+        return &probnF;
+    case kFniQuann:
+        return &quannF;
+    case kFniRound:
+        return &roundF;
+    case kFniSin:
+        return &sinF;
+    case kFniSqr:
+        return &sqrF;
+    case kFniSqrt:
+        return &sqrtF;
+    case kFniTailn:
+        return &tailnF;
+    case kFniTan:
+        return &tanF;
+    case kFniTrunc:
+        return &truncF;
+    case kFniGamma:
+        return &gammaF;
+    case kFniLog10:
+        return &log10F;
+    default:
+        return nullptr;
     }
 }
 

@@ -12,8 +12,8 @@
 #include "runtime/values_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"
-#include "yvruntime.h"
 #include "yvnan.h"
+#include "yvruntime.h"
 #include "yvtokens.h"
 
 int s_iPcode = 0;

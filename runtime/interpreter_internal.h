@@ -20,16 +20,16 @@
 
 // ---- Registers -----------------------------------------------------------
 
-extern int s_iPcode;          // index of the instruction being executed
-extern YvValue *pvStack;      // slot 0 of the usable stack (one spare below)
-extern YvValue *pvSP;         // topmost occupied slot
-extern YvValue *pvAP;         // first argument of the running call
-extern YvValue *pvBP;         // first local of the running call
-extern YvValue *pvStackEnd;   // one past the last usable slot
-extern int s_cDeclArgs;       // declared argument count of the running function
-extern int s_iFileNameLit;    // literal index of the current file name, -1 unknown
+extern int s_iPcode;           // index of the instruction being executed
+extern YvValue *pvStack;       // slot 0 of the usable stack (one spare below)
+extern YvValue *pvSP;          // topmost occupied slot
+extern YvValue *pvAP;          // first argument of the running call
+extern YvValue *pvBP;          // first local of the running call
+extern YvValue *pvStackEnd;    // one past the last usable slot
+extern int s_cDeclArgs;        // declared argument count of the running function
+extern int s_iFileNameLit;     // literal index of the current file name, -1 unknown
 extern const char *s_sIntFunc; // name of the built-in being called
-extern int s_iIndexBase;      // added to indices shown in index errors
+extern int s_iIndexBase;       // added to indices shown in index errors
 
 // The running call's window of local-variable names. The names live in one
 // list above the global symbols; a call's window is [base, base + count).
@@ -61,12 +61,12 @@ extern int s_bDebugBreak;
 // type field is 0 and it never owns anything.
 struct CallFrame {
     uint32_t declArgs16;
-    int32_t ap;        // caller's pvAP, slot index from pvStack
-    int32_t bp;        // caller's pvBP, slot index from pvStack
-    int32_t pcode;     // index of the calling instruction
-    int32_t fileLit;   // caller's file-name literal
+    int32_t ap;      // caller's pvAP, slot index from pvStack
+    int32_t bp;      // caller's pvBP, slot index from pvStack
+    int32_t pcode;   // index of the calling instruction
+    int32_t fileLit; // caller's file-name literal
     int32_t pad0;
-    int32_t nameBase;  // caller's local-name base
+    int32_t nameBase; // caller's local-name base
     int32_t pad1;
 };
 static_assert(sizeof(CallFrame) == sizeof(YvValue), "a call frame fills one stack slot");
@@ -317,7 +317,7 @@ YvSymbol *YvRunNeedPublicDataMember(const YvValue *object, const char *name);
 // Runs the loop under a jump mark: see run_control.cpp.
 YvValue *runInterpreter(YvValue *mark, int check);
 // Thrown by the run-time jump; caught at each jump mark.
-struct YvRunUnwind {};
+struct YvRunUnwind { };
 extern int s_fRunJumpMark;
 
 void YvRunResetWarnings();

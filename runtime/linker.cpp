@@ -99,8 +99,7 @@ void *SearchLibrary(const std::string &library, const std::string &function)
         if (void *fn = LoadFrom(dst.data(), function))
             return fn;
     }
-    if (library.empty() || library.size() > kMaxPackageName ||
-        library.find_first_of("/\\") != std::string::npos) {
+    if (library.empty() || library.size() > kMaxPackageName || library.find_first_of("/\\") != std::string::npos) {
         YvLinkError(kLinkCannotLoadDll, library.c_str());
         return nullptr;
     }
@@ -230,8 +229,7 @@ int IYvLink(PcodeInstr *pcode, int count, int iMainCall)
         if (!sym->name)
             continue;
         if ((sym->val.type & YVF_EXTERN) && used[static_cast<size_t>(i)])
-            YvLinkError(YvValType(&sym->val) == YVT_FUNCTION ? kLinkUndefinedFunction
-                                                             : kLinkUndefinedReference,
+            YvLinkError(YvValType(&sym->val) == YVT_FUNCTION ? kLinkUndefinedFunction : kLinkUndefinedReference,
                         sym->name);
         if (iMainCall >= 0 && iMainCall < count && YvValType(&sym->val) == YVT_FUNCTION &&
             std::strcmp(sym->name, "main") == 0)

@@ -46,10 +46,7 @@ void OprConditional(YvValue *cond, YvValue *a, YvValue *b);
 
 inline bool IsMatrix(const YvValue *v) { return YvValType(v) == YVT_MATRIX; }
 inline bool IsNumeric(const YvValue *v) { return IsScalar(v) || IsMatrix(v); }
-inline double ScalarValue(const YvValue *v)
-{
-    return YvValType(v) == YVT_INT ? static_cast<double>(v->w1) : v->d;
-}
+inline double ScalarValue(const YvValue *v) { return YvValType(v) == YVT_INT ? static_cast<double>(v->w1) : v->d; }
 inline size_t ElementCount(const YvValue *m)
 {
     return m->w1 > 0 && m->w2 > 0 ? static_cast<size_t>(m->w1) * static_cast<size_t>(m->w2) : 0;

@@ -64,8 +64,7 @@ void ElementArithmetic(int op, const char *text, YvValue *left, YvValue *right)
         ScalarArithmetic(op == YVTK_DIV ? YVTK_DOTDIV : op, left, right);
         return;
     }
-    if (op == YVTK_PLUS || op == YVTK_DOTMUL || op == YVTK_MUL || op == YVTK_KRON ||
-        op == YVTK_G_HDIRPROD)
+    if (op == YVTK_PLUS || op == YVTK_DOTMUL || op == YVTK_MUL || op == YVTK_KRON || op == YVTK_G_HDIRPROD)
         MatrixToLeft(left, right);
     Combine(op, text, left, right);
 }
@@ -414,10 +413,7 @@ void DotPower(const char *opText, YvValue *left, YvValue *right)
     ElementWise(opText, left, right, [](double a, double b) { return std::pow(a, b); });
 }
 
-extern "C" void YvRunDotPower(YvValue *left, YvValue *right)
-{
-    DotPower(SYvTokenName(YVTK_DOTPOW), left, right);
-}
+extern "C" void YvRunDotPower(YvValue *left, YvValue *right) { DotPower(SYvTokenName(YVTK_DOTPOW), left, right); }
 
 void OprArithmetic(int op, YvValue *left, YvValue *right)
 {

@@ -180,8 +180,7 @@ void doNewClass(YvValue *target, const YvValue *cls)
     object.w2 = cls->w2;
     object.w3 = cls->w3;
     if (cls->w1 > 0) {
-        object.members =
-            static_cast<YvSymbol *>(std::calloc(static_cast<size_t>(cls->w1), sizeof(YvSymbol)));
+        object.members = static_cast<YvSymbol *>(std::calloc(static_cast<size_t>(cls->w1), sizeof(YvSymbol)));
         if (!object.members)
             YvRunError(kErrOutOfMemory, "new class");
         // Each object owns its member table and the names in it, as a

@@ -46,10 +46,7 @@ double **NewBlock(int rows, int cols)
     return m;
 }
 
-void SetMatrixResult(YvValue *left, double **block, int rows, int cols)
-{
-    matReassign(left, block, rows, cols);
-}
+void SetMatrixResult(YvValue *left, double **block, int rows, int cols) { matReassign(left, block, rows, cols); }
 
 void OprBinaryOther(int op, YvValue *left, YvValue *right)
 {

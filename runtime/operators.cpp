@@ -113,8 +113,8 @@ YvValue *PushFullRange(YvValue *top)
 
 bool IsBinary(int op)
 {
-    return IsBinaryArithmetic(op) || IsElementRelational(op) || IsMatrixRelational(op) ||
-           IsElementLogical(op) || op == YVTK_TILDE || op == YVTK_BAR || op == YVTK_COLON;
+    return IsBinaryArithmetic(op) || IsElementRelational(op) || IsMatrixRelational(op) || IsElementLogical(op) ||
+        op == YVTK_TILDE || op == YVTK_BAR || op == YVTK_COLON;
 }
 
 } // namespace
@@ -188,10 +188,7 @@ void badOp(const char *opText, const YvValue *left, const YvValue *right)
     YvRunError(kErrBadOperand, text.c_str());
 }
 
-void badOpToken(int op, const YvValue *left, const YvValue *right)
-{
-    badOp(SYvTokenName(op), left, right);
-}
+void badOpToken(int op, const YvValue *left, const YvValue *right) { badOp(SYvTokenName(op), left, right); }
 
 YvValue *DoOpr(YvValue *top, int op)
 {

@@ -18,10 +18,10 @@ YvValue *DoOpr(YvValue *top, int op);
 [[noreturn]] void badOpToken(int op, const YvValue *left, const YvValue *right);
 
 // Operator families of DoOpr.
-bool IsBinaryArithmetic(int op);   // + - .* ./ * / ^ .^ % ** *~ XY'
-bool IsElementRelational(int op);  // .== .!= .< .<= .> .>=
-bool IsMatrixRelational(int op);   // == != < <= > >=
-bool IsElementLogical(int op);     // .&& .||
+bool IsBinaryArithmetic(int op);  // + - .* ./ * / ^ .^ % ** *~ XY'
+bool IsElementRelational(int op); // .== .!= .< .<= .> .>=
+bool IsMatrixRelational(int op);  // == != < <= > >=
+bool IsElementLogical(int op);    // .&& .||
 
 inline bool IsScalar(const YvValue *v)
 {

@@ -15,7 +15,7 @@ namespace {
 struct LibFunctionEntry {
     char *sRegistration; // owned copy: argument characters, "$", name
     YvLibFunction fn;
-    int cArgs;           // k, or -k when more arguments are allowed
+    int cArgs; // k, or -k when more arguments are allowed
 };
 
 LibFunctionEntry s_registry[YV_LIB_FUNCTION_MAX];
@@ -26,10 +26,7 @@ std::vector<char *> s_retired;
 
 bool IsArgumentChar(char c) { return c == 'c' || c == ' '; }
 
-const char *EntryName(const LibFunctionEntry &e)
-{
-    return e.sRegistration + (e.cArgs < 0 ? -e.cArgs : e.cArgs) + 1;
-}
+const char *EntryName(const LibFunctionEntry &e) { return e.sRegistration + (e.cArgs < 0 ? -e.cArgs : e.cArgs) + 1; }
 
 // Index of the first entry whose name is not less than name.
 int LowerBound(const char *name)
@@ -123,8 +120,7 @@ int FYvLibAddFunction(const char *sRegistration, YvLibFunction fn, int fVarArgs)
         s_registry[i] = entry;
         return 1;
     }
-    std::memmove(&s_registry[i + 1], &s_registry[i],
-                 static_cast<size_t>(s_cRegistry - i) * sizeof(LibFunctionEntry));
+    std::memmove(&s_registry[i + 1], &s_registry[i], static_cast<size_t>(s_cRegistry - i) * sizeof(LibFunctionEntry));
     s_registry[i] = entry;
     ++s_cRegistry;
     return 1;

@@ -106,10 +106,7 @@ const char *FunctionNameAt(const YvValue *ap)
 
 extern "C" {
 
-const char *SYvRunErrorText(int code)
-{
-    return code >= 0 && code < kRunErrorCount ? kRunErrors[code] : nullptr;
-}
+const char *SYvRunErrorText(int code) { return code >= 0 && code < kRunErrorCount ? kRunErrors[code] : nullptr; }
 
 int YvRunGetPcodeLine(int index)
 {

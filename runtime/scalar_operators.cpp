@@ -15,10 +15,7 @@ constexpr int kErrNegativePowerOfZero = 28;
 // within this magnitude; otherwise the power is computed in doubles.
 constexpr int64_t kIntPowerLimit = 32767;
 
-double AsDouble(const YvValue *v)
-{
-    return YvValType(v) == YVT_INT ? static_cast<double>(v->w1) : v->d;
-}
+double AsDouble(const YvValue *v) { return YvValType(v) == YVT_INT ? static_cast<double>(v->w1) : v->d; }
 
 void SetInt(YvValue *v, int32_t i)
 {
@@ -32,10 +29,7 @@ void SetDouble(YvValue *v, double d)
     v->d = d;
 }
 
-bool BothInt(const YvValue *a, const YvValue *b)
-{
-    return YvValType(a) == YVT_INT && YvValType(b) == YVT_INT;
-}
+bool BothInt(const YvValue *a, const YvValue *b) { return YvValType(a) == YVT_INT && YvValType(b) == YVT_INT; }
 
 // |b|^e compared with the limit without overflow.
 bool PowerWithinLimit(int64_t b, int64_t e)
@@ -70,10 +64,7 @@ int32_t RoundToInt(const YvValue *v)
     return IDoubleToInt(std::floor(v->d + 0.5));
 }
 
-bool Truth(const YvValue *v)
-{
-    return YvValType(v) == YVT_INT ? v->w1 != 0 : v->d != 0.0;
-}
+bool Truth(const YvValue *v) { return YvValType(v) == YVT_INT ? v->w1 != 0 : v->d != 0.0; }
 
 int32_t IntArithmetic(int op, int32_t a, int32_t b)
 {

@@ -49,26 +49,55 @@ struct Ref {
 
 // The operations; I: both operands int, D: read as doubles.
 enum class Mk : uint8_t {
-    AddI, AddD, SubI, SubD, MulI, MulD, DivD,
-    LtI, LeI, GtI, GeI, EqI, NeI, LtD, LeD, GtD, GeD, EqD, NeD,
-    DotRelI, DotRelD, // element relations: an int result from ints, else a double
-    NegI, NegD, IncI, IncD, DecI, DecD, NotI, NotD,
-    Move, MoveI, MoveD, // a copy; of an int, of a double
-    Store, JumpIf,
-    Call, Ret, // a plain call of a language function, a return
-    End,       // the last operation of every run
+    AddI,
+    AddD,
+    SubI,
+    SubD,
+    MulI,
+    MulD,
+    DivD,
+    LtI,
+    LeI,
+    GtI,
+    GeI,
+    EqI,
+    NeI,
+    LtD,
+    LeD,
+    GtD,
+    GeD,
+    EqD,
+    NeD,
+    DotRelI,
+    DotRelD, // element relations: an int result from ints, else a double
+    NegI,
+    NegD,
+    IncI,
+    IncD,
+    DecI,
+    DecD,
+    NotI,
+    NotD,
+    Move,
+    MoveI,
+    MoveD, // a copy; of an int, of a double
+    Store,
+    JumpIf,
+    Call,
+    Ret, // a plain call of a language function, a return
+    End, // the last operation of every run
 };
 
 enum Jump : uint8_t { kNoJump, kJumpIfFalse, kJumpIfTrue };
 
 struct Micro {
     Mk kind;
-    uint8_t op;          // the operator token of the element relations
-    bool aInt, bInt;     // D operations: which operands are ints
-    bool store;          // the result is also assigned to var
-    uint8_t jump;        // a relation's result then decides a jump to target
-    uint8_t storeType;   // the type a store assigns
-    bool loops;          // a way out that is the run's own start, checks kept
+    uint8_t op;        // the operator token of the element relations
+    bool aInt, bInt;   // D operations: which operands are ints
+    bool store;        // the result is also assigned to var
+    uint8_t jump;      // a relation's result then decides a jump to target
+    uint8_t storeType; // the type a store assigns
+    bool loops;        // a way out that is the run's own start, checks kept
     Ref dst, a, b, var;
     // A way out of the run (a jump, a call, a return or End): where to (the
     // instruction itself for a call or return), the stack top there relative
@@ -76,8 +105,8 @@ struct Micro {
     int32_t target;
     int32_t exitSp;
     int32_t firstFact, factCount;
-    int32_t exitNo; // while decoding: the stack's known slots at this way out
-    int32_t arg;    // the operand of CAL and RET
+    int32_t exitNo;       // while decoding: the stack's known slots at this way out
+    int32_t arg;          // the operand of CAL and RET
     intptr_t firstArgOff; // a call's: its first argument's offset from the frame
 };
 
@@ -92,7 +121,7 @@ struct Check {
 };
 
 struct Run {
-    int32_t start;    // index of its first instruction
+    int32_t start; // index of its first instruction
     int32_t firstMicro, microCount;
     int32_t firstCheck, checkCount;
     int32_t maxDepth; // highest slot above S the run writes
@@ -135,10 +164,10 @@ struct Runs {
     std::vector<Run> runs;
     std::vector<Micro> micros;
     std::vector<Check> checks;
-    std::vector<Check> facts;   // what holds at the ways out of runs
-    std::vector<Link> links;    // per operation: where its way out leads
+    std::vector<Check> facts;    // what holds at the ways out of runs
+    std::vector<Link> links;     // per operation: where its way out leads
     std::vector<CallLink> calls; // per operation: a call's last callee
-    std::deque<YvValue> consts; // stays where it is while it grows
+    std::deque<YvValue> consts;  // stays where it is while it grows
 };
 
 Runs s_runs;
@@ -155,10 +184,7 @@ inline YvValue *At(uintptr_t frame, const Ref &r)
 }
 
 // The value an address operand names.
-Ref AddressRef(const void *p, Kind kind)
-{
-    return Ref{static_cast<intptr_t>(reinterpret_cast<uintptr_t>(p)), 0, kind};
-}
+Ref AddressRef(const void *p, Kind kind) { return Ref{static_cast<intptr_t>(reinterpret_cast<uintptr_t>(p)), 0, kind}; }
 
 constexpr intptr_t kSlotBytes = static_cast<intptr_t>(sizeof(YvValue));
 
@@ -252,9 +278,9 @@ bool UnaryKind(int op, bool isInt, Mk *kind)
 // One position of the symbolic stack.
 struct Slot {
     enum Kind : uint8_t { Original, Written, Pending } kind = Original;
-    Ref ref;             // a pending operand; the variable a copy came from
-    uint8_t type = 0;    // YVT_INT or YVT_DOUBLE when known to hold a number
-    bool isVar = false;  // ref is a variable whose value at the start it holds
+    Ref ref;            // a pending operand; the variable a copy came from
+    uint8_t type = 0;   // YVT_INT or YVT_DOUBLE when known to hold a number
+    bool isVar = false; // ref is a variable whose value at the start it holds
 };
 
 struct Stored {
@@ -265,8 +291,8 @@ struct Stored {
 class Decoder {
 public:
     Decoder(Runs &runs, const PcodeInstr *code, int count)
-        : r_(runs), code_(code), count_(count), frame_(reinterpret_cast<uintptr_t>(pvBP)),
-          topOff_(pvSP - pvBP), argOff_(pvAP - pvBP)
+        : r_(runs), code_(code), count_(count), frame_(reinterpret_cast<uintptr_t>(pvBP)), topOff_(pvSP - pvBP),
+          argOff_(pvAP - pvBP)
     {
         stack_.resize(kMaxBelow + kMaxAbove + 2);
     }
@@ -303,7 +329,8 @@ private:
     int32_t SnapshotSlots();
     Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
     {
-        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, false, dst, a, b, Ref{}, 0, 0, 0, 0, -1, 0, 0});
+        micros_.push_back(
+            Micro{kind, 0, false, false, false, kNoJump, 0, false, dst, a, b, Ref{}, 0, 0, 0, 0, -1, 0, 0});
         return micros_.back();
     }
 
@@ -316,12 +343,12 @@ private:
     std::vector<Micro> micros_;
     std::vector<Check> checks_;
     std::vector<Stored> stored_;
-    std::vector<Stored> stores_; // every store of the run
+    std::vector<Stored> stores_;                // every store of the run
     std::vector<std::vector<Check>> exitSlots_; // per way out: slots holding numbers
     int top_ = 0, low_ = 0, maxDepth_ = 0;
     bool topRead_ = false, topWritten_ = false;
-    int index_ = 0;             // the instruction being decoded
-    int follow_ = 0;            // the instruction decoded after this one, -1 none
+    int index_ = 0;            // the instruction being decoded
+    int follow_ = 0;           // the instruction decoded after this one, -1 none
     std::vector<int> visited_; // instructions already in the run
 };
 
@@ -648,10 +675,7 @@ bool Decoder::Step(const PcodeInstr &ins)
     }
 }
 
-bool ComputesIntoSlot(const Micro &m)
-{
-    return m.kind < Mk::Move && !m.store && m.jump == kNoJump;
-}
+bool ComputesIntoSlot(const Micro &m) { return m.kind < Mk::Move && !m.store && m.jump == kNoJump; }
 
 // An operator whose result is assigned right after, or decides the jump
 // right after, does both itself.
@@ -826,10 +850,7 @@ inline double Num(const YvValue *v, bool isInt) { return isInt ? static_cast<dou
 
 inline bool BothNaN(double a, double b) { return std::isnan(a) && std::isnan(b); }
 
-inline bool Truth(const YvValue *v, bool isInt)
-{
-    return isInt ? v->w1 != 0 : (v->d != 0.0 && !std::isnan(v->d));
-}
+inline bool Truth(const YvValue *v, bool isInt) { return isInt ? v->w1 != 0 : (v->d != 0.0 && !std::isnan(v->d)); }
 
 // The assignment of an operator's result: a plain int or double.
 inline void StoreInt(YvValue *t, int32_t i)
@@ -928,17 +949,15 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
 {
     // The run being executed lives here; *runOut gets it on the way out.
     const Run *run = runOut;
-#define LEAVE(way)                                                                                \
-    do {                                                                                          \
-        runOut = run;                                                                             \
-        return way;                                                                               \
+#define LEAVE(way)                                                                                                     \
+    do {                                                                                                               \
+        runOut = run;                                                                                                  \
+        return way;                                                                                                    \
     } while (0)
     static const void *const kCode[] = {
-        &&AddI, &&AddD, &&SubI, &&SubD, &&MulI, &&MulD, &&DivD,
-        &&LtI, &&LeI, &&GtI, &&GeI, &&EqI, &&NeI, &&LtD, &&LeD, &&GtD, &&GeD, &&EqD, &&NeD,
-        &&DotRelI, &&DotRelD,
-        &&NegI, &&NegD, &&IncI, &&IncD, &&DecI, &&DecD, &&NotI, &&NotD,
-        &&Move, &&MoveI, &&MoveD, &&Store, &&JumpIf, &&Call, &&Ret, &&End,
+        &&AddI, &&AddD, &&SubI, &&SubD, &&MulI,  &&MulD,  &&DivD,    &&LtI,     &&LeI,  &&GtI,  &&GeI,  &&EqI,  &&NeI,
+        &&LtD,  &&LeD,  &&GtD,  &&GeD,  &&EqD,   &&NeD,   &&DotRelI, &&DotRelD, &&NegI, &&NegD, &&IncI, &&IncD, &&DecI,
+        &&DecD, &&NotI, &&NotD, &&Move, &&MoveI, &&MoveD, &&Store,   &&JumpIf,  &&Call, &&Ret,  &&End,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<size_t>(Mk::End) + 1);
     const Micro *first = s_runs.micros.data() + run->firstMicro;
@@ -947,141 +966,141 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
     goto *kCode[static_cast<int>(m->kind)];
 
 // Both operands of a binary operation, as ints or as doubles.
-#define INTS const int32_t a = At(frame, m->a)->w1, b = At(frame, m->b)->w1
+#define INTS    const int32_t a = At(frame, m->a)->w1, b = At(frame, m->b)->w1
 #define DOUBLES const double a = Num(At(frame, m->a), m->aInt), b = Num(At(frame, m->b), m->bInt)
 // On to the next operation.
-#define DISPATCH                                                                                  \
-    do {                                                                                          \
-        ++m;                                                                                      \
-        d = At(frame, m->dst);                                                                    \
-        goto *kCode[static_cast<int>(m->kind)];                                                   \
+#define DISPATCH                                                                                                       \
+    do {                                                                                                               \
+        ++m;                                                                                                           \
+        d = At(frame, m->dst);                                                                                         \
+        goto *kCode[static_cast<int>(m->kind)];                                                                        \
     } while (0)
 // On to the next operation, after the assignment this one also makes.
-#define NEXT                                                                                      \
-    do {                                                                                          \
-        if (m->store)                                                                             \
-            StoreNumber(At(frame, m->var), d);                                                    \
-        DISPATCH;                                                                                 \
+#define NEXT                                                                                                           \
+    do {                                                                                                               \
+        if (m->store)                                                                                                  \
+            StoreNumber(At(frame, m->var), d);                                                                         \
+        DISPATCH;                                                                                                      \
     } while (0)
 // An int or double result (Kind Int or Double), also assigned when the
 // operation does that.
-#define RESULT(Kind, T, expr)                                                                     \
-    do {                                                                                          \
-        const T result = (expr);                                                                  \
-        Set##Kind##Value(d, result);                                                              \
-        if (m->store)                                                                             \
-            Store##Kind(At(frame, m->var), result);                                               \
-        DISPATCH;                                                                                 \
+#define RESULT(Kind, T, expr)                                                                                          \
+    do {                                                                                                               \
+        const T result = (expr);                                                                                       \
+        Set##Kind##Value(d, result);                                                                                   \
+        if (m->store)                                                                                                  \
+            Store##Kind(At(frame, m->var), result);                                                                    \
+        DISPATCH;                                                                                                      \
     } while (0)
-#define INT_RESULT(expr) RESULT(Int, int32_t, expr)
+#define INT_RESULT(expr)    RESULT(Int, int32_t, expr)
 #define DOUBLE_RESULT(expr) RESULT(Double, double, expr)
 // A way out to the run's own start goes round again at once; one to a run
 // whose checks hold there goes on with it.
-#define EXIT_IF(cond)                                                                             \
-    do {                                                                                          \
-        if (cond) {                                                                               \
-            if (!m->loops && !EnterLinkedRun(m, run, first))                                      \
-                LEAVE(m);                                                                         \
-            m = first;                                                                            \
-            d = At(frame, m->dst);                                                                \
-            goto *kCode[static_cast<int>(m->kind)];                                               \
-        }                                                                                         \
+#define EXIT_IF(cond)                                                                                                  \
+    do {                                                                                                               \
+        if (cond) {                                                                                                    \
+            if (!m->loops && !EnterLinkedRun(m, run, first))                                                           \
+                LEAVE(m);                                                                                              \
+            m = first;                                                                                                 \
+            d = At(frame, m->dst);                                                                                     \
+            goto *kCode[static_cast<int>(m->kind)];                                                                    \
+        }                                                                                                              \
     } while (0)
-#define RELATION(holdsExpr)                                                                       \
-    {                                                                                             \
-        const bool holds = (holdsExpr);                                                           \
-        SetIntValue(d, holds);                                                                         \
-        EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));                         \
-        if (m->store)                                                                             \
-            StoreInt(At(frame, m->var), holds);                                                   \
-        DISPATCH;                                                                                 \
+#define RELATION(holdsExpr)                                                                                            \
+    {                                                                                                                  \
+        const bool holds = (holdsExpr);                                                                                \
+        SetIntValue(d, holds);                                                                                         \
+        EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));                                              \
+        if (m->store)                                                                                                  \
+            StoreInt(At(frame, m->var), holds);                                                                        \
+        DISPATCH;                                                                                                      \
     }
 
-AddI: {
+AddI : {
     INTS;
     INT_RESULT(IntAddWrap(a, b));
 }
-AddD: {
+AddD : {
     DOUBLES;
     DOUBLE_RESULT(a + b);
 }
-SubI: {
+SubI : {
     INTS;
     INT_RESULT(IntSubWrap(a, b));
 }
-SubD: {
+SubD : {
     DOUBLES;
     DOUBLE_RESULT(a - b);
 }
-MulI: {
+MulI : {
     INTS;
     INT_RESULT(IntMulWrap(a, b));
 }
-MulD: {
+MulD : {
     DOUBLES;
     DOUBLE_RESULT(a * b);
 }
-DivD: {
+DivD : {
     DOUBLES;
     DOUBLE_RESULT(a / b);
 }
-LtI: {
+LtI : {
     INTS;
     RELATION(a < b)
 }
-LeI: {
+LeI : {
     INTS;
     RELATION(a <= b)
 }
-GtI: {
+GtI : {
     INTS;
     RELATION(a > b)
 }
-GeI: {
+GeI : {
     INTS;
     RELATION(a >= b)
 }
-EqI: {
+EqI : {
     INTS;
     RELATION(a == b)
 }
-NeI: {
+NeI : {
     INTS;
     RELATION(a != b)
 }
 // Two NaNs count as equal, so they are <=, >= and == each other.
-LtD: {
+LtD : {
     DOUBLES;
     RELATION(a < b)
 }
-LeD: {
+LeD : {
     DOUBLES;
     RELATION(a <= b || BothNaN(a, b))
 }
-GtD: {
+GtD : {
     DOUBLES;
     RELATION(a > b)
 }
-GeD: {
+GeD : {
     DOUBLES;
     RELATION(a >= b || BothNaN(a, b))
 }
-EqD: {
+EqD : {
     DOUBLES;
     RELATION(a == b || BothNaN(a, b))
 }
-NeD: {
+NeD : {
     DOUBLES;
     RELATION(a != b && !BothNaN(a, b))
 }
-DotRelI: {
+DotRelI : {
     INTS;
     bool holds = DoubleRelation(m->op, a, b);
     SetIntValue(d, holds);
     EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
     NEXT;
 }
-DotRelD: {
+DotRelD : {
     DOUBLES;
     bool holds = DoubleRelation(m->op, a, b);
     SetDoubleValue(d, holds ? 1.0 : 0.0);
@@ -1090,22 +1109,22 @@ DotRelD: {
 }
 // A unary operator keeps the flags of its operand's type word, as the
 // one-instruction path does on the stack.
-#define UNARY(field, expr)                                                                        \
-    do {                                                                                          \
-        const YvValue *a = At(frame, m->a);                                                       \
-        const uint32_t type = a->type & ~YVF_OWNED;                                               \
-        const auto v = a->field;                                                                  \
-        const auto result = (expr);                                                               \
-        d->type = type;                                                                           \
-        d->field = result;                                                                        \
-        if (m->store) {                                                                           \
-            YvValue *t = At(frame, m->var);                                                       \
-            if (t->type & kYvRunFreeFlags)                                                              \
-                YvRunFreeByValue(t);                                                              \
-            t->type = type & ~(YVF_NULL | YVF_CONST);                                             \
-            t->field = result;                                                                    \
-        }                                                                                         \
-        DISPATCH;                                                                                 \
+#define UNARY(field, expr)                                                                                             \
+    do {                                                                                                               \
+        const YvValue *a = At(frame, m->a);                                                                            \
+        const uint32_t type = a->type & ~YVF_OWNED;                                                                    \
+        const auto v = a->field;                                                                                       \
+        const auto result = (expr);                                                                                    \
+        d->type = type;                                                                                                \
+        d->field = result;                                                                                             \
+        if (m->store) {                                                                                                \
+            YvValue *t = At(frame, m->var);                                                                            \
+            if (t->type & kYvRunFreeFlags)                                                                             \
+                YvRunFreeByValue(t);                                                                                   \
+            t->type = type & ~(YVF_NULL | YVF_CONST);                                                                  \
+            t->field = result;                                                                                         \
+        }                                                                                                              \
+        DISPATCH;                                                                                                      \
     } while (0)
 NegI:
     UNARY(w1, IntNegWrap(v));
@@ -1124,7 +1143,7 @@ NotI:
 NotD:
     UNARY(d, v == 0.0 ? 1.0 : 0.0);
 #undef UNARY
-Move: {
+Move : {
     // The type word is taken from the source: reading it back from the
     // copy would wait on the copy's store.
     const YvValue *a = At(frame, m->a);
@@ -1135,13 +1154,13 @@ Move: {
 }
 // A number is copied word by word: a whole-record load of a value just
 // stored word by word would wait for all the stores.
-MoveI: {
+MoveI : {
     const YvValue *a = At(frame, m->a);
     d->type = a->type & ~YVF_OWNED;
     d->w1 = a->w1;
     NEXT;
 }
-MoveD: {
+MoveD : {
     const YvValue *a = At(frame, m->a);
     d->type = a->type & ~YVF_OWNED;
     d->d = a->d;
@@ -1153,7 +1172,7 @@ Store:
 JumpIf:
     EXIT_IF(Truth(At(frame, m->a), m->aInt) == (m->jump == kJumpIfTrue));
     NEXT;
-Call: {
+Call : {
     const int n = m->arg;
     YvValue *const top = pvSP + m->exitSp;
     const YvValue *const f = top - n;
@@ -1197,7 +1216,7 @@ Call: {
     d = At(frame, m->dst);
     goto *kCode[static_cast<int>(m->kind)];
 }
-linkCall: {
+linkCall : {
     // Remembers this call for the next one from here.
     const size_t way = static_cast<size_t>(m - s_runs.micros.data());
     const int callerTop = run->topOff;
@@ -1238,7 +1257,7 @@ End:
     EXIT_IF(true);
 
 // Where a call or return led: the run there, when its checks hold.
-resume: {
+resume : {
     const int at = *pc;
     if (at < 0 || at >= table->count)
         LEAVE(nullptr);
@@ -1352,7 +1371,7 @@ bool ArgumentsAreNumbers(const Micro &call, uint32_t &constMask, const char *sig
         for (int f = 0; f < call.factCount && !number; ++f) {
             const Check &fact = facts[f];
             number = fact.ref.kind == kStackSlot && fact.mask == (YVT_MASK | YVF_NULL) &&
-                     fact.ref.off == call.firstArgOff + i * kSlotBytes;
+                fact.ref.off == call.firstArgOff + i * kSlotBytes;
         }
         if (!number)
             return false;

@@ -11,14 +11,11 @@
 namespace {
 
 const char *const kTypeNames[16] = {
-    "??", "int", "double", "matrix", "string", "array", "function", "class",
-    "vector", "int.func", "range", "file", "??", "??", "??", "??",
+    "??",     "int",      "double", "matrix", "string", "array", "function", "class",
+    "vector", "int.func", "range",  "file",   "??",     "??",    "??",       "??",
 };
 
-bool IsArrayNotAddress(const YvValue *v)
-{
-    return YvValType(v) == YVT_ARRAY && !(v->type & YVF_ADDRESS);
-}
+bool IsArrayNotAddress(const YvValue *v) { return YvValType(v) == YVT_ARRAY && !(v->type & YVF_ADDRESS); }
 
 // Frees the element block of an indexed array and, recursively, the element
 // blocks of elements that are themselves indexed arrays; content is shared.
@@ -127,10 +124,7 @@ bool DeepCopy(YvValue *v)
 
 } // namespace
 
-[[noreturn]] void YvRunOutOfMemory()
-{
-    YvRunError(4, nullptr);
-}
+[[noreturn]] void YvRunOutOfMemory() { YvRunError(4, nullptr); }
 
 extern "C" const char *SYvGetTypeName(int type)
 {

@@ -82,8 +82,7 @@ void Vectorise2(YvValue *result, YvValue *args, bool secondAsInt, Kernel kernel)
     if (!IsMatrix(x)) {
         if (IsMatrix(a)) {
             double xd = x->d;
-            ApplyOverShape(result, a->w1, a->w2,
-                           [&](int i, int j) { return kernel(xd, second(i, j)); });
+            ApplyOverShape(result, a->w1, a->w2, [&](int i, int j) { return kernel(xd, second(i, j)); });
         } else {
             YvLibCheckType(secondType, args, 1, 1);
             InstallDouble(result, kernel(x->d, second(0, 0)));
@@ -94,8 +93,7 @@ void Vectorise2(YvValue *result, YvValue *args, bool secondAsInt, Kernel kernel)
         YvLibCheckMatrixSize(args, 1, 1, x->w1, x->w2);
     else
         YvLibCheckType(secondType, args, 1, 1);
-    ApplyOverShape(result, x->w1, x->w2,
-                   [&](int i, int j) { return kernel(x->mat[i][j], second(i, j)); });
+    ApplyOverShape(result, x->w1, x->w2, [&](int i, int j) { return kernel(x->mat[i][j], second(i, j)); });
 }
 
 // Forms with n parameters after x (n = 2 or 3); Kernel gets (x, p[]).
@@ -168,8 +166,7 @@ void YvFnDouble2(YvValue *result, YvValue *args, YvDouble2Fn f)
 void YvFnDoubleInt(YvValue *result, YvValue *args, YvDoubleIntFn f)
 {
     // The int path passes integral doubles, which convert back exactly.
-    Vectorise2(result, args, true,
-               [f](double x, double k) { return f(x, static_cast<int>(k)); });
+    Vectorise2(result, args, true, [f](double x, double k) { return f(x, static_cast<int>(k)); });
 }
 
 void YvFnDouble3(YvValue *result, YvValue *args, YvDouble3Fn f)
@@ -179,8 +176,7 @@ void YvFnDouble3(YvValue *result, YvValue *args, YvDouble3Fn f)
 
 void YvFnDouble4(YvValue *result, YvValue *args, YvDouble4Fn f)
 {
-    VectoriseN<3>(result, args,
-                  [f](double x, const double *p) { return f(x, p[0], p[1], p[2]); });
+    VectoriseN<3>(result, args, [f](double x, const double *p) { return f(x, p[0], p[1], p[2]); });
 }
 
 } // extern "C"

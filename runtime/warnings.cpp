@@ -46,8 +46,7 @@ int YvRunGetWarning(void) { return s_flRunWarnings; }
 
 void YvRunWarning(const char *text, int iClass)
 {
-    const WarningClass *cls = iClass >= 0 && iClass < kClassCount ? &kWarningClasses[iClass]
-                                                                 : nullptr;
+    const WarningClass *cls = iClass >= 0 && iClass < kClassCount ? &kWarningClasses[iClass] : nullptr;
     if (cls && !(s_flRunWarnings & cls->bit))
         return;
     std::string line = "Warning";

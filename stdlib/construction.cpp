@@ -551,8 +551,7 @@ void fnShape(YvValue *rtn, YvValue *args, int)
     m.Fill(0.0);
     int64_t have = ElementCount(x), want = static_cast<int64_t>(r2) * c2;
     for (int64_t k = 0; k < std::min(have, want); ++k)
-        m(static_cast<int>(k % r2), static_cast<int>(k / r2)) =
-            x->mat[k % x->w1][k / x->w1];
+        m(static_cast<int>(k % r2), static_cast<int>(k / r2)) = x->mat[k % x->w1][k / x->w1];
     m.Give(rtn);
 }
 

@@ -102,10 +102,7 @@ void fnYvrunerror(YvValue *, YvValue *args, int count)
     EndRun(0);
 }
 
-void fnSystemcall(YvValue *rtn, YvValue *args, int)
-{
-    YvValSetInt(rtn, ISystemCallA(StringArg(args, 0)));
-}
+void fnSystemcall(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, ISystemCallA(StringArg(args, 0))); }
 
 void fnGetenv(YvValue *rtn, YvValue *args, int)
 {

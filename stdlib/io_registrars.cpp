@@ -16,14 +16,10 @@ struct IoEntry {
 };
 
 const IoEntry kStdIoEntries[] = {
-    {"c$eprint", fnEprint, 1},
-    {"c$format", fnFormat, 0},
-    {"cc$fprint", fnFprint, 1},
-    {"cc$fprintln", fnFprintln, 1},
-    {"c$print", fnPrint, 1},
-    {"c$println", fnPrintln, 1},
-    {"c$sprint", fnSprint, 1},
-    {"c$sprintbuffer", fnSprintbuffer, 0},
+    {"c$eprint", fnEprint, 1},  {"c$format", fnFormat, 0},
+    {"cc$fprint", fnFprint, 1}, {"cc$fprintln", fnFprintln, 1},
+    {"c$print", fnPrint, 1},    {"c$println", fnPrintln, 1},
+    {"c$sprint", fnSprint, 1},  {"c$sprintbuffer", fnSprintbuffer, 0},
 };
 
 // The GAUSS-dialect input and output built-ins registered so far.

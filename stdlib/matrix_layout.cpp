@@ -90,8 +90,7 @@ std::vector<Column> columnFormats(const YvValue *formats, int maxCount)
         if (cls == FMT_DOUBLE)
             run.push_back({f, width, false});
         else if (cls == FMT_CALENDAR)
-            run.push_back(given > 0 ? Column{f, width, true}
-                                    : Column{nullptr, YvPrintMatrixWidth(), true});
+            run.push_back(given > 0 ? Column{f, width, true} : Column{nullptr, YvPrintMatrixWidth(), true});
         else
             break;
     }

@@ -36,11 +36,21 @@ int readNumber(const char *&p)
 int classOfLetter(char c)
 {
     switch (c) {
-    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X':
         return FMT_INT;
-    case 'f': case 'g': case 'G': case 'e': case 'E':
+    case 'f':
+    case 'g':
+    case 'G':
+    case 'e':
+    case 'E':
         return FMT_DOUBLE;
-    case 'm': case 'M':
+    case 'm':
+    case 'M':
         return FMT_MATRIX;
     case 's':
         return FMT_STRING;
@@ -179,8 +189,7 @@ int iFmtPrint(const char *format, int *width, int *givenWidth)
             w = given > 0 ? given + parts.prefixLength
                           : (parts.precision ? parts.precision : 6) + parts.prefixLength + 7;
         else if (cls == FMT_INT)
-            w = given > 0 ? given + parts.prefixLength
-                          : (parts.precision ? parts.precision : 1) + parts.prefixLength;
+            w = given > 0 ? given + parts.prefixLength : (parts.precision ? parts.precision : 1) + parts.prefixLength;
         else
             w = given;
         if (*parts.letter)

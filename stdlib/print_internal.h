@@ -32,8 +32,7 @@ struct PrintSink {
 };
 
 // Fills the sink's fields; write and start both become buffer, slack 0.
-void yvsetbuffer(PrintSink *sink, FILE *stream, char *buffer, int capacity, int flushToPipe,
-                 FILE *log);
+void yvsetbuffer(PrintSink *sink, FILE *stream, char *buffer, int capacity, int flushToPipe, FILE *log);
 // The standard-output sink as the print level selects it; null when nothing
 // may be printed (print level below 1 and no log file).
 PrintSink *yvsetbuffer_stdout(PrintSink *sink);
@@ -111,13 +110,13 @@ const char *yvGetStringFmt(int width, const char *format);
 
 // Arguments of yvputMatrix beyond the matrix; null pointers for absent ones.
 struct MatrixLayout {
-    const char *format = nullptr;          // class 2 or 9, else the matrix format
-    const YvValue *rowLabels = nullptr;    // array of strings
-    const YvValue *colLabels = nullptr;    // array of strings
-    const YvValue *colFormats = nullptr;   // array of format strings
+    const char *format = nullptr;        // class 2 or 9, else the matrix format
+    const YvValue *rowLabels = nullptr;  // array of strings
+    const YvValue *colLabels = nullptr;  // array of strings
+    const YvValue *colFormats = nullptr; // array of format strings
     const char *prefix = nullptr;
     const char *suffix = nullptr;
-    const char *rowStartFormat = nullptr;  // one int conversion, given row + 1
+    const char *rowStartFormat = nullptr; // one int conversion, given row + 1
     const char *rowEnd = nullptr;
     const char *rowSeparator = nullptr;
     const char *colSeparator = nullptr;
@@ -141,8 +140,8 @@ int iArrayStringCheck(const YvValue *array, int maxCount, int *longest);
 struct PrintOptions {
     const char *format = nullptr;
     int formatClass = FMT_NONE;
-    int width = 0;       // width that iFmtPrint reports
-    int givenWidth = 0;  // field width as written
+    int width = 0;      // width that iFmtPrint reports
+    int givenWidth = 0; // field width as written
     const YvValue *rowLabels = nullptr;
     const YvValue *colLabels = nullptr;
     const YvValue *colFormats = nullptr;

@@ -56,8 +56,7 @@ void bufferAppend(PrintSink *sink, const char *text, size_t length)
 {
     if (!sink->start)
         return;
-    size_t total = static_cast<size_t>(std::max(sink->capacity, 0)) +
-                   static_cast<size_t>(std::max(sink->slack, 0));
+    size_t total = static_cast<size_t>(std::max(sink->capacity, 0)) + static_cast<size_t>(std::max(sink->slack, 0));
     while (static_cast<ptrdiff_t>(sink->write - sink->start) < sink->capacity) {
         size_t used = static_cast<size_t>(sink->write - sink->start);
         size_t room = total > used + 1 ? total - used - 1 : 0;
@@ -86,8 +85,7 @@ void sinkWrite(PrintSink *sink, const char *text, size_t length)
 
 } // namespace
 
-void yvsetbuffer(PrintSink *sink, FILE *stream, char *buffer, int capacity, int flushToPipe,
-                 FILE *log)
+void yvsetbuffer(PrintSink *sink, FILE *stream, char *buffer, int capacity, int flushToPipe, FILE *log)
 {
     sink->stream = stream;
     sink->write = buffer;
@@ -218,8 +216,7 @@ constexpr int kFileBinary = 0x80;
 
 // The stream of an open file argument whose mode has the bit, or the run
 // ends with the failure text. A value whose stream is gone counts as closed.
-static FILE *fileCheck(YvValue *file, int modeBit, int wantBinary, const char *binaryWarning,
-                       const char *failure)
+static FILE *fileCheck(YvValue *file, int modeBit, int wantBinary, const char *binaryWarning, const char *failure)
 {
     YvLibCheckType(YVT_FILE, file, 0, 0);
     if (!(file->w2 & modeBit) || !file->file)
@@ -237,8 +234,7 @@ FILE *fileCheckWrite(YvValue *file, int wantBinary)
 
 FILE *fileCheckRead(YvValue *file, int wantBinary)
 {
-    return fileCheck(file, kFileRead, wantBinary, "File not opened in binary mode",
-                     "File not open for reading");
+    return fileCheck(file, kFileRead, wantBinary, "File not opened in binary mode", "File not open for reading");
 }
 
 void fnSprintbuffer(YvValue *result, YvValue *args, int count)

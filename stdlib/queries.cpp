@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "yvext.h"
 #include "yvcode.h"
+#include "yvext.h"
 #include "yvkernels.h"
 #include "yvnan.h"
 

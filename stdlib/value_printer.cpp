@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/intmath.h"
-#include "stdlib/print_internal.h"
 #include "runtime/interpreter_internal.h"
+#include "stdlib/print_internal.h"
 #include "yvext.h"
 #include "yvhost.h"
 #include "yvnan.h"
@@ -61,10 +61,7 @@ bool isMatrixOrArray(const YvValue *v)
     return t == YVT_MATRIX || t == YVT_ARRAY;
 }
 
-bool isEmptyMatrix(const YvValue *v)
-{
-    return YvValType(v) == YVT_MATRIX && (v->w1 <= 0 || v->w2 <= 0 || !v->mat);
-}
+bool isEmptyMatrix(const YvValue *v) { return YvValType(v) == YVT_MATRIX && (v->w1 <= 0 || v->w2 <= 0 || !v->mat); }
 
 void printNumberText(PrintSink *sink, double x, const char *missing)
 {
@@ -289,8 +286,7 @@ int printString(PrintSink *sink, const YvValue *v, const PrintOptions &o)
 int printArray(PrintSink *sink, const YvValue *v, const PrintOptions &o, int depth)
 {
     if (o.formatClass == FMT_ADDRESS) {
-        yvprintf(sink, "&0x%p", YvValIsAddress(v) ? static_cast<void *>(v->ref)
-                                                   : static_cast<void *>(v->arr));
+        yvprintf(sink, "&0x%p", YvValIsAddress(v) ? static_cast<void *>(v->ref) : static_cast<void *>(v->arr));
         return 0;
     }
     if (o.formatClass == FMT_REREAD) {
@@ -412,10 +408,7 @@ bool isOptionText(const YvValue *v)
     return v->str[0] == '%' && v->str[1] != '\0' && v->str[1] != '%';
 }
 
-bool isArray(const YvValue *v)
-{
-    return YvValType(v) == YVT_ARRAY && !YvValIsAddress(v) && !(v->type & YVF_NULL);
-}
+bool isArray(const YvValue *v) { return YvValType(v) == YVT_ARRAY && !YvValIsAddress(v) && !(v->type & YVF_NULL); }
 
 bool isString(const YvValue *v) { return YvValType(v) == YVT_STRING && !(v->type & YVF_NULL); }
 

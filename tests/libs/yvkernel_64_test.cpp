@@ -17,10 +17,7 @@ KNL_EXPORT int YvKnlInfo(int first, int second)
 
 // How often YvKnlInfo was called and with what, packed as calls*100 +
 // first*10 + second.
-KNL_EXPORT int YvKnlTestInfoRecord(void)
-{
-    return s_infoCalls * 100 + s_infoFirst * 10 + s_infoSecond;
-}
+KNL_EXPORT int YvKnlTestInfoRecord(void) { return s_infoCalls * 100 + s_infoFirst * 10 + s_infoSecond; }
 
 KNL_EXPORT void YvKnlTestInfoClear(void)
 {
@@ -30,4 +27,4 @@ KNL_EXPORT void YvKnlTestInfoClear(void)
 
 KNL_EXPORT int YvKnlCholeski(double **, int) { return 0; }
 
-KNL_EXPORT void YvKnlMatmul(double **, double **, int, int, double **, int, int, int, int) {}
+KNL_EXPORT void YvKnlMatmul(double **, double **, int, int, double **, int, int, int, int) { }

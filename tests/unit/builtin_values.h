@@ -71,7 +71,7 @@ inline YvValue StrVal(const char *s)
 // Argument records that free what they own at the end of the test.
 struct Args {
     std::vector<YvValue> v;
-    Args(std::initializer_list<YvValue> values) : v(values) {}
+    Args(std::initializer_list<YvValue> values) : v(values) { }
     ~Args()
     {
         for (YvValue &x : v)

@@ -112,7 +112,7 @@ TEST(ByteOrderIo, ShortReadsReportWhatWasTransferred)
     std::rewind(le.f);
 
     double v[5] = {0, 0, 0, 0, -7};
-    EXPECT_EQ(ReadVecBigEndian(v, 5, be.f), 2);  // items transferred minus 1
+    EXPECT_EQ(ReadVecBigEndian(v, 5, be.f), 2); // items transferred minus 1
     EXPECT_EQ(v[2], 3.0);
     EXPECT_EQ(v[4], -7.0);
     EXPECT_EQ(ReadVecLittleEndian(v, 5, le.f), 3);
@@ -158,7 +158,7 @@ TEST(ByteOrderMarks, ReadModeAndPosition)
         {{0xFF, 0xFE, 'a', 0x00}, 2, 2},
         {{0xFE, 0xFF, 0x00, 'a'}, 3, 2},
         {{0xFF, 0xFE, 0x00, 0x00, 'a'}, 4, 4},
-        {{0xFF, 0xFE}, 4, 4},  // the missing bytes count as 0
+        {{0xFF, 0xFE}, 4, 4}, // the missing bytes count as 0
         {{0x00, 0x00, 0xFE, 0xFF}, 5, 4},
         {{0xEF, 0xBB}, 0, 0},
     };
@@ -189,7 +189,7 @@ TEST(ByteOrderMarks, CharactersAndText)
     t.fill({0xFF, 'a'});
     unsigned char ch = 0;
     EXPECT_EQ(ReadCharUTF8(t.f, &ch), 1);
-    EXPECT_EQ(ch, 0xFF);  // a byte, not the end of the file
+    EXPECT_EQ(ch, 0xFF); // a byte, not the end of the file
     EXPECT_EQ(ReadCharUTF8(t.f, &ch), 1);
     EXPECT_EQ(ch, 'a');
     EXPECT_EQ(ReadCharUTF8(t.f, &ch), 0);
@@ -231,7 +231,7 @@ TEST(RunLength, EncodedBytesAndRoundTrip)
 TEST(RunLength, DecodingStopsAtTheBufferAndAtTheEnd)
 {
     TempStream t;
-    t.fill({0xC5, 0x41, 0xC0, 0x99, 0x42});  // a run of 5, an empty run, one byte
+    t.fill({0xC5, 0x41, 0xC0, 0x99, 0x42}); // a run of 5, an empty run, one byte
     unsigned char small[4] = {0, 0, 0, 0x5A};
     EXPECT_EQ(IFgetnRle(small, 3, t.f), 0);
     EXPECT_EQ(Bytes(small, small + 4), (Bytes{0x41, 0x41, 0x41, 0x5A}));
@@ -242,4 +242,4 @@ TEST(RunLength, DecodingStopsAtTheBufferAndAtTheEnd)
     EXPECT_EQ(Bytes(big, big + 6), (Bytes{0x41, 0x41, 0x41, 0x41, 0x41, 0x42}));
 }
 
-}  // namespace
+} // namespace

@@ -32,10 +32,9 @@ TEST(Calendar, DayNumbersOfKnownDates)
         int jd;
     };
     const Case cases[] = {
-        {{1970, 1, 1}, 2440588},  {{2000, 1, 1}, 2451545},  {{1582, 10, 15}, 2299161},
-        {{1582, 10, 4}, 2299160}, {{1, 1, 1}, 1721424},     {{-1, 12, 31}, 1721423},
-        {{-4713, 1, 1}, 0},       {{2040, 1, 2}, 2466156},  {{2024, 3, 31}, 2460401},
-        {{2100, 3, 1}, 2488129},  {{1600, 2, 29}, 2305507},
+        {{1970, 1, 1}, 2440588},  {{2000, 1, 1}, 2451545}, {{1582, 10, 15}, 2299161}, {{1582, 10, 4}, 2299160},
+        {{1, 1, 1}, 1721424},     {{-1, 12, 31}, 1721423}, {{-4713, 1, 1}, 0},        {{2040, 1, 2}, 2466156},
+        {{2024, 3, 31}, 2460401}, {{2100, 3, 1}, 2488129}, {{1600, 2, 29}, 2305507},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(GetJulianDay(c.date.y, c.date.m, c.date.d), c.jd);
@@ -62,8 +61,8 @@ TEST(Calendar, DatesRoundTripAcrossTheGregorianSwitchAndNegativeYears)
     Date previous = dateOf(-1000001);
     for (int jd = -1000000; jd < 6000000 && failures < 5; ++jd) {
         Date date = dateOf(jd);
-        if (GetJulianDay(date.y, date.m, date.d) != jd || date.y == 0 || date.m < 1 || date.m > 12 ||
-            date.d < 1 || date.d > 31 || (date.d != 1 && date.d != previous.d + 1 && jd != 2299161) ||
+        if (GetJulianDay(date.y, date.m, date.d) != jd || date.y == 0 || date.m < 1 || date.m > 12 || date.d < 1 ||
+            date.d > 31 || (date.d != 1 && date.d != previous.d + 1 && jd != 2299161) ||
             (jd == 2299161 && !(date == Date{1582, 10, 15}))) {
             ADD_FAILURE() << "day " << jd << " gives " << date.y << "-" << date.m << "-" << date.d;
             ++failures;
@@ -74,9 +73,9 @@ TEST(Calendar, DatesRoundTripAcrossTheGregorianSwitchAndNegativeYears)
 
 TEST(Calendar, Weekdays)
 {
-    EXPECT_EQ(GetDayOfWeek(1970, 1, 1), 5);  // Thursday
-    EXPECT_EQ(GetDayOfWeek(2024, 3, 31), 1); // Sunday
-    EXPECT_EQ(GetDayOfWeek(2040, 1, 7), 7);  // Saturday
+    EXPECT_EQ(GetDayOfWeek(1970, 1, 1), 5);   // Thursday
+    EXPECT_EQ(GetDayOfWeek(2024, 3, 31), 1);  // Sunday
+    EXPECT_EQ(GetDayOfWeek(2040, 1, 7), 7);   // Saturday
     EXPECT_EQ(GetDayOfWeek(1582, 10, 15), 6); // Friday, after Thursday 4 October
     EXPECT_EQ(GetDayOfWeek(1582, 10, 4), 5);
     // Days before day 0 still get a weekday, one after the other.
@@ -95,21 +94,15 @@ TEST(Calendar, NthWeekdayOfMonth)
         Date expected; // {0, 0, 0} for none
     };
     const Case cases[] = {
-        {2021, 2, 2, 1, {2021, 2, 1}},   // February 2021 has four Mondays
-        {2021, 2, 2, 4, {2021, 2, 22}},
-        {2021, 2, 2, 5, {0, 0, 0}},
-        {2021, 2, 2, -1, {2021, 2, 22}},
-        {2021, 2, 2, -4, {2021, 2, 1}},
-        {2021, 2, 2, -5, {0, 0, 0}},
-        {2024, 3, 6, 5, {2024, 3, 29}},  // five Fridays
-        {2024, 3, 6, -5, {2024, 3, 1}},
-        {2023, 12, 1, -1, {2023, 12, 31}}, // last Sunday of December
-        {2023, 12, 1, 1, {2023, 12, 3}},
-        {2024, 3, 6, 0, {0, 0, 0}},
-        {2024, 3, 6, 6, {0, 0, 0}},
-        {2024, 3, 6, -6, {0, 0, 0}},
+        {2021, 2, 2, 1, {2021, 2, 1}}, // February 2021 has four Mondays
+        {2021, 2, 2, 4, {2021, 2, 22}},   {2021, 2, 2, 5, {0, 0, 0}},
+        {2021, 2, 2, -1, {2021, 2, 22}},  {2021, 2, 2, -4, {2021, 2, 1}},
+        {2021, 2, 2, -5, {0, 0, 0}},      {2024, 3, 6, 5, {2024, 3, 29}},    // five Fridays
+        {2024, 3, 6, -5, {2024, 3, 1}},   {2023, 12, 1, -1, {2023, 12, 31}}, // last Sunday of December
+        {2023, 12, 1, 1, {2023, 12, 3}},  {2024, 3, 6, 0, {0, 0, 0}},
+        {2024, 3, 6, 6, {0, 0, 0}},       {2024, 3, 6, -6, {0, 0, 0}},
         {2024, INT_MAX, 6, 1, {0, 0, 0}}, // no such month
-        {-1, 12, 1, -1, {-1, 12, 26}},  // the year after -1 is 1
+        {-1, 12, 1, -1, {-1, 12, 26}},    // the year after -1 is 1
     };
     for (const Case &c : cases) {
         int jd = GetDayOfMonth(c.y, c.m, c.wd, c.n);
@@ -129,14 +122,13 @@ TEST(Calendar, MondayOfIsoWeek)
         int jd;
     };
     const Case cases[] = {
-        {2024, 1, 2460311}, // 1 January 2024, a Monday
-        {1970, 1, 2440585}, // 29 December 1969
-        {2000, 1, 2451547}, // 3 January 2000
-        {2025, 1, 2460675}, // 30 December 2024
-        {2100, 1, 2488073}, // 4 January 2100
+        {2024, 1, 2460311},  // 1 January 2024, a Monday
+        {1970, 1, 2440585},  // 29 December 1969
+        {2000, 1, 2451547},  // 3 January 2000
+        {2025, 1, 2460675},  // 30 December 2024
+        {2100, 1, 2488073},  // 4 January 2100
         {2020, 53, 2459212}, // 28 December 2020
-        {2024, 0, 2460304},
-        {2024, 54, 0},
+        {2024, 0, 2460304},  {2024, 54, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(GetWeekOfYear(c.y, c.w), c.jd) << c.y << " week " << c.w;
@@ -149,10 +141,19 @@ TEST(Calendar, EasterUnderBothRules)
         int m, d;
     };
     const Case cases[] = {
-        {2000, 1583, 4, 23}, {2024, 1583, 3, 31}, {2025, 1583, 4, 20}, {1818, 1583, 3, 22},
-        {2038, 1583, 4, 25}, {1954, 1583, 4, 18}, {1981, 1583, 4, 19}, {2285, 1583, 3, 22},
+        {2000, 1583, 4, 23},
+        {2024, 1583, 3, 31},
+        {2025, 1583, 4, 20},
+        {1818, 1583, 3, 22},
+        {2038, 1583, 4, 25},
+        {1954, 1583, 4, 18},
+        {1981, 1583, 4, 19},
+        {2285, 1583, 3, 22},
         // Julian rule (dates in the Julian calendar)
-        {2024, 9999, 4, 22}, {2000, 9999, 4, 17}, {1500, 1583, 4, 19}, {1582, 1583, 4, 15},
+        {2024, 9999, 4, 22},
+        {2000, 9999, 4, 17},
+        {1500, 1583, 4, 19},
+        {1582, 1583, 4, 15},
     };
     for (const Case &c : cases) {
         int m = 0, d = 0;

@@ -77,13 +77,13 @@ TEST(Casts, ToInt)
     } cases[] = {
         {String("A", 1), 1, 65},
         {String("", 0), 1, 0},
-        {String("\xC8x", 2), 1, -56},  // first byte taken as signed
+        {String("\xC8x", 2), 1, -56}, // first byte taken as signed
         {Double(-2.7), 1, -2},
         {Double(2.9), 1, 2},
         {Double(DNaN()), 1, INT_MIN},
         {Double(1e10), 1, INT_MIN},
         {Matrix(1, 1, 3.9), 1, 3},
-        {Matrix(2, 2, -4.5), 0, -4},  // element [0][0] without the strict flag
+        {Matrix(2, 2, -4.5), 0, -4}, // element [0][0] without the strict flag
         {Int(-9), 1, -9},
     };
     for (auto &c : cases) {
@@ -102,7 +102,7 @@ TEST(Casts, ToDouble)
     const unsigned char expected[8] = {0x41, 0x42, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(bytes, expected, 8), 0);
 
-    YvValue nine = String("ABCDEFGHI", 9);  // only the first 8 bytes count
+    YvValue nine = String("ABCDEFGHI", 9); // only the first 8 bytes count
     ASSERT_TRUE(castToDouble(&nine, 1, 1));
     std::memcpy(bytes, &nine.d, 8);
     EXPECT_EQ(std::memcmp(bytes, "ABCDEFGH", 8), 0);
@@ -123,14 +123,8 @@ TEST(Casts, ToMatrix)
         int cols;
         std::vector<double> row;
     } cases[] = {
-        {Range(3, 1), 0, {}},
-        {Range(2, 4), 3, {2, 3, 4}},
-        {Range(2, -1), 0, {}},
-        {Range(-2, 0), 3, {-2, -1, 0}},
-        {Int(5), 1, {5}},
-        {Double(-0.5), 1, {-0.5}},
-        {String("A", 1), 1, {65}},
-        {String("", 0), 1, {0}},
+        {Range(3, 1), 0, {}}, {Range(2, 4), 3, {2, 3, 4}}, {Range(2, -1), 0, {}},     {Range(-2, 0), 3, {-2, -1, 0}},
+        {Int(5), 1, {5}},     {Double(-0.5), 1, {-0.5}},   {String("A", 1), 1, {65}}, {String("", 0), 1, {0}},
     };
     for (auto &c : cases) {
         ASSERT_EQ(castToMatrix(&c.in, 1), 1);
@@ -247,10 +241,9 @@ TEST(Casts, NonNullToForArgumentChecks)
         int type;
         int expected;
     } cases[] = {
-        {&nul, YVT_INT, 0},         {&emptyM, YVT_MATRIX, 0},     {&emptyArray, YVT_ARRAY, 0},
-        {&closed, YVT_FILE, 0},     {&open, YVT_FILE, 1},         {&fn, YVT_LIBFUNCTION, 1},
-        {&lib, YVT_FUNCTION, 1},    {&two, YVT_INT, 0},           {&two, YVT_DOUBLE, 0},
-        {&fn, YVT_MATRIX, 0},       {&open, YVT_RANGE, 0},
+        {&nul, YVT_INT, 0},    {&emptyM, YVT_MATRIX, 0},  {&emptyArray, YVT_ARRAY, 0}, {&closed, YVT_FILE, 0},
+        {&open, YVT_FILE, 1},  {&fn, YVT_LIBFUNCTION, 1}, {&lib, YVT_FUNCTION, 1},     {&two, YVT_INT, 0},
+        {&two, YVT_DOUBLE, 0}, {&fn, YVT_MATRIX, 0},      {&open, YVT_RANGE, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(YvRunCastNonNullTo(c.value, c.type), c.expected) << c.type;

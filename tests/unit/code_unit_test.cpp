@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "front/code_internal.h"
-#include "host_capture.h"
 #include "front/scanner_internal.h"
+#include "host_capture.h"
 #include "yvscan.h"
 #include "yvsource.h"
 
@@ -51,15 +51,15 @@ void AddSymbols(int n)
 TEST_F(CodeUnit, SymbolDefinitions)
 {
     YvSymbol *x = symAdd(0, "x", kGlobalInt);
-    EXPECT_EQ(symAdd(0, "x", kGlobalInt), x);  // defined twice
+    EXPECT_EQ(symAdd(0, "x", kGlobalInt), x); // defined twice
     YvSymbol *f = symAdd(0, "f", YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
-    EXPECT_EQ(symAdd(0, "f", YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN), f);  // declared again
-    EXPECT_EQ(symAdd(0, "f", YVT_FUNCTION | YVF_GLOBAL), f);               // then defined
+    EXPECT_EQ(symAdd(0, "f", YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN), f); // declared again
+    EXPECT_EQ(symAdd(0, "f", YVT_FUNCTION | YVF_GLOBAL), f);              // then defined
     EXPECT_FALSE(f->val.type & YVF_EXTERN);
     int locals = YvGetSymTabCount();
     symAdd(locals, "a", YVT_INT);
-    symAdd(locals, "a", YVT_INT);  // a local twice in one scope
-    symAdd(locals, "x", YVT_INT);  // a local may hide a global
+    symAdd(locals, "a", YVT_INT); // a local twice in one scope
+    symAdd(locals, "x", YVT_INT); // a local may hide a global
     EXPECT_EQ(capture_.messages, (std::vector<std::string>{"'x' duplicate identifier", "'a' duplicate identifier"}));
     EXPECT_EQ(YvParseState().cErrors, 2);
     EXPECT_EQ(symDefined(0, "x", YvGetSymTabCount()), &YvGetSymGloBase()[YvGetSymTabCount() - 1]);
@@ -94,9 +94,9 @@ TEST_F(CodeUnit, WarningsAreNotCountedAndFollowTheLevel)
     YvParseWarningLevel(0);
     parseWarning(66, "z");
     parseError(7, nullptr);
-    EXPECT_EQ(capture_.messages, (std::vector<std::string>{"Warning: isolated ; is empty statement",
-                                                           "'abcdefghi' Warning: string longer than 8 characters",
-                                                           "divide by zero"}));
+    EXPECT_EQ(capture_.messages,
+              (std::vector<std::string>{"Warning: isolated ; is empty statement",
+                                        "'abcdefghi' Warning: string longer than 8 characters", "divide by zero"}));
     EXPECT_EQ(YvParseState().cErrors, 1);
 }
 
@@ -104,7 +104,7 @@ TEST_F(CodeUnit, DebuggerLineErrorsUnwind)
 {
     YvParseState().fJumpOnError = 1;
     EXPECT_THROW(parseError(26, nullptr), YvParseAbort);
-    parseError(65, nullptr);  // a warning does not unwind
+    parseError(65, nullptr); // a warning does not unwind
     EXPECT_EQ(YvParseState().cErrors, 1);
 }
 
@@ -116,7 +116,7 @@ TEST_F(CodeUnit, ExpectedTokenMessageCarriesFileAndLine)
     FYvScanInit("t.yv");
     EXPECT_EQ(iNextToken(), YVTK_IDENT);
     needToken(YVTK_RPAREN);
-    EXPECT_TRUE(fMatchToken(YVTK_SEMICOLON));  // the token stays to be read
+    EXPECT_TRUE(fMatchToken(YVTK_SEMICOLON)); // the token stays to be read
     IYvScanExit();
     EXPECT_EQ(capture_.messages, (std::vector<std::string>{"t.yv (3): ')' expected but found ';'"}));
 }
@@ -139,7 +139,7 @@ TEST_F(CodeUnit, TablesGrowWithoutMoving)
     symAdd(0, "late", kGlobalInt);
     EXPECT_EQ(YvGetSymGloBase(), base);
     EXPECT_STREQ(first->name, "s0");
-    checkSymbolTableSize(100);  // 2501 + 600 is below 3500: no growth
+    checkSymbolTableSize(100); // 2501 + 600 is below 3500: no growth
     EXPECT_EQ(iSymCapacity(), 3500);
 
     YvValue *lits = YvGetLitStack();
@@ -186,7 +186,7 @@ TEST_F(CodeUnit, HexToDouble)
         {"3FF0000000000000", 1.0},
         {"c000000000000000", -2.0},
         {"1", 4.9406564584124654e-324},
-        {"73FF0000000000000", 1.0},  // of 17 digits the last 16 count
+        {"73FF0000000000000", 1.0}, // of 17 digits the last 16 count
         {"", 0.0},
     };
     for (const auto &c : cases)
@@ -210,7 +210,7 @@ TEST_F(CodeUnit, UndoingAFailedFileRestoresTheUnit)
     EXPECT_EQ(iPcodeCount(), 2);
     EXPECT_EQ(YvGetLitStackCount(), 0);
     EXPECT_EQ(YvParseState().iArrayBase, 0);
-    EXPECT_TRUE(f->val.type & YVF_EXTERN);  // no longer points past the code
+    EXPECT_TRUE(f->val.type & YVF_EXTERN); // no longer points past the code
 }
 
 TEST_F(CodeUnit, UnusedExternalsLoseTheirNames)

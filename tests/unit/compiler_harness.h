@@ -19,8 +19,7 @@ namespace yvtest {
 class CompiledUnit {
 public:
     // Line numbering is off unless asked for, so listings show only the code.
-    explicit CompiledUnit(const std::string &source, bool lineNumbers = false, int warningLevel = 1)
-        : source_(source)
+    explicit CompiledUnit(const std::string &source, bool lineNumbers = false, int warningLevel = 1) : source_(source)
     {
         YvScanResetForTests();
         YvParseOptimization(1);

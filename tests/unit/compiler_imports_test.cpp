@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         dir_ = fs::temp_directory_path() /
-               ("yv_imports_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("yv_imports_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -35,10 +35,7 @@ protected:
         fs::remove_all(dir_);
     }
 
-    void Write(const char *name, const std::string &text)
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-    }
+    void Write(const char *name, const std::string &text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
 
     // Compiles main.yv and links its imports; returns parse errors plus the
     // link result.
@@ -100,8 +97,7 @@ TEST_F(ImportTest, ObjectFileIsTriedBeforeTheSource)
     Write("main.yv", "#import \"lib\"\nmain() { }\n");
     EXPECT_NE(Compile(), 0);
     ASSERT_FALSE(capture.messages.empty());
-    EXPECT_NE(capture.messages.back().find((dir_ / "lib.yvo").string()), std::string::npos)
-        << capture.messages.back();
+    EXPECT_NE(capture.messages.back().find((dir_ / "lib.yvo").string()), std::string::npos) << capture.messages.back();
     EXPECT_EQ(YvSymFindGlobal("twice", nullptr, 0), nullptr);
 }
 

@@ -69,8 +69,7 @@ const ProgramCase kPrograms[] = {
     {"decl r; main() { decl i = 0, s = 0; while (i < 3000) { i++; switch (i) { case 2: s++; continue;"
      " default: continue; } } r = i + s; }",
      3001},
-    {"decl r; main() { decl i = 0; :again i++; switch (i) { default: if (i < 3000) goto again; } r = i; }",
-     3000},
+    {"decl r; main() { decl i = 0; :again i++; switch (i) { default: if (i < 3000) goto again; } r = i; }", 3000},
     {"decl r; main() { decl i; r = 0; for (i = 0; i < 10; ++i) { if (i == 3) continue; if (i == 6) break;"
      " r += i; } }",
      12},

@@ -35,7 +35,7 @@ TEST(Complex, EdgeCases)
 {
     double re = 7, im = 7;
     EXPECT_EQ(c_div(1, 1, 0, 0, &re, &im), 0);
-    EXPECT_EQ(re, 7.0); // not written
+    EXPECT_EQ(re, 7.0);                                     // not written
     EXPECT_EQ(c_abs(1e300, 1e300), 1e300 * std::sqrt(2.0)); // no overflow
     EXPECT_EQ(c_abs(-3, 0), 3.0);
     c_sqrt(-4, 0, &re, &im);

@@ -28,7 +28,7 @@ TEST_F(DataStore, MissingVectorLeaseAndSlotReuse)
 
     StartDataLease(h);
     EXPECT_EQ(StopDataLease(h), 0);
-    EXPECT_EQ(GetDsVectorSize(h), 3);  // still leased once
+    EXPECT_EQ(GetDsVectorSize(h), 3); // still leased once
     StopDataLease(h);
     EXPECT_EQ(h->iKind, DS_FREE);
     EXPECT_EQ(GetDsVectorData(h), nullptr);
@@ -62,7 +62,7 @@ TEST_F(DataStore, CopyOnWrite)
 {
     const double src[2] = {4, 5};
     DsValue *h = StoreDsVector(src, 2);
-    EXPECT_EQ(UniqueDsVector(h), h);  // sole owner: no copy
+    EXPECT_EQ(UniqueDsVector(h), h); // sole owner: no copy
 
     StartDataLease(h);
     DsValue *mine = UniqueDsVector(h);
@@ -127,7 +127,7 @@ TEST_F(DataStore, FindByAddress)
     EXPECT_EQ(FindDsVector(d + 3, 7, &off), h);
     EXPECT_EQ(off, -3);
     EXPECT_EQ(FindDsVector(d + 3, 8, &off), nullptr);
-    EXPECT_EQ(FindDsVector(d + 3, 2, nullptr), nullptr);  // inside only with an offset
+    EXPECT_EQ(FindDsVector(d + 3, 2, nullptr), nullptr); // inside only with an offset
     EXPECT_EQ(FindDsVector(GetDsVectorData(other), 2, nullptr), other);
     EXPECT_EQ(FindDsVector(nullptr, 2, &off), nullptr);
     EXPECT_EQ(FindDsVector(d, 0, &off), nullptr);
@@ -140,7 +140,7 @@ TEST_F(DataStore, ReleasingFreesWhatTheSlotOwns)
     m->mData = MatAllocBlock(2, 3);
     m->pOwned1 = std::malloc(16);
     m->cLeases = 1;
-    StopDataLease(m);  // the leak checker of the sanitizer build sees the rest
+    StopDataLease(m); // the leak checker of the sanitizer build sees the rest
     EXPECT_EQ(m->mData, nullptr);
     EXPECT_EQ(m->pOwned1, nullptr);
 
@@ -149,4 +149,4 @@ TEST_F(DataStore, ReleasingFreesWhatTheSlotOwns)
     EXPECT_EQ(CreateDbValue(DS_BYTES)->iSlot, 0);
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,7 @@ const double kInf = std::numeric_limits<double>::infinity();
 
 TEST(DescriptiveStatsTest, VarianceAndCorrelation)
 {
-    const Mat &x = Ref("ols_x");  // column 0 is constant
+    const Mat &x = Ref("ols_x"); // column 0 is constant
     Mat v(3, 3), c(3, 3);
     ASSERT_EQ(MatVariance(v.m, x.m, x.r, 3, 0), v.m);
     ASSERT_EQ(MatVariance(c.m, x.m, x.r, 3, 1), c.m);
@@ -29,7 +29,7 @@ TEST(DescriptiveStatsTest, VarianceAndCorrelation)
             mean += x[t][j] / x.r;
         for (int t = 0; t < x.r; ++t)
             ss += (x[t][j] - mean) * (x[t][j] - mean);
-        EXPECT_NEAR(v[j][j], ss / x.r, 1e-14);  // divisor n
+        EXPECT_NEAR(v[j][j], ss / x.r, 1e-14); // divisor n
         EXPECT_EQ(c[0][j], 0.0);
         EXPECT_EQ(c[j][0], 0.0);
     }
@@ -56,7 +56,7 @@ TEST(DescriptiveStatsTest, StandardizedColumns)
         EXPECT_NEAR(ss / 4, 1.0, 1e-14);
     }
     for (int t = 0; t < 4; ++t)
-        EXPECT_EQ(z[t][1], 0.0);  // constant column
+        EXPECT_EQ(z[t][1], 0.0); // constant column
     // In place gives the same.
     ASSERT_EQ(MatStandardize(x.m, x.m, 4, 3), x.m);
     EXPECT_EQ(MaxAbsDiff(x, z), 0.0);
@@ -71,8 +71,7 @@ TEST(DescriptiveStatsTest, MomentsAgainstReference)
         Mat out(6, 1);
         Moments(x.m, x.r, 1, 1, standardize, 5, out.m);
         for (int r = 0; r < 6; ++r)
-            EXPECT_NEAR(out[r][0], ref[r][0], 1e-13 * (1 + std::fabs(ref[r][0])))
-                << standardize << " row " << r;
+            EXPECT_NEAR(out[r][0], ref[r][0], 1e-13 * (1 + std::fabs(ref[r][0]))) << standardize << " row " << r;
     }
 }
 
@@ -85,15 +84,15 @@ TEST(DescriptiveStatsTest, MomentsEdgeCases)
     EXPECT_EQ(out[0][0], 4.0);
     EXPECT_EQ(out[1][0], 2.0);
     EXPECT_EQ(out[2][0], 0.0);
-    EXPECT_TRUE(std::isnan(out[3][0]));  // 0/0 skewness
+    EXPECT_TRUE(std::isnan(out[3][0])); // 0/0 skewness
     EXPECT_TRUE(std::isnan(out[4][0]));
-    EXPECT_EQ(out[0][1], 2.0);  // NaN and infinities skipped
+    EXPECT_EQ(out[0][1], 2.0); // NaN and infinities skipped
     EXPECT_EQ(out[1][1], 2.0);
     EXPECT_EQ(out[2][1], 1.0);
     EXPECT_EQ(out[0][2], 0.0);
     for (int r = 1; r <= 4; ++r)
         EXPECT_TRUE(std::isnan(out[r][2])) << r;
-    EXPECT_EQ(out[5][3], 77.0);  // rows above the order are not written
+    EXPECT_EQ(out[5][3], 77.0); // rows above the order are not written
 
     // Without skipping, a NaN spreads into the moments of its column.
     Mat raw(3, 4);
@@ -130,8 +129,8 @@ TEST(DescriptiveStatsTest, Discretize)
     for (const Case &c : cases) {
         const int m = c.m < 2 ? 2 : c.m;
         std::vector<double> counts(m, -1.0), grid(m, -1.0);
-        EXPECT_EQ(VecDiscretize(c.x.data(), static_cast<int>(c.x.size()), c.a, c.b, counts.data(),
-                                c.m, grid.data(), c.linear),
+        EXPECT_EQ(VecDiscretize(c.x.data(), static_cast<int>(c.x.size()), c.a, c.b, counts.data(), c.m, grid.data(),
+                                c.linear),
                   counts.data());
         for (int i = 0; i < m; ++i)
             EXPECT_NEAR(counts[i], c.counts[i], 1e-15) << "a=" << c.a << " point " << i;

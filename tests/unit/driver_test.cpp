@@ -73,8 +73,9 @@ TEST_F(DriverTest, UsageTextIsThreeMessages)
 {
     YvUsageText();
     ASSERT_EQ(capture.messages.size(), 3u);
-    EXPECT_EQ(capture.messages[0], "Yv Velandric language\nUsage:\tYv [switches] filename[.yv] "
-                                   "[switches for Yv program]\nSwitches:");
+    EXPECT_EQ(capture.messages[0],
+              "Yv Velandric language\nUsage:\tYv [switches] filename[.yv] "
+              "[switches for Yv program]\nSwitches:");
     EXPECT_EQ(capture.messages[1], "  -d          debugging mode\n  -i          interactive mode");
     EXPECT_EQ(capture.messages[2],
               "  -c          create object (.yvo) file\n"
@@ -187,7 +188,7 @@ TEST_F(DriverTest, ArgumentsAfterTheSourceBelongToTheProgram)
 }
 
 // A built-in that the test registers itself.
-void TestBuiltin(YvValue *, YvValue *, int) {}
+void TestBuiltin(YvValue *, YvValue *, int) { }
 
 // The registry of built-ins outlasts YvMainExit: a second run of a program
 // that calls a built-in links as the first did. Start-up registers the
@@ -298,15 +299,13 @@ protected:
     static int InfoRecord()
     {
         int err = 0;
-        auto fn = reinterpret_cast<int (*)(void)>(
-            GetDynamicLink("yvkernel_64_test", "YvKnlTestInfoRecord", &err));
+        auto fn = reinterpret_cast<int (*)(void)>(GetDynamicLink("yvkernel_64_test", "YvKnlTestInfoRecord", &err));
         return fn ? fn() : -1;
     }
     static void ClearInfo()
     {
         int err = 0;
-        auto fn = reinterpret_cast<void (*)(void)>(
-            GetDynamicLink("yvkernel_64_test", "YvKnlTestInfoClear", &err));
+        auto fn = reinterpret_cast<void (*)(void)>(GetDynamicLink("yvkernel_64_test", "YvKnlTestInfoClear", &err));
         if (fn)
             fn();
     }
@@ -332,10 +331,8 @@ TEST_F(KernelLoaderTest, InstallsWhatTheLibraryHas)
 
     const KernelTable &after = YvKernelSlots();
     int err = 0;
-    EXPECT_EQ(reinterpret_cast<void *>(after.choleski),
-              GetDynamicLink("yvkernel_64_test", "YvKnlCholeski", &err));
-    EXPECT_EQ(reinterpret_cast<void *>(after.matmul),
-              GetDynamicLink("yvkernel_64_test", "YvKnlMatmul", &err));
+    EXPECT_EQ(reinterpret_cast<void *>(after.choleski), GetDynamicLink("yvkernel_64_test", "YvKnlCholeski", &err));
+    EXPECT_EQ(reinterpret_cast<void *>(after.matmul), GetDynamicLink("yvkernel_64_test", "YvKnlMatmul", &err));
     EXPECT_EQ(after.invert, before.invert);
     EXPECT_EQ(after.fft1d, before.fft1d);
 

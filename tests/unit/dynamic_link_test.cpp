@@ -46,7 +46,8 @@ TEST(DynamicLink, ResultCodes)
 TEST(DynamicLink, FoundFunctionRuns)
 {
     int err = -1;
-    auto fn = reinterpret_cast<AnswerFn>(GetDynamicLink((kLibDir + "\\yvtestlib.so ").c_str(), "YvTestLibAnswer", &err));
+    auto fn =
+        reinterpret_cast<AnswerFn>(GetDynamicLink((kLibDir + "\\yvtestlib.so ").c_str(), "YvTestLibAnswer", &err));
     ASSERT_NE(fn, nullptr);
     EXPECT_EQ(err, 0);
     EXPECT_EQ(fn(), 42);
@@ -69,4 +70,4 @@ TEST(DynamicLink, BareNameIsFoundInTheCurrentDirectory)
     std::free(cwd);
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,7 @@ namespace {
 
 using Code = std::vector<std::pair<int, int>>;
 
-constexpr int MARK = -1000;  // pseudo opcode: mark a jump target here
+constexpr int MARK = -1000; // pseudo opcode: mark a jump target here
 
 class Emitter : public ::testing::Test {
 protected:
@@ -44,8 +44,8 @@ protected:
     yvtest::HostCapture capture_{yvtest::HostCapture::kNoPipes};
 };
 
-constexpr int PSH = YVOP_PSH, LAP = YVOP_LAP, LBP = YVOP_LBP, LTI = YVOP_LTI, LOD = YVOP_LOD,
-              OPR = YVOP_OPR, PAP = YVOP_PAP, LMP = YVOP_LMP;
+constexpr int PSH = YVOP_PSH, LAP = YVOP_LAP, LBP = YVOP_LBP, LTI = YVOP_LTI, LOD = YVOP_LOD, OPR = YVOP_OPR,
+              PAP = YVOP_PAP, LMP = YVOP_LMP;
 constexpr int MUL = YVTK_MUL, TR = YVTK_TRANSPOSE, DTR = YVTK_DOTTRANSPOSE, NEG = YVTK_UMINUS;
 
 } // namespace
@@ -74,26 +74,47 @@ TEST_F(Emitter, Peephole)
         {"test expression", 1, 1, {{PSH, 0}, {LAP, 3}}, "PSH 0\nLAP 3\n"},
         {"unary minus", 0, 1, {{PSH, 5}, {OPR, NEG}}, "PSH -5\n"},
         {"minus of min", 1, 0, {{PSH, INT32_MIN}, {OPR, NEG}}, "PSH -2147483648\n"},
-        {"x'x", 1, 0, {{PSH, 0}, {LOD, 7}, {OPR, TR}, {PSH, 0}, {LOD, 7}, {OPR, MUL}},
-         "PSH 0\nLOD 7\nOPR 122\n"},
+        {"x'x", 1, 0, {{PSH, 0}, {LOD, 7}, {OPR, TR}, {PSH, 0}, {LOD, 7}, {OPR, MUL}}, "PSH 0\nLOD 7\nOPR 122\n"},
         {"x.'x", 1, 0, {{LAP, 1}, {OPR, DTR}, {PAP, 1}, {OPR, MUL}}, "LAP 1\nOPR 122\n"},
-        {"x'y", 1, 0, {{PSH, 0}, {LOD, 7}, {OPR, TR}, {PSH, 0}, {LOD, 8}, {OPR, MUL}},
+        {"x'y",
+         1,
+         0,
+         {{PSH, 0}, {LOD, 7}, {OPR, TR}, {PSH, 0}, {LOD, 8}, {OPR, MUL}},
          "PSH 0\nLOD 7\nOPR 115\nPSH 0\nLOD 8\nOPR 91\n"},
-        {"xy'", 1, 0, {{PSH, 0}, {LOD, 7}, {PSH, 0}, {LOD, 8}, {OPR, TR}, {OPR, MUL}},
+        {"xy'",
+         1,
+         0,
+         {{PSH, 0}, {LOD, 7}, {PSH, 0}, {LOD, 8}, {OPR, TR}, {OPR, MUL}},
          "PSH 0\nLOD 7\nPSH 0\nLOD 8\nOPR 163\n"},
-        {"x'x -od", 0, 0, {{PSH, 0}, {LOD, 7}, {OPR, TR}, {PSH, 0}, {LOD, 7}, {OPR, MUL}},
+        {"x'x -od",
+         0,
+         0,
+         {{PSH, 0}, {LOD, 7}, {OPR, TR}, {PSH, 0}, {LOD, 7}, {OPR, MUL}},
          "PSH 0\nLOD 7\nOPR 115\nPSH 0\nLOD 7\nOPR 91\n"},
-        {"xy' -od", 0, 0, {{PSH, 0}, {LOD, 7}, {PSH, 0}, {LOD, 8}, {OPR, TR}, {OPR, MUL}},
+        {"xy' -od",
+         0,
+         0,
+         {{PSH, 0}, {LOD, 7}, {PSH, 0}, {LOD, 8}, {OPR, TR}, {OPR, MUL}},
          "PSH 0\nLOD 7\nPSH 0\nLOD 8\nOPR 115\nOPR 91\n"},
-        {"b a b'", 1, 0,
+        {"b a b'",
+         1,
+         0,
          {{LOD, 7}, {PSH, 0}, {LOD, 8}, {OPR, MUL}, {PSH, 0}, {LOD, 7}, {OPR, TR}, {OPR, MUL}},
          "LOD 7\nPSH 0\nLOD 8\nPSH 0\nLOD 7\nOPR 163\nOPR 91\n"},
-        {"w' z w", 1, 0,
+        {"w' z w",
+         1,
+         0,
          {{LOD, 7}, {OPR, TR}, {PSH, 0}, {LOD, 8}, {OPR, MUL}, {PSH, 0}, {LOD, 7}, {OPR, MUL}},
          "LOD 7\nOPR 115\nPSH 0\nLOD 8\nPSH 0\nLOD 7\nOPR 91\nOPR 91\n"},
-        {"members equal", 1, 0, {{LAP, 1}, {LMP, 3}, {OPR, TR}, {PAP, 1}, {LMP, 3}, {OPR, MUL}},
+        {"members equal",
+         1,
+         0,
+         {{LAP, 1}, {LMP, 3}, {OPR, TR}, {PAP, 1}, {LMP, 3}, {OPR, MUL}},
          "LAP 1\nLMP 3\nOPR 122\n"},
-        {"members differ", 1, 0, {{LAP, 1}, {LMP, 3}, {OPR, TR}, {PAP, 1}, {LMP, 4}, {OPR, MUL}},
+        {"members differ",
+         1,
+         0,
+         {{LAP, 1}, {LMP, 3}, {OPR, TR}, {PAP, 1}, {LMP, 4}, {OPR, MUL}},
          "LAP 1\nLMP 3\nOPR 115\nPAP 1\nLMP 4\nOPR 91\n"},
     };
     for (const auto &c : cases) {
@@ -118,14 +139,16 @@ TEST_F(Emitter, NothingFusesAcrossAJumpTarget)
         {"transpose | product",
          {{PSH, 0}, {LOD, 7}, {PSH, 0}, {LOD, 8}, {OPR, TR}, {MARK, 0}, {OPR, MUL}},
          "PSH 0\nLOD 7\nPSH 0\nLOD 8\nOPR 115\nOPR 91\n"},
-        {"x' | x", {{PSH, 0}, {LOD, 7}, {OPR, TR}, {MARK, 0}, {PSH, 0}, {LOD, 7}, {OPR, MUL}},
+        {"x' | x",
+         {{PSH, 0}, {LOD, 7}, {OPR, TR}, {MARK, 0}, {PSH, 0}, {LOD, 7}, {OPR, MUL}},
          "PSH 0\nLOD 7\nOPR 115\nPSH 0\nLOD 7\nOPR 91\n"},
         {"b a | b'",
          {{LOD, 7}, {PSH, 0}, {LOD, 8}, {OPR, MUL}, {MARK, 0}, {PSH, 0}, {LOD, 7}, {OPR, TR}, {OPR, MUL}},
          "LOD 7\nPSH 0\nLOD 8\nOPR 91\nPSH 0\nLOD 7\nOPR 163\n"},
         // A jump to the first instruction of the pattern sees the folded code.
         {"| push load", {{MARK, 0}, {PSH, 0}, {LAP, 3}}, "PAP 3\n"},
-        {"| transpose", {{PSH, 0}, {LOD, 7}, {PSH, 0}, {LOD, 8}, {MARK, 0}, {OPR, TR}, {OPR, MUL}},
+        {"| transpose",
+         {{PSH, 0}, {LOD, 7}, {PSH, 0}, {LOD, 8}, {MARK, 0}, {OPR, TR}, {OPR, MUL}},
          "PSH 0\nLOD 7\nPSH 0\nLOD 8\nOPR 163\n"},
     };
     for (const auto &c : cases) {
@@ -141,16 +164,16 @@ TEST_F(Emitter, JumpChainIsPatchedAndMarksItsTarget)
     int second = iEmitPcode(YVOP_JMP, first);
     iEmitPcode(YVOP_PSH, 1);
     fixPcode(second);
-    iEmitPcode(YVOP_OPR, YVTK_UMINUS);  // lands on the jump target: not folded
+    iEmitPcode(YVOP_OPR, YVTK_UMINUS); // lands on the jump target: not folded
     EXPECT_EQ(SPcodeListing(2, iPcodeCount()), "JMF 6\nPSH 0\nJMP 6\nPSH 1\nOPR 116\n");
 }
 
 TEST_F(Emitter, LineNumbers)
 {
     doLineNumber();
-    doLineNumber();  // after a NUM: nothing
+    doLineNumber(); // after a NUM: nothing
     iEmitPcode(YVOP_PSH, 0);
-    doLineNumber();  // after PSH 0: nothing
+    doLineNumber(); // after PSH 0: nothing
     iEmitPcode(YVOP_POP, 0);
     doLineNumberNoFold();
     doLineNumberNoFold();

@@ -113,10 +113,9 @@ TEST(ArgumentChecks, ErrorMessages)
 TEST(ValueConstructors, NegativeSizesRaise39)
 {
     Result r;
-    for (auto call : {+[](YvValue *v) { YvLibValMatMalloc(v, -1, 2); },
-                      +[](YvValue *v) { YvLibValMatDup(v, nullptr, 2, -1); },
-                      +[](YvValue *v) { YvLibValStrMalloc(v, -1); },
-                      +[](YvValue *v) { YvLibValArrayCalloc(v, -3); }}) {
+    for (auto call :
+         {+[](YvValue *v) { YvLibValMatMalloc(v, -1, 2); }, +[](YvValue *v) { YvLibValMatDup(v, nullptr, 2, -1); },
+          +[](YvValue *v) { YvLibValStrMalloc(v, -1); }, +[](YvValue *v) { YvLibValArrayCalloc(v, -3); }}) {
         RaisedError e = ExpectRunError("c", [&] { call(&r); });
         EXPECT_EQ(e.code, 39);
     }
@@ -309,7 +308,7 @@ TEST(Accessors, Sizes)
     struct Row {
         int rows, columns, sizer, sizec, sizerc;
     } expected[] = {
-        {0, 0, 1, 1, 1}, {0, 0, 1, 1, 1}, {2, 3, 2, 3, 6}, {5, 5, 1, 5, 5},
+        {0, 0, 1, 1, 1}, {0, 0, 1, 1, 1},  {2, 3, 2, 3, 6}, {5, 5, 1, 5, 5},
         {2, 2, 1, 2, 2}, {4, 3, 4, 3, 12}, {0, 0, 0, 0, 0},
     };
     for (int k = 0; k < a.count(); ++k) {
@@ -329,7 +328,6 @@ TEST(ExtensionHeader, CompilesAsC)
     if (std::system("command -v cc >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no C compiler (cc) on this machine";
     std::string include = std::string(YV_TEST_DATA_DIR) + "/../../include";
-    std::string cmd = "cc -std=c11 -Wall -Wextra -Werror -fsyntax-only -x c -I" + include + " " +
-                      include + "/yvext.h";
+    std::string cmd = "cc -std=c11 -Wall -Wextra -Werror -fsyntax-only -x c -I" + include + " " + include + "/yvext.h";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }

@@ -96,14 +96,14 @@ TEST(FileHelpers, OpenSearchOrder)
         const char *base;
         const char *defExt;
         std::string pathList;
-        std::string found;  // the path left in dst; empty when nothing opens
+        std::string found; // the path left in dst; empty when nothing opens
     };
     const Case cases[] = {
         {"sub.h", base.c_str(), "", list, src + "/sub.h"},
         {"sub", base.c_str(), ".h", list, src + "/sub.h"},
         {"lib", base.c_str(), ".yv", list, inc2 + "lib.yv"},
         {"both", nullptr, ".yv", list, inc1 + "/both.yv"},
-        {"lib.yv", nullptr, "", ";;" + inc2, ""},  // an empty element ends the list
+        {"lib.yv", nullptr, "", ";;" + inc2, ""}, // an empty element ends the list
         {"lib.yv", nullptr, "", inc1 + ";;" + inc2, ""},
     };
     for (const Case &c : cases) {
@@ -114,7 +114,7 @@ TEST(FileHelpers, OpenSearchOrder)
             EXPECT_EQ(std::string(dst), c.found) << c.name;
             std::fclose(f);
         } else {
-            EXPECT_STREQ(dst, "lib.yv");  // the name as it is was tried last
+            EXPECT_STREQ(dst, "lib.yv"); // the name as it is was tried last
         }
     }
 }
@@ -125,7 +125,7 @@ TEST(FileHelpers, OpenSearchPlainNameAndSmallBuffer)
     const std::string full = dir.file("here.yv", "x");
     char dst[512];
     FILE *f = FileOpenSearch(full.c_str(), "elsewhere/main.yv", 0, dst, sizeof dst, ".yv", nullptr);
-    ASSERT_NE(f, nullptr);  // an absolute name is not put beside the base
+    ASSERT_NE(f, nullptr); // an absolute name is not put beside the base
     EXPECT_EQ(std::string(dst), full);
     std::fclose(f);
 
@@ -153,4 +153,4 @@ TEST(FileHelpers, SprintfStaysInsideTheBuffer)
     EXPECT_EQ(Sprintf_s(buf, 0, "x"), -1);
 }
 
-}  // namespace
+} // namespace

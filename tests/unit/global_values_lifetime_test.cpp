@@ -15,12 +15,11 @@
 
 namespace {
 
-const char kGlobals[] =
-    "decl g_grid[2][3];\n"
-    "decl g_text = \"text\";\n"
-    "decl g_list = {1, \"two\", <3, 4>};\n"
-    "const decl c_mat = <5, 6>;\n"
-    "class A { static decl s_mat = <7, 8>; A(); };\n";
+const char kGlobals[] = "decl g_grid[2][3];\n"
+                        "decl g_text = \"text\";\n"
+                        "decl g_list = {1, \"two\", <3, 4>};\n"
+                        "const decl c_mat = <5, 6>;\n"
+                        "class A { static decl s_mat = <7, 8>; A(); };\n";
 
 void Compile(const std::string &source)
 {

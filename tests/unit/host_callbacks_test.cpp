@@ -94,9 +94,9 @@ TEST(HostWindows, EmptySlotsAnswerOne)
     EXPECT_EQ(YvTextWindow("Set", "name"), 1);
     EXPECT_EQ(YvDrawWindow("Show", nullptr), 1);
     EXPECT_EQ(YvDataWindow("Set", "name", nullptr), 1);
-    EXPECT_EQ(YvDraw("Line", 0, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr,
-                     0, 0, nullptr, 0, nullptr, 0),
-              1);
+    EXPECT_EQ(
+        YvDraw("Line", 0, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0),
+        1);
     YvHostSlots() = saved;
 }
 
@@ -109,13 +109,12 @@ TEST(HostWindows, RequestsPassUnchangedAndResultComesBack)
     EXPECT_EQ(YvDrawWindow("Save", "plot.eps"), 7);
     EXPECT_EQ(YvDrawWindow("Close", nullptr), 7);
     EXPECT_EQ(YvDataWindow("Show", "db", nullptr), 7);
-    EXPECT_EQ(host.windowCalls, (std::vector<std::string>{"text|Set|log", "draw|Save|plot.eps",
-                                                          "draw|Close|(null)", "data|Show|db"}));
+    EXPECT_EQ(host.windowCalls,
+              (std::vector<std::string>{"text|Set|log", "draw|Save|plot.eps", "draw|Close|(null)", "data|Show|db"}));
 
     const double y[] = {1, 2, 3}, x[] = {4, 5}, dbl[] = {0.5, -1.5};
     const int ints[] = {9, 8, 7};
-    EXPECT_EQ(YvDraw("XVector", 3, y, 3, "Y", x, 2, "X", nullptr, 0, nullptr, 11, 12, ints, 3, dbl, 2),
-              -4);
+    EXPECT_EQ(YvDraw("XVector", 3, y, 3, "Y", x, 2, "X", nullptr, 0, nullptr, 11, 12, ints, 3, dbl, 2), -4);
     ASSERT_EQ(host.draws.size(), 1u);
     const yvtest::DrawRequest &r = host.draws[0];
     EXPECT_EQ(r.type, "XVector");

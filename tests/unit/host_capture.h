@@ -41,7 +41,7 @@ struct FatalExit {
     int status;
 };
 
-struct MessageFlood {};
+struct MessageFlood { };
 
 struct DrawRequest {
     std::string type;
@@ -59,9 +59,7 @@ public:
     static constexpr int kNoPipes = -1;
 
     explicit HostCapture(int pipeSize = 0)
-        : previousSlots_(YvHostSlots()),
-          previousLevel_(YvGetPrintlevel()),
-          previous_(current()),
+        : previousSlots_(YvHostSlots()), previousLevel_(YvGetPrintlevel()), previous_(current()),
           ownsPipes_(pipeSize != kNoPipes)
     {
         current() = this;
@@ -160,10 +158,9 @@ private:
         current()->windowCalls.push_back("data|" + text(cmd) + "|" + text(name));
         return current()->windowResult;
     }
-    static int onDraw(const char *sType, int iArea, const double *pY, int cY, const char *sY,
-                      const double *pX, int cX, const char *sX, const double *pZ, int cZ,
-                      const char *sZ, int iCode, int iIndex, const int *aiArgs, int cIntArgs,
-                      const double *adArgs, int cDblArgs)
+    static int onDraw(const char *sType, int iArea, const double *pY, int cY, const char *sY, const double *pX, int cX,
+                      const char *sX, const double *pZ, int cZ, const char *sZ, int iCode, int iIndex,
+                      const int *aiArgs, int cIntArgs, const double *adArgs, int cDblArgs)
     {
         DrawRequest r;
         r.type = text(sType);

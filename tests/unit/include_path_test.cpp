@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host_capture.h"
 #include "front/scanner_internal.h"
+#include "host_capture.h"
 #include "yvscan.h"
 #include "yvsource.h"
 

@@ -27,10 +27,7 @@ Evaluation Load(YvValue target, std::vector<YvValue> indices, int indexBase = 0)
     });
 }
 
-std::string LoadText(YvValue target, std::vector<YvValue> indices)
-{
-    return Load(target, std::move(indices)).result;
-}
+std::string LoadText(YvValue target, std::vector<YvValue> indices) { return Load(target, std::move(indices)).result; }
 
 // target[i] = value or target[i][j] = value, with XLD for the first of two
 // indices and XST for the last; the result is the stored-into variable or
@@ -82,24 +79,39 @@ TEST(Indexing, MatrixLoads)
         {"empty index list", Mat("1,2"), {Mat(0, 0)}, "[1x0]"},
         {"empty column list", M33(), {Int(0), Mat(1, 0)}, "[1x0]"},
         {"scalar indexed", Int(5), {Int(0), Int(0)}, "d:5"},
-        {"row out of range", M33(), {Int(5), Int(0)},
+        {"row out of range",
+         M33(),
+         {Int(5), Int(0)},
          "error: Runtime error: '[5][] in matrix[3][3]' index out of range"},
-        {"column out of range", M33(), {Int(0), Int(-1)},
+        {"column out of range",
+         M33(),
+         {Int(0), Int(-1)},
          "error: Runtime error: '[][-1] in matrix[3][3]' index out of range"},
-        {"column list out of range", M33(), {Int(0), Mat("0,3")},
+        {"column list out of range",
+         M33(),
+         {Int(0), Mat("0,3")},
          "error: Runtime error: '[][3] in matrix[3][3]' index out of range"},
-        {"flat out of range", Mat("1,2"), {Int(2)},
-         "error: Runtime error: '[2] in matrix[1][2]' index out of range"},
-        {"flat list out of range", Mat("1,2"), {Mat("0,-1")},
+        {"flat out of range", Mat("1,2"), {Int(2)}, "error: Runtime error: '[2] in matrix[1][2]' index out of range"},
+        {"flat list out of range",
+         Mat("1,2"),
+         {Mat("0,-1")},
          "error: Runtime error: '[-1] in matrix[1][2]' index out of range"},
-        {"range beyond the end", Mat("1,2,3"), {Range(1, 3)},
+        {"range beyond the end",
+         Mat("1,2,3"),
+         {Range(1, 3)},
          "error: Runtime error: '[1 : 3] in matrix[1][3]' invalid index range"},
-        {"descending range", Mat("1,2,3"), {Range(2, 1)},
+        {"descending range",
+         Mat("1,2,3"),
+         {Range(2, 1)},
          "error: Runtime error: '[2 : 1] in matrix[1][3]' invalid index range"},
-        {"column range", M33(), {Int(0), Range(1, 5)},
+        {"column range",
+         M33(),
+         {Int(0), Range(1, 5)},
          "error: Runtime error: '[][1 : 5] in matrix[3][3]' invalid index range"},
         {"string index", M33(), {Str("a")}, "error: Runtime error: scalar or matrix expected"},
-        {"function value", YvValue{YVT_FUNCTION, 0, 0, 0, {}, {}}, {Int(0)},
+        {"function value",
+         YvValue{YVT_FUNCTION, 0, 0, 0, {}, {}},
+         {Int(0)},
          "error: Runtime error: 'function' cannot index this type"},
     };
     for (auto &c : cases)
@@ -140,15 +152,17 @@ TEST(Indexing, MatrixStores)
         {"column of rows", {Range(0, 1), Int(2)}, Int(0), "[1,2,0;4,5,0;7,8,9]"},
         {"row from a row", {Int(2), Range(0, -256)}, Mat("-1,-2"), "[1,2,3;4,5,6;-1,-2,9]"},
         {"block from a matrix", {Range(1, 2), Range(1, 2)}, Mat("0,0;0,0"), "[1,2,3;4,0,0;7,0,0]"},
-        {"listed columns", {Mat("0,2"), Mat("2,0")}, Mat("10,11;12,13"),
-         "[11,2,10;4,5,6;13,8,12]"},
+        {"listed columns", {Mat("0,2"), Mat("2,0")}, Mat("10,11;12,13"), "[11,2,10;4,5,6;13,8,12]"},
         {"listed columns with a scalar", {Int(0), Mat("0,1")}, Dbl(5), "[5,5,3;4,5,6;7,8,9]"},
-        {"value too narrow for the list", {Int(0), Mat("0,1")}, Mat("1"),
+        {"value too narrow for the list",
+         {Int(0), Mat("0,1")},
+         Mat("1"),
          "error: Runtime error: '[][1] in matrix[1][1]' index out of range"},
-        {"element needs a scalar", {Int(0), Int(0)}, Mat("1,2"),
+        {"element needs a scalar",
+         {Int(0), Int(0)},
+         Mat("1,2"),
          "error: Runtime error: 'matrix[1][2]' cannot cast to double"},
-        {"string into a column", {Range(0, -256), Int(0)}, Str("a"),
-         "error: Runtime error: scalar expected"},
+        {"string into a column", {Range(0, -256), Int(0)}, Str("a"), "error: Runtime error: scalar expected"},
     };
     for (auto &c : cases) {
         YvValue m = M33();
@@ -287,8 +301,7 @@ TEST(Indexing, AddressArrays)
     address.w1 = 1;
     address.ref = &target;
     EXPECT_EQ(LoadText(address, {Int(0)}), "[1,2]");
-    EXPECT_EQ(LoadText(address, {Int(1)}),
-              "error: Runtime error: '[1] in address' index out of range");
+    EXPECT_EQ(LoadText(address, {Int(1)}), "error: Runtime error: '[1] in address' index out of range");
     EXPECT_EQ(Store(address, {Int(0)}, Str("s")), "{\"s\"}");
     EXPECT_EQ(Show(target), "\"s\"");
     YvRunFreeByValue(&target);
@@ -298,11 +311,10 @@ TEST(Indexing, Ranges)
 {
     struct {
         int first, last, size;
-        int length;  // -1: error
+        int length; // -1: error
     } cases[] = {
-        {0, -256, 0, 0}, {0, -256, 4, 4}, {2, -256, 4, 2}, {1, 2, 4, 2},
-        {3, 3, 4, 1},    {0, 4, 4, -1},   {-1, 2, 4, -1},  {3, 2, 4, -1},
-        {1, -256, 0, -1}, {4, -256, 4, -1},
+        {0, -256, 0, 0}, {0, -256, 4, 4}, {2, -256, 4, 2}, {1, 2, 4, 2},     {3, 3, 4, 1},
+        {0, 4, 4, -1},   {-1, 2, 4, -1},  {3, 2, 4, -1},   {1, -256, 0, -1}, {4, -256, 4, -1},
     };
     for (auto &c : cases) {
         HostCapture cap(HostCapture::kNoPipes);
@@ -324,16 +336,9 @@ TEST(Indexing, GaussIndices)
         YvValue index;
         const char *expected;
     } cases[] = {
-        {Int(0), "r:0:-256"},
-        {Int(3), "i:2"},
-        {Dbl(2.9), "i:1"},
-        {Mat("1"), "i:0"},
-        {Mat("1,3"), "[0,2]"},
-        {Range(0, 0), "r:0:-256"},
-        {Range(2, 4), "r:1:3"},
-        {Range(3, 1), "[2,1,0]"},
-        {Range(2, -256), "r:1:-256"},
-        {Str("a"), "\"a\""},
+        {Int(0), "r:0:-256"},         {Int(3), "i:2"},           {Dbl(2.9), "i:1"},      {Mat("1"), "i:0"},
+        {Mat("1,3"), "[0,2]"},        {Range(0, 0), "r:0:-256"}, {Range(2, 4), "r:1:3"}, {Range(3, 1), "[2,1,0]"},
+        {Range(2, -256), "r:1:-256"}, {Str("a"), "\"a\""},
     };
     for (auto &c : cases) {
         std::vector<YvValue> slots{c.index};
@@ -341,12 +346,14 @@ TEST(Indexing, GaussIndices)
     }
     // x[3:1] selects elements 2, 1, 0 in that order.
     std::vector<YvValue> slots{Mat("10,11,12,13"), Range(3, 1)};
-    EXPECT_EQ(Evaluate(slots, [&]() {
-                  doCheckIndexGauss(&slots[1]);
-                  pvSP = &slots[1];
-                  doXld();
-                  YvRunDoIndexVector(&slots[0], nullptr);
-              }).result,
+    EXPECT_EQ(Evaluate(slots,
+                       [&]() {
+                           doCheckIndexGauss(&slots[1]);
+                           pvSP = &slots[1];
+                           doXld();
+                           YvRunDoIndexVector(&slots[0], nullptr);
+                       })
+                  .result,
               "[12,11,10]");
 }
 
@@ -363,7 +370,7 @@ TEST(Indexing, GaussTargets)
     YvValue m = M33();
     EXPECT_THROW(doCheckIndexTypeGauss(&m, &i, 1), FatalExit);
     EXPECT_EQ(cap.runMessages.back(), "Runtime error: vector expected");
-    doCheckIndexTypeGauss(&m, &i, 2);  // one of a pair of indices
+    doCheckIndexTypeGauss(&m, &i, 2); // one of a pair of indices
     YvRunFreeByValue(&m);
 
     // An array of one array stands for that array; a selection of several
@@ -375,9 +382,11 @@ TEST(Indexing, GaussTargets)
     EXPECT_EQ(Show(a), "{{i:1,i:2,i:3}}");
     s_iIndexBase = 0;
     std::vector<YvValue> slots{a, r};
-    EXPECT_EQ(Evaluate(slots, [&]() {
-                  pvSP = &slots[1];
-                  doXld();
-              }).result,
+    EXPECT_EQ(Evaluate(slots,
+                       [&]() {
+                           pvSP = &slots[1];
+                           doXld();
+                       })
+                  .result,
               "{{i:1,i:2}}");
 }

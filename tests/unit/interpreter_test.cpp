@@ -92,8 +92,8 @@ TEST(InterpreterTest, LoopWithLocalsSumsAndLeavesStackBalanced)
 // f(a, b) = a - b, called with the arguments that push() emits.
 struct ArgCountCase {
     const char *what;
-    int seqCount;      // > 0: one argument, the array of seq(seqCount)
-    int intArgs;       // otherwise this many int arguments
+    int seqCount; // > 0: one argument, the array of seq(seqCount)
+    int intArgs;  // otherwise this many int arguments
     bool ok;
     int expected;
 };
@@ -101,11 +101,8 @@ struct ArgCountCase {
 TEST(InterpreterTest, ArgumentCountsAndArraySpreading)
 {
     const ArgCountCase cases[] = {
-        {"two ints", 0, 2, true, 1},
-        {"array of two spreads", 2, 0, true, 1},
-        {"one int", 0, 1, false, 0},
-        {"three ints", 0, 3, false, 0},
-        {"array of 33 does not spread", 33, 0, false, 0},
+        {"two ints", 0, 2, true, 1},    {"array of two spreads", 2, 0, true, 1},          {"one int", 0, 1, false, 0},
+        {"three ints", 0, 3, false, 0}, {"array of 33 does not spread", 33, 0, false, 0},
     };
     for (const ArgCountCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,8 +184,7 @@ TEST(InterpreterTest, CallingANameOfNothingFails)
     p.Emit(YVOP_RET, 0);
     EXPECT_FALSE(p.Run());
     ASSERT_FALSE(p.capture.runMessages.empty());
-    EXPECT_EQ(p.capture.runMessages[0],
-              "Runtime error: attempt to call non-function or missing operand");
+    EXPECT_EQ(p.capture.runMessages[0], "Runtime error: attempt to call non-function or missing operand");
 }
 
 TEST(InterpreterTest, NewMatrixValuesAndReturnOfALocalMatrix)
@@ -272,8 +268,8 @@ TEST(InterpreterTest, ClassesWithVirtualFunctionsAndDestructors)
     p.Emit(YVOP_RET, 0);
 
     int base = p.AddClass("Base", -1, {"x"}, {{"speak", baseSpeak, 2, true}});
-    int derived = p.AddClass("Derived", base, {"x", "y"},
-                           {{"speak", derivedSpeak, 2, true}, {"~Derived", dtor, 2, false}});
+    int derived =
+        p.AddClass("Derived", base, {"x", "y"}, {{"speak", derivedSpeak, 2, true}, {"~Derived", dtor, 2, false}});
 
     p.BeginFunction("main", 0);
     p.Emit(YVOP_PSH, 0);
@@ -342,8 +338,7 @@ TEST(InterpreterTest, CompiledClassesCallVirtualFunctionsAndDestructors)
     YvRunResetState();
     int iMain = IYvRunStart();
     ASSERT_GT(iMain, 0);
-    EXPECT_EQ(FYvRunMainFunc(iMain, nullptr), 1)
-        << ::testing::PrintToString(unit.capture.runMessages);
+    EXPECT_EQ(FYvRunMainFunc(iMain, nullptr), 1) << ::testing::PrintToString(unit.capture.runMessages);
     EXPECT_EQ(unit.Symbol("r")->val.w1, 306);
     EXPECT_EQ(unit.Symbol("d")->val.w1, 21); // b's destructor first, then a's
     YvRunFinish();
@@ -628,8 +623,7 @@ TEST(ScalarOperatorTest, ArithmeticOfIntsAndDoubles)
         OpResult r = Apply(c.op, c.left, c.right);
         EXPECT_EQ(r.error, 0);
         EXPECT_TRUE(SameValue(r.value, c.expected))
-            << "type " << (r.value.type & YVT_MASK) << " int " << r.value.w1 << " double "
-            << r.value.d;
+            << "type " << (r.value.type & YVT_MASK) << " int " << r.value.w1 << " double " << r.value.d;
     }
 }
 
@@ -637,28 +631,20 @@ TEST(ScalarOperatorTest, ComparisonsAndLogicWithMissingValues)
 {
     const double nan = std::nan("");
     const BinaryCase cases[] = {
-        {YVTK_DOTEQ, Dbl(nan), Dbl(nan), Dbl(1.0)},
-        {YVTK_DOTNE, Dbl(nan), Dbl(nan), Dbl(0.0)},
-        {YVTK_DOTLT, Dbl(nan), Int(1), Dbl(0.0)},
-        {YVTK_DOTLT, Int(1), Dbl(nan), Dbl(0.0)},
-        {YVTK_LE, Dbl(nan), Dbl(nan), Int(1)},
-        {YVTK_GE, Dbl(nan), Int(3), Int(0)},
-        {YVTK_NE, Dbl(nan), Int(3), Int(1)},
-        {YVTK_LT, Int(1), Dbl(2.0), Int(1)},
-        {YVTK_DOTLT, Int(1), Int(2), Int(1)},
-        {YVTK_DOTGE, Int(1), Dbl(2.0), Dbl(0.0)},
-        {YVTK_EQ, Int(-1), Int(-1), Int(1)},
-        {YVTK_DOTANDAND, Int(2), Int(0), Int(0)},
-        {YVTK_DOTOROR, Dbl(nan), Int(0), Dbl(1.0)},
-        {YVTK_DOTANDAND, Dbl(0.5), Dbl(nan), Dbl(1.0)},
+        {YVTK_DOTEQ, Dbl(nan), Dbl(nan), Dbl(1.0)}, {YVTK_DOTNE, Dbl(nan), Dbl(nan), Dbl(0.0)},
+        {YVTK_DOTLT, Dbl(nan), Int(1), Dbl(0.0)},   {YVTK_DOTLT, Int(1), Dbl(nan), Dbl(0.0)},
+        {YVTK_LE, Dbl(nan), Dbl(nan), Int(1)},      {YVTK_GE, Dbl(nan), Int(3), Int(0)},
+        {YVTK_NE, Dbl(nan), Int(3), Int(1)},        {YVTK_LT, Int(1), Dbl(2.0), Int(1)},
+        {YVTK_DOTLT, Int(1), Int(2), Int(1)},       {YVTK_DOTGE, Int(1), Dbl(2.0), Dbl(0.0)},
+        {YVTK_EQ, Int(-1), Int(-1), Int(1)},        {YVTK_DOTANDAND, Int(2), Int(0), Int(0)},
+        {YVTK_DOTOROR, Dbl(nan), Int(0), Dbl(1.0)}, {YVTK_DOTANDAND, Dbl(0.5), Dbl(nan), Dbl(1.0)},
     };
     for (const BinaryCase &c : cases) {
         SCOPED_TRACE(std::string(SYvTokenName(c.op)));
         OpResult r = Apply(c.op, c.left, c.right);
         EXPECT_EQ(r.error, 0);
         EXPECT_TRUE(SameValue(r.value, c.expected))
-            << "type " << (r.value.type & YVT_MASK) << " int " << r.value.w1 << " double "
-            << r.value.d;
+            << "type " << (r.value.type & YVT_MASK) << " int " << r.value.w1 << " double " << r.value.d;
     }
 }
 

@@ -6,15 +6,25 @@
 
 TEST(IntMath, DoubleToIntTruncatesAndSaturatesToIntMin)
 {
-    struct Case { double x; int32_t want; } cases[] = {
-        {0.0, 0}, {2.9, 2}, {-2.9, -2}, {2147483647.0, INT32_MAX},
-        {2147483647.9, INT32_MAX}, {-2147483648.0, INT32_MIN}, {-2147483648.9, INT32_MIN},
-        {2147483648.0, INT32_MIN}, {-2147483649.0, INT32_MIN}, {1e300, INT32_MIN},
+    struct Case {
+        double x;
+        int32_t want;
+    } cases[] = {
+        {0.0, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {2147483647.0, INT32_MAX},
+        {2147483647.9, INT32_MAX},
+        {-2147483648.0, INT32_MIN},
+        {-2147483648.9, INT32_MIN},
+        {2147483648.0, INT32_MIN},
+        {-2147483649.0, INT32_MIN},
+        {1e300, INT32_MIN},
         {std::numeric_limits<double>::infinity(), INT32_MIN},
         {-std::numeric_limits<double>::infinity(), INT32_MIN},
         {std::nan(""), INT32_MIN},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(IDoubleToInt(c.x), c.want) << "x = " << c.x;
 }
 

@@ -18,10 +18,7 @@ namespace {
 
 using decomp_test::Mat;
 
-void fill(const Mat &a, unsigned seed)
-{
-    decomp_test::FillUniform(a, seed, 7);
-}
+void fill(const Mat &a, unsigned seed) { decomp_test::FillUniform(a, seed, 7); }
 
 // A = X'X + n I: symmetric positive definite, well conditioned.
 void fillSpd(const Mat &a, unsigned seed)
@@ -235,8 +232,8 @@ TEST_F(SettingsReset, BandFactorSolvesAndPivotThresholds)
         int code;
         double d;
     };
-    for (const Case &c : {Case{0.5, 0, 2.0}, Case{0.4999, 2, DBL_MAX}, Case{0.0, 1, -DBL_MAX},
-                          Case{-3.0, 1, -DBL_MAX}}) {
+    for (const Case &c :
+         {Case{0.5, 0, 2.0}, Case{0.4999, 2, DBL_MAX}, Case{0.0, 1, -DBL_MAX}, Case{-3.0, 1, -DBL_MAX}}) {
         SCOPED_TRACE(c.pivot);
         Mat one(1, 1);
         one[0][0] = c.pivot;

@@ -83,4 +83,4 @@ TEST(LinkedList, SortIsStable)
     }
 }
 
-}  // namespace
+} // namespace

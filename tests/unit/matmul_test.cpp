@@ -16,10 +16,7 @@ namespace {
 using decomp_test::Mat;
 
 // Deterministic values in (-1, 1).
-void fill(const Mat &a, unsigned seed)
-{
-    decomp_test::FillUniform(a, seed, 1);
-}
+void fill(const Mat &a, unsigned seed) { decomp_test::FillUniform(a, seed, 1); }
 
 // Mirrors the upper triangle of a square matrix into the lower.
 void symmetrise(const Mat &a)
@@ -29,10 +26,7 @@ void symmetrise(const Mat &a)
             a[i][j] = a[j][i];
 }
 
-double at(const Mat &a, int i, int j, bool trans)
-{
-    return trans ? a[j][i] : a[i][j];
-}
+double at(const Mat &a, int i, int j, bool trans) { return trans ? a[j][i] : a[i][j]; }
 
 // |R - op(A) op(B)| relative to the sum of |terms|, over all elements.
 double maxRelError(const Mat &r, const Mat &a, bool ta, const Mat &b, bool tb, int k)
@@ -63,18 +57,16 @@ TEST(MatMul, AllProductsAgreeWithReferenceOnEveryPath)
     // Shapes chosen to reach the written-out, plain, blocked (one and several
     // inner blocks, clipped edges) and contiguous-vector paths.
     const ProductCase cases[] = {
-        {"AB", 1, 1, 1},    {"AB", 3, 5, 4},     {"AB", 7, 1, 9},     {"AB", 9, 16, 7},
-        {"AB", 9, 16, 8},   {"AB", 5, 7, 1},     {"AB", 1, 7, 1},     {"AB", 130, 300, 101},
-        {"AB", 3, 200, 2},  {"ABt", 1, 9, 1},    {"ABt", 6, 3, 5},    {"ABt", 33, 130, 100},
-        {"ABt", 2, 12288, 1}, {"AtB", 4, 3, 5},  {"AtB", 1, 3, 2},    {"AtB", 200, 17, 9},
-        {"AtB", 300, 101, 130}, {"AtB", 6, 1, 1}, {"BtB", 3, 4, 0},   {"BtB", 13, 15, 0},
-        {"BtB", 14, 14, 0}, {"BtB", 250, 203, 0}, {"BtB", 9, 1, 0},   {"BBt", 5, 3, 0},
-        {"BBt", 1, 7, 0},   {"BBt", 97, 130, 0},  {"BBt", 230, 200, 0},
+        {"AB", 1, 1, 1},     {"AB", 3, 5, 4},        {"AB", 7, 1, 9},       {"AB", 9, 16, 7},  {"AB", 9, 16, 8},
+        {"AB", 5, 7, 1},     {"AB", 1, 7, 1},        {"AB", 130, 300, 101}, {"AB", 3, 200, 2}, {"ABt", 1, 9, 1},
+        {"ABt", 6, 3, 5},    {"ABt", 33, 130, 100},  {"ABt", 2, 12288, 1},  {"AtB", 4, 3, 5},  {"AtB", 1, 3, 2},
+        {"AtB", 200, 17, 9}, {"AtB", 300, 101, 130}, {"AtB", 6, 1, 1},      {"BtB", 3, 4, 0},  {"BtB", 13, 15, 0},
+        {"BtB", 14, 14, 0},  {"BtB", 250, 203, 0},   {"BtB", 9, 1, 0},      {"BBt", 5, 3, 0},  {"BBt", 1, 7, 0},
+        {"BBt", 97, 130, 0}, {"BBt", 230, 200, 0},
     };
     for (const auto &pc : cases) {
         const std::string op = pc.op;
-        SCOPED_TRACE(op + " " + std::to_string(pc.rA) + "x" + std::to_string(pc.cA) + " / " +
-                     std::to_string(pc.other));
+        SCOPED_TRACE(op + " " + std::to_string(pc.rA) + "x" + std::to_string(pc.cA) + " / " + std::to_string(pc.other));
         Mat a(pc.rA, pc.cA);
         fill(a, pc.rA * 31 + pc.cA);
         if (op == "AB") {
@@ -183,8 +175,7 @@ TEST(MatMul, ZeroInnerDimensionGivesNaNAndZeroOuterLeavesResult)
 namespace {
 int s_mulCalls;
 int s_lastArgs[6];
-void recordingMatMul(double **, double **, int rA, int cA, double **, int rB, int cB, int fTA,
-                     int fTB)
+void recordingMatMul(double **, double **, int rA, int cA, double **, int rB, int cB, int fTA, int fTB)
 {
     ++s_mulCalls;
     const int args[6] = {rA, cA, rB, cB, fTA, fTB};

@@ -20,8 +20,7 @@ Counts Now()
 
 std::ostream &operator<<(std::ostream &os, const Counts &c)
 {
-    return os << "hit " << c.hit << " miss " << c.miss << " flush " << c.flush << " skip "
-              << c.skip;
+    return os << "hit " << c.hit << " miss " << c.miss << " flush " << c.flush << " skip " << c.skip;
 }
 
 class MatCacheTest : public ::testing::Test {

@@ -51,13 +51,11 @@ TEST_F(MatrixLayoutTest, FormatClassesAndWidths)
         const char *format;
         int cls, width, given;
     } cases[] = {
-        {"%#13.5g", 2, 13, 13}, {"%g", 2, 13, 0},      {"%.3f", 2, 10, 0},
-        {"x=%8.2f;", 2, 11, 8}, {"\\%%5.2f", 2, 6, 5},  {"%d", 1, 1, 0},
-        {"%.4d", 1, 4, 0},      {"ab%5d cd", 1, 10, 5}, {"%%%x", 1, 2, 0},
-        {"%m", 3, 0, 0},        {"%#M", 3, 0, 0},       {"%10s", 4, 10, 10},
-        {"%c", 6, 0, 0},        {"%12C", 9, 12, 12},    {"%v", 10, 0, 0},
-        {"%p", 11, 0, 0},       {"%ld", 0, 0, 0},       {"%*d", 0, 0, 0},
-        {"abc", 0, 0, 0},       {"100%%", 0, 0, 0},
+        {"%#13.5g", 2, 13, 13}, {"%g", 2, 13, 0},    {"%.3f", 2, 10, 0}, {"x=%8.2f;", 2, 11, 8},
+        {"\\%%5.2f", 2, 6, 5},  {"%d", 1, 1, 0},     {"%.4d", 1, 4, 0},  {"ab%5d cd", 1, 10, 5},
+        {"%%%x", 1, 2, 0},      {"%m", 3, 0, 0},     {"%#M", 3, 0, 0},   {"%10s", 4, 10, 10},
+        {"%c", 6, 0, 0},        {"%12C", 9, 12, 12}, {"%v", 10, 0, 0},   {"%p", 11, 0, 0},
+        {"%ld", 0, 0, 0},       {"%*d", 0, 0, 0},    {"abc", 0, 0, 0},   {"100%%", 0, 0, 0},
     };
     for (const Case &c : cases) {
         int width = -1, given = -1;
@@ -76,10 +74,11 @@ TEST_F(MatrixLayoutTest, StringFormatKeepsFlagsWidthAndSurroundingText)
         const char *format;
         const char *expected;
     } cases[] = {
-        {0, "%#13.5g", "%#13s"},   {0, "%8.3f", "%8s"},     {0, "x=%-10.2e!", "x=%-10s!"},
-        {0, "%g", "%s"},           {5, nullptr, "%5s"},      {0, nullptr, "%1s"},
-        {9, "no conversion", "%9s"}, {4, "%12.3f and a much longer tail of text", "%4s"},
-        {0, "%08.3f", "%8s"},      {0, "%-0+10.1e", "%-+10s"},
+        {0, "%#13.5g", "%#13s"},       {0, "%8.3f", "%8s"},
+        {0, "x=%-10.2e!", "x=%-10s!"}, {0, "%g", "%s"},
+        {5, nullptr, "%5s"},           {0, nullptr, "%1s"},
+        {9, "no conversion", "%9s"},   {4, "%12.3f and a much longer tail of text", "%4s"},
+        {0, "%08.3f", "%8s"},          {0, "%-0+10.1e", "%-+10s"},
     };
     for (const Case &c : cases)
         EXPECT_STREQ(yvGetStringFmt(c.width, c.format), c.expected) << (c.format ? c.format : "null");
@@ -238,8 +237,9 @@ TEST_F(MatrixLayoutTest, TextMatrixForm)
     TestMatrix row(1, 3, {1, 2, 3});
     TextSink wide;
     fPrintMat(wide.get(), row.rows(), 1, 3, 1, "%26.17e");
-    EXPECT_EQ(wide.Text(), "    1.00000000000000000e+00    2.00000000000000000e+00\n"
-                           "    3.00000000000000000e+00\n");
+    EXPECT_EQ(wide.Text(),
+              "    1.00000000000000000e+00    2.00000000000000000e+00\n"
+              "    3.00000000000000000e+00\n");
 
     PrintSink none;
     yvsetbuffer(&none, nullptr, nullptr, 0, 0, nullptr);

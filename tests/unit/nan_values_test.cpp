@@ -34,7 +34,10 @@ TEST(SpecialValues, MadeByteByByte)
 
 TEST(SpecialValues, BitTests)
 {
-    struct Case { uint64_t bits; int nan, inf, infOrNaN; } cases[] = {
+    struct Case {
+        uint64_t bits;
+        int nan, inf, infOrNaN;
+    } cases[] = {
         {0x7FF8000000000000ull, 1, 0, 1}, // quiet NaN
         {0xFFF8000000000000ull, 1, 0, 1}, // negative NaN
         {0x7FF0000000000001ull, 1, 0, 1}, // signalling NaN, lowest mantissa bit

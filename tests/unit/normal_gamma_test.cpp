@@ -139,7 +139,6 @@ TEST(NormalGamma, GammaAtTheEdges)
 
 TEST(NormalGamma, NaNGivesNaN)
 {
-    for (double (*f)(double) :
-         {DDensNormal, DProbNormal, DTailProbNormal, DQuanNormal, DGamma, DLogGamma})
+    for (double (*f)(double) : {DDensNormal, DProbNormal, DTailProbNormal, DQuanNormal, DGamma, DLogGamma})
         EXPECT_TRUE(std::isnan(f(kNaN)));
 }

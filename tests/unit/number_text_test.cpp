@@ -28,7 +28,7 @@ const Case kCases[] = {
     {2.5e9, 10, 6, 0, 0, 0, "2.5e+9"},
     {2.5e9, 10, 6, 1, 0, 0, "2.5e9"},
     {0.0, 10, 6, 0, 0, 1, "0.0"},
-    {123456789.0, 8, 6, 0, 0, 0, "1.2e+8"},     // int text too wide for the field
+    {123456789.0, 8, 6, 0, 0, 0, "1.2e+8"}, // int text too wide for the field
     {-2147483648.0, 12, 10, 0, 0, 0, "-2.14748e+9"},
     {0.0001234567, 10, 6, 0, 0, 0, ".00012346"}, // four steps up to 1
     {1e-5, 10, 6, 0, 0, 0, "1e-05"},
@@ -38,7 +38,7 @@ const Case kCases[] = {
     {1.5, 10, 6, 0, 0, 2, "1.50"},
     {3.25e-7, 12, 4, 0, 0, 1, "3.25e-07"},
     {-2147483647.0, 11, 1, 0, 0, 0, "-2147483647"},
-    {1e10, INT_MAX, 6, 1, 0, 0, "1e10"},        // the widest field
+    {1e10, INT_MAX, 6, 1, 0, 0, "1e10"}, // the widest field
     {1e200, INT_MAX, 6, 1, 0, 0, "1e200"},
 };
 
@@ -49,14 +49,11 @@ TEST(NumberText, FormatsTable)
     for (const Case &c : kCases) {
         char buf[64];
         std::memset(buf, 'x', sizeof buf);
-        EXPECT_EQ(StrPrintDouble(buf, c.x, c.width, c.prec, c.fCompact, c.fLeadZero,
-                                 c.cMinDecimals), buf);
+        EXPECT_EQ(StrPrintDouble(buf, c.x, c.width, c.prec, c.fCompact, c.fLeadZero, c.cMinDecimals), buf);
         EXPECT_STREQ(buf, c.want) << "x=" << c.x << " width=" << c.width << " prec=" << c.prec
-                                  << " compact=" << c.fCompact << " lead=" << c.fLeadZero
-                                  << " dec=" << c.cMinDecimals;
+                                  << " compact=" << c.fCompact << " lead=" << c.fLeadZero << " dec=" << c.cMinDecimals;
         char tcs[40];
-        EXPECT_STREQ(TcsPrintDouble(tcs, c.x, c.width, c.prec, c.fCompact, c.fLeadZero,
-                                    c.cMinDecimals), c.want);
+        EXPECT_STREQ(TcsPrintDouble(tcs, c.x, c.width, c.prec, c.fCompact, c.fLeadZero, c.cMinDecimals), c.want);
     }
 }
 

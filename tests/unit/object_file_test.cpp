@@ -18,17 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "front/code_internal.h"
-#include "front/object_internal.h"
 #include "base/matrix_cache_internal.h"
+#include "front/code_internal.h"
 #include "front/driver_internal.h"
+#include "front/object_internal.h"
 #include "front/scanner_internal.h"
 #include "host_capture.h"
 #include "numerics/kernel_slots.h"
-#include "yvmatrix.h"
-#include "yvobject.h"
 #include "yvcompile.h"
 #include "yvmain.h"
+#include "yvmatrix.h"
+#include "yvobject.h"
 #include "yvscan.h"
 #include "yvsource.h"
 
@@ -193,10 +193,10 @@ std::vector<YvValue> SampleLiterals()
     v.push_back(d);
     YvValue s{};
     s.type = YVT_STRING | YVF_CONST;
-    v.push_back(s);  // the empty string
+    v.push_back(s); // the empty string
     s.w1 = 5;
     s.str = static_cast<char *>(std::malloc(6));
-    std::memcpy(s.str, "te\0xt", 6);  // the length counts, not the zero
+    std::memcpy(s.str, "te\0xt", 6); // the length counts, not the zero
     v.push_back(s);
     YvValue imp{};
     imp.type = YVT_IMPORT;
@@ -220,7 +220,7 @@ std::vector<YvValue> SampleLiterals()
     arr.w1 = 2;
     arr.arr = static_cast<YvValue *>(std::calloc(2, sizeof(YvValue)));
     arr.arr[0] = Int(-1);
-    arr.arr[1].type = YVT_ARRAY;  // an empty array inside
+    arr.arr[1].type = YVT_ARRAY; // an empty array inside
     v.push_back(arr);
     return v;
 }
@@ -310,16 +310,23 @@ TEST_F(ObjectFile, LiteralAndSymbolBytes)
     Bytes file = Write();
     // An empty string is its type word and 0; a library function is
     // written as a declared global function.
-    Bytes literals = ByteWriter().Str("$yv$literals").Int(2).Int(YVT_STRING | YVF_CONST).Int(0)
-                         .Int(YVT_INT).Int(-7).Str("$yv$end").b;
-    Bytes symbols = ByteWriter().Str("$yv$symbols").Int(1).Str("lib").Int(0x126).Int(-2).Int(0)
-                        .Str("cc$lib").Str("$yv$end").b;
+    Bytes literals = ByteWriter()
+                         .Str("$yv$literals")
+                         .Int(2)
+                         .Int(YVT_STRING | YVF_CONST)
+                         .Int(0)
+                         .Int(YVT_INT)
+                         .Int(-7)
+                         .Str("$yv$end")
+                         .b;
+    Bytes symbols =
+        ByteWriter().Str("$yv$symbols").Int(1).Str("lib").Int(0x126).Int(-2).Int(0).Str("cc$lib").Str("$yv$end").b;
     auto contains = [&](const Bytes &part) {
         return std::search(file.begin(), file.end(), part.begin(), part.end()) != file.end();
     };
     EXPECT_TRUE(contains(literals));
     EXPECT_TRUE(contains(symbols));
-    std::free(lib->val.sig);  // a library function's signature is not the table's
+    std::free(lib->val.sig); // a library function's signature is not the table's
     lib->val.sig = nullptr;
 }
 
@@ -367,7 +374,7 @@ TEST_F(ObjectFile, RoundTripRelocatesIntoAnOccupiedUnit)
     ASSERT_EQ(YvGetLitStackCount(), litBase + literals);
     for (int i = 0; i < literals; ++i)
         EXPECT_TRUE(SameValue(YvGetLitStack()[litBase + i], keep[static_cast<size_t>(i)])) << i;
-    EXPECT_EQ(YvGetLitStack()[litBase + 4].w2, 0);  // import not yet loaded
+    EXPECT_EQ(YvGetLitStack()[litBase + 4].w2, 0); // import not yet loaded
 
     ASSERT_EQ(YvGetSymTabCount(), symBase + 5);
     YvSymbol *sym = YvGetSymGloBase() + symBase;
@@ -399,17 +406,17 @@ TEST_F(ObjectFile, RoundTripRelocatesIntoAnOccupiedUnit)
     auto at = [&](int k) { return code[codeBase + k]; };
     for (int k = 0; k < wroteCount; ++k)
         EXPECT_EQ(at(k).op, wroteCode[static_cast<size_t>(k)].op) << k;
-    const int writtenSymbol[] = {0, 1, 2, 3, 4};  // every symbol was written, in order
-    EXPECT_EQ(at(4).arg, litBase + 3);                       // LIT
-    EXPECT_EQ(at(5).arg, codeBase + 2);                      // JMP
-    EXPECT_EQ(at(6).arg, codeBase + 7);                      // JMF
-    EXPECT_EQ(at(7).arg, symBase + writtenSymbol[2]);       // LOD ext
-    EXPECT_EQ(at(8).arg, symBase + writtenSymbol[0]);       // STO g
-    EXPECT_EQ(at(9).arg, symBase + writtenSymbol[4]);       // NEW Derived
-    EXPECT_EQ(at(10).arg, -1);                               // ELT -1 stays
-    EXPECT_EQ(at(11).arg, litBase + 1);                      // ELT
-    EXPECT_EQ(at(12).arg, litBase + 7);                      // ELF
-    EXPECT_EQ(at(3).arg, 3);                                 // NUM unchanged
+    const int writtenSymbol[] = {0, 1, 2, 3, 4};      // every symbol was written, in order
+    EXPECT_EQ(at(4).arg, litBase + 3);                // LIT
+    EXPECT_EQ(at(5).arg, codeBase + 2);               // JMP
+    EXPECT_EQ(at(6).arg, codeBase + 7);               // JMF
+    EXPECT_EQ(at(7).arg, symBase + writtenSymbol[2]); // LOD ext
+    EXPECT_EQ(at(8).arg, symBase + writtenSymbol[0]); // STO g
+    EXPECT_EQ(at(9).arg, symBase + writtenSymbol[4]); // NEW Derived
+    EXPECT_EQ(at(10).arg, -1);                        // ELT -1 stays
+    EXPECT_EQ(at(11).arg, litBase + 1);               // ELT
+    EXPECT_EQ(at(12).arg, litBase + 7);               // ELF
+    EXPECT_EQ(at(3).arg, 3);                          // NUM unchanged
     for (YvValue &v : keep)
         YvFreeValue(&v);
     EXPECT_TRUE(capture_.messages.empty()) << LastMessage();
@@ -420,7 +427,7 @@ TEST_F(ObjectFile, EmptyUnitReadsBackWithTheReadersLeadingInstructions)
     Write();
     Reopen();
     ASSERT_EQ(Load(Path("unit.yvo")), 0);
-    EXPECT_EQ(iPcodeCount(), 4);  // two of its own, two from the file
+    EXPECT_EQ(iPcodeCount(), 4); // two of its own, two from the file
     // Code compiled after a load does not fuse with the loaded code.
     iEmitPcode(YVOP_PSH, 0);
     Write("again.yvo");
@@ -439,7 +446,7 @@ TEST_F(ObjectFile, HeaderAndTagChecks)
     struct Case {
         Bytes bytes;
         int errors;
-        std::string message;  // last message, "" for none
+        std::string message; // last message, "" for none
     } cases[] = {
         {ByteWriter().Raw(Header("Yv0510")).Raw(EmptyUnitBody()).b, 0, ""},
         {ByteWriter().Raw(Header("Yv0310")).Raw(EmptyUnitBody()).b, 0,
@@ -532,9 +539,9 @@ TEST_F(ObjectFile, ArgumentCountAgreement)
         int file, table;
         bool strict, agree;
     } cases[] = {
-        {2, 2, true, true},    {2, 3, true, false},  {2, -1, true, true},   {-2, 1, false, true},
-        {-2, 3, true, true},   {-2, -2, true, true}, {-3, 2, true, false},  {-3, -2, true, false},
-        {0, 0, false, true},   {1, 0, false, false}, {-1, INT32_MIN, true, true},
+        {2, 2, true, true},  {2, 3, true, false},  {2, -1, true, true},         {-2, 1, false, true},
+        {-2, 3, true, true}, {-2, -2, true, true}, {-3, 2, true, false},        {-3, -2, true, false},
+        {0, 0, false, true}, {1, 0, false, false}, {-1, INT32_MIN, true, true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FObjArgCountsAgree(c.file, c.table, c.strict), c.agree) << c.file << " " << c.table;
@@ -576,11 +583,20 @@ TEST_F(ObjectFile, SymbolsOfTheSameNameMerge)
              lib->val.w1 = 1;
          },
          ""},
-        {"the same class", [] { AddClass("C", -1, {"a", "b"}, {{"m", Func(1, 0, " $m", kDeclared | YVF_MEMBER)}}); },
+        {"the same class",
+         [] {
+             AddClass("C", -1, {"a", "b"}, {{"m", Func(1, 0, " $m", kDeclared | YVF_MEMBER)}});
+         },
          ""},
-        {"reordered members", [] { AddClass("C", -1, {"b", "a"}, {{"m", Func(1, 0, " $m")}}); },
+        {"reordered members",
+         [] {
+             AddClass("C", -1, {"b", "a"}, {{"m", Func(1, 0, " $m")}});
+         },
          "Link error: 'C' redefinition of class"},
-        {"other member functions", [] { AddClass("C", -1, {"a", "b"}, {{"m", Func(2, 0, "  $m")}}); },
+        {"other member functions",
+         [] {
+             AddClass("C", -1, {"a", "b"}, {{"m", Func(2, 0, "  $m")}});
+         },
          "Link error: 'C' redefinition of class"},
     };
     for (const Case &k : cases) {
@@ -675,10 +691,7 @@ int CompileFile(const std::string &path)
     return errors;
 }
 
-void WriteText(const std::string &path, const char *text)
-{
-    WriteFile(path, Bytes(text, text + std::strlen(text)));
-}
+void WriteText(const std::string &path, const char *text) { WriteFile(path, Bytes(text, text + std::strlen(text))); }
 
 } // namespace
 
@@ -696,7 +709,7 @@ TEST_F(ObjectFile, ImportsReadTheObjectFileBeforeTheSource)
               "decl counter = 5;\n");
     ASSERT_EQ(CompileFile(Path("lib.yv")), 0) << LastMessage();
     ASSERT_EQ(IYvWriteObjectFile(Path("lib.yvo").c_str()), YV_OBJECT_WRITTEN);
-    WriteText(Path("lib.yv"), "this does not compile\n");  // the object file wins
+    WriteText(Path("lib.yv"), "this does not compile\n"); // the object file wins
 
     WriteText(Path("main.yv"), ("#import \"" + Path("lib") + "\"\nmain() { return twice(counter); }\n").c_str());
     ASSERT_EQ(CompileFile(Path("main.yv")), 0) << LastMessage();
@@ -747,7 +760,7 @@ TEST(ObjectFileCommandLine, WritesLinksAndRefuses)
     };
     EXPECT_EQ(run({"-b", "-c", "sub/lib.yv"}), -2);
     EXPECT_EQ(IYvMainStatus(), 0);
-    EXPECT_EQ(access("lib.yvo", F_OK), 0);  // beside us, not beside the source
+    EXPECT_EQ(access("lib.yvo", F_OK), 0); // beside us, not beside the source
     EXPECT_EQ(run({"-b", "-cl", "-llib", "prog.yv"}), -2);
     EXPECT_EQ(access("prog.yvo", F_OK), 0);
     EXPECT_GE(run({"-b", "-r-", "prog.yvo"}), 0) << (capture.messages.empty() ? "" : capture.messages.back());
@@ -756,7 +769,7 @@ TEST(ObjectFileCommandLine, WritesLinksAndRefuses)
     EXPECT_EQ(run({"-b", "-cl", "prog.yvo"}), 0);
     EXPECT_EQ(IYvMainStatus(), 1);
     EXPECT_EQ(capture.messages, std::vector<std::string>{"An object file needs a source file name"});
-    EXPECT_EQ(run({"-b", "-r-", "prog.yv"}), 0);  // Twice is missing without the library
+    EXPECT_EQ(run({"-b", "-r-", "prog.yv"}), 0); // Twice is missing without the library
     ASSERT_EQ(chdir(cwd), 0);
     std::free(cwd);
     std::string cmd = std::string("rm -rf '") + dir + "'";

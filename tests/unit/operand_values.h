@@ -218,10 +218,7 @@ inline Evaluation EvalBinaryFull(YvValue left, int op, YvValue right)
     return Evaluate(slots, [&]() { DoOpr(&slots[1], op); });
 }
 
-inline std::string EvalBinary(YvValue left, int op, YvValue right)
-{
-    return EvalBinaryFull(left, op, right).result;
-}
+inline std::string EvalBinary(YvValue left, int op, YvValue right) { return EvalBinaryFull(left, op, right).result; }
 
 inline std::string EvalUnary(int op, YvValue v)
 {

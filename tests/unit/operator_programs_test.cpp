@@ -21,7 +21,7 @@ std::string Program(const char *statements)
                        "{\n"
                        "    decl m = <1,2,3;4,5,6;7,8,9>, v = <1,2,3,4>, s = \"abc\", x = 5;\n"
                        "    decl a = {1, \"two\", <3,4>}, nan = 0.0 / 0.0;\n") +
-           statements + "\n}\n";
+        statements + "\n}\n";
 }
 
 void RunCases(const std::vector<ProgramCase> &cases)

@@ -36,13 +36,9 @@ TEST(Paths, CheckPathNormalises)
         const char *out;
     };
     const Case cases[] = {
-        {"dir\\sub\\name.yv \t", "dir/sub/name.yv"},
-        {" \t\r\n", ""},
-        {"", ""},
-        {"lead ing/ok", "lead ing/ok"},
-        {"daten/caf\xC3\xA9", "daten/caf\xC3\xA9"},  // UTF-8 bytes stay
-        {"\xE6\x97\xA5 ", "\xE6\x97\xA5"},
-        {"x\x7F", "x\x7F"},
+        {"dir\\sub\\name.yv \t", "dir/sub/name.yv"}, {" \t\r\n", ""},    {"", ""}, {"lead ing/ok", "lead ing/ok"},
+        {"daten/caf\xC3\xA9", "daten/caf\xC3\xA9"}, // UTF-8 bytes stay
+        {"\xE6\x97\xA5 ", "\xE6\x97\xA5"},           {"x\x7F", "x\x7F"},
     };
     for (const Case &c : cases)
         EXPECT_STREQ(checkPath(c.in), c.out) << c.in;
@@ -211,4 +207,4 @@ TEST(Paths, ExePathIsTheProgramsDirectory)
     EXPECT_EQ(IFileExist(self.c_str()), 1) << self;
 }
 
-}  // namespace
+} // namespace

@@ -153,15 +153,13 @@ public:
         cls->val.w2 = base;
         cls->val.w3 = index;
         if (!dataMembers.empty()) {
-            cls->val.members =
-                static_cast<YvSymbol *>(std::calloc(dataMembers.size(), sizeof(YvSymbol)));
+            cls->val.members = static_cast<YvSymbol *>(std::calloc(dataMembers.size(), sizeof(YvSymbol)));
             for (size_t i = 0; i < dataMembers.size(); ++i) {
                 cls->val.members[i].name = strdup(dataMembers[i]);
                 cls->val.members[i].val.type = YVT_INT | YVF_NULL | YVF_MEMBER | YVF_PUBLIC;
             }
         }
-        cls->val.functions =
-            static_cast<YvSymbol *>(std::calloc(functions.size() + 1, sizeof(YvSymbol)));
+        cls->val.functions = static_cast<YvSymbol *>(std::calloc(functions.size() + 1, sizeof(YvSymbol)));
         for (size_t i = 0; i < functions.size(); ++i) {
             const MemberFunction &f = functions[i];
             YvSymbol &m = cls->val.functions[i];

@@ -38,7 +38,7 @@ TEST(Pipes, SizesOfOutputAndInputPipes)
         int output;
         int input;
     };
-    const Case cases[] = {{0, 4096, 2048}, {1, 1024, 512},     {100, 1024, 512},   {1023, 1024, 512},
+    const Case cases[] = {{0, 4096, 2048},   {1, 1024, 512},     {100, 1024, 512},  {1023, 1024, 512},
                           {1024, 1024, 512}, {5000, 5000, 2500}, {5001, 5001, 2500}};
     HostCapture host(HostCapture::kNoPipes);
     for (const Case &c : cases) {
@@ -143,7 +143,8 @@ TEST(Pipes, GetsTakesFromPipeThenFromCallback)
 TEST(Pipes, GetcReturnsBytesUngetcPushesBack)
 {
     HostCapture host;
-    host.input = {"\xff\x80" "a"};
+    host.input = {"\xff\x80"
+                  "a"};
     EXPECT_EQ(YvGetc(), 255);
     EXPECT_EQ(YvGetc(), 128);
     EXPECT_EQ(YvUngetc(0xE9), 0xE9);

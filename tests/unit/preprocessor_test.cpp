@@ -48,18 +48,20 @@ protected:
 TEST_F(Preprocessor, ConditionalSectionsAndDefines)
 {
     const std::vector<PreCase> cases = {
-        {"#ifdef U\na\n#else\nb\n#endif\nc\n#endif", "<identifier>(b) <identifier>(c)",
-         {"t.yv (7): no matching #if"}, 1},
+        {"#ifdef U\na\n#else\nb\n#endif\nc\n#endif",
+         "<identifier>(b) <identifier>(c)",
+         {"t.yv (7): no matching #if"},
+         1},
         {"#define D\n#ifndef D\na\n#endif\n#ifdef D\nb\n#ifdef U\nc\n#else\nd\n#endif\n#endif",
-         "<identifier>(b) <identifier>(d)", {}, 0},
+         "<identifier>(b) <identifier>(d)",
+         {},
+         0},
         {"#define D\n#undef D\n#ifdef D\na\n#endif\n#else", "", {"t.yv (6): no matching #if"}, 1},
         // Nothing in a skipped section takes effect, not even a pragma.
-        {"#ifdef U\n#pragma x\n#include \"nofile\"\n#define Q\n#endif\n#ifdef Q\nq\n#endif\n#pragma",
-         "#121", {}, 0},
+        {"#ifdef U\n#pragma x\n#include \"nofile\"\n#define Q\n#endif\n#ifdef Q\nq\n#endif\n#pragma", "#121", {}, 0},
         {"#ifdef U\na", "", {"warning: #if... statement not closed"}, 0},
         {"#foo x", "<identifier>(x)", {"t.yv (1): 'foo' unrecognized preprocessor directive"}, 1},
-        {"#include \"nofile.h\"\nx", "<identifier>(x)",
-         {"t.yv (1): 'nofile.h' include file not found"}, 1},
+        {"#include \"nofile.h\"\nx", "<identifier>(x)", {"t.yv (1): 'nofile.h' include file not found"}, 1},
         {"#include <abc\nx", "<identifier>(x)", {"t.yv (1): end of include string missing"}, 1},
         // The language has no replacement texts.
         {"#define N 10\nN", "<int>(10) <identifier>(N)", {}, 0},
@@ -77,9 +79,10 @@ TEST_F(Preprocessor, GaussDirectives)
         {"#define N 1\n#define N 2\nn", "<int>(1)", {}, 0},
         {"#ifunix\nu\n#else\nw\n#endif\n#iflight\nl\n#endif\n#_ifdllcall\nd\n#endif\n"
          "#lineson;\n#srcline(1,2);\nz",
-         "<identifier>(u) <identifier>(d) <identifier>(z)", {}, 0},
-        {"#include nofile.src;\nx", "<identifier>(x)",
-         {"t.yv (1): 'nofile.src' include file not found"}, 1},
+         "<identifier>(u) <identifier>(d) <identifier>(z)",
+         {},
+         0},
+        {"#include nofile.src;\nx", "<identifier>(x)", {"t.yv (1): 'nofile.src' include file not found"}, 1},
     };
     RunCases(cases, true);
 }
@@ -114,11 +117,12 @@ TEST_F(Preprocessor, IncludeFilesNestAndKeepTheirLines)
     std::string mainFile = kDir + "/main.yv";
     ASSERT_EQ(YvOpenSourceFile(mainFile.c_str()), 1);
     ScanResult r = yvtest::ScanOpened(mainFile.c_str(), false);
-    EXPECT_EQ(r.tokens, "<identifier>(a1) <identifier>(b1) <identifier>(a2) <identifier>(x) "
-                        "<identifier>(c1) <identifier>(y) <identifier>(bad)");
+    EXPECT_EQ(r.tokens,
+              "<identifier>(a1) <identifier>(b1) <identifier>(a2) <identifier>(x) "
+              "<identifier>(c1) <identifier>(y) <identifier>(bad)");
     EXPECT_EQ(r.lines, (std::vector<int>{1, 1, 3, 2, 1, 4, 4}));
-    EXPECT_EQ(r.messages, (std::vector<std::string>{kDir + "/inc/b.h (1): '$' unrecognized",
-                                                     mainFile + " (4): '@' unrecognized"}));
+    EXPECT_EQ(r.messages,
+              (std::vector<std::string>{kDir + "/inc/b.h (1): '$' unrecognized", mainFile + " (4): '@' unrecognized"}));
     EXPECT_EQ(r.exitErrors, 2);
 }
 
@@ -126,8 +130,7 @@ TEST_F(Preprocessor, IncludeNestedTooDeeply)
 {
     ScanResult r = ScanText("#include \"" + kDir + "/self.h\"\nx");
     EXPECT_EQ(r.tokens, "<identifier>(x)");
-    EXPECT_EQ(r.messages,
-              std::vector<std::string>{kDir + "/self.h (1): 'self.h' include files nested too deeply"});
+    EXPECT_EQ(r.messages, std::vector<std::string>{kDir + "/self.h (1): 'self.h' include files nested too deeply"});
     EXPECT_EQ(r.lines, std::vector<int>{2});
 }
 
@@ -135,12 +138,13 @@ TEST_F(Preprocessor, ImportsAreGuarded)
 {
     ScanResult r = ScanText("#import <imp>\n#import <imp>\n#import \"ns::imp\"\n#import <missing>\n"
                             "#import <imp.h>\n#import <dir/>\nend");
-    EXPECT_EQ(r.tokens, "#164(imp) <identifier>(imp_body) #164(imp) #164(ns::imp) "
-                        "<identifier>(imp_body) #164(missing) #164(imp.h) <identifier>(imp_body) "
-                        "#164(dir/) <identifier>(end)");
-    EXPECT_EQ(r.messages, (std::vector<std::string>{
-                              "t.yv (4): 'missing' include file not found",
-                              "t.yv (5): 'imp.h' warning: #import filename has extension"}));
+    EXPECT_EQ(r.tokens,
+              "#164(imp) <identifier>(imp_body) #164(imp) #164(ns::imp) "
+              "<identifier>(imp_body) #164(missing) #164(imp.h) <identifier>(imp_body) "
+              "#164(dir/) <identifier>(end)");
+    EXPECT_EQ(r.messages,
+              (std::vector<std::string>{"t.yv (4): 'missing' include file not found",
+                                        "t.yv (5): 'imp.h' warning: #import filename has extension"}));
     EXPECT_EQ(r.exitErrors, 0);
 }
 

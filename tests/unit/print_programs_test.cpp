@@ -11,9 +11,8 @@
 
 namespace {
 
-const char kDeclarations[] =
-    "extern print(const a1, ...); extern println(const a1, ...); extern sprint(const a1, ...);"
-    " extern format(const a1);\n";
+const char kDeclarations[] = "extern print(const a1, ...); extern println(const a1, ...); extern sprint(const a1, ...);"
+                             " extern format(const a1);\n";
 
 // Compiles and runs the program; what it printed, or the first message.
 std::string RunAndCapture(const std::string &source)

@@ -153,8 +153,7 @@ std::string CheckFile(Check check, int mode, int wantBinary, FILE **stream)
     try {
         *stream = check(&file, wantBinary);
     } catch (const yvtest::FatalExit &) {
-    } catch (const YvRunUnwind &) {
-    }
+    } catch (const YvRunUnwind &) { }
     return host.runMessages.empty() ? std::string() : host.runMessages.front();
 }
 

@@ -32,8 +32,7 @@ private:
 // A row-pointer matrix over its own storage.
 class TestMatrix {
 public:
-    TestMatrix(int rows, int cols, std::initializer_list<double> values)
-        : rows_(rows), cols_(cols), data_(values)
+    TestMatrix(int rows, int cols, std::initializer_list<double> values) : rows_(rows), cols_(cols), data_(values)
     {
         data_.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
         for (int i = 0; i < rows; ++i)

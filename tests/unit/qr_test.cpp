@@ -19,8 +19,7 @@ namespace {
 
 // Rebuilds Q (T x T) and R (T x k) from a decomposed Xt and checks that
 // Q R equals the data with its columns permuted as the pivots say.
-void ExpectQRReproduces(const Mat &original, const Mat &xt, const std::vector<int> &piv,
-                        const std::vector<double> &tau)
+void ExpectQRReproduces(const Mat &original, const Mat &xt, const std::vector<int> &piv, const std::vector<double> &tau)
 {
     const int k = xt.r, T = xt.c;
     Mat v(k, T);
@@ -59,8 +58,8 @@ TEST(QrTest, PivotedDecompositionReproducesTheData)
 {
     const Mat cases[] = {
         {{1, 2, 3, 4, 5, 6}, {2, -1, 0.5, 3, 3, 1}, {0, 0, 9, -2, 1, 1}, {4, 4, 4, 4, 4, 4}},
-        {{1, 2}, {3, 4}, {5, 6.5}},  // more variables than observations
-        {{1, 2, 3}, {2, 4, 6}, {1, 0, 1}},  // collinear rows
+        {{1, 2}, {3, 4}, {5, 6.5}},        // more variables than observations
+        {{1, 2, 3}, {2, 4, 6}, {1, 0, 1}}, // collinear rows
     };
     for (const Mat &data : cases) {
         Mat xt(data);
@@ -92,7 +91,7 @@ TEST(QrTest, SingleRowMapsToMinusItsNorm)
     ASSERT_EQ(IDecQRtEx(xt.m, 1, 2, &piv, &tau), 1);
     EXPECT_DOUBLE_EQ(xt[0][0], -5.0);
     EXPECT_DOUBLE_EQ(tau, -1.6);
-    EXPECT_DOUBLE_EQ(xt[0][1], 0.5);  // 4 / (3 + 5)
+    EXPECT_DOUBLE_EQ(xt[0][1], 0.5); // 4 / (3 + 5)
     EXPECT_EQ(piv, 0);
 }
 
@@ -115,7 +114,7 @@ TEST(QrTest, EmptyInputAndAllZeroData)
     int piv[2], rank = -1;
     EXPECT_EQ(IDecQRt(xt.m, 0, 3, piv, &rank), 0);
     EXPECT_EQ(IDecQRt(xt.m, 2, 0, piv, &rank), 0);
-    EXPECT_EQ(IDecQRt(xt.m, 2, 3, piv, &rank), -1);  // all zero
+    EXPECT_EQ(IDecQRt(xt.m, 2, 3, piv, &rank), -1); // all zero
     EXPECT_EQ(rank, 0);
     EXPECT_EQ(piv[0], 0);
     EXPECT_EQ(piv[1], 1);
@@ -128,10 +127,10 @@ TEST(QrTest, RankDecisionAroundTheInvertEpsilon)
         double delta;
         int code, rank;
     } cases[] = {
-        {1e-3, 1, 2},              // well conditioned
-        {1e-7, 2, 2},              // delta^2 below eps: ill-conditioned, full rank
-        {eps * 1.01, 2, 2},        // diagonal just above sqrt(smax) eps
-        {eps * 0.99, -2, 1},       // just below: rank deficient
+        {1e-3, 1, 2},        // well conditioned
+        {1e-7, 2, 2},        // delta^2 below eps: ill-conditioned, full rank
+        {eps * 1.01, 2, 2},  // diagonal just above sqrt(smax) eps
+        {eps * 0.99, -2, 1}, // just below: rank deficient
         {0.0, -2, 1},
     };
     for (const Case &c : cases) {
@@ -226,7 +225,7 @@ TEST(GivensTest, RotationZeroesTheSecondElement)
     GivensApplyCol(n.m, 0, 1, 0, 0, -0.6, 0.8);
     EXPECT_NEAR(n[0][0], -5.0, 1e-15);
     EXPECT_NEAR(n[0][1], 0.0, 1e-15);
-    EXPECT_EQ(n[1][0], 1.0);  // row 1 is outside the range
+    EXPECT_EQ(n[1][0], 1.0); // row 1 is outside the range
 }
 
 namespace {

@@ -10,8 +10,8 @@ using yvtest::PcodeProgram;
 
 namespace {
 
-void FnA(YvValue *, YvValue *, int) {}
-void FnB(YvValue *, YvValue *, int) {}
+void FnA(YvValue *, YvValue *, int) { }
+void FnB(YvValue *, YvValue *, int) { }
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -98,10 +98,11 @@ TEST_F(RegistryTest, HoldsAtMost512Entries)
         ASSERT_TRUE(FYvLibAddFunction(("$f" + std::to_string(i)).c_str(), FnA, 0)) << i;
     EXPECT_EQ(FYvLibAddFunction("$another", FnA, 0), 0);
     EXPECT_EQ(FYvLibAddFunction("c$f7", FnB, 0), 0); // a full registry refuses replacing too
-    EXPECT_EQ(capture.messages, (std::vector<std::string>{
-                                    "Link error: '$another' too many internal functions",
-                                    "Link error: 'c$f7' too many internal functions",
-                                }));
+    EXPECT_EQ(capture.messages,
+              (std::vector<std::string>{
+                  "Link error: '$another' too many internal functions",
+                  "Link error: 'c$f7' too many internal functions",
+              }));
     EXPECT_EQ(IYvLibFunctionCount(), YV_LIB_FUNCTION_MAX);
     EXPECT_EQ(Bound("f7").fn, FnA);
 }
@@ -201,10 +202,11 @@ TEST(LinkerTest, UsedDeclaredOnlySymbolsAreUndefined)
     p.Emit(YVOP_RET, 0);
     EXPECT_FALSE(p.Run());
     EXPECT_TRUE(p.linkFailed);
-    EXPECT_EQ(p.capture.messages, (std::vector<std::string>{
-                                      "Link error: 'v' undefined reference",
-                                      "Link error: 'h' undefined function",
-                                  }));
+    EXPECT_EQ(p.capture.messages,
+              (std::vector<std::string>{
+                  "Link error: 'v' undefined reference",
+                  "Link error: 'h' undefined function",
+              }));
     EXPECT_EQ(IYvGetLinkErrors(), 2);
     EXPECT_FALSE(YvRunGlobal(YvGetSymTabCount() - 2)->val.type & YVF_UNIT_STATIC);
 }

@@ -47,13 +47,14 @@ TEST(RuntimeErrorTest, ErrorThreeCallsDeepPrintsTheCallTrace)
     p.Emit(YVOP_RET, 0);
 
     EXPECT_FALSE(p.Run());
-    EXPECT_EQ(p.capture.runMessages, (std::vector<std::string>{
-                                         "Runtime error: 'string[2] + int' bad operand",
-                                         "Runtime error occurred in f(3), call trace: ",
-                                         "t.yv (3): f",
-                                         "t.yv (12): g",
-                                         "t.yv (20): main",
-                                     }));
+    EXPECT_EQ(p.capture.runMessages,
+              (std::vector<std::string>{
+                  "Runtime error: 'string[2] + int' bad operand",
+                  "Runtime error occurred in f(3), call trace: ",
+                  "t.yv (3): f",
+                  "t.yv (12): g",
+                  "t.yv (20): main",
+              }));
     EXPECT_EQ(p.capture.exitCodes, (std::vector<int>{10, 0}));
     EXPECT_EQ(YvGetPrintlevel(), 1);
     // The unwind freed the stack down to the main call's slot.
@@ -99,13 +100,14 @@ TEST(RuntimeErrorTest, CompiledProgramErrorShowsSourceLines)
         ++elf;
     ASSERT_LT(elf, count);
     const std::string file = YvRunLiteral(code[elf].arg)->str;
-    EXPECT_EQ(capture.runMessages, (std::vector<std::string>{
-                                       "Runtime error: 'string[2] - int' bad operand",
-                                       "Runtime error occurred in f(3), call trace: ",
-                                       file + " (3): f",
-                                       file + " (6): g",
-                                       file + " (9): main",
-                                   }));
+    EXPECT_EQ(capture.runMessages,
+              (std::vector<std::string>{
+                  "Runtime error: 'string[2] - int' bad operand",
+                  "Runtime error occurred in f(3), call trace: ",
+                  file + " (3): f",
+                  file + " (6): g",
+                  file + " (9): main",
+              }));
     YvRunFinish();
     YvOpenSourceFile(nullptr);
     for (int i = 0; i < YvGetSymTabCount(); ++i)
@@ -190,8 +192,7 @@ TEST(RuntimeErrorTest, WarningsFollowTheSwitchWord)
     YvRunSetWarning(0x40);
     YvRunUserWarning(nullptr, "careful");
     YvRunWarningMessage("fn", "through the host");
-    EXPECT_EQ(capture.runMessages,
-              (std::vector<std::string>{"Warning: ?: careful", "Warning: fn: through the host"}));
+    EXPECT_EQ(capture.runMessages, (std::vector<std::string>{"Warning: ?: careful", "Warning: fn: through the host"}));
     YvRunSetWarning(0x7f);
 }
 
@@ -202,10 +203,7 @@ YvValue *s_topBefore = nullptr;
 YvValue *s_topAfter = nullptr;
 
 // "cc$apply": calls its first argument with the second.
-void Apply(YvValue *result, YvValue *args, int)
-{
-    FYvCallBack(&args[0], result, &args[1], 1);
-}
+void Apply(YvValue *result, YvValue *args, int) { FYvCallBack(&args[0], result, &args[1], 1); }
 
 // "c$quiet": calls its argument without reporting a failure.
 void Quiet(YvValue *result, YvValue *args, int)
@@ -244,8 +242,7 @@ struct CallbackProgram {
     // main: result = builtin(fn[, 21])
     void Main(const char *builtin, int fn, bool withArgument)
     {
-        int b = p.DeclareFunction(builtin, withArgument ? 2 : 1, nullptr,
-                                  YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
+        int b = p.DeclareFunction(builtin, withArgument ? 2 : 1, nullptr, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
         p.BeginFunction("main", 0);
         p.Emit(YVOP_PSH, 0);
         p.Emit(YVOP_LOD, b);
@@ -387,8 +384,7 @@ TEST(RunControlTest, LineMarkersTraceNameLocalsAndStopOnAbort)
     YvRunNumbering(1);
     YvRunCodeTrace(1);
     EXPECT_TRUE(p.Run());
-    EXPECT_EQ(p.capture.runMessages,
-              (std::vector<std::string>{"t.yv (1)", "t.yv (2)", "t.yv (3)"}));
+    EXPECT_EQ(p.capture.runMessages, (std::vector<std::string>{"t.yv (1)", "t.yv (2)", "t.yv (3)"}));
     EXPECT_TRUE(p.Value(g).type & YVF_NULL); // stopped at the marker after stop()
 }
 
@@ -457,9 +453,8 @@ void ExitCall()
 TEST(RunControlTest, MainExitCallsKeepTenAndRunNewestFirst)
 {
     PcodeProgram p;
-    YvMainExitFunction calls[] = {ExitCall<0>, ExitCall<1>, ExitCall<2>, ExitCall<3>,
-                                  ExitCall<4>, ExitCall<5>, ExitCall<6>, ExitCall<7>,
-                                  ExitCall<8>, ExitCall<9>, ExitCall<10>};
+    YvMainExitFunction calls[] = {ExitCall<0>, ExitCall<1>, ExitCall<2>, ExitCall<3>, ExitCall<4>, ExitCall<5>,
+                                  ExitCall<6>, ExitCall<7>, ExitCall<8>, ExitCall<9>, ExitCall<10>};
     int count = 0;
     for (YvMainExitFunction fn : calls)
         count = YvRunMainExitCall(fn);

@@ -65,8 +65,7 @@ TEST(ScalarRuns, LoopsAndJumpsIntoTheMiddleOfARun)
         {"decl r; main() { decl a = 2, b = 5; r = (a > 1 || b > 10) && !(a == 2); }", nullptr},
         {"decl r; main() { decl i = 0, n = 0; do { n = n + 2; } while (++i < 4); r = n; }", "i:8"},
         // A variable whose type changes inside the loop.
-        {"decl r; main() { decl s = 0, i; for (i = 0; i < 6; ++i) s = s + 0.25 * i; r = s; }",
-         "d:3.75"},
+        {"decl r; main() { decl s = 0, i; for (i = 0; i < 6; ++i) s = s + 0.25 * i; r = s; }", "d:3.75"},
         {"decl r; main() { decl x = 1, i; for (i = 0; i < 9; ++i) x = x * -1.5 > 2 ? 1 : x * -1.5;"
          " r = x; }",
          nullptr},
@@ -91,8 +90,7 @@ TEST(ScalarRuns, StoresSeeTheValuesOfTheirOwnStatement)
 TEST(ScalarRuns, CallsAndReturnsInRuns)
 {
     Check({
-        {"decl r; fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } main() { r = fib(15); }",
-         "i:610"},
+        {"decl r; fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } main() { r = fib(15); }", "i:610"},
         {"decl r; f(const a, const b) { decl t = a * b; return t - a; }"
          " main() { decl i, s = 0; for (i = 0; i < 5; ++i) s = f(s, 2) + i; r = s; }",
          nullptr},
@@ -119,8 +117,7 @@ TEST(ScalarRuns, OtherOperandsTakeTheInstructionPath)
         {"decl r; main() { decl s = \"a\"; r = s ~ \"b\"; }", nullptr},
         {"decl r; main() { decl u; r = 1; r = u + 1; }", nullptr},
         {"decl r; main() { decl u; r = 2; u = r * 3; r = u + r; }", "i:8"},
-        {"decl r; main() { decl i, x = 1; for (i = 0; i < 4; ++i) x = i < 2 ? x * 2 : <1>; r = x; }",
-         nullptr},
+        {"decl r; main() { decl i, x = 1; for (i = 0; i < 4; ++i) x = i < 2 ? x * 2 : <1>; r = x; }", nullptr},
     });
 }
 
@@ -130,7 +127,7 @@ namespace {
 // NaN, for comparing the two ways of running them.
 class ProgramMaker {
 public:
-    explicit ProgramMaker(unsigned seed) : state_(seed * 2654435761u + 1) {}
+    explicit ProgramMaker(unsigned seed) : state_(seed * 2654435761u + 1) { }
 
     std::string Program()
     {
@@ -138,13 +135,14 @@ public:
         int statements = 2 + Pick(6);
         for (int k = 0; k < statements; ++k)
             body += Statement(2);
-        return "decl r, g = " + Constant() + ";\n"
-               "f(x, y) { x = x * 2 + y; return x; }\n"
-               "h(const x) { decl t, u = 1; t = x < 3 ? x + u : x - g; return t * t; }\n"
-               "k(n) { return n < 1 ? 0.5 : k(n - 1) + n; }\n"
-               "main()\n{\n    decl a = " + Constant() + ", b = " +
-               Constant() + ", c = " + Constant() + ", z = 0.0, n, i, j;\n    n = z / z;\n" + body +
-               "    r = {a, b, c, g, n};\n}\n";
+        return "decl r, g = " + Constant() +
+            ";\n"
+            "f(x, y) { x = x * 2 + y; return x; }\n"
+            "h(const x) { decl t, u = 1; t = x < 3 ? x + u : x - g; return t * t; }\n"
+            "k(n) { return n < 1 ? 0.5 : k(n - 1) + n; }\n"
+            "main()\n{\n    decl a = " +
+            Constant() + ", b = " + Constant() + ", c = " + Constant() + ", z = 0.0, n, i, j;\n    n = z / z;\n" +
+            body + "    r = {a, b, c, g, n};\n}\n";
     }
 
 private:
@@ -157,8 +155,8 @@ private:
 
     std::string Constant()
     {
-        static const char *const kConstants[] = {"0", "1", "2", "-3", "7", "2147483647", "0.5", "-1.25",
-                                                 "1e300", "0.0", "3.0"};
+        static const char *const kConstants[] = {"0",   "1",     "2",     "-3",  "7",  "2147483647",
+                                                 "0.5", "-1.25", "1e300", "0.0", "3.0"};
         return kConstants[Pick(11)];
     }
     std::string Variable()
@@ -170,7 +168,7 @@ private:
     {
         if (depth <= 0 || Pick(3) == 0)
             return Pick(2) ? Variable() : Constant();
-        static const char *const kBinary[] = {" + ", " - ", " * ", " / ", " < ", " <= ", " > ",
+        static const char *const kBinary[] = {" + ",  " - ",  " * ",  " / ",  " < ",   " <= ", " > ",
                                               " >= ", " == ", " != ", " .< ", " .== ", " .!= "};
         switch (Pick(7)) {
         case 0:
@@ -189,8 +187,7 @@ private:
         case 1:
             return "!(" + Expression(depth - 1) + ")";
         case 2:
-            return "(" + Expression(depth - 1) + " ? " + Expression(depth - 1) + " : " +
-                   Expression(depth - 1) + ")";
+            return "(" + Expression(depth - 1) + " ? " + Expression(depth - 1) + " : " + Expression(depth - 1) + ")";
         default:
             return "(" + Expression(depth - 1) + kBinary[Pick(13)] + Expression(depth - 1) + ")";
         }
@@ -209,17 +206,15 @@ private:
         case 2:
             return "    " + Variable() + " = " + Variable() + " = " + Expression(2) + ";\n";
         case 3:
-            return "    if (" + Expression(2) + ")\n" + Statement(depth - 1) + "    else\n" +
-                   Statement(depth - 1);
+            return "    if (" + Expression(2) + ")\n" + Statement(depth - 1) + "    else\n" + Statement(depth - 1);
         case 4:
-            return "    for (i = 0; i < " + std::to_string(1 + Pick(5)) + "; ++i) {\n" +
-                   Statement(depth - 1) + Statement(depth - 1) + "    }\n";
+            return "    for (i = 0; i < " + std::to_string(1 + Pick(5)) + "; ++i) {\n" + Statement(depth - 1) +
+                Statement(depth - 1) + "    }\n";
         case 5:
             return "    j = 0;\n    while (j < 3 && " + Expression(1) + ") {\n" + Statement(depth - 1) +
-                   "        ++j;\n    }\n";
+                "        ++j;\n    }\n";
         default:
-            return "    " + Variable() + " = " + Variable() + (Pick(2) ? " + " : " * ") + Expression(1) +
-                   ";\n";
+            return "    " + Variable() + " = " + Variable() + (Pick(2) ? " + " : " * ") + Expression(1) + ";\n";
         }
     }
 

@@ -23,8 +23,13 @@ inline std::string TokenRepr(int code)
     if (name == "<token>")
         name = "#" + std::to_string(code);
     switch (code) {
-    case YVTK_IDENT: case YVTK_DBLCONST: case YVTK_HEXDBLCONST: case YVTK_INTCONST:
-    case YVTK_STRCONST: case YVTK_CPLXCONST: case YVTK_IMPORT: {
+    case YVTK_IDENT:
+    case YVTK_DBLCONST:
+    case YVTK_HEXDBLCONST:
+    case YVTK_INTCONST:
+    case YVTK_STRCONST:
+    case YVTK_CPLXCONST:
+    case YVTK_IMPORT: {
         const unsigned char *t = reinterpret_cast<const unsigned char *>(SYvScanText());
         size_t n = IYvScanTextLength();
         name += "(";
@@ -47,11 +52,11 @@ inline std::string TokenRepr(int code)
 }
 
 struct ScanResult {
-    std::string tokens;             // token reprs joined by blanks
-    std::vector<int> lines;         // line of each token
+    std::string tokens;     // token reprs joined by blanks
+    std::vector<int> lines; // line of each token
     std::vector<std::string> messages;
-    int errors = 0;                 // count after the last token
-    int exitErrors = 0;             // count returned by IYvScanExit
+    int errors = 0;     // count after the last token
+    int exitErrors = 0; // count returned by IYvScanExit
 };
 
 // Scans the text already opened as main source (scan file name given) until

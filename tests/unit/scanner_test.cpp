@@ -44,11 +44,13 @@ TEST(Scanner, LanguageTokens)
         {"A'+B", "<identifier>(A) ' + <identifier>(B)", {}},
         {"A''B", "<identifier>(A) ' ' * <identifier>(B)", {}},
         // Numbers.
-        {"12 1.5 1.5d3 2D2 1e-3 .5 1.e+2", "<int>(12) <double>(1.5) <double>(1.5e3) <double>(2e2) "
-                                          "<double>(1e-3) <double>(.5) <double>(1.e+2)", {}},
-        {"1./x", "<double>(1.) / <identifier>(x)",
-         {"t.yv (1): warning: dot part of number, not dot operator"}},
-        {"1.^2 1.*2", "<double>(1.) ^ <int>(2) <double>(1.) * <int>(2)",
+        {"12 1.5 1.5d3 2D2 1e-3 .5 1.e+2",
+         "<int>(12) <double>(1.5) <double>(1.5e3) <double>(2e2) "
+         "<double>(1e-3) <double>(.5) <double>(1.e+2)",
+         {}},
+        {"1./x", "<double>(1.) / <identifier>(x)", {"t.yv (1): warning: dot part of number, not dot operator"}},
+        {"1.^2 1.*2",
+         "<double>(1.) ^ <int>(2) <double>(1.) * <int>(2)",
          {"t.yv (1): warning: dot part of number, not dot operator"}},
         {"3i 2.5I", "<complex double>(3) <complex double>(2.5)", {}},
         {"12 1x 3", "<int>(12) <int>(3)", {"t.yv (1): '1x' unrecognized"}},
@@ -57,9 +59,9 @@ TEST(Scanner, LanguageTokens)
         {"0x123456789", "<int>(305419896)", {"t.yv (1): hexadecimal constant truncated"}},
         {"0x1G", "<int>(1)", {"t.yv (1): error in hexadecimal constant"}},
         {"0x.7ff8000000000000", "<hex double>(7ff8000000000000)", {}},
-        {"0x.3ff00000000000001", "<hex double>(3ff0000000000000)",
-         {"t.yv (1): hexadecimal constant truncated"}},
-        {"0x. 0x;", "<hex double>(0) <int>(0) ;",
+        {"0x.3ff00000000000001", "<hex double>(3ff0000000000000)", {"t.yv (1): hexadecimal constant truncated"}},
+        {"0x. 0x;",
+         "<hex double>(0) <int>(0) ;",
          {"t.yv (1): error in hexadecimal constant", "t.yv (1): error in hexadecimal constant"}},
         {"0v3FF0000000000000", "<hex double>(0x3FF0000000000000)", {}},
         // A point: operator, number or part of a name.
@@ -71,16 +73,15 @@ TEST(Scanner, LanguageTokens)
         {"\"\\x41\\x4a2\\101\\0\\q\"", "<string>(AJ2A\\x00\\q)", {}},
         {"\"\\xg\"", "<string>(\\x00g)", {"t.yv (1): error in escape sequence"}},
         {"\"x\" \n \"y\" z", "<string>(xy) <identifier>(z)", {}},
-        {"\"ab\r\nc\"", "<string>(ab) <identifier>(c) <string>()",
-         {"t.yv (1): ending \" missing for string literal",
-          "t.yv (2): unexpected end of file"}},
+        {"\"ab\r\nc\"",
+         "<string>(ab) <identifier>(c) <string>()",
+         {"t.yv (1): ending \" missing for string literal", "t.yv (2): unexpected end of file"}},
         // Comments.
         {"a /* x /* y */ z */ b", "<identifier>(a) <identifier>(b)", {}},
         {"a // c */\nb", "<identifier>(a) <identifier>(b)", {}},
         {"a\n/* x /* y */\n\n", "<identifier>(a)", {"t.yv (2): comment not closed"}},
         // Unrecognized characters.
-        {"a @ $ b", "<identifier>(a) <identifier>(b)",
-         {"t.yv (1): '@' unrecognized", "t.yv (1): '$' unrecognized"}},
+        {"a @ $ b", "<identifier>(a) <identifier>(b)", {"t.yv (1): '@' unrecognized", "t.yv (1): '$' unrecognized"}},
     };
     RunCases(cases, false);
 }
@@ -94,7 +95,8 @@ TEST(Scanner, LanguageOperators)
          "^ { | || |= } ~ ~=",
          {}},
         {".*= .* ./= ./ .^ .: .? .' ... .== .!= .&& .|| .>= .> .<= .<",
-         ".*= .* ./= ./ .^ .: .? .' ... .== .!= .&& .|| .>= .> .<= .<", {}},
+         ".*= .* ./= ./ .^ .: .? .' ... .== .!= .&& .|| .>= .> .<= .<",
+         {}},
         // Operators written without blanks, and forms that do not complete.
         {"a+++b", "<identifier>(a) ++ + <identifier>(b)", {}},
         {"a.!b.&c", "<identifier>(a) . ! <identifier>(b) . & <identifier>(c)", {}},
@@ -106,20 +108,24 @@ TEST(Scanner, LanguageOperators)
 TEST(Scanner, GaussTokens)
 {
     const std::vector<ScanCase> cases = {
-        {"a /= b; c^d; e./=f", "<identifier>(a) != <identifier>(b) ; <identifier>(c) .^ "
-                               "<identifier>(d) ; <identifier>(e) .!= <identifier>(f)", {}},
+        {"a /= b; c^d; e./=f",
+         "<identifier>(a) != <identifier>(b) ; <identifier>(c) .^ "
+         "<identifier>(d) ; <identifier>(e) .!= <identifier>(f)",
+         {}},
         {"x = 1 @ a\n comment @ y", "<identifier>(x) = <int>(1) <identifier>(y)", {}},
         {"IF X EQ y; ENDIF;", "if <identifier>(x) == <identifier>(y) ; endif ;", {}},
         {"a .EQ b .eqv c .Not d .ne e .xor f .and g .or h",
          "<identifier>(a) .== <identifier>(b) .eqv <identifier>(c) .not <identifier>(d) .!= "
-         "<identifier>(e) .xor <identifier>(f) .&& <identifier>(g) .|| <identifier>(h)", {}},
-        {".ge .gt .le .lt .*. .* ./ .^ .' .< .<= .> .>= .==",
-         ".>= .> .<= .< ** .* ./ .^ .' .< .<= .> .>= .==", {}},
+         "<identifier>(e) .xor <identifier>(f) .&& <identifier>(g) .|| <identifier>(h)",
+         {}},
+        {".ge .gt .le .lt .*. .* ./ .^ .' .< .<= .> .>= .==", ".>= .> .<= .< ** .* ./ .^ .' .< .<= .> .>= .==", {}},
         {"$+ $~ $| $< $<= $== $>= $> $/= $", "#210 #211 #212 #220 #221 #222 #223 #224 #225 $", {}},
         {".$< .$<= .$== .$>= .$> .$/=", "#226 #227 #228 #229 #230 #231", {}},
-        {"a!;;b % c *~ d * e | f ~ g ^ h", "<identifier>(a) ! ;; <identifier>(b) % <identifier>(c) "
-                                           "*~ <identifier>(d) * <identifier>(e) | <identifier>(f) ~ "
-                                           "<identifier>(g) .^ <identifier>(h)", {}},
+        {"a!;;b % c *~ d * e | f ~ g ^ h",
+         "<identifier>(a) ! ;; <identifier>(b) % <identifier>(c) "
+         "*~ <identifier>(d) * <identifier>(e) | <identifier>(f) ~ "
+         "<identifier>(g) .^ <identifier>(h)",
+         {}},
         {"a.'b", "<identifier>(a) .' * <identifier>(b)", {}},
         // Characters read ahead to tell forms apart are all given back.
         {"a.e", "<identifier>(a) . <identifier>(e)", {}},
@@ -157,8 +163,7 @@ TEST(Scanner, CharacterLiteralsAndUnquotedStrings)
     EXPECT_EQ(IYvScanToken(), YVTK_TRANSPOSE);
     EXPECT_EQ(IYvScanGetSingleQuotedString(), YVTK_INTCONST);
     EXPECT_STREQ(SYvScanText(), "120");
-    EXPECT_EQ(capture.messages,
-              std::vector<std::string>{"t.yv (1): ending ' missing for character literal"});
+    EXPECT_EQ(capture.messages, std::vector<std::string>{"t.yv (1): ending ' missing for character literal"});
     EXPECT_EQ(IYvScanToken(), YVTK_IDENT); // y
     // Quoted: escapes only when asked for.
     EXPECT_EQ(IYvScanUnquotedString(0, 0, ""), YVTK_STRCONST);
@@ -211,8 +216,7 @@ TEST(Scanner, SpaceModeAndLimits)
     EXPECT_EQ(t[2049], 0);
     EXPECT_EQ(t[2050], 1);
     EXPECT_EQ(IYvScanToken(), YVTK_EOF);
-    EXPECT_EQ(capture.messages, (std::vector<std::string>{"t.yv (1): symbol too long",
-                                                           "t.yv (1): symbol too long"}));
+    EXPECT_EQ(capture.messages, (std::vector<std::string>{"t.yv (1): symbol too long", "t.yv (1): symbol too long"}));
     EXPECT_EQ(IYvScanExit(), 2);
     YvSetGaussMode(0);
     YvOpenSourceFile(nullptr);

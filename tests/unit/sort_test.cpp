@@ -1,5 +1,5 @@
-#include "yvsort.h"
 #include "yvnan.h"
+#include "yvsort.h"
 #include "yvtextwin.h"
 
 #include "base/text_window_internal.h"
@@ -38,14 +38,12 @@ void ExpectSame(const std::vector<double> &got, const std::vector<double> &want)
 {
     ASSERT_EQ(got.size(), want.size());
     for (size_t k = 0; k < got.size(); ++k)
-        EXPECT_TRUE(DoubleIsEqual(got[k], want[k])) << "at " << k << ": " << got[k]
-                                                    << " want " << want[k];
+        EXPECT_TRUE(DoubleIsEqual(got[k], want[k])) << "at " << k << ": " << got[k] << " want " << want[k];
 }
 
 // Comb sort with the engine's gap rule, written out independently: pairs of
 // equal keys must end in exactly this order.
-void ReferenceCombSort(std::vector<double> &key, std::vector<double> &w, int lo, int hi,
-                       int gap)
+void ReferenceCombSort(std::vector<double> &key, std::vector<double> &w, int lo, int hi, int gap)
 {
     for (;;) {
         gap = static_cast<int>(static_cast<float>(gap / 1.3));
@@ -136,8 +134,7 @@ TEST(Sort, RowsByKeyColumns)
     double *const before[3] = {m[0], m[1], m[2]};
     const int cols[] = {0, 1};
     SortmXByColumns(cols, 2, m, 3, 2);
-    ExpectSame({rows[0][0], rows[0][1], rows[1][0], rows[1][1], rows[2][0], rows[2][1]},
-               {NaN, 5, 1, 1, 1, 2});
+    ExpectSame({rows[0][0], rows[0][1], rows[1][0], rows[1][1], rows[2][0], rows[2][1]}, {NaN, 5, 1, 1, 1, 2});
     EXPECT_TRUE(std::equal(m, m + 3, before)) << "row pointers stay";
 
     // A key column outside the matrix leaves it alone.
@@ -223,9 +220,7 @@ TEST(Sort, RowSortMatchesReferenceRowOrder)
         const int cols[] = {1, 0};
         SortmXByColumns(cols, 2, m.data(), r, c);
 
-        auto less = [](double x, double y) {
-            return FIsNaN(y) ? false : (FIsNaN(x) || x < y);
-        };
+        auto less = [](double x, double y) { return FIsNaN(y) ? false : (FIsNaN(x) || x < y); };
         auto rowLess = [&](const std::vector<double> &a, const std::vector<double> &b) {
             if (!DoubleIsEqual(a[1], b[1]))
                 return less(a[1], b[1]);

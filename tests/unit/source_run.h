@@ -14,8 +14,8 @@
 namespace yvtest {
 
 struct SourceRun {
-    std::string result;                 // Show(r), or "error: " and the message
-    std::vector<std::string> warnings;  // the warning lines
+    std::string result;                // Show(r), or "error: " and the message
+    std::vector<std::string> warnings; // the warning lines
 };
 
 inline SourceRun RunSource(const std::string &source)

@@ -53,7 +53,7 @@ TEST(StackSafetyTest, PushesBeyondTheStackRaiseStackOverflow)
              int f = p.BeginFunction("f", 30);
              p.Emit(YVOP_RET, 0);
              p.BeginFunction("main", 0);
-             p.Emit(YVOP_INT, 45); // locals fill the stack up to its size
+             p.Emit(YVOP_INT, 45);         // locals fill the stack up to its size
              for (int i = 0; i < 100; ++i) // and expressions its spare slots
                  p.Emit(YVOP_PSH, i);
              EmitCall(p, f, 1, [&] { EmitCall(p, seq, 1, [&p] { p.Emit(YVOP_PSH, 30); }); });

@@ -10,9 +10,8 @@
 
 namespace {
 
-const char kDeclarations[] =
-    "extern va_arglist(); extern sizerc(const a1); extern isclass(const a1, ...);"
-    " extern range(const a1, const a2, ...);\n";
+const char kDeclarations[] = "extern va_arglist(); extern sizerc(const a1); extern isclass(const a1, ...);"
+                             " extern range(const a1, const a2, ...);\n";
 
 // Registers the package, compiles the source after the declarations, runs
 // main and reads the int global "r".

@@ -12,8 +12,8 @@
 #include "yvcode.h"
 #include "yvhost.h"
 #include "yvkernels.h"
-#include "yvruntime.h"
 #include "yvnan.h"
+#include "yvruntime.h"
 
 using namespace yvbuiltins;
 
@@ -78,11 +78,11 @@ TEST_F(StdBuiltins, TypeAndFlagTests)
         YvLibFunction fn;
         std::vector<int> expected;
     } cases[] = {
-        {fnIsint, {1, 0, 0, 0, 0, 1, 0}},     {fnIsdouble, {0, 1, 0, 0, 0, 0, 0}},
-        {fnIsmatrix, {0, 0, 1, 0, 0, 0, 0}},  {fnIsstring, {0, 0, 0, 1, 0, 0, 0}},
-        {fnIsarray, {0, 0, 0, 0, 1, 0, 0}},   {fnIsaddress, {0, 0, 0, 0, 1, 0, 0}},
-        {fnIsstatic, {0, 0, 0, 0, 0, 1, 0}},  {fnIsfunction, {0, 0, 0, 0, 0, 0, 1}},
-        {fnIsfile, {0, 0, 0, 0, 0, 0, 0}},    {fnIsclass, {0, 0, 0, 0, 0, 0, 0}},
+        {fnIsint, {1, 0, 0, 0, 0, 1, 0}},    {fnIsdouble, {0, 1, 0, 0, 0, 0, 0}},
+        {fnIsmatrix, {0, 0, 1, 0, 0, 0, 0}}, {fnIsstring, {0, 0, 0, 1, 0, 0, 0}},
+        {fnIsarray, {0, 0, 0, 0, 1, 0, 0}},  {fnIsaddress, {0, 0, 0, 0, 1, 0, 0}},
+        {fnIsstatic, {0, 0, 0, 0, 0, 1, 0}}, {fnIsfunction, {0, 0, 0, 0, 0, 0, 1}},
+        {fnIsfile, {0, 0, 0, 0, 0, 0, 0}},   {fnIsclass, {0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case &c : cases)
         for (int k = 0; k < a.count(); ++k) {
@@ -117,16 +117,11 @@ TEST_F(StdBuiltins, FuzzyAndExactEquality)
         YvValue a, b;
         int feq, eq;
     } cases[] = {
-        {StrVal("Abc"), StrVal("aBC"), 1, 0},
-        {StrVal("abc"), StrVal("abcd"), 0, 0},
-        {IntVal(1), DoubleVal(1 + 1e-14), 1, 0},
-        {IntVal(3), IntVal(3), 1, 1},
-        {DoubleVal(NaN), DoubleVal(NaN), 0, 0},
-        {MatVal({{1, 1}, {1, 1}}), MatVal({{1}}), 1, 1},
-        {DoubleVal(2), MatVal({{2, 2.1}}), 0, 0},
-        {MatVal({{1, NaN}}), MatVal({{1, 2}}), 0, 0},
-        {MatVal({{NaN}}), MatVal({{1, NaN}}), 0, 0},
-        {EmptyMatVal(0, 0), MatVal({{5}}), 1, 1},
+        {StrVal("Abc"), StrVal("aBC"), 1, 0},        {StrVal("abc"), StrVal("abcd"), 0, 0},
+        {IntVal(1), DoubleVal(1 + 1e-14), 1, 0},     {IntVal(3), IntVal(3), 1, 1},
+        {DoubleVal(NaN), DoubleVal(NaN), 0, 0},      {MatVal({{1, 1}, {1, 1}}), MatVal({{1}}), 1, 1},
+        {DoubleVal(2), MatVal({{2, 2.1}}), 0, 0},    {MatVal({{1, NaN}}), MatVal({{1, 2}}), 0, 0},
+        {MatVal({{NaN}}), MatVal({{1, NaN}}), 0, 0}, {EmptyMatVal(0, 0), MatVal({{5}}), 1, 1},
     };
     for (Case &c : cases) {
         Args a{c.a, c.b};
@@ -186,8 +181,8 @@ TEST_F(StdBuiltins, ToleranceSettings)
 
 TEST_F(StdBuiltins, FuzzyTruncation)
 {
-    for (auto [x, expected] : {std::pair{2.9999999999999, 3.0}, {-2.9999999999999, -3.0},
-                               {-3.0, -3.0}, {2.5, 2.0}, {-2.5, -2.0}})
+    for (auto [x, expected] :
+         {std::pair{2.9999999999999, 3.0}, {-2.9999999999999, -3.0}, {-3.0, -3.0}, {2.5, 2.0}, {-2.5, -2.0}})
         EXPECT_EQ(dTruncf(x), expected) << x;
     Args a{MatVal({{2.9999999999999996, -3}})};
     EXPECT_EQ(MatrixOf(fnTruncf, a), (Rows{{3, -3}}));
@@ -241,7 +236,9 @@ TEST_F(StdBuiltins, Ranges)
         {{IntVal(0), IntVal(10), IntVal(3)}, 4, 0, 9},
         {{DoubleVal(0), DoubleVal(1), DoubleVal(0.1)}, 11, 0, 0.1 * 10},
         {{DoubleVal(0), DoubleVal(NaN)}, 0, 0, 0},
-        {{IntVal(INT32_MIN), IntVal(INT32_MAX), IntVal(INT32_MAX)}, 3, INT32_MIN,
+        {{IntVal(INT32_MIN), IntVal(INT32_MAX), IntVal(INT32_MAX)},
+         3,
+         INT32_MIN,
          static_cast<double>(INT32_MIN) + 2.0 * INT32_MAX},
     };
     for (Case &c : cases) {

@@ -32,4 +32,4 @@ TEST(StringTable, AllocDupAndFree)
     TcsTabFree(copy, 4);
 }
 
-}  // namespace
+} // namespace

@@ -92,8 +92,8 @@ TEST(SvdTest, BadArgumentsAndNaN)
 
     Mat t = a.t();
     Mat ut(3, 2);
-    EXPECT_EQ(ISVDdec(t.m, 3, 2, w, 1, ut.m, 1, nullptr, work, 0), 2);  // V wanted, none given
-    EXPECT_EQ(ISVDdec(t.m, 3, 2, w, 1, ut.m, 1, t.m, work, 0), 2);      // V would overwrite A
+    EXPECT_EQ(ISVDdec(t.m, 3, 2, w, 1, ut.m, 1, nullptr, work, 0), 2); // V wanted, none given
+    EXPECT_EQ(ISVDdec(t.m, 3, 2, w, 1, ut.m, 1, t.m, work, 0), 2);     // V would overwrite A
 
     t[1][1] = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(IDecSVD(t.m, 3, 2, w, 1, ut.m, 1, v.m, 1), 1);
@@ -150,8 +150,7 @@ TEST(SvdTest, NormsOfVectorsAndMatrices)
         EXPECT_NEAR(DMatNorm(col.m, 2, 1, c.type), c.value, 1e-14) << c.type;
     }
     Mat m{{1, -2}, {-3, 4}, {0.5, 0}};
-    Case mat[] = {{-1, 0.5}, {0, 7}, {1, 6}, {'F', std::sqrt(30.25)}, {'f', std::sqrt(30.25)},
-                  {3, 0}, {-2, 0}};
+    Case mat[] = {{-1, 0.5}, {0, 7}, {1, 6}, {'F', std::sqrt(30.25)}, {'f', std::sqrt(30.25)}, {3, 0}, {-2, 0}};
     for (const Case &c : mat)
         EXPECT_NEAR(DMatNorm(m.m, 3, 2, c.type), c.value, 1e-14) << c.type;
     double w[2];

@@ -63,11 +63,11 @@ TEST_F(TextWindow, LinesReachTheWindowWhenComplete)
     SWprintf("b%d\n", 5);
     ASSERT_EQ(g_puts.size(), 1u);
     EXPECT_EQ(g_puts[0], "ab5\n");
-    EXPECT_EQ(FlushSWprintf(), 0);  // nothing left
+    EXPECT_EQ(FlushSWprintf(), 0); // nothing left
     EXPECT_EQ(SWprintf(nullptr), 0);
 
     SWprintf("partial");
-    EXPECT_EQ(FlushSWprintf(), 7);  // the result of puts
+    EXPECT_EQ(FlushSWprintf(), 7); // the result of puts
     EXPECT_EQ(g_puts.back(), "partial");
 }
 
@@ -128,7 +128,7 @@ TEST_F(TextWindow, PutsWritesDirectlyOrThroughTheBuffer)
     SWputsA("one\n");
     SWprintf("two\n");
     EXPECT_TRUE(g_puts.empty());
-    const std::string huge(16384, 'y');  // more than the buffer holds: flushed, then direct
+    const std::string huge(16384, 'y'); // more than the buffer holds: flushed, then direct
     SWputs(huge.c_str());
     EXPECT_EQ((std::vector<std::string>{"one\ntwo\n", huge}), g_puts);
 
@@ -197,12 +197,19 @@ TEST_F(TextWindow, MatrixInBlocksOfSixColumns)
     }
     double *m[] = {r0, r1};
     EXPECT_EQ(WPutMatrix(m, 2, 10, 0, 0, nullptr, nullptr, "Title 100%"), 1);
-    const std::string want =
-        "Title 100%\n"
-        " " + Cells({"1.0000", "2.0000", "3.0000", "4.0000", "5.0000", "6.0000"}) + "\n"
-        " " + Cells({"-0.25000", "-0.50000", "-0.75000", "-1.0000", "-1.2500", "-1.5000"}) + "\n"
-        " " + Cells({"7.0000", "8.0000", "9.0000", "10.000"}) + "\n"
-        " " + Cells({"-1.7500", "-2.0000", "-2.2500", "-2.5000"}) + "\n"
+    const std::string want = "Title 100%\n"
+                             " " +
+        Cells({"1.0000", "2.0000", "3.0000", "4.0000", "5.0000", "6.0000"}) +
+        "\n"
+        " " +
+        Cells({"-0.25000", "-0.50000", "-0.75000", "-1.0000", "-1.2500", "-1.5000"}) +
+        "\n"
+        " " +
+        Cells({"7.0000", "8.0000", "9.0000", "10.000"}) +
+        "\n"
+        " " +
+        Cells({"-1.7500", "-2.0000", "-2.2500", "-2.5000"}) +
+        "\n"
         "\n";
     EXPECT_EQ(All(), want);
 }
@@ -213,18 +220,25 @@ TEST_F(TextWindow, MatrixLabelsSetIndentAndBlockWidth)
     double r1[] = {0.5, DNaN(), DInf(), -DInf(), 1e300, 12345678, 1e-5};
     double *m[] = {r0, r1};
     char *rows[] = {(char *)"a%d", nullptr};
-    char *cols[] = {(char *)"c1", (char *)"c2", (char *)"c3", (char *)"c4",
+    char *cols[] = {(char *)"c1", (char *)"c2",      (char *)"c3", (char *)"c4",
                     (char *)"c5", (char *)"col six", (char *)"c7"};
     WPutMatrix(m, 2, 7, 0, 0, rows, cols, nullptr);
     // Short labels: width 11, indent 12, 69 / 12 = 5 columns per block.
     const std::string pad12(12, ' ');
-    std::string want =
-        pad12 + Cells({"c1", "c2", "c3", "c4", "c5"}) + "\n"
-        " a%d        " + Cells({"1.0000", "2.0000", "3.0000", "4.0000", "5.0000"}) + "\n"
-        "            " + Cells({"0.50000", ".NaN", "+.Inf", "-.Inf", "1.0000e+300"}) + "\n"
-        + pad12 + Cells({"col six", "c7"}) + "\n"
-        " a%d        " + Cells({"6.0000", "7.0000"}) + "\n"
-        "            " + Cells({"1.2346e+07", "1.0000e-05"}) + "\n"
+    std::string want = pad12 + Cells({"c1", "c2", "c3", "c4", "c5"}) +
+        "\n"
+        " a%d        " +
+        Cells({"1.0000", "2.0000", "3.0000", "4.0000", "5.0000"}) +
+        "\n"
+        "            " +
+        Cells({"0.50000", ".NaN", "+.Inf", "-.Inf", "1.0000e+300"}) + "\n" + pad12 + Cells({"col six", "c7"}) +
+        "\n"
+        " a%d        " +
+        Cells({"6.0000", "7.0000"}) +
+        "\n"
+        "            " +
+        Cells({"1.2346e+07", "1.0000e-05"}) +
+        "\n"
         "\n";
     EXPECT_EQ(All(), want);
 
@@ -243,9 +257,14 @@ TEST_F(TextWindow, MatrixTransposedAndLower)
     double r0[] = {1, 2, 3}, r1[] = {4, 5, 6};
     double *m[] = {r0, r1};
     WPutMatrix(m, 2, 3, 1, 0, nullptr, nullptr, nullptr);
-    EXPECT_EQ(All(), " " + Cells({"1.0000", "4.0000"}) + "\n"
-                     " " + Cells({"2.0000", "5.0000"}) + "\n"
-                     " " + Cells({"3.0000", "6.0000"}) + "\n\n");
+    EXPECT_EQ(All(),
+              " " + Cells({"1.0000", "4.0000"}) +
+                  "\n"
+                  " " +
+                  Cells({"2.0000", "5.0000"}) +
+                  "\n"
+                  " " +
+                  Cells({"3.0000", "6.0000"}) + "\n\n");
 
     // Lower triangle of 8 x 8 over two blocks: the second block leaves out
     // the rows above its first column.
@@ -280,4 +299,4 @@ TEST_F(TextWindow, VectorAndEmptyMatrix)
     EXPECT_EQ(All(), "\nT\n\n");
 }
 
-}  // namespace
+} // namespace

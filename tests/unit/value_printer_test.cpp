@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "host_capture.h"
+#include "print_test_util.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/registry_internal.h"
+#include "stdlib/print_internal.h"
 #include "yvcode.h"
 #include "yvext.h"
-#include "yvruntime.h"
-#include "print_test_util.h"
-#include "stdlib/print_internal.h"
-#include "yvstdsvc.h"
 #include "yvnan.h"
+#include "yvruntime.h"
+#include "yvstdsvc.h"
 #include "yvtime.h"
 
 using printtest::ArrayVal;
@@ -152,8 +152,9 @@ TEST_F(ValuePrinterTest, MatrixForms)
         {empty.Value(), nullptr, "\n<>\n"},
         {square.Value(), nullptr, "\n       1.0000       2.0000\n       3.0000       4.0000\n"},
         {square.Value(), "%4.1f", "\n 1.0 2.0\n 3.0 4.0\n"},
-        {square.Value(), "%#m", "    1.00000000000000000e+00    2.00000000000000000e+00\n"
-                                "    3.00000000000000000e+00    4.00000000000000000e+00\n"},
+        {square.Value(), "%#m",
+         "    1.00000000000000000e+00    2.00000000000000000e+00\n"
+         "    3.00000000000000000e+00    4.00000000000000000e+00\n"},
         {row.Value(), "%M", "1 3\n        1.0000             .        3.0000\n"},
         {square.Value(), "%5m", ""},
         {square.Value(), "%5d", "\n       1.0000       2.0000\n       3.0000       4.0000\n"},
@@ -171,8 +172,7 @@ TEST_F(ValuePrinterTest, ArraysIndexedAndRereadable)
     TestMatrix empty(0, 2, {});
     std::vector<YvValue> inner = {DoubleVal(2.5), empty.Value()};
     std::vector<YvValue> none;
-    std::vector<YvValue> outer = {IntVal(1), StrVal("a"), ArrayVal(inner), one.Value(), ArrayVal(none),
-                                  NullVal()};
+    std::vector<YvValue> outer = {IntVal(1), StrVal("a"), ArrayVal(inner), one.Value(), ArrayVal(none), NullVal()};
     YvValue array = ArrayVal(outer);
     int ended = -1;
     EXPECT_EQ(Show(array, nullptr, &ended),
@@ -342,8 +342,7 @@ TEST_F(PrintBuiltinTest, SprintReturnsTheTextAndFailsAtTheCapacity)
     fnSprintbuffer(&result, size.data(), 1);
     EXPECT_EQ(YvPrintBufferSize(), 4);
     EXPECT_EQ(Sprint({StrVal("abc")}), "abc");
-    EXPECT_EQ(RunError([] { Sprint({StrVal("ab"), StrVal("cd")}); }),
-              "sprint(): string buffer length exceeded");
+    EXPECT_EQ(RunError([] { Sprint({StrVal("ab"), StrVal("cd")}); }), "sprint(): string buffer length exceeded");
     // A piece far beyond the buffer's slack stops at its end.
     std::string big(1000, 'z');
     EXPECT_EQ(RunError([&] { Sprint({StrVal(big.c_str())}); }), "sprint(): string buffer length exceeded");
@@ -396,10 +395,10 @@ TEST_F(PrintBuiltinTest, RegistrarAddsThePrintBuiltins)
         int cArgs;
         const char *registration;
     } cases[] = {
-        {"eprint", fnEprint, -1, "c$eprint"},      {"format", fnFormat, 1, "c$format"},
-        {"fprint", fnFprint, -2, "cc$fprint"},     {"fprintln", fnFprintln, -2, "cc$fprintln"},
-        {"print", fnPrint, -1, "c$print"},         {"println", fnPrintln, -1, "c$println"},
-        {"sprint", fnSprint, -1, "c$sprint"},      {"sprintbuffer", fnSprintbuffer, 1, "c$sprintbuffer"},
+        {"eprint", fnEprint, -1, "c$eprint"},  {"format", fnFormat, 1, "c$format"},
+        {"fprint", fnFprint, -2, "cc$fprint"}, {"fprintln", fnFprintln, -2, "cc$fprintln"},
+        {"print", fnPrint, -1, "c$print"},     {"println", fnPrintln, -1, "c$println"},
+        {"sprint", fnSprint, -1, "c$sprint"},  {"sprintbuffer", fnSprintbuffer, 1, "c$sprintbuffer"},
     };
     for (const Case &c : cases) {
         YvLibFunction fn = nullptr;

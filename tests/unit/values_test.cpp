@@ -58,16 +58,16 @@ TEST(ValueRecord, PublicHeadersCompileAsC)
         GTEST_SKIP() << "no C compiler (cc) on this machine";
     std::string include = std::string(YV_TEST_DATA_DIR) + "/../../include";
     for (const char *header : {"yvvalue.h", "yvcode.h", "yvstdsvc.h"}) {
-        std::string cmd = "cc -std=c11 -Wall -Wextra -Werror -fsyntax-only -x c -I" + include + " " + include +
-                          "/" + header;
+        std::string cmd =
+            "cc -std=c11 -Wall -Wextra -Werror -fsyntax-only -x c -I" + include + " " + include + "/" + header;
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
 }
 
 TEST(ValueRecord, TypeNames)
 {
-    const char *expected[] = {"??",     "int",   "double",   "matrix", "string", "array", "function",
-                              "class",  "vector", "int.func", "range",  "file",   "??",    "??"};
+    const char *expected[] = {"??",    "int",    "double",   "matrix", "string", "array", "function",
+                              "class", "vector", "int.func", "range",  "file",   "??",    "??"};
     for (int code = 0; code < 14; ++code)
         EXPECT_STREQ(SYvGetTypeName(code), expected[code]) << code;
     EXPECT_STREQ(SYvGetTypeName(-1), "??");
@@ -101,7 +101,7 @@ TEST(ValueRecord, Descriptions)
         const YvValue *value;
         const char *text;
     } cases[] = {
-        {nullptr, ""},       {&nul, "(null)"},     {&m, "matrix[3][4]"}, {&s, "string[5]"}, {&a, "array[2]"},
+        {nullptr, ""},      {&nul, "(null)"},   {&m, "matrix[3][4]"}, {&s, "string[5]"}, {&a, "array[2]"},
         {&addr, "address"}, {&f, "file[2][3]"}, {&g, "file"},         {&i, "int"},
     };
     for (const auto &c : cases)
@@ -125,7 +125,7 @@ TEST(ValueOwnership, AssigningAnOwnedMatrixMovesItsBlock)
     EXPECT_EQ(target.type, 0x803u);
     EXPECT_EQ(target.mat, block);
     EXPECT_FALSE(slot.type & YVF_OWNED);
-    YvRunFreeByValue(&slot);  // popping the slot frees nothing
+    YvRunFreeByValue(&slot); // popping the slot frees nothing
     EXPECT_EQ(target.mat[1][1], 1.5);
     YvRunFreeByValue(&target);
 }
@@ -133,8 +133,8 @@ TEST(ValueOwnership, AssigningAnOwnedMatrixMovesItsBlock)
 TEST(ValueOwnership, AssigningAConstLiteralCopiesIt)
 {
     YvValue literal = OwnedString("AB", YVF_CONST);
-    literal.type &= ~YVF_OWNED;  // literal: 0x84, the table owns the text
-    YvValue slot = literal;      // a load is a shallow copy
+    literal.type &= ~YVF_OWNED; // literal: 0x84, the table owns the text
+    YvValue slot = literal;     // a load is a shallow copy
     YvValue target = OwnedMatrix(1, 1, 0);
     YvRunDoAssignment(&target, &slot);
     EXPECT_EQ(target.type, 0x804u);
@@ -166,7 +166,7 @@ TEST(ValueOwnership, FreeingAnArrayOfArraysFreesAllContent)
 {
     YvValue outer = OwnedArray(2);
     outer.arr[0] = OwnedString("x");
-    outer.arr[0].type &= ~YVF_OWNED;  // element flags do not matter
+    outer.arr[0].type &= ~YVF_OWNED; // element flags do not matter
     outer.arr[1] = OwnedArray(1);
     outer.arr[1].arr[0] = OwnedMatrix(2, 3, 1);
     YvRunFreeByValue(&outer);
@@ -250,7 +250,7 @@ TEST(ValueMatrixHelpers, ReallocReusesOnlyAnOwnedBlockOfTheSameSize)
     double **other = matRealloc(&v, 3, 2);
     EXPECT_NE(other, v.mat);
     EXPECT_EQ(matRealloc(&v, 0, 2), nullptr);
-    matReassign(&v, other, 3, 2);  // returns the old block to the cache
+    matReassign(&v, other, 3, 2); // returns the old block to the cache
     EXPECT_EQ(v.type, 0x803u);
     EXPECT_EQ(v.w1, 3);
     EXPECT_EQ(v.mat, other);

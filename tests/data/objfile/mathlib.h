@@ -1,5 +1,4 @@
-class Counter
-{
+class Counter {
     decl m_count;
     Counter(const start);
     Step();

@@ -1,3 +1,3 @@
 a1
 #include "b.h"
-a2
+    a2
