@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "front/code_internal.h"
-#include "front/scanner_internal.h"
+#include "image/code_internal.h"
+#include "compiler/scanner_internal.h"
 #include "host_capture.h"
 #include "yvscan.h"
 #include "yvsource.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "front/code_internal.h"
+#include "image/code_internal.h"
 #include "host_capture.h"
 
 namespace {

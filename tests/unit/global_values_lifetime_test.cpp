@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "front/code_internal.h"
-#include "front/compiler_internal.h"
-#include "front/scanner_internal.h"
+#include "image/code_internal.h"
+#include "compiler/compiler_internal.h"
+#include "compiler/scanner_internal.h"
 #include "host_capture.h"
 #include "yvcode.h"
 #include "yvcompile.h"

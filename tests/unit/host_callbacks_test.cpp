@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "front/host_internal.h"
+#include "host/host_internal.h"
 #include "host_capture.h"
 #include "yvhost.h"
 

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "front/host_internal.h"
+#include "host/host_internal.h"
 #include "yvhost.h"
 
 namespace yvtest {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "front/scanner_internal.h"
+#include "compiler/scanner_internal.h"
 #include "host_capture.h"
 #include "yvscan.h"
 #include "yvsource.h"

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "base/matrix_cache_internal.h"
-#include "front/code_internal.h"
-#include "front/driver_internal.h"
-#include "front/object_internal.h"
-#include "front/scanner_internal.h"
+#include "image/code_internal.h"
+#include "driver/driver_internal.h"
+#include "compiler/object_internal.h"
+#include "compiler/scanner_internal.h"
 #include "host_capture.h"
 #include "numerics/kernel_slots.h"
 #include "yvcompile.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "front/keywords.h"
+#include "image/keywords.h"
 #include "yvtokens.h"
 
 TEST(TokenNames, TextsOfCodes)

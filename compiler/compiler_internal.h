@@ -1,0 +1,190 @@
+// The one-pass compiler of the language: expression, statement, declaration,
+// class and import compilers share this state and these routines.
+#ifndef YV_COMPILER_COMPILER_INTERNAL_H
+#define YV_COMPILER_COMPILER_INTERNAL_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "image/code_internal.h"
+#include "yvcompile.h"
+#include "yvtokens.h"
+#include "yvvalue.h"
+
+// Parse message numbers used by the compilers (texts live in the code unit).
+enum : int {
+    kErrDuplicate = 0,
+    kErrOutOfMemory = 4,
+    kErrUndeclared = 5,
+    kErrExpected = 6,
+    kErrDivideByZero = 7,
+    kErrUndeclaredMember = 8,
+    kErrOutOfPlace = 11,
+    kErrNeedLvalue = 12,
+    kErrTooManyLoops = 18,
+    kErrRedefinedParameter = 19,
+    kErrFirstParameter = 20,
+    kErrArgumentCount = 21,
+    kErrInitExtern = 22,
+    kErrRedefinedCount = 23,
+    kErrRedefinedQualifier = 24,
+    kErrNotConstant = 25,
+    kErrBadOperand = 26,
+    kErrTypeSpecifier = 27,
+    kErrMustBeInt = 28,
+    kErrMustBeIntOrDouble = 29,
+    kErrAssignConst = 30,
+    kErrMemberNotFound = 32,
+    kErrInitStaticOnly = 33,
+    kErrMemberDefined = 34,
+    kErrBodyExpected = 35,
+    kErrNeedNonStaticMember = 36,
+    kErrEndOfFile = 37,
+    kErrNotStatic = 38,
+    kErrCtorReturn = 39,
+    kErrObjectExpected = 40,
+    kErrCtorStatic = 41,
+    kErrStaticAccess = 42,
+    kErrMemberOutside = 43,
+    kErrDtorArguments = 44,
+    kErrDtorName = 45,
+    kErrLinkErrors = 47,
+    kErrDuplicateLabel = 48,
+    kErrTooManyLabels = 49,
+    kErrUndefinedLabel = 50,
+    kErrInfiniteMatrix = 51,
+    kErrMustBeScalar = 52,
+    kErrDimension = 53,
+    kErrNestedMultiple = 54,
+    kErrRedefinedConst = 56,
+    kErrMatrixSeparator = 57,
+    kErrNestedNamespace = 59,
+    kErrEmptyNamespace = 60,
+    kErrDefaultLast = 63,
+    kWarnEmptyStatement = 64,
+    kWarnAssignInTest = 65,
+};
+
+// What an expression has left pending (all zero when fresh).
+struct ExprDesc {
+    YvSymbol *symbol = nullptr;
+    uint32_t kind = 0;
+    int operand = 0;
+    int indexStart = 0;
+    int memberRef = 0;
+};
+
+// Kinds of ExprDesc beside a symbol's own word.
+constexpr uint32_t kKindLocal = 0x10;
+constexpr uint32_t kKindIndex = 0x200;
+constexpr uint32_t kKindMember = 0x1000;
+constexpr uint32_t kKindGaussIndex1 = 0x100000;
+constexpr uint32_t kKindGaussIndex2 = 0x200000;
+
+// Requests of doLvalue.
+enum LvalueOp { kLoad = YVOP_LOD, kStore = YVOP_STO, kPush = YVOP_PSH, kDup = YVOP_DUP };
+
+// Per-unit state of the compilers beside the code unit's ParseState.
+struct CompilerState {
+    bool fInFunction = false;
+    int iArgBase = 0;   // first argument symbol
+    int iArgTop = 0;    // one past the last argument symbol = first local
+    int iBlockMark = 0; // symbol top at the start of the open compound statement
+    int cMaxLocals = 0; // largest number of locals seen in the function
+    bool fConstructor = false;
+    bool fDestructor = false;
+    bool fInteractiveMain = false;
+    bool fStaticMember = false;  // the member function being compiled is static
+    YvSymbol *pMember = nullptr; // member function being compiled
+    bool fMultipleAssign = false;
+    bool fImplicitGlobals = false;
+    bool fImplicitFunctions = false;
+    bool fDebugExpression = false;
+    bool fLabelAllowed = false;
+    bool fLabelRead = false;
+    bool fEofReported = false; // "unexpected end of file" is reported once
+};
+CompilerState &YvCompilerState();
+void YvCompilerReset();
+
+// Helpers.
+int iSymTop();
+void dropSymbols(int bottom); // frees the symbols from bottom up and makes bottom the top
+int iGlobalTop();             // symbol top of the globals (below the function's arguments)
+YvSymbol *CurrentClass();
+YvSymbol *SymAt(int index);
+int iClassIndex(const YvSymbol *cls);
+std::string STokenText();        // text of the token just read
+std::string SStringTokenBytes(); // bytes of a string token (may hold zero bytes)
+int iEmit(int op, int operand);
+int iHere();               // marks and returns the current position (a jump target)
+void landChain(int chain); // fixes a jump chain to the current position
+void patchOp(int index, int op, int operand);
+PcodeInstr *PcodeAt(int index);
+int iStringLiteral(const std::string &bytes);
+
+// Expression compiler.
+void doExpression();
+void doExpression(ExprDesc *desc);
+void doTest(int paren);
+void doIndexExpression();
+void doAssignment(ExprDesc *desc);
+void doComma(ExprDesc *desc);
+void doQuestion(ExprDesc *desc);
+void doUnary(ExprDesc *desc);
+void doPostFix(ExprDesc *desc);
+void doPrimary(ExprDesc *desc, bool address, bool labelAllowed);
+void doLvalue(ExprDesc *desc, int op, int operand);
+void doRvalue(ExprDesc *desc);
+void needLvalue(ExprDesc *desc);
+
+// Constant evaluator and matrix constants.
+void vDoConstExpression(YvValue *v);
+void vDoConstMult(YvValue *v);
+void vDoConstUnary(YvValue *v);
+void vDoConstPrimary(YvValue *v);
+void vDoMatrixConstant(YvValue *v);
+int iDoIntConstExpression(const char *name, int mustBePositive);
+bool opBinaryConvert(int op, YvValue *left, YvValue *right);
+void makeConstantMatrix(YvValue *v, int rows, int cols, double fill);
+void vConstClear(YvValue *v); // frees what a constant value owns
+
+// Inline functions.
+int iInlineCode(const char *name);
+
+// Statements, declarations, classes.
+void doStatement(int scope);
+void doCompoundStatement();
+int beginCompound();
+void endCompound(int mark);
+void doDecl(int scope);
+int iHandleDecl(int bottom, uint32_t flags, int enumMode);
+void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member, const char *libText, int gaussKind);
+void doClass(bool isPublic, uint32_t flags);
+void doMemberDefinition(const std::string &className, uint32_t flags);
+std::string sCreateFunctionName(const char *name, int count, const char *libText);
+std::string getIdentifier(const char *text, bool useNamespace);
+void setNameSpace(const char *name);
+void emitNames(int from, int to);
+int iAddLabel(const char *name, bool define);
+void fixGoto();
+void freeLabels();
+void resetStatementState();
+void doExtDecl(bool inNamespace);
+
+int iParseParameters(bool member);
+// Skips tokens up to and including the token that closes the group opened
+// by `open` (already read); stops before end of file.
+void skipBalanced(int open, int close);
+void reportEndOfFile();
+
+// Imports.
+int yvAddImport(const char *name, int loaded, int gauss);
+// Reads an object file that an import found (the stream is closed by the
+// reader) and returns its error count.  Until one is installed, importing
+// an object file fails with a message.
+using YvObjectFileReader = int (*)(FILE *stream, const char *path);
+void SetYvObjectFileReader(YvObjectFileReader reader);
+
+#endif

@@ -1,0 +1,414 @@
+// Compile-time evaluation of constant expressions (initialisers, enumeration
+// values, dimensions, matrix constant elements) into values; no code is
+// emitted.  Only int and double take part in arithmetic.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "base/intmath.h"
+#include "compiler/compiler_internal.h"
+#include "yvmatrix.h"
+#include "yvnan.h"
+#include "yvscan.h"
+
+namespace {
+
+void setInt(YvValue *v, int x)
+{
+    *v = YvValue{};
+    v->type = YVT_INT;
+    v->w1 = x;
+}
+
+void setDouble(YvValue *v, double x)
+{
+    *v = YvValue{};
+    v->type = YVT_DOUBLE;
+    v->d = x;
+}
+
+int typeOf(const YvValue *v) { return static_cast<int>(v->type & YVT_MASK); }
+
+// Deep copy of a constant (the value of a const symbol).
+bool copyConstant(YvValue *dst, const YvValue *src)
+{
+    *dst = *src;
+    dst->type &= ~(YVF_GLOBAL | YVF_OWNED | YVF_UNIT_STATIC | YVF_EXTERN);
+    switch (typeOf(src)) {
+    case YVT_STRING:
+        if (src->str) {
+            dst->str = static_cast<char *>(std::malloc(static_cast<size_t>(src->w1) + 1));
+            if (!dst->str)
+                return false;
+            std::memcpy(dst->str, src->str, static_cast<size_t>(src->w1) + 1);
+        }
+        return true;
+    case YVT_MATRIX:
+        if (src->mat && src->w1 > 0 && src->w2 > 0) {
+            dst->mat = MatDup(src->mat, src->w1, src->w2);
+            return dst->mat != nullptr;
+        }
+        return true;
+    case YVT_ARRAY:
+        if (src->arr && src->w1 > 0) {
+            dst->arr = static_cast<YvValue *>(std::calloc(static_cast<size_t>(src->w1), sizeof(YvValue)));
+            if (!dst->arr)
+                return false;
+            for (int i = 0; i < src->w1; ++i)
+                if (!copyConstant(dst->arr + i, src->arr + i))
+                    return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+// int ^ int as the run time computes it: an int while the powers stay
+// small, else the double power.
+void intPower(YvValue *v, int b, int e)
+{
+    if (e == 0) {
+        setInt(v, 1);
+        return;
+    }
+    if (e < 0) {
+        if (b == 0) {
+            parseError(kErrDivideByZero, SYvTokenName(YVTK_POW));
+            setInt(v, 1);
+            return;
+        }
+        setDouble(v, std::pow(static_cast<double>(b), static_cast<double>(e)));
+        return;
+    }
+    if (b == 0) {
+        setInt(v, 0);
+        return;
+    }
+    if (e == 1) {
+        setInt(v, b);
+        return;
+    }
+    int k = 0;
+    while ((2LL << k) <= e)
+        ++k; // 2^k is the largest power of two not above e
+    long long limitExp = (e == (1 << k)) ? e / 2 : (1LL << k);
+    long long ab = std::llabs(static_cast<long long>(b));
+    long long p = 1;
+    bool small = true;
+    for (long long i = 0; i < limitExp && ab > 1; ++i) {
+        p *= ab;
+        if (p > 32767) {
+            small = false;
+            break;
+        }
+    }
+    if (!small) {
+        setDouble(v, std::pow(static_cast<double>(b), static_cast<double>(e)));
+        return;
+    }
+    long long r = 1;
+    long long base = b;
+    for (int ee = e; ee > 0; ee >>= 1) {
+        if (ee & 1)
+            r *= base;
+        if (ee > 1)
+            base *= base;
+    }
+    setInt(v, static_cast<int>(r));
+}
+
+void applyBinary(int op, YvValue *left, YvValue *right)
+{
+    if (!opBinaryConvert(op, left, right)) {
+        vConstClear(right);
+        return;
+    }
+    if (typeOf(left) == YVT_INT) {
+        int a = left->w1, b = right->w1;
+        switch (op) {
+        case YVTK_PLUS:
+            setInt(left, IntAddWrap(a, b));
+            break;
+        case YVTK_MINUS:
+            setInt(left, IntSubWrap(a, b));
+            break;
+        case YVTK_MUL:
+            setInt(left, IntMulWrap(a, b));
+            break;
+        case YVTK_DIV:
+            if (b == 0) {
+                parseError(kErrDivideByZero, nullptr);
+                setInt(left, 1);
+            } else {
+                setDouble(left, static_cast<double>(a) / static_cast<double>(b));
+            }
+            break;
+        case YVTK_POW:
+            intPower(left, a, b);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    double a = left->d, b = right->d;
+    switch (op) {
+    case YVTK_PLUS:
+        setDouble(left, a + b);
+        break;
+    case YVTK_MINUS:
+        setDouble(left, a - b);
+        break;
+    case YVTK_MUL:
+        setDouble(left, a * b);
+        break;
+    case YVTK_DIV:
+        if (b == 0.0) {
+            parseError(kErrDivideByZero, nullptr);
+            setDouble(left, 1.0);
+        } else {
+            setDouble(left, a / b);
+        }
+        break;
+    case YVTK_POW:
+        setDouble(left, std::pow(a, b));
+        break;
+    default:
+        break;
+    }
+}
+
+void integerOrDouble(YvValue *v, const std::string &text)
+{
+    long long x = std::strtoll(text.c_str(), nullptr, 10);
+    if (x >= std::numeric_limits<int32_t>::min() && x <= std::numeric_limits<int32_t>::max())
+        setInt(v, static_cast<int>(x));
+    else
+        setDouble(v, std::strtod(text.c_str(), nullptr));
+}
+
+YvSymbol *findConstant(const std::string &name)
+{
+    const std::string &ns = YvParseState().sNamespace;
+    YvSymbol *s = nullptr;
+    if (!ns.empty() && name.find(':') == std::string::npos)
+        s = symDefined(0, (ns + "::" + name).c_str(), iGlobalTop());
+    if (!s)
+        s = symDefined(0, name.c_str(), iGlobalTop());
+    return s;
+}
+
+void constArray(YvValue *v)
+{
+    *v = YvValue{};
+    v->type = YVT_ARRAY;
+    if (fMatchToken(YVTK_RBRACE)) {
+        v->type |= YVF_NULL;
+        return;
+    }
+    int count = 0;
+    YvValue *elements = nullptr;
+    do {
+        YvValue e{};
+        vDoConstExpression(&e);
+        auto *grown =
+            static_cast<YvValue *>(std::realloc(elements, sizeof(YvValue) * (static_cast<size_t>(count) + 1)));
+        if (!grown) {
+            vConstClear(&e);
+            parseError(kErrOutOfMemory, nullptr);
+            break;
+        }
+        elements = grown;
+        elements[count++] = e;
+    } while (fMatchToken(YVTK_COMMA));
+    needToken(YVTK_RBRACE);
+    v->w1 = count;
+    v->arr = elements;
+}
+
+} // namespace
+
+void vConstClear(YvValue *v)
+{
+    switch (typeOf(v)) {
+    case YVT_STRING:
+        std::free(v->str);
+        break;
+    case YVT_MATRIX:
+        if (v->mat)
+            MatFreeBlock(v->mat);
+        break;
+    case YVT_ARRAY:
+        if (!(v->type & YVF_ADDRESS) && v->arr) {
+            for (int i = 0; i < v->w1; ++i)
+                vConstClear(v->arr + i);
+            std::free(v->arr);
+        }
+        break;
+    default:
+        break;
+    }
+    *v = YvValue{};
+}
+
+bool opBinaryConvert(int op, YvValue *left, YvValue *right)
+{
+    int l = typeOf(left), r = typeOf(right);
+    if ((l != YVT_INT && l != YVT_DOUBLE) || (r != YVT_INT && r != YVT_DOUBLE)) {
+        parseError(kErrBadOperand, SYvTokenName(op));
+        return false;
+    }
+    if (l == YVT_INT && r == YVT_DOUBLE)
+        setDouble(left, static_cast<double>(left->w1));
+    else if (l == YVT_DOUBLE && r == YVT_INT)
+        setDouble(right, static_cast<double>(right->w1));
+    return true;
+}
+
+void vDoConstExpression(YvValue *v)
+{
+    vDoConstMult(v);
+    static const int ops[] = {YVTK_PLUS, YVTK_MINUS};
+    int op;
+    while ((op = iMatchTokenArray(ops, 2)) != 0) {
+        YvValue r{};
+        vDoConstMult(&r);
+        applyBinary(op, v, &r);
+    }
+}
+
+void vDoConstMult(YvValue *v)
+{
+    vDoConstUnary(v);
+    static const int ops[] = {YVTK_MUL, YVTK_DIV};
+    int op;
+    while ((op = iMatchTokenArray(ops, 2)) != 0) {
+        YvValue r{};
+        vDoConstUnary(&r);
+        applyBinary(op, v, &r);
+    }
+}
+
+void vDoConstUnary(YvValue *v)
+{
+    if (fMatchToken(YVTK_MINUS)) {
+        vDoConstUnary(v);
+        if (typeOf(v) == YVT_INT)
+            v->w1 = IntNegWrap(v->w1);
+        else if (typeOf(v) == YVT_DOUBLE)
+            v->d = -v->d;
+        return;
+    }
+    if (fMatchToken(YVTK_PLUS)) {
+        vDoConstUnary(v);
+        return;
+    }
+    vDoConstPrimary(v);
+    while (fMatchToken(YVTK_POW)) {
+        YvValue r{};
+        vDoConstPrimary(&r);
+        applyBinary(YVTK_POW, v, &r);
+    }
+}
+
+void vDoConstPrimary(YvValue *v)
+{
+    *v = YvValue{};
+    int tok = iNextToken();
+    switch (tok) {
+    case YVTK_DOT: {
+        setDouble(v, DNaN());
+        if (iPeekToken() == YVTK_IDENT) {
+            std::string word = SYvScanText();
+            if (word == "NaN") {
+                iNextToken();
+            } else if (word == "Inf") {
+                iNextToken();
+                setDouble(v, DInf());
+            }
+        }
+        return;
+    }
+    case YVTK_IDENT: {
+        std::string name = STokenText();
+        YvSymbol *s = findConstant(name);
+        if (!s || !(s->val.type & YVF_CONST) || (s->val.type & YVF_EXTERN)) {
+            parseError(kErrNotConstant, name.c_str());
+            setInt(v, 1);
+            return;
+        }
+        if (!copyConstant(v, &s->val))
+            parseError(kErrOutOfMemory, nullptr);
+        v->type &= ~YVF_CONST;
+        return;
+    }
+    case YVTK_LBRACE:
+        constArray(v);
+        return;
+    case YVTK_INTCONST:
+        integerOrDouble(v, STokenText());
+        return;
+    case YVTK_DBLCONST:
+        setDouble(v, std::strtod(SYvScanText(), nullptr));
+        return;
+    case YVTK_HEXDBLCONST:
+        setDouble(v, DHexToDouble(SYvScanText()));
+        return;
+    case YVTK_STRCONST: {
+        std::string bytes = SStringTokenBytes();
+        v->type = YVT_STRING;
+        v->w1 = static_cast<int32_t>(bytes.size());
+        v->str = static_cast<char *>(std::malloc(bytes.size() + 1));
+        if (!v->str) {
+            parseError(kErrOutOfMemory, nullptr);
+            return;
+        }
+        std::memcpy(v->str, bytes.data(), bytes.size());
+        v->str[bytes.size()] = '\0';
+        return;
+    }
+    case YVTK_LPAREN:
+        vDoConstExpression(v);
+        needToken(YVTK_RPAREN);
+        return;
+    case YVTK_NOT:
+        vDoConstPrimary(v);
+        if (typeOf(v) == YVT_INT)
+            v->w1 = !v->w1;
+        else if (typeOf(v) == YVT_DOUBLE)
+            v->d = v->d == 0.0 ? 1.0 : 0.0;
+        return;
+    case YVTK_TRANSPOSE:
+        IYvScanGetSingleQuotedString();
+        integerOrDouble(v, STokenText());
+        return;
+    case YVTK_LT:
+        vDoMatrixConstant(v);
+        v->type &= ~YVF_CONST;
+        return;
+    default:
+        parseError(kErrOutOfPlace, SYvTokenName(tok));
+        setInt(v, 1);
+        return;
+    }
+}
+
+int iDoIntConstExpression(const char *name, int mustBePositive)
+{
+    YvValue v{};
+    vDoConstExpression(&v);
+    int result = 1;
+    if (typeOf(&v) != YVT_INT)
+        parseError(kErrMustBeInt, name);
+    else
+        result = v.w1;
+    vConstClear(&v);
+    if (mustBePositive && result < 1) {
+        parseError(kErrDimension, name);
+        result = 1;
+    }
+    return result;
+}

@@ -1,0 +1,278 @@
+// Object-file writer: the header, literal, symbol and p-code sections, and
+// writing a whole unit through a temporary file that replaces the target
+// only when every byte reached the disk.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "compiler/object_internal.h"
+#include "yvbinio.h"
+#include "yvcode.h"
+#include "yvfile.h"
+#include "yvmain.h"
+#include "yvruntime.h"
+#include "yvtokens.h"
+
+namespace {
+
+constexpr int kHeaderSize = 32;
+constexpr uint32_t kLibFunctionWritten = 0x126; // function, declared only, global
+
+// Set by any section whose stream reported an error; read by
+// IYvWriteObjectFile around YvWriteCode.
+bool s_writeFailed = false;
+
+void PutInt(FILE *f, int32_t i) { WriteIntLittleEndian(i, f); }
+void PutWord(FILE *f, uint32_t w) { WriteIntLittleEndian(static_cast<int32_t>(w), f); }
+
+// n bytes of text followed by a 0 byte, after the int n; n = 0 alone for
+// an empty or missing text.
+void PutBytes(FILE *f, const char *text, int32_t n)
+{
+    if (!text || n <= 0) {
+        PutInt(f, 0);
+        return;
+    }
+    PutInt(f, n);
+    std::fwrite(text, 1, static_cast<size_t>(n), f);
+    std::fputc(0, f);
+}
+
+void PutCString(FILE *f, const char *text)
+{
+    size_t n = text ? std::strlen(text) : 0;
+    PutBytes(f, text, n > INT32_MAX ? 0 : static_cast<int32_t>(n));
+}
+
+void PutTag(FILE *f, const char *tag) { PutCString(f, tag); }
+
+void PutValue(FILE *f, const YvValue *v);
+
+void PutMatrix(FILE *f, const YvValue *v)
+{
+    PutInt(f, v->w1);
+    PutInt(f, v->w2);
+    if (v->w1 < 1 || v->w2 < 1 || !v->mat)
+        return;
+    for (int i = 0; i < v->w1; ++i)
+        WriteVecLittleEndian(v->mat[i], v->w2, f);
+}
+
+void PutArray(FILE *f, const YvValue *v)
+{
+    // An address refers to one record elsewhere: its target travels as the
+    // only element.
+    if (v->type & YVF_ADDRESS) {
+        PutInt(f, v->ref ? 1 : 0);
+        if (v->ref)
+            PutValue(f, v->ref);
+        return;
+    }
+    int n = v->arr ? v->w1 : 0;
+    PutInt(f, n < 0 ? 0 : n);
+    for (int i = 0; i < n; ++i)
+        PutValue(f, &v->arr[i]);
+}
+
+void PutValue(FILE *f, const YvValue *v)
+{
+    PutWord(f, v->type);
+    int type = static_cast<int>(v->type & YVT_MASK);
+    if (v->type & YVF_NULL)
+        return;
+    switch (type) {
+    case YVT_INT:
+        PutInt(f, v->w1);
+        break;
+    case YVT_DOUBLE:
+        WriteTypeLittleEndian(&v->d, 8, f);
+        break;
+    case YVT_MATRIX:
+        PutMatrix(f, v);
+        break;
+    case YVT_STRING:
+        if (v->w1 > 0 && v->str) {
+            PutBytes(f, v->str, v->w1);
+        } else {
+            PutInt(f, 0);
+        }
+        break;
+    case YVT_ARRAY:
+        PutArray(f, v);
+        break;
+    case YVT_IMPORT:
+        PutInt(f, v->w2);
+        PutInt(f, v->w3);
+        PutCString(f, v->str);
+        break;
+    default: // functions, classes, vectors, ranges, files: nothing more
+        break;
+    }
+}
+
+void PutFunction(FILE *f, uint32_t typeword, const YvValue *v)
+{
+    PutWord(f, typeword);
+    PutInt(f, v->w1);
+    PutInt(f, v->w2);
+    PutCString(f, v->sig);
+}
+
+int CountFunctionMembers(const YvSymbol *table)
+{
+    int n = 0;
+    while (table && table[n].name)
+        ++n;
+    return n;
+}
+
+void PutClass(FILE *f, const YvSymbol *symbols, int count, const int *map, const YvValue *v)
+{
+    PutWord(f, v->type);
+    int members = v->members ? v->w1 : 0;
+    PutInt(f, members < 0 ? 0 : members);
+    int base = v->w2;
+    if (base >= 0 && base < count) {
+        // The base goes through the symbol map; its name is what the
+        // reader looks it up by.
+        PutInt(f, map[base] >= 0 ? map[base] : base);
+        PutCString(f, symbols[base].name);
+    } else {
+        PutInt(f, -1);
+    }
+    for (int i = 0; i < members; ++i) {
+        PutCString(f, v->members[i].name);
+        PutValue(f, &v->members[i].val);
+    }
+    int functions = CountFunctionMembers(v->functions);
+    PutInt(f, functions);
+    for (int i = 0; i < functions; ++i) {
+        PutCString(f, v->functions[i].name);
+        PutFunction(f, v->functions[i].val.type, &v->functions[i].val);
+    }
+}
+
+// The end tag, then the section's verdict: everything flushed and no
+// error on the stream.
+int EndSection(FILE *f)
+{
+    PutTag(f, "$yv$end");
+    if (std::fflush(f) != 0 || std::ferror(f)) {
+        s_writeFailed = true;
+        YvLinkError(kObjWritingFile, nullptr);
+        return 1;
+    }
+    return 0;
+}
+
+bool IsSymbolOperand(uint32_t op) { return op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO; }
+
+} // namespace
+
+int YvPutHeader(FILE *stream)
+{
+    char header[kHeaderSize] = {};
+    std::snprintf(header, sizeof header, "Yv%04d", IYvVersion());
+    std::fwrite(header, 1, sizeof header, stream);
+    PutTag(stream, "$yv$info");
+    PutInt(stream, 0);
+    return EndSection(stream);
+}
+
+int YvPutLiteralStack(FILE *stream, YvValue *literals, int count)
+{
+    PutTag(stream, "$yv$literals");
+    PutInt(stream, count < 0 ? 0 : count);
+    for (int i = 0; i < count; ++i)
+        PutValue(stream, &literals[i]);
+    return EndSection(stream);
+}
+
+int YvPutSymbolStack(FILE *stream, YvSymbol *symbols, int count, const int *map)
+{
+    int written = 0;
+    for (int i = 0; i < count; ++i)
+        written += map[i] != -1;
+    PutTag(stream, "$yv$symbols");
+    PutInt(stream, written);
+    for (int i = 0; i < count; ++i) {
+        if (map[i] == -1)
+            continue;
+        const YvSymbol &s = symbols[i];
+        PutCString(stream, s.name);
+        switch (s.val.type & YVT_MASK) {
+        case YVT_FUNCTION:
+            PutFunction(stream, s.val.type, &s.val);
+            break;
+        case YVT_LIBFUNCTION: {
+            // Read back as a declaration that merges with the library
+            // function of the reading unit; it has no entry of its own.
+            YvValue v = s.val;
+            v.w2 = 0;
+            PutFunction(stream, kLibFunctionWritten, &v);
+            break;
+        }
+        case YVT_CLASS:
+            PutClass(stream, symbols, count, map, &s.val);
+            break;
+        default:
+            PutValue(stream, &s.val);
+            break;
+        }
+    }
+    return EndSection(stream);
+}
+
+int YvPutPcodeStack(FILE *stream, PcodeInstr *code, int count, const int *map)
+{
+    int symbols = YvGetSymTabCount();
+    PutTag(stream, "$yv$pcode");
+    PutInt(stream, count < 0 ? 0 : count);
+    for (int i = 0; i < count; ++i) {
+        std::fputc(static_cast<int>(code[i].op & 0xFF), stream);
+        int32_t arg = code[i].arg;
+        if (IsSymbolOperand(code[i].op) && arg >= 0 && arg < symbols && map[arg] >= 0)
+            arg = map[arg];
+        PutInt(stream, arg);
+    }
+    return EndSection(stream);
+}
+
+extern "C" int IYvWriteObjectFile(const char *fileName)
+{
+    std::string target = checkPathA(fileName);
+    if (target.empty())
+        return YV_OBJECT_CANNOT_OPEN;
+    std::string temp = target + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return YV_OBJECT_CANNOT_OPEN;
+    // mkstemp makes the file private; give it the usual permissions.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    FILE *stream = fdopen(fd, "wb");
+    if (!stream) {
+        close(fd);
+        std::remove(temp.c_str());
+        return YV_OBJECT_CANNOT_OPEN;
+    }
+    s_writeFailed = false;
+    YvWriteCode(stream); // closes the stream
+    bool failed = s_writeFailed;
+    s_writeFailed = false;
+    if (!failed && std::rename(temp.c_str(), target.c_str()) != 0) {
+        YvLinkError(kObjWritingFile, target.c_str());
+        failed = true;
+    }
+    if (failed) {
+        std::remove(temp.c_str());
+        return YV_OBJECT_WRITE_FAILED;
+    }
+    return YV_OBJECT_WRITTEN;
+}

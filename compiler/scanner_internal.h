@@ -1,0 +1,137 @@
+// Scanner internals shared by the scanner, the preprocessor and the parsers.
+#ifndef YV_COMPILER_SCANNER_INTERNAL_H
+#define YV_COMPILER_SCANNER_INTERNAL_H
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "compiler/source_input_internal.h"
+#include "yvscan.h"
+
+// Characters the scanner pushes back ahead of a file or the main source.
+constexpr int kScanPushMax = 8;
+
+struct ScanPushBack {
+    int chars[kScanPushMax] = {0};
+    int count = 0;
+};
+
+struct IncludeFile {
+    FILE *stream = nullptr;
+    std::string path;
+    int lineToRestore = 0;
+    ScanPushBack pushed;
+    int marker = 0;
+};
+
+// The state of the file being scanned: everything a file compiled in the
+// middle of another must not disturb.
+struct ScanFileState {
+    bool hasFile = false;
+    std::string fileName;
+    int line = 0;
+    int token = YVTK_NOTOKEN;
+    int savedToken = YVTK_NOTOKEN;
+    std::string savedText;
+    int prevToken = YVTK_NOTOKEN;
+    IncludeFile includes[YV_SCAN_MAX_INCLUDES];
+    int depth = -1; // -1: reading the main source
+    ScanPushBack mainPushed;
+    std::string replacement; // copy of the define text being read
+    size_t replacementPos = 0;
+    bool replacing = false;
+    int ifLevel = 0;
+    int skipLevel = 0;
+    int spaceMode = 0;
+    bool gauss = false;
+    unsigned char text[YV_SCAN_TEXT_SIZE + 8] = {0};
+    size_t textLength = 0;
+};
+
+// Scan message numbers.
+enum ScanMessage {
+    kScanEof = 0,
+    kScanUnrecognized = 1,
+    kScanMissing = 2,
+    kScanEscape = 3,
+    kScanMulDivExpected = 4,
+    kScanTooLong = 5,
+    kScanNoMemory = 6,
+    kScanStringNotEnded = 7,
+    kScanBadDouble = 8,
+    kScanBadHex = 9,
+    kScanHexTruncated = 10,
+    kScanCommentNotClosed = 11,
+    kScanIncludeNotFound = 12,
+    kScanIncludeTooDeep = 13,
+    kScanBadDirective = 14,
+    kScanNoMatchingIf = 15,
+    kScanTooManyDefines = 16,
+    kScanIncludeNameNotEnded = 17,
+    kScanDotInNumber = 18,
+    kScanCharNotEnded = 19,
+    kScanRedefined = 20,
+    kScanIfNotClosed = 21,
+    kScanImportHasExtension = 22
+};
+
+ScanFileState &ScanState();
+
+// Reports a scan message with an optional name; errors are counted, warnings
+// are not.
+void ScanReport(int msg, const char *name, bool warning = false);
+
+// Character layer: comments removed, newlines counted; -1 at the end.
+int ScanGetChar();
+// The same without comment removal (strings, raw reads).
+int ScanGetCharPlain();
+void ScanUnGetChar(int c);
+
+// Reads a word (letters, digits, "_") or a one-character text into the token
+// text: 0 for a one-character text, YVTK_EOF, YVTK_STRCONST or YVTK_G_SPACE,
+// else YVTK_IDENT for a word. allowReplace enables define replacement.
+int ScanGetWord(bool allowReplace);
+
+// Reads a string after its opening quote into the token text.
+void ScanReadString();
+// Whether a string is joined with a string that follows it (on by default).
+void ScanSetStringJoining(bool on);
+
+// Preprocessor: handles a directive after "#"; returns YVTK_PRAGMA or
+// YVTK_IMPORT when the parser is to see one, else 0.
+int ScanDirective();
+// Closes the innermost include file and restores the including file's line.
+void ScanCloseInclude();
+void ScanCloseAllIncludes();
+// Looks a name up in the define table; the slot or -1.
+int ScanFindDefine(const char *word);
+const char *ScanDefineReplacement(int slot);
+bool ScanAnyReplacement();
+void ScanClearDefines();
+
+// The length of the current token text (strings may hold zero bytes).
+size_t IYvScanTextLength();
+
+// Character access for the parsers.
+int IYvScanGetChar();
+void YvScanUnGetChar(int c);
+
+// A file compiled in the middle of another: YvScanBeginNested moves the
+// outer file's scanner state and main source aside; YvScanEndNested closes
+// what the inner scan left open and brings the outer file back. Errors of the
+// inner scan are added to the outer count.
+struct ScanNested {
+    std::unique_ptr<ScanFileState> scan;
+    YvSourceState source;
+    int errors = 0;
+    bool active = false;
+};
+void YvScanBeginNested(ScanNested &saved);
+void YvScanEndNested(ScanNested &saved);
+
+// Test helper: ends any scan and clears all scanner state.
+void YvScanResetForTests();
+
+#endif

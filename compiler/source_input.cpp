@@ -1,0 +1,177 @@
+// The main source (a file, the keyboard or a caller's text) and the mode flags.
+#include "yvsource.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "compiler/source_input_internal.h"
+#include "yvbinio.h"
+#include "yvfile.h"
+#include "yvhost.h"
+
+namespace {
+
+struct MainSource {
+    FILE *stream = nullptr;
+    bool keyboard = false;
+    const char *text = nullptr;
+    const char *textStart = nullptr;
+    int pushed = 0; // 0 = none
+    int marker = 0;
+    char fileName[YV_PATH_SIZE] = {0};
+};
+
+MainSource g_src;
+
+int g_interactive = 0;
+int g_gaussMode = 0;
+int g_caseInsensitive = 0;
+
+void closeSource()
+{
+    if (g_src.stream && !g_src.keyboard)
+        std::fclose(g_src.stream);
+    g_src.stream = nullptr;
+    g_src.keyboard = false;
+    g_src.text = nullptr;
+    g_src.textStart = nullptr;
+    g_src.pushed = 0;
+    g_src.marker = 0;
+    g_src.fileName[0] = 0;
+}
+
+bool hasExtension(const char *name) { return *SFileExtA(name) != 0; }
+
+} // namespace
+
+int YvOpenSourceFile(const char *name)
+{
+    closeSource();
+    if (!name)
+        return 1;
+    if (std::strcmp(name, "stdin") == 0) {
+        g_src.stream = stdin;
+        g_src.keyboard = true;
+        return 1;
+    }
+    std::string full = name;
+    if (!hasExtension(name))
+        full += ".yv";
+    FILE *fp = nullptr;
+    if (full.size() < sizeof g_src.fileName) {
+        std::memcpy(g_src.fileName, full.c_str(), full.size() + 1);
+        fp = FileOpenA(g_src.fileName, "rb");
+    }
+    if (!fp)
+        fp = YvFileOpenSearch(name, 0, 0, g_src.fileName, sizeof g_src.fileName, ".yv");
+    if (!fp) {
+        YvCompileMessage("Failed to open file", 0);
+        g_src.fileName[0] = 0;
+        return 0;
+    }
+    g_src.stream = fp;
+    g_src.marker = YvReadUTFMarker(fp);
+    return 1;
+}
+
+int YvOpenSourceText(const char *text)
+{
+    closeSource();
+    g_src.text = text;
+    g_src.textStart = text;
+    return 1;
+}
+
+const char *YvGetSourceFilename(void)
+{
+    if (g_src.stream && !g_src.keyboard)
+        return g_src.fileName;
+    return nullptr;
+}
+
+int IYvGetSource(void)
+{
+    if (g_src.pushed) {
+        int c = g_src.pushed;
+        g_src.pushed = 0;
+        return c;
+    }
+    if (g_src.keyboard) {
+        int c = YvGetc();
+        // A pipe hands bytes back as signed chars; only -1 means the end.
+        return c < -1 ? (c & 0xFF) : c;
+    }
+    if (g_src.stream)
+        return std::getc(g_src.stream);
+    if (g_src.text) {
+        if (*g_src.text == 0)
+            return -1;
+        return static_cast<unsigned char>(*g_src.text++);
+    }
+    return -1;
+}
+
+int YvUnGetSource(int c)
+{
+    g_src.pushed = c;
+    return c;
+}
+
+int YvReadUTFMarker(FILE *stream)
+{
+    int kind = ReadUTFMarker(stream);
+    if (kind > 1) {
+        YvCompileMessage("Can only read ASCII and UTF8 files", 0);
+        YvFatalError();
+    } else if (kind == 1) {
+        YvCompileMessage("Need Unicode version of Yv to handle UTF8 strings correctly", 0);
+    }
+    return kind;
+}
+
+void YvSourceSave(YvSourceState &saved)
+{
+    saved.stream = g_src.stream;
+    saved.keyboard = g_src.keyboard;
+    saved.text = g_src.text;
+    saved.textStart = g_src.textStart;
+    saved.pushed = g_src.pushed;
+    saved.marker = g_src.marker;
+    saved.fileName = g_src.fileName;
+    // Forget the source without closing it.
+    g_src = MainSource();
+}
+
+void YvSourceRestore(YvSourceState &saved)
+{
+    closeSource();
+    g_src.stream = saved.stream;
+    g_src.keyboard = saved.keyboard;
+    g_src.text = saved.text;
+    g_src.textStart = saved.textStart;
+    g_src.pushed = saved.pushed;
+    g_src.marker = saved.marker;
+    size_t n = std::min(saved.fileName.size(), sizeof g_src.fileName - 1);
+    std::memcpy(g_src.fileName, saved.fileName.data(), n);
+    g_src.fileName[n] = 0;
+    saved = YvSourceState();
+}
+
+void YvSetInteractive(int flag) { g_interactive = flag; }
+int YvIsInteractive(void) { return g_interactive; }
+
+void YvSetGaussMode(int flag)
+{
+    g_gaussMode = flag;
+    g_caseInsensitive = flag;
+}
+int YvIsGaussMode(void) { return g_gaussMode; }
+
+int YvSetCaseInsensitive(int flag)
+{
+    int old = g_caseInsensitive;
+    g_caseInsensitive = flag;
+    return old;
+}
+int YvIsCaseInsensitive(void) { return g_caseInsensitive; }

@@ -1,0 +1,369 @@
+// Start-up, one run from a command line, and shut-down.
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/driver_internal.h"
+#include "yvcode.h"
+#include "yvcompile.h"
+#include "yvfile.h"
+#include "yvhost.h"
+#include "yvkernels.h"
+#include "yvmain.h"
+#include "yvmatrix.h"
+#include "yvobject.h"
+#include "yvruntime.h"
+#include "yvscan.h"
+#include "yvsource.h"
+#include "yvstdsvc.h"
+#include "yvtextwin.h"
+#include "yvtime.h"
+
+// Packages of built-ins that are not part of every build yet. Start-up calls
+// each one that is present, in its place in the registration order.
+extern "C" {
+__attribute__((weak)) void YvAddLibArma(void);
+__attribute__((weak)) void YvAddLibProb(void);
+__attribute__((weak)) void YvAddLibRestr(void);
+__attribute__((weak)) void YvAddLibGaussStd(void);
+__attribute__((weak)) void YvAddLibGaussStdIO(void);
+}
+
+namespace {
+
+const char kBanner[] = "Yv version 4.1 (OS_X)";
+const char kGaussUnsupported[] = "The GAUSS dialect is not supported yet";
+
+// No user exit code was set during the run.
+constexpr int kNoUserExitCode = INT_MIN;
+
+int s_scrivoMode = 0;
+int s_status = 0;
+
+void WriteMessageLine(const char *text)
+{
+    std::fputs(text ? text : "", stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void IgnoreExit(int) { }
+
+// Pop-up messages of the lower layers go out as run-time messages; the
+// title is dropped.
+void PopMessageAsRunMessage(const char *, const char *text) { YvRunMessage("%s", text ? text : ""); }
+
+void RegisterPackages()
+{
+    YvAddLibStd();
+    YvAddLibStdIO();
+    if (YvAddLibArma)
+        YvAddLibArma();
+    if (YvAddLibProb)
+        YvAddLibProb();
+    YvAddLibDraw();
+    if (YvAddLibRestr)
+        YvAddLibRestr();
+    if (YvAddLibGaussStd)
+        YvAddLibGaussStd();
+    if (YvAddLibGaussStdIO)
+        YvAddLibGaussStdIO();
+}
+
+bool HasYvoExtension(const char *name)
+{
+    const char *ext = SFileExtA(name);
+    return ext && strcasecmp(ext, ".yvo") == 0;
+}
+
+// With no source name the start-up file "yv_init.yv" is compiled when it is
+// in the current directory or along the include path.
+void OpenStartupFile()
+{
+    const char kStartup[] = "yv_init.yv";
+    if (FILE *here = FileOpenA(kStartup, "rb")) {
+        std::fclose(here);
+        YvOpenSourceFile(kStartup);
+        return;
+    }
+    char found[YV_PATH_SIZE];
+    if (FILE *probe = YvFileOpenSearch(kStartup, 1, 0, found, sizeof found, ".yv")) {
+        std::fclose(probe);
+        YvOpenSourceFile(found);
+    }
+}
+
+// Ends the run as failed: everything released, status 1, result 0.
+int Fail()
+{
+    YvMainExit();
+    s_status = 1;
+    return 0;
+}
+
+// Loads the object files of a link list ("a+b+c") in turn, stopping at the
+// first that fails; true when one failed.
+bool LoadLinkList(const std::string &list)
+{
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t plus = list.find('+', start);
+        std::string piece = list.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        if (!piece.empty() && IYvGetImportFile(piece.c_str(), nullptr, 0))
+            return true;
+        if (plus == std::string::npos)
+            break;
+        start = plus + 1;
+    }
+    return false;
+}
+
+// Writes the unit as the object file named after the source (its directory
+// dropped, the extension replaced by ".yvo"), ends the run and returns -2;
+// 0 when nothing could be written.
+int WriteObjectFileAndExit(const char *source)
+{
+    if (!source) {
+        YvCompileMessage("An object file needs a source file name", 0);
+        return Fail();
+    }
+    std::string name = source;
+    size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    name += ".yvo";
+    switch (IYvWriteObjectFile(name.c_str())) {
+    case YV_OBJECT_WRITTEN:
+        YvMainExit();
+        s_status = 0;
+        return -2;
+    case YV_OBJECT_CANNOT_OPEN:
+        YvCompileMessage("Failed to open yvo file", 0);
+        return Fail();
+    default:
+        return Fail();
+    }
+}
+
+// Runs the linked program from start and sets the status from what the run
+// left: the program's own exit code, else 1 after a run-time error, else 0.
+void RunProgram(int start, bool cacheReport)
+{
+    const int hostExitCode = YvGetUserExitCode();
+    YvSetUserExitCode(kNoUserExitCode);
+    FYvRun(start, nullptr);
+    const int userExitCode = YvGetUserExitCode();
+    if (userExitCode != kNoUserExitCode)
+        s_status = userExitCode;
+    else
+        s_status = YvGetRuntimeError() ? 1 : 0;
+    if (userExitCode == kNoUserExitCode)
+        YvSetUserExitCode(hostExitCode);
+    if (cacheReport)
+        MatCacheStatus();
+}
+
+int RunMain(int argc, char **argv)
+{
+    s_status = 1;
+    YvSetMainArgs(argc, argv);
+    YvSetYvArgs(0, nullptr);
+
+    if (!(argc > 1 && argv[1] && std::strncmp(argv[1], "-b", 2) == 0)) {
+        YvMessage("");
+        YvMessage(kBanner);
+    }
+    if (argc < 2) {
+        YvUsageText();
+        return 0;
+    }
+
+    SetFastMath(1);
+    SetMatCacheSize(16, 1000);
+    YvSetGaussMode(0);
+    YvDefine("YV_OS_X");
+
+    DriverSettings settings;
+    switch (ReadSwitches(argc, argv, settings)) {
+    case SwitchOutcome::Usage:
+        s_status = 0;
+        return 0;
+    case SwitchOutcome::NoLinkFile:
+        return 0;
+    case SwitchOutcome::Continue:
+        break;
+    }
+    const char *source = nullptr;
+    if (settings.sourceIndex >= 0) {
+        source = argv[settings.sourceIndex];
+        YvSetYvArgs(argc - settings.sourceIndex, argv + settings.sourceIndex);
+    }
+    if (!source && !settings.noRun)
+        settings.interactive = true;
+    if (!source && !settings.interactive && !settings.hasLinkList) {
+        YvUsageText();
+        return 0;
+    }
+    // A ".yvo" name is linked, not compiled, and names no object file to
+    // write.
+    const bool sourceNamed = source != nullptr;
+    if (source && HasYvoExtension(source)) {
+        settings.linkList = source;
+        settings.hasLinkList = true;
+        source = nullptr;
+    }
+
+    YvParseInterDebug(settings.interactive, settings.debug);
+    YvOpenCode();
+    // Pending: the GAUSS front end (its support file, automatic loading of
+    // GAUSS procedures) is not built yet.
+    if (YvIsGaussMode()) {
+        YvCompileMessage(kGaussUnsupported, 0);
+        return Fail();
+    }
+
+    if (source) {
+        if (!YvOpenSourceFile(source))
+            return Fail();
+    } else if (!sourceNamed) {
+        OpenStartupFile();
+    }
+
+    if (!YvGetSourceFilename()) {
+        if (settings.interactive) {
+            YvParseEmitMainDummy();
+        } else if (!settings.hasLinkList) {
+            YvCompileMessage("no files specified", 0);
+            return Fail();
+        }
+    } else {
+        const int parseErrors = IYvParse();
+        const int scanErrors = IYvScanErrors();
+        YvOpenSourceFile(nullptr);
+        if (parseErrors || scanErrors)
+            return Fail();
+        if (settings.createObject && !settings.createObjectAfterLink)
+            return WriteObjectFileAndExit(source);
+    }
+
+    if (settings.hasLinkList && LoadLinkList(settings.linkList))
+        return Fail();
+    if (IYvParseLinkImports() || IYvScanErrors())
+        return Fail();
+    if (settings.createObjectAfterLink)
+        return WriteObjectFileAndExit(source);
+
+    if (!settings.debug)
+        YvParseDelUnusedExternals();
+    const int start = IYvRunInit();
+    InitFPU();
+    if (start < 0)
+        return Fail();
+
+    if (settings.noRun) {
+        s_status = 0;
+        return start;
+    }
+    RunProgram(start, settings.cacheReport);
+    YvMainExit();
+    return start;
+}
+
+} // namespace
+
+// Splits command into argv (argv[0] "Yv"): blank-separated words, a word
+// that begins with '"' runs to the next '"'. At most 20 entries.
+std::vector<char *> SplitCommandLine(char *text)
+{
+    constexpr size_t kMaxArgs = 20;
+    static char s_programName[] = "Yv";
+    std::vector<char *> argv{s_programName};
+    char *p = text;
+    while (*p && argv.size() < kMaxArgs) {
+        while (*p == ' ')
+            ++p;
+        if (*p == '"') {
+            char *start = ++p;
+            while (*p && *p != '"')
+                ++p;
+            if (*p)
+                *p++ = '\0';
+            argv.push_back(start);
+        } else {
+            char *start = p;
+            while (*p && *p != ' ')
+                ++p;
+            if (*p)
+                *p++ = '\0';
+            argv.push_back(start);
+        }
+    }
+    return argv;
+}
+
+void YvDriverResetState()
+{
+    s_scrivoMode = 0;
+    s_status = 0;
+}
+
+extern "C" {
+
+void YvMainInit(void)
+{
+    InitFPU();
+    SetPopMessage(PopMessageAsRunMessage);
+    SetYvMessage(WriteMessageLine);
+    SetYvRunMessage(WriteMessageLine);
+    SetYvExit(IgnoreExit);
+    YvGetIncludePathDefault();
+    RegisterPackages();
+    // Pending: the LAPACK general eigenvalue routine for the eigen kernel slot
+    // and the random-number generators are not built yet.
+    ClockReset();
+}
+
+int YvMain(int argc, char **argv) { return RunMain(argc, argv); }
+
+int YvMain_T(int argc, char **argv) { return RunMain(argc, argv); }
+
+int YvMainCmd(const char *command)
+{
+    if (!command)
+        return -1;
+    char *copy = strdup(command);
+    if (!copy)
+        return -1;
+    std::vector<char *> argv = SplitCommandLine(copy);
+    int result = YvMain(static_cast<int>(argv.size()), argv.data());
+    std::free(copy);
+    return result;
+}
+
+void YvMainExit(void)
+{
+    IYvScanExit();
+    YvRunExit();
+    YvStdClosePrintBuffer();
+    SetYvPipe(-1);
+    // The include path and the registry of built-ins stay for the next run.
+    YvSetYvArgs(0, nullptr);
+    YvCloseCode();
+}
+
+int IYvMainStatus(void) { return s_status; }
+
+int IYvVersion(void) { return YV_VERSION; }
+
+void YvSetScrivoMode(void) { s_scrivoMode = 1; }
+
+int YvGetScrivoMode(void) { return s_scrivoMode; }
+
+} // extern "C"

@@ -1,0 +1,212 @@
+// The call-back slots and everything that only forwards to them: messages,
+// the exit notification, the fatal exit, the run-time error entry points,
+// window and drawing requests, and the prompt stubs.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/host_internal.h"
+#include "yvhost.h"
+
+// The run-time error printer, warning printer and abort request live in the
+// run time. They are bound weakly so that the host layer also links (and
+// reports without a call trace) in builds that do not carry the run time.
+extern "C" {
+__attribute__((weak)) void YvRunPrintErrorMsg(int code, const char *text);
+__attribute__((weak)) void YvRunUserWarning(const char *name, const char *text);
+__attribute__((weak)) void YvRunSetAbort(void);
+}
+
+namespace {
+
+YvHostCallbacks s_slots;
+int s_printLevel = 1;
+int s_runtimeError = 0;
+int s_userExitCode = 0;
+YvProcessExitHook s_processExit = nullptr;
+
+// A message slot left empty (before the driver installs its defaults) writes
+// the text as the default call-back would.
+void writeMessageLine(const char *text)
+{
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string formatText(const char *format, va_list args)
+{
+    va_list again;
+    va_copy(again, args);
+    char small[256];
+    int n = std::vsnprintf(small, sizeof small, format, args);
+    std::string out;
+    if (n < 0) {
+        va_end(again);
+        return out;
+    }
+    if (static_cast<size_t>(n) < sizeof small) {
+        out.assign(small, static_cast<size_t>(n));
+    } else {
+        out.resize(static_cast<size_t>(n));
+        std::vsnprintf(out.data(), out.size() + 1, format, again);
+    }
+    va_end(again);
+    return out;
+}
+
+} // namespace
+
+YvHostCallbacks &YvHostSlots() { return s_slots; }
+
+YvProcessExitHook YvSetProcessExitHook(YvProcessExitHook hook)
+{
+    YvProcessExitHook previous = s_processExit;
+    s_processExit = hook;
+    return previous;
+}
+
+void YvHostResetState()
+{
+    s_printLevel = 1;
+    s_runtimeError = 0;
+    s_userExitCode = 0;
+    SetYvPipe(-1);
+}
+
+std::string YvHostFormat(const char *format, va_list args) { return formatText(format, args); }
+
+extern "C" {
+
+void SetYvMessage(YvMessageCallback fn) { s_slots.message = fn; }
+void SetYvRunMessage(YvMessageCallback fn) { s_slots.runMessage = fn; }
+void SetYvPuts(YvPutsCallback fn) { s_slots.puts = fn; }
+void SetYvGets(YvGetsCallback fn) { s_slots.gets = fn; }
+void SetYvExit(YvExitCallback fn) { s_slots.exit = fn; }
+void SetYvTextWindow(YvTextWindowCallback fn) { s_slots.textWindow = fn; }
+void SetYvDrawWindow(YvDrawWindowCallback fn) { s_slots.drawWindow = fn; }
+void SetYvDataWindow(YvDataWindowCallback fn) { s_slots.dataWindow = fn; }
+void SetYvDraw(YvDrawCallback fn) { s_slots.draw = fn; }
+void YvSetRuntimeJump(YvRuntimeJumpCallback fn) { s_slots.runtimeJump = fn; }
+
+int YvSetPrintlevel(int level)
+{
+    s_printLevel = level;
+    return s_printLevel;
+}
+
+int YvGetPrintlevel(void) { return s_printLevel; }
+
+void YvMessage(const char *text)
+{
+    if (s_printLevel < 0)
+        return;
+    if (s_slots.message)
+        s_slots.message(text);
+    else
+        writeMessageLine(text ? text : "");
+}
+
+void YvRunMessage(const char *format, ...)
+{
+    if (s_printLevel < 0)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::string text = formatText(format, args);
+    va_end(args);
+    if (s_slots.runMessage)
+        s_slots.runMessage(text.c_str());
+    else
+        writeMessageLine(text.c_str());
+}
+
+void YvExit(int code)
+{
+    if (s_slots.exit)
+        s_slots.exit(code);
+}
+
+void YvFatalError(void)
+{
+    YvExit(1);
+    if (s_processExit)
+        s_processExit(1);
+    std::exit(1);
+}
+
+void YvRunErrorMessage(const char *text)
+{
+    s_printLevel = 1;
+    if (text) {
+        YvRunMessage("%s", text);
+        if (YvRunPrintErrorMsg)
+            YvRunPrintErrorMsg(-1, nullptr);
+    }
+    YvExit(0);
+    s_runtimeError = 1;
+    if (s_slots.runtimeJump)
+        s_slots.runtimeJump(text);
+    // No unwind point (or the jump found no mark): the library cannot go on.
+    YvFatalError();
+}
+
+void YvRunError(int code, const char *argument)
+{
+    s_printLevel = 1;
+    if (YvRunPrintErrorMsg)
+        YvRunPrintErrorMsg(code, argument);
+    s_runtimeError = 1;
+    if (code > 0)
+        YvExit(code);
+    YvRunErrorMessage(nullptr);
+}
+
+void YvRunWarningMessage(const char *name, const char *text)
+{
+    if (YvRunUserWarning)
+        YvRunUserWarning(name, text);
+}
+
+void YvRunAbort(void)
+{
+    if (YvRunSetAbort)
+        YvRunSetAbort();
+}
+
+void YvSetRuntimeError(int flag) { s_runtimeError = flag; }
+int YvGetRuntimeError(void) { return s_runtimeError; }
+void YvSetUserExitCode(int code) { s_userExitCode = code; }
+int YvGetUserExitCode(void) { return s_userExitCode; }
+
+int YvTextWindow(const char *command, const char *name)
+{
+    return s_slots.textWindow ? s_slots.textWindow(command, name) : 1;
+}
+
+int YvDrawWindow(const char *command, const char *file)
+{
+    return s_slots.drawWindow ? s_slots.drawWindow(command, file) : 1;
+}
+
+int YvDataWindow(const char *command, const char *name, void *data)
+{
+    return s_slots.dataWindow ? s_slots.dataWindow(command, name, data) : 1;
+}
+
+int YvDraw(const char *sType, int iArea, const double *pY, int cY, const char *sY, const double *pX, int cX,
+           const char *sX, const double *pZ, int cZ, const char *sZ, int iCode, int iIndex, const int *aiArgs,
+           int cIntArgs, const double *adArgs, int cDblArgs)
+{
+    if (!s_slots.draw)
+        return 1;
+    return s_slots.draw(sType, iArea, pY, cY, sY, pX, cX, sX, pZ, cZ, sZ, iCode, iIndex, aiArgs, cIntArgs, adArgs,
+                        cDblArgs);
+}
+
+int PopAskYesNo(const char *) { return 0; }
+int PopAskNoYes(const char *) { return 0; }
+int PopAskString(const char *, char *, int, int) { return 0; }
+
+} // extern "C"

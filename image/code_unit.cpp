@@ -1,0 +1,841 @@
+// The code unit's symbol and literal tables, opening and closing the unit,
+// the parse position and the trimming of unused external declarations.
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <strings.h>
+#include <unordered_set>
+#include <vector>
+
+#include "image/code_internal.h"
+#include "image/stable_array.h"
+#include "yvhost.h"
+#include "yvmatrix.h"
+#include "yvscan.h"
+#include "yvsource.h"
+
+void PcodeBufferOpen();
+void PcodeBufferClose();
+
+namespace {
+
+constexpr int kSymbolSpare = 10;
+constexpr int kSymbolGrowthExtra = 500;
+constexpr int kLiteralInitial = 250;
+constexpr size_t kSymbolReserve = size_t(1) << 22;
+constexpr size_t kLiteralReserve = size_t(1) << 22;
+
+struct SymbolTable {
+    StableArray<YvSymbol> store;
+    int top = 0;
+    int capacity = 0; // records usable are capacity + kSymbolSpare
+    int sizeSetting = YV_SYMBOL_SIZE_DEFAULT;
+};
+
+struct LiteralTable {
+    StableArray<YvValue> store;
+    int count = 0;
+    int capacity = 0;
+};
+
+SymbolTable s_sym;
+LiteralTable s_lit;
+
+YvSymbol *Sym() { return s_sym.store.Data(); }
+YvValue *Lit() { return s_lit.store.Data(); }
+
+char *DupString(const char *s)
+{
+    size_t n = std::strlen(s);
+    auto *p = static_cast<char *>(std::malloc(n + 1));
+    if (p)
+        std::memcpy(p, s, n + 1);
+    return p;
+}
+
+bool IsClass(const YvSymbol *s) { return (s->val.type & YVT_MASK) == YVT_CLASS; }
+
+[[noreturn]] void SymbolTableFullAtLink()
+{
+    YvCompileMessage("Link error: symbol table full (try the -s command line option to increase the size)", 0);
+    YvFatalError();
+}
+
+// Enters a new record at the top; the caller has checked the name is new.
+YvSymbol *EnterAtTop(const char *name, uint32_t typeword)
+{
+    if (s_sym.top >= s_sym.capacity)
+        parseError(kParseSymbolsFull, name);
+    char *copy = DupString(name ? name : "");
+    if (!copy)
+        parseError(kParseOutOfMemory, name);
+    YvSymbol *rec = &Sym()[s_sym.top++];
+    std::memset(static_cast<void *>(rec), 0, sizeof *rec);
+    rec->name = copy;
+    rec->val.type = typeword;
+    return rec;
+}
+
+// Signatures of functions and the member tables of classes are made by the
+// compiler and the object-file reader and belong to the unit. Variables may
+// hold shallow copies of them (a function value, a bound member function),
+// so each block is freed once, however many records point to it.
+int CountFunctionMembers(const YvSymbol *table);
+
+class UnitBlockFreer {
+public:
+    void Value(YvValue *v)
+    {
+        switch (v->type & YVT_MASK) {
+        case YVT_FUNCTION:
+            Block(v->sig);
+            v->sig = nullptr;
+            break;
+        case YVT_CLASS:
+            Table(v->members, v->w1);
+            Table(v->functions, CountFunctionMembers(v->functions));
+            v->members = v->functions = nullptr;
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    void Block(void *p)
+    {
+        if (p && freed_.insert(p).second)
+            std::free(p);
+    }
+    void Table(YvSymbol *table, int count)
+    {
+        if (!table || !freed_.insert(table).second)
+            return;
+        for (int i = 0; i < count; ++i) {
+            Block(table[i].name);
+            if ((table[i].val.type & YVT_MASK) == YVT_FUNCTION)
+                Block(table[i].val.sig);
+        }
+        std::free(table);
+    }
+    std::unordered_set<void *> freed_;
+};
+
+// The content a global (or a class's static member) owns: its initial
+// value, or what the run left in it when the run did not free it.
+void FreeOwnedData(int bottom)
+{
+    for (int i = s_sym.top - 1; i >= bottom; --i) {
+        YvValue *v = &Sym()[i].val;
+        if ((v->type & YVT_MASK) == YVT_CLASS) {
+            for (int m = 0; v->members && m < v->w1; ++m)
+                YvFreeByValue(&v->members[m].val);
+        } else {
+            YvFreeByValue(v);
+        }
+    }
+}
+
+void FreeCompiledValuesFrom(int bottom)
+{
+    FreeOwnedData(bottom);
+    UnitBlockFreer freer;
+    for (int i = s_sym.top - 1; i >= bottom; --i)
+        freer.Value(&Sym()[i].val);
+}
+
+void FreeNamesFrom(int bottom)
+{
+    for (int i = s_sym.top - 1; i >= bottom; --i) {
+        std::free(Sym()[i].name);
+        Sym()[i].name = nullptr;
+    }
+}
+
+void FreeLiteralsFrom(int first)
+{
+    for (int i = s_lit.count - 1; i >= first; --i)
+        YvFreeValue(&Lit()[i]);
+    s_lit.count = std::min(s_lit.count, first);
+}
+
+// Marks the global symbol indices used as operands of LOD, NEW and STO.
+std::vector<char> UsedSymbols()
+{
+    std::vector<char> used(static_cast<size_t>(s_sym.top), 0);
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    for (int i = 0; i < count; ++i) {
+        uint32_t op = code[i].op;
+        if ((op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO) && code[i].arg >= 0 && code[i].arg < s_sym.top)
+            used[static_cast<size_t>(code[i].arg)] = 1;
+    }
+    return used;
+}
+
+void FreeSymbolTable(YvSymbol *table, int count)
+{
+    if (!table)
+        return;
+    for (int i = 0; i < count; ++i) {
+        std::free(table[i].name);
+        YvFreeValue(&table[i].val);
+    }
+    std::free(table);
+}
+
+int CountFunctionMembers(const YvSymbol *table)
+{
+    int n = 0;
+    while (table && table[n].name)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- values
+
+extern "C" void YvFreeValue(YvValue *v)
+{
+    if (!(v->type & YVF_NULL)) {
+        switch (v->type & YVT_MASK) {
+        case YVT_MATRIX:
+            if (v->mat)
+                MatFreeBlock(v->mat);
+            break;
+        case YVT_STRING:
+        case YVT_IMPORT:
+            std::free(v->str);
+            break;
+        case YVT_ARRAY:
+            if (v->type & YVF_ADDRESS)
+                break;
+            if (v->arr) {
+                for (int i = 0; i < v->w1; ++i)
+                    YvFreeValue(&v->arr[i]);
+                std::free(v->arr);
+            }
+            break;
+        case YVT_FUNCTION:
+            std::free(v->sig);
+            break;
+        case YVT_CLASS:
+            FreeSymbolTable(v->members, v->w1);
+            FreeSymbolTable(v->functions, CountFunctionMembers(v->functions));
+            break;
+        default:
+            break;
+        }
+    }
+    std::memset(static_cast<void *>(v), 0, sizeof *v);
+}
+
+// ---------------------------------------------------------------- symbols
+
+int iSymIndex(const YvSymbol *record) { return static_cast<int>(record - Sym()); }
+int iSymCapacity() { return s_sym.capacity; }
+
+YvSymbol *symDefined(int bottom, const char *name, int top)
+{
+    if (!name)
+        return nullptr;
+    for (int i = std::min(top, s_sym.top) - 1; i >= std::max(bottom, 0); --i)
+        if (Sym()[i].name && std::strcmp(Sym()[i].name, name) == 0)
+            return &Sym()[i];
+    return nullptr;
+}
+
+YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword)
+{
+    YvSymbol *ex = symDefined(bottom, name, s_sym.top);
+    if (ex) {
+        bool newGlobal = (typeword & YVF_GLOBAL) != 0, oldGlobal = (ex->val.type & YVF_GLOBAL) != 0;
+        if (newGlobal && oldGlobal && ((typeword & YVT_MASK) == YVT_CLASS || IsClass(ex))) {
+            parseError(kParseDuplicate, name);
+            return ex;
+        }
+        if (!newGlobal && !oldGlobal) {
+            parseError(kParseDuplicate, name);
+            return ex;
+        }
+        if (typeword & YVF_EXTERN)
+            return ex;
+        if (ex->val.type & YVF_EXTERN) {
+            ex->val.type &= ~YVF_EXTERN;
+            return ex;
+        }
+        parseError(kParseDuplicate, name);
+        return ex;
+    }
+    return EnterAtTop(name, typeword);
+}
+
+YvSymbol *symFind(int bottom, const char *name, int top)
+{
+    YvSymbol *s = symDefined(bottom, name, top);
+    if (s)
+        return s;
+    parseError(kParseUndeclared, name);
+    return EnterAtTop(name, 0);
+}
+
+YvSymbol *symDefinedDataMember(const YvSymbol *cls, const char *name)
+{
+    if (!cls || !name || !cls->val.members)
+        return nullptr;
+    for (int i = cls->val.w1 - 1; i >= 0; --i)
+        if (cls->val.members[i].name && std::strcmp(cls->val.members[i].name, name) == 0)
+            return &cls->val.members[i];
+    return nullptr;
+}
+
+namespace {
+
+// The base class of a class record, or null.
+const YvSymbol *BaseClass(const YvSymbol *cls)
+{
+    int base = cls->val.w2;
+    if (base < 0 || base >= s_sym.top || !IsClass(&Sym()[base]))
+        return nullptr;
+    return &Sym()[base];
+}
+
+YvSymbol *FindOwnFunction(const YvSymbol *cls, const char *name)
+{
+    for (YvSymbol *f = cls->val.functions; f && f->name; ++f)
+        if (std::strcmp(f->name, name) == 0)
+            return f;
+    return nullptr;
+}
+
+// Walks the class and (withBases) its bases; a chain longer than the table
+// is a cycle and ends the walk.
+template <class Fn>
+YvSymbol *WalkClasses(const YvSymbol *cls, int withBases, Fn fn)
+{
+    for (int steps = 0; cls && steps <= s_sym.top; ++steps) {
+        if (YvSymbol *hit = fn(cls))
+            return hit;
+        if (!withBases)
+            break;
+        cls = BaseClass(cls);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+YvSymbol *symDefinedFunctionMember(const YvSymbol *cls, const char *name, int withBases)
+{
+    if (!name)
+        return nullptr;
+    return WalkClasses(cls, withBases, [&](const YvSymbol *c) { return FindOwnFunction(c, name); });
+}
+
+YvSymbol *symDefinedFunctionBase(YvSymbol *cls, const char *name, int withBases)
+{
+    if (!name)
+        return nullptr;
+    return WalkClasses(cls, withBases, [&](const YvSymbol *c) {
+        return FindOwnFunction(c, name) ? const_cast<YvSymbol *>(c) : nullptr;
+    });
+}
+
+YvSymbol *symFindFunctionMember(const YvSymbol *cls, const char *name, int withBases)
+{
+    YvSymbol *f = symDefinedFunctionMember(cls, name, withBases);
+    if (f)
+        return f;
+    parseError(kParseUndeclaredMemberFunction, name);
+    return EnterAtTop(name, 0);
+}
+
+YvSymbol *symFindClass(int bottom, const char *name, int top)
+{
+    YvSymbol *s = symDefined(bottom, name, top);
+    if (!s) {
+        parseError(kParseUndeclared, name);
+        EnterAtTop(name, 0);
+        return nullptr;
+    }
+    if (!IsClass(s)) {
+        parseError(kParseClassExpected, name);
+        return nullptr;
+    }
+    return s;
+}
+
+YvSymbol *symIsClass(int bottom, const char *name, int top)
+{
+    YvSymbol *s = symDefined(bottom, name, top);
+    return s && IsClass(s) ? s : nullptr;
+}
+
+void checkSymbolTableSize(int n)
+{
+    int64_t need = static_cast<int64_t>(s_sym.top) + n + kSymbolGrowthExtra;
+    if (need < s_sym.capacity)
+        return;
+    int64_t capacity = static_cast<int64_t>(s_sym.capacity) + n + kSymbolGrowthExtra;
+    if (capacity + kSymbolSpare > INT32_MAX)
+        parseError(kParseSymbolsFull, nullptr);
+    if (!s_sym.store.Grow(static_cast<size_t>(capacity + kSymbolSpare)))
+        parseError(kParseOutOfMemory, nullptr);
+    s_sym.capacity = static_cast<int>(capacity);
+}
+
+int freeSymbols(int bottom, int top)
+{
+    for (int i = std::min(top, s_sym.top) - 1; i >= bottom; --i) {
+        std::free(Sym()[i].name);
+        Sym()[i].name = nullptr;
+    }
+    return bottom;
+}
+
+extern "C" YvSymbol *YvSymAppendGlobal(const char *name, uint32_t typeword)
+{
+    if (s_sym.top >= s_sym.capacity + kSymbolSpare)
+        SymbolTableFullAtLink();
+    char *copy = DupString(name ? name : "");
+    if (!copy)
+        parseError(kParseOutOfMemory, name);
+    YvSymbol *rec = &Sym()[s_sym.top++];
+    std::memset(static_cast<void *>(rec), 0, sizeof *rec);
+    rec->name = copy;
+    rec->val.type = typeword;
+    return rec;
+}
+
+extern "C" YvSymbol *YvSymMoveGlobal(YvSymbol *record)
+{
+    if (s_sym.top >= s_sym.capacity + kSymbolSpare)
+        SymbolTableFullAtLink();
+    YvSymbol *rec = &Sym()[s_sym.top++];
+    *rec = *record;
+    if (record != rec) {
+        record->name = nullptr;
+        std::memset(static_cast<void *>(&record->val), 0, sizeof record->val);
+        record->val.type = YVT_INT | YVF_NULL;
+    }
+    return rec;
+}
+
+extern "C" YvSymbol *YvSymFindGlobal(const char *name, YvSymbol *top, int skipFunctions)
+{
+    if (!name || !*name)
+        return nullptr;
+    int from = top ? iSymIndex(top) : s_sym.top;
+    for (int i = std::min(from, s_sym.top) - 1; i >= 0; --i) {
+        YvSymbol *s = &Sym()[i];
+        int type = static_cast<int>(s->val.type & YVT_MASK);
+        if (skipFunctions && (type == YVT_FUNCTION || type == YVT_LIBFUNCTION))
+            continue;
+        if (s->name && std::strcmp(s->name, name) == 0)
+            return s;
+    }
+    return nullptr;
+}
+
+namespace {
+
+YvSymbol *FindFromBase(const char *name, int type)
+{
+    if (!name)
+        return nullptr;
+    for (int i = 0; i < s_sym.top; ++i) {
+        YvSymbol *s = &Sym()[i];
+        if (s->name && static_cast<int>(s->val.type & YVT_MASK) == type && std::strcmp(s->name, name) == 0)
+            return s;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+extern "C" YvSymbol *YvSymFindGlobalFunction(const char *name) { return FindFromBase(name, YVT_FUNCTION); }
+extern "C" YvSymbol *YvSymFindClass(const char *name) { return FindFromBase(name, YVT_CLASS); }
+extern "C" YvSymbol *YvGetSymGloBase() { return Sym(); }
+extern "C" int YvGetSymTabCount() { return s_sym.top; }
+extern "C" void YvSetSymbolSize(int n)
+{
+    if (n > 0)
+        s_sym.sizeSetting = n;
+}
+
+// ---------------------------------------------------------------- literals
+
+int iLiteralCapacity() { return s_lit.capacity; }
+
+void checkLiteralBufferSize(int n)
+{
+    if (static_cast<int64_t>(s_lit.count) + n < s_lit.capacity)
+        return;
+    int64_t capacity = static_cast<int64_t>(s_lit.capacity) + std::max(kLiteralInitial, n);
+    if (capacity > INT32_MAX || !s_lit.store.Grow(static_cast<size_t>(capacity)))
+        parseError(kParseLiteralsFull, nullptr);
+    s_lit.capacity = static_cast<int>(capacity);
+}
+
+int iPushLiteralValue(const YvValue *value)
+{
+    checkLiteralBufferSize(1);
+    Lit()[s_lit.count] = *value;
+    return s_lit.count++;
+}
+
+int iFindStringLiteral(const char *text, int length)
+{
+    for (int i = 0; i < s_lit.count; ++i) {
+        const YvValue &v = Lit()[i];
+        if ((v.type & YVT_MASK) == YVT_STRING && v.w1 == length &&
+            (length == 0 || (v.str && std::memcmp(v.str, text, static_cast<size_t>(length)) == 0)))
+            return i;
+    }
+    return -1;
+}
+
+int iFindImportLiteral(const char *name, int count)
+{
+    for (int i = 0; i < std::min(count, s_lit.count); ++i) {
+        const YvValue &v = Lit()[i];
+        if ((v.type & YVT_MASK) == YVT_IMPORT && v.str && strcasecmp(v.str, name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int iPushLiteral(int kind, const char *text, int share)
+{
+    YvValue v{};
+    switch (kind) {
+    case kLitInt: {
+        long long x = std::strtoll(text, nullptr, 10);
+        v.type = YVT_INT;
+        v.w1 = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(x)));
+        break;
+    }
+    case kLitDouble:
+        v.type = YVT_DOUBLE;
+        v.d = std::strtod(text, nullptr);
+        break;
+    case kLitString: {
+        size_t len = std::strlen(text);
+        if (len > INT32_MAX)
+            parseError(kParseOutOfMemory, nullptr);
+        if (share) {
+            int i = iFindStringLiteral(text, static_cast<int>(len));
+            if (i >= 0)
+                return i;
+        }
+        v.type = YVT_STRING | YVF_CONST;
+        v.w1 = static_cast<int32_t>(len);
+        v.str = DupString(text);
+        if (!v.str)
+            parseError(kParseOutOfMemory, nullptr);
+        break;
+    }
+    case kLitImport: {
+        if (share) {
+            int i = iFindImportLiteral(text, s_lit.count);
+            if (i >= 0)
+                return i;
+        }
+        v.type = YVT_IMPORT;
+        v.str = DupString(text);
+        if (!v.str)
+            parseError(kParseOutOfMemory, nullptr);
+        break;
+    }
+    default:
+        return -1;
+    }
+    // Own the text until the table holds it.
+    std::unique_ptr<char, decltype(&std::free)> guard(v.str, &std::free);
+    int index = iPushLiteralValue(&v);
+    guard.release();
+    return index;
+}
+
+extern "C" YvValue *YvGetLitStack() { return Lit(); }
+extern "C" int YvGetLitStackCount() { return s_lit.count; }
+extern "C" void YvFreeLiteralValues() { FreeLiteralsFrom(0); }
+
+extern "C" double DHexToDouble(const char *text)
+{
+    uint64_t bits = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); p && *p; ++p) {
+        unsigned digit;
+        if (*p >= '0' && *p <= '9')
+            digit = *p - '0';
+        else if (*p >= 'a' && *p <= 'f')
+            digit = *p - 'a' + 10;
+        else if (*p >= 'A' && *p <= 'F')
+            digit = *p - 'A' + 10;
+        else
+            continue;
+        bits = (bits << 4) | digit; // only the last 16 digits survive
+    }
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// ---------------------------------------------------------------- the unit
+
+extern "C" void YvOpenCode()
+{
+    if (s_sym.store.IsReserved() && s_sym.store.Reserved() < static_cast<size_t>(s_sym.sizeSetting) + kSymbolSpare) {
+        FreeCompiledValuesFrom(0);
+        FreeNamesFrom(0);
+        s_sym.store.Release();
+    }
+    if (!s_sym.store.IsReserved()) {
+        size_t reserve = std::max(kSymbolReserve, static_cast<size_t>(s_sym.sizeSetting) * 2 + kSymbolSpare);
+        if (!s_sym.store.Reserve(reserve))
+            parseError(kParseOutOfMemory, nullptr);
+        s_sym.top = s_sym.capacity = 0;
+    }
+    // A unit left open is emptied, not leaked.
+    FreeCompiledValuesFrom(0);
+    FreeNamesFrom(0);
+    s_sym.store.Clear(static_cast<size_t>(s_sym.capacity) + (s_sym.capacity ? kSymbolSpare : 0));
+    s_sym.capacity = std::max(s_sym.capacity, s_sym.sizeSetting);
+    if (!s_sym.store.Grow(static_cast<size_t>(s_sym.capacity) + kSymbolSpare))
+        parseError(kParseOutOfMemory, nullptr);
+    s_sym.top = 0;
+
+    if (!s_lit.store.IsReserved() && !s_lit.store.Reserve(kLiteralReserve))
+        parseError(kParseOutOfMemory, nullptr);
+    FreeLiteralsFrom(0);
+    s_lit.store.Clear(static_cast<size_t>(s_lit.capacity));
+    s_lit.capacity = std::max(s_lit.capacity, kLiteralInitial);
+    if (!s_lit.store.Grow(static_cast<size_t>(s_lit.capacity)))
+        parseError(kParseOutOfMemory, nullptr);
+
+    PcodeBufferOpen();
+    ParseState &ps = YvParseState();
+    ps.cErrors = 0;
+    ps.iArrayBase = 0;
+    ps.sNamespace.clear();
+    iEmitPcode(YVOP_EXT, 0);
+    iEmitPcode(YVOP_EXT, 0);
+}
+
+extern "C" void YvCloseCode()
+{
+    if (s_sym.store.IsReserved()) {
+        FreeCompiledValuesFrom(0);
+        FreeNamesFrom(0);
+    }
+    if (s_lit.store.IsReserved())
+        FreeLiteralsFrom(0);
+    s_sym.store.Release();
+    s_lit.store.Release();
+    PcodeBufferClose();
+    s_sym.top = s_sym.capacity = 0;
+    s_lit.count = s_lit.capacity = 0;
+}
+
+extern "C" void YvParseNew()
+{
+    YvFreeLiteralValues();
+    FreeNamesFrom(0);
+    IYvScanExit();
+    YvOpenCode();
+}
+
+void getParsePos(ParsePos *pos)
+{
+    pos->iSymTop = s_sym.top;
+    pos->iPcodeCount = iPcodeCount();
+    pos->iLitCount = s_lit.count;
+    pos->iDefineCount = IYvScanGetDefineCount();
+    pos->iArrayBase = YvParseState().iArrayBase;
+}
+
+namespace {
+
+// A function whose entry lies at or past the code count is declared only.
+void UndefineIfPast(YvValue *v, int codeCount)
+{
+    if ((v->type & YVT_MASK) == YVT_FUNCTION && !(v->type & YVF_EXTERN) && v->w2 >= codeCount) {
+        v->type |= YVF_EXTERN;
+        v->w2 = 0;
+    }
+}
+
+} // namespace
+
+void setParsePos(const ParsePos *pos)
+{
+    // Everything above the saved top goes: names and values (a class's
+    // member tables, a function's signature), so nothing refers to code or
+    // literals that are dropped below.
+    for (int i = s_sym.top - 1; i >= pos->iSymTop && i >= 0; --i) {
+        std::free(Sym()[i].name);
+        YvFreeValue(&Sym()[i].val);
+        Sym()[i].name = nullptr;
+    }
+    if (pos->iSymTop >= 0 && pos->iSymTop < s_sym.top)
+        s_sym.top = pos->iSymTop;
+    setPcodeCount(pos->iPcodeCount);
+    // Symbols below the saved top that the failed file defined point past
+    // the restored code: they become declarations again.
+    for (int i = 0; i < s_sym.top; ++i) {
+        YvValue &v = Sym()[i].val;
+        UndefineIfPast(&v, pos->iPcodeCount);
+        if ((v.type & YVT_MASK) == YVT_CLASS)
+            for (YvSymbol *f = v.functions; f && f->name; ++f)
+                UndefineIfPast(&f->val, pos->iPcodeCount);
+    }
+    FreeLiteralsFrom(pos->iLitCount);
+    IYvScanSetDefineCount(pos->iDefineCount);
+    YvParseState().iArrayBase = pos->iArrayBase;
+}
+
+void yvParseReset()
+{
+    ParseState &ps = YvParseState();
+    ps.iPeekedToken = 0;
+    ps.cErrors = 0;
+    ps.cBreaks = ps.cContinues = 0;
+    ps.iCurrentClass = ps.iCurrentMember = -1;
+    ps.fImplicitDecl = 0;
+    ps.fInsert = 0;
+    ps.iGlobalsTop = s_sym.top;
+}
+
+extern "C" void YvParseOptimization(int on) { YvParseState().fOptimize = on; }
+extern "C" void YvParseSetLineno(int on) { YvParseState().fLineNumbers = on; }
+extern "C" void YvParseWarningLevel(int level) { YvParseState().iWarningLevel = level; }
+extern "C" void YvParseInterDebug(int interactive, int debug)
+{
+    ParseState &ps = YvParseState();
+    ps.fInteractive = interactive;
+    YvSetInteractive(interactive);
+    ps.fDebug = interactive || debug;
+}
+extern "C" int YvIsDebug() { return YvParseState().fDebug; }
+
+// ------------------------------------------------------- unused externals
+
+extern "C" void YvParseDelUnusedExternals()
+{
+    std::vector<char> used = UsedSymbols();
+    for (int i = 0; i < s_sym.top; ++i) {
+        YvSymbol &s = Sym()[i];
+        if (s.name && (s.val.type & YVF_EXTERN) && !used[static_cast<size_t>(i)]) {
+            std::free(s.name);
+            s.name = nullptr;
+        }
+    }
+}
+
+// The object-file sections; a build without the object-file writer cannot
+// write object files.
+int YvPutHeader(FILE *stream) __attribute__((weak));
+int YvPutLiteralStack(FILE *stream, YvValue *literals, int count) __attribute__((weak));
+int YvPutSymbolStack(FILE *stream, YvSymbol *symbols, int count, const int *map) __attribute__((weak));
+int YvPutPcodeStack(FILE *stream, PcodeInstr *code, int count, const int *map) __attribute__((weak));
+
+// Chooses the symbols an object file holds and numbers them: those that
+// the code references and those that are defined; the rest map to -1.
+bool BuildObjectSymbolMap(std::vector<int> *map)
+{
+    YvParseDelUnusedExternals();
+    std::vector<char> used = UsedSymbols();
+    try {
+        map->assign(static_cast<size_t>(s_sym.top), -1);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    int next = 0;
+    for (int i = 0; i < s_sym.top; ++i) {
+        YvSymbol &s = Sym()[i];
+        if (s.name && (s.val.type & YVF_UNIT_STATIC)) {
+            if (YvParseState().fDebug) {
+                size_t n = std::strlen(s.name);
+                auto *at = static_cast<char *>(std::malloc(n + 2));
+                if (!at)
+                    return false;
+                at[0] = '@';
+                std::memcpy(at + 1, s.name, n + 1);
+                std::free(s.name);
+                s.name = at;
+            } else {
+                std::free(s.name);
+                s.name = nullptr;
+            }
+        }
+        if (used[static_cast<size_t>(i)] || !(s.val.type & YVF_EXTERN))
+            (*map)[static_cast<size_t>(i)] = next++;
+    }
+    return true;
+}
+
+extern "C" void YvWriteCode(FILE *stream)
+{
+    std::vector<int> map;
+    if (!BuildObjectSymbolMap(&map)) {
+        parseError(kParseOutOfMemory, nullptr);
+        std::fclose(stream);
+        return;
+    }
+    if (YvPutHeader && YvPutLiteralStack && YvPutSymbolStack && YvPutPcodeStack) {
+        int count = 0;
+        PcodeInstr *code = PYvGetPcode(&count);
+        YvPutHeader(stream);
+        YvPutLiteralStack(stream, Lit(), s_lit.count);
+        YvPutSymbolStack(stream, Sym(), s_sym.top, map.data());
+        YvPutPcodeStack(stream, code, count, map.data());
+    }
+    std::fclose(stream);
+}
+
+extern "C" int YvSearchAlongImports(char *dst, size_t dstSize, const char *name, const char *ext)
+{
+    if (FILE *f = YvFileOpenSearch(name, 1, 0, dst, dstSize, ext)) {
+        std::fclose(f);
+        return 1;
+    }
+    for (int i = 0; i < s_lit.count; ++i) {
+        const YvValue &v = Lit()[i];
+        if ((v.type & YVT_MASK) != YVT_IMPORT || !v.str)
+            continue;
+        const char *slash = std::strrchr(v.str, '/');
+        const char *back = std::strrchr(v.str, '\\');
+        if (back && (!slash || back > slash))
+            slash = back;
+        if (!slash)
+            continue;
+        std::string path(v.str, static_cast<size_t>(slash - v.str + 1));
+        path += name;
+        if (FILE *f = YvFileOpenSearch(path.c_str(), 1, 0, dst, dstSize, ext)) {
+            std::fclose(f);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int iIsInline(const char *name, const KeywordEntry *table, int n)
+{
+    int lo = 0, hi = n - 1;
+    while (lo <= hi) {
+        int mid = lo + (hi - lo) / 2;
+        int c = std::strcmp(name, table[mid].text);
+        if (c == 0)
+            return table[mid].code;
+        if (c < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    return 0;
+}
