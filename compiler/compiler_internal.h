@@ -6,11 +6,89 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "image/code_internal.h"
 #include "yvcompile.h"
+#include "yvsource.h"
 #include "yvtokens.h"
 #include "yvvalue.h"
+
+// Thrown by parseError while a debugger line is compiled (jump on error);
+// caught where that line's compilation starts.
+struct YvParseAbort { };
+
+// Compiler state shared by the code unit and the expression and statement
+// compilers.
+struct ParseState {
+    int fOptimize = 1;       // "-od" clears it
+    int fLineNumbers = 1;    // "-on"
+    int iWarningLevel = 1;   // "-w"
+    int fJumpOnError = 0;    // set while a debugger line is compiled
+    int fTestExpression = 0; // set while a test expression is compiled
+    int cErrors = 0;         // parse errors (warnings not counted)
+    int iArrayBase = 0;      // set by the array_base pragma
+    int iPeekedToken = 0;    // 0: none
+    int iGlobalsTop = 0;     // symbol top when the parser was last reset
+    int iCurrentClass = -1;  // symbol index of the class being compiled
+    int iCurrentMember = -1; // symbol index of the member function
+    int cBreaks = 0;         // depth of the break stack
+    int cContinues = 0;      // depth of the continue stack
+    int fImplicitDecl = 0;
+    int fInsert = 0;
+    std::string sNamespace;                // open namespace, empty for none
+    unsigned long long cTokensScanned = 0; // tokens read from the scanner, end of file aside
+};
+ParseState &YvParseState();
+// Back to the settings at load (for tests).
+void YvParseStateReset();
+
+// Look-ahead of one token.
+int iNextToken();
+int iPeekToken();
+void setPeekedToken(int code);
+int fMatchToken(int code);
+void needToken(int code);
+int iMatchTokenArray(const int *codes, int n);
+
+// Progress of the parse, for loops that call a parser which may report an
+// error and leave the token that stopped it unread: when nothing was read
+// since the mark, fSkipIfStuck consumes that token so the loop moves on.  It
+// returns false (and consumes nothing) when stuck at the end of the file.
+struct ParseProgress {
+    unsigned long long scanned;
+    int peeked;
+};
+ParseProgress markParseProgress();
+bool fSkipIfStuck(const ParseProgress &mark);
+
+// Parse errors: the message goes through YvCompileMessage with the line.
+void parseError(int code, const char *name);
+void parseWarning(int code, const char *name);
+const char *SParseMessage(int code);
+
+// The emitter: appends with peephole folding.
+int iEmitPcode(int opcode, int operand);
+// Marks the current emit position as a jump target (a loop start, a label,
+// a case) and returns it; nothing emitted later fuses across it.
+int iMarkJumpTarget();
+void fixPcode(int chain);
+void doLineNumber();
+void doLineNumberNoFold();
+// Drops the instructions from count on; jump targets past it go too.
+void setPcodeCount(int count);
+
+// Parse position: what undoing a failed import restores.
+struct ParsePos {
+    int iSymTop;
+    int iPcodeCount;
+    int iLitCount;
+    int iDefineCount;
+    int iArrayBase;
+};
+void getParsePos(ParsePos *pos);
+void setParsePos(const ParsePos *pos);
+void yvParseReset();
 
 // Parse message numbers used by the compilers (texts live in the code unit).
 enum : int {

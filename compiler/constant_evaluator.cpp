@@ -412,3 +412,22 @@ int iDoIntConstExpression(const char *name, int mustBePositive)
     }
     return result;
 }
+extern "C" double DHexToDouble(const char *text)
+{
+    uint64_t bits = 0;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); p && *p; ++p) {
+        unsigned digit;
+        if (*p >= '0' && *p <= '9')
+            digit = *p - '0';
+        else if (*p >= 'a' && *p <= 'f')
+            digit = *p - 'a' + 10;
+        else if (*p >= 'A' && *p <= 'F')
+            digit = *p - 'A' + 10;
+        else
+            continue;
+        bits = (bits << 4) | digit; // only the last 16 digits survive
+    }
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}

@@ -288,7 +288,7 @@ void setNameSpace(const char *name)
 
 void emitNames(int from, int to)
 {
-    if (!YvParseState().fDebug)
+    if (!YvIsDebug())
         return;
     for (int i = from; i < to; ++i) {
         const char *name = SymAt(i)->name;
@@ -300,7 +300,6 @@ void emitNames(int from, int to)
 void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member, const char *libText, int)
 {
     CompilerState &st = YvCompilerState();
-    ParseState &ps = YvParseState();
     YvSymbol *fn = member;
     bool known = member != nullptr;
     YvSymbol *old = nullptr;
@@ -367,7 +366,7 @@ void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member
     std::string shortFn = shortName(name);
     st.fConstructor = member && cls && shortFn == shortName(cls->name);
     st.fDestructor = member && !shortFn.empty() && shortFn[0] == '~';
-    st.fInteractiveMain = !member && ps.fInteractive && name == "main";
+    st.fInteractiveMain = !member && YvIsInteractive() && name == "main";
     st.fStaticMember = member && (member->val.type & YVF_STATIC);
     st.pMember = member;
     st.fInFunction = true;
@@ -378,7 +377,7 @@ void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member
     const char *file = SYvScanFile();
     int entry = iHere();
     iEmit(YVOP_ELF, iStringLiteral(file ? file : ""));
-    if (ps.fDebug)
+    if (YvIsDebug())
         emitNames(argBase, st.iArgTop);
     doLineNumber();
     int intAt = iEmit(YVOP_INT, 0);
@@ -388,7 +387,7 @@ void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member
         iEmit(YVOP_LAP, 0);
     if (st.fInteractiveMain) {
         PcodeInstr *last = PcodeAt(iPcodeCount() - 1);
-        if (ps.fDebug && last && last->op == YVOP_ELT)
+        if (YvIsDebug() && last && last->op == YVOP_ELT)
             setPcodeCount(iPcodeCount() - 1);
         iEmit(YVOP_EXT, 0);
     }

@@ -1,32 +1,20 @@
-// The p-code buffer and its emitter: peephole folding, jump chains, line
+// The emitter of the p-code: peephole folding, jump chains, line
 // instructions.
 #include <algorithm>
 
-#include "image/code_internal.h"
-#include "image/stable_array.h"
+#include "compiler/compiler_internal.h"
 #include "yvhost.h"
 #include "yvscan.h"
 
 namespace {
 
-constexpr int kCodeInitial = 1250;
-constexpr int kCodeGrowth = 5000;
-constexpr size_t kCodeReserve = size_t(1) << 25;
+// Highest instruction index that a jump may land on; no instruction at or
+// after it is fused with one before it.
+int s_jumpTarget = 0;
 
-struct CodeBuffer {
-    StableArray<PcodeInstr> store;
-    int count = 0;
-    int capacity = 0;
-    // Highest instruction index that a jump may land on; no instruction at
-    // or after it is fused with one before it.
-    int jumpTarget = 0;
-};
+PcodeInstr *Code() { return PcodeData(); }
 
-CodeBuffer s_code;
-
-PcodeInstr *Code() { return s_code.store.Data(); }
-
-bool IsOp(int i, int op) { return i >= 0 && i < s_code.count && Code()[i].op == static_cast<uint32_t>(op); }
+bool IsOp(int i, int op) { return i >= 0 && i < iPcodeCount() && Code()[i].op == static_cast<uint32_t>(op); }
 
 bool IsTranspose(int i)
 {
@@ -99,14 +87,7 @@ bool SameObject(const SimpleObject &a, const SimpleObject &b)
 
 // Rewriting the code from `start` on is allowed only when no jump lands
 // after start (a jump to start itself sees the rewritten code from its top).
-bool MayRewriteFrom(int start) { return s_code.jumpTarget <= start; }
-
-void Append(int op, int operand)
-{
-    Code()[s_code.count].op = static_cast<uint32_t>(op);
-    Code()[s_code.count].arg = operand;
-    ++s_code.count;
-}
+bool MayRewriteFrom(int start) { return s_jumpTarget <= start; }
 
 // Moves the instructions [from, end) down by one, over the one at from - 1.
 void MoveDownOne(int from, int end) { std::copy(Code() + from, Code() + end, Code() + from - 1); }
@@ -114,7 +95,7 @@ void MoveDownOne(int from, int end) { std::copy(Code() + from, Code() + end, Cod
 // The product with its transpose forms: XY', X'X and their regroupings.
 void EmitProduct()
 {
-    int last = s_code.count - 1;
+    int last = iPcodeCount() - 1;
     if (IsTranspose(last)) {
         SimpleObject b2, a2, b1;
         if (MatchSimple(last, true, &b2) && IsOp(b2.start - 1, YVOP_OPR) && Code()[b2.start - 1].arg == YVTK_MUL &&
@@ -122,25 +103,25 @@ void EmitProduct()
             MayRewriteFrom(b1.start)) {
             // B A2 * B ' *  ->  B A2 B XY' *
             MoveDownOne(b2.start, b2.end);
-            s_code.count = b2.end - 1;
-            Append(YVOP_OPR, YVTK_XYT);
-            Append(YVOP_OPR, YVTK_MUL);
+            truncatePcode(b2.end - 1);
+            iAppendPcode(YVOP_OPR, YVTK_XYT);
+            iAppendPcode(YVOP_OPR, YVTK_MUL);
             return;
         }
         if (MayRewriteFrom(last)) {
             Code()[last].arg = YVTK_XYT;
             return;
         }
-        Append(YVOP_OPR, YVTK_MUL);
+        iAppendPcode(YVOP_OPR, YVTK_MUL);
         return;
     }
     SimpleObject y, w, z;
-    if (MatchSimple(s_code.count, true, &y)) {
+    if (MatchSimple(iPcodeCount(), true, &y)) {
         int before = y.start - 1;
         if (IsTranspose(before) && MatchSimple(before, false, &w) && SameObject(w, y) && MayRewriteFrom(w.start)) {
             // W ' Y *  ->  W X'X
-            s_code.count = before;
-            Append(YVOP_OPR, YVTK_XTX);
+            truncatePcode(before);
+            iAppendPcode(YVOP_OPR, YVTK_XTX);
             return;
         }
         if (IsOp(before, YVOP_OPR) && Code()[before].arg == YVTK_MUL && MatchSimple(before, true, &z) &&
@@ -148,50 +129,22 @@ void EmitProduct()
             MayRewriteFrom(w.start)) {
             // W ' Z * Y *  ->  W ' Z Y * *
             MoveDownOne(y.start, y.end);
-            s_code.count = y.end - 1;
-            Append(YVOP_OPR, YVTK_MUL);
-            Append(YVOP_OPR, YVTK_MUL);
+            truncatePcode(y.end - 1);
+            iAppendPcode(YVOP_OPR, YVTK_MUL);
+            iAppendPcode(YVOP_OPR, YVTK_MUL);
             return;
         }
     }
-    Append(YVOP_OPR, YVTK_MUL);
+    iAppendPcode(YVOP_OPR, YVTK_MUL);
 }
 
 } // namespace
-
-void PcodeBufferOpen()
-{
-    if (!s_code.store.IsReserved() && !s_code.store.Reserve(kCodeReserve))
-        parseError(kParseOutOfMemory, nullptr);
-    s_code.store.Clear(static_cast<size_t>(s_code.capacity));
-    s_code.capacity = std::max(s_code.capacity, kCodeInitial);
-    if (!s_code.store.Grow(static_cast<size_t>(s_code.capacity)))
-        parseError(kParseOutOfMemory, nullptr);
-    s_code.count = 0;
-    s_code.jumpTarget = 0;
-}
-
-void PcodeBufferClose()
-{
-    s_code.store.Release();
-    s_code.count = s_code.capacity = s_code.jumpTarget = 0;
-}
-
-void checkCodeBufferSize(int n)
-{
-    if (static_cast<int64_t>(s_code.count) + n < s_code.capacity)
-        return;
-    int64_t capacity = static_cast<int64_t>(s_code.capacity) + std::max(kCodeGrowth, n);
-    if (capacity > INT32_MAX || !s_code.store.Grow(static_cast<size_t>(capacity)))
-        parseError(kParseCodeFull, nullptr);
-    s_code.capacity = static_cast<int>(capacity);
-}
 
 int iEmitPcode(int op, int operand)
 {
     checkCodeBufferSize(1);
     ParseState &ps = YvParseState();
-    int last = s_code.count - 1;
+    int last = iPcodeCount() - 1;
     bool mayFuse = MayRewriteFrom(last);
     switch (op) {
     case YVOP_LAP:
@@ -210,27 +163,27 @@ int iEmitPcode(int op, int operand)
         }
         if (operand == YVTK_MUL && ps.fOptimize) {
             EmitProduct();
-            return s_code.count - 1;
+            return iPcodeCount() - 1;
         }
         break;
     default:
         break;
     }
-    Append(op, operand);
-    return s_code.count - 1;
+    iAppendPcode(op, operand);
+    return iPcodeCount() - 1;
 }
 
 int iMarkJumpTarget()
 {
-    s_code.jumpTarget = s_code.count;
-    return s_code.count;
+    s_jumpTarget = iPcodeCount();
+    return iPcodeCount();
 }
 
 void fixPcode(int chain)
 {
     int target = iMarkJumpTarget();
     // Each link is visited once; a chain that loops back is cut off.
-    for (int i = chain, steps = 0; i > 0 && i < s_code.count && steps <= s_code.count; ++steps) {
+    for (int i = chain, steps = 0; i > 0 && i < iPcodeCount() && steps <= iPcodeCount(); ++steps) {
         int next = Code()[i].arg;
         Code()[i].arg = target;
         i = next;
@@ -241,7 +194,7 @@ void doLineNumber()
 {
     if (!YvParseState().fLineNumbers)
         return;
-    int last = s_code.count - 1;
+    int last = iPcodeCount() - 1;
     if (IsOp(last, YVOP_NUM) || (IsOp(last, YVOP_PSH) && Code()[last].arg == 0))
         return;
     iEmitPcode(YVOP_NUM, IYvLineNo());
@@ -251,36 +204,17 @@ void doLineNumberNoFold()
 {
     if (!YvParseState().fLineNumbers)
         return;
-    int last = s_code.count - 1;
+    int last = iPcodeCount() - 1;
     int line = IYvLineNo();
     if (IsOp(last, YVOP_NUM) && Code()[last].arg == line)
         return;
     iEmitPcode(YVOP_NUM, line);
 }
 
-int iPcodeCount() { return s_code.count; }
-int iPcodeCapacity() { return s_code.capacity; }
-
 void setPcodeCount(int count)
 {
-    if (count < 0 || count > s_code.count)
+    if (count < 0 || count > iPcodeCount())
         return;
-    s_code.count = count;
-    s_code.jumpTarget = std::min(s_code.jumpTarget, count);
-}
-
-extern "C" PcodeInstr *PYvGetPcode(int *count)
-{
-    if (count)
-        *count = s_code.count;
-    return Code();
-}
-
-extern "C" int IYvParseAddMainCall()
-{
-    iEmitPcode(YVOP_PSH, 0);
-    int load = iEmitPcode(YVOP_LOD, -1);
-    iEmitPcode(YVOP_CAL, 0);
-    iEmitPcode(YVOP_EXT, 0);
-    return load;
+    truncatePcode(count);
+    s_jumpTarget = std::min(s_jumpTarget, count);
 }

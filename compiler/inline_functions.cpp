@@ -1,6 +1,7 @@
 // Functions whose calls compile to one FNI instruction while the optimiser
 // is on: the table is sorted by name and searched by binary search.
 #include "compiler/compiler_internal.h"
+#include "image/keywords.h"
 
 namespace {
 
@@ -15,4 +16,4 @@ const KeywordEntry s_Inlinetab[kInlineCount + 1] = {
 
 } // namespace
 
-int iInlineCode(const char *name) { return iIsInline(name, s_Inlinetab, kInlineCount); }
+int iInlineCode(const char *name) { return IKeywordSearch(s_Inlinetab, kInlineCount, name); }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "host/messages.h"
+#include "yvhost.h"
 #include "yvobject.h"
 #include "yvvalue.h"
 
@@ -15,21 +17,6 @@ int YvPutHeader(FILE *stream);
 int YvPutLiteralStack(FILE *stream, YvValue *literals, int count);
 int YvPutSymbolStack(FILE *stream, YvSymbol *symbols, int count, const int *map);
 int YvPutPcodeStack(FILE *stream, PcodeInstr *code, int count, const int *map);
-
-// Link message codes of the object-file reader and writer.
-enum : int {
-    kObjOutOfMemory = 1,
-    kObjUnexpectedEof = 2,
-    kObjWritingFile = 3,
-    kObjFileError = 4,
-    kObjIncompatibleTypes = 5,
-    kObjFunctionRedefined = 6,
-    kObjClassRedefined = 7,
-    kObjDuplicate = 8,
-    kObjUndefinedBase = 9,
-    kObjNotObjectFile = 21,
-    kObjRecompile = 22,
-};
 
 // What the sections of the file being read have told so far, so that later
 // sections can check their operands against it.

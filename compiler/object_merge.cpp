@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "image/code_internal.h"
+#include "compiler/compiler_internal.h"
 #include "compiler/object_internal.h"
 #include "yvcode.h"
 #include "yvruntime.h"
@@ -70,7 +70,7 @@ void SettleAppendedClass(YvSymbol *rec, const char *baseName)
         return;
     YvSymbol *base = baseName ? YvSymFindGlobal(baseName, rec, 0) : nullptr;
     if (!base || TypeOf(base->val) != YVT_CLASS) {
-        YvLinkError(kObjUndefinedBase, baseName ? baseName : rec->name);
+        YvLinkError(kLinkUndefinedBase, baseName ? baseName : rec->name);
         rec->val.w2 = -1;
         return;
     }
@@ -121,14 +121,14 @@ int IObjMergeSymbol(char *name, YvValue *value, const char *baseName)
     int error = 0;
     if (fileType && tableType && fileType != tableType &&
         !(fileType == YVT_FUNCTION && fileDeclared && tableType == YVT_LIBFUNCTION))
-        error = kObjIncompatibleTypes;
+        error = kLinkIncompatibleTypes;
     else if (!fileDeclared && !tableDeclared && tableType != YVT_CLASS)
-        error = kObjDuplicate;
+        error = kLinkDuplicate;
     else if (fileType == YVT_FUNCTION && !FObjArgCountsAgree(value->w1, e.w1, !(fileDeclared && tableDeclared)))
-        error = kObjFunctionRedefined;
+        error = kLinkFunctionRedefined;
     else if (fileType == YVT_CLASS) {
         if (tableType != YVT_CLASS || !SameClassLayout(*value, e))
-            error = kObjClassRedefined;
+            error = kLinkClassRedefined;
         else
             TakeMemberDefinitions(*value, &e);
         Discard(name, value);

@@ -10,7 +10,6 @@
 #include <new>
 #include <vector>
 
-#include "image/code_internal.h"
 #include "compiler/compiler_internal.h"
 #include "compiler/object_internal.h"
 #include "yvbinio.h"
@@ -40,11 +39,11 @@ ObjectLoadState s_load;
 // holds something no writer makes.
 enum class Rd { Ok, Eof, Bad };
 
-void Report(Rd r, const char *name = nullptr) { YvLinkError(r == Rd::Eof ? kObjUnexpectedEof : kObjFileError, name); }
+void Report(Rd r, const char *name = nullptr) { YvLinkError(r == Rd::Eof ? kLinkUnexpectedEof : kLinkFileError, name); }
 
 [[noreturn]] void OutOfMemory()
 {
-    YvLinkError(kObjOutOfMemory, nullptr);
+    YvLinkError(kLinkOutOfMemory, nullptr);
     // The reporter ends the process for this code; should it return, stop
     // here all the same.
     YvFatalError();
@@ -403,11 +402,11 @@ int FYvGetHeader(FILE *stream, const char *fileName)
     char header[kHeaderSize] = {};
     size_t got = std::fread(header, 1, sizeof header, stream);
     if (got < 2 || header[0] != 'Y' || header[1] != 'v') {
-        YvLinkError(kObjNotObjectFile, fileName);
+        YvLinkError(kLinkNotObjectFile, fileName);
         return 0;
     }
     if (got < sizeof header) {
-        YvLinkError(kObjUnexpectedEof, fileName);
+        YvLinkError(kLinkUnexpectedEof, fileName);
         return 0;
     }
     const int libraryMajor = IYvVersion() / 100;
@@ -416,9 +415,9 @@ int FYvGetHeader(FILE *stream, const char *fileName)
     if (std::sscanf(digits, "%2d", &major) != 1)
         major = -1;
     if (major == libraryMajor - 1) {
-        YvLinkWarning(kObjRecompile, fileName);
+        YvLinkWarning(kLinkRecompile, fileName);
     } else if (major != libraryMajor && !(libraryMajor == 4 && major == 5)) {
-        YvLinkError(kObjRecompile, fileName);
+        YvLinkError(kLinkRecompile, fileName);
         return 0;
     }
     char *info = nullptr;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "compiler/compiler_internal.h"
 #include "compiler/object_internal.h"
 #include "yvbinio.h"
 #include "yvcode.h"
@@ -164,7 +165,7 @@ int EndSection(FILE *f)
     PutTag(f, "$yv$end");
     if (std::fflush(f) != 0 || std::ferror(f)) {
         s_writeFailed = true;
-        YvLinkError(kObjWritingFile, nullptr);
+        YvLinkError(kLinkWritingFile, nullptr);
         return 1;
     }
     return 0;
@@ -267,7 +268,7 @@ extern "C" int IYvWriteObjectFile(const char *fileName)
     bool failed = s_writeFailed;
     s_writeFailed = false;
     if (!failed && std::rename(temp.c_str(), target.c_str()) != 0) {
-        YvLinkError(kObjWritingFile, target.c_str());
+        YvLinkError(kLinkWritingFile, target.c_str());
         failed = true;
     }
     if (failed) {
@@ -275,4 +276,21 @@ extern "C" int IYvWriteObjectFile(const char *fileName)
         return YV_OBJECT_WRITE_FAILED;
     }
     return YV_OBJECT_WRITTEN;
+}
+
+extern "C" void YvWriteCode(FILE *stream)
+{
+    std::vector<int> map;
+    if (!BuildObjectSymbolMap(&map)) {
+        parseError(kParseOutOfMemory, nullptr);
+        std::fclose(stream);
+        return;
+    }
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    YvPutHeader(stream);
+    YvPutLiteralStack(stream, YvGetLitStack(), YvGetLitStackCount());
+    YvPutSymbolStack(stream, YvGetSymGloBase(), YvGetSymTabCount(), map.data());
+    YvPutPcodeStack(stream, code, count, map.data());
+    std::fclose(stream);
 }

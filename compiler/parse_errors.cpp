@@ -1,7 +1,7 @@
 // Parse messages and the one-token look-ahead of the parsers.
 #include <string>
 
-#include "image/code_internal.h"
+#include "compiler/compiler_internal.h"
 #include "yvhost.h"
 #include "yvscan.h"
 
@@ -87,7 +87,12 @@ ParseState &YvParseState()
     return state;
 }
 
-void YvParseStateReset() { YvParseState() = ParseState{}; }
+void YvParseStateReset()
+{
+    YvParseState() = ParseState{};
+    YvSetDebug(0);
+    YvSetInteractive(0);
+}
 
 const char *SParseMessage(int code)
 {

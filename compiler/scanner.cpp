@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "host/messages.h"
 #include "image/keywords.h"
 #include "yvhost.h"
 #include "yvsource.h"
@@ -857,8 +858,11 @@ int deliver(int t)
 
 // ---- interface ----
 
+void InstallFileNameQueries() { YvSetFileNameQueries(SYvScanFile, YvGetSourceFilename); }
+
 int FYvScanInit(const char *name)
 {
+    InstallFileNameQueries();
     ScanCloseAllIncludes();
     ScanFileState &st = *g_state;
     st.hasFile = name != nullptr;

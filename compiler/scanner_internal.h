@@ -102,6 +102,10 @@ void ScanSetStringJoining(bool on);
 // Preprocessor: handles a directive after "#"; returns YVTK_PRAGMA or
 // YVTK_IMPORT when the parser is to see one, else 0.
 int ScanDirective();
+// Tells the host layer where the names of the scanned and the main source
+// file come from (for message lines and relative searches).
+void InstallFileNameQueries();
+
 // Closes the innermost include file and restores the including file's line.
 void ScanCloseInclude();
 void ScanCloseAllIncludes();

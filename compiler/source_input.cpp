@@ -24,7 +24,6 @@ struct MainSource {
 
 MainSource g_src;
 
-int g_interactive = 0;
 int g_gaussMode = 0;
 int g_caseInsensitive = 0;
 
@@ -157,9 +156,6 @@ void YvSourceRestore(YvSourceState &saved)
     g_src.fileName[n] = 0;
     saved = YvSourceState();
 }
-
-void YvSetInteractive(int flag) { g_interactive = flag; }
-int YvIsInteractive(void) { return g_interactive; }
 
 void YvSetGaussMode(int flag)
 {

@@ -345,7 +345,7 @@ void endCompound(int mark)
 {
     CompilerState &st = YvCompilerState();
     int n = iSymTop() - st.iBlockMark;
-    if (n > 0 && YvParseState().fDebug)
+    if (n > 0 && YvIsDebug())
         iEmit(YVOP_ELT, -n);
     dropSymbols(st.iBlockMark);
     st.iBlockMark = mark;
@@ -376,7 +376,7 @@ void doDecl(int)
     CompilerState &st = YvCompilerState();
     int before = iSymTop();
     iHandleDecl(st.iBlockMark, 0, 0);
-    if (YvParseState().fDebug)
+    if (YvIsDebug())
         emitNames(before, iSymTop());
     needToken(YVTK_SEMICOLON);
 }

@@ -224,7 +224,6 @@ int IYvParse(void)
 
 void YvParseEmitMainDummy(void)
 {
-    ParseState &ps = YvParseState();
     YvSymbol *main = YvSymAppendGlobal("main", YVF_GLOBAL | YVT_FUNCTION);
     if (main) {
         main->val.w1 = 0;
@@ -234,9 +233,9 @@ void YvParseEmitMainDummy(void)
         main->val.sig = sig;
     }
     iEmit(YVOP_NUM, 0);
-    iEmit(YVOP_INT, ps.fInteractive ? 200 : 0);
+    iEmit(YVOP_INT, YvIsInteractive() ? 200 : 0);
     iEmit(YVOP_PSH, 0);
-    if (ps.fInteractive)
+    if (YvIsInteractive())
         iEmit(YVOP_EXT, 0);
     iEmit(YVOP_NUM, 0);
     iEmit(YVOP_RET, 0);

@@ -360,8 +360,6 @@ void YvMainExit(void)
 
 int IYvMainStatus(void) { return s_status; }
 
-int IYvVersion(void) { return YV_VERSION; }
-
 void YvSetScrivoMode(void) { s_scrivoMode = 1; }
 
 int YvGetScrivoMode(void) { return s_scrivoMode; }

@@ -3,15 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "host/messages.h"
 #include "yvfile.h"
+#include "yvhost.h"
 #include "yvkernels.h"
 #include "yvmain.h"
 #include "yvruntime.h"
 
 namespace {
-
-// Link error "cannot load dll".
-constexpr int kLinkCannotLoadDll = 15;
 
 // What the library's "YvKnlInfo" receives: 0, then 1 (quiet) or 2 (verbose).
 using KernelInfoFn = int (*)(int, int);

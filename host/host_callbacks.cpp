@@ -1,6 +1,7 @@
 // The call-back slots and everything that only forwards to them: messages,
-// the exit notification, the fatal exit, the run-time error entry points,
-// window and drawing requests, and the prompt stubs.
+// the exit notification, the fatal exit, window and drawing requests, and the
+// prompt stubs; the print level, the run-time error flag and the user exit
+// code; the engine's version.
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -8,15 +9,7 @@
 
 #include "host/host_internal.h"
 #include "yvhost.h"
-
-// The run-time error printer, warning printer and abort request live in the
-// run time. They are bound weakly so that the host layer also links (and
-// reports without a call trace) in builds that do not carry the run time.
-extern "C" {
-__attribute__((weak)) void YvRunPrintErrorMsg(int code, const char *text);
-__attribute__((weak)) void YvRunUserWarning(const char *name, const char *text);
-__attribute__((weak)) void YvRunSetAbort(void);
-}
+#include "yvmain.h"
 
 namespace {
 
@@ -136,45 +129,6 @@ void YvFatalError(void)
     std::exit(1);
 }
 
-void YvRunErrorMessage(const char *text)
-{
-    s_printLevel = 1;
-    if (text) {
-        YvRunMessage("%s", text);
-        if (YvRunPrintErrorMsg)
-            YvRunPrintErrorMsg(-1, nullptr);
-    }
-    YvExit(0);
-    s_runtimeError = 1;
-    if (s_slots.runtimeJump)
-        s_slots.runtimeJump(text);
-    // No unwind point (or the jump found no mark): the library cannot go on.
-    YvFatalError();
-}
-
-void YvRunError(int code, const char *argument)
-{
-    s_printLevel = 1;
-    if (YvRunPrintErrorMsg)
-        YvRunPrintErrorMsg(code, argument);
-    s_runtimeError = 1;
-    if (code > 0)
-        YvExit(code);
-    YvRunErrorMessage(nullptr);
-}
-
-void YvRunWarningMessage(const char *name, const char *text)
-{
-    if (YvRunUserWarning)
-        YvRunUserWarning(name, text);
-}
-
-void YvRunAbort(void)
-{
-    if (YvRunSetAbort)
-        YvRunSetAbort();
-}
-
 void YvSetRuntimeError(int flag) { s_runtimeError = flag; }
 int YvGetRuntimeError(void) { return s_runtimeError; }
 void YvSetUserExitCode(int code) { s_userExitCode = code; }
@@ -204,6 +158,8 @@ int YvDraw(const char *sType, int iArea, const double *pY, int cY, const char *s
     return s_slots.draw(sType, iArea, pY, cY, sY, pX, cX, sX, pZ, cZ, sZ, iCode, iIndex, aiArgs, cIntArgs, adArgs,
                         cDblArgs);
 }
+
+int IYvVersion(void) { return YV_VERSION; }
 
 int PopAskYesNo(const char *) { return 0; }
 int PopAskNoYes(const char *) { return 0; }

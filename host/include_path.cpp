@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/messages.h"
 #include "yvfile.h"
-#include "yvscan.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ FILE *YvFileOpenSearch(const char *name, int fRel, int fAsGiven, char *dst, size
 
     if (fRel) {
         std::string candidate = target;
-        const char *scanFile = SYvScanFile();
+        const char *scanFile = SYvQueryScanFile();
         if (isRelative(name) && scanFile && *scanFile) {
             std::string dir(scanFile, SFileBaseA(scanFile) - scanFile);
             candidate = dir + target;

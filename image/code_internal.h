@@ -1,5 +1,5 @@
-// The code unit's working interface for the compilers and the object-file
-// reader: tables, emitter, look-ahead, parse errors and parse position.
+// The program image's working interface for the compiler, the object-file
+// reader and the run time: the symbol, literal and p-code tables.
 #ifndef YV_IMAGE_CODE_INTERNAL_H
 #define YV_IMAGE_CODE_INTERNAL_H
 
@@ -28,61 +28,6 @@ enum : int {
 };
 #define YV_PARSE_MESSAGE_COUNT 69
 
-// Thrown by parseError while a debugger line is compiled (jump on error);
-// caught where that line's compilation starts.
-struct YvParseAbort { };
-
-// Compiler state shared by the code unit and the expression and statement
-// compilers.
-struct ParseState {
-    int fOptimize = 1;     // "-od" clears it
-    int fLineNumbers = 1;  // "-on"
-    int iWarningLevel = 1; // "-w"
-    int fDebug = 0;
-    int fInteractive = 0;
-    int fJumpOnError = 0;    // set while a debugger line is compiled
-    int fTestExpression = 0; // set while a test expression is compiled
-    int cErrors = 0;         // parse errors (warnings not counted)
-    int iArrayBase = 0;      // set by the array_base pragma
-    int iPeekedToken = 0;    // 0: none
-    int iGlobalsTop = 0;     // symbol top when the parser was last reset
-    int iCurrentClass = -1;  // symbol index of the class being compiled
-    int iCurrentMember = -1; // symbol index of the member function
-    int cBreaks = 0;         // depth of the break stack
-    int cContinues = 0;      // depth of the continue stack
-    int fImplicitDecl = 0;
-    int fInsert = 0;
-    std::string sNamespace;                // open namespace, empty for none
-    unsigned long long cTokensScanned = 0; // tokens read from the scanner, end of file aside
-};
-ParseState &YvParseState();
-// Back to the settings at load (for tests).
-void YvParseStateReset();
-
-// Look-ahead of one token.
-int iNextToken();
-int iPeekToken();
-void setPeekedToken(int code);
-int fMatchToken(int code);
-void needToken(int code);
-int iMatchTokenArray(const int *codes, int n);
-
-// Progress of the parse, for loops that call a parser which may report an
-// error and leave the token that stopped it unread: when nothing was read
-// since the mark, fSkipIfStuck consumes that token so the loop moves on.  It
-// returns false (and consumes nothing) when stuck at the end of the file.
-struct ParseProgress {
-    unsigned long long scanned;
-    int peeked;
-};
-ParseProgress markParseProgress();
-bool fSkipIfStuck(const ParseProgress &mark);
-
-// Parse errors: the message goes through YvCompileMessage with the line.
-void parseError(int code, const char *name);
-void parseWarning(int code, const char *name);
-const char *SParseMessage(int code);
-
 // Symbols.  Scopes are index ranges [bottom, top) of the global table.
 YvSymbol *symDefined(int bottom, const char *name, int top);
 YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword);
@@ -106,36 +51,45 @@ int iFindStringLiteral(const char *text, int length);
 int iFindImportLiteral(const char *name, int count);
 int iLiteralCapacity();
 
-// P-code.
+// P-code: the buffer's storage. The compiler's emitter folds and appends
+// through these; the run time adds the call of main.
+void PcodeBufferOpen();
+void PcodeBufferClose();
 void checkCodeBufferSize(int n);
-int iEmitPcode(int opcode, int operand);
-// Marks the current emit position as a jump target (a loop start, a label,
-// a case) and returns it; nothing emitted later fuses across it.
-int iMarkJumpTarget();
-void fixPcode(int chain);
-void doLineNumber();
-void doLineNumberNoFold();
+// Appends one instruction as it is (the buffer has room) and gives its index.
+int iAppendPcode(int opcode, int operand);
+PcodeInstr *PcodeData();
 int iPcodeCount();
-void setPcodeCount(int count);
 int iPcodeCapacity();
+// Drops the instructions from count on (count not above the current one).
+void truncatePcode(int count);
 
-// Parse position: what undoing a failed import restores.
-struct ParsePos {
-    int iSymTop;
-    int iPcodeCount;
-    int iLitCount;
-    int iDefineCount;
-    int iArrayBase;
-};
-void getParsePos(ParsePos *pos);
-void setParsePos(const ParsePos *pos);
-void yvParseReset();
+// What a table that cannot grow reports (kParseSymbolsFull, ...). The
+// compiler installs its parse-error routine when it opens a code unit; the
+// handler may return, and the tables stay usable (they keep spare records).
+using YvCodeTableErrorHandler = void (*)(int code, const char *name);
+void YvSetCodeTableErrorHandler(YvCodeTableErrorHandler handler);
+void codeTableError(int code, const char *name);
+
+// Opening and closing the three tables (the compiler's YvOpenCode and
+// YvCloseCode wrap these).
+void OpenCodeTables();
+void CloseCodeTables();
+// Frees what the unit's names and literals hold (YvParseNew).
+void FreeSymbolNames();
+// Cuts the tables back to a position: symbols from symTop on are freed,
+// functions below it whose entry lies at or past codeCount become
+// declarations again, literals from litCount on are freed.
+void truncateCodeTables(int symTop, int codeCount, int litCount);
+// Marks the global symbol indices used as operands of LOD, NEW and STO.
+std::vector<char> UsedSymbols();
 
 // Chooses and numbers the symbols an object file holds (-1: not written);
 // false when memory runs out.
 bool BuildObjectSymbolMap(std::vector<int> *map);
 
-int iIsInline(const char *name, const KeywordEntry *table, int n);
+// The program's mode, set by the driver before compiling.
+void YvSetDebug(int debug);
 
 // Instructions [from, to) as text, one "MNE operand" line each.
 std::string SPcodeListing(int from, int to);

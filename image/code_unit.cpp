@@ -1,5 +1,6 @@
-// The code unit's symbol and literal tables, opening and closing the unit,
-// the parse position and the trimming of unused external declarations.
+// The program image's symbol and literal tables: opening and closing them,
+// cutting them back, the program's mode, and the trimming of unused external
+// declarations.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -17,9 +18,6 @@
 #include "yvmatrix.h"
 #include "yvscan.h"
 #include "yvsource.h"
-
-void PcodeBufferOpen();
-void PcodeBufferClose();
 
 namespace {
 
@@ -69,10 +67,10 @@ bool IsClass(const YvSymbol *s) { return (s->val.type & YVT_MASK) == YVT_CLASS; 
 YvSymbol *EnterAtTop(const char *name, uint32_t typeword)
 {
     if (s_sym.top >= s_sym.capacity)
-        parseError(kParseSymbolsFull, name);
+        codeTableError(kParseSymbolsFull, name);
     char *copy = DupString(name ? name : "");
     if (!copy)
-        parseError(kParseOutOfMemory, name);
+        codeTableError(kParseOutOfMemory, name);
     YvSymbol *rec = &Sym()[s_sym.top++];
     std::memset(static_cast<void *>(rec), 0, sizeof *rec);
     rec->name = copy;
@@ -163,20 +161,6 @@ void FreeLiteralsFrom(int first)
     s_lit.count = std::min(s_lit.count, first);
 }
 
-// Marks the global symbol indices used as operands of LOD, NEW and STO.
-std::vector<char> UsedSymbols()
-{
-    std::vector<char> used(static_cast<size_t>(s_sym.top), 0);
-    int count = 0;
-    PcodeInstr *code = PYvGetPcode(&count);
-    for (int i = 0; i < count; ++i) {
-        uint32_t op = code[i].op;
-        if ((op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO) && code[i].arg >= 0 && code[i].arg < s_sym.top)
-            used[static_cast<size_t>(code[i].arg)] = 1;
-    }
-    return used;
-}
-
 void FreeSymbolTable(YvSymbol *table, int count)
 {
     if (!table)
@@ -256,11 +240,11 @@ YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword)
     if (ex) {
         bool newGlobal = (typeword & YVF_GLOBAL) != 0, oldGlobal = (ex->val.type & YVF_GLOBAL) != 0;
         if (newGlobal && oldGlobal && ((typeword & YVT_MASK) == YVT_CLASS || IsClass(ex))) {
-            parseError(kParseDuplicate, name);
+            codeTableError(kParseDuplicate, name);
             return ex;
         }
         if (!newGlobal && !oldGlobal) {
-            parseError(kParseDuplicate, name);
+            codeTableError(kParseDuplicate, name);
             return ex;
         }
         if (typeword & YVF_EXTERN)
@@ -269,7 +253,7 @@ YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword)
             ex->val.type &= ~YVF_EXTERN;
             return ex;
         }
-        parseError(kParseDuplicate, name);
+        codeTableError(kParseDuplicate, name);
         return ex;
     }
     return EnterAtTop(name, typeword);
@@ -280,7 +264,7 @@ YvSymbol *symFind(int bottom, const char *name, int top)
     YvSymbol *s = symDefined(bottom, name, top);
     if (s)
         return s;
-    parseError(kParseUndeclared, name);
+    codeTableError(kParseUndeclared, name);
     return EnterAtTop(name, 0);
 }
 
@@ -351,7 +335,7 @@ YvSymbol *symFindFunctionMember(const YvSymbol *cls, const char *name, int withB
     YvSymbol *f = symDefinedFunctionMember(cls, name, withBases);
     if (f)
         return f;
-    parseError(kParseUndeclaredMemberFunction, name);
+    codeTableError(kParseUndeclaredMemberFunction, name);
     return EnterAtTop(name, 0);
 }
 
@@ -359,12 +343,12 @@ YvSymbol *symFindClass(int bottom, const char *name, int top)
 {
     YvSymbol *s = symDefined(bottom, name, top);
     if (!s) {
-        parseError(kParseUndeclared, name);
+        codeTableError(kParseUndeclared, name);
         EnterAtTop(name, 0);
         return nullptr;
     }
     if (!IsClass(s)) {
-        parseError(kParseClassExpected, name);
+        codeTableError(kParseClassExpected, name);
         return nullptr;
     }
     return s;
@@ -383,9 +367,9 @@ void checkSymbolTableSize(int n)
         return;
     int64_t capacity = static_cast<int64_t>(s_sym.capacity) + n + kSymbolGrowthExtra;
     if (capacity + kSymbolSpare > INT32_MAX)
-        parseError(kParseSymbolsFull, nullptr);
+        codeTableError(kParseSymbolsFull, nullptr);
     if (!s_sym.store.Grow(static_cast<size_t>(capacity + kSymbolSpare)))
-        parseError(kParseOutOfMemory, nullptr);
+        codeTableError(kParseOutOfMemory, nullptr);
     s_sym.capacity = static_cast<int>(capacity);
 }
 
@@ -404,7 +388,7 @@ extern "C" YvSymbol *YvSymAppendGlobal(const char *name, uint32_t typeword)
         SymbolTableFullAtLink();
     char *copy = DupString(name ? name : "");
     if (!copy)
-        parseError(kParseOutOfMemory, name);
+        codeTableError(kParseOutOfMemory, name);
     YvSymbol *rec = &Sym()[s_sym.top++];
     std::memset(static_cast<void *>(rec), 0, sizeof *rec);
     rec->name = copy;
@@ -478,7 +462,7 @@ void checkLiteralBufferSize(int n)
         return;
     int64_t capacity = static_cast<int64_t>(s_lit.capacity) + std::max(kLiteralInitial, n);
     if (capacity > INT32_MAX || !s_lit.store.Grow(static_cast<size_t>(capacity)))
-        parseError(kParseLiteralsFull, nullptr);
+        codeTableError(kParseLiteralsFull, nullptr);
     s_lit.capacity = static_cast<int>(capacity);
 }
 
@@ -527,7 +511,7 @@ int iPushLiteral(int kind, const char *text, int share)
     case kLitString: {
         size_t len = std::strlen(text);
         if (len > INT32_MAX)
-            parseError(kParseOutOfMemory, nullptr);
+            codeTableError(kParseOutOfMemory, nullptr);
         if (share) {
             int i = iFindStringLiteral(text, static_cast<int>(len));
             if (i >= 0)
@@ -537,7 +521,7 @@ int iPushLiteral(int kind, const char *text, int share)
         v.w1 = static_cast<int32_t>(len);
         v.str = DupString(text);
         if (!v.str)
-            parseError(kParseOutOfMemory, nullptr);
+            codeTableError(kParseOutOfMemory, nullptr);
         break;
     }
     case kLitImport: {
@@ -549,7 +533,7 @@ int iPushLiteral(int kind, const char *text, int share)
         v.type = YVT_IMPORT;
         v.str = DupString(text);
         if (!v.str)
-            parseError(kParseOutOfMemory, nullptr);
+            codeTableError(kParseOutOfMemory, nullptr);
         break;
     }
     default:
@@ -566,29 +550,36 @@ extern "C" YvValue *YvGetLitStack() { return Lit(); }
 extern "C" int YvGetLitStackCount() { return s_lit.count; }
 extern "C" void YvFreeLiteralValues() { FreeLiteralsFrom(0); }
 
-extern "C" double DHexToDouble(const char *text)
-{
-    uint64_t bits = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); p && *p; ++p) {
-        unsigned digit;
-        if (*p >= '0' && *p <= '9')
-            digit = *p - '0';
-        else if (*p >= 'a' && *p <= 'f')
-            digit = *p - 'a' + 10;
-        else if (*p >= 'A' && *p <= 'F')
-            digit = *p - 'A' + 10;
-        else
-            continue;
-        bits = (bits << 4) | digit; // only the last 16 digits survive
-    }
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
-}
-
 // ---------------------------------------------------------------- the unit
 
-extern "C" void YvOpenCode()
+namespace {
+
+YvCodeTableErrorHandler s_tableError = nullptr;
+int s_fDebug = 0;
+int s_fInteractive = 0;
+
+// A function whose entry lies at or past the code count is declared only.
+void UndefineIfPast(YvValue *v, int codeCount)
+{
+    if ((v->type & YVT_MASK) == YVT_FUNCTION && !(v->type & YVF_EXTERN) && v->w2 >= codeCount) {
+        v->type |= YVF_EXTERN;
+        v->w2 = 0;
+    }
+}
+
+} // namespace
+
+void YvSetCodeTableErrorHandler(YvCodeTableErrorHandler handler) { s_tableError = handler; }
+
+void codeTableError(int code, const char *name)
+{
+    if (s_tableError)
+        s_tableError(code, name);
+    else
+        YvFatalError();
+}
+
+void OpenCodeTables()
 {
     if (s_sym.store.IsReserved() && s_sym.store.Reserved() < static_cast<size_t>(s_sym.sizeSetting) + kSymbolSpare) {
         FreeCompiledValuesFrom(0);
@@ -598,7 +589,7 @@ extern "C" void YvOpenCode()
     if (!s_sym.store.IsReserved()) {
         size_t reserve = std::max(kSymbolReserve, static_cast<size_t>(s_sym.sizeSetting) * 2 + kSymbolSpare);
         if (!s_sym.store.Reserve(reserve))
-            parseError(kParseOutOfMemory, nullptr);
+            codeTableError(kParseOutOfMemory, nullptr);
         s_sym.top = s_sym.capacity = 0;
     }
     // A unit left open is emptied, not leaked.
@@ -607,27 +598,21 @@ extern "C" void YvOpenCode()
     s_sym.store.Clear(static_cast<size_t>(s_sym.capacity) + (s_sym.capacity ? kSymbolSpare : 0));
     s_sym.capacity = std::max(s_sym.capacity, s_sym.sizeSetting);
     if (!s_sym.store.Grow(static_cast<size_t>(s_sym.capacity) + kSymbolSpare))
-        parseError(kParseOutOfMemory, nullptr);
+        codeTableError(kParseOutOfMemory, nullptr);
     s_sym.top = 0;
 
     if (!s_lit.store.IsReserved() && !s_lit.store.Reserve(kLiteralReserve))
-        parseError(kParseOutOfMemory, nullptr);
+        codeTableError(kParseOutOfMemory, nullptr);
     FreeLiteralsFrom(0);
     s_lit.store.Clear(static_cast<size_t>(s_lit.capacity));
     s_lit.capacity = std::max(s_lit.capacity, kLiteralInitial);
     if (!s_lit.store.Grow(static_cast<size_t>(s_lit.capacity)))
-        parseError(kParseOutOfMemory, nullptr);
+        codeTableError(kParseOutOfMemory, nullptr);
 
     PcodeBufferOpen();
-    ParseState &ps = YvParseState();
-    ps.cErrors = 0;
-    ps.iArrayBase = 0;
-    ps.sNamespace.clear();
-    iEmitPcode(YVOP_EXT, 0);
-    iEmitPcode(YVOP_EXT, 0);
 }
 
-extern "C" void YvCloseCode()
+void CloseCodeTables()
 {
     if (s_sym.store.IsReserved()) {
         FreeCompiledValuesFrom(0);
@@ -642,86 +627,50 @@ extern "C" void YvCloseCode()
     s_lit.count = s_lit.capacity = 0;
 }
 
-extern "C" void YvParseNew()
-{
-    YvFreeLiteralValues();
-    FreeNamesFrom(0);
-    IYvScanExit();
-    YvOpenCode();
-}
+void FreeSymbolNames() { FreeNamesFrom(0); }
 
-void getParsePos(ParsePos *pos)
-{
-    pos->iSymTop = s_sym.top;
-    pos->iPcodeCount = iPcodeCount();
-    pos->iLitCount = s_lit.count;
-    pos->iDefineCount = IYvScanGetDefineCount();
-    pos->iArrayBase = YvParseState().iArrayBase;
-}
-
-namespace {
-
-// A function whose entry lies at or past the code count is declared only.
-void UndefineIfPast(YvValue *v, int codeCount)
-{
-    if ((v->type & YVT_MASK) == YVT_FUNCTION && !(v->type & YVF_EXTERN) && v->w2 >= codeCount) {
-        v->type |= YVF_EXTERN;
-        v->w2 = 0;
-    }
-}
-
-} // namespace
-
-void setParsePos(const ParsePos *pos)
+void truncateCodeTables(int symTop, int codeCount, int litCount)
 {
     // Everything above the saved top goes: names and values (a class's
     // member tables, a function's signature), so nothing refers to code or
     // literals that are dropped below.
-    for (int i = s_sym.top - 1; i >= pos->iSymTop && i >= 0; --i) {
+    for (int i = s_sym.top - 1; i >= symTop && i >= 0; --i) {
         std::free(Sym()[i].name);
         YvFreeValue(&Sym()[i].val);
         Sym()[i].name = nullptr;
     }
-    if (pos->iSymTop >= 0 && pos->iSymTop < s_sym.top)
-        s_sym.top = pos->iSymTop;
-    setPcodeCount(pos->iPcodeCount);
-    // Symbols below the saved top that the failed file defined point past
+    if (symTop >= 0 && symTop < s_sym.top)
+        s_sym.top = symTop;
+    truncatePcode(codeCount);
+    // Symbols below the saved top that the dropped code defined point past
     // the restored code: they become declarations again.
     for (int i = 0; i < s_sym.top; ++i) {
         YvValue &v = Sym()[i].val;
-        UndefineIfPast(&v, pos->iPcodeCount);
+        UndefineIfPast(&v, codeCount);
         if ((v.type & YVT_MASK) == YVT_CLASS)
             for (YvSymbol *f = v.functions; f && f->name; ++f)
-                UndefineIfPast(&f->val, pos->iPcodeCount);
+                UndefineIfPast(&f->val, codeCount);
     }
-    FreeLiteralsFrom(pos->iLitCount);
-    IYvScanSetDefineCount(pos->iDefineCount);
-    YvParseState().iArrayBase = pos->iArrayBase;
+    FreeLiteralsFrom(litCount);
 }
 
-void yvParseReset()
-{
-    ParseState &ps = YvParseState();
-    ps.iPeekedToken = 0;
-    ps.cErrors = 0;
-    ps.cBreaks = ps.cContinues = 0;
-    ps.iCurrentClass = ps.iCurrentMember = -1;
-    ps.fImplicitDecl = 0;
-    ps.fInsert = 0;
-    ps.iGlobalsTop = s_sym.top;
-}
+void YvSetDebug(int debug) { s_fDebug = debug; }
+extern "C" int YvIsDebug() { return s_fDebug; }
+extern "C" void YvSetInteractive(int flag) { s_fInteractive = flag; }
+extern "C" int YvIsInteractive(void) { return s_fInteractive; }
 
-extern "C" void YvParseOptimization(int on) { YvParseState().fOptimize = on; }
-extern "C" void YvParseSetLineno(int on) { YvParseState().fLineNumbers = on; }
-extern "C" void YvParseWarningLevel(int level) { YvParseState().iWarningLevel = level; }
-extern "C" void YvParseInterDebug(int interactive, int debug)
+std::vector<char> UsedSymbols()
 {
-    ParseState &ps = YvParseState();
-    ps.fInteractive = interactive;
-    YvSetInteractive(interactive);
-    ps.fDebug = interactive || debug;
+    std::vector<char> used(static_cast<size_t>(s_sym.top), 0);
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    for (int i = 0; i < count; ++i) {
+        uint32_t op = code[i].op;
+        if ((op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO) && code[i].arg >= 0 && code[i].arg < s_sym.top)
+            used[static_cast<size_t>(code[i].arg)] = 1;
+    }
+    return used;
 }
-extern "C" int YvIsDebug() { return YvParseState().fDebug; }
 
 // ------------------------------------------------------- unused externals
 
@@ -736,13 +685,6 @@ extern "C" void YvParseDelUnusedExternals()
         }
     }
 }
-
-// The object-file sections; a build without the object-file writer cannot
-// write object files.
-int YvPutHeader(FILE *stream) __attribute__((weak));
-int YvPutLiteralStack(FILE *stream, YvValue *literals, int count) __attribute__((weak));
-int YvPutSymbolStack(FILE *stream, YvSymbol *symbols, int count, const int *map) __attribute__((weak));
-int YvPutPcodeStack(FILE *stream, PcodeInstr *code, int count, const int *map) __attribute__((weak));
 
 // Chooses the symbols an object file holds and numbers them: those that
 // the code references and those that are defined; the rest map to -1.
@@ -759,7 +701,7 @@ bool BuildObjectSymbolMap(std::vector<int> *map)
     for (int i = 0; i < s_sym.top; ++i) {
         YvSymbol &s = Sym()[i];
         if (s.name && (s.val.type & YVF_UNIT_STATIC)) {
-            if (YvParseState().fDebug) {
+            if (s_fDebug) {
                 size_t n = std::strlen(s.name);
                 auto *at = static_cast<char *>(std::malloc(n + 2));
                 if (!at)
@@ -777,25 +719,6 @@ bool BuildObjectSymbolMap(std::vector<int> *map)
             (*map)[static_cast<size_t>(i)] = next++;
     }
     return true;
-}
-
-extern "C" void YvWriteCode(FILE *stream)
-{
-    std::vector<int> map;
-    if (!BuildObjectSymbolMap(&map)) {
-        parseError(kParseOutOfMemory, nullptr);
-        std::fclose(stream);
-        return;
-    }
-    if (YvPutHeader && YvPutLiteralStack && YvPutSymbolStack && YvPutPcodeStack) {
-        int count = 0;
-        PcodeInstr *code = PYvGetPcode(&count);
-        YvPutHeader(stream);
-        YvPutLiteralStack(stream, Lit(), s_lit.count);
-        YvPutSymbolStack(stream, Sym(), s_sym.top, map.data());
-        YvPutPcodeStack(stream, code, count, map.data());
-    }
-    std::fclose(stream);
 }
 
 extern "C" int YvSearchAlongImports(char *dst, size_t dstSize, const char *name, const char *ext)
@@ -820,22 +743,6 @@ extern "C" int YvSearchAlongImports(char *dst, size_t dstSize, const char *name,
             std::fclose(f);
             return 1;
         }
-    }
-    return 0;
-}
-
-int iIsInline(const char *name, const KeywordEntry *table, int n)
-{
-    int lo = 0, hi = n - 1;
-    while (lo <= hi) {
-        int mid = lo + (hi - lo) / 2;
-        int c = std::strcmp(name, table[mid].text);
-        if (c == 0)
-            return table[mid].code;
-        if (c < 0)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
     }
     return 0;
 }

@@ -75,6 +75,15 @@ YV_EXPORT void YvFlush(void);
 /* One compile-time line: "file (line): text", the file being scanned (or the
  * main source file), the parenthesised line only when line is not 0. */
 YV_EXPORT void YvCompileMessage(const char *text, int line);
+/* Link messages: "Link error: " or "Link warning: ", the name in quotes and
+ * the text of the link message code, as a compile message without a line;
+ * errors are counted. */
+YV_EXPORT void YvLinkError(int code, const char *name);
+YV_EXPORT void YvLinkWarning(int code, const char *name);
+YV_EXPORT void YvResetLinkErrors(void);
+YV_EXPORT int IYvGetLinkErrors(void);
+/* Text of link message code, null outside 0-23. */
+YV_EXPORT const char *SYvLinkMessage(int code);
 
 /* ---- Input -------------------------------------------------------------- */
 

@@ -48,12 +48,6 @@ YV_EXPORT int IYvLibFunctionCount(void);
 /* The name of the built-in being called. */
 YV_EXPORT const char *SYvIntFunc(void);
 
-YV_EXPORT void YvLinkError(int code, const char *name);
-YV_EXPORT void YvLinkWarning(int code, const char *name);
-YV_EXPORT void YvResetLinkErrors(void);
-YV_EXPORT int IYvGetLinkErrors(void);
-/* Text of link message code, null outside 0-23. */
-YV_EXPORT const char *SYvLinkMessage(int code);
 /* Links the program; returns the link error count (0 = success). */
 YV_EXPORT int IYvLink(PcodeInstr *pcode, int count, int iMainCall);
 

@@ -1,7 +1,6 @@
 // The linker: binds declared-only global symbols to registered built-ins or
 // to functions of extension libraries, reports declared-only symbols that
-// the p-code still uses, and points the main call at main. Also the link
-// message table and the link error count.
+// the p-code still uses, and points the main call at main.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/messages.h"
 #include "runtime/registry_internal.h"
 #include "yvcode.h"
 #include "yvfile.h"
@@ -19,56 +19,14 @@
 
 namespace {
 
-const char *const kLinkMessages[YV_LINK_MESSAGE_COUNT] = {
-    "symbol table full (try the -s command line option to increase the size)",
-    "out of memory",
-    "unexpected end of file",
-    "writing file",
-    "file error",
-    "incompatible types",
-    "redefinition of function",
-    "redefinition of class",
-    "duplicate identifier",
-    "undefined base class",
-    "undefined function",
-    "undefined reference",
-    "dynamic linking not supported",
-    "too many internal functions",
-    "dll function name not specified",
-    "cannot load dll",
-    "cannot load function from dll",
-    "need iMainIP",
-    "no arguments allowed",
-    "at least one argument required before ...",
-    "$ expected",
-    "this is not an Yv object file",
-    "please recompile .yvo file to match this version of Yv",
-    "not inititalized",
-};
-
 // Longest library name searched for as a package.
 constexpr size_t kMaxPackageName = 48;
 
-int s_cLinkErrors = 0;
 // Signatures of bound extension functions: the symbols' own texts, which
 // the symbol table does not free once the symbol is a library function.
 // Never destroyed, so the texts stay reachable until they are freed even
 // when the process ends with the registry still in place.
 std::vector<char *> &s_externSignatures = *new std::vector<char *>;
-
-std::string LinkLine(const char *prefix, int code, const char *name)
-{
-    std::string line = prefix;
-    if (name && *name) {
-        line += '\'';
-        line += name;
-        line += "' ";
-    }
-    const char *text = SYvLinkMessage(code);
-    if (text)
-        line += text;
-    return line;
-}
 
 // Opens a file by search and gives its path; the stream is closed again.
 bool FindFile(const char *name, const char *ext, std::string *path)
@@ -172,8 +130,6 @@ void BindDeclaredOnly(YvSymbol *base, int count)
 
 } // namespace
 
-void YvLinkResetState() { s_cLinkErrors = 0; }
-
 void YvLinkFreeExternSignatures()
 {
     for (char *sig : s_externSignatures)
@@ -183,36 +139,12 @@ void YvLinkFreeExternSignatures()
 
 extern "C" {
 
-const char *SYvLinkMessage(int code)
-{
-    return code >= 0 && code < YV_LINK_MESSAGE_COUNT ? kLinkMessages[code] : nullptr;
-}
-
-void YvLinkError(int code, const char *name)
-{
-    std::string line = LinkLine("Link error: ", code, name);
-    YvCompileMessage(line.c_str(), 0);
-    if (code == kLinkOutOfMemory)
-        YvFatalError();
-    ++s_cLinkErrors;
-}
-
-void YvLinkWarning(int code, const char *name)
-{
-    std::string line = LinkLine("Link warning: ", code, name);
-    YvCompileMessage(line.c_str(), 0);
-}
-
-void YvResetLinkErrors(void) { s_cLinkErrors = 0; }
-
-int IYvGetLinkErrors(void) { return s_cLinkErrors; }
-
 int IYvLink(PcodeInstr *pcode, int count, int iMainCall)
 {
     YvSymbol *base = YvGetSymGloBase();
     int cSymbols = YvGetSymTabCount();
     if (!base || cSymbols <= 0)
-        return s_cLinkErrors;
+        return IYvGetLinkErrors();
     BindDeclaredOnly(base, cSymbols);
 
     // Symbols the p-code loads, makes objects of or stores into.
@@ -235,7 +167,7 @@ int IYvLink(PcodeInstr *pcode, int count, int iMainCall)
             std::strcmp(sym->name, "main") == 0)
             pcode[iMainCall].arg = i;
     }
-    return s_cLinkErrors;
+    return IYvGetLinkErrors();
 }
 
 } // extern "C"

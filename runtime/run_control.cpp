@@ -287,6 +287,7 @@ void YvRunNumbering(int flag) { s_fRunNumbering = flag; }
 void YvRunCodeTrace(int flag) { s_fCodeTrace = flag; }
 void YvRunTrace(int flag) { s_fTrace = flag; }
 void YvRunSetAbort(void) { s_fRunAbort = 1; }
+void YvRunAbort(void) { YvRunSetAbort(); }
 
 void YvRunSetDebug(YvValue *pvBreakAP, YvValue *pvBreakAPout, int fStep)
 {

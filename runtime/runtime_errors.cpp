@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/host_internal.h"
 #include "runtime/interpreter_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"
@@ -189,6 +190,33 @@ void YvRunPrintErrorMsg(int code, const char *text)
     YvRunMessage("Runtime error occurred in %s(%s), call trace: ", name, line.c_str());
     YvRunPrintFilePos(s_iPcode, s_iFileNameLit, name);
     YvRunPrintCallStack();
+}
+
+// The run-time error entry points: the message (with the call trace), the
+// exit notification and the unwind to the innermost mark.
+void YvRunErrorMessage(const char *text)
+{
+    YvSetPrintlevel(1);
+    if (text) {
+        YvRunMessage("%s", text);
+        YvRunPrintErrorMsg(-1, nullptr);
+    }
+    YvExit(0);
+    YvSetRuntimeError(1);
+    if (YvRuntimeJumpCallback jump = YvHostSlots().runtimeJump)
+        jump(text);
+    // No unwind point (or the jump found no mark): the library cannot go on.
+    YvFatalError();
+}
+
+void YvRunError(int code, const char *argument)
+{
+    YvSetPrintlevel(1);
+    YvRunPrintErrorMsg(code, argument);
+    YvSetRuntimeError(1);
+    if (code > 0)
+        YvExit(code);
+    YvRunErrorMessage(nullptr);
 }
 
 } // extern "C"

@@ -75,4 +75,6 @@ void YvRunUserWarning(const char *name, const char *text)
     YvRunMessage("%s", line.c_str());
 }
 
+void YvRunWarningMessage(const char *name, const char *text) { YvRunUserWarning(name, text); }
+
 } // extern "C"

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "image/code_internal.h"
+#include "compiler/compiler_internal.h"
 #include "compiler/scanner_internal.h"
 #include "host_capture.h"
 #include "yvscan.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "image/code_internal.h"
+#include "compiler/compiler_internal.h"
 #include "compiler/compiler_internal.h"
 #include "image/keywords.h"
 #include "compiler/scanner_internal.h"

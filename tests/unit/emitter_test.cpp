@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "image/code_internal.h"
+#include "compiler/compiler_internal.h"
 #include "host_capture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "image/code_internal.h"
+#include "compiler/compiler_internal.h"
 #include "compiler/compiler_internal.h"
 #include "compiler/scanner_internal.h"
 #include "host_capture.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/matrix_cache_internal.h"
-#include "image/code_internal.h"
+#include "compiler/compiler_internal.h"
 #include "driver/driver_internal.h"
 #include "compiler/object_internal.h"
 #include "compiler/scanner_internal.h"

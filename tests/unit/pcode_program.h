@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "image/code_internal.h"
+#include "compiler/compiler_internal.h"
 #include "host_capture.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/registry_internal.h"

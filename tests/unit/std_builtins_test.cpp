@@ -7,7 +7,7 @@
 #include <string>
 
 #include "builtin_values.h"
-#include "image/code_internal.h"
+#include "compiler/compiler_internal.h"
 #include "stdlib/std_builtins_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"

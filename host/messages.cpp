@@ -1,0 +1,134 @@
+// Compile-time and link-time message lines of the scanner, parser, object-file
+// reader and linker: "file (line): text"; the link message table and the link
+// error count.
+#include <string>
+
+#include "host/messages.h"
+#include "yvhost.h"
+#include "yvruntime.h"
+
+namespace {
+
+// One text per YvLinkCode, in its order.
+const char *const kLinkMessages[kLinkMessageCount] = {
+    "symbol table full (try the -s command line option to increase the size)",
+    "out of memory",
+    "unexpected end of file",
+    "writing file",
+    "file error",
+    "incompatible types",
+    "redefinition of function",
+    "redefinition of class",
+    "duplicate identifier",
+    "undefined base class",
+    "undefined function",
+    "undefined reference",
+    "dynamic linking not supported",
+    "too many internal functions",
+    "dll function name not specified",
+    "cannot load dll",
+    "cannot load function from dll",
+    "need iMainIP",
+    "no arguments allowed",
+    "at least one argument required before ...",
+    "$ expected",
+    "this is not an Yv object file",
+    "please recompile .yvo file to match this version of Yv",
+    "not inititalized",
+};
+
+YvFileNameQuery s_scanFile = nullptr;
+YvFileNameQuery s_sourceFile = nullptr;
+int s_cLinkErrors = 0;
+
+std::string LinkLine(const char *prefix, int code, const char *name)
+{
+    std::string line = prefix;
+    if (name && *name) {
+        line += '\'';
+        line += name;
+        line += "' ";
+    }
+    const char *text = SYvLinkMessage(code);
+    if (text)
+        line += text;
+    return line;
+}
+
+} // namespace
+
+void YvSetFileNameQueries(YvFileNameQuery scanFile, YvFileNameQuery sourceFile)
+{
+    s_scanFile = scanFile;
+    s_sourceFile = sourceFile;
+}
+
+const char *SYvQueryScanFile() { return s_scanFile ? s_scanFile() : nullptr; }
+
+const char *SYvMessageFileName()
+{
+    const char *file = SYvQueryScanFile();
+    if ((!file || !*file) && s_sourceFile)
+        file = s_sourceFile();
+    return file;
+}
+
+std::string YvComposeCompileMessage(const char *file, const char *text, int line)
+{
+    std::string out;
+    if (file && *file) {
+        out += file;
+        out += ' ';
+    }
+    if (line != 0) {
+        out += '(';
+        out += std::to_string(line);
+        out += "): ";
+    }
+    if (text)
+        out += text;
+    return out;
+}
+
+void YvCompileMessageName(const char *name, const char *text, int line)
+{
+    std::string message;
+    if (name && *name) {
+        message += '\'';
+        message += name;
+        message += "' ";
+    }
+    if (text)
+        message += text;
+    YvCompileMessage(message.c_str(), line);
+}
+
+extern "C" {
+
+void YvCompileMessage(const char *text, int line)
+{
+    YvMessage(YvComposeCompileMessage(SYvMessageFileName(), text, line).c_str());
+}
+
+const char *SYvLinkMessage(int code) { return code >= 0 && code < kLinkMessageCount ? kLinkMessages[code] : nullptr; }
+
+void YvLinkError(int code, const char *name)
+{
+    std::string line = LinkLine("Link error: ", code, name);
+    YvCompileMessage(line.c_str(), 0);
+    if (code == kLinkOutOfMemory)
+        YvFatalError();
+    ++s_cLinkErrors;
+}
+
+void YvLinkWarning(int code, const char *name)
+{
+    std::string line = LinkLine("Link warning: ", code, name);
+    YvCompileMessage(line.c_str(), 0);
+}
+
+void YvResetLinkErrors(void) { s_cLinkErrors = 0; }
+
+int IYvGetLinkErrors(void) { return s_cLinkErrors; }
+
+} // extern "C"
