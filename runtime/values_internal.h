@@ -3,17 +3,11 @@
 #ifndef YV_RUNTIME_VALUES_INTERNAL_H
 #define YV_RUNTIME_VALUES_INTERNAL_H
 
+#include "image/values.h"
 #include "yvvalue.h"
 
-// Frees what the record holds, whatever its owned flag says, and clears it;
-// a lazy view frees its index list, and its matrix only when it owns it.
-void FreeByValue(YvValue *value);
 // Makes the record an owning deep copy in place and sets the owned flag.
 void MakeByValue(YvValue *value);
-// Frees what the record owns: owned content, or a view's index list.
-void YvRunFreeByValue(YvValue *value);
-// The flags of a record that YvRunFreeByValue has something to free for.
-constexpr uint32_t kYvRunFreeFlags = YVF_OWNED | YVF_VEC_LIST;
 void YvRunMakeByValue(YvValue *value);
 // An array made by indexing becomes an ordinary owned array.
 void YvRunArrayIndexMakeByValue(YvValue *value);

@@ -1,0 +1,25 @@
+// Value records shared by the compiler, the program image and the run time:
+// freeing and deep copies that never raise.
+#ifndef YV_IMAGE_VALUES_H
+#define YV_IMAGE_VALUES_H
+
+#include "yvvalue.h"
+
+// Frees what the record holds, whatever its owned flag says, and clears it;
+// a lazy view frees its index list, and its matrix only when it owns it.
+void FreeByValue(YvValue *value);
+// Frees what the record owns: owned content, or a view's index list.
+void YvRunFreeByValue(YvValue *value);
+// The flags of a record that YvRunFreeByValue has something to free for.
+constexpr uint32_t kYvRunFreeFlags = YVF_OWNED | YVF_VEC_LIST;
+
+// An array that is not an address.
+bool IsArrayNotAddress(const YvValue *value);
+// Frees the element block of an indexed array and, recursively, the element
+// blocks of elements that are themselves indexed arrays; content is shared.
+void FreeIndexBlocks(YvValue *value);
+// Makes the record an owning deep copy in place and sets the owned flag;
+// false (record unchanged, nothing allocated) when memory runs out.
+bool DeepCopyValue(YvValue *value);
+
+#endif
