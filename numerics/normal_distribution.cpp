@@ -3,7 +3,7 @@
 //
 // The distribution function and its upper tail go through erf(z) and
 // erfc(z), z = |x| / sqrt 2, without exp() or a library erf below z = 6.9:
-// - z < 0.3: the Maclaurin series of erf(z) / z in z^2, eight terms;
+// - z < 0.3: eight terms of the power series of erf(z) / z in z^2;
 // - 0.3 <= z < 2.2: erf(z) / z by a polynomial of degree 12 in z^2 on each
 //   unit interval of z^2, and 2.2 <= z < 6.9: erfc(z) as the 16th power of a
 //   polynomial of degree 12 in z on each unit interval of z, the layout of
