@@ -125,6 +125,23 @@ struct CacheBlock {
     }
 };
 
+// Copies the operand part starting at index p0 (nb vectors of kb elements
+// from k0 on) into the rows of the work block: rows of A when fTrans,
+// columns of A otherwise.
+void copyOperand(double **mA, int fTrans, int p0, int nb, int k0, int kb, double **w)
+{
+    if (fTrans) {
+        for (int ii = 0; ii < nb; ++ii)
+            std::memcpy(w[ii], mA[p0 + ii] + k0, sizeof(double) * kb);
+    } else {
+        for (int kk = 0; kk < kb; ++kk) {
+            const double *src = mA[k0 + kk] + p0;
+            for (int ii = 0; ii < nb; ++ii)
+                w[ii][kk] = src[ii];
+        }
+    }
+}
+
 // R (rR x cR) = op(A) op(B)' where op(A) is A (rR x k) or, with fTransA, the
 // transpose of A (k x rR); op(B) is B (cR x k) with fTransB, else the
 // transpose of B (k x cR). Result 0 when a work block cannot be had.
@@ -151,23 +168,10 @@ int matABblocked(double **mA, int k, double **mB, int fTransA, int fTransB, doub
                 double **b = mB;
                 if (!fitsB) {
                     b = blkB.m;
-                    if (fTransB) {
-                        for (int jj = 0; jj < nb; ++jj)
-                            std::memcpy(b[jj], mB[j0 + jj] + k0, sizeof(double) * kb);
-                    } else {
-                        for (int kk = 0; kk < kb; ++kk) {
-                            const double *src = mB[k0 + kk] + j0;
-                            for (int jj = 0; jj < nb; ++jj)
-                                b[jj][kk] = src[jj];
-                        }
-                    }
+                    copyOperand(mB, fTransB, j0, nb, k0, kb, b);
                 }
                 if (fTransA) {
-                    for (int kk = 0; kk < kb; ++kk) {
-                        const double *src = mA[k0 + kk] + i0;
-                        for (int ii = 0; ii < rb; ++ii)
-                            blkA.m[ii][kk] = src[ii];
-                    }
+                    copyOperand(mA, 0, i0, rb, k0, kb, blkA.m);
                     matABtAdd(blkA.m, rb, kb, b, nb, r, k0 == 0, 0, rb, 0, 0);
                 } else {
                     matABtAdd(mA, rb, kb, b, nb, r, k0 == 0, i0, i0 + rb, k0, 0);
@@ -179,23 +183,6 @@ int matABblocked(double **mA, int k, double **mB, int fTransA, int fTransB, doub
         }
     }
     return 1;
-}
-
-// Copies the operand part starting at index p0 (nb vectors of kb elements
-// from k0 on) into the work block: rows of A for A A' (fTrans), columns of A
-// for A' A.
-void copyOperand(double **mA, int fTrans, int p0, int nb, int k0, int kb, double **w)
-{
-    if (fTrans) {
-        for (int ii = 0; ii < nb; ++ii)
-            std::memcpy(w[ii], mA[p0 + ii] + k0, sizeof(double) * kb);
-    } else {
-        for (int kk = 0; kk < kb; ++kk) {
-            const double *src = mA[k0 + kk] + p0;
-            for (int ii = 0; ii < nb; ++ii)
-                w[ii][kk] = src[ii];
-        }
-    }
 }
 
 // Symmetric product: A A' of an n x k matrix (fTrans) or A' A of a k x n

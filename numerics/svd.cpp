@@ -373,9 +373,7 @@ extern "C" int ISVDdecVals(double **mA, int r, int c, double *vW)
     if (r >= c)
         MatCopy(t, mA, r, c);
     else
-        for (int i = 0; i < r; ++i)
-            for (int j = 0; j < c; ++j)
-                t[j][i] = mA[i][j];
+        MatCopyTranspose(t, mA, r, c);
     const int code = IDecSVD(t, M, K, vW, 0, t, 0, nullptr, 1);
     if (code == 0)
         return 0;

@@ -9,27 +9,15 @@
 
 namespace {
 
-double largestAbsRowSum(double **m, int r, int c)
+// The largest absolute row sum, or the smallest with fSmallest.
+double extremeAbsRowSum(double **m, int r, int c, bool fSmallest)
 {
     double best = 0.0;
     for (int i = 0; i < r; ++i) {
         double s = 0.0;
         for (int j = 0; j < c; ++j)
             s += std::fabs(m[i][j]);
-        if (i == 0 || s > best)
-            best = s;
-    }
-    return best;
-}
-
-double smallestAbsRowSum(double **m, int r, int c)
-{
-    double best = 0.0;
-    for (int i = 0; i < r; ++i) {
-        double s = 0.0;
-        for (int j = 0; j < c; ++j)
-            s += std::fabs(m[i][j]);
-        if (i == 0 || s < best)
+        if (i == 0 || (fSmallest ? s < best : s > best))
             best = s;
     }
     return best;
@@ -51,7 +39,7 @@ double largestAbsColSum(double **m, int r, int c)
 // Scale of the zero tolerance: the largest absolute row sum, 1 when 0.
 double toleranceScale(double **m, int r, int c)
 {
-    const double s = largestAbsRowSum(m, r, c);
+    const double s = extremeAbsRowSum(m, r, c, false);
     return s == 0.0 ? 1.0 : s;
 }
 
@@ -101,7 +89,7 @@ extern "C" int IMatRank(double **mA, int r, int c, double tol, int fAbsolute)
     const int K = r < c ? r : c;
     if (K < 1)
         return 0;
-    const double scale = fAbsolute ? 1.0 : largestAbsRowSum(mA, r, c);
+    const double scale = fAbsolute ? 1.0 : extremeAbsRowSum(mA, r, c, false);
     DecompWork<double> w(K);
     if (!w)
         return -1;
@@ -123,9 +111,9 @@ extern "C" double DMatNorm(double **mA, int r, int c, int type)
     if (r >= 2 && c >= 2) {
         switch (type) {
         case -1:
-            return smallestAbsRowSum(mA, r, c);
+            return extremeAbsRowSum(mA, r, c, true);
         case 0:
-            return largestAbsRowSum(mA, r, c);
+            return extremeAbsRowSum(mA, r, c, false);
         case 1:
             return largestAbsColSum(mA, r, c);
         case 2: {
@@ -203,9 +191,7 @@ extern "C" double **MatGenInvert(double **mA, int r, int c, double **mR, double 
     if (r >= c)
         MatCopy(U, mA, r, c);
     else
-        for (int i = 0; i < r; ++i)
-            for (int j = 0; j < c; ++j)
-                U[j][i] = mA[i][j];
+        MatCopyTranspose(U, mA, r, c);
     const double scale = toleranceScale(U, M, K);
     if (IDecSVD(U, M, K, w.get(), 1, U, 1, V, 0) != 0)
         return nullptr;

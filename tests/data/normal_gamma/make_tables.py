@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Coefficient tables of numerics/normal_distribution.cpp and
-numerics/gamma_functions.cpp, computed in 50-digit arithmetic.
+numerics/gamma_function.cpp, computed in 50-digit arithmetic.
 
 erfA: segment k (k = 0..4) approximates erf(sqrt(k + t)) / sqrt(k + t) on
       0 <= t < 1 by a degree-12 polynomial in t (highest power first).

@@ -1,0 +1,159 @@
+// The gamma function and its logarithm.
+//
+// Integer arguments are answered from tables: Gamma(k) up to k = 20 and
+// log Gamma(k) up to k = 50.  Otherwise:
+// - log Gamma(x): the recurrence Gamma(x + 1) = x Gamma(x) shifts x up to at
+//   least 8.5, where Stirling's asymptotic series with its first eight
+//   Bernoulli terms is summed;
+// - Gamma(x) for 0 < x <= 20: the recurrence steps x down into (0, 1], where
+//   1/Gamma(x) is the power series of Abramowitz and Stegun (1964), Handbook
+//   of Mathematical Functions, 6.1.34, cut at 11 to 24 terms as x needs;
+//   Gamma(x) for x > 20 is exp(log Gamma(x));
+// - Gamma(x) for x < 0 comes from Gamma(-x) by the reflection formula
+//   Gamma(x) Gamma(1 - x) = pi / sin(pi x); 0 and the negative integers are
+//   poles, where the result is +Inf.
+#include <cmath>
+
+#include "numerics/probability_conventions.h"
+#include "yvprob.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+// log(sqrt(2 pi)).
+constexpr double kLogRootTwoPi = 0.9189385332046727;
+
+// clang-format off
+
+// Entry k - 1 holds log((k-1)!) = log Gamma(k), k = 1..50, five to a row,
+// rounded to double (tests/data/normal_gamma/make_tables.py prints them).
+constexpr double adLogGammaInt[50] = {
+    0.0,                 0.0,                 0.6931471805599453,  1.791759469228055,   3.1780538303479458,
+    4.787491742782046,   6.579251212010101,   8.525161361065415,   10.60460290274525,   12.801827480081469,
+    15.104412573075516,  17.502307845873887,  19.987214495661885,  22.552163853123425,  25.19122118273868,
+    27.89927138384089,   30.671860106080672,  33.50507345013689,   36.39544520803305,   39.339884187199495,
+    42.335616460753485,  45.38013889847691,   48.47118135183523,   51.60667556776438,   54.78472939811232,
+    58.00360522298052,   61.261701761002,     64.55753862700634,   67.88974313718154,   71.25703896716801,
+    74.65823634883016,   78.0922235533153,    81.55795945611504,   85.05446701758152,   88.58082754219768,
+    92.1361756036871,    95.7196945421432,    99.33061245478743,   102.96819861451381,  106.63176026064346,
+    110.32063971475739,  114.0342117814617,   117.77188139974507,  121.53308151543864,  125.3172711493569,
+    129.12393363912722,  132.95257503561632,  136.80272263732635,  140.67392364823425,  144.5657439463449,
+};
+
+// Entry k - 1 holds (k-1)! = Gamma(k), k = 1..20, four to a row; all are
+// exact in a double.
+constexpr double adGammaInt[20] = {
+    1.0,                  1.0,                  2.0,                  6.0,
+    24.0,                 120.0,                720.0,                5040.0,
+    40320.0,              362880.0,             3628800.0,            39916800.0,
+    479001600.0,          6227020800.0,         87178291200.0,        1307674368000.0,
+    20922789888000.0,     355687428096000.0,    6402373705728000.0,   121645100408832000.0,
+};
+
+// c2..c25 of 1/Gamma(x) = x + c2 x^2 + c3 x^3 + ..., as printed in
+// Abramowitz and Stegun 6.1.34 (c2 is Euler's constant).
+constexpr double adGammaCoefs[24] = {
+    0.5772156649015329,   // c2
+    -0.6558780715202538,  // c3
+    -0.0420026350340952,  // c4
+    0.1665386113822915,   // c5
+    -0.0421977345555443,  // c6
+    -0.0096219715278770,  // c7
+    0.0072189432466630,   // c8
+    -0.0011651675918591,  // c9
+    -0.0002152416741149,  // c10
+    0.0001280502823882,   // c11
+    -0.0000201348547807,  // c12
+    -0.0000012504934821,  // c13
+    0.0000011330272320,   // c14
+    -0.0000002056338417,  // c15
+    0.0000000061160950,   // c16
+    0.0000000050020075,   // c17
+    -0.0000000011812746,  // c18
+    0.0000000001043427,   // c19
+    0.0000000000077823,   // c20
+    -0.0000000000036968,  // c21
+    0.0000000000005100,   // c22
+    -0.0000000000000206,  // c23
+    -0.0000000000000054,  // c24
+    0.0000000000000014,   // c25
+};
+
+// Bernoulli terms B_2k / (2k (2k-1)) of Stirling's series, k = 1..8:
+// 1/12, -1/360, 1/1260, -1/1680, 1/1188, -691/360360, 1/156 and, as
+// written, B_16 / 240 with B_16 = -3617/510.
+constexpr double adStirling[8] = {
+    0.08333333333333333,        // k = 1
+    -0.002777777777777778,      // k = 2
+    0.0007936507936507937,      // k = 3
+    -0.0005952380952380952,     // k = 4
+    0.0008417508417508418,      // k = 5
+    -0.0019175269175269174,     // k = 6
+    0.006410256410256411,       // k = 7
+    -7.092156862745098 / 240,   // k = 8
+};
+
+// clang-format on
+
+bool IsInteger(double x) { return x == std::trunc(x); }
+
+// 1/Gamma(x) for 0 < x <= 1, with fewer terms where they suffice.
+double ReciprocalGamma(double x)
+{
+    const int m = x < 0.1 ? 11 : x < 0.3 ? 14 : x < 0.55 ? 18 : x < 0.75 ? 21 : 24;
+    double s = adGammaCoefs[m - 1];
+    for (int j = m - 2; j >= 0; --j)
+        s = s * x + adGammaCoefs[j];
+    return x + s * x * x;
+}
+
+} // namespace
+
+double DLogGamma(double x)
+{
+    if (std::isnan(x))
+        return x;
+    if (x < 0.0)
+        return DomainNaN();
+    if (x == 0.0 || std::isinf(x))
+        return DInf();
+    if (x == 1.0 || x == 2.0)
+        return 0.0;
+    if (x <= 50.0 && IsInteger(x))
+        return adLogGammaInt[IDoubleToInt(x) - 1];
+
+    double p = 1.0;
+    if (x < 8.5) {
+        while (x < 8.5) {
+            p *= x;
+            x += 1.0;
+        }
+    }
+    const double t = 1.0 / (x * x);
+    double series = adStirling[7];
+    for (int k = 6; k >= 0; --k)
+        series = series * t + adStirling[k];
+    return (x - 0.5) * std::log(x) - std::log(p) - x + kLogRootTwoPi + (1.0 / x) * series;
+}
+
+double DGamma(double x)
+{
+    if (std::isnan(x))
+        return x;
+    if (x > 20.0)
+        return std::exp(DLogGamma(x));
+    if (x > 0.0) {
+        if (IsInteger(x))
+            return adGammaInt[IDoubleToInt(x) - 1];
+        double p = 1.0;
+        while (x > 1.0) {
+            x -= 1.0;
+            p *= x;
+        }
+        return p / ReciprocalGamma(x);
+    }
+    if (IsInteger(x))
+        return DInf(); // 0 and the negative integers are poles
+    // Reflection: Gamma(x) Gamma(1 - x) = pi / sin(pi x).
+    return kPi / (std::sin(-kPi * x) * x * DGamma(-x));
+}
