@@ -23,16 +23,6 @@
 #include "yvtextwin.h"
 #include "yvtime.h"
 
-// Packages of built-ins that are not part of every build yet. Start-up calls
-// each one that is present, in its place in the registration order.
-extern "C" {
-__attribute__((weak)) void YvAddLibArma(void);
-__attribute__((weak)) void YvAddLibProb(void);
-__attribute__((weak)) void YvAddLibRestr(void);
-__attribute__((weak)) void YvAddLibGaussStd(void);
-__attribute__((weak)) void YvAddLibGaussStdIO(void);
-}
-
 namespace {
 
 const char kBanner[] = "Yv version 4.1 (OS_X)";
@@ -57,21 +47,23 @@ void IgnoreExit(int) { }
 // title is dropped.
 void PopMessageAsRunMessage(const char *, const char *text) { YvRunMessage("%s", text ? text : ""); }
 
+// The packages of built-ins in their registration order. A package that is
+// not built yet has no registrar and is skipped.
+struct Package {
+    const char *name;
+    void (*add)();
+};
+
+const Package kPackages[] = {
+    {"Std", YvAddLibStd},   {"StdIO", YvAddLibStdIO}, {"Arma", nullptr},     {"Prob", nullptr},
+    {"Draw", YvAddLibDraw}, {"Restr", nullptr},       {"GaussStd", nullptr}, {"GaussStdIO", YvAddLibGaussStdIO},
+};
+
 void RegisterPackages()
 {
-    YvAddLibStd();
-    YvAddLibStdIO();
-    if (YvAddLibArma)
-        YvAddLibArma();
-    if (YvAddLibProb)
-        YvAddLibProb();
-    YvAddLibDraw();
-    if (YvAddLibRestr)
-        YvAddLibRestr();
-    if (YvAddLibGaussStd)
-        YvAddLibGaussStd();
-    if (YvAddLibGaussStdIO)
-        YvAddLibGaussStdIO();
+    for (const Package &p : kPackages)
+        if (p.add)
+            p.add();
 }
 
 bool HasYvoExtension(const char *name)
