@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "image/code_internal.h"
 #include "compiler/compiler_internal.h"
 #include "compiler/scanner_internal.h"
 #include "host_capture.h"
+#include "image/code_internal.h"
 #include "yvcode.h"
 #include "yvcompile.h"
 #include "yvsource.h"

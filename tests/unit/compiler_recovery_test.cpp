@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "compiler/compiler_internal.h"
-#include "compiler/compiler_internal.h"
-#include "image/keywords.h"
 #include "compiler/scanner_internal.h"
 #include "host_capture.h"
+#include "image/keywords.h"
 #include "yvcode.h"
 #include "yvcompile.h"
 #include "yvsource.h"

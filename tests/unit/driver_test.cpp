@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/matrix_cache_internal.h"
-#include "driver/driver_internal.h"
 #include "compiler/scanner_internal.h"
+#include "driver/driver_internal.h"
 #include "host_capture.h"
 #include "numerics/kernel_slots.h"
 #include "yvfile.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "compiler/compiler_internal.h"
-#include "compiler/compiler_internal.h"
 #include "compiler/scanner_internal.h"
 #include "host_capture.h"
 #include "yvcode.h"

@@ -20,9 +20,9 @@
 
 #include "base/matrix_cache_internal.h"
 #include "compiler/compiler_internal.h"
-#include "driver/driver_internal.h"
 #include "compiler/object_internal.h"
 #include "compiler/scanner_internal.h"
+#include "driver/driver_internal.h"
 #include "host_capture.h"
 #include "numerics/kernel_slots.h"
 #include "yvcompile.h"
