@@ -63,11 +63,10 @@ bool IsClass(const YvSymbol *s) { return (s->val.type & YVT_MASK) == YVT_CLASS; 
     YvFatalError();
 }
 
-// Enters a new record at the top; the caller has checked the name is new.
-YvSymbol *EnterAtTop(const char *name, uint32_t typeword)
+// Enters a new record at the top, where the caller has checked there is room
+// and that the name is new.
+YvSymbol *PlaceAtTop(const char *name, uint32_t typeword)
 {
-    if (s_sym.top >= s_sym.capacity)
-        codeTableError(kParseSymbolsFull, name);
     char *copy = DupString(name ? name : "");
     if (!copy)
         codeTableError(kParseOutOfMemory, name);
@@ -76,6 +75,15 @@ YvSymbol *EnterAtTop(const char *name, uint32_t typeword)
     rec->name = copy;
     rec->val.type = typeword;
     return rec;
+}
+
+// Enters a new record at the top while compiling; the caller has checked the
+// name is new.
+YvSymbol *EnterAtTop(const char *name, uint32_t typeword)
+{
+    if (s_sym.top >= s_sym.capacity)
+        codeTableError(kParseSymbolsFull, name);
+    return PlaceAtTop(name, typeword);
 }
 
 // Signatures of functions and the member tables of classes are made by the
@@ -386,14 +394,7 @@ extern "C" YvSymbol *YvSymAppendGlobal(const char *name, uint32_t typeword)
 {
     if (s_sym.top >= s_sym.capacity + kSymbolSpare)
         SymbolTableFullAtLink();
-    char *copy = DupString(name ? name : "");
-    if (!copy)
-        codeTableError(kParseOutOfMemory, name);
-    YvSymbol *rec = &Sym()[s_sym.top++];
-    std::memset(static_cast<void *>(rec), 0, sizeof *rec);
-    rec->name = copy;
-    rec->val.type = typeword;
-    return rec;
+    return PlaceAtTop(name, typeword);
 }
 
 extern "C" YvSymbol *YvSymMoveGlobal(YvSymbol *record)
