@@ -14,6 +14,7 @@
 
 #include "image/code_internal.h"
 #include "image/stable_array.h"
+#include "image/values.h"
 #include "yvhost.h"
 #include "yvmatrix.h"
 #include "yvscan.h"
@@ -90,8 +91,6 @@ YvSymbol *EnterAtTop(const char *name, uint32_t typeword)
 // compiler and the object-file reader and belong to the unit. Variables may
 // hold shallow copies of them (a function value, a bound member function),
 // so each block is freed once, however many records point to it.
-int CountFunctionMembers(const YvSymbol *table);
-
 class UnitBlockFreer {
 public:
     void Value(YvValue *v)
@@ -169,63 +168,7 @@ void FreeLiteralsFrom(int first)
     s_lit.count = std::min(s_lit.count, first);
 }
 
-void FreeSymbolTable(YvSymbol *table, int count)
-{
-    if (!table)
-        return;
-    for (int i = 0; i < count; ++i) {
-        std::free(table[i].name);
-        YvFreeValue(&table[i].val);
-    }
-    std::free(table);
-}
-
-int CountFunctionMembers(const YvSymbol *table)
-{
-    int n = 0;
-    while (table && table[n].name)
-        ++n;
-    return n;
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- values
-
-extern "C" void YvFreeValue(YvValue *v)
-{
-    if (!(v->type & YVF_NULL)) {
-        switch (v->type & YVT_MASK) {
-        case YVT_MATRIX:
-            if (v->mat)
-                MatFreeBlock(v->mat);
-            break;
-        case YVT_STRING:
-        case YVT_IMPORT:
-            std::free(v->str);
-            break;
-        case YVT_ARRAY:
-            if (v->type & YVF_ADDRESS)
-                break;
-            if (v->arr) {
-                for (int i = 0; i < v->w1; ++i)
-                    YvFreeValue(&v->arr[i]);
-                std::free(v->arr);
-            }
-            break;
-        case YVT_FUNCTION:
-            std::free(v->sig);
-            break;
-        case YVT_CLASS:
-            FreeSymbolTable(v->members, v->w1);
-            FreeSymbolTable(v->functions, CountFunctionMembers(v->functions));
-            break;
-        default:
-            break;
-        }
-    }
-    std::memset(static_cast<void *>(v), 0, sizeof *v);
-}
 
 // ---------------------------------------------------------------- symbols
 
@@ -720,30 +663,4 @@ bool BuildObjectSymbolMap(std::vector<int> *map)
             (*map)[static_cast<size_t>(i)] = next++;
     }
     return true;
-}
-
-extern "C" int YvSearchAlongImports(char *dst, size_t dstSize, const char *name, const char *ext)
-{
-    if (FILE *f = YvFileOpenSearch(name, 1, 0, dst, dstSize, ext)) {
-        std::fclose(f);
-        return 1;
-    }
-    for (int i = 0; i < s_lit.count; ++i) {
-        const YvValue &v = Lit()[i];
-        if ((v.type & YVT_MASK) != YVT_IMPORT || !v.str)
-            continue;
-        const char *slash = std::strrchr(v.str, '/');
-        const char *back = std::strrchr(v.str, '\\');
-        if (back && (!slash || back > slash))
-            slash = back;
-        if (!slash)
-            continue;
-        std::string path(v.str, static_cast<size_t>(slash - v.str + 1));
-        path += name;
-        if (FILE *f = YvFileOpenSearch(path.c_str(), 1, 0, dst, dstSize, ext)) {
-            std::fclose(f);
-            return 1;
-        }
-    }
-    return 0;
 }

@@ -1,4 +1,5 @@
-// Value records: type names, freeing and deep copies. Nothing here raises an
+// Value records: type names, freeing (of compiled and of run-time values) and
+// deep copies. Nothing here raises an
 // error, so the compiler, the program image and the run time share it.
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,26 @@ void FreeView(YvValue *v)
     v->p2 = nullptr;
 }
 
+void FreeSymbolTable(YvSymbol *table, int count)
+{
+    if (!table)
+        return;
+    for (int i = 0; i < count; ++i) {
+        std::free(table[i].name);
+        YvFreeValue(&table[i].val);
+    }
+    std::free(table);
+}
+
 } // namespace
+
+int CountFunctionMembers(const YvSymbol *table)
+{
+    int n = 0;
+    while (table && table[n].name)
+        ++n;
+    return n;
+}
 
 bool IsArrayNotAddress(const YvValue *v) { return YvValType(v) == YVT_ARRAY && !(v->type & YVF_ADDRESS); }
 
@@ -227,3 +247,38 @@ void YvRunFreeByValue(YvValue *v)
 }
 
 extern "C" void YvFreeByValue(YvValue *value) { YvRunFreeByValue(value); }
+
+extern "C" void YvFreeValue(YvValue *v)
+{
+    if (!(v->type & YVF_NULL)) {
+        switch (v->type & YVT_MASK) {
+        case YVT_MATRIX:
+            if (v->mat)
+                MatFreeBlock(v->mat);
+            break;
+        case YVT_STRING:
+        case YVT_IMPORT:
+            std::free(v->str);
+            break;
+        case YVT_ARRAY:
+            if (v->type & YVF_ADDRESS)
+                break;
+            if (v->arr) {
+                for (int i = 0; i < v->w1; ++i)
+                    YvFreeValue(&v->arr[i]);
+                std::free(v->arr);
+            }
+            break;
+        case YVT_FUNCTION:
+            std::free(v->sig);
+            break;
+        case YVT_CLASS:
+            FreeSymbolTable(v->members, v->w1);
+            FreeSymbolTable(v->functions, CountFunctionMembers(v->functions));
+            break;
+        default:
+            break;
+        }
+    }
+    std::memset(static_cast<void *>(v), 0, sizeof *v);
+}

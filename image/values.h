@@ -22,4 +22,8 @@ void FreeIndexBlocks(YvValue *value);
 // false (record unchanged, nothing allocated) when memory runs out.
 bool DeepCopyValue(YvValue *value);
 
+// The members of a class's function table, which ends with a record without
+// a name.
+int CountFunctionMembers(const YvSymbol *table);
+
 #endif
