@@ -107,6 +107,17 @@ YV_EXPORT int YvValSizer(const YvValue *value);
 YV_EXPORT int YvValSizec(const YvValue *value);
 YV_EXPORT int YvValSizerc(const YvValue *value);
 
+/* ---- Objects and the run -------------------------------------------------- */
+
+/* The symbol of an object's class: its name is the class name, its value the
+ * class with the values of the static members. Null for other values. */
+YV_EXPORT YvSymbol *YvValGetClass(const YvValue *object);
+/* The symbol of the base class of a class symbol, null when it has none. */
+YV_EXPORT YvSymbol *YvClassGetBase(const YvSymbol *cls);
+/* 1 while a running program can unwind to its recovery point (a run-time
+ * error then ends the run, not the process), else 0. */
+YV_EXPORT int YvRunHasJumpMark(void);
+
 YV_EXTERN_C_END
 
 #endif

@@ -1,11 +1,14 @@
 // Accessors of the extension interface: reading and writing values without
-// knowing the record layout. Null records give 0 or are ignored (except the
-// size functions, which need a record).
+// knowing the record layout, the class of an object, and the run state.
+// Null records give 0 or are ignored (except the size functions, which need
+// a record).
 #include <cstdlib>
 #include <cstring>
 
+#include "yvcode.h"
 #include "yvext.h"
 
+#include "runtime/interpreter_internal.h"
 #include "runtime/values_internal.h"
 
 namespace {
@@ -225,5 +228,17 @@ int YvValSizerc(const YvValue *value)
         return 0;
     }
 }
+
+YvSymbol *YvValGetClass(const YvValue *object) { return object ? YvRunClassSymbol(object) : nullptr; }
+
+YvSymbol *YvClassGetBase(const YvSymbol *cls)
+{
+    if (!cls)
+        return nullptr;
+    int base = cls->val.w2;
+    return base >= 0 && base < YvGetSymTabCount() ? YvRunGlobal(base) : nullptr;
+}
+
+int YvRunHasJumpMark(void) { return s_fRunJumpMark != 0; }
 
 } // extern "C"

@@ -68,6 +68,17 @@ bool YvLibFindFunction(const char *name, YvLibFunction *fn, int *cArgs, const ch
     return true;
 }
 
+bool YvLibFunctionAt(int i, const char **sReg, int *cArgs)
+{
+    if (i < 0 || i >= s_cRegistry)
+        return false;
+    if (sReg)
+        *sReg = s_registry[i].sRegistration;
+    if (cArgs)
+        *cArgs = s_registry[i].cArgs;
+    return true;
+}
+
 void YvLibBindSymbol(YvSymbol *symbol, YvLibFunction fn, int cArgs, const char *sig)
 {
     YvValue *v = &symbol->val;

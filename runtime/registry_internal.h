@@ -10,6 +10,9 @@
 // The registered built-in of that name: its function, signed argument count
 // and registration text. False when none is registered.
 bool YvLibFindFunction(const char *name, YvLibFunction *fn, int *cArgs, const char **sReg);
+// Entry i of the registry in name order: its registration text and signed
+// argument count. False unless 0 <= i < IYvLibFunctionCount().
+bool YvLibFunctionAt(int i, const char **sReg, int *cArgs);
 // Makes a symbol a bound built-in (type 9, declared-only flag removed).
 void YvLibBindSymbol(YvSymbol *symbol, YvLibFunction fn, int cArgs, const char *sig);
 

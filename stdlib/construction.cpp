@@ -13,7 +13,7 @@
 #include "yvhost.h"
 #include "yvnan.h"
 
-#include "stdlib/std_builtins_internal.h"
+#include "stdlib/builtin_table.h"
 
 namespace {
 
@@ -179,16 +179,16 @@ int ThinStep(int n, int k) { return k == 1 ? 0 : (n - k) / (k - 1); }
 
 } // namespace
 
-void fnZeros(YvValue *rtn, YvValue *args, int count) { MakeFilled(rtn, args, count, 0.0); }
-void fnOnes(YvValue *rtn, YvValue *args, int count) { MakeFilled(rtn, args, count, 1.0); }
+static void fnZeros(YvValue *rtn, YvValue *args, int count) { MakeFilled(rtn, args, count, 0.0); }
+static void fnOnes(YvValue *rtn, YvValue *args, int count) { MakeFilled(rtn, args, count, 1.0); }
 
-void fnConstant(YvValue *rtn, YvValue *args, int count)
+static void fnConstant(YvValue *rtn, YvValue *args, int count)
 {
     double v = DoubleArg(args, 0);
     MakeFilled(rtn, args + 1, count - 1, v);
 }
 
-void fnUnit(YvValue *rtn, YvValue *args, int count)
+static void fnUnit(YvValue *rtn, YvValue *args, int count)
 {
     int r = IntArg(args, 0);
     int c = count >= 2 ? IntArg(args, 1) : r;
@@ -199,7 +199,7 @@ void fnUnit(YvValue *rtn, YvValue *args, int count)
     m.Give(rtn);
 }
 
-void fnRange(YvValue *rtn, YvValue *args, int count)
+static void fnRange(YvValue *rtn, YvValue *args, int count)
 {
     int n = std::min(count, 3);
     bool allInt = true;
@@ -240,7 +240,7 @@ void fnRange(YvValue *rtn, YvValue *args, int count)
     m.Give(rtn);
 }
 
-void fnFabs(YvValue *rtn, YvValue *args, int)
+static void fnFabs(YvValue *rtn, YvValue *args, int)
 {
     YvValue *x = &args[0];
     if (Is(x, YVT_INT)) {
@@ -260,7 +260,7 @@ void fnFabs(YvValue *rtn, YvValue *args, int)
     }
 }
 
-void fnDiag(YvValue *rtn, YvValue *args, int)
+static void fnDiag(YvValue *rtn, YvValue *args, int)
 {
     YvValue *x = &args[0];
     if (!Is(x, YVT_MATRIX)) {
@@ -286,7 +286,7 @@ void fnDiag(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-void fnToeplitz(YvValue *rtn, YvValue *args, int count)
+static void fnToeplitz(YvValue *rtn, YvValue *args, int count)
 {
     YvValue *v = &args[0];
     int length;
@@ -312,7 +312,7 @@ void fnToeplitz(YvValue *rtn, YvValue *args, int count)
     m.Give(rtn);
 }
 
-void fnDiagcat(YvValue *rtn, YvValue *args, int)
+static void fnDiagcat(YvValue *rtn, YvValue *args, int)
 {
     YvLibCheckType(YVT_MATRIX, args, 0, 1);
     const YvValue *a = &args[0], *b = &args[1];
@@ -330,7 +330,7 @@ void fnDiagcat(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-void fnDiagonalize(YvValue *rtn, YvValue *args, int)
+static void fnDiagonalize(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     const YvValue *x = &args[0];
@@ -341,7 +341,7 @@ void fnDiagonalize(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-void fnDiagonal(YvValue *rtn, YvValue *args, int count)
+static void fnDiagonal(YvValue *rtn, YvValue *args, int count)
 {
     Matrix(args, 0);
     const YvValue *x = &args[0];
@@ -392,7 +392,7 @@ void fnDiagonal(YvValue *rtn, YvValue *args, int count)
     m.Give(rtn);
 }
 
-void fnOuter(YvValue *rtn, YvValue *args, int count)
+static void fnOuter(YvValue *rtn, YvValue *args, int count)
 {
     YvLibCheckType(YVT_MATRIX, args, 0, 1);
     const YvValue *x = &args[0], *s = &args[1];
@@ -445,7 +445,7 @@ void fnOuter(YvValue *rtn, YvValue *args, int count)
     m.Give(rtn);
 }
 
-void fnSetdiagonal(YvValue *rtn, YvValue *args, int)
+static void fnSetdiagonal(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     Mat out = CopyOf(&args[0]);
@@ -453,12 +453,12 @@ void fnSetdiagonal(YvValue *rtn, YvValue *args, int)
     out.Give(rtn);
 }
 
-void fnSetupper(YvValue *rtn, YvValue *args, int count) { SetTriangle(rtn, args, count, true); }
-void fnSetlower(YvValue *rtn, YvValue *args, int count) { SetTriangle(rtn, args, count, false); }
-void fnUpper(YvValue *rtn, YvValue *args, int) { KeepTriangle(rtn, args, true); }
-void fnLower(YvValue *rtn, YvValue *args, int) { KeepTriangle(rtn, args, false); }
+static void fnSetupper(YvValue *rtn, YvValue *args, int count) { SetTriangle(rtn, args, count, true); }
+static void fnSetlower(YvValue *rtn, YvValue *args, int count) { SetTriangle(rtn, args, count, false); }
+static void fnUpper(YvValue *rtn, YvValue *args, int) { KeepTriangle(rtn, args, true); }
+static void fnLower(YvValue *rtn, YvValue *args, int) { KeepTriangle(rtn, args, false); }
 
-void fnSetbounds(YvValue *rtn, YvValue *args, int)
+static void fnSetbounds(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     double lo = DoubleArg(args, 1);
@@ -475,7 +475,7 @@ void fnSetbounds(YvValue *rtn, YvValue *args, int)
     out.Give(rtn);
 }
 
-void fnVec(YvValue *rtn, YvValue *args, int)
+static void fnVec(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     const YvValue *x = &args[0];
@@ -487,7 +487,7 @@ void fnVec(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-void fnVecr(YvValue *rtn, YvValue *args, int)
+static void fnVecr(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     const YvValue *x = &args[0];
@@ -499,7 +499,7 @@ void fnVecr(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-void fnVech(YvValue *rtn, YvValue *args, int)
+static void fnVech(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     const YvValue *x = &args[0];
@@ -515,7 +515,7 @@ void fnVech(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-void fnUnvech(YvValue *rtn, YvValue *args, int)
+static void fnUnvech(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     const YvValue *v = &args[0];
@@ -538,7 +538,7 @@ void fnUnvech(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-void fnShape(YvValue *rtn, YvValue *args, int)
+static void fnShape(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     int r2 = IntArg(args, 1), c2 = IntArg(args, 2);
@@ -555,7 +555,7 @@ void fnShape(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-void fnReshape(YvValue *rtn, YvValue *args, int)
+static void fnReshape(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     int r2 = IntArg(args, 1), c2 = IntArg(args, 2);
@@ -576,7 +576,7 @@ void fnReshape(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-void fnThinr(YvValue *rtn, YvValue *args, int)
+static void fnThinr(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     int n = IntArg(args, 1);
@@ -594,7 +594,7 @@ void fnThinr(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-void fnThinc(YvValue *rtn, YvValue *args, int)
+static void fnThinc(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     int n = IntArg(args, 1);
@@ -612,7 +612,7 @@ void fnThinc(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-void fnAggregatec(YvValue *rtn, YvValue *args, int)
+static void fnAggregatec(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     int n = std::max(IntArg(args, 1), 1);
@@ -630,7 +630,7 @@ void fnAggregatec(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-void fnAggregater(YvValue *rtn, YvValue *args, int)
+static void fnAggregater(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     int n = std::max(IntArg(args, 1), 1);
@@ -647,3 +647,38 @@ void fnAggregater(YvValue *rtn, YvValue *args, int)
             m(i, j / n) += x->mat[i][j];
     m.Give(rtn);
 }
+
+// The built-ins of this file, one per line.
+// clang-format off
+static const BuiltinEntry kEntries[] = {
+    {"cc$aggregatec", fnAggregatec, 0},
+    {"cc$aggregater", fnAggregater, 0},
+    {"cc$constant", fnConstant, 1},
+    {"c$diag", fnDiag, 0},
+    {"cc$diagcat", fnDiagcat, 0},
+    {"c$diagonal", fnDiagonal, 1},
+    {"c$diagonalize", fnDiagonalize, 0},
+    {"c$fabs", fnFabs, 0},
+    {"c$lower", fnLower, 0},
+    {"c$ones", fnOnes, 1},
+    {"cc$outer", fnOuter, 1},
+    {"cc$range", fnRange, 1},
+    {"ccc$reshape", fnReshape, 0},
+    {"ccc$setbounds", fnSetbounds, 0},
+    {"cc$setdiagonal", fnSetdiagonal, 0},
+    {"cc$setlower", fnSetlower, 1},
+    {"cc$setupper", fnSetupper, 1},
+    {"ccc$shape", fnShape, 0},
+    {"cc$thinc", fnThinc, 0},
+    {"cc$thinr", fnThinr, 0},
+    {"c$toeplitz", fnToeplitz, 1},
+    {"c$unit", fnUnit, 1},
+    {"c$unvech", fnUnvech, 0},
+    {"c$upper", fnUpper, 0},
+    {"c$vec", fnVec, 0},
+    {"c$vech", fnVech, 0},
+    {"c$vecr", fnVecr, 0},
+    {"c$zeros", fnZeros, 1},
+};
+// clang-format on
+const BuiltinTable kConstructionBuiltins = kEntries;

@@ -11,8 +11,7 @@
 #include "yvhost.h"
 #include "yvruntime.h"
 
-#include "runtime/interpreter_internal.h"
-#include "stdlib/std_builtins_internal.h"
+#include "stdlib/builtin_table.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ int IntArg(YvValue *args, int i)
 // recovery point. Without one the process ends with the code.
 [[noreturn]] void EndRun(int code)
 {
-    if (!s_fRunJumpMark)
+    if (!YvRunHasJumpMark())
         std::exit(code);
     YvRunErrorMessage(nullptr);
 }
@@ -62,23 +61,23 @@ std::string FileNamePart(const char *name, int mode)
 
 } // namespace
 
-void fnExit(YvValue *, YvValue *args, int)
+static void fnExit(YvValue *, YvValue *args, int)
 {
     int code = IntArg(args, 0);
     YvSetUserExitCode(code);
     EndRun(code);
 }
 
-void fnYvversion(YvValue *rtn, YvValue *, int) { YvValSetInt(rtn, kYvVersion); }
+static void fnYvversion(YvValue *rtn, YvValue *, int) { YvValSetInt(rtn, kYvVersion); }
 
-void fnYvfilename(YvValue *rtn, YvValue *args, int)
+static void fnYvfilename(YvValue *rtn, YvValue *args, int)
 {
     int mode = IntArg(args, 0);
     const char *name = YvRunGetFileName();
     YvValSetString(rtn, name && *name ? FileNamePart(name, mode).c_str() : "");
 }
 
-void fnYvwarning(YvValue *rtn, YvValue *args, int)
+static void fnYvwarning(YvValue *rtn, YvValue *args, int)
 {
     int old = YvRunGetWarning();
     if (YvValType(&args[0]) == YVT_STRING && !(args[0].type & YVF_NULL))
@@ -88,7 +87,7 @@ void fnYvwarning(YvValue *rtn, YvValue *args, int)
     YvValSetInt(rtn, old);
 }
 
-void fnYvrunerror(YvValue *, YvValue *args, int count)
+static void fnYvrunerror(YvValue *, YvValue *args, int count)
 {
     const char *message = StringArg(args, 0);
     int mode = count >= 2 ? IntArg(args, 1) : 0;
@@ -102,15 +101,15 @@ void fnYvrunerror(YvValue *, YvValue *args, int count)
     EndRun(0);
 }
 
-void fnSystemcall(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, ISystemCallA(StringArg(args, 0))); }
+static void fnSystemcall(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, ISystemCallA(StringArg(args, 0))); }
 
-void fnGetenv(YvValue *rtn, YvValue *args, int)
+static void fnGetenv(YvValue *rtn, YvValue *args, int)
 {
     const char *value = SGetEnvA(StringArg(args, 0));
     YvValSetString(rtn, value ? value : "");
 }
 
-void fnVaArglist(YvValue *rtn, YvValue *, int)
+static void fnVaArglist(YvValue *rtn, YvValue *, int)
 {
     const YvValue *fn = YvRunActiveFunc();
     int fixed = fn && fn->w1 < 0 ? -fn->w1 : -1;
@@ -133,3 +132,18 @@ void fnVaArglist(YvValue *rtn, YvValue *, int)
     YvFreeByValue(rtn);
     *rtn = out;
 }
+
+// The built-ins of this file, one per line.
+// clang-format off
+static const BuiltinEntry kEntries[] = {
+    {"c$exit", fnExit, 0},
+    {"c$getenv", fnGetenv, 0},
+    {"c$systemcall", fnSystemcall, 0},
+    {"$va_arglist", fnVaArglist, 0},
+    {"c$yvfilename", fnYvfilename, 1},
+    {"c$yvrunerror", fnYvrunerror, 1},
+    {"$yvversion", fnYvversion, 0},
+    {"c$yvwarning", fnYvwarning, 0},
+};
+// clang-format on
+const BuiltinTable kControlBuiltins = kEntries;

@@ -63,8 +63,6 @@ int YvPrintBufferSlack(void);
 // Frees the buffer and restores the size 2048 (for tests).
 void YvPrintBufferReset(void);
 
-void fnSprintbuffer(YvValue *result, YvValue *args, int count);
-
 // ---- Print settings and format classes ---------------------------------------
 
 enum FmtClass {
@@ -156,13 +154,5 @@ int yvprintVal(PrintSink *sink, const YvValue *value, const PrintOptions &option
 // Parses the print options among the arguments and prints every value; the
 // result of the printer for the last value.
 int yvprint(PrintSink *sink, YvValue *result, YvValue *args, int count);
-
-void fnPrint(YvValue *result, YvValue *args, int count);
-void fnPrintln(YvValue *result, YvValue *args, int count);
-void fnEprint(YvValue *result, YvValue *args, int count);
-void fnFprint(YvValue *result, YvValue *args, int count);
-void fnFprintln(YvValue *result, YvValue *args, int count);
-void fnSprint(YvValue *result, YvValue *args, int count);
-void fnFormat(YvValue *result, YvValue *args, int count);
 
 #endif

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "stdlib/builtin_table.h"
 #include "stdlib/print_internal.h"
 #include "yvext.h"
 #include "yvhost.h"
@@ -237,7 +238,7 @@ FILE *fileCheckRead(YvValue *file, int wantBinary)
     return fileCheck(file, kFileRead, wantBinary, "File not opened in binary mode", "File not open for reading");
 }
 
-void fnSprintbuffer(YvValue *result, YvValue *args, int count)
+static void fnSprintbuffer(YvValue *result, YvValue *args, int count)
 {
     (void)result;
     (void)count;
@@ -259,3 +260,11 @@ void YvStdClosePrintBuffer(void)
 }
 
 } // extern "C"
+
+// The built-ins of this file, one per line.
+// clang-format off
+static const BuiltinEntry kEntries[] = {
+    {"c$sprintbuffer", fnSprintbuffer, 0},
+};
+// clang-format on
+const BuiltinTable kPrintBufferBuiltins = kEntries;

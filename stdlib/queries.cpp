@@ -5,12 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "yvcode.h"
 #include "yvext.h"
 #include "yvkernels.h"
 #include "yvnan.h"
 
-#include "runtime/interpreter_internal.h"
+#include "stdlib/builtin_table.h"
 #include "stdlib/std_builtins_internal.h"
 
 namespace {
@@ -114,13 +113,13 @@ void StringCase(YvValue *rtn, YvValue *args, int (*map)(int))
 double DGetFuzziness() { return s_dFuzziness; }
 void YvStdResetSettings() { s_dFuzziness = kFuzzinessAtStart; }
 
-double dTruncf(double x)
+static double dTruncf(double x)
 {
     double scaled = x * (1 + s_dFuzziness);
     return x < 0 ? std::ceil(scaled) : std::floor(scaled);
 }
 
-int doIsfeq(YvValue *args, double e)
+static int doIsfeq(YvValue *args, double e)
 {
     YvValue *a = &args[0], *b = &args[1];
     if (!Comparable(a))
@@ -157,27 +156,27 @@ int doIsfeq(YvValue *args, double e)
     return 1;
 }
 
-void fnRows(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValRows(args)); }
-void fnColumns(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValColumns(args)); }
-void fnSizer(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValSizer(args)); }
-void fnSizec(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValSizec(args)); }
-void fnSizerc(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValSizerc(args)); }
+static void fnRows(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValRows(args)); }
+static void fnColumns(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValColumns(args)); }
+static void fnSizer(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValSizer(args)); }
+static void fnSizec(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValSizec(args)); }
+static void fnSizerc(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValSizerc(args)); }
 
-void fnIsint(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_INT); }
-void fnIsdouble(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_DOUBLE); }
-void fnIsmatrix(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_MATRIX); }
-void fnIsstring(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_STRING); }
-void fnIsarray(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_ARRAY); }
-void fnIsfile(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_FILE); }
-void fnIsfunction(YvValue *rtn, YvValue *args, int)
+static void fnIsint(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_INT); }
+static void fnIsdouble(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_DOUBLE); }
+static void fnIsmatrix(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_MATRIX); }
+static void fnIsstring(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_STRING); }
+static void fnIsarray(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_ARRAY); }
+static void fnIsfile(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_FILE); }
+static void fnIsfunction(YvValue *rtn, YvValue *args, int)
 {
     int t = YvValType(args);
     SetBool(rtn, t == YVT_FUNCTION || t == YVT_LIBFUNCTION);
 }
-void fnIsaddress(YvValue *rtn, YvValue *args, int) { SetBool(rtn, (args->type & YVF_ADDRESS) != 0); }
-void fnIsstatic(YvValue *rtn, YvValue *args, int) { SetBool(rtn, (args->type & YVF_STATIC) != 0); }
+static void fnIsaddress(YvValue *rtn, YvValue *args, int) { SetBool(rtn, (args->type & YVF_ADDRESS) != 0); }
+static void fnIsstatic(YvValue *rtn, YvValue *args, int) { SetBool(rtn, (args->type & YVF_STATIC) != 0); }
 
-void fnAny(YvValue *rtn, YvValue *args, int)
+static void fnAny(YvValue *rtn, YvValue *args, int)
 {
     if (Is(args, YVT_INT)) {
         SetBool(rtn, args->w1 != 0);
@@ -187,35 +186,35 @@ void fnAny(YvValue *rtn, YvValue *args, int)
     SetBool(rtn, AnyElement(args, [](double x) { return x != 0; }));
 }
 
-void fnIsnan(YvValue *rtn, YvValue *args, int)
+static void fnIsnan(YvValue *rtn, YvValue *args, int)
 {
     SetBool(rtn, AnyElement(args, [](double x) { return FIsNaN(x) != 0; }));
 }
 
-void fnIsmissing(YvValue *rtn, YvValue *args, int)
+static void fnIsmissing(YvValue *rtn, YvValue *args, int)
 {
     SetBool(rtn, AnyElement(args, [](double x) { return FIsInfOrNaN(x) != 0; }));
 }
 
-void fnIsdotnan(YvValue *rtn, YvValue *args, int)
+static void fnIsdotnan(YvValue *rtn, YvValue *args, int)
 {
     DotTest(rtn, args, [](double x) { return FIsNaN(x) != 0; });
 }
 
-void fnIsdotinf(YvValue *rtn, YvValue *args, int)
+static void fnIsdotinf(YvValue *rtn, YvValue *args, int)
 {
     DotTest(rtn, args, [](double x) { return FIsInf(x) != 0; });
 }
 
-void fnIsdotmissing(YvValue *rtn, YvValue *args, int)
+static void fnIsdotmissing(YvValue *rtn, YvValue *args, int)
 {
     DotTest(rtn, args, [](double x) { return FIsInfOrNaN(x) != 0; });
 }
 
-void fnIsfeq(YvValue *rtn, YvValue *args, int) { SetBool(rtn, doIsfeq(args, s_dFuzziness)); }
-void fnIseq(YvValue *rtn, YvValue *args, int) { SetBool(rtn, doIsfeq(args, 0)); }
+static void fnIsfeq(YvValue *rtn, YvValue *args, int) { SetBool(rtn, doIsfeq(args, s_dFuzziness)); }
+static void fnIseq(YvValue *rtn, YvValue *args, int) { SetBool(rtn, doIsfeq(args, 0)); }
 
-void fnIsdotfeq(YvValue *rtn, YvValue *args, int)
+static void fnIsdotfeq(YvValue *rtn, YvValue *args, int)
 {
     YvValue *a = &args[0], *b = &args[1];
     if (!Is(a, YVT_MATRIX) && !Is(b, YVT_MATRIX)) {
@@ -242,7 +241,7 @@ void fnIsdotfeq(YvValue *rtn, YvValue *args, int)
     *rtn = out;
 }
 
-void fnFuzziness(YvValue *rtn, YvValue *args, int)
+static void fnFuzziness(YvValue *rtn, YvValue *args, int)
 {
     YvLibCheckType(YVT_DOUBLE, args, 0, 0);
     if (args[0].d > 0)
@@ -250,7 +249,7 @@ void fnFuzziness(YvValue *rtn, YvValue *args, int)
     YvValSetDouble(rtn, s_dFuzziness);
 }
 
-void fnInverteps(YvValue *rtn, YvValue *args, int)
+static void fnInverteps(YvValue *rtn, YvValue *args, int)
 {
     YvLibCheckType(YVT_DOUBLE, args, 0, 0);
     if (args[0].d != 0)
@@ -258,19 +257,19 @@ void fnInverteps(YvValue *rtn, YvValue *args, int)
     YvValSetDouble(rtn, DGetInvertEps());
 }
 
-void fnStrlwr(YvValue *rtn, YvValue *args, int)
+static void fnStrlwr(YvValue *rtn, YvValue *args, int)
 {
     StringCase(rtn, args, [](int c) { return std::tolower(c); });
 }
 
-void fnStrupr(YvValue *rtn, YvValue *args, int)
+static void fnStrupr(YvValue *rtn, YvValue *args, int)
 {
     StringCase(rtn, args, [](int c) { return std::toupper(c); });
 }
 
-void fnTruncf(YvValue *rtn, YvValue *args, int) { YvFnDouble(rtn, args, dTruncf); }
+static void fnTruncf(YvValue *rtn, YvValue *args, int) { YvFnDouble(rtn, args, dTruncf); }
 
-void fnIsclass(YvValue *rtn, YvValue *args, int count)
+static void fnIsclass(YvValue *rtn, YvValue *args, int count)
 {
     if (count == 1) {
         SetBool(rtn, YvValType(args) == YVT_CLASS);
@@ -287,14 +286,50 @@ void fnIsclass(YvValue *rtn, YvValue *args, int count)
         return;
     }
     // The object's class, then its base classes through the global symbols.
-    const YvSymbol *cls = YvRunClassSymbol(&args[0]);
+    const YvSymbol *cls = YvValGetClass(&args[0]);
     for (int depth = 0; cls && depth < kMaxClassDepth; ++depth) {
         if (cls->name && std::strcmp(cls->name, name) == 0) {
             SetBool(rtn, true);
             return;
         }
-        int base = cls->val.w2;
-        cls = base >= 0 && base < YvGetSymTabCount() ? YvRunGlobal(base) : nullptr;
+        cls = YvClassGetBase(cls);
     }
     SetBool(rtn, false);
 }
+
+// The built-ins of this file, one per line.
+// clang-format off
+static const BuiltinEntry kEntries[] = {
+    {"c$any", fnAny, 0},
+    {"c$columns", fnColumns, 0},
+    {"c$fuzziness", fnFuzziness, 0},
+    {"c$inverteps", fnInverteps, 0},
+    {"c$isaddress", fnIsaddress, 0},
+    {"c$isarray", fnIsarray, 0},
+    {"c$isclass", fnIsclass, 1},
+    {"cc$isdotfeq", fnIsdotfeq, 0},
+    {"c$isdotinf", fnIsdotinf, 0},
+    {"c$isdotmissing", fnIsdotmissing, 0},
+    {"c$isdotnan", fnIsdotnan, 0},
+    {"c$isdouble", fnIsdouble, 0},
+    {"cc$iseq", fnIseq, 0},
+    {"cc$isfeq", fnIsfeq, 0},
+    {"c$isfile", fnIsfile, 0},
+    {"c$isfunction", fnIsfunction, 0},
+    {"c$isint", fnIsint, 0},
+    {"c$ismatrix", fnIsmatrix, 0},
+    {"c$ismissing", fnIsmissing, 0},
+    {"c$isnan", fnIsnan, 0},
+    {"c$isstatic", fnIsstatic, 0},
+    {"c$isstring", fnIsstring, 0},
+    {"c$rows", fnRows, 0},
+    {"c$sizec", fnSizec, 0},
+    {"c$sizeof", fnRows, 0},
+    {"c$sizer", fnSizer, 0},
+    {"c$sizerc", fnSizerc, 0},
+    {"c$strlwr", fnStrlwr, 0},
+    {"c$strupr", fnStrupr, 0},
+    {"c$truncf", fnTruncf, 0},
+};
+// clang-format on
+const BuiltinTable kQueryBuiltins = kEntries;

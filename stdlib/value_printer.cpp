@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/intmath.h"
-#include "runtime/interpreter_internal.h"
+#include "stdlib/builtin_table.h"
 #include "stdlib/print_internal.h"
 #include "yvext.h"
 #include "yvhost.h"
@@ -324,7 +324,7 @@ int printObject(PrintSink *sink, const YvValue *v, const PrintOptions &o, int st
         putText(sink, "{...}");
         return 0;
     }
-    const YvSymbol *cls = YvRunClassSymbol(v);
+    const YvSymbol *cls = YvValGetClass(v);
     if (reread)
         yvprintf(sink, "::%s\n{\n", cls && cls->name ? cls->name : "??");
     else
@@ -501,7 +501,7 @@ void setInt(YvValue *result, int i) { YvValSetInt(result, i); }
 
 } // namespace
 
-void fnPrint(YvValue *result, YvValue *args, int count)
+static void fnPrint(YvValue *result, YvValue *args, int count)
 {
     PrintSink sink;
     if (!yvsetbuffer_stdout(&sink))
@@ -512,7 +512,7 @@ void fnPrint(YvValue *result, YvValue *args, int count)
     setInt(result, count);
 }
 
-void fnPrintln(YvValue *result, YvValue *args, int count)
+static void fnPrintln(YvValue *result, YvValue *args, int count)
 {
     PrintSink sink;
     if (!yvsetbuffer_stdout(&sink))
@@ -525,7 +525,7 @@ void fnPrintln(YvValue *result, YvValue *args, int count)
     setInt(result, count);
 }
 
-void fnEprint(YvValue *result, YvValue *args, int count)
+static void fnEprint(YvValue *result, YvValue *args, int count)
 {
     PrintSink sink;
     yvsetbuffer_stderr(&sink);
@@ -535,7 +535,7 @@ void fnEprint(YvValue *result, YvValue *args, int count)
     setInt(result, count);
 }
 
-void fnFprint(YvValue *result, YvValue *args, int count)
+static void fnFprint(YvValue *result, YvValue *args, int count)
 {
     FILE *stream = fileCheckWrite(&args[0], 0);
     PrintSink sink;
@@ -544,7 +544,7 @@ void fnFprint(YvValue *result, YvValue *args, int count)
     setInt(result, count - 1);
 }
 
-void fnFprintln(YvValue *result, YvValue *args, int count)
+static void fnFprintln(YvValue *result, YvValue *args, int count)
 {
     FILE *stream = fileCheckWrite(&args[0], 0);
     PrintSink sink;
@@ -555,7 +555,7 @@ void fnFprintln(YvValue *result, YvValue *args, int count)
     setInt(result, count - 1);
 }
 
-void fnSprint(YvValue *result, YvValue *args, int count)
+static void fnSprint(YvValue *result, YvValue *args, int count)
 {
     fCreatePrintBuffer();
     PrintSink sink;
@@ -571,7 +571,7 @@ void fnSprint(YvValue *result, YvValue *args, int count)
         std::memcpy(result->str, sink.start, static_cast<size_t>(length));
 }
 
-void fnFormat(YvValue *result, YvValue *args, int count)
+static void fnFormat(YvValue *result, YvValue *args, int count)
 {
     (void)result;
     (void)count;
@@ -588,3 +588,17 @@ void fnFormat(YvValue *result, YvValue *args, int count)
     YvLibCheckType(YVT_INT, args, 0, 0);
     YvPrintSetLineLength(args[0].w1);
 }
+
+// The built-ins of this file, one per line.
+// clang-format off
+static const BuiltinEntry kEntries[] = {
+    {"c$eprint", fnEprint, 1},
+    {"c$format", fnFormat, 0},
+    {"cc$fprint", fnFprint, 1},
+    {"cc$fprintln", fnFprintln, 1},
+    {"c$print", fnPrint, 1},
+    {"c$println", fnPrintln, 1},
+    {"c$sprint", fnSprint, 1},
+};
+// clang-format on
+const BuiltinTable kPrintBuiltins = kEntries;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host_capture.h"
+#include "registered_builtin.h"
 #include "runtime/interpreter_internal.h"
 #include "yvext.h"
 
@@ -18,6 +19,7 @@
 // names with other ownership.
 namespace yvbuiltins {
 
+using yvtest::Builtin;
 using yvtest::FatalExit;
 using yvtest::HostCapture;
 

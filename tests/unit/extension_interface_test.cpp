@@ -1,5 +1,6 @@
 // The interface built-ins are written against: argument checks with their
-// messages, constructors, element-wise vectorisers and accessors.
+// messages, constructors, element-wise vectorisers, accessors, the class of
+// an object and the run state.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "builtin_values.h"
+#include "yvcode.h"
 #include "yvext.h"
 #include "yvnan.h"
 
@@ -321,6 +323,39 @@ TEST(Accessors, Sizes)
         EXPECT_EQ(YvValSizerc(v), e.sizerc) << k;
     }
     a[5] = IntVal(0); // the file record's dimensions live on this stack frame
+}
+
+TEST(Accessors, ClassAndBaseClassOfAnObject)
+{
+    YvOpenCode();
+    int base = YvGetSymTabCount();
+    YvSymbol *b = YvSymAppendGlobal("Base", YVT_CLASS | YVF_GLOBAL);
+    b->val.w2 = -1;
+    YvSymbol *d = YvSymAppendGlobal("Derived", YVT_CLASS | YVF_GLOBAL);
+    d->val.w2 = base;
+    YvValue object{};
+    object.type = YVT_CLASS;
+    object.w3 = base + 1;
+    EXPECT_EQ(YvValGetClass(&object), d);
+    EXPECT_EQ(YvClassGetBase(d), b);
+    EXPECT_EQ(YvClassGetBase(b), nullptr);
+    EXPECT_EQ(YvClassGetBase(nullptr), nullptr);
+    YvValue notObject = IntVal(base + 1);
+    EXPECT_EQ(YvValGetClass(&notObject), nullptr);
+    EXPECT_EQ(YvValGetClass(nullptr), nullptr);
+    object.w3 = YvGetSymTabCount();
+    EXPECT_EQ(YvValGetClass(&object), nullptr) << "a class index past the symbols";
+    YvCloseCode();
+}
+
+TEST(RunState, JumpMarkOnlyWhileARunCanUnwind)
+{
+    int saved = s_fRunJumpMark;
+    s_fRunJumpMark = 0;
+    EXPECT_EQ(YvRunHasJumpMark(), 0);
+    s_fRunJumpMark = 1;
+    EXPECT_EQ(YvRunHasJumpMark(), 1);
+    s_fRunJumpMark = saved;
 }
 
 TEST(ExtensionHeader, CompilesAsC)

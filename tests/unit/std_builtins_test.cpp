@@ -1,5 +1,6 @@
-// Built-ins of the standard package called in their calling form with
-// hand-made arguments: queries, construction and reshaping, control.
+// Built-ins of the standard package, looked up in the registry and called in
+// their calling form with hand-made arguments: queries, construction and
+// reshaping, control.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,11 +58,11 @@ TEST_F(StdBuiltins, SizeQueries)
     for (Case &c : cases) {
         Args one{c.v};
         one[0].type &= ~YVF_OWNED; // shares a's content
-        EXPECT_EQ(IntOf(fnRows, one), c.rows);
-        EXPECT_EQ(IntOf(fnColumns, one), c.columns);
-        EXPECT_EQ(IntOf(fnSizer, one), c.sizer);
-        EXPECT_EQ(IntOf(fnSizec, one), c.sizec);
-        EXPECT_EQ(IntOf(fnSizerc, one), c.sizerc);
+        EXPECT_EQ(IntOf(Builtin("rows"), one), c.rows);
+        EXPECT_EQ(IntOf(Builtin("columns"), one), c.columns);
+        EXPECT_EQ(IntOf(Builtin("sizer"), one), c.sizer);
+        EXPECT_EQ(IntOf(Builtin("sizec"), one), c.sizec);
+        EXPECT_EQ(IntOf(Builtin("sizerc"), one), c.sizerc);
     }
 }
 
@@ -78,11 +79,11 @@ TEST_F(StdBuiltins, TypeAndFlagTests)
         YvLibFunction fn;
         std::vector<int> expected;
     } cases[] = {
-        {fnIsint, {1, 0, 0, 0, 0, 1, 0}},    {fnIsdouble, {0, 1, 0, 0, 0, 0, 0}},
-        {fnIsmatrix, {0, 0, 1, 0, 0, 0, 0}}, {fnIsstring, {0, 0, 0, 1, 0, 0, 0}},
-        {fnIsarray, {0, 0, 0, 0, 1, 0, 0}},  {fnIsaddress, {0, 0, 0, 0, 1, 0, 0}},
-        {fnIsstatic, {0, 0, 0, 0, 0, 1, 0}}, {fnIsfunction, {0, 0, 0, 0, 0, 0, 1}},
-        {fnIsfile, {0, 0, 0, 0, 0, 0, 0}},   {fnIsclass, {0, 0, 0, 0, 0, 0, 0}},
+        {Builtin("isint"), {1, 0, 0, 0, 0, 1, 0}},    {Builtin("isdouble"), {0, 1, 0, 0, 0, 0, 0}},
+        {Builtin("ismatrix"), {0, 0, 1, 0, 0, 0, 0}}, {Builtin("isstring"), {0, 0, 0, 1, 0, 0, 0}},
+        {Builtin("isarray"), {0, 0, 0, 0, 1, 0, 0}},  {Builtin("isaddress"), {0, 0, 0, 0, 1, 0, 0}},
+        {Builtin("isstatic"), {0, 0, 0, 0, 0, 1, 0}}, {Builtin("isfunction"), {0, 0, 0, 0, 0, 0, 1}},
+        {Builtin("isfile"), {0, 0, 0, 0, 0, 0, 0}},   {Builtin("isclass"), {0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case &c : cases)
         for (int k = 0; k < a.count(); ++k) {
@@ -98,17 +99,17 @@ TEST_F(StdBuiltins, ContentTests)
     Args empty{EmptyMatVal(0, 0)};
     Args inf{MatVal({{1, -Inf}})};
     Args nanDouble{DoubleVal(NaN)};
-    EXPECT_EQ(IntOf(fnAny, zeroNaN), 1);
-    EXPECT_EQ(IntOf(fnAny, empty), 0);
-    EXPECT_EQ(IntOf(fnAny, nanDouble), 1);
-    EXPECT_EQ(IntOf(fnIsnan, zeroNaN), 1);
-    EXPECT_EQ(IntOf(fnIsnan, inf), 0);
-    EXPECT_EQ(IntOf(fnIsmissing, inf), 1);
+    EXPECT_EQ(IntOf(Builtin("any"), zeroNaN), 1);
+    EXPECT_EQ(IntOf(Builtin("any"), empty), 0);
+    EXPECT_EQ(IntOf(Builtin("any"), nanDouble), 1);
+    EXPECT_EQ(IntOf(Builtin("isnan"), zeroNaN), 1);
+    EXPECT_EQ(IntOf(Builtin("isnan"), inf), 0);
+    EXPECT_EQ(IntOf(Builtin("ismissing"), inf), 1);
 
-    EXPECT_EQ(MatrixOf(fnIsdotnan, zeroNaN), (Rows{{0, 1}, {0, 0}}));
-    EXPECT_EQ(MatrixOf(fnIsdotinf, inf), (Rows{{0, 1}}));
-    EXPECT_EQ(MatrixOf(fnIsdotmissing, inf), (Rows{{0, 1}}));
-    EXPECT_EQ(IntOf(fnIsdotnan, nanDouble), 1);
+    EXPECT_EQ(MatrixOf(Builtin("isdotnan"), zeroNaN), (Rows{{0, 1}, {0, 0}}));
+    EXPECT_EQ(MatrixOf(Builtin("isdotinf"), inf), (Rows{{0, 1}}));
+    EXPECT_EQ(MatrixOf(Builtin("isdotmissing"), inf), (Rows{{0, 1}}));
+    EXPECT_EQ(IntOf(Builtin("isdotnan"), nanDouble), 1);
 }
 
 TEST_F(StdBuiltins, FuzzyAndExactEquality)
@@ -125,8 +126,8 @@ TEST_F(StdBuiltins, FuzzyAndExactEquality)
     };
     for (Case &c : cases) {
         Args a{c.a, c.b};
-        EXPECT_EQ(IntOf(fnIsfeq, a), c.feq) << &c - cases;
-        EXPECT_EQ(IntOf(fnIseq, a), c.eq) << &c - cases;
+        EXPECT_EQ(IntOf(Builtin("isfeq"), a), c.feq) << &c - cases;
+        EXPECT_EQ(IntOf(Builtin("iseq"), a), c.eq) << &c - cases;
     }
 }
 
@@ -144,7 +145,7 @@ TEST_F(StdBuiltins, EqualityArgumentErrors)
     };
     for (Case &c : cases) {
         Args a{c.a, c.b};
-        RaisedError e = ExpectRunError("isfeq", [&] { fnIsfeq(&r, &a, 2); });
+        RaisedError e = ExpectRunError("isfeq", [&] { Builtin("isfeq")(&r, &a, 2); });
         EXPECT_EQ(e.message, c.message);
     }
 }
@@ -152,29 +153,29 @@ TEST_F(StdBuiltins, EqualityArgumentErrors)
 TEST_F(StdBuiltins, DotFeq)
 {
     Args a{MatVal({{1, 2}, {3, NaN}}), IntVal(2)};
-    EXPECT_EQ(MatrixOf(fnIsdotfeq, a), (Rows{{0, 1}, {0, 0}}));
+    EXPECT_EQ(MatrixOf(Builtin("isdotfeq"), a), (Rows{{0, 1}, {0, 0}}));
     Args b{DoubleVal(2), DoubleVal(2)};
-    EXPECT_EQ(IntOf(fnIsdotfeq, b), 1);
+    EXPECT_EQ(IntOf(Builtin("isdotfeq"), b), 1);
 }
 
 TEST_F(StdBuiltins, ToleranceSettings)
 {
     Result r;
     Args zero{DoubleVal(0)};
-    fnFuzziness(&r, &zero, 1);
+    Builtin("fuzziness")(&r, &zero, 1);
     EXPECT_EQ(r.v.d, 1e-13);
     Args big{DoubleVal(0.5)};
-    fnFuzziness(&r, &big, 1);
+    Builtin("fuzziness")(&r, &big, 1);
     EXPECT_EQ(r.v.d, 0.5);
     Args near{IntVal(1), DoubleVal(1.4)};
-    EXPECT_EQ(IntOf(fnIsfeq, near), 1);
+    EXPECT_EQ(IntOf(Builtin("isfeq"), near), 1);
 
     double saved = DGetInvertEps();
     Args keep{IntVal(0)};
-    fnInverteps(&r, &keep, 1);
+    Builtin("inverteps")(&r, &keep, 1);
     EXPECT_EQ(r.v.d, saved);
     Args set{DoubleVal(1e-10)};
-    fnInverteps(&r, &set, 1);
+    Builtin("inverteps")(&r, &set, 1);
     EXPECT_EQ(r.v.d, 1e-10);
     SetInvertEps(saved);
 }
@@ -182,22 +183,27 @@ TEST_F(StdBuiltins, ToleranceSettings)
 TEST_F(StdBuiltins, FuzzyTruncation)
 {
     for (auto [x, expected] :
-         {std::pair{2.9999999999999, 3.0}, {-2.9999999999999, -3.0}, {-3.0, -3.0}, {2.5, 2.0}, {-2.5, -2.0}})
-        EXPECT_EQ(dTruncf(x), expected) << x;
+         {std::pair{2.9999999999999, 3.0}, {-2.9999999999999, -3.0}, {-3.0, -3.0}, {2.5, 2.0}, {-2.5, -2.0}}) {
+        Args a{DoubleVal(x)};
+        Result r;
+        Builtin("truncf")(&r, &a, 1);
+        EXPECT_EQ(r.v.type, static_cast<uint32_t>(YVT_DOUBLE)) << x;
+        EXPECT_EQ(r.v.d, expected) << x;
+    }
     Args a{MatVal({{2.9999999999999996, -3}})};
-    EXPECT_EQ(MatrixOf(fnTruncf, a), (Rows{{3, -3}}));
+    EXPECT_EQ(MatrixOf(Builtin("truncf"), a), (Rows{{3, -3}}));
 }
 
 TEST_F(StdBuiltins, CaseConversion)
 {
     Args a{StrVal("aB\xe9z")};
     Result r;
-    fnStrupr(&r, &a, 1);
+    Builtin("strupr")(&r, &a, 1);
     EXPECT_STREQ(r.v.str, "AB\xe9Z");
-    fnStrlwr(&r, &a, 1);
+    Builtin("strlwr")(&r, &a, 1);
     EXPECT_STREQ(r.v.str, "ab\xe9z");
     Args empty{StrVal("")};
-    fnStrlwr(&r, &empty, 1);
+    Builtin("strlwr")(&r, &empty, 1);
     EXPECT_EQ(r.v.type, 0x804u);
     EXPECT_EQ(r.v.str, nullptr);
 }
@@ -205,21 +211,21 @@ TEST_F(StdBuiltins, CaseConversion)
 TEST_F(StdBuiltins, FilledMatrices)
 {
     Args three{IntVal(3)};
-    EXPECT_EQ(MatrixOf(fnZeros, three), (Rows{{0}}));
+    EXPECT_EQ(MatrixOf(Builtin("zeros"), three), (Rows{{0}}));
     Args shaped{EmptyMatVal(2, 5)};
     Result r;
-    fnOnes(&r, &shaped, 1);
+    Builtin("ones")(&r, &shaped, 1);
     EXPECT_EQ(r.v.w1, 2);
     EXPECT_EQ(r.v.w2, 5);
     EXPECT_EQ(r.v.mat[1][4], 1.0);
     Args rc{IntVal(1), DoubleVal(2)};
-    EXPECT_EQ(MatrixOf(fnOnes, rc), (Rows{{1, 1}}));
+    EXPECT_EQ(MatrixOf(Builtin("ones"), rc), (Rows{{1, 1}}));
     Args c{DoubleVal(7), IntVal(2), IntVal(1)};
-    EXPECT_EQ(MatrixOf(fnConstant, c), (Rows{{7}, {7}}));
+    EXPECT_EQ(MatrixOf(Builtin("constant"), c), (Rows{{7}, {7}}));
     Args u{IntVal(2), IntVal(3)};
-    EXPECT_EQ(MatrixOf(fnUnit, u), (Rows{{1, 0, 0}, {0, 1, 0}}));
+    EXPECT_EQ(MatrixOf(Builtin("unit"), u), (Rows{{1, 0, 0}, {0, 1, 0}}));
     Args negative{IntVal(-1), IntVal(2)};
-    EXPECT_EQ(ExpectRunError("zeros", [&] { fnZeros(&r, &negative, 2); }).code, 39);
+    EXPECT_EQ(ExpectRunError("zeros", [&] { Builtin("zeros")(&r, &negative, 2); }).code, 39);
 }
 
 TEST_F(StdBuiltins, Ranges)
@@ -245,7 +251,7 @@ TEST_F(StdBuiltins, Ranges)
         Args a{};
         a.v = c.args;
         Result r;
-        fnRange(&r, &a, a.count());
+        Builtin("range")(&r, &a, a.count());
         ASSERT_EQ(YvValType(&r.v), YVT_MATRIX);
         size_t n = r.v.w1 ? static_cast<size_t>(r.v.w2) : 0;
         ASSERT_EQ(n, c.count) << &c - cases;
@@ -259,76 +265,76 @@ TEST_F(StdBuiltins, Ranges)
 TEST_F(StdBuiltins, AbsoluteValue)
 {
     Args m{MatVal({{-1, 2}, {-0.0, -Inf}})};
-    Rows abs = MatrixOf(fnFabs, m);
+    Rows abs = MatrixOf(Builtin("fabs"), m);
     EXPECT_EQ(abs, (Rows{{1, 2}, {0, Inf}}));
     Args i{IntVal(-4)};
-    EXPECT_EQ(IntOf(fnFabs, i), 4);
+    EXPECT_EQ(IntOf(Builtin("fabs"), i), 4);
     Args s{StrVal("x")};
     Result r;
-    EXPECT_EQ(ExpectRunError("fabs", [&] { fnFabs(&r, &s, 1); }).code, 11);
+    EXPECT_EQ(ExpectRunError("fabs", [&] { Builtin("fabs")(&r, &s, 1); }).code, 11);
 }
 
 TEST_F(StdBuiltins, DiagonalMatrices)
 {
     Args v{MatVal({{1}, {2}})};
-    EXPECT_EQ(MatrixOf(fnDiag, v), (Rows{{1, 0}, {0, 2}}));
+    EXPECT_EQ(MatrixOf(Builtin("diag"), v), (Rows{{1, 0}, {0, 2}}));
     Args s{IntVal(4)};
-    EXPECT_EQ(MatrixOf(fnDiag, s), (Rows{{4}}));
+    EXPECT_EQ(MatrixOf(Builtin("diag"), s), (Rows{{4}}));
     Args sq{MatVal({{1, 2}, {3, 4}})};
     Result r;
-    RaisedError e = ExpectRunError("diag", [&] { fnDiag(&r, &sq, 1); });
+    RaisedError e = ExpectRunError("diag", [&] { Builtin("diag")(&r, &sq, 1); });
     EXPECT_EQ(e.message, "diag(): expected row or column vector");
     EXPECT_EQ(e.code, 37);
 
     Args t{MatVal({{1, 2, 3}}), IntVal(4)};
-    EXPECT_EQ(MatrixOf(fnToeplitz, t), (Rows{{1, 2, 3, 0}, {2, 1, 2, 3}, {3, 2, 1, 2}, {0, 3, 2, 1}}));
-    RaisedError te = ExpectRunError("toeplitz", [&] { fnToeplitz(&r, &sq, 1); });
+    EXPECT_EQ(MatrixOf(Builtin("toeplitz"), t), (Rows{{1, 2, 3, 0}, {2, 1, 2, 3}, {3, 2, 1, 2}, {0, 3, 2, 1}}));
+    RaisedError te = ExpectRunError("toeplitz", [&] { Builtin("toeplitz")(&r, &sq, 1); });
     EXPECT_EQ(te.message, "toeplitz(): expected row or column vector");
 
     Args cat{MatVal({{1}}), MatVal({{2, 3}})};
-    EXPECT_EQ(MatrixOf(fnDiagcat, cat), (Rows{{1, 0, 0}, {0, 2, 3}}));
-    EXPECT_EQ(MatrixOf(fnDiagonalize, sq), (Rows{{1, 0}, {0, 4}}));
-    EXPECT_EQ(MatrixOf(fnDiagonal, sq), (Rows{{1, 4}}));
+    EXPECT_EQ(MatrixOf(Builtin("diagcat"), cat), (Rows{{1, 0, 0}, {0, 2, 3}}));
+    EXPECT_EQ(MatrixOf(Builtin("diagonalize"), sq), (Rows{{1, 0}, {0, 4}}));
+    EXPECT_EQ(MatrixOf(Builtin("diagonal"), sq), (Rows{{1, 4}}));
 }
 
 TEST_F(StdBuiltins, BandExtraction)
 {
     // 3 x 3 with element (i, j) = 10 i + j.
     Args a{MatVal({{0, 1, 2}, {10, 11, 12}, {20, 21, 22}}), IntVal(1), IntVal(-1)};
-    EXPECT_EQ(MatrixOf(fnDiagonal, a), (Rows{{0, 1, 12}, {0, 11, 22}, {10, 21, 0}}));
+    EXPECT_EQ(MatrixOf(Builtin("diagonal"), a), (Rows{{0, 1, 12}, {0, 11, 22}, {10, 21, 0}}));
     Args below{MatVal({{0, 1, 2}, {10, 11, 12}, {20, 21, 22}}), IntVal(-2)};
-    EXPECT_EQ(MatrixOf(fnDiagonal, below), (Rows{{0, 11, 22}, {10, 21, 0}, {20, 0, 0}}));
+    EXPECT_EQ(MatrixOf(Builtin("diagonal"), below), (Rows{{0, 11, 22}, {10, 21, 0}, {20, 0, 0}}));
     // Wide: 2 x 4 gives u + r - 1 columns.
     Args wide{MatVal({{0, 1, 2, 3}, {10, 11, 12, 13}}), IntVal(1)};
-    EXPECT_EQ(MatrixOf(fnDiagonal, wide), (Rows{{0, 1, 12}, {0, 11, 0}}));
+    EXPECT_EQ(MatrixOf(Builtin("diagonal"), wide), (Rows{{0, 1, 12}, {0, 11, 0}}));
 }
 
 TEST_F(StdBuiltins, OuterProducts)
 {
     Args plain{MatVal({{1, 2}, {3, 4}}), EmptyMatVal(0, 0)};
-    EXPECT_EQ(MatrixOf(fnOuter, plain), (Rows{{5, 11}, {11, 25}}));
+    EXPECT_EQ(MatrixOf(Builtin("outer"), plain), (Rows{{5, 11}, {11, 25}}));
     Args weighted{MatVal({{1, 2}, {3, 4}}), MatVal({{2, 0}, {0, 1}}), IntVal('d')};
-    EXPECT_EQ(MatrixOf(fnOuter, weighted), (Rows{{6, 34}}));
+    EXPECT_EQ(MatrixOf(Builtin("outer"), weighted), (Rows{{6, 34}}));
     Args sum{MatVal({{1, 2}, {3, 4}}), EmptyMatVal(0, 0), IntVal('O')};
-    EXPECT_EQ(MatrixOf(fnOuter, sum), (Rows{{10, 14}, {14, 20}}));
+    EXPECT_EQ(MatrixOf(Builtin("outer"), sum), (Rows{{10, 14}, {14, 20}}));
 }
 
 TEST_F(StdBuiltins, TrianglesDiagonalsAndBounds)
 {
     auto m = [] { return MatVal({{1, 2, 3}, {4, 5, 6}}); };
     Args d{m(), MatVal({{7, 8}})};
-    EXPECT_EQ(MatrixOf(fnSetdiagonal, d), (Rows{{7, 2, 3}, {4, 8, 6}}));
+    EXPECT_EQ(MatrixOf(Builtin("setdiagonal"), d), (Rows{{7, 2, 3}, {4, 8, 6}}));
     Args full{m(), MatVal({{9, 9, 9}, {9, 0, 9}})};
-    EXPECT_EQ(MatrixOf(fnSetdiagonal, full), (Rows{{9, 2, 3}, {4, 0, 6}}));
+    EXPECT_EQ(MatrixOf(Builtin("setdiagonal"), full), (Rows{{9, 2, 3}, {4, 0, 6}}));
     Args up{m(), DoubleVal(0), IntVal(-1)};
-    EXPECT_EQ(MatrixOf(fnSetupper, up), (Rows{{-1, 0, 0}, {4, -1, 0}}));
+    EXPECT_EQ(MatrixOf(Builtin("setupper"), up), (Rows{{-1, 0, 0}, {4, -1, 0}}));
     Args low{m(), MatVal({{0, 0, 0}, {-4, 0, 0}})};
-    EXPECT_EQ(MatrixOf(fnSetlower, low), (Rows{{1, 2, 3}, {-4, 5, 6}}));
+    EXPECT_EQ(MatrixOf(Builtin("setlower"), low), (Rows{{1, 2, 3}, {-4, 5, 6}}));
     Args one{m()};
-    EXPECT_EQ(MatrixOf(fnUpper, one), (Rows{{1, 2, 3}, {0, 5, 6}}));
-    EXPECT_EQ(MatrixOf(fnLower, one), (Rows{{1, 0, 0}, {4, 5, 0}}));
+    EXPECT_EQ(MatrixOf(Builtin("upper"), one), (Rows{{1, 2, 3}, {0, 5, 6}}));
+    EXPECT_EQ(MatrixOf(Builtin("lower"), one), (Rows{{1, 0, 0}, {4, 5, 0}}));
     Args b{MatVal({{NaN, -5, 5, 0.5}}), IntVal(0), DoubleVal(1)};
-    Rows bounded = MatrixOf(fnSetbounds, b);
+    Rows bounded = MatrixOf(Builtin("setbounds"), b);
     EXPECT_TRUE(std::isnan(bounded[0][0]));
     EXPECT_EQ(bounded[0][1], 0.0);
     EXPECT_EQ(bounded[0][2], 1.0);
@@ -338,13 +344,13 @@ TEST_F(StdBuiltins, TrianglesDiagonalsAndBounds)
 TEST_F(StdBuiltins, Vectorising)
 {
     Args m{MatVal({{1, 2}, {3, 4}, {5, 6}})};
-    EXPECT_EQ(MatrixOf(fnVec, m), (Rows{{1}, {3}, {5}, {2}, {4}, {6}}));
-    EXPECT_EQ(MatrixOf(fnVecr, m), (Rows{{1}, {2}, {3}, {4}, {5}, {6}}));
-    EXPECT_EQ(MatrixOf(fnVech, m), (Rows{{1}, {3}, {5}, {4}, {6}}));
+    EXPECT_EQ(MatrixOf(Builtin("vec"), m), (Rows{{1}, {3}, {5}, {2}, {4}, {6}}));
+    EXPECT_EQ(MatrixOf(Builtin("vecr"), m), (Rows{{1}, {2}, {3}, {4}, {5}, {6}}));
+    EXPECT_EQ(MatrixOf(Builtin("vech"), m), (Rows{{1}, {3}, {5}, {4}, {6}}));
     Args v{MatVal({{1, 2, 3}})};
-    EXPECT_EQ(MatrixOf(fnUnvech, v), (Rows{{1, 2}, {2, 3}}));
+    EXPECT_EQ(MatrixOf(Builtin("unvech"), v), (Rows{{1, 2}, {2, 3}}));
     Args odd{MatVal({{1, 2}})};
-    Rows partial = MatrixOf(fnUnvech, odd);
+    Rows partial = MatrixOf(Builtin("unvech"), odd);
     ASSERT_EQ(partial.size(), 2u);
     EXPECT_EQ(partial[1][0], 2.0);
     EXPECT_TRUE(std::isnan(partial[1][1])) << "no source element for the last place";
@@ -353,52 +359,52 @@ TEST_F(StdBuiltins, Vectorising)
 TEST_F(StdBuiltins, Reshaping)
 {
     Args sh{MatVal({{1, 2}, {3, 4}}), IntVal(3), IntVal(2)};
-    EXPECT_EQ(MatrixOf(fnShape, sh), (Rows{{1, 4}, {3, 0}, {2, 0}}));
+    EXPECT_EQ(MatrixOf(Builtin("shape"), sh), (Rows{{1, 4}, {3, 0}, {2, 0}}));
     Args re{MatVal({{1, 2}}), IntVal(2), IntVal(2)};
-    EXPECT_EQ(MatrixOf(fnReshape, re), (Rows{{1, 2}, {1, 2}}));
+    EXPECT_EQ(MatrixOf(Builtin("reshape"), re), (Rows{{1, 2}, {1, 2}}));
     Args bad{MatVal({{1, 2}}), IntVal(0), IntVal(2)};
-    EXPECT_EQ(IntOf(fnReshape, bad), 0);
+    EXPECT_EQ(IntOf(Builtin("reshape"), bad), 0);
 
     Result r;
     Args tall{EmptyMatVal(10, 1), IntVal(4)};
     for (int i = 0; i < 10; ++i)
         tall[0].mat[i][0] = i;
-    EXPECT_EQ(MatrixOf(fnThinr, tall), (Rows{{0}, {3}, {6}, {9}}));
+    EXPECT_EQ(MatrixOf(Builtin("thinr"), tall), (Rows{{0}, {3}, {6}, {9}}));
     Args wide{MatVal({{0, 1, 2, 3, 4}}), IntVal(1)};
-    EXPECT_EQ(MatrixOf(fnThinc, wide), (Rows{{0}}));
+    EXPECT_EQ(MatrixOf(Builtin("thinc"), wide), (Rows{{0}}));
 
     Args agg{MatVal({{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}}), IntVal(2)};
-    EXPECT_EQ(MatrixOf(fnAggregatec, agg), (Rows{{3, 30}, {7, 70}, {5, 50}}));
+    EXPECT_EQ(MatrixOf(Builtin("aggregatec"), agg), (Rows{{3, 30}, {7, 70}, {5, 50}}));
     Args aggr{MatVal({{1, 2, 3}}), IntVal(0)};
-    EXPECT_EQ(MatrixOf(fnAggregater, aggr), (Rows{{1, 2, 3}}));
+    EXPECT_EQ(MatrixOf(Builtin("aggregater"), aggr), (Rows{{1, 2, 3}}));
     Args none{EmptyMatVal(0, 0), IntVal(2)};
-    EXPECT_EQ(IntOf(fnAggregatec, none), 0);
+    EXPECT_EQ(IntOf(Builtin("aggregatec"), none), 0);
 }
 
 TEST_F(StdBuiltins, EnvironmentAndVersion)
 {
     Args none{IntVal(0)};
-    EXPECT_EQ(IntOf(fnYvversion, none), 410);
+    EXPECT_EQ(IntOf(Builtin("yvversion"), none), 410);
     Args unset{StrVal("YV_TEST_SURELY_UNSET_VARIABLE")};
     Result r;
-    fnGetenv(&r, &unset, 1);
+    Builtin("getenv")(&r, &unset, 1);
     EXPECT_EQ(YvValType(&r.v), YVT_STRING);
     EXPECT_EQ(r.v.w1, 0);
     setenv("YV_TEST_VARIABLE", "value", 1);
     Args set{StrVal("YV_TEST_VARIABLE")};
-    fnGetenv(&r, &set, 1);
+    Builtin("getenv")(&r, &set, 1);
     EXPECT_STREQ(r.v.str, "value");
     unsetenv("YV_TEST_VARIABLE");
     Args cmd{StrVal("exit 3")};
-    EXPECT_NE(IntOf(fnSystemcall, cmd), 0);
+    EXPECT_NE(IntOf(Builtin("systemcall"), cmd), 0);
 }
 
 TEST_F(StdBuiltins, WarningFlags)
 {
     int before = YvRunGetWarning();
     Args off{IntVal(0)};
-    EXPECT_EQ(IntOf(fnYvwarning, off), before);
-    EXPECT_EQ(IntOf(fnYvwarning, off), 0);
+    EXPECT_EQ(IntOf(Builtin("yvwarning"), off), before);
+    EXPECT_EQ(IntOf(Builtin("yvwarning"), off), 0);
     YvRunSetWarning(before);
 }
 
@@ -418,10 +424,10 @@ TEST_F(StdBuiltins, IsclassFollowsBaseClasses)
     object.w3 = base + 1;
     for (auto [name, expected] : {std::pair{"Derived", 1}, {"Base", 1}, {"Other", 0}}) {
         Args a{object, StrVal(name)};
-        EXPECT_EQ(IntOf(fnIsclass, a), expected) << name;
+        EXPECT_EQ(IntOf(Builtin("isclass"), a), expected) << name;
     }
     Args notString{object, IntVal(1), IntVal(2)};
-    EXPECT_EQ(IntOf(fnIsclass, notString), 0) << "three arguments";
+    EXPECT_EQ(IntOf(Builtin("isclass"), notString), 0) << "three arguments";
     YvCloseCode();
 }
 
@@ -434,7 +440,7 @@ TEST_F(StdBuiltins, RunErrorUnwindsAfterItsMessage)
     YvSetPrintlevel(-1);
     Args a{StrVal("stopped here"), IntVal(2)};
     Result r;
-    EXPECT_THROW(fnYvrunerror(&r, &a, 2), YvRunUnwind);
+    EXPECT_THROW(Builtin("yvrunerror")(&r, &a, 2), YvRunUnwind);
     s_fRunJumpMark = savedMark;
     EXPECT_EQ(YvGetPrintlevel(), 1);
     ASSERT_EQ(capture.runMessages.size(), 1u) << "mode 2 prints neither position nor trace";
@@ -447,7 +453,7 @@ TEST_F(StdBuiltins, ExitWithoutRecoveryPointEndsTheProcess)
 {
     Args a{IntVal(7)};
     Result r;
-    EXPECT_EXIT(fnExit(&r, &a, 1), ::testing::ExitedWithCode(7), "");
+    EXPECT_EXIT(Builtin("exit")(&r, &a, 1), ::testing::ExitedWithCode(7), "");
 }
 
 TEST_F(StdBuiltins, PartsOfTheRunningFileName)
@@ -462,14 +468,14 @@ TEST_F(StdBuiltins, PartsOfTheRunningFileName)
     for (const Case &c : cases) {
         Args a{IntVal(c.mode)};
         Result r;
-        fnYvfilename(&r, &a, 1);
+        Builtin("yvfilename")(&r, &a, 1);
         ASSERT_EQ(YvValType(&r.v), YVT_STRING);
         EXPECT_EQ(std::string(r.v.str ? r.v.str : ""), c.part) << c.mode;
     }
     s_iFileNameLit = -1;
     Args whole{IntVal(0)};
     Result r;
-    fnYvfilename(&r, &whole, 1);
+    Builtin("yvfilename")(&r, &whole, 1);
     EXPECT_EQ(r.v.w1, 0) << "no file name known";
     s_iFileNameLit = saved;
     YvFreeLiteralValues();

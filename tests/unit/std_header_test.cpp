@@ -1,4 +1,4 @@
-// include/yvstd.h declares exactly what the package registrars register.
+// The generated yvstd.h declares exactly what the package registrars register.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,8 +8,8 @@
 
 #include "runtime/registry_internal.h"
 #include "yvext.h"
+#include "yvmain.h"
 #include "yvruntime.h"
-#include "yvstdsvc.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct Declaration {
 // that is neither a declaration nor part of the frame.
 std::vector<Declaration> ReadHeader()
 {
-    std::ifstream in(YV_TEST_DATA_DIR "/../../include/yvstd.h");
+    std::ifstream in(YV_TEST_BINARY_DIR "/include/yvstd.h");
     EXPECT_TRUE(in.good());
     const std::regex decl(R"(extern ([A-Za-z_][A-Za-z0-9_:]*)\((.*)\);)");
     std::vector<Declaration> out;
@@ -61,13 +61,6 @@ std::vector<Declaration> ReadHeader()
     return out;
 }
 
-// Every package whose built-ins the header declares.
-void RegisterPackages()
-{
-    YvAddLibStd();
-    YvAddLibStdIO();
-}
-
 } // namespace
 
 TEST(StdHeader, DeclaresExactlyTheRegistry)
@@ -77,8 +70,9 @@ TEST(StdHeader, DeclaresExactlyTheRegistry)
     for (size_t i = 1; i < declared.size(); ++i)
         EXPECT_LT(declared[i - 1].name, declared[i].name) << "sorted, each name once";
 
+    // Start-up registers the packages, as for the program that wrote the header.
     YvLibFreeFunctions();
-    RegisterPackages();
+    YvMainInit();
     EXPECT_EQ(IYvLibFunctionCount(), static_cast<int>(declared.size()));
     for (const Declaration &d : declared) {
         int cArgs = 0;

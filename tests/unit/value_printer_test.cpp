@@ -6,6 +6,7 @@
 
 #include "host_capture.h"
 #include "print_test_util.h"
+#include "registered_builtin.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/registry_internal.h"
 #include "stdlib/print_internal.h"
@@ -22,6 +23,7 @@ using printtest::IntVal;
 using printtest::StrVal;
 using printtest::TestMatrix;
 using printtest::TextSink;
+using yvtest::Builtin;
 
 namespace {
 
@@ -307,7 +309,7 @@ protected:
     static std::string Sprint(std::vector<YvValue> args)
     {
         YvValue result = IntVal(0);
-        fnSprint(&result, args.data(), static_cast<int>(args.size()));
+        Builtin("sprint")(&result, args.data(), static_cast<int>(args.size()));
         EXPECT_EQ(result.type, YVT_STRING | YVF_OWNED);
         std::string text = result.str ? std::string(result.str, static_cast<size_t>(result.w1)) : "";
         YvFreeByValue(&result);
@@ -339,7 +341,7 @@ TEST_F(PrintBuiltinTest, SprintReturnsTheTextAndFailsAtTheCapacity)
 
     std::vector<YvValue> size = {IntVal(4)};
     YvValue result = IntVal(0);
-    fnSprintbuffer(&result, size.data(), 1);
+    Builtin("sprintbuffer")(&result, size.data(), 1);
     EXPECT_EQ(YvPrintBufferSize(), 4);
     EXPECT_EQ(Sprint({StrVal("abc")}), "abc");
     EXPECT_EQ(RunError([] { Sprint({StrVal("ab"), StrVal("cd")}); }), "sprint(): string buffer length exceeded");
@@ -355,10 +357,10 @@ TEST_F(PrintBuiltinTest, FormatChangesTheDefaults)
     TestMatrix row(1, 7, {1, 2, 3, 4, 5, 6, 7});
     std::vector<YvValue> values = {DoubleVal(1.5), IntVal(7), row.Value()};
     for (YvValue arg : {StrVal("%8.3f"), StrVal("%4d"), StrVal("abc"), IntVal(30)}) {
-        fnFormat(&result, &arg, 1);
+        Builtin("format")(&result, &arg, 1);
         EXPECT_EQ(result.w1, 0);
     }
-    fnPrint(&result, values.data(), 3);
+    Builtin("print")(&result, values.data(), 3);
     EXPECT_EQ(host.Output(), "   1.500   7\n   1.000   2.000   3.000\n   4.000   5.000   6.000\n   7.000\n");
 }
 
@@ -371,16 +373,16 @@ TEST_F(PrintBuiltinTest, FprintWritesToFilesOpenForWriting)
     YvValue array = ArrayVal(items);
     YvValue result = IntVal(0);
     std::vector<YvValue> a = {FileVal(f, 0x2), IntVal(1), StrVal("a")};
-    fnFprint(&result, a.data(), 3);
+    Builtin("fprint")(&result, a.data(), 3);
     EXPECT_EQ(result.w1, 2);
     std::vector<YvValue> b = {FileVal(f, 0x2), array};
-    fnFprintln(&result, b.data(), 2);
+    Builtin("fprintln")(&result, b.data(), 2);
     std::vector<YvValue> c = {FileVal(f, 0x2), m.Value()};
-    fnFprintln(&result, c.data(), 2);
+    Builtin("fprintln")(&result, c.data(), 2);
     EXPECT_EQ(Contents(f), "1a\n[0] = 5\n\n\n       2.0000\n");
 
     std::vector<YvValue> readOnly = {FileVal(f, 0x1), IntVal(1)};
-    EXPECT_EQ(RunError([&] { fnFprint(&result, readOnly.data(), 2); }), "File not open for writing");
+    EXPECT_EQ(RunError([&] { Builtin("fprint")(&result, readOnly.data(), 2); }), "File not open for writing");
     std::fclose(f);
 }
 
@@ -391,21 +393,20 @@ TEST_F(PrintBuiltinTest, RegistrarAddsThePrintBuiltins)
     YvAddLibGaussStdIO();
     struct Case {
         const char *name;
-        YvLibFunction fn;
         int cArgs;
         const char *registration;
     } cases[] = {
-        {"eprint", fnEprint, -1, "c$eprint"},  {"format", fnFormat, 1, "c$format"},
-        {"fprint", fnFprint, -2, "cc$fprint"}, {"fprintln", fnFprintln, -2, "cc$fprintln"},
-        {"print", fnPrint, -1, "c$print"},     {"println", fnPrintln, -1, "c$println"},
-        {"sprint", fnSprint, -1, "c$sprint"},  {"sprintbuffer", fnSprintbuffer, 1, "c$sprintbuffer"},
+        {"eprint", -1, "c$eprint"},  {"format", 1, "c$format"},
+        {"fprint", -2, "cc$fprint"}, {"fprintln", -2, "cc$fprintln"},
+        {"print", -1, "c$print"},    {"println", -1, "c$println"},
+        {"sprint", -1, "c$sprint"},  {"sprintbuffer", 1, "c$sprintbuffer"},
     };
     for (const Case &c : cases) {
         YvLibFunction fn = nullptr;
         int cArgs = 0;
         const char *registration = nullptr;
         ASSERT_TRUE(YvLibFindFunction(c.name, &fn, &cArgs, &registration)) << c.name;
-        EXPECT_EQ(fn, c.fn) << c.name;
+        EXPECT_NE(fn, nullptr) << c.name;
         EXPECT_EQ(cArgs, c.cArgs) << c.name;
         EXPECT_STREQ(registration, c.registration);
     }
@@ -418,24 +419,24 @@ TEST_F(PrintBuiltinTest, PrintAndPrintlnThroughTheHostPipe)
     TestMatrix m(1, 1, {2});
     std::vector<YvValue> args = {IntVal(1), StrVal("a\n")};
     YvValue result = IntVal(0);
-    fnPrint(&result, args.data(), 2);
+    Builtin("print")(&result, args.data(), 2);
     EXPECT_EQ(host.output, "1a\n"); // handed on by the flush, nothing left in the pipe
     EXPECT_EQ(YvValType(&result), YVT_INT);
     EXPECT_EQ(result.w1, 2);
     EXPECT_EQ(YvDidNewline(), 1);
 
     std::vector<YvValue> two = {StrVal("x"), IntVal(5)};
-    fnPrint(&result, two.data(), 2);
+    Builtin("print")(&result, two.data(), 2);
     EXPECT_EQ(YvDidNewline(), 0);
-    fnPrintln(&result, two.data(), 2);
+    Builtin("println")(&result, two.data(), 2);
     EXPECT_EQ(YvDidNewline(), 1);
     std::vector<YvValue> mat = {m.Value()};
-    fnPrintln(&result, mat.data(), 1);
+    Builtin("println")(&result, mat.data(), 1);
     EXPECT_EQ(host.Output(), "1a\nx5x5\n\n       2.0000\n");
 
     // Text another writer left in the pipe comes out first.
     YvPrintf("%s", "[");
-    fnPrint(&result, two.data(), 2);
+    Builtin("print")(&result, two.data(), 2);
     EXPECT_EQ(host.output.substr(host.output.size() - 3), "[x5");
 }
 
@@ -446,7 +447,7 @@ TEST_F(PrintBuiltinTest, SilencedOutputAndTheLogFile)
     YvSetDidNewline(7);
     std::vector<YvValue> args = {StrVal("hidden\n")};
     YvValue result = IntVal(0);
-    fnPrint(&result, args.data(), 1);
+    Builtin("print")(&result, args.data(), 1);
     EXPECT_EQ(result.w1, 0);
     EXPECT_EQ(YvDidNewline(), 7);
     EXPECT_EQ(YvStdPrintVal(&args[0], 0), 0);
@@ -454,7 +455,7 @@ TEST_F(PrintBuiltinTest, SilencedOutputAndTheLogFile)
     FILE *log = std::tmpfile();
     ASSERT_NE(log, nullptr);
     YvPrintSetLogFile(log);
-    fnPrintln(&result, args.data(), 1);
+    Builtin("println")(&result, args.data(), 1);
     EXPECT_EQ(result.w1, 1);
     YvPrintSetLogFile(nullptr);
     std::rewind(log);
@@ -470,7 +471,7 @@ TEST_F(PrintBuiltinTest, EprintIgnoresThePrintLevelAndStdPrintValEndsLines)
     yvtest::HostCapture host;
     std::vector<YvValue> args = {StrVal("err")};
     YvValue result = IntVal(0);
-    fnEprint(&result, args.data(), 1);
+    Builtin("eprint")(&result, args.data(), 1);
     EXPECT_EQ(result.w1, 1);
     TestMatrix m(1, 1, {3});
     YvValue mv = m.Value();

@@ -1,0 +1,39 @@
+// The table of built-ins that each file of built-ins ends with, the helper
+// that registers one, and the tables that the package registrars walk.
+#ifndef YV_STDLIB_BUILTIN_TABLE_H
+#define YV_STDLIB_BUILTIN_TABLE_H
+
+#include <span>
+
+#include "yvruntime.h"
+#include "yvvalue.h"
+
+// One built-in as the registry takes it.
+struct BuiltinEntry {
+    const char *registration; // one "c" per fixed argument, "$", the name
+    YvLibFunction fn;
+    int moreAllowed; // 1 when more than the fixed arguments may be passed
+};
+
+using BuiltinTable = std::span<const BuiltinEntry>;
+
+// Registers every entry of a table; an entry of a name registered before
+// replaces it.
+inline void YvRegisterBuiltins(BuiltinTable table)
+{
+    for (const BuiltinEntry &e : table)
+        FYvLibAddFunction(e.registration, e.fn, e.moreAllowed);
+}
+
+// ---- The tables of the files, by package --------------------------------
+
+// Standard package.
+extern const BuiltinTable kConstructionBuiltins; // construction.cpp
+extern const BuiltinTable kControlBuiltins;      // control_builtins.cpp
+extern const BuiltinTable kQueryBuiltins;        // queries.cpp
+
+// Standard input and output package.
+extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp
+extern const BuiltinTable kPrintBufferBuiltins; // print_sink.cpp
+
+#endif

@@ -1,0 +1,58 @@
+// Writes the standard header yvstd.h from the registry: one declaration per
+// built-in that start-up registers. Usage: make_std_header OUTPUT
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "runtime/registry_internal.h"
+#include "yvmain.h"
+#include "yvruntime.h"
+
+namespace {
+
+const char kOpening[] = "/* Declarations of the built-in functions that the library registers.\n"
+                        " * One declaration per line, sorted by name, each parameter const.\n"
+                        " * Generated from the registry when the library is built: do not edit. */\n"
+                        "#ifndef YVSTD_H\n"
+                        "#define YVSTD_H\n";
+
+// "extern name(const a1, ..., const ak[, ...]);" for a registration text
+// and its signed argument count (-k when more arguments are allowed).
+std::string Declaration(const char *registration, int cArgs)
+{
+    int k = std::abs(cArgs);
+    std::string line = "extern " + std::string(registration + k + 1) + "(";
+    for (int i = 1; i <= k; ++i)
+        line += (i > 1 ? ", const a" : "const a") + std::to_string(i);
+    if (cArgs < 0)
+        line += k ? ", ..." : "...";
+    return line + ");\n";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_std_header OUTPUT\n");
+        return 2;
+    }
+    YvMainInit();
+    std::string text = kOpening;
+    const char *registration = nullptr;
+    int cArgs = 0;
+    for (int i = 0; YvLibFunctionAt(i, &registration, &cArgs); ++i)
+        text += Declaration(registration, cArgs);
+    text += "#endif\n";
+    YvLibFreeFunctions();
+
+    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "make_std_header: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
