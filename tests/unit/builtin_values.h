@@ -13,62 +13,18 @@
 #include "host_capture.h"
 #include "registered_builtin.h"
 #include "runtime/interpreter_internal.h"
+#include "test_values.h"
 #include "yvext.h"
 
-// Kept apart from yvtest: other test helpers there have values of the same
-// names with other ownership.
 namespace yvbuiltins {
 
 using yvtest::Builtin;
+using yvtest::Dbl;
 using yvtest::FatalExit;
 using yvtest::HostCapture;
-
-inline YvValue IntVal(int i)
-{
-    YvValue v{};
-    v.type = YVT_INT;
-    v.w1 = i;
-    return v;
-}
-
-inline YvValue DoubleVal(double d)
-{
-    YvValue v{};
-    v.type = YVT_DOUBLE;
-    v.d = d;
-    return v;
-}
-
-// An owned matrix of the rows given (all of one length).
-inline YvValue MatVal(std::initializer_list<std::initializer_list<double>> rows)
-{
-    YvValue v{};
-    int r = static_cast<int>(rows.size());
-    int c = r ? static_cast<int>(rows.begin()->size()) : 0;
-    YvLibValMatMalloc(&v, r, c);
-    int i = 0;
-    for (const auto &row : rows) {
-        int j = 0;
-        for (double x : row)
-            v.mat[i][j++] = x;
-        ++i;
-    }
-    return v;
-}
-
-inline YvValue EmptyMatVal(int r, int c)
-{
-    YvValue v{};
-    YvLibValMatMalloc(&v, r, c);
-    return v;
-}
-
-inline YvValue StrVal(const char *s)
-{
-    YvValue v{};
-    YvValSetString(&v, s);
-    return v;
-}
+using yvtest::Int;
+using yvtest::Mat;
+using yvtest::Str;
 
 // Argument records that free what they own at the end of the test.
 struct Args {

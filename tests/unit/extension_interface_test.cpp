@@ -29,7 +29,7 @@ double Twice(double x) { return 2 * x; }
 
 TEST(ArgumentChecks, CastInPlaceOrRaiseTypeError)
 {
-    Args a{IntVal(3), MatVal({{1, 2}, {3, 4}})};
+    Args a{Int(3), Mat({{1, 2}, {3, 4}})};
     YvLibCheckType(YVT_DOUBLE, &a, 0, 0);
     EXPECT_EQ(YvValType(&a[0]), YVT_DOUBLE);
     EXPECT_EQ(a[0].d, 3.0);
@@ -51,7 +51,7 @@ TEST(ArgumentChecks, NullValueFailsEveryType)
 
 TEST(ArgumentChecks, MatrixSizeWithEmptyExpectation)
 {
-    Args a{EmptyMatVal(0, 5), MatVal({{1}})};
+    Args a{Mat(0, 5), Mat({{1}})};
     YvLibCheckMatrixSize(&a, 0, 0, 0, 0);
     RaisedError e = ExpectRunError("h", [&] { YvLibCheckMatrixSize(&a, 0, 1, 0, 0); });
     EXPECT_EQ(e.message, "h(): found matrix[1][1] but expected matrix[0][0] in argument 2");
@@ -60,7 +60,7 @@ TEST(ArgumentChecks, MatrixSizeWithEmptyExpectation)
 
 TEST(ArgumentChecks, MatrixSizeCastsScalars)
 {
-    Args a{DoubleVal(2.5)};
+    Args a{Dbl(2.5)};
     YvLibCheckMatrixSize(&a, 0, 0, 1, 1);
     ASSERT_EQ(YvValType(&a[0]), YVT_MATRIX);
     EXPECT_EQ(a[0].mat[0][0], 2.5);
@@ -68,7 +68,7 @@ TEST(ArgumentChecks, MatrixSizeCastsScalars)
 
 TEST(ArgumentChecks, SquareMatrix)
 {
-    Args a{MatVal({{1, 2}, {3, 4}}), MatVal({{1, 2, 3}})};
+    Args a{Mat({{1, 2}, {3, 4}}), Mat({{1, 2, 3}})};
     YvLibCheckSquareMatrix(&a, 0, 0);
     RaisedError e = ExpectRunError("sq", [&] { YvLibCheckSquareMatrix(&a, 0, 1); });
     EXPECT_EQ(e.message, "sq(): found matrix[1][3] but expected square matrix in argument 2");
@@ -77,13 +77,13 @@ TEST(ArgumentChecks, SquareMatrix)
 
 TEST(ArgumentChecks, OutputAddressMayNotBeTheInputMatrix)
 {
-    YvValue target = MatVal({{1, 2}});
-    YvValue other = MatVal({{1, 2}});
+    YvValue target = Mat({{1, 2}});
+    YvValue other = Mat({{1, 2}});
     YvValue address{};
     address.type = YVT_ARRAY | YVF_ADDRESS;
     address.w1 = 1;
     address.ref = &target;
-    YvValue args[2] = {IntVal(0), address};
+    YvValue args[2] = {Int(0), address};
 
     YvLibCheckArrayMatrix(args, 0, 1, other.mat);
     YvLibCheckArrayMatrix(args, 0, 1, nullptr);
@@ -146,7 +146,7 @@ TEST(ValueConstructors, MatDupMayCopyTheRecordsOwnMatrix)
 {
     Result r;
     YvLibValMatDup(&r, nullptr, 0, 0);
-    r.v = MatVal({{1, 2}, {3, 4}});
+    r.v = Mat({{1, 2}, {3, 4}});
     YvLibValMatDup(&r, r.v.mat, 1, 2);
     EXPECT_EQ(r.Matrix(), (Rows{{1, 2}}));
     EXPECT_EQ(r.v.type, YVT_MATRIX | YVF_OWNED);
@@ -155,7 +155,7 @@ TEST(ValueConstructors, MatDupMayCopyTheRecordsOwnMatrix)
 TEST(Vectorisers, OneArgument)
 {
     Result r;
-    Args a{IntVal(4), MatVal({{1, -2}}), StrVal("x")};
+    Args a{Int(4), Mat({{1, -2}}), Str("x")};
     YvFnDouble(&r, &a[0], Twice);
     EXPECT_EQ(YvValType(&r.v), YVT_DOUBLE);
     EXPECT_EQ(r.v.d, 8.0);
@@ -172,34 +172,34 @@ TEST(Vectorisers, TwoArgumentsBroadcastAndPair)
 {
     Result r;
     {
-        Args a{MatVal({{1, 2, 3}, {4, 5, 6}}), MatVal({{10}})};
+        Args a{Mat({{1, 2, 3}, {4, 5, 6}}), Mat({{10}})};
         YvFnDouble2(&r, &a, Add2);
         EXPECT_EQ(r.Matrix(), (Rows{{11, 12, 13}, {14, 15, 16}}));
     }
     {
-        Args a{IntVal(1), MatVal({{1, 2}})};
+        Args a{Int(1), Mat({{1, 2}})};
         YvFnDouble2(&r, &a, Add2);
         EXPECT_EQ(r.Matrix(), (Rows{{2, 3}}));
     }
     {
-        Args a{MatVal({{1, 2}}), MatVal({{3, 4}})};
+        Args a{Mat({{1, 2}}), Mat({{3, 4}})};
         YvFnDouble2(&r, &a, Add2);
         EXPECT_EQ(r.Matrix(), (Rows{{4, 6}}));
     }
     {
-        Args a{DoubleVal(1.5), IntVal(2)};
+        Args a{Dbl(1.5), Int(2)};
         YvFnDouble2(&r, &a, Add2);
         EXPECT_EQ(r.v.d, 3.5);
     }
     {
-        Args a{MatVal({{1, 2, 3}, {4, 5, 6}}), MatVal({{1, 2}, {3, 4}, {5, 6}})};
+        Args a{Mat({{1, 2, 3}, {4, 5, 6}}), Mat({{1, 2}, {3, 4}, {5, 6}})};
         RaisedError e = ExpectRunError("pow", [&] { YvFnDouble2(&r, &a, Add2); });
         EXPECT_EQ(e.message, "pow(): found matrix[3][2] but expected matrix[2][3] in argument 2");
     }
     {
         YvValue arr{};
         YvLibValArrayCalloc(&arr, 1);
-        YvValue args[2] = {arr, IntVal(1)};
+        YvValue args[2] = {arr, Int(1)};
         RaisedError e = ExpectRunError("pow", [&] { YvFnDouble2(&r, args, Add2); });
         EXPECT_EQ(e.code, 11);
         YvFreeByValue(&arr);
@@ -209,10 +209,10 @@ TEST(Vectorisers, TwoArgumentsBroadcastAndPair)
 TEST(Vectorisers, IntSecondArgumentIsTruncated)
 {
     Result r;
-    Args a{MatVal({{1, 1}}), MatVal({{2.9, -2.9}})};
+    Args a{Mat({{1, 1}}), Mat({{2.9, -2.9}})};
     YvFnDoubleInt(&r, &a, AddInt);
     EXPECT_EQ(r.Matrix(), (Rows{{3, -1}}));
-    Args b{DoubleVal(0.5), DoubleVal(3.7)};
+    Args b{Dbl(0.5), Dbl(3.7)};
     YvFnDoubleInt(&r, &b, AddInt);
     EXPECT_EQ(r.v.d, 3.5);
 }
@@ -221,33 +221,33 @@ TEST(Vectorisers, ThreeAndFourArguments)
 {
     Result r;
     {
-        Args a{MatVal({{1, 2}, {3, 4}}), DoubleVal(1), IntVal(2)};
+        Args a{Mat({{1, 2}, {3, 4}}), Dbl(1), Int(2)};
         YvFnDouble3(&r, &a, Add3);
         EXPECT_EQ(r.Matrix(), (Rows{{211, 212}, {213, 214}}));
     }
     {
-        Args a{MatVal({{1, 2}, {3, 4}}), MatVal({{1, 2}, {3, 4}}), DoubleVal(1)};
+        Args a{Mat({{1, 2}, {3, 4}}), Mat({{1, 2}, {3, 4}}), Dbl(1)};
         RaisedError e = ExpectRunError("densf", [&] { YvFnDouble3(&r, &a, Add3); });
         EXPECT_EQ(e.message, "densf(): found matrix[1][1] but expected matrix[2][2] in argument 3");
     }
     {
         // A scalar first argument takes the parameters' shape; a 1 x 1
         // parameter is a scalar.
-        Args a{DoubleVal(1), MatVal({{1, 2}}), MatVal({{3, 4}})};
+        Args a{Dbl(1), Mat({{1, 2}}), Mat({{3, 4}})};
         YvFnDouble3(&r, &a, Add3);
         EXPECT_EQ(r.Matrix(), (Rows{{311, 421}}));
-        Args b{DoubleVal(1), MatVal({{1}}), MatVal({{2}})};
+        Args b{Dbl(1), Mat({{1}}), Mat({{2}})};
         YvFnDouble3(&r, &b, Add3);
         EXPECT_EQ(YvValType(&r.v), YVT_DOUBLE);
         EXPECT_EQ(r.v.d, 211.0);
     }
     {
-        Args a{MatVal({{1, 2, 3}}), MatVal({{1, 2}}), MatVal({{3, 4}})};
+        Args a{Mat({{1, 2, 3}}), Mat({{1, 2}}), Mat({{3, 4}})};
         RaisedError e = ExpectRunError("densf", [&] { YvFnDouble3(&r, &a, Add3); });
         EXPECT_EQ(e.message, "densf(): found matrix[1][3] but expected matrix[1][2] in argument 1");
     }
     {
-        Args a{MatVal({{1, 2}}), MatVal({{1, 1}}), MatVal({{2, 2}}), MatVal({{3, 3}})};
+        Args a{Mat({{1, 2}}), Mat({{1, 1}}), Mat({{2, 2}}), Mat({{3, 3}})};
         YvFnDouble4(&r, &a, Add4);
         EXPECT_EQ(r.Matrix(), (Rows{{7, 8}}));
     }
@@ -255,7 +255,7 @@ TEST(Vectorisers, ThreeAndFourArguments)
 
 TEST(Accessors, ReadAndCast)
 {
-    Args a{DoubleVal(-2.7), IntVal(5), MatVal({{1, 2, 3}}), StrVal("abcdefghij")};
+    Args a{Dbl(-2.7), Int(5), Mat({{1, 2, 3}}), Str("abcdefghij")};
     int i = 0;
     double d = 0;
     EXPECT_EQ(YvValGetInt(&a[0], &i), 1);
@@ -306,7 +306,7 @@ TEST(Accessors, Sizes)
     file.dims = dims;
     YvValue arr{};
     YvLibValArrayCalloc(&arr, 2);
-    Args a{IntVal(7), DoubleVal(1), MatVal({{1, 2, 3}, {4, 5, 6}}), StrVal("abcde"), arr, file, null};
+    Args a{Int(7), Dbl(1), Mat({{1, 2, 3}, {4, 5, 6}}), Str("abcde"), arr, file, null};
     struct Row {
         int rows, columns, sizer, sizec, sizerc;
     } expected[] = {
@@ -322,7 +322,7 @@ TEST(Accessors, Sizes)
         EXPECT_EQ(YvValSizec(v), e.sizec) << k;
         EXPECT_EQ(YvValSizerc(v), e.sizerc) << k;
     }
-    a[5] = IntVal(0); // the file record's dimensions live on this stack frame
+    a[5] = Int(0); // the file record's dimensions live on this stack frame
 }
 
 TEST(Accessors, ClassAndBaseClassOfAnObject)
@@ -340,7 +340,7 @@ TEST(Accessors, ClassAndBaseClassOfAnObject)
     EXPECT_EQ(YvClassGetBase(d), b);
     EXPECT_EQ(YvClassGetBase(b), nullptr);
     EXPECT_EQ(YvClassGetBase(nullptr), nullptr);
-    YvValue notObject = IntVal(base + 1);
+    YvValue notObject = Int(base + 1);
     EXPECT_EQ(YvValGetClass(&notObject), nullptr);
     EXPECT_EQ(YvValGetClass(nullptr), nullptr);
     object.w3 = YvGetSymTabCount();

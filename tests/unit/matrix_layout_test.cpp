@@ -9,7 +9,7 @@
 #include "yvnan.h"
 #include "yvtime.h"
 
-using printtest::StrVal;
+using printtest::SharedStr;
 using printtest::TestMatrix;
 using printtest::TextSink;
 
@@ -150,8 +150,8 @@ TEST_F(MatrixLayoutTest, WideMatricesSplitIntoBlocksWithHeaders)
 
     // Column labels replace the headers; a label run shorter than the columns
     // leaves blanks.
-    std::vector<YvValue> names = {StrVal("a"), StrVal("b")};
-    YvValue labels = printtest::ArrayVal(names);
+    std::vector<YvValue> names = {SharedStr("a"), SharedStr("b")};
+    YvValue labels = printtest::ArrView(names);
     MatrixLayout l = Printer();
     l.colLabels = &labels;
     lines = Lines(Put(m, l));
@@ -178,15 +178,15 @@ TEST_F(MatrixLayoutTest, RowLabelWidths)
         {"ab", "abcdef", "\nab                  1.0000\nabcdef              2.0000\n"},
     };
     for (const Case &c : cases) {
-        std::vector<YvValue> names = {StrVal(c.first), StrVal(c.second)};
-        YvValue labels = printtest::ArrayVal(names);
+        std::vector<YvValue> names = {SharedStr(c.first), SharedStr(c.second)};
+        YvValue labels = printtest::ArrView(names);
         MatrixLayout l = Printer();
         l.rowLabels = &labels;
         EXPECT_EQ(Put(m, l), c.expected);
     }
     // Rows past the run of labels get a blank label of the same width.
-    std::vector<YvValue> one = {StrVal("x")};
-    YvValue labels = printtest::ArrayVal(one);
+    std::vector<YvValue> one = {SharedStr("x")};
+    YvValue labels = printtest::ArrView(one);
     MatrixLayout l = Printer();
     l.rowLabels = &labels;
     EXPECT_EQ(Put(m, l), "\nx            1.0000\n             2.0000\n");
@@ -195,8 +195,8 @@ TEST_F(MatrixLayoutTest, RowLabelWidths)
 TEST_F(MatrixLayoutTest, ColumnFormatsSeparatorsAndLowerTriangle)
 {
     TestMatrix m(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
-    std::vector<YvValue> formats = {StrVal("%4.1f"), StrVal("%6.2f")};
-    YvValue cf = printtest::ArrayVal(formats);
+    std::vector<YvValue> formats = {SharedStr("%4.1f"), SharedStr("%6.2f")};
+    YvValue cf = printtest::ArrView(formats);
     MatrixLayout l;
     l.colFormats = &cf;
     l.rowEnd = "\n";
@@ -259,14 +259,14 @@ TEST_F(MatrixLayoutTest, ProgramFormatsNeverReadMissingArguments)
 
 TEST_F(MatrixLayoutTest, LeadingRunOfStrings)
 {
-    std::vector<YvValue> mixed = {StrVal("abc"), StrVal("abcdefg"), printtest::IntVal(3), StrVal("z")};
-    YvValue array = printtest::ArrayVal(mixed);
+    std::vector<YvValue> mixed = {SharedStr("abc"), SharedStr("abcdefg"), printtest::Int(3), SharedStr("z")};
+    YvValue array = printtest::ArrView(mixed);
     int longest = -1;
     EXPECT_EQ(iArrayStringCheck(&array, 10, &longest), 2);
     EXPECT_EQ(longest, 7);
     EXPECT_EQ(iArrayStringCheck(&array, 1, &longest), 1);
     EXPECT_EQ(longest, 3);
-    YvValue notArray = StrVal("abc");
+    YvValue notArray = SharedStr("abc");
     EXPECT_EQ(iArrayStringCheck(&notArray, 10, &longest), 0);
     EXPECT_EQ(longest, 0);
 }

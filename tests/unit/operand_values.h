@@ -23,103 +23,10 @@
 #include "host_capture.h"
 #include "runtime/operators_internal.h"
 #include "runtime/values_internal.h"
+#include "test_values.h"
 #include "yvmatrix.h"
 
 namespace yvtest {
-
-inline YvValue Int(int i)
-{
-    YvValue v{};
-    v.type = YVT_INT;
-    v.w1 = i;
-    return v;
-}
-
-inline YvValue Dbl(double d)
-{
-    YvValue v{};
-    v.type = YVT_DOUBLE;
-    v.d = d;
-    return v;
-}
-
-inline YvValue Range(int first, int last)
-{
-    YvValue v{};
-    v.type = YVT_RANGE;
-    v.w1 = first;
-    v.w2 = last;
-    return v;
-}
-
-inline YvValue Str(const std::string &s)
-{
-    YvValue v{};
-    v.type = YVT_STRING | YVF_OWNED;
-    v.w1 = static_cast<int>(s.size());
-    v.str = static_cast<char *>(std::malloc(s.size() + 1));
-    std::memcpy(v.str, s.data(), s.size());
-    v.str[s.size()] = '\0';
-    return v;
-}
-
-inline YvValue Mat(int rows, int cols, const std::vector<double> &x = {})
-{
-    YvValue v{};
-    YvRunValMatAlloc(&v, rows, cols);
-    for (size_t k = 0; k < x.size(); ++k)
-        v.mat[k / static_cast<size_t>(cols)][k % static_cast<size_t>(cols)] = x[k];
-    return v;
-}
-
-// "1,2;3,4": rows split by ';', elements by ','; "nan" for the missing value.
-inline YvValue Mat(const std::string &text)
-{
-    if (text.empty())
-        return Mat(0, 0);
-    std::vector<std::vector<double>> rows(1);
-    std::string item;
-    auto flush = [&]() {
-        rows.back().push_back(item == "nan" ? std::nan("") : std::strtod(item.c_str(), nullptr));
-        item.clear();
-    };
-    for (char ch : text) {
-        if (ch == ',') {
-            flush();
-        } else if (ch == ';') {
-            flush();
-            rows.emplace_back();
-        } else if (ch != ' ') {
-            item += ch;
-        }
-    }
-    flush();
-    std::vector<double> flat;
-    for (auto &r : rows)
-        flat.insert(flat.end(), r.begin(), r.end());
-    return Mat(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()), flat);
-}
-
-// An owned array holding the given records (which it then owns).
-inline YvValue Arr(std::initializer_list<YvValue> items)
-{
-    YvValue v{};
-    v.type = YVT_ARRAY | YVF_OWNED;
-    v.w1 = static_cast<int>(items.size());
-    v.arr = static_cast<YvValue *>(std::calloc(items.size() ? items.size() : 1, sizeof(YvValue)));
-    size_t k = 0;
-    for (const YvValue &e : items)
-        v.arr[k++] = e;
-    return v;
-}
-
-// A shallow copy, as a variable's value pushed on the stack.
-inline YvValue Shared(const YvValue &v)
-{
-    YvValue copy = v;
-    copy.type &= ~YVF_OWNED;
-    return copy;
-}
 
 inline std::string ShowDouble(double d)
 {

@@ -1,5 +1,5 @@
-// Helpers for the printing tests: a sink that collects text in memory, and
-// matrices and arrays made from initialiser lists.
+// Helpers for the printing tests: a sink that collects text in memory and
+// matrices over the test's own storage.
 #ifndef YV_TESTS_PRINT_TEST_UTIL_H
 #define YV_TESTS_PRINT_TEST_UTIL_H
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "stdlib/print_internal.h"
+#include "test_values.h"
 #include "yvvalue.h"
 
 namespace printtest {
@@ -58,41 +59,10 @@ private:
     std::vector<double *> ptrs_;
 };
 
-inline YvValue IntVal(int i)
-{
-    YvValue v{};
-    v.type = YVT_INT;
-    v.w1 = i;
-    return v;
-}
-
-inline YvValue DoubleVal(double d)
-{
-    YvValue v{};
-    v.type = YVT_DOUBLE;
-    v.d = d;
-    return v;
-}
-
-// A string value that shares the text (it does not own it).
-inline YvValue StrVal(const char *s)
-{
-    YvValue v{};
-    v.type = YVT_STRING;
-    v.w1 = static_cast<int32_t>(std::strlen(s));
-    v.str = const_cast<char *>(s);
-    return v;
-}
-
-// An array value over caller-kept elements (it does not own them).
-inline YvValue ArrayVal(std::vector<YvValue> &elements)
-{
-    YvValue v{};
-    v.type = YVT_ARRAY;
-    v.w1 = static_cast<int32_t>(elements.size());
-    v.arr = elements.empty() ? nullptr : elements.data();
-    return v;
-}
+using yvtest::ArrView;
+using yvtest::Dbl;
+using yvtest::Int;
+using yvtest::SharedStr;
 
 } // namespace printtest
 

@@ -53,7 +53,7 @@ TEST_F(StdBuiltins, SizeQueries)
         YvValue v;
         int rows, columns, sizer, sizec, sizerc;
     };
-    Args a{DoubleVal(2), MatVal({{1, 2, 3}, {4, 5, 6}}), StrVal("abc")};
+    Args a{Dbl(2), Mat({{1, 2, 3}, {4, 5, 6}}), Str("abc")};
     Case cases[] = {{a[0], 0, 0, 1, 1, 1}, {a[1], 2, 3, 2, 3, 6}, {a[2], 3, 3, 1, 3, 3}};
     for (Case &c : cases) {
         Args one{c.v};
@@ -70,11 +70,11 @@ TEST_F(StdBuiltins, TypeAndFlagTests)
 {
     YvValue address{};
     address.type = YVT_ARRAY | YVF_ADDRESS;
-    YvValue stat = IntVal(1);
+    YvValue stat = Int(1);
     stat.type |= YVF_STATIC;
     YvValue libfn{};
     libfn.type = YVT_LIBFUNCTION;
-    Args a{IntVal(1), DoubleVal(1), EmptyMatVal(0, 0), StrVal(""), address, stat, libfn};
+    Args a{Int(1), Dbl(1), Mat(0, 0), Str(""), address, stat, libfn};
     struct Case {
         YvLibFunction fn;
         std::vector<int> expected;
@@ -95,10 +95,10 @@ TEST_F(StdBuiltins, TypeAndFlagTests)
 
 TEST_F(StdBuiltins, ContentTests)
 {
-    Args zeroNaN{MatVal({{0, NaN}, {0, 0}})};
-    Args empty{EmptyMatVal(0, 0)};
-    Args inf{MatVal({{1, -Inf}})};
-    Args nanDouble{DoubleVal(NaN)};
+    Args zeroNaN{Mat({{0, NaN}, {0, 0}})};
+    Args empty{Mat(0, 0)};
+    Args inf{Mat({{1, -Inf}})};
+    Args nanDouble{Dbl(NaN)};
     EXPECT_EQ(IntOf(Builtin("any"), zeroNaN), 1);
     EXPECT_EQ(IntOf(Builtin("any"), empty), 0);
     EXPECT_EQ(IntOf(Builtin("any"), nanDouble), 1);
@@ -118,11 +118,16 @@ TEST_F(StdBuiltins, FuzzyAndExactEquality)
         YvValue a, b;
         int feq, eq;
     } cases[] = {
-        {StrVal("Abc"), StrVal("aBC"), 1, 0},        {StrVal("abc"), StrVal("abcd"), 0, 0},
-        {IntVal(1), DoubleVal(1 + 1e-14), 1, 0},     {IntVal(3), IntVal(3), 1, 1},
-        {DoubleVal(NaN), DoubleVal(NaN), 0, 0},      {MatVal({{1, 1}, {1, 1}}), MatVal({{1}}), 1, 1},
-        {DoubleVal(2), MatVal({{2, 2.1}}), 0, 0},    {MatVal({{1, NaN}}), MatVal({{1, 2}}), 0, 0},
-        {MatVal({{NaN}}), MatVal({{1, NaN}}), 0, 0}, {EmptyMatVal(0, 0), MatVal({{5}}), 1, 1},
+        {Str("Abc"), Str("aBC"), 1, 0},
+        {Str("abc"), Str("abcd"), 0, 0},
+        {Int(1), Dbl(1 + 1e-14), 1, 0},
+        {Int(3), Int(3), 1, 1},
+        {Dbl(NaN), Dbl(NaN), 0, 0},
+        {Mat({{1, 1}, {1, 1}}), Mat({{1}}), 1, 1},
+        {Dbl(2), Mat({{2, 2.1}}), 0, 0},
+        {Mat({{1, NaN}}), Mat({{1, 2}}), 0, 0},
+        {Mat({{NaN}}), Mat({{1, NaN}}), 0, 0},
+        {Mat(0, 0), Mat({{5}}), 1, 1},
     };
     for (Case &c : cases) {
         Args a{c.a, c.b};
@@ -138,10 +143,9 @@ TEST_F(StdBuiltins, EqualityArgumentErrors)
         YvValue a, b;
         const char *message;
     } cases[] = {
-        {MatVal({{1, 2}, {3, 4}}), EmptyMatVal(3, 3),
-         "isfeq(): found matrix[3][3] but expected matrix[2][2] in argument 2"},
-        {StrVal("a"), IntVal(1), "isfeq(): error in argument 1"},
-        {IntVal(1), StrVal("a"), "isfeq(): error in argument 2"},
+        {Mat({{1, 2}, {3, 4}}), Mat(3, 3), "isfeq(): found matrix[3][3] but expected matrix[2][2] in argument 2"},
+        {Str("a"), Int(1), "isfeq(): error in argument 1"},
+        {Int(1), Str("a"), "isfeq(): error in argument 2"},
     };
     for (Case &c : cases) {
         Args a{c.a, c.b};
@@ -152,29 +156,29 @@ TEST_F(StdBuiltins, EqualityArgumentErrors)
 
 TEST_F(StdBuiltins, DotFeq)
 {
-    Args a{MatVal({{1, 2}, {3, NaN}}), IntVal(2)};
+    Args a{Mat({{1, 2}, {3, NaN}}), Int(2)};
     EXPECT_EQ(MatrixOf(Builtin("isdotfeq"), a), (Rows{{0, 1}, {0, 0}}));
-    Args b{DoubleVal(2), DoubleVal(2)};
+    Args b{Dbl(2), Dbl(2)};
     EXPECT_EQ(IntOf(Builtin("isdotfeq"), b), 1);
 }
 
 TEST_F(StdBuiltins, ToleranceSettings)
 {
     Result r;
-    Args zero{DoubleVal(0)};
+    Args zero{Dbl(0)};
     Builtin("fuzziness")(&r, &zero, 1);
     EXPECT_EQ(r.v.d, 1e-13);
-    Args big{DoubleVal(0.5)};
+    Args big{Dbl(0.5)};
     Builtin("fuzziness")(&r, &big, 1);
     EXPECT_EQ(r.v.d, 0.5);
-    Args near{IntVal(1), DoubleVal(1.4)};
+    Args near{Int(1), Dbl(1.4)};
     EXPECT_EQ(IntOf(Builtin("isfeq"), near), 1);
 
     double saved = DGetInvertEps();
-    Args keep{IntVal(0)};
+    Args keep{Int(0)};
     Builtin("inverteps")(&r, &keep, 1);
     EXPECT_EQ(r.v.d, saved);
-    Args set{DoubleVal(1e-10)};
+    Args set{Dbl(1e-10)};
     Builtin("inverteps")(&r, &set, 1);
     EXPECT_EQ(r.v.d, 1e-10);
     SetInvertEps(saved);
@@ -184,25 +188,25 @@ TEST_F(StdBuiltins, FuzzyTruncation)
 {
     for (auto [x, expected] :
          {std::pair{2.9999999999999, 3.0}, {-2.9999999999999, -3.0}, {-3.0, -3.0}, {2.5, 2.0}, {-2.5, -2.0}}) {
-        Args a{DoubleVal(x)};
+        Args a{Dbl(x)};
         Result r;
         Builtin("truncf")(&r, &a, 1);
         EXPECT_EQ(r.v.type, static_cast<uint32_t>(YVT_DOUBLE)) << x;
         EXPECT_EQ(r.v.d, expected) << x;
     }
-    Args a{MatVal({{2.9999999999999996, -3}})};
+    Args a{Mat({{2.9999999999999996, -3}})};
     EXPECT_EQ(MatrixOf(Builtin("truncf"), a), (Rows{{3, -3}}));
 }
 
 TEST_F(StdBuiltins, CaseConversion)
 {
-    Args a{StrVal("aB\xe9z")};
+    Args a{Str("aB\xe9z")};
     Result r;
     Builtin("strupr")(&r, &a, 1);
     EXPECT_STREQ(r.v.str, "AB\xe9Z");
     Builtin("strlwr")(&r, &a, 1);
     EXPECT_STREQ(r.v.str, "ab\xe9z");
-    Args empty{StrVal("")};
+    Args empty{Str("")};
     Builtin("strlwr")(&r, &empty, 1);
     EXPECT_EQ(r.v.type, 0x804u);
     EXPECT_EQ(r.v.str, nullptr);
@@ -210,21 +214,21 @@ TEST_F(StdBuiltins, CaseConversion)
 
 TEST_F(StdBuiltins, FilledMatrices)
 {
-    Args three{IntVal(3)};
+    Args three{Int(3)};
     EXPECT_EQ(MatrixOf(Builtin("zeros"), three), (Rows{{0}}));
-    Args shaped{EmptyMatVal(2, 5)};
+    Args shaped{Mat(2, 5)};
     Result r;
     Builtin("ones")(&r, &shaped, 1);
     EXPECT_EQ(r.v.w1, 2);
     EXPECT_EQ(r.v.w2, 5);
     EXPECT_EQ(r.v.mat[1][4], 1.0);
-    Args rc{IntVal(1), DoubleVal(2)};
+    Args rc{Int(1), Dbl(2)};
     EXPECT_EQ(MatrixOf(Builtin("ones"), rc), (Rows{{1, 1}}));
-    Args c{DoubleVal(7), IntVal(2), IntVal(1)};
+    Args c{Dbl(7), Int(2), Int(1)};
     EXPECT_EQ(MatrixOf(Builtin("constant"), c), (Rows{{7}, {7}}));
-    Args u{IntVal(2), IntVal(3)};
+    Args u{Int(2), Int(3)};
     EXPECT_EQ(MatrixOf(Builtin("unit"), u), (Rows{{1, 0, 0}, {0, 1, 0}}));
-    Args negative{IntVal(-1), IntVal(2)};
+    Args negative{Int(-1), Int(2)};
     EXPECT_EQ(ExpectRunError("zeros", [&] { Builtin("zeros")(&r, &negative, 2); }).code, 39);
 }
 
@@ -235,14 +239,14 @@ TEST_F(StdBuiltins, Ranges)
         size_t count;
         double first, last;
     } cases[] = {
-        {{IntVal(1), IntVal(5)}, 5, 1, 5},
-        {{IntVal(5), IntVal(1)}, 5, 5, 1},
-        {{IntVal(1), IntVal(5), IntVal(-1)}, 0, 0, 0},
-        {{IntVal(1), IntVal(5), IntVal(0)}, 0, 0, 0},
-        {{IntVal(0), IntVal(10), IntVal(3)}, 4, 0, 9},
-        {{DoubleVal(0), DoubleVal(1), DoubleVal(0.1)}, 11, 0, 0.1 * 10},
-        {{DoubleVal(0), DoubleVal(NaN)}, 0, 0, 0},
-        {{IntVal(INT32_MIN), IntVal(INT32_MAX), IntVal(INT32_MAX)},
+        {{Int(1), Int(5)}, 5, 1, 5},
+        {{Int(5), Int(1)}, 5, 5, 1},
+        {{Int(1), Int(5), Int(-1)}, 0, 0, 0},
+        {{Int(1), Int(5), Int(0)}, 0, 0, 0},
+        {{Int(0), Int(10), Int(3)}, 4, 0, 9},
+        {{Dbl(0), Dbl(1), Dbl(0.1)}, 11, 0, 0.1 * 10},
+        {{Dbl(0), Dbl(NaN)}, 0, 0, 0},
+        {{Int(INT32_MIN), Int(INT32_MAX), Int(INT32_MAX)},
          3,
          INT32_MIN,
          static_cast<double>(INT32_MIN) + 2.0 * INT32_MAX},
@@ -264,34 +268,34 @@ TEST_F(StdBuiltins, Ranges)
 
 TEST_F(StdBuiltins, AbsoluteValue)
 {
-    Args m{MatVal({{-1, 2}, {-0.0, -Inf}})};
+    Args m{Mat({{-1, 2}, {-0.0, -Inf}})};
     Rows abs = MatrixOf(Builtin("fabs"), m);
     EXPECT_EQ(abs, (Rows{{1, 2}, {0, Inf}}));
-    Args i{IntVal(-4)};
+    Args i{Int(-4)};
     EXPECT_EQ(IntOf(Builtin("fabs"), i), 4);
-    Args s{StrVal("x")};
+    Args s{Str("x")};
     Result r;
     EXPECT_EQ(ExpectRunError("fabs", [&] { Builtin("fabs")(&r, &s, 1); }).code, 11);
 }
 
 TEST_F(StdBuiltins, DiagonalMatrices)
 {
-    Args v{MatVal({{1}, {2}})};
+    Args v{Mat({{1}, {2}})};
     EXPECT_EQ(MatrixOf(Builtin("diag"), v), (Rows{{1, 0}, {0, 2}}));
-    Args s{IntVal(4)};
+    Args s{Int(4)};
     EXPECT_EQ(MatrixOf(Builtin("diag"), s), (Rows{{4}}));
-    Args sq{MatVal({{1, 2}, {3, 4}})};
+    Args sq{Mat({{1, 2}, {3, 4}})};
     Result r;
     RaisedError e = ExpectRunError("diag", [&] { Builtin("diag")(&r, &sq, 1); });
     EXPECT_EQ(e.message, "diag(): expected row or column vector");
     EXPECT_EQ(e.code, 37);
 
-    Args t{MatVal({{1, 2, 3}}), IntVal(4)};
+    Args t{Mat({{1, 2, 3}}), Int(4)};
     EXPECT_EQ(MatrixOf(Builtin("toeplitz"), t), (Rows{{1, 2, 3, 0}, {2, 1, 2, 3}, {3, 2, 1, 2}, {0, 3, 2, 1}}));
     RaisedError te = ExpectRunError("toeplitz", [&] { Builtin("toeplitz")(&r, &sq, 1); });
     EXPECT_EQ(te.message, "toeplitz(): expected row or column vector");
 
-    Args cat{MatVal({{1}}), MatVal({{2, 3}})};
+    Args cat{Mat({{1}}), Mat({{2, 3}})};
     EXPECT_EQ(MatrixOf(Builtin("diagcat"), cat), (Rows{{1, 0, 0}, {0, 2, 3}}));
     EXPECT_EQ(MatrixOf(Builtin("diagonalize"), sq), (Rows{{1, 0}, {0, 4}}));
     EXPECT_EQ(MatrixOf(Builtin("diagonal"), sq), (Rows{{1, 4}}));
@@ -300,40 +304,40 @@ TEST_F(StdBuiltins, DiagonalMatrices)
 TEST_F(StdBuiltins, BandExtraction)
 {
     // 3 x 3 with element (i, j) = 10 i + j.
-    Args a{MatVal({{0, 1, 2}, {10, 11, 12}, {20, 21, 22}}), IntVal(1), IntVal(-1)};
+    Args a{Mat({{0, 1, 2}, {10, 11, 12}, {20, 21, 22}}), Int(1), Int(-1)};
     EXPECT_EQ(MatrixOf(Builtin("diagonal"), a), (Rows{{0, 1, 12}, {0, 11, 22}, {10, 21, 0}}));
-    Args below{MatVal({{0, 1, 2}, {10, 11, 12}, {20, 21, 22}}), IntVal(-2)};
+    Args below{Mat({{0, 1, 2}, {10, 11, 12}, {20, 21, 22}}), Int(-2)};
     EXPECT_EQ(MatrixOf(Builtin("diagonal"), below), (Rows{{0, 11, 22}, {10, 21, 0}, {20, 0, 0}}));
     // Wide: 2 x 4 gives u + r - 1 columns.
-    Args wide{MatVal({{0, 1, 2, 3}, {10, 11, 12, 13}}), IntVal(1)};
+    Args wide{Mat({{0, 1, 2, 3}, {10, 11, 12, 13}}), Int(1)};
     EXPECT_EQ(MatrixOf(Builtin("diagonal"), wide), (Rows{{0, 1, 12}, {0, 11, 0}}));
 }
 
 TEST_F(StdBuiltins, OuterProducts)
 {
-    Args plain{MatVal({{1, 2}, {3, 4}}), EmptyMatVal(0, 0)};
+    Args plain{Mat({{1, 2}, {3, 4}}), Mat(0, 0)};
     EXPECT_EQ(MatrixOf(Builtin("outer"), plain), (Rows{{5, 11}, {11, 25}}));
-    Args weighted{MatVal({{1, 2}, {3, 4}}), MatVal({{2, 0}, {0, 1}}), IntVal('d')};
+    Args weighted{Mat({{1, 2}, {3, 4}}), Mat({{2, 0}, {0, 1}}), Int('d')};
     EXPECT_EQ(MatrixOf(Builtin("outer"), weighted), (Rows{{6, 34}}));
-    Args sum{MatVal({{1, 2}, {3, 4}}), EmptyMatVal(0, 0), IntVal('O')};
+    Args sum{Mat({{1, 2}, {3, 4}}), Mat(0, 0), Int('O')};
     EXPECT_EQ(MatrixOf(Builtin("outer"), sum), (Rows{{10, 14}, {14, 20}}));
 }
 
 TEST_F(StdBuiltins, TrianglesDiagonalsAndBounds)
 {
-    auto m = [] { return MatVal({{1, 2, 3}, {4, 5, 6}}); };
-    Args d{m(), MatVal({{7, 8}})};
+    auto m = [] { return Mat({{1, 2, 3}, {4, 5, 6}}); };
+    Args d{m(), Mat({{7, 8}})};
     EXPECT_EQ(MatrixOf(Builtin("setdiagonal"), d), (Rows{{7, 2, 3}, {4, 8, 6}}));
-    Args full{m(), MatVal({{9, 9, 9}, {9, 0, 9}})};
+    Args full{m(), Mat({{9, 9, 9}, {9, 0, 9}})};
     EXPECT_EQ(MatrixOf(Builtin("setdiagonal"), full), (Rows{{9, 2, 3}, {4, 0, 6}}));
-    Args up{m(), DoubleVal(0), IntVal(-1)};
+    Args up{m(), Dbl(0), Int(-1)};
     EXPECT_EQ(MatrixOf(Builtin("setupper"), up), (Rows{{-1, 0, 0}, {4, -1, 0}}));
-    Args low{m(), MatVal({{0, 0, 0}, {-4, 0, 0}})};
+    Args low{m(), Mat({{0, 0, 0}, {-4, 0, 0}})};
     EXPECT_EQ(MatrixOf(Builtin("setlower"), low), (Rows{{1, 2, 3}, {-4, 5, 6}}));
     Args one{m()};
     EXPECT_EQ(MatrixOf(Builtin("upper"), one), (Rows{{1, 2, 3}, {0, 5, 6}}));
     EXPECT_EQ(MatrixOf(Builtin("lower"), one), (Rows{{1, 0, 0}, {4, 5, 0}}));
-    Args b{MatVal({{NaN, -5, 5, 0.5}}), IntVal(0), DoubleVal(1)};
+    Args b{Mat({{NaN, -5, 5, 0.5}}), Int(0), Dbl(1)};
     Rows bounded = MatrixOf(Builtin("setbounds"), b);
     EXPECT_TRUE(std::isnan(bounded[0][0]));
     EXPECT_EQ(bounded[0][1], 0.0);
@@ -343,13 +347,13 @@ TEST_F(StdBuiltins, TrianglesDiagonalsAndBounds)
 
 TEST_F(StdBuiltins, Vectorising)
 {
-    Args m{MatVal({{1, 2}, {3, 4}, {5, 6}})};
+    Args m{Mat({{1, 2}, {3, 4}, {5, 6}})};
     EXPECT_EQ(MatrixOf(Builtin("vec"), m), (Rows{{1}, {3}, {5}, {2}, {4}, {6}}));
     EXPECT_EQ(MatrixOf(Builtin("vecr"), m), (Rows{{1}, {2}, {3}, {4}, {5}, {6}}));
     EXPECT_EQ(MatrixOf(Builtin("vech"), m), (Rows{{1}, {3}, {5}, {4}, {6}}));
-    Args v{MatVal({{1, 2, 3}})};
+    Args v{Mat({{1, 2, 3}})};
     EXPECT_EQ(MatrixOf(Builtin("unvech"), v), (Rows{{1, 2}, {2, 3}}));
-    Args odd{MatVal({{1, 2}})};
+    Args odd{Mat({{1, 2}})};
     Rows partial = MatrixOf(Builtin("unvech"), odd);
     ASSERT_EQ(partial.size(), 2u);
     EXPECT_EQ(partial[1][0], 2.0);
@@ -358,51 +362,51 @@ TEST_F(StdBuiltins, Vectorising)
 
 TEST_F(StdBuiltins, Reshaping)
 {
-    Args sh{MatVal({{1, 2}, {3, 4}}), IntVal(3), IntVal(2)};
+    Args sh{Mat({{1, 2}, {3, 4}}), Int(3), Int(2)};
     EXPECT_EQ(MatrixOf(Builtin("shape"), sh), (Rows{{1, 4}, {3, 0}, {2, 0}}));
-    Args re{MatVal({{1, 2}}), IntVal(2), IntVal(2)};
+    Args re{Mat({{1, 2}}), Int(2), Int(2)};
     EXPECT_EQ(MatrixOf(Builtin("reshape"), re), (Rows{{1, 2}, {1, 2}}));
-    Args bad{MatVal({{1, 2}}), IntVal(0), IntVal(2)};
+    Args bad{Mat({{1, 2}}), Int(0), Int(2)};
     EXPECT_EQ(IntOf(Builtin("reshape"), bad), 0);
 
     Result r;
-    Args tall{EmptyMatVal(10, 1), IntVal(4)};
+    Args tall{Mat(10, 1), Int(4)};
     for (int i = 0; i < 10; ++i)
         tall[0].mat[i][0] = i;
     EXPECT_EQ(MatrixOf(Builtin("thinr"), tall), (Rows{{0}, {3}, {6}, {9}}));
-    Args wide{MatVal({{0, 1, 2, 3, 4}}), IntVal(1)};
+    Args wide{Mat({{0, 1, 2, 3, 4}}), Int(1)};
     EXPECT_EQ(MatrixOf(Builtin("thinc"), wide), (Rows{{0}}));
 
-    Args agg{MatVal({{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}}), IntVal(2)};
+    Args agg{Mat({{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}}), Int(2)};
     EXPECT_EQ(MatrixOf(Builtin("aggregatec"), agg), (Rows{{3, 30}, {7, 70}, {5, 50}}));
-    Args aggr{MatVal({{1, 2, 3}}), IntVal(0)};
+    Args aggr{Mat({{1, 2, 3}}), Int(0)};
     EXPECT_EQ(MatrixOf(Builtin("aggregater"), aggr), (Rows{{1, 2, 3}}));
-    Args none{EmptyMatVal(0, 0), IntVal(2)};
+    Args none{Mat(0, 0), Int(2)};
     EXPECT_EQ(IntOf(Builtin("aggregatec"), none), 0);
 }
 
 TEST_F(StdBuiltins, EnvironmentAndVersion)
 {
-    Args none{IntVal(0)};
+    Args none{Int(0)};
     EXPECT_EQ(IntOf(Builtin("yvversion"), none), 410);
-    Args unset{StrVal("YV_TEST_SURELY_UNSET_VARIABLE")};
+    Args unset{Str("YV_TEST_SURELY_UNSET_VARIABLE")};
     Result r;
     Builtin("getenv")(&r, &unset, 1);
     EXPECT_EQ(YvValType(&r.v), YVT_STRING);
     EXPECT_EQ(r.v.w1, 0);
     setenv("YV_TEST_VARIABLE", "value", 1);
-    Args set{StrVal("YV_TEST_VARIABLE")};
+    Args set{Str("YV_TEST_VARIABLE")};
     Builtin("getenv")(&r, &set, 1);
     EXPECT_STREQ(r.v.str, "value");
     unsetenv("YV_TEST_VARIABLE");
-    Args cmd{StrVal("exit 3")};
+    Args cmd{Str("exit 3")};
     EXPECT_NE(IntOf(Builtin("systemcall"), cmd), 0);
 }
 
 TEST_F(StdBuiltins, WarningFlags)
 {
     int before = YvRunGetWarning();
-    Args off{IntVal(0)};
+    Args off{Int(0)};
     EXPECT_EQ(IntOf(Builtin("yvwarning"), off), before);
     EXPECT_EQ(IntOf(Builtin("yvwarning"), off), 0);
     YvRunSetWarning(before);
@@ -423,10 +427,10 @@ TEST_F(StdBuiltins, IsclassFollowsBaseClasses)
     object.w2 = base;
     object.w3 = base + 1;
     for (auto [name, expected] : {std::pair{"Derived", 1}, {"Base", 1}, {"Other", 0}}) {
-        Args a{object, StrVal(name)};
+        Args a{object, Str(name)};
         EXPECT_EQ(IntOf(Builtin("isclass"), a), expected) << name;
     }
-    Args notString{object, IntVal(1), IntVal(2)};
+    Args notString{object, Int(1), Int(2)};
     EXPECT_EQ(IntOf(Builtin("isclass"), notString), 0) << "three arguments";
     YvCloseCode();
 }
@@ -438,7 +442,7 @@ TEST_F(StdBuiltins, RunErrorUnwindsAfterItsMessage)
     s_fRunJumpMark = 1;
     YvSetRuntimeJump(YvRuntimeJump);
     YvSetPrintlevel(-1);
-    Args a{StrVal("stopped here"), IntVal(2)};
+    Args a{Str("stopped here"), Int(2)};
     Result r;
     EXPECT_THROW(Builtin("yvrunerror")(&r, &a, 2), YvRunUnwind);
     s_fRunJumpMark = savedMark;
@@ -451,7 +455,7 @@ TEST_F(StdBuiltins, RunErrorUnwindsAfterItsMessage)
 
 TEST_F(StdBuiltins, ExitWithoutRecoveryPointEndsTheProcess)
 {
-    Args a{IntVal(7)};
+    Args a{Int(7)};
     Result r;
     EXPECT_EXIT(Builtin("exit")(&r, &a, 1), ::testing::ExitedWithCode(7), "");
 }
@@ -466,14 +470,14 @@ TEST_F(StdBuiltins, PartsOfTheRunningFileName)
         const char *part;
     } cases[] = {{0, "/home/u/prog.yv"}, {1, "/home/u/"}, {2, "prog"}, {3, ".yv"}, {4, ""}};
     for (const Case &c : cases) {
-        Args a{IntVal(c.mode)};
+        Args a{Int(c.mode)};
         Result r;
         Builtin("yvfilename")(&r, &a, 1);
         ASSERT_EQ(YvValType(&r.v), YVT_STRING);
         EXPECT_EQ(std::string(r.v.str ? r.v.str : ""), c.part) << c.mode;
     }
     s_iFileNameLit = -1;
-    Args whole{IntVal(0)};
+    Args whole{Int(0)};
     Result r;
     Builtin("yvfilename")(&r, &whole, 1);
     EXPECT_EQ(r.v.w1, 0) << "no file name known";

@@ -17,10 +17,10 @@
 #include "yvstdsvc.h"
 #include "yvtime.h"
 
-using printtest::ArrayVal;
-using printtest::DoubleVal;
-using printtest::IntVal;
-using printtest::StrVal;
+using printtest::ArrView;
+using printtest::Dbl;
+using printtest::Int;
+using printtest::SharedStr;
 using printtest::TestMatrix;
 using printtest::TextSink;
 using yvtest::Builtin;
@@ -57,7 +57,7 @@ protected:
     static std::string Print(std::vector<YvValue> args)
     {
         TextSink sink;
-        YvValue result = IntVal(0);
+        YvValue result = Int(0);
         yvprint(sink.get(), &result, args.data(), static_cast<int>(args.size()));
         return sink.Text();
     }
@@ -65,7 +65,7 @@ protected:
 
 YvValue NullVal()
 {
-    YvValue v = IntVal(0);
+    YvValue v = Int(0);
     v.type |= YVF_NULL;
     return v;
 }
@@ -82,35 +82,35 @@ TEST_F(ValuePrinterTest, ScalarsAndStringsByFormatClass)
         const char *expected;
         int ended;
     } cases[] = {
-        {IntVal(42), nullptr, "42", 0},
-        {IntVal(42), "%5d", "   42", 0},
-        {IntVal(65), "%c", "A", 0},
-        {IntVal(42), "%8.2f", "   42.00", 0},
-        {IntVal(42), "%v", "42", 0},
-        {IntVal(42), "%10s", "42", 0},
-        {IntVal(day), "%C", "2000-01-01", 0},
-        {DoubleVal(1.5), nullptr, "1.5", 0},
-        {DoubleVal(2.7), "%5d", "    2", 0},
-        {DoubleVal(nan), "%5d", "-2147483648", 0},
-        {DoubleVal(nan), nullptr, "         .NaN", 0},
-        {DoubleVal(-inf), "%8s", "   -.Inf", 0},
-        {DoubleVal(nan), "%8.3f", "    .NaN", 0},
-        {DoubleVal(inf), "%-7.1f|", "+.Inf  |", 0},
-        {DoubleVal(0.1), "%v", "0.10000000000000001", 0},
-        {DoubleVal(nan), "%v", ".NaN", 0},
-        {DoubleVal(-inf), "%v", "-.Inf", 0},
-        {DoubleVal(day + 0.5), "%C", "2000-01-01T12:00", 0},
-        {StrVal("abc"), nullptr, "abc", 0},
-        {StrVal("line\n"), nullptr, "line\n", 1},
-        {StrVal("%%abc"), nullptr, "%abc", 0},
-        {StrVal("abc"), "%6s", "   abc", 0},
-        {StrVal("abc\n"), "[%s]", "[abc\n]", 1},
-        {StrVal("abc\n"), "%s", "abc\n", 1},
-        {StrVal("abc"), "%c", "a", 0},
-        {StrVal(""), "%3c", "   ", 0},
-        {StrVal("abc"), "%8.3f", "abc", 0},
-        {StrVal("a\tb\"c"), "%v", "\"a\\tb\\\"c\"", 0},
-        {StrVal("'\\\x01\x7f\xff\r"), "%v", "\"\\'\\\\\\x01\x7f\\xff\\r\"", 0},
+        {Int(42), nullptr, "42", 0},
+        {Int(42), "%5d", "   42", 0},
+        {Int(65), "%c", "A", 0},
+        {Int(42), "%8.2f", "   42.00", 0},
+        {Int(42), "%v", "42", 0},
+        {Int(42), "%10s", "42", 0},
+        {Int(day), "%C", "2000-01-01", 0},
+        {Dbl(1.5), nullptr, "1.5", 0},
+        {Dbl(2.7), "%5d", "    2", 0},
+        {Dbl(nan), "%5d", "-2147483648", 0},
+        {Dbl(nan), nullptr, "         .NaN", 0},
+        {Dbl(-inf), "%8s", "   -.Inf", 0},
+        {Dbl(nan), "%8.3f", "    .NaN", 0},
+        {Dbl(inf), "%-7.1f|", "+.Inf  |", 0},
+        {Dbl(0.1), "%v", "0.10000000000000001", 0},
+        {Dbl(nan), "%v", ".NaN", 0},
+        {Dbl(-inf), "%v", "-.Inf", 0},
+        {Dbl(day + 0.5), "%C", "2000-01-01T12:00", 0},
+        {SharedStr("abc"), nullptr, "abc", 0},
+        {SharedStr("line\n"), nullptr, "line\n", 1},
+        {SharedStr("%%abc"), nullptr, "%abc", 0},
+        {SharedStr("abc"), "%6s", "   abc", 0},
+        {SharedStr("abc\n"), "[%s]", "[abc\n]", 1},
+        {SharedStr("abc\n"), "%s", "abc\n", 1},
+        {SharedStr("abc"), "%c", "a", 0},
+        {SharedStr(""), "%3c", "   ", 0},
+        {SharedStr("abc"), "%8.3f", "abc", 0},
+        {SharedStr("a\tb\"c"), "%v", "\"a\\tb\\\"c\"", 0},
+        {SharedStr("'\\\x01\x7f\xff\r"), "%v", "\"\\'\\\\\\x01\x7f\\xff\\r\"", 0},
         {NullVal(), "%5d", ".Null", 0},
         {file, "%v", "(file)", 0},
     };
@@ -172,10 +172,10 @@ TEST_F(ValuePrinterTest, ArraysIndexedAndRereadable)
 {
     TestMatrix one(1, 1, {1});
     TestMatrix empty(0, 2, {});
-    std::vector<YvValue> inner = {DoubleVal(2.5), empty.Value()};
+    std::vector<YvValue> inner = {Dbl(2.5), empty.Value()};
     std::vector<YvValue> none;
-    std::vector<YvValue> outer = {IntVal(1), StrVal("a"), ArrayVal(inner), one.Value(), ArrayVal(none), NullVal()};
-    YvValue array = ArrayVal(outer);
+    std::vector<YvValue> outer = {Int(1), SharedStr("a"), ArrView(inner), one.Value(), ArrView(none), NullVal()};
+    YvValue array = ArrView(outer);
     int ended = -1;
     EXPECT_EQ(Show(array, nullptr, &ended),
               "\n[0] = 1\n[1] = a\n[2][0] = 2.5\n[2][1] = <>\n[3] = \n       1.0000\n[5] = .Null\n");
@@ -185,20 +185,20 @@ TEST_F(ValuePrinterTest, ArraysIndexedAndRereadable)
     EXPECT_EQ(Show(array, "%p").rfind("&0x", 0), 0u);
 
     // An address is one element, its target, marked with "&".
-    YvValue target = IntVal(5);
+    YvValue target = Int(5);
     YvValue address{};
     address.type = YVT_ARRAY | YVF_ADDRESS;
     address.w1 = 1;
     address.ref = &target;
     std::vector<YvValue> holder = {address};
-    EXPECT_EQ(Show(ArrayVal(holder)), "\n[0]&[0] = 5\n");
+    EXPECT_EQ(Show(ArrView(holder)), "\n[0]&[0] = 5\n");
 }
 
 TEST_F(ValuePrinterTest, DeepAndCyclicArraysEnd)
 {
     // An array that holds an address of itself.
     std::vector<YvValue> self(1);
-    YvValue array = ArrayVal(self);
+    YvValue array = ArrView(self);
     self[0].type = YVT_ARRAY | YVF_ADDRESS;
     self[0].w1 = 1;
     self[0].ref = &array;
@@ -212,29 +212,29 @@ TEST_F(ValuePrinterTest, DeepAndCyclicArraysEnd)
 TEST_F(ValuePrinterTest, OptionsApplyToTheNextValueOnly)
 {
     TestMatrix m(2, 2, {1, 2, 3, 4});
-    std::vector<YvValue> rowNames = {StrVal("x"), StrVal("y")};
-    std::vector<YvValue> colNames = {StrVal("a"), StrVal("b")};
-    std::vector<YvValue> formats = {StrVal("%3.0f")};
+    std::vector<YvValue> rowNames = {SharedStr("x"), SharedStr("y")};
+    std::vector<YvValue> colNames = {SharedStr("a"), SharedStr("b")};
+    std::vector<YvValue> formats = {SharedStr("%3.0f")};
     struct Case {
         std::vector<YvValue> args;
         const char *expected;
     } cases[] = {
-        {{StrVal("%5d"), IntVal(3), IntVal(4)}, "    34"},
-        {{StrVal("%c"), IntVal(65), IntVal(66)}, "A66"},
-        {{StrVal("%8.3f")}, "%8.3f"},
-        {{IntVal(1), StrVal("%r")}, "1%r"},
-        {{StrVal("%r"), IntVal(3)}, "3"},
-        {{StrVal("%5d"), StrVal("%6d"), IntVal(3)}, "%6d3"},
-        {{StrVal("%8.3f"), StrVal("%v"), DoubleVal(1)}, "%v1"},
-        {{StrVal("%zz"), IntVal(2)}, "%zz2"},
-        {{StrVal("%%d"), IntVal(2)}, "%d2"},
-        {{StrVal("%rs"), StrVal(";"), StrVal("%cs"), StrVal(","), m.Value()},
+        {{SharedStr("%5d"), Int(3), Int(4)}, "    34"},
+        {{SharedStr("%c"), Int(65), Int(66)}, "A66"},
+        {{SharedStr("%8.3f")}, "%8.3f"},
+        {{Int(1), SharedStr("%r")}, "1%r"},
+        {{SharedStr("%r"), Int(3)}, "3"},
+        {{SharedStr("%5d"), SharedStr("%6d"), Int(3)}, "%6d3"},
+        {{SharedStr("%8.3f"), SharedStr("%v"), Dbl(1)}, "%v1"},
+        {{SharedStr("%zz"), Int(2)}, "%zz2"},
+        {{SharedStr("%%d"), Int(2)}, "%d2"},
+        {{SharedStr("%rs"), SharedStr(";"), SharedStr("%cs"), SharedStr(","), m.Value()},
          "       1.0000,       2.0000;       3.0000,       4.0000"},
-        {{StrVal("%4.1f"), StrVal("%r"), ArrayVal(rowNames), StrVal("%c"), ArrayVal(colNames), m.Value()},
+        {{SharedStr("%4.1f"), SharedStr("%r"), ArrView(rowNames), SharedStr("%c"), ArrView(colNames), m.Value()},
          "\n    a   b\nx 1.0 2.0\ny 3.0 4.0\n"},
-        {{StrVal("%cf"), ArrayVal(formats), StrVal("%lwr"), m.Value(), m.Value()},
+        {{SharedStr("%cf"), ArrView(formats), SharedStr("%lwr"), m.Value(), m.Value()},
          "\n  1\n  3  4\n\n       1.0000       2.0000\n       3.0000       4.0000\n"},
-        {{StrVal("%r"), ArrayVal(rowNames)}, ""},
+        {{SharedStr("%r"), ArrView(rowNames)}, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Print(c.args), c.expected);
@@ -247,13 +247,13 @@ TEST_F(ValuePrinterTest, ObjectsShowTheirMembersInDeclarationOrder)
     ASSERT_NE(cls, nullptr);
     TestMatrix empty(0, 0, {});
     TestMatrix one(1, 1, {2});
-    YvValue staticCopy = IntVal(0);
+    YvValue staticCopy = Int(0);
     staticCopy.type |= YVF_STATIC;
-    YvValue staticValue = IntVal(9);
+    YvValue staticValue = Int(9);
     staticValue.type |= YVF_STATIC;
     char x[] = "x", m[] = "m", st[] = "s", v[] = "v";
-    YvSymbol classMembers[] = {{x, IntVal(0)}, {m, empty.Value()}, {st, staticValue}, {v, one.Value()}};
-    YvSymbol objectMembers[] = {{x, IntVal(1)}, {m, empty.Value()}, {st, staticCopy}, {v, one.Value()}};
+    YvSymbol classMembers[] = {{x, Int(0)}, {m, empty.Value()}, {st, staticValue}, {v, one.Value()}};
+    YvSymbol objectMembers[] = {{x, Int(1)}, {m, empty.Value()}, {st, staticCopy}, {v, one.Value()}};
     cls->val.w1 = 4;
     cls->val.members = classMembers;
     YvValue object{};
@@ -277,7 +277,7 @@ TEST_F(ValuePrinterTest, ObjectsShowTheirMembersInDeclarationOrder)
     objectMembers[0].val = object;
     EXPECT_NE(Show(object, "%v").find("{...}"), std::string::npos);
 
-    cls->val = IntVal(0);
+    cls->val = Int(0);
     YvCloseCode();
 }
 
@@ -308,7 +308,7 @@ protected:
     }
     static std::string Sprint(std::vector<YvValue> args)
     {
-        YvValue result = IntVal(0);
+        YvValue result = Int(0);
         Builtin("sprint")(&result, args.data(), static_cast<int>(args.size()));
         EXPECT_EQ(result.type, YVT_STRING | YVF_OWNED);
         std::string text = result.str ? std::string(result.str, static_cast<size_t>(result.w1)) : "";
@@ -336,27 +336,27 @@ protected:
 TEST_F(PrintBuiltinTest, SprintReturnsTheTextAndFailsAtTheCapacity)
 {
     TestMatrix m(1, 2, {1, 2});
-    EXPECT_EQ(Sprint({StrVal("x="), IntVal(3), StrVal("%5.1f"), m.Value()}), "x=3\n  1.0  2.0\n");
-    EXPECT_EQ(Sprint({StrVal("")}), "");
+    EXPECT_EQ(Sprint({SharedStr("x="), Int(3), SharedStr("%5.1f"), m.Value()}), "x=3\n  1.0  2.0\n");
+    EXPECT_EQ(Sprint({SharedStr("")}), "");
 
-    std::vector<YvValue> size = {IntVal(4)};
-    YvValue result = IntVal(0);
+    std::vector<YvValue> size = {Int(4)};
+    YvValue result = Int(0);
     Builtin("sprintbuffer")(&result, size.data(), 1);
     EXPECT_EQ(YvPrintBufferSize(), 4);
-    EXPECT_EQ(Sprint({StrVal("abc")}), "abc");
-    EXPECT_EQ(RunError([] { Sprint({StrVal("ab"), StrVal("cd")}); }), "sprint(): string buffer length exceeded");
+    EXPECT_EQ(Sprint({SharedStr("abc")}), "abc");
+    EXPECT_EQ(RunError([] { Sprint({SharedStr("ab"), SharedStr("cd")}); }), "sprint(): string buffer length exceeded");
     // A piece far beyond the buffer's slack stops at its end.
     std::string big(1000, 'z');
-    EXPECT_EQ(RunError([&] { Sprint({StrVal(big.c_str())}); }), "sprint(): string buffer length exceeded");
+    EXPECT_EQ(RunError([&] { Sprint({SharedStr(big.c_str())}); }), "sprint(): string buffer length exceeded");
 }
 
 TEST_F(PrintBuiltinTest, FormatChangesTheDefaults)
 {
     yvtest::HostCapture host;
-    YvValue result = IntVal(0);
+    YvValue result = Int(0);
     TestMatrix row(1, 7, {1, 2, 3, 4, 5, 6, 7});
-    std::vector<YvValue> values = {DoubleVal(1.5), IntVal(7), row.Value()};
-    for (YvValue arg : {StrVal("%8.3f"), StrVal("%4d"), StrVal("abc"), IntVal(30)}) {
+    std::vector<YvValue> values = {Dbl(1.5), Int(7), row.Value()};
+    for (YvValue arg : {SharedStr("%8.3f"), SharedStr("%4d"), SharedStr("abc"), Int(30)}) {
         Builtin("format")(&result, &arg, 1);
         EXPECT_EQ(result.w1, 0);
     }
@@ -369,10 +369,10 @@ TEST_F(PrintBuiltinTest, FprintWritesToFilesOpenForWriting)
     FILE *f = std::tmpfile();
     ASSERT_NE(f, nullptr);
     TestMatrix m(1, 1, {2});
-    std::vector<YvValue> items = {IntVal(5)};
-    YvValue array = ArrayVal(items);
-    YvValue result = IntVal(0);
-    std::vector<YvValue> a = {FileVal(f, 0x2), IntVal(1), StrVal("a")};
+    std::vector<YvValue> items = {Int(5)};
+    YvValue array = ArrView(items);
+    YvValue result = Int(0);
+    std::vector<YvValue> a = {FileVal(f, 0x2), Int(1), SharedStr("a")};
     Builtin("fprint")(&result, a.data(), 3);
     EXPECT_EQ(result.w1, 2);
     std::vector<YvValue> b = {FileVal(f, 0x2), array};
@@ -381,7 +381,7 @@ TEST_F(PrintBuiltinTest, FprintWritesToFilesOpenForWriting)
     Builtin("fprintln")(&result, c.data(), 2);
     EXPECT_EQ(Contents(f), "1a\n[0] = 5\n\n\n       2.0000\n");
 
-    std::vector<YvValue> readOnly = {FileVal(f, 0x1), IntVal(1)};
+    std::vector<YvValue> readOnly = {FileVal(f, 0x1), Int(1)};
     EXPECT_EQ(RunError([&] { Builtin("fprint")(&result, readOnly.data(), 2); }), "File not open for writing");
     std::fclose(f);
 }
@@ -417,15 +417,15 @@ TEST_F(PrintBuiltinTest, PrintAndPrintlnThroughTheHostPipe)
 {
     yvtest::HostCapture host;
     TestMatrix m(1, 1, {2});
-    std::vector<YvValue> args = {IntVal(1), StrVal("a\n")};
-    YvValue result = IntVal(0);
+    std::vector<YvValue> args = {Int(1), SharedStr("a\n")};
+    YvValue result = Int(0);
     Builtin("print")(&result, args.data(), 2);
     EXPECT_EQ(host.output, "1a\n"); // handed on by the flush, nothing left in the pipe
     EXPECT_EQ(YvValType(&result), YVT_INT);
     EXPECT_EQ(result.w1, 2);
     EXPECT_EQ(YvDidNewline(), 1);
 
-    std::vector<YvValue> two = {StrVal("x"), IntVal(5)};
+    std::vector<YvValue> two = {SharedStr("x"), Int(5)};
     Builtin("print")(&result, two.data(), 2);
     EXPECT_EQ(YvDidNewline(), 0);
     Builtin("println")(&result, two.data(), 2);
@@ -445,8 +445,8 @@ TEST_F(PrintBuiltinTest, SilencedOutputAndTheLogFile)
     yvtest::HostCapture host;
     YvSetPrintlevel(0);
     YvSetDidNewline(7);
-    std::vector<YvValue> args = {StrVal("hidden\n")};
-    YvValue result = IntVal(0);
+    std::vector<YvValue> args = {SharedStr("hidden\n")};
+    YvValue result = Int(0);
     Builtin("print")(&result, args.data(), 1);
     EXPECT_EQ(result.w1, 0);
     EXPECT_EQ(YvDidNewline(), 7);
@@ -469,8 +469,8 @@ TEST_F(PrintBuiltinTest, SilencedOutputAndTheLogFile)
 TEST_F(PrintBuiltinTest, EprintIgnoresThePrintLevelAndStdPrintValEndsLines)
 {
     yvtest::HostCapture host;
-    std::vector<YvValue> args = {StrVal("err")};
-    YvValue result = IntVal(0);
+    std::vector<YvValue> args = {SharedStr("err")};
+    YvValue result = Int(0);
     Builtin("eprint")(&result, args.data(), 1);
     EXPECT_EQ(result.w1, 1);
     TestMatrix m(1, 1, {3});
