@@ -11,6 +11,7 @@
 #include "yvcode.h"
 #include "yvhost.h"
 #include "yvmatrix.h"
+#include "yvrunerrors.h"
 #include "yvruntime.h"
 #include "yvsource.h"
 
@@ -36,7 +37,6 @@ namespace {
 
 // Slots beyond the stack size for expression pushes above the locals.
 constexpr int kStackExtra = 120;
-constexpr int kErrNoPipe = 58;
 
 YvValue *s_pvStackBlock = nullptr; // the allocation; pvStack is one above
 YvMainExitFunction s_mainExitCalls[YV_MAIN_EXIT_CALL_MAX];
@@ -234,7 +234,7 @@ int FYvRun(int index, const char *name)
         if (!YvHaveInputPipe()) {
             YvPuts(interactive ? "No input pipe: cannot run in interactive mode.\n"
                                : "No input pipe: cannot run in debug mode.\n");
-            YvExit(kErrNoPipe);
+            YvExit(YVERR_NO_PIPE);
             return 0;
         }
         void (*loop)(void) = interactive ? YvInteractive : YvDebug;

@@ -7,8 +7,9 @@
 #include "runtime/values_internal.h"
 #include "yvhost.h"
 #include "yvmatrix.h"
+#include "yvrunerrors.h"
 
-[[noreturn]] void YvRunOutOfMemory() { YvRunError(4, nullptr); }
+[[noreturn]] void YvRunOutOfMemory() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
 
 void MakeByValue(YvValue *v)
 {
@@ -161,7 +162,7 @@ void YvRunDoAssignment(YvValue *target, YvValue *source)
         return;
     case YVT_VECTOR:
         if (!MaterialiseVector(source))
-            YvRunError(48, nullptr);
+            YvRunError(YVERR_CAST_VECTOR, nullptr);
         YvRunDoAssignment(target, source);
         return;
     case YVT_MATRIX:

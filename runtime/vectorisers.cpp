@@ -5,8 +5,8 @@
 #include "base/intmath.h"
 #include "yvext.h"
 #include "yvhost.h"
+#include "yvrunerrors.h"
 
-#include "runtime/extension_internal.h"
 #include "runtime/values_internal.h"
 
 namespace {
@@ -46,7 +46,7 @@ void PrepareFirst(YvValue *args)
         YvLibCheckType(YVT_DOUBLE, args, 0, 0);
         return;
     }
-    YvRunError(kYvErrIncompatible, nullptr);
+    YvRunError(YVERR_INCOMPATIBLE, nullptr);
 }
 
 // Element (i, j) of a matrix argument, or the scalar for every element.
