@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/code_internal.h"
+#include "image/parse_messages.h"
 #include "yvcompile.h"
 #include "yvsource.h"
 #include "yvtokens.h"
@@ -65,7 +66,6 @@ bool fSkipIfStuck(const ParseProgress &mark);
 // Parse errors: the message goes through YvCompileMessage with the line.
 void parseError(int code, const char *name);
 void parseWarning(int code, const char *name);
-const char *SParseMessage(int code);
 
 // The emitter: appends with peephole folding.
 int iEmitPcode(int opcode, int operand);
@@ -89,60 +89,6 @@ struct ParsePos {
 void getParsePos(ParsePos *pos);
 void setParsePos(const ParsePos *pos);
 void yvParseReset();
-
-// Parse message numbers used by the compilers (texts live in the code unit).
-enum : int {
-    kErrDuplicate = 0,
-    kErrOutOfMemory = 4,
-    kErrUndeclared = 5,
-    kErrExpected = 6,
-    kErrDivideByZero = 7,
-    kErrUndeclaredMember = 8,
-    kErrOutOfPlace = 11,
-    kErrNeedLvalue = 12,
-    kErrTooManyLoops = 18,
-    kErrRedefinedParameter = 19,
-    kErrFirstParameter = 20,
-    kErrArgumentCount = 21,
-    kErrInitExtern = 22,
-    kErrRedefinedCount = 23,
-    kErrRedefinedQualifier = 24,
-    kErrNotConstant = 25,
-    kErrBadOperand = 26,
-    kErrTypeSpecifier = 27,
-    kErrMustBeInt = 28,
-    kErrMustBeIntOrDouble = 29,
-    kErrAssignConst = 30,
-    kErrMemberNotFound = 32,
-    kErrInitStaticOnly = 33,
-    kErrMemberDefined = 34,
-    kErrBodyExpected = 35,
-    kErrNeedNonStaticMember = 36,
-    kErrEndOfFile = 37,
-    kErrNotStatic = 38,
-    kErrCtorReturn = 39,
-    kErrObjectExpected = 40,
-    kErrCtorStatic = 41,
-    kErrStaticAccess = 42,
-    kErrMemberOutside = 43,
-    kErrDtorArguments = 44,
-    kErrDtorName = 45,
-    kErrLinkErrors = 47,
-    kErrDuplicateLabel = 48,
-    kErrTooManyLabels = 49,
-    kErrUndefinedLabel = 50,
-    kErrInfiniteMatrix = 51,
-    kErrMustBeScalar = 52,
-    kErrDimension = 53,
-    kErrNestedMultiple = 54,
-    kErrRedefinedConst = 56,
-    kErrMatrixSeparator = 57,
-    kErrNestedNamespace = 59,
-    kErrEmptyNamespace = 60,
-    kErrDefaultLast = 63,
-    kWarnEmptyStatement = 64,
-    kWarnAssignInTest = 65,
-};
 
 // What an expression has left pending (all zero when fresh).
 struct ExprDesc {

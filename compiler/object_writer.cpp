@@ -282,7 +282,7 @@ extern "C" void YvWriteCode(FILE *stream)
 {
     std::vector<int> map;
     if (!BuildObjectSymbolMap(&map)) {
-        parseError(kParseOutOfMemory, nullptr);
+        parseError(kErrOutOfMemory, nullptr);
         std::fclose(stream);
         return;
     }

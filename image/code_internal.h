@@ -12,22 +12,6 @@
 // Literal kinds of iPushLiteral.
 enum : int { kLitInt = 1, kLitDouble = 2, kLitString = 4, kLitImport = 12 };
 
-// Parse message codes used by the code unit itself.
-enum : int {
-    kParseDuplicate = 0,
-    kParseLiteralsFull = 1,
-    kParseCodeFull = 2,
-    kParseSymbolsFull = 3,
-    kParseOutOfMemory = 4,
-    kParseUndeclared = 5,
-    kParseExpected = 6,
-    kParseUndeclaredMemberFunction = 9,
-    kParseClassExpected = 31,
-    kParseTooManyLocals = 55,
-    kParseFirstWarning = 64,
-};
-#define YV_PARSE_MESSAGE_COUNT 69
-
 // Symbols.  Scopes are index ranges [bottom, top) of the global table.
 YvSymbol *symDefined(int bottom, const char *name, int top);
 YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword);
@@ -64,9 +48,9 @@ int iPcodeCapacity();
 // Drops the instructions from count on (count not above the current one).
 void truncatePcode(int count);
 
-// What a table that cannot grow reports (kParseSymbolsFull, ...). The
-// compiler installs its parse-error routine when it opens a code unit; the
-// handler may return, and the tables stay usable (they keep spare records).
+// What a table that cannot grow reports (kErrSymbolsFull, ... of
+// image/parse_messages.h). The compiler installs its parse-error routine when
+// it opens a code unit; the handler may return, and the tables stay usable (they keep spare records).
 using YvCodeTableErrorHandler = void (*)(int code, const char *name);
 void YvSetCodeTableErrorHandler(YvCodeTableErrorHandler handler);
 void codeTableError(int code, const char *name);

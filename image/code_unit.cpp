@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image/code_internal.h"
+#include "image/parse_messages.h"
 #include "image/stable_array.h"
 #include "yvhost.h"
 #include "yvmatrix.h"
@@ -67,10 +68,10 @@ bool IsClass(const YvSymbol *s) { return (s->val.type & YVT_MASK) == YVT_CLASS; 
 YvSymbol *EnterAtTop(const char *name, uint32_t typeword)
 {
     if (s_sym.top >= s_sym.capacity)
-        codeTableError(kParseSymbolsFull, name);
+        codeTableError(kErrSymbolsFull, name);
     char *copy = DupString(name ? name : "");
     if (!copy)
-        codeTableError(kParseOutOfMemory, name);
+        codeTableError(kErrOutOfMemory, name);
     YvSymbol *rec = &Sym()[s_sym.top++];
     std::memset(static_cast<void *>(rec), 0, sizeof *rec);
     rec->name = copy;
@@ -240,11 +241,11 @@ YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword)
     if (ex) {
         bool newGlobal = (typeword & YVF_GLOBAL) != 0, oldGlobal = (ex->val.type & YVF_GLOBAL) != 0;
         if (newGlobal && oldGlobal && ((typeword & YVT_MASK) == YVT_CLASS || IsClass(ex))) {
-            codeTableError(kParseDuplicate, name);
+            codeTableError(kErrDuplicate, name);
             return ex;
         }
         if (!newGlobal && !oldGlobal) {
-            codeTableError(kParseDuplicate, name);
+            codeTableError(kErrDuplicate, name);
             return ex;
         }
         if (typeword & YVF_EXTERN)
@@ -253,7 +254,7 @@ YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword)
             ex->val.type &= ~YVF_EXTERN;
             return ex;
         }
-        codeTableError(kParseDuplicate, name);
+        codeTableError(kErrDuplicate, name);
         return ex;
     }
     return EnterAtTop(name, typeword);
@@ -264,7 +265,7 @@ YvSymbol *symFind(int bottom, const char *name, int top)
     YvSymbol *s = symDefined(bottom, name, top);
     if (s)
         return s;
-    codeTableError(kParseUndeclared, name);
+    codeTableError(kErrUndeclared, name);
     return EnterAtTop(name, 0);
 }
 
@@ -335,7 +336,7 @@ YvSymbol *symFindFunctionMember(const YvSymbol *cls, const char *name, int withB
     YvSymbol *f = symDefinedFunctionMember(cls, name, withBases);
     if (f)
         return f;
-    codeTableError(kParseUndeclaredMemberFunction, name);
+    codeTableError(kErrUndeclaredMemberFunction, name);
     return EnterAtTop(name, 0);
 }
 
@@ -343,12 +344,12 @@ YvSymbol *symFindClass(int bottom, const char *name, int top)
 {
     YvSymbol *s = symDefined(bottom, name, top);
     if (!s) {
-        codeTableError(kParseUndeclared, name);
+        codeTableError(kErrUndeclared, name);
         EnterAtTop(name, 0);
         return nullptr;
     }
     if (!IsClass(s)) {
-        codeTableError(kParseClassExpected, name);
+        codeTableError(kErrClassExpected, name);
         return nullptr;
     }
     return s;
@@ -367,9 +368,9 @@ void checkSymbolTableSize(int n)
         return;
     int64_t capacity = static_cast<int64_t>(s_sym.capacity) + n + kSymbolGrowthExtra;
     if (capacity + kSymbolSpare > INT32_MAX)
-        codeTableError(kParseSymbolsFull, nullptr);
+        codeTableError(kErrSymbolsFull, nullptr);
     if (!s_sym.store.Grow(static_cast<size_t>(capacity + kSymbolSpare)))
-        codeTableError(kParseOutOfMemory, nullptr);
+        codeTableError(kErrOutOfMemory, nullptr);
     s_sym.capacity = static_cast<int>(capacity);
 }
 
@@ -388,7 +389,7 @@ extern "C" YvSymbol *YvSymAppendGlobal(const char *name, uint32_t typeword)
         SymbolTableFullAtLink();
     char *copy = DupString(name ? name : "");
     if (!copy)
-        codeTableError(kParseOutOfMemory, name);
+        codeTableError(kErrOutOfMemory, name);
     YvSymbol *rec = &Sym()[s_sym.top++];
     std::memset(static_cast<void *>(rec), 0, sizeof *rec);
     rec->name = copy;
@@ -462,7 +463,7 @@ void checkLiteralBufferSize(int n)
         return;
     int64_t capacity = static_cast<int64_t>(s_lit.capacity) + std::max(kLiteralInitial, n);
     if (capacity > INT32_MAX || !s_lit.store.Grow(static_cast<size_t>(capacity)))
-        codeTableError(kParseLiteralsFull, nullptr);
+        codeTableError(kErrLiteralsFull, nullptr);
     s_lit.capacity = static_cast<int>(capacity);
 }
 
@@ -511,7 +512,7 @@ int iPushLiteral(int kind, const char *text, int share)
     case kLitString: {
         size_t len = std::strlen(text);
         if (len > INT32_MAX)
-            codeTableError(kParseOutOfMemory, nullptr);
+            codeTableError(kErrOutOfMemory, nullptr);
         if (share) {
             int i = iFindStringLiteral(text, static_cast<int>(len));
             if (i >= 0)
@@ -521,7 +522,7 @@ int iPushLiteral(int kind, const char *text, int share)
         v.w1 = static_cast<int32_t>(len);
         v.str = DupString(text);
         if (!v.str)
-            codeTableError(kParseOutOfMemory, nullptr);
+            codeTableError(kErrOutOfMemory, nullptr);
         break;
     }
     case kLitImport: {
@@ -533,7 +534,7 @@ int iPushLiteral(int kind, const char *text, int share)
         v.type = YVT_IMPORT;
         v.str = DupString(text);
         if (!v.str)
-            codeTableError(kParseOutOfMemory, nullptr);
+            codeTableError(kErrOutOfMemory, nullptr);
         break;
     }
     default:
@@ -589,7 +590,7 @@ void OpenCodeTables()
     if (!s_sym.store.IsReserved()) {
         size_t reserve = std::max(kSymbolReserve, static_cast<size_t>(s_sym.sizeSetting) * 2 + kSymbolSpare);
         if (!s_sym.store.Reserve(reserve))
-            codeTableError(kParseOutOfMemory, nullptr);
+            codeTableError(kErrOutOfMemory, nullptr);
         s_sym.top = s_sym.capacity = 0;
     }
     // A unit left open is emptied, not leaked.
@@ -598,16 +599,16 @@ void OpenCodeTables()
     s_sym.store.Clear(static_cast<size_t>(s_sym.capacity) + (s_sym.capacity ? kSymbolSpare : 0));
     s_sym.capacity = std::max(s_sym.capacity, s_sym.sizeSetting);
     if (!s_sym.store.Grow(static_cast<size_t>(s_sym.capacity) + kSymbolSpare))
-        codeTableError(kParseOutOfMemory, nullptr);
+        codeTableError(kErrOutOfMemory, nullptr);
     s_sym.top = 0;
 
     if (!s_lit.store.IsReserved() && !s_lit.store.Reserve(kLiteralReserve))
-        codeTableError(kParseOutOfMemory, nullptr);
+        codeTableError(kErrOutOfMemory, nullptr);
     FreeLiteralsFrom(0);
     s_lit.store.Clear(static_cast<size_t>(s_lit.capacity));
     s_lit.capacity = std::max(s_lit.capacity, kLiteralInitial);
     if (!s_lit.store.Grow(static_cast<size_t>(s_lit.capacity)))
-        codeTableError(kParseOutOfMemory, nullptr);
+        codeTableError(kErrOutOfMemory, nullptr);
 
     PcodeBufferOpen();
 }

@@ -79,7 +79,7 @@ TEST_F(CodeUnit, UndeclaredNameIsReportedOnce)
 TEST_F(CodeUnit, ErrorsOneToFourAreFatal)
 {
     const char *texts[] = {"constant buffer full", "code buffer full", "symbol table full", "out of memory"};
-    for (int code = 1; code <= 4; ++code) {
+    for (int code = kErrLiteralsFull; code <= kErrOutOfMemory; ++code) {
         capture_.messages.clear();
         EXPECT_THROW(parseError(code, nullptr), yvtest::FatalExit) << code;
         EXPECT_EQ(capture_.messages, (std::vector<std::string>{texts[code - 1]}));
@@ -89,11 +89,11 @@ TEST_F(CodeUnit, ErrorsOneToFourAreFatal)
 
 TEST_F(CodeUnit, WarningsAreNotCountedAndFollowTheLevel)
 {
-    parseWarning(64, nullptr);
-    parseError(68, "abcdefghi");
+    parseWarning(kWarnEmptyStatement, nullptr);
+    parseError(kWarnLongString, "abcdefghi");
     YvParseWarningLevel(0);
-    parseWarning(66, "z");
-    parseError(7, nullptr);
+    parseWarning(kWarnDuplicate, "z");
+    parseError(kErrDivideByZero, nullptr);
     EXPECT_EQ(capture_.messages,
               (std::vector<std::string>{"Warning: isolated ; is empty statement",
                                         "'abcdefghi' Warning: string longer than 8 characters", "divide by zero"}));
@@ -103,8 +103,8 @@ TEST_F(CodeUnit, WarningsAreNotCountedAndFollowTheLevel)
 TEST_F(CodeUnit, DebuggerLineErrorsUnwind)
 {
     YvParseState().fJumpOnError = 1;
-    EXPECT_THROW(parseError(26, nullptr), YvParseAbort);
-    parseError(65, nullptr); // a warning does not unwind
+    EXPECT_THROW(parseError(kErrBadOperand, nullptr), YvParseAbort);
+    parseError(kWarnAssignInTest, nullptr); // a warning does not unwind
     EXPECT_EQ(YvParseState().cErrors, 1);
 }
 
