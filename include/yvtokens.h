@@ -226,6 +226,39 @@ enum YvOpcode {
     YVOP_JST = 122
 };
 
+/* Inline codes: the operand of FNI, naming the function applied to the top
+ * of the stack. They sit in gaps of the token numbers; the compiler's inline
+ * table and the run time's FNI handler both use these names. */
+enum YvInlineCode {
+    YVFN_CEIL = 141,
+    YVFN_COLUMNS = 142,
+    YVFN_COS = 143,
+    YVFN_DENSN = 144,
+    YVFN_EXP = 145,
+    YVFN_FABS = 146,
+    YVFN_FLOOR = 147,
+    YVFN_LOG = 148,
+    YVFN_PROBN = 149,
+    YVFN_QUANN = 150,
+    YVFN_ROUND = 151,
+    YVFN_ROWS = 152,
+    YVFN_SIN = 153,
+    YVFN_SIZEOF = 154,
+    YVFN_SQR = 155,
+    YVFN_SQRT = 156,
+    YVFN_TAILN = 157,
+    YVFN_TAN = 158,
+    YVFN_TRUNC = 159,
+    YVFN_GAMMA = 160,
+    YVFN_SIZEC = 161,
+    YVFN_SIZER = 162,
+    YVFN_LOG10 = 171,
+    YVFN_GAUSS_PRINT = 213,
+    YVFN_GAUSS_PRINT_LINE = 214,
+    YVFN_SCALAR_CHECK = 215,
+    YVFN_STRING_TO_DOUBLE = 216
+};
+
 /* Number of distinct p-code opcodes and the size of a table indexed by
  * opcode (0 to YVOP_JST). */
 #define YVOP_COUNT      43
