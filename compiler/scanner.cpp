@@ -312,7 +312,8 @@ int ScanGetChar()
     }
 }
 
-void ScanReadString()
+// Reads a string after its opening quote into the token text.
+static void ScanReadString()
 {
     ScanFileState &st = *g_state;
     size_t n = 0;
@@ -973,9 +974,6 @@ void YvSetSpaceMode(int flag) { g_state->spaceMode = flag; }
 int YvGetSpaceMode(void) { return g_state->spaceMode; }
 
 void ScanSetStringJoining(bool on) { g_joinStrings = on; }
-
-int IYvScanGetChar() { return ScanGetChar(); }
-void YvScanUnGetChar(int c) { ScanUnGetChar(c); }
 
 int IYvScanGetSingleQuotedString(void)
 {

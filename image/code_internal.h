@@ -19,11 +19,9 @@ YvSymbol *symFind(int bottom, const char *name, int top);
 YvSymbol *symDefinedDataMember(const YvSymbol *cls, const char *name);
 YvSymbol *symDefinedFunctionMember(const YvSymbol *cls, const char *name, int withBases);
 YvSymbol *symDefinedFunctionBase(YvSymbol *cls, const char *name, int withBases);
-YvSymbol *symFindFunctionMember(const YvSymbol *cls, const char *name, int withBases);
 YvSymbol *symFindClass(int bottom, const char *name, int top);
 YvSymbol *symIsClass(int bottom, const char *name, int top);
 void checkSymbolTableSize(int n);
-int freeSymbols(int bottom, int top);
 int iSymIndex(const YvSymbol *record);
 int iSymCapacity();
 
@@ -32,7 +30,6 @@ void checkLiteralBufferSize(int n);
 int iPushLiteral(int kind, const char *text, int share);
 int iPushLiteralValue(const YvValue *value);
 int iFindStringLiteral(const char *text, int length);
-int iFindImportLiteral(const char *name, int count);
 int iLiteralCapacity();
 
 // P-code: the buffer's storage. The compiler's emitter folds and appends
@@ -65,8 +62,6 @@ void FreeSymbolNames();
 // functions below it whose entry lies at or past codeCount become
 // declarations again, literals from litCount on are freed.
 void truncateCodeTables(int symTop, int codeCount, int litCount);
-// Marks the global symbol indices used as operands of LOD, NEW and STO.
-std::vector<char> UsedSymbols();
 
 // Chooses and numbers the symbols an object file holds (-1: not written);
 // false when memory runs out.

@@ -331,15 +331,6 @@ YvSymbol *symDefinedFunctionBase(YvSymbol *cls, const char *name, int withBases)
     });
 }
 
-YvSymbol *symFindFunctionMember(const YvSymbol *cls, const char *name, int withBases)
-{
-    YvSymbol *f = symDefinedFunctionMember(cls, name, withBases);
-    if (f)
-        return f;
-    codeTableError(kErrUndeclaredMemberFunction, name);
-    return EnterAtTop(name, 0);
-}
-
 YvSymbol *symFindClass(int bottom, const char *name, int top)
 {
     YvSymbol *s = symDefined(bottom, name, top);
@@ -372,15 +363,6 @@ void checkSymbolTableSize(int n)
     if (!s_sym.store.Grow(static_cast<size_t>(capacity + kSymbolSpare)))
         codeTableError(kErrOutOfMemory, nullptr);
     s_sym.capacity = static_cast<int>(capacity);
-}
-
-int freeSymbols(int bottom, int top)
-{
-    for (int i = std::min(top, s_sym.top) - 1; i >= bottom; --i) {
-        std::free(Sym()[i].name);
-        Sym()[i].name = nullptr;
-    }
-    return bottom;
 }
 
 extern "C" YvSymbol *YvSymAppendGlobal(const char *name, uint32_t typeword)
@@ -485,7 +467,7 @@ int iFindStringLiteral(const char *text, int length)
     return -1;
 }
 
-int iFindImportLiteral(const char *name, int count)
+static int iFindImportLiteral(const char *name, int count)
 {
     for (int i = 0; i < std::min(count, s_lit.count); ++i) {
         const YvValue &v = Lit()[i];
@@ -660,7 +642,8 @@ extern "C" int YvIsDebug() { return s_fDebug; }
 extern "C" void YvSetInteractive(int flag) { s_fInteractive = flag; }
 extern "C" int YvIsInteractive(void) { return s_fInteractive; }
 
-std::vector<char> UsedSymbols()
+// Marks the global symbol indices used as operands of LOD, NEW and STO.
+static std::vector<char> UsedSymbols()
 {
     std::vector<char> used(static_cast<size_t>(s_sym.top), 0);
     int count = 0;

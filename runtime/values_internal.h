@@ -17,7 +17,6 @@ void YvRunValMatAlloc(YvValue *value, int rows, int cols);
 void valMatValloc(YvValue *value, int rows, int cols, double x);
 void matReassign(YvValue *value, double **block, int rows, int cols);
 double **matRealloc(YvValue *value, int rows, int cols);
-void valMatReuse(YvValue *value);
 void valMatDup(YvValue *value);
 
 // Stores source into target; the source keeps its words but loses ownership.
@@ -36,8 +35,8 @@ int YvRunCastToMatrix(YvValue *value);
 // Silent cast of the argument checks: 1 on success, 0 otherwise.
 int YvRunCastNonNullTo(YvValue *value, int type);
 
-// Materialises a lazy index view in place; false when the view stays a
-// vector (no indexing in this build).
+// Materialises a lazy index view in place; false when it is still a vector
+// afterwards.
 bool MaterialiseVector(YvValue *value);
 
 // Raises run-time error 4 "out of memory".
