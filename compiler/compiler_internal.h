@@ -138,7 +138,6 @@ void dropSymbols(int bottom); // frees the symbols from bottom up and makes bott
 int iGlobalTop();             // symbol top of the globals (below the function's arguments)
 YvSymbol *CurrentClass();
 YvSymbol *SymAt(int index);
-int iClassIndex(const YvSymbol *cls);
 std::string STokenText();        // text of the token just read
 std::string SStringTokenBytes(); // bytes of a string token (may hold zero bytes)
 int iEmit(int op, int operand);
@@ -150,18 +149,10 @@ int iStringLiteral(const std::string &bytes);
 
 // Expression compiler.
 void doExpression();
-void doExpression(ExprDesc *desc);
 void doTest(int paren);
-void doIndexExpression();
 void doAssignment(ExprDesc *desc);
-void doComma(ExprDesc *desc);
 void doQuestion(ExprDesc *desc);
-void doUnary(ExprDesc *desc);
-void doPostFix(ExprDesc *desc);
-void doPrimary(ExprDesc *desc, bool address, bool labelAllowed);
-void doLvalue(ExprDesc *desc, int op, int operand);
 void doRvalue(ExprDesc *desc);
-void needLvalue(ExprDesc *desc);
 
 // Constant evaluator and matrix constants.
 void vDoConstExpression(YvValue *v);
@@ -178,11 +169,7 @@ void vConstClear(YvValue *v); // frees what a constant value owns
 int iInlineCode(const char *name);
 
 // Statements, declarations, classes.
-void doStatement(int scope);
 void doCompoundStatement();
-int beginCompound();
-void endCompound(int mark);
-void doDecl(int scope);
 int iHandleDecl(int bottom, uint32_t flags, int enumMode);
 void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member, const char *libText, int gaussKind);
 void doClass(bool isPublic, uint32_t flags);
@@ -195,7 +182,6 @@ int iAddLabel(const char *name, bool define);
 void fixGoto();
 void freeLabels();
 void resetStatementState();
-void doExtDecl(bool inNamespace);
 
 int iParseParameters(bool member);
 // Skips tokens up to and including the token that closes the group opened
