@@ -303,19 +303,11 @@ YvSymbol *YvRunClassSymbol(const YvValue *object);
 YvSymbol *YvRunFindDataMember(const YvValue *object, const char *name);
 // A function member by name in a class and (with bases) its base classes.
 YvSymbol *YvRunFindFunctionMember(const YvSymbol *cls, const char *name, bool withBases);
-// Assigns value to a member record keeping its static, member and public
-// flags.
-void YvRunAssignMember(YvValue *member, YvValue *value);
 // Frees every owned member value and the member table of an object.
 void YvRunFreeObjectMembers(YvValue *object);
-// A data member by name for a store or an address: 8 "undeclared member"
-// when missing, 60 when it is not public.
-YvSymbol *YvRunNeedPublicDataMember(const YvValue *object, const char *name);
 
 // ---- Run control ---------------------------------------------------------
 
-// Runs the loop under a jump mark: see run_control.cpp.
-YvValue *runInterpreter(YvValue *mark, int check);
 // Thrown by the run-time jump; caught at each jump mark.
 struct YvRunUnwind { };
 extern int s_fRunJumpMark;

@@ -120,7 +120,9 @@ YvSymbol *YvRunFindDataMember(const YvValue *object, const char *name)
     return nullptr;
 }
 
-YvSymbol *YvRunNeedPublicDataMember(const YvValue *object, const char *name)
+// A data member by name for a store or an address: YVERR_UNDECLARED_MEMBER
+// when missing, YVERR_PROTECTED_MEMBER when it is not public.
+static YvSymbol *YvRunNeedPublicDataMember(const YvValue *object, const char *name)
 {
     YvSymbol *member = YvRunFindDataMember(object, name);
     if (!member)
@@ -145,7 +147,9 @@ YvSymbol *YvRunFindFunctionMember(const YvSymbol *cls, const char *name, bool wi
     return nullptr;
 }
 
-void YvRunAssignMember(YvValue *member, YvValue *value)
+// Assigns value to a member record keeping its static, member and public
+// flags.
+static void YvRunAssignMember(YvValue *member, YvValue *value)
 {
     uint32_t keep = member->type & kMemberFlags;
     YvRunDoAssignment(member, value);

@@ -10,8 +10,6 @@
 // The registered built-in of that name: its function, signed argument count
 // and registration text. False when none is registered.
 bool YvLibFindFunction(const char *name, YvLibFunction *fn, int *cArgs, const char **sReg);
-// Makes a symbol a bound built-in (type 9, declared-only flag removed).
-void YvLibBindSymbol(YvSymbol *symbol, YvLibFunction fn, int cArgs, const char *sig);
 
 // Frees the signature texts of bound extension functions (with the
 // registry: the symbols that use them must be gone by then).

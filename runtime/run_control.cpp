@@ -102,7 +102,10 @@ const char *MainName(const char *name) { return name && *name ? name : "main"; }
 
 } // namespace
 
-YvValue *runInterpreter(YvValue *mark, int check)
+// Runs the loop under a jump mark: a run-time error ends it there with the
+// error flag set. With check, a stack top other than mark after a normal end
+// is an internal error. Frees the slots above mark and returns the top.
+static YvValue *runInterpreter(YvValue *mark, int check)
 {
     YvSetRuntimeError(0);
     s_fRunAbort = 0;
