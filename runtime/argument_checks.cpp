@@ -17,7 +17,7 @@ const char *RunningName()
 }
 
 // "name(): type error in argument n; expected: T, found: D" with the found
-// value's description, then error 37.
+// value's description, then YVERR_ARGUMENT.
 [[noreturn]] void ValueTypeError(int argument, int expectedType, const YvValue *found)
 {
     char description[YV_TYPESIZE_BUFFER];

@@ -39,7 +39,7 @@ enum InlineCode {
     kFniStringToDouble = YVFN_STRING_TO_DOUBLE,
 };
 
-// Raises run-time error 14 "wrong type" with "name(type)" or
+// Raises YVERR_WRONG_TYPE with "name(type)" or
 // "name(type,type)" when second is given. Does not return.
 [[noreturn]] void badInline(const char *name, const YvValue *first, const YvValue *second);
 

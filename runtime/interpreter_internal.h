@@ -130,14 +130,14 @@ const char *SYvFunctionName(const YvValue *fn);
 // Global n, literal n.
 YvSymbol *YvRunGlobal(int n);
 YvValue *YvRunLiteral(int n);
-// Raises 3 "stack overflow" unless n more slots fit above the top.
+// Raises YVERR_STACK_OVERFLOW unless n more slots fit above the top.
 [[noreturn]] void YvRunStackOverflow();
 inline void YvRunNeedSlots(long n)
 {
     if (n > pvStackEnd - pvSP - 1)
         YvRunStackOverflow();
 }
-// Pushes a slot and returns it; 3 "stack overflow" when the stack is full.
+// Pushes a slot and returns it; YVERR_STACK_OVERFLOW when the stack is full.
 inline YvValue *YvRunPush()
 {
     if (pvSP + 1 >= pvStackEnd)

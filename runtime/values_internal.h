@@ -1,5 +1,5 @@
 // Value operations of the run time: ownership, matrix helpers, assignment
-// and casts.  Every failed allocation raises run-time error 4 (which unwinds).
+// and casts.  Every failed allocation raises YVERR_OUT_OF_MEMORY (which unwinds).
 #ifndef YV_RUNTIME_VALUES_INTERNAL_H
 #define YV_RUNTIME_VALUES_INTERNAL_H
 
@@ -39,7 +39,7 @@ int YvRunCastNonNullTo(YvValue *value, int type);
 // afterwards.
 bool MaterialiseVector(YvValue *value);
 
-// Raises run-time error 4 "out of memory".
+// Raises YVERR_OUT_OF_MEMORY.
 [[noreturn]] void YvRunOutOfMemory();
 
 #endif

@@ -36,7 +36,7 @@ bool IsMatrix(const YvValue *v) { return YvValType(v) == YVT_MATRIX && !(v->type
 bool Is1x1(const YvValue *v) { return IsMatrix(v) && v->w1 == 1 && v->w2 == 1; }
 
 // The first argument of the two-, three- and four-argument forms: an int or
-// a string becomes a double, a matrix stays; anything else is error 11.
+// a string becomes a double, a matrix stays; anything else is YVERR_INCOMPATIBLE.
 void PrepareFirst(YvValue *args)
 {
     YvValue *x = &args[0];
