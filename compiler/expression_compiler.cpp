@@ -561,10 +561,10 @@ void doNew(ExprDesc *desc)
     if (tok == YVTK_ARRAY || tok == YVTK_MATRIX || tok == YVTK_STRING) {
         needToken(YVTK_LBRACKET);
         compileSize();
-        int type = tok == YVTK_ARRAY ? 5 : tok == YVTK_MATRIX ? 8 : 4;
+        int type = tok == YVTK_ARRAY ? YVT_ARRAY : tok == YVTK_MATRIX ? YVT_VECTOR : YVT_STRING;
         if (tok != YVTK_STRING && fMatchToken(YVTK_LBRACKET)) {
             compileSize();
-            type = tok == YVTK_ARRAY ? 512 : 3;
+            type = tok == YVTK_ARRAY ? YVOP_NTP_ARRAY_OF_ARRAYS : YVT_MATRIX;
         }
         iEmit(YVOP_NTP, type);
     } else if (tok == YVTK_IDENT) {

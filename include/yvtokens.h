@@ -254,7 +254,7 @@ enum YvOpcode {
     YVOP_LMR = 109,
     /* SMN: object, name, value: stores into the named public member; pops two, the object slot holds the value */
     YVOP_SMN = 110,
-    /* NTP n: pops the rows (and columns: matrix, n = 512 array of arrays); the slot under becomes a new type n */
+    /* NTP n: pops the rows (and columns: matrix, array of arrays); the slot under becomes a new value of kind n */
     YVOP_NTP = 112,
     /* ELF n: the running code comes from the file named by literal n; no stack effect */
     YVOP_ELF = 113,
@@ -302,6 +302,10 @@ enum YvInlineCode {
     YVFN_SCALAR_CHECK = 215,
     YVFN_STRING_TO_DOUBLE = 216
 };
+
+/* The NTP operand of an array of arrays; its other operands are value types
+ * (YVT_ARRAY, YVT_MATRIX, YVT_VECTOR for a column, YVT_STRING). */
+#define YVOP_NTP_ARRAY_OF_ARRAYS 512
 
 /* Number of distinct p-code opcodes and the size of a table indexed by
  * opcode (0 to YVOP_JST). */

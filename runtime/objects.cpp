@@ -246,7 +246,7 @@ void doNewType(int n)
 {
     int rows, cols = 1;
     YvValue *target;
-    if (n == YVT_MATRIX || n == 512) {
+    if (n == YVT_MATRIX || n == YVOP_NTP_ARRAY_OF_ARRAYS) {
         rows = SizeOf(pvSP - 1);
         cols = SizeOf(pvSP);
         target = pvSP - 2;
@@ -265,7 +265,7 @@ void doNewType(int n)
         YvRunFreeByValue(target);
         valMatValloc(target, rows, cols, 0.0);
         return;
-    case 512: {
+    case YVOP_NTP_ARRAY_OF_ARRAYS: {
         YvRunFreeByValue(target);
         MakeNullArray(target, rows);
         for (int i = 0; i < rows; ++i)
