@@ -204,7 +204,7 @@ enum YvOpcode {
     YVOP_EXC = 69,
     /* JMF n: jumps to n when the top is false; the top stays */
     YVOP_JMF = 70,
-    /* XGS n: as XST with a GAUSS index (1-based, checked for the n-th form) */
+    /* XGS n: as XST with a 1-based GAUSS index, the n-th (1 or 2); n = 1 on a non-vector matrix is an error */
     YVOP_XGS = 71,
     /* INT n: pushes n null ints (the locals of a function) */
     YVOP_INT = 73,
@@ -244,7 +244,7 @@ enum YvOpcode {
     YVOP_ELT = 101,
     /* FNI code: replaces the top by the inline function code (YvInlineCode) of it */
     YVOP_FNI = 102,
-    /* XGL n: as XLD with a GAUSS index (1-based, checked for the n-th form) */
+    /* XGL n: as XLD with a 1-based GAUSS index, the n-th (1 or 2); n = 1 on a non-vector matrix is an error */
     YVOP_XGL = 103,
     /* LTI n: replaces the top by the int n */
     YVOP_LTI = 105,
