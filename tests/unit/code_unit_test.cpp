@@ -87,6 +87,27 @@ TEST_F(CodeUnit, ErrorsOneToFourAreFatal)
     EXPECT_EQ(YvParseState().cErrors, 0);
 }
 
+TEST(ParseMessages, CodesNameTheirTexts)
+{
+    struct Case {
+        int code;
+        const char *text;
+    };
+    const Case cases[] = {
+        {kErrDuplicate, "duplicate identifier"},
+        {kErrSymbolsFull, "symbol table full"},
+        {kErrExpected, "expected but found "},
+        {kErrFileNotFound, "file not found"},
+        {kErrDefaultLast, "default must be last case"},
+        {kWarnEmptyStatement, "Warning: isolated ; is empty statement"},
+        {kWarnLongString, "Warning: string longer than 8 characters"},
+    };
+    for (const Case &c : cases)
+        EXPECT_STREQ(SParseMessage(c.code), c.text) << c.code;
+    EXPECT_STREQ(SParseMessage(-1), "");
+    EXPECT_STREQ(SParseMessage(kParseMessageCount), "");
+}
+
 TEST_F(CodeUnit, WarningsAreNotCountedAndFollowTheLevel)
 {
     parseWarning(kWarnEmptyStatement, nullptr);
