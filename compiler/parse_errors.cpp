@@ -1,4 +1,5 @@
-// Parse messages and the one-token look-ahead of the parsers.
+// Reporting parse errors and warnings, and the one-token look-ahead of the
+// parsers.
 #include <string>
 
 #include "compiler/compiler_internal.h"
