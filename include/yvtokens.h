@@ -1,9 +1,10 @@
-/* Token codes of the scanner, p-code opcodes and operator operands.
+/* Token codes of the scanner, p-code opcodes and operator and inline operands.
  *
- * One numbering serves three purposes: the codes the scanner returns for
- * tokens, the opcodes of the p-code (which reuse some token numbers) and the
- * operand of the OPR instruction, which is the token code of the operator.
- * SYvTokenName gives the text of any code.
+ * One numbering serves four purposes: the codes the scanner returns for
+ * tokens, the opcodes of the p-code (which reuse some token numbers), the
+ * operand of the OPR instruction, which is the token code of the operator,
+ * and the operand of FNI, an inline code in a gap of the token numbers.
+ * SYvTokenName gives the text of any token code.
  *
  * Keyword tables (KeywordEntry rows) are sorted by text and end with the
  * sentinel row "$$$" / YVTK_NOTOKEN. */
