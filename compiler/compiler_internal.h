@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/code_internal.h"
+#include "image/parse_messages.h"
 #include "yvcompile.h"
 #include "yvsource.h"
 #include "yvtokens.h"
@@ -65,7 +66,6 @@ bool fSkipIfStuck(const ParseProgress &mark);
 // Parse errors: the message goes through YvCompileMessage with the line.
 void parseError(int code, const char *name);
 void parseWarning(int code, const char *name);
-const char *SParseMessage(int code);
 
 // The emitter: appends with peephole folding.
 int iEmitPcode(int opcode, int operand);
@@ -89,60 +89,6 @@ struct ParsePos {
 void getParsePos(ParsePos *pos);
 void setParsePos(const ParsePos *pos);
 void yvParseReset();
-
-// Parse message numbers used by the compilers (texts live in the code unit).
-enum : int {
-    kErrDuplicate = 0,
-    kErrOutOfMemory = 4,
-    kErrUndeclared = 5,
-    kErrExpected = 6,
-    kErrDivideByZero = 7,
-    kErrUndeclaredMember = 8,
-    kErrOutOfPlace = 11,
-    kErrNeedLvalue = 12,
-    kErrTooManyLoops = 18,
-    kErrRedefinedParameter = 19,
-    kErrFirstParameter = 20,
-    kErrArgumentCount = 21,
-    kErrInitExtern = 22,
-    kErrRedefinedCount = 23,
-    kErrRedefinedQualifier = 24,
-    kErrNotConstant = 25,
-    kErrBadOperand = 26,
-    kErrTypeSpecifier = 27,
-    kErrMustBeInt = 28,
-    kErrMustBeIntOrDouble = 29,
-    kErrAssignConst = 30,
-    kErrMemberNotFound = 32,
-    kErrInitStaticOnly = 33,
-    kErrMemberDefined = 34,
-    kErrBodyExpected = 35,
-    kErrNeedNonStaticMember = 36,
-    kErrEndOfFile = 37,
-    kErrNotStatic = 38,
-    kErrCtorReturn = 39,
-    kErrObjectExpected = 40,
-    kErrCtorStatic = 41,
-    kErrStaticAccess = 42,
-    kErrMemberOutside = 43,
-    kErrDtorArguments = 44,
-    kErrDtorName = 45,
-    kErrLinkErrors = 47,
-    kErrDuplicateLabel = 48,
-    kErrTooManyLabels = 49,
-    kErrUndefinedLabel = 50,
-    kErrInfiniteMatrix = 51,
-    kErrMustBeScalar = 52,
-    kErrDimension = 53,
-    kErrNestedMultiple = 54,
-    kErrRedefinedConst = 56,
-    kErrMatrixSeparator = 57,
-    kErrNestedNamespace = 59,
-    kErrEmptyNamespace = 60,
-    kErrDefaultLast = 63,
-    kWarnEmptyStatement = 64,
-    kWarnAssignInTest = 65,
-};
 
 // What an expression has left pending (all zero when fresh).
 struct ExprDesc {
@@ -192,7 +138,6 @@ void dropSymbols(int bottom); // frees the symbols from bottom up and makes bott
 int iGlobalTop();             // symbol top of the globals (below the function's arguments)
 YvSymbol *CurrentClass();
 YvSymbol *SymAt(int index);
-int iClassIndex(const YvSymbol *cls);
 std::string STokenText();        // text of the token just read
 std::string SStringTokenBytes(); // bytes of a string token (may hold zero bytes)
 int iEmit(int op, int operand);
@@ -204,18 +149,10 @@ int iStringLiteral(const std::string &bytes);
 
 // Expression compiler.
 void doExpression();
-void doExpression(ExprDesc *desc);
 void doTest(int paren);
-void doIndexExpression();
 void doAssignment(ExprDesc *desc);
-void doComma(ExprDesc *desc);
 void doQuestion(ExprDesc *desc);
-void doUnary(ExprDesc *desc);
-void doPostFix(ExprDesc *desc);
-void doPrimary(ExprDesc *desc, bool address, bool labelAllowed);
-void doLvalue(ExprDesc *desc, int op, int operand);
 void doRvalue(ExprDesc *desc);
-void needLvalue(ExprDesc *desc);
 
 // Constant evaluator and matrix constants.
 void vDoConstExpression(YvValue *v);
@@ -232,11 +169,7 @@ void vConstClear(YvValue *v); // frees what a constant value owns
 int iInlineCode(const char *name);
 
 // Statements, declarations, classes.
-void doStatement(int scope);
 void doCompoundStatement();
-int beginCompound();
-void endCompound(int mark);
-void doDecl(int scope);
 int iHandleDecl(int bottom, uint32_t flags, int enumMode);
 void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member, const char *libText, int gaussKind);
 void doClass(bool isPublic, uint32_t flags);
@@ -249,7 +182,6 @@ int iAddLabel(const char *name, bool define);
 void fixGoto();
 void freeLabels();
 void resetStatementState();
-void doExtDecl(bool inNamespace);
 
 int iParseParameters(bool member);
 // Skips tokens up to and including the token that closes the group opened

@@ -12,6 +12,12 @@
 #include "yvnan.h"
 #include "yvscan.h"
 
+// The levels of the descent call each other in both directions.
+static void doComma(ExprDesc *desc);
+static void doUnary(ExprDesc *desc);
+static void doPostFix(ExprDesc *desc);
+static void doPrimary(ExprDesc *desc, bool address, bool labelAllowed);
+
 namespace {
 
 // Array-base adjustments of built-ins that take or give positions.
@@ -122,7 +128,7 @@ YvSymbol *CurrentClass()
     return c >= 0 ? SymAt(c) : nullptr;
 }
 
-int iClassIndex(const YvSymbol *cls) { return iSymIndex(cls); }
+static int iClassIndex(const YvSymbol *cls) { return iSymIndex(cls); }
 
 std::string STokenText() { return std::string(SYvScanText()); }
 
@@ -183,7 +189,7 @@ int iStringLiteral(const std::string &bytes)
 
 // ---------------------------------------------------------------- loads and stores
 
-void doLvalue(ExprDesc *desc, int op, int operand)
+static void doLvalue(ExprDesc *desc, int op, int operand)
 {
     uint32_t k = desc->kind;
     CompilerState &st = YvCompilerState();
@@ -255,7 +261,7 @@ void doRvalue(ExprDesc *desc)
     desc->memberRef = 0;
 }
 
-void needLvalue(ExprDesc *desc)
+static void needLvalue(ExprDesc *desc)
 {
     const char *name = desc->symbol ? desc->symbol->name : nullptr;
     bool functionTarget = desc->symbol && (desc->kind & YVF_GLOBAL) && isFunctionType(desc->symbol);
@@ -267,7 +273,7 @@ void needLvalue(ExprDesc *desc)
 
 // ---------------------------------------------------------------- top levels
 
-void doExpression(ExprDesc *desc) { doComma(desc); }
+static void doExpression(ExprDesc *desc) { doComma(desc); }
 
 void doExpression()
 {
@@ -289,7 +295,7 @@ void doTest(int paren)
         needToken(YVTK_RPAREN);
 }
 
-void doIndexExpression()
+static void doIndexExpression()
 {
     doExpression();
     int base = YvParseState().iArrayBase;
@@ -299,7 +305,7 @@ void doIndexExpression()
     }
 }
 
-void doComma(ExprDesc *desc)
+static void doComma(ExprDesc *desc)
 {
     doAssignment(desc);
     if (fMatchToken(YVTK_COMMA)) {
@@ -555,10 +561,10 @@ void doNew(ExprDesc *desc)
     if (tok == YVTK_ARRAY || tok == YVTK_MATRIX || tok == YVTK_STRING) {
         needToken(YVTK_LBRACKET);
         compileSize();
-        int type = tok == YVTK_ARRAY ? 5 : tok == YVTK_MATRIX ? 8 : 4;
+        int type = tok == YVTK_ARRAY ? YVT_ARRAY : tok == YVTK_MATRIX ? YVT_VECTOR : YVT_STRING;
         if (tok != YVTK_STRING && fMatchToken(YVTK_LBRACKET)) {
             compileSize();
-            type = tok == YVTK_ARRAY ? 512 : 3;
+            type = tok == YVTK_ARRAY ? YVOP_NTP_ARRAY_OF_ARRAYS : YVT_MATRIX;
         }
         iEmit(YVOP_NTP, type);
     } else if (tok == YVTK_IDENT) {
@@ -614,7 +620,7 @@ void doDelete(ExprDesc *desc)
 
 } // namespace
 
-void doUnary(ExprDesc *desc)
+static void doUnary(ExprDesc *desc)
 {
     int tok = iPeekToken();
     switch (tok) {
@@ -831,7 +837,7 @@ void doAddress(ExprDesc *desc)
 
 } // namespace
 
-void doPostFix(ExprDesc *desc)
+static void doPostFix(ExprDesc *desc)
 {
     CompilerState &st = YvCompilerState();
     bool labelAllowed = st.fLabelAllowed;
@@ -1204,7 +1210,7 @@ bool isRecoveryToken(int tok)
 
 } // namespace
 
-void doPrimary(ExprDesc *desc, bool address, bool labelAllowed)
+static void doPrimary(ExprDesc *desc, bool address, bool labelAllowed)
 {
     *desc = ExprDesc{};
     int tok = iNextToken();

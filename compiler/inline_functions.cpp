@@ -2,16 +2,19 @@
 // is on: the table is sorted by name and searched by binary search.
 #include "compiler/compiler_internal.h"
 #include "image/keywords.h"
+#include "yvtokens.h"
 
 namespace {
 
 constexpr int kInlineCount = 22;
 
 const KeywordEntry s_Inlinetab[kInlineCount + 1] = {
-    {"ceil", 141},  {"columns", 142}, {"cos", 143},   {"densn", 144},  {"exp", 145},          {"fabs", 146},
-    {"floor", 147}, {"log", 148},     {"log10", 171}, {"probn", 149},  {"quann", 150},        {"round", 151},
-    {"rows", 152},  {"sin", 153},     {"sizec", 161}, {"sizeof", 154}, {"sizer", 162},        {"sqr", 155},
-    {"sqrt", 156},  {"tailn", 157},   {"tan", 158},   {"trunc", 159},  {"$$$", YVTK_NOTOKEN},
+    {"ceil", YVFN_CEIL},   {"columns", YVFN_COLUMNS}, {"cos", YVFN_COS},     {"densn", YVFN_DENSN},
+    {"exp", YVFN_EXP},     {"fabs", YVFN_FABS},       {"floor", YVFN_FLOOR}, {"log", YVFN_LOG},
+    {"log10", YVFN_LOG10}, {"probn", YVFN_PROBN},     {"quann", YVFN_QUANN}, {"round", YVFN_ROUND},
+    {"rows", YVFN_ROWS},   {"sin", YVFN_SIN},         {"sizec", YVFN_SIZEC}, {"sizeof", YVFN_SIZEOF},
+    {"sizer", YVFN_SIZER}, {"sqr", YVFN_SQR},         {"sqrt", YVFN_SQRT},   {"tailn", YVFN_TAILN},
+    {"tan", YVFN_TAN},     {"trunc", YVFN_TRUNC},     {"$$$", YVTK_NOTOKEN},
 };
 
 } // namespace

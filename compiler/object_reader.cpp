@@ -33,6 +33,14 @@ constexpr int64_t kMinInstructionBytes = 5; // opcode byte, operand
 constexpr int64_t kMinMemberBytes = 8;      // name length, type word
 constexpr int64_t kMinFunctionMemberBytes = 20;
 
+// What the sections of the file being read have told so far, so that later
+// sections can check their operands against it.
+struct ObjectLoadState {
+    int literalCount = 0;  // literals the file holds
+    int symbolCount = 0;   // symbols the file holds
+    int64_t maxEntry = -1; // largest entry of a defined function in the file
+};
+
 ObjectLoadState s_load;
 
 // Outcome of reading one item: fine, the file ended early, or the file
@@ -389,8 +397,6 @@ bool Relocate(PcodeInstr *ins, int count, int codeBase, int literalBase, const i
 }
 
 } // namespace
-
-ObjectLoadState &YvObjectLoadState() { return s_load; }
 
 extern "C" {
 

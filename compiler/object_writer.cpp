@@ -185,7 +185,8 @@ int YvPutHeader(FILE *stream)
     return EndSection(stream);
 }
 
-int YvPutLiteralStack(FILE *stream, YvValue *literals, int count)
+// The sections that follow the header, as YvPutHeader.
+static int YvPutLiteralStack(FILE *stream, YvValue *literals, int count)
 {
     PutTag(stream, "$yv$literals");
     PutInt(stream, count < 0 ? 0 : count);
@@ -194,7 +195,7 @@ int YvPutLiteralStack(FILE *stream, YvValue *literals, int count)
     return EndSection(stream);
 }
 
-int YvPutSymbolStack(FILE *stream, YvSymbol *symbols, int count, const int *map)
+static int YvPutSymbolStack(FILE *stream, YvSymbol *symbols, int count, const int *map)
 {
     int written = 0;
     for (int i = 0; i < count; ++i)
@@ -229,7 +230,7 @@ int YvPutSymbolStack(FILE *stream, YvSymbol *symbols, int count, const int *map)
     return EndSection(stream);
 }
 
-int YvPutPcodeStack(FILE *stream, PcodeInstr *code, int count, const int *map)
+static int YvPutPcodeStack(FILE *stream, PcodeInstr *code, int count, const int *map)
 {
     int symbols = YvGetSymTabCount();
     PutTag(stream, "$yv$pcode");
@@ -282,7 +283,7 @@ extern "C" void YvWriteCode(FILE *stream)
 {
     std::vector<int> map;
     if (!BuildObjectSymbolMap(&map)) {
-        parseError(kParseOutOfMemory, nullptr);
+        parseError(kErrOutOfMemory, nullptr);
         std::fclose(stream);
         return;
     }

@@ -180,25 +180,25 @@ int readEscape()
     int c = getCharChecked();
     switch (c) {
     case '"':
-        return 34;
+        return '"';
     case '\'':
-        return 39;
+        return '\'';
     case '\\':
-        return 92;
+        return '\\';
     case 'a':
-        return 7;
+        return '\a';
     case 'b':
-        return 8;
+        return '\b';
     case 'f':
-        return 12;
+        return '\f';
     case 'n':
-        return 10;
+        return '\n';
     case 'r':
-        return 13;
+        return '\r';
     case 't':
-        return 9;
+        return '\t';
     case 'v':
-        return 11;
+        return '\v';
     default:
         break;
     }
@@ -233,9 +233,9 @@ int readEscape()
     }
     if (st.gauss) {
         if (c == 'g')
-            return 7;
+            return '\a';
         if (c == 'l')
-            return 10;
+            return '\n';
         return c < 0 ? 0 : c;
     }
     // The backslash stands for itself; the character is read again.
@@ -312,7 +312,8 @@ int ScanGetChar()
     }
 }
 
-void ScanReadString()
+// Reads a string after its opening quote into the token text.
+static void ScanReadString()
 {
     ScanFileState &st = *g_state;
     size_t n = 0;
@@ -505,76 +506,79 @@ int dotOrNumber()
 
 int yvOperator(int c)
 {
-    static const OpForm kNot[] = {{"=", 128}};
-    static const OpForm kAmp[] = {{"&", 33}};
-    static const OpForm kStar[] = {{"=", 92}, {"*", 77}};
-    static const OpForm kPlus[] = {{"+", 74}, {"=", 100}};
-    static const OpForm kMinus[] = {{"-", 44}, {"=", 90}, {">", 88}};
-    static const OpForm kSlash[] = {{"=", 49}};
-    static const OpForm kColon[] = {{":", 39}};
-    static const OpForm kLess[] = {{"=", 126}, {"<", 108}};
-    static const OpForm kEq[] = {{"=", 123}};
-    static const OpForm kGreater[] = {{"=", 124}, {">", 110}};
-    static const OpForm kBar[] = {{"|", 98}, {"=", 118}};
-    static const OpForm kTilde[] = {{"=", 71}};
-    static const OpForm kDot[] = {{"*=", 169}, {"*", 54},  {"/=", 170}, {"/", 53},  {"^", 55},  {":", 52},
-                                  {"?", 56},   {"'", 184}, {"..", 58},  {"==", 63}, {"!=", 95}, {"&&", 129},
-                                  {"||", 130}, {">=", 66}, {">", 68},   {"<=", 80}, {"<", 81}};
+    static const OpForm kNot[] = {{"=", YVTK_NE}};
+    static const OpForm kAmp[] = {{"&", YVTK_ANDAND}};
+    static const OpForm kStar[] = {{"=", YVTK_MULASSIGN}, {"*", YVTK_KRON}};
+    static const OpForm kPlus[] = {{"+", YVTK_INC}, {"=", YVTK_ADDASSIGN}};
+    static const OpForm kMinus[] = {{"-", YVTK_DEC}, {"=", YVTK_SUBASSIGN}, {">", YVTK_ARROW}};
+    static const OpForm kSlash[] = {{"=", YVTK_DIVASSIGN}};
+    static const OpForm kColon[] = {{":", YVTK_SCOPE}};
+    static const OpForm kLess[] = {{"=", YVTK_LE}, {"<", YVTK_SHL}};
+    static const OpForm kEq[] = {{"=", YVTK_EQ}};
+    static const OpForm kGreater[] = {{"=", YVTK_GE}, {">", YVTK_SHR}};
+    static const OpForm kBar[] = {{"|", YVTK_OROR}, {"=", YVTK_BARASSIGN}};
+    static const OpForm kTilde[] = {{"=", YVTK_TILDEASSIGN}};
+    static const OpForm kDot[] = {{"*=", YVTK_DOTMULASSIGN}, {"*", YVTK_DOTMUL},       {"/=", YVTK_DOTDIVASSIGN},
+                                  {"/", YVTK_DOTDIV},        {"^", YVTK_DOTPOW},       {":", YVTK_DOTCOLON},
+                                  {"?", YVTK_DOTQUEST},      {"'", YVTK_DOTTRANSPOSE}, {"..", YVTK_ELLIPSIS},
+                                  {"==", YVTK_DOTEQ},        {"!=", YVTK_DOTNE},       {"&&", YVTK_DOTANDAND},
+                                  {"||", YVTK_DOTOROR},      {">=", YVTK_DOTGE},       {">", YVTK_DOTGT},
+                                  {"<=", YVTK_DOTLE},        {"<", YVTK_DOTLT}};
     switch (c) {
     case '!':
-        return forms(c, kNot, 94);
+        return forms(c, kNot, YVTK_NOT);
     case '&':
-        return forms(c, kAmp, 32);
+        return forms(c, kAmp, YVTK_AMP);
     case '*':
-        return forms(c, kStar, 91);
+        return forms(c, kStar, YVTK_MUL);
     case '+':
-        return forms(c, kPlus, 99);
+        return forms(c, kPlus, YVTK_PLUS);
     case '-':
-        return forms(c, kMinus, 89);
+        return forms(c, kMinus, YVTK_MINUS);
     case '/':
-        return forms(c, kSlash, 48);
+        return forms(c, kSlash, YVTK_DIV);
     case ':':
-        return forms(c, kColon, 40);
+        return forms(c, kColon, YVTK_COLON);
     case '<':
-        return forms(c, kLess, 127);
+        return forms(c, kLess, YVTK_LT);
     case '=':
-        return forms(c, kEq, 62);
+        return forms(c, kEq, YVTK_ASSIGN);
     case '>':
-        return forms(c, kGreater, 125);
+        return forms(c, kGreater, YVTK_GT);
     case '|':
-        return forms(c, kBar, 117);
+        return forms(c, kBar, YVTK_BAR);
     case '~':
-        return forms(c, kTilde, 70);
+        return forms(c, kTilde, YVTK_TILDE);
     case '.': {
         int t = forms(c, kDot, 0);
         return t ? t : dotOrNumber();
     }
     case '#':
-        return 69;
+        return YVTK_HASH;
     case '\'':
-        return 115;
+        return YVTK_TRANSPOSE;
     case '(':
-        return 86;
+        return YVTK_LPAREN;
     case ')':
-        return 106;
+        return YVTK_RPAREN;
     case ',':
-        return 41;
+        return YVTK_COMMA;
     case ';':
-        return 107;
+        return YVTK_SEMICOLON;
     case '?':
-        return 102;
+        return YVTK_QUEST;
     case '[':
-        return 79;
+        return YVTK_LBRACKET;
     case '\\':
-        return 172;
+        return YVTK_BACKSLASH;
     case ']':
-        return 104;
+        return YVTK_RBRACKET;
     case '^':
-        return 101;
+        return YVTK_POW;
     case '{':
-        return 78;
+        return YVTK_LBRACE;
     case '}':
-        return 103;
+        return YVTK_RBRACE;
     default:
         return kNoToken;
     }
@@ -582,85 +586,89 @@ int yvOperator(int c)
 
 int gaussOperator(int c)
 {
-    static const OpForm kStar[] = {{"~", 200}};
-    static const OpForm kSlash[] = {{"=", 128}};
-    static const OpForm kEq[] = {{"=", 123}};
-    static const OpForm kColon[] = {{":", 39}};
-    static const OpForm kLess[] = {{"=", 126}, {"<", 108}};
-    static const OpForm kGreater[] = {{"=", 124}, {">", 110}};
-    static const OpForm kDollar[] = {{"+", 210},  {"~", 211},  {"|", 212}, {"<", 220}, {"<=", 221},
-                                     {"==", 222}, {">=", 223}, {">", 224}, {"/=", 225}};
-    static const OpForm kDot[] = {{"'", 184},   {"^", 55},    {"*.", 77},   {"*", 54},   {"/=", 95},   {"/", 53},
-                                  {"<=", 80},   {"<", 81},    {"==", 63},   {">=", 66},  {">", 68},    {"$<", 226},
-                                  {"$<=", 227}, {"$==", 228}, {"$>=", 229}, {"$>", 230}, {"$/=", 231}, {"and", 129},
-                                  {"eq", 63},   {"eqv", 192}, {"ge", 66},   {"gt", 68},  {"le", 80},   {"lt", 81},
-                                  {"ne", 95},   {"not", 201}, {"or", 130},  {"xor", 208}};
+    static const OpForm kStar[] = {{"~", YVTK_G_HDIRPROD}};
+    static const OpForm kSlash[] = {{"=", YVTK_NE}};
+    static const OpForm kEq[] = {{"=", YVTK_EQ}};
+    static const OpForm kColon[] = {{":", YVTK_SCOPE}};
+    static const OpForm kLess[] = {{"=", YVTK_LE}, {"<", YVTK_SHL}};
+    static const OpForm kGreater[] = {{"=", YVTK_GE}, {">", YVTK_SHR}};
+    static const OpForm kDollar[] = {{"+", YVTK_G_STRPLUS}, {"~", YVTK_G_STRTILDE}, {"|", YVTK_G_STRBAR},
+                                     {"<", YVTK_G_STRLT},   {"<=", YVTK_G_STRLE},   {"==", YVTK_G_STREQ},
+                                     {">=", YVTK_G_STRGE},  {">", YVTK_G_STRGT},    {"/=", YVTK_G_STRNE}};
+    static const OpForm kDot[] = {
+        {"'", YVTK_DOTTRANSPOSE}, {"^", YVTK_DOTPOW},       {"*.", YVTK_KRON},        {"*", YVTK_DOTMUL},
+        {"/=", YVTK_DOTNE},       {"/", YVTK_DOTDIV},       {"<=", YVTK_DOTLE},       {"<", YVTK_DOTLT},
+        {"==", YVTK_DOTEQ},       {">=", YVTK_DOTGE},       {">", YVTK_DOTGT},        {"$<", YVTK_G_DOTSTRLT},
+        {"$<=", YVTK_G_DOTSTRLE}, {"$==", YVTK_G_DOTSTREQ}, {"$>=", YVTK_G_DOTSTRGE}, {"$>", YVTK_G_DOTSTRGT},
+        {"$/=", YVTK_G_DOTSTRNE}, {"and", YVTK_DOTANDAND},  {"eq", YVTK_DOTEQ},       {"eqv", YVTK_G_DOTEQV},
+        {"ge", YVTK_DOTGE},       {"gt", YVTK_DOTGT},       {"le", YVTK_DOTLE},       {"lt", YVTK_DOTLT},
+        {"ne", YVTK_DOTNE},       {"not", YVTK_G_DOTNOT},   {"or", YVTK_DOTOROR},     {"xor", YVTK_G_DOTXOR}};
     switch (c) {
     case '!':
-        return 194;
+        return YVTK_G_FACTORIAL;
     case '%':
-        return 166;
+        return YVTK_PERCENT;
     case '&':
-        return 32;
+        return YVTK_AMP;
     case '*':
-        return forms(c, kStar, 91);
+        return forms(c, kStar, YVTK_MUL);
     case '+':
-        return 99;
+        return YVTK_PLUS;
     case '-':
-        return 89;
+        return YVTK_MINUS;
     case '/':
-        return forms(c, kSlash, 48);
+        return forms(c, kSlash, YVTK_DIV);
     case ';': {
         int d = rawGet();
         if (d == ';') {
             setText(";;");
-            return 182;
+            return YVTK_G_SEMISEMI;
         }
         rawUnget(d);
-        return 107;
+        return YVTK_SEMICOLON;
     }
     case '^':
-        return 55;
+        return YVTK_DOTPOW;
     case '|':
-        return 117;
+        return YVTK_BAR;
     case '~':
-        return 70;
+        return YVTK_TILDE;
     case '\'':
-        return 115;
+        return YVTK_TRANSPOSE;
     case '=':
-        return forms(c, kEq, 62);
+        return forms(c, kEq, YVTK_ASSIGN);
     case '<':
-        return forms(c, kLess, 127);
+        return forms(c, kLess, YVTK_LT);
     case '>':
-        return forms(c, kGreater, 125);
+        return forms(c, kGreater, YVTK_GT);
     case ':':
-        return forms(c, kColon, 40);
+        return forms(c, kColon, YVTK_COLON);
     case '$':
-        return forms(c, kDollar, 209);
+        return forms(c, kDollar, YVTK_G_DOLLAR);
     case '.': {
         int t = forms(c, kDot, 0);
         return t ? t : dotOrNumber();
     }
     case '?':
-        return 102;
+        return YVTK_QUEST;
     case '[':
-        return 79;
+        return YVTK_LBRACKET;
     case ']':
-        return 104;
+        return YVTK_RBRACKET;
     case '{':
-        return 78;
+        return YVTK_LBRACE;
     case '}':
-        return 103;
+        return YVTK_RBRACE;
     case '\\':
-        return 172;
+        return YVTK_BACKSLASH;
     case '(':
-        return 86;
+        return YVTK_LPAREN;
     case ')':
-        return 106;
+        return YVTK_RPAREN;
     case ',':
-        return 41;
+        return YVTK_COMMA;
     case '#':
-        return 69;
+        return YVTK_HASH;
     default:
         return kNoToken;
     }
@@ -966,9 +974,6 @@ void YvSetSpaceMode(int flag) { g_state->spaceMode = flag; }
 int YvGetSpaceMode(void) { return g_state->spaceMode; }
 
 void ScanSetStringJoining(bool on) { g_joinStrings = on; }
-
-int IYvScanGetChar() { return ScanGetChar(); }
-void YvScanUnGetChar(int c) { ScanUnGetChar(c); }
 
 int IYvScanGetSingleQuotedString(void)
 {

@@ -94,8 +94,6 @@ void ScanUnGetChar(int c);
 // else YVTK_IDENT for a word. allowReplace enables define replacement.
 int ScanGetWord(bool allowReplace);
 
-// Reads a string after its opening quote into the token text.
-void ScanReadString();
 // Whether a string is joined with a string that follows it (on by default).
 void ScanSetStringJoining(bool on);
 
@@ -117,10 +115,6 @@ void ScanClearDefines();
 
 // The length of the current token text (strings may hold zero bytes).
 size_t IYvScanTextLength();
-
-// Character access for the parsers.
-int IYvScanGetChar();
-void YvScanUnGetChar(int c);
 
 // A file compiled in the middle of another: YvScanBeginNested moves the
 // outer file's scanner state and main source aside; YvScanEndNested closes

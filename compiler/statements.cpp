@@ -7,6 +7,11 @@
 #include "compiler/compiler_internal.h"
 #include "yvscan.h"
 
+// Statements nest: a compound statement holds statements.
+static void doStatement(int scope);
+static int beginCompound();
+static void endCompound(int mark);
+
 namespace {
 
 constexpr int kMaxNesting = 40;
@@ -333,7 +338,7 @@ void resetStatementState()
     s.switchPath.clear();
 }
 
-int beginCompound()
+static int beginCompound()
 {
     CompilerState &st = YvCompilerState();
     int old = st.iBlockMark;
@@ -341,7 +346,7 @@ int beginCompound()
     return old;
 }
 
-void endCompound(int mark)
+static void endCompound(int mark)
 {
     CompilerState &st = YvCompilerState();
     int n = iSymTop() - st.iBlockMark;
@@ -371,7 +376,7 @@ void doCompoundStatement()
     fMatchToken(YVTK_RBRACE);
 }
 
-void doDecl(int)
+static void doDecl(int)
 {
     CompilerState &st = YvCompilerState();
     int before = iSymTop();
@@ -381,7 +386,7 @@ void doDecl(int)
     needToken(YVTK_SEMICOLON);
 }
 
-void doStatement(int scope)
+static void doStatement(int scope)
 {
     int tok = iNextToken();
     switch (tok) {

@@ -9,6 +9,9 @@
 #include "yvscan.h"
 #include "yvsource.h"
 
+// A namespace holds external declarations.
+static void doExtDecl(bool inNamespace);
+
 namespace {
 
 const uint32_t kModifierMask = YVF_EXTERN | YVF_UNIT_STATIC | YVF_GAUSS_KEYWORD;
@@ -89,7 +92,7 @@ void doNamespace()
 
 } // namespace
 
-void doExtDecl(bool inNamespace)
+static void doExtDecl(bool inNamespace)
 {
     uint32_t mods = 0;
     std::string libText;

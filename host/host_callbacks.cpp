@@ -60,14 +60,6 @@ YvProcessExitHook YvSetProcessExitHook(YvProcessExitHook hook)
     return previous;
 }
 
-void YvHostResetState()
-{
-    s_printLevel = 1;
-    s_runtimeError = 0;
-    s_userExitCode = 0;
-    SetYvPipe(-1);
-}
-
 std::string YvHostFormat(const char *format, va_list args) { return formatText(format, args); }
 
 extern "C" {

@@ -38,10 +38,6 @@ YvProcessExitHook YvSetProcessExitHook(YvProcessExitHook hook);
 // error).
 std::string YvHostFormat(const char *format, va_list args);
 
-// Puts the print level, the run-time error flag and the user exit code back
-// to their start values and frees the pipes. The slots are left alone.
-void YvHostResetState();
-
 // The line YvCompileMessage sends for a message text and line number, given
 // the file name to put in front (null or empty for none).
 std::string YvComposeCompileMessage(const char *file, const char *text, int line);

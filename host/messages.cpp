@@ -65,7 +65,9 @@ void YvSetFileNameQueries(YvFileNameQuery scanFile, YvFileNameQuery sourceFile)
 
 const char *SYvQueryScanFile() { return s_scanFile ? s_scanFile() : nullptr; }
 
-const char *SYvMessageFileName()
+// The name of the file that compile and link messages are about: the file
+// being scanned, else the main source file.
+static const char *SYvMessageFileName()
 {
     const char *file = SYvQueryScanFile();
     if ((!file || !*file) && s_sourceFile)

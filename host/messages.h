@@ -43,9 +43,6 @@ using YvFileNameQuery = const char *(*)();
 void YvSetFileNameQueries(YvFileNameQuery scanFile, YvFileNameQuery sourceFile);
 // The file being scanned (null when none).
 const char *SYvQueryScanFile();
-// The name of the file that compile and link messages are about: the file
-// being scanned, else the main source file.
-const char *SYvMessageFileName();
 
 // The line YvCompileMessage sends for a message text and line number, given
 // the file name to put in front (null or empty for none).

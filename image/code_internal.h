@@ -12,22 +12,6 @@
 // Literal kinds of iPushLiteral.
 enum : int { kLitInt = 1, kLitDouble = 2, kLitString = 4, kLitImport = 12 };
 
-// Parse message codes used by the code unit itself.
-enum : int {
-    kParseDuplicate = 0,
-    kParseLiteralsFull = 1,
-    kParseCodeFull = 2,
-    kParseSymbolsFull = 3,
-    kParseOutOfMemory = 4,
-    kParseUndeclared = 5,
-    kParseExpected = 6,
-    kParseUndeclaredMemberFunction = 9,
-    kParseClassExpected = 31,
-    kParseTooManyLocals = 55,
-    kParseFirstWarning = 64,
-};
-#define YV_PARSE_MESSAGE_COUNT 69
-
 // Symbols.  Scopes are index ranges [bottom, top) of the global table.
 YvSymbol *symDefined(int bottom, const char *name, int top);
 YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword);
@@ -35,11 +19,9 @@ YvSymbol *symFind(int bottom, const char *name, int top);
 YvSymbol *symDefinedDataMember(const YvSymbol *cls, const char *name);
 YvSymbol *symDefinedFunctionMember(const YvSymbol *cls, const char *name, int withBases);
 YvSymbol *symDefinedFunctionBase(YvSymbol *cls, const char *name, int withBases);
-YvSymbol *symFindFunctionMember(const YvSymbol *cls, const char *name, int withBases);
 YvSymbol *symFindClass(int bottom, const char *name, int top);
 YvSymbol *symIsClass(int bottom, const char *name, int top);
 void checkSymbolTableSize(int n);
-int freeSymbols(int bottom, int top);
 int iSymIndex(const YvSymbol *record);
 int iSymCapacity();
 
@@ -48,7 +30,6 @@ void checkLiteralBufferSize(int n);
 int iPushLiteral(int kind, const char *text, int share);
 int iPushLiteralValue(const YvValue *value);
 int iFindStringLiteral(const char *text, int length);
-int iFindImportLiteral(const char *name, int count);
 int iLiteralCapacity();
 
 // P-code: the buffer's storage. The compiler's emitter folds and appends
@@ -64,9 +45,9 @@ int iPcodeCapacity();
 // Drops the instructions from count on (count not above the current one).
 void truncatePcode(int count);
 
-// What a table that cannot grow reports (kParseSymbolsFull, ...). The
-// compiler installs its parse-error routine when it opens a code unit; the
-// handler may return, and the tables stay usable (they keep spare records).
+// What a table that cannot grow reports (kErrSymbolsFull, ... of
+// image/parse_messages.h). The compiler installs its parse-error routine when
+// it opens a code unit; the handler may return, and the tables stay usable (they keep spare records).
 using YvCodeTableErrorHandler = void (*)(int code, const char *name);
 void YvSetCodeTableErrorHandler(YvCodeTableErrorHandler handler);
 void codeTableError(int code, const char *name);
@@ -81,8 +62,6 @@ void FreeSymbolNames();
 // functions below it whose entry lies at or past codeCount become
 // declarations again, literals from litCount on are freed.
 void truncateCodeTables(int symTop, int codeCount, int litCount);
-// Marks the global symbol indices used as operands of LOD, NEW and STO.
-std::vector<char> UsedSymbols();
 
 // Chooses and numbers the symbols an object file holds (-1: not written);
 // false when memory runs out.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image/code_internal.h"
+#include "image/parse_messages.h"
 #include "image/stable_array.h"
 #include "image/values.h"
 #include "yvhost.h"
@@ -70,7 +71,7 @@ YvSymbol *PlaceAtTop(const char *name, uint32_t typeword)
 {
     char *copy = DupString(name ? name : "");
     if (!copy)
-        codeTableError(kParseOutOfMemory, name);
+        codeTableError(kErrOutOfMemory, name);
     YvSymbol *rec = &Sym()[s_sym.top++];
     std::memset(static_cast<void *>(rec), 0, sizeof *rec);
     rec->name = copy;
@@ -83,7 +84,7 @@ YvSymbol *PlaceAtTop(const char *name, uint32_t typeword)
 YvSymbol *EnterAtTop(const char *name, uint32_t typeword)
 {
     if (s_sym.top >= s_sym.capacity)
-        codeTableError(kParseSymbolsFull, name);
+        codeTableError(kErrSymbolsFull, name);
     return PlaceAtTop(name, typeword);
 }
 
@@ -191,11 +192,11 @@ YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword)
     if (ex) {
         bool newGlobal = (typeword & YVF_GLOBAL) != 0, oldGlobal = (ex->val.type & YVF_GLOBAL) != 0;
         if (newGlobal && oldGlobal && ((typeword & YVT_MASK) == YVT_CLASS || IsClass(ex))) {
-            codeTableError(kParseDuplicate, name);
+            codeTableError(kErrDuplicate, name);
             return ex;
         }
         if (!newGlobal && !oldGlobal) {
-            codeTableError(kParseDuplicate, name);
+            codeTableError(kErrDuplicate, name);
             return ex;
         }
         if (typeword & YVF_EXTERN)
@@ -204,7 +205,7 @@ YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword)
             ex->val.type &= ~YVF_EXTERN;
             return ex;
         }
-        codeTableError(kParseDuplicate, name);
+        codeTableError(kErrDuplicate, name);
         return ex;
     }
     return EnterAtTop(name, typeword);
@@ -215,7 +216,7 @@ YvSymbol *symFind(int bottom, const char *name, int top)
     YvSymbol *s = symDefined(bottom, name, top);
     if (s)
         return s;
-    codeTableError(kParseUndeclared, name);
+    codeTableError(kErrUndeclared, name);
     return EnterAtTop(name, 0);
 }
 
@@ -281,25 +282,16 @@ YvSymbol *symDefinedFunctionBase(YvSymbol *cls, const char *name, int withBases)
     });
 }
 
-YvSymbol *symFindFunctionMember(const YvSymbol *cls, const char *name, int withBases)
-{
-    YvSymbol *f = symDefinedFunctionMember(cls, name, withBases);
-    if (f)
-        return f;
-    codeTableError(kParseUndeclaredMemberFunction, name);
-    return EnterAtTop(name, 0);
-}
-
 YvSymbol *symFindClass(int bottom, const char *name, int top)
 {
     YvSymbol *s = symDefined(bottom, name, top);
     if (!s) {
-        codeTableError(kParseUndeclared, name);
+        codeTableError(kErrUndeclared, name);
         EnterAtTop(name, 0);
         return nullptr;
     }
     if (!IsClass(s)) {
-        codeTableError(kParseClassExpected, name);
+        codeTableError(kErrClassExpected, name);
         return nullptr;
     }
     return s;
@@ -318,19 +310,10 @@ void checkSymbolTableSize(int n)
         return;
     int64_t capacity = static_cast<int64_t>(s_sym.capacity) + n + kSymbolGrowthExtra;
     if (capacity + kSymbolSpare > INT32_MAX)
-        codeTableError(kParseSymbolsFull, nullptr);
+        codeTableError(kErrSymbolsFull, nullptr);
     if (!s_sym.store.Grow(static_cast<size_t>(capacity + kSymbolSpare)))
-        codeTableError(kParseOutOfMemory, nullptr);
+        codeTableError(kErrOutOfMemory, nullptr);
     s_sym.capacity = static_cast<int>(capacity);
-}
-
-int freeSymbols(int bottom, int top)
-{
-    for (int i = std::min(top, s_sym.top) - 1; i >= bottom; --i) {
-        std::free(Sym()[i].name);
-        Sym()[i].name = nullptr;
-    }
-    return bottom;
 }
 
 extern "C" YvSymbol *YvSymAppendGlobal(const char *name, uint32_t typeword)
@@ -406,7 +389,7 @@ void checkLiteralBufferSize(int n)
         return;
     int64_t capacity = static_cast<int64_t>(s_lit.capacity) + std::max(kLiteralInitial, n);
     if (capacity > INT32_MAX || !s_lit.store.Grow(static_cast<size_t>(capacity)))
-        codeTableError(kParseLiteralsFull, nullptr);
+        codeTableError(kErrLiteralsFull, nullptr);
     s_lit.capacity = static_cast<int>(capacity);
 }
 
@@ -428,7 +411,7 @@ int iFindStringLiteral(const char *text, int length)
     return -1;
 }
 
-int iFindImportLiteral(const char *name, int count)
+static int iFindImportLiteral(const char *name, int count)
 {
     for (int i = 0; i < std::min(count, s_lit.count); ++i) {
         const YvValue &v = Lit()[i];
@@ -455,7 +438,7 @@ int iPushLiteral(int kind, const char *text, int share)
     case kLitString: {
         size_t len = std::strlen(text);
         if (len > INT32_MAX)
-            codeTableError(kParseOutOfMemory, nullptr);
+            codeTableError(kErrOutOfMemory, nullptr);
         if (share) {
             int i = iFindStringLiteral(text, static_cast<int>(len));
             if (i >= 0)
@@ -465,7 +448,7 @@ int iPushLiteral(int kind, const char *text, int share)
         v.w1 = static_cast<int32_t>(len);
         v.str = DupString(text);
         if (!v.str)
-            codeTableError(kParseOutOfMemory, nullptr);
+            codeTableError(kErrOutOfMemory, nullptr);
         break;
     }
     case kLitImport: {
@@ -477,7 +460,7 @@ int iPushLiteral(int kind, const char *text, int share)
         v.type = YVT_IMPORT;
         v.str = DupString(text);
         if (!v.str)
-            codeTableError(kParseOutOfMemory, nullptr);
+            codeTableError(kErrOutOfMemory, nullptr);
         break;
     }
     default:
@@ -533,7 +516,7 @@ void OpenCodeTables()
     if (!s_sym.store.IsReserved()) {
         size_t reserve = std::max(kSymbolReserve, static_cast<size_t>(s_sym.sizeSetting) * 2 + kSymbolSpare);
         if (!s_sym.store.Reserve(reserve))
-            codeTableError(kParseOutOfMemory, nullptr);
+            codeTableError(kErrOutOfMemory, nullptr);
         s_sym.top = s_sym.capacity = 0;
     }
     // A unit left open is emptied, not leaked.
@@ -542,16 +525,16 @@ void OpenCodeTables()
     s_sym.store.Clear(static_cast<size_t>(s_sym.capacity) + (s_sym.capacity ? kSymbolSpare : 0));
     s_sym.capacity = std::max(s_sym.capacity, s_sym.sizeSetting);
     if (!s_sym.store.Grow(static_cast<size_t>(s_sym.capacity) + kSymbolSpare))
-        codeTableError(kParseOutOfMemory, nullptr);
+        codeTableError(kErrOutOfMemory, nullptr);
     s_sym.top = 0;
 
     if (!s_lit.store.IsReserved() && !s_lit.store.Reserve(kLiteralReserve))
-        codeTableError(kParseOutOfMemory, nullptr);
+        codeTableError(kErrOutOfMemory, nullptr);
     FreeLiteralsFrom(0);
     s_lit.store.Clear(static_cast<size_t>(s_lit.capacity));
     s_lit.capacity = std::max(s_lit.capacity, kLiteralInitial);
     if (!s_lit.store.Grow(static_cast<size_t>(s_lit.capacity)))
-        codeTableError(kParseOutOfMemory, nullptr);
+        codeTableError(kErrOutOfMemory, nullptr);
 
     PcodeBufferOpen();
 }
@@ -603,7 +586,8 @@ extern "C" int YvIsDebug() { return s_fDebug; }
 extern "C" void YvSetInteractive(int flag) { s_fInteractive = flag; }
 extern "C" int YvIsInteractive(void) { return s_fInteractive; }
 
-std::vector<char> UsedSymbols()
+// Marks the global symbol indices used as operands of LOD, NEW and STO.
+static std::vector<char> UsedSymbols()
 {
     std::vector<char> used(static_cast<size_t>(s_sym.top), 0);
     int count = 0;

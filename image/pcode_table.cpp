@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "image/code_internal.h"
+#include "image/parse_messages.h"
 #include "image/stable_array.h"
 
 namespace {
@@ -25,11 +26,11 @@ CodeBuffer s_code;
 void PcodeBufferOpen()
 {
     if (!s_code.store.IsReserved() && !s_code.store.Reserve(kCodeReserve))
-        codeTableError(kParseOutOfMemory, nullptr);
+        codeTableError(kErrOutOfMemory, nullptr);
     s_code.store.Clear(static_cast<size_t>(s_code.capacity));
     s_code.capacity = std::max(s_code.capacity, kCodeInitial);
     if (!s_code.store.Grow(static_cast<size_t>(s_code.capacity)))
-        codeTableError(kParseOutOfMemory, nullptr);
+        codeTableError(kErrOutOfMemory, nullptr);
     s_code.count = 0;
 }
 
@@ -45,7 +46,7 @@ void checkCodeBufferSize(int n)
         return;
     int64_t capacity = static_cast<int64_t>(s_code.capacity) + std::max(kCodeGrowth, n);
     if (capacity > INT32_MAX || !s_code.store.Grow(static_cast<size_t>(capacity)))
-        codeTableError(kParseCodeFull, nullptr);
+        codeTableError(kErrCodeFull, nullptr);
     s_code.capacity = static_cast<int>(capacity);
 }
 

@@ -15,6 +15,7 @@ const char *const kTypeNames[16] = {
     "vector", "int.func", "range",  "file",   "??",     "??",    "??",       "??",
 };
 
+// A lazy index view always owns its index list and owns the matrix it views
 // only with the owned flag; freed, it is an empty matrix.
 void FreeView(YvValue *v)
 {
@@ -65,9 +66,7 @@ void FreeIndexBlocks(YvValue *v)
     v->w1 = 0;
 }
 
-// A lazy index view always owns its index list and owns the matrix it views
-
-bool DeepCopyArray(YvValue *v)
+static bool DeepCopyArray(YvValue *v)
 {
     int n = v->w1;
     YvValue *src = v->arr;

@@ -1,9 +1,10 @@
-/* Token codes of the scanner, p-code opcodes and operator operands.
+/* Token codes of the scanner, p-code opcodes and operator and inline operands.
  *
- * One numbering serves three purposes: the codes the scanner returns for
- * tokens, the opcodes of the p-code (which reuse some token numbers) and the
- * operand of the OPR instruction, which is the token code of the operator.
- * SYvTokenName gives the text of any code.
+ * One numbering serves four purposes: the codes the scanner returns for
+ * tokens, the opcodes of the p-code (which reuse some token numbers), the
+ * operand of the OPR instruction, which is the token code of the operator,
+ * and the operand of FNI, an inline code in a gap of the token numbers.
+ * SYvTokenName gives the text of any token code.
  *
  * Keyword tables (KeywordEntry rows) are sorted by text and end with the
  * sentinel row "$$$" / YVTK_NOTOKEN. */
@@ -179,52 +180,133 @@ enum YvTokenCode {
 };
 
 /* P-code opcodes: their numbers are token numbers. Any other number is not
- * an opcode. */
+ * an opcode. Each one's comment states its stack effect; "the top" is the
+ * topmost slot, "replaces the top" frees what it owned. */
 enum YvOpcode {
+    /* EXT: ends the run loop; no stack effect */
     YVOP_EXT = 0,
+    /* NUM n: marks source line n (~n: a breakpoint on line ~n); no stack effect */
     YVOP_NUM = 35,
+    /* POP: pops and frees the top */
     YVOP_POP = 45,
+    /* NOP: nothing */
     YVOP_NOP = 48,
+    /* PAP n: pushes argument n (not owning) */
     YVOP_PAP = 49,
+    /* PBP n: pushes local n (not owning); error when it has no value */
     YVOP_PBP = 50,
+    /* LAP n: replaces the top by argument n (not owning) */
     YVOP_LAP = 65,
+    /* LBP n: replaces the top by local n (not owning); error when it has no value */
     YVOP_LBP = 66,
+    /* CAL n: calls the function under n arguments; pops them, and the function slot receives the result */
     YVOP_CAL = 67,
+    /* EXC: swaps the top two slots */
     YVOP_EXC = 69,
+    /* JMF n: jumps to n when the top is false; the top stays */
     YVOP_JMF = 70,
+    /* XGS n: as XST with a 1-based GAUSS index, the n-th (1 or 2); n = 1 on a non-vector matrix is an error */
     YVOP_XGS = 71,
+    /* INT n: pushes n null ints (the locals of a function) */
     YVOP_INT = 73,
+    /* JMP n: jumps to n */
     YVOP_JMP = 74,
+    /* LOD n: replaces the top by global n (not owning); error when it has no value */
     YVOP_LOD = 76,
+    /* CAM n: object, selector, class, n arguments: CAL n + 2 of the selected member, object and class first */
     YVOP_CAM = 77,
+    /* NEW n: replaces the top by a new object of the class in global n */
     YVOP_NEW = 78,
+    /* OPR op: binary op (its token code): pop b, pop a, push a op b; unary op or cast: replaces the top a by op a */
     YVOP_OPR = 79,
+    /* PSH n: pushes the int n */
     YVOP_PSH = 80,
+    /* RET n: the top (n = 1), int 0 (n = 0) or null int (n < 0) replaces the function slot; the frame is popped */
     YVOP_RET = 82,
+    /* STO n: stores the top into global n; the top stays, no longer owning */
     YVOP_STO = 83,
+    /* JMT n: jumps to n when the top is true; the top stays */
     YVOP_JMT = 84,
+    /* SMP n: object, value: stores the value into member n; pops one, the object slot holds the value (not owning) */
     YVOP_SMP = 85,
+    /* XST: target, index, value: stores into the indexed part; pops two, the target slot holds the stored part */
     YVOP_XST = 88,
+    /* LIP n: replaces the top by the return address (this instruction + n) as a null int, for JST */
     YVOP_LIP = 90,
+    /* SAP n: stores the top into argument n; the top stays, no longer owning */
     YVOP_SAP = 97,
+    /* SBP n: stores the top into local n; the top stays, no longer owning */
     YVOP_SBP = 98,
+    /* LIT n: replaces the top by literal n (not owning) */
     YVOP_LIT = 99,
+    /* DUP n: pushes copies (not owning) of the top n slots, in order */
     YVOP_DUP = 100,
+    /* ELT n: names the next local by string literal n (n >= 0) or forgets the last -n names; no stack effect */
     YVOP_ELT = 101,
+    /* FNI code: replaces the top by the inline function code (YvInlineCode) of it */
     YVOP_FNI = 102,
+    /* XGL n: as XLD with a 1-based GAUSS index, the n-th (1 or 2); n = 1 on a non-vector matrix is an error */
     YVOP_XGL = 103,
+    /* LTI n: replaces the top by the int n */
     YVOP_LTI = 105,
+    /* LTD n: replaces the top by the double n */
     YVOP_LTD = 108,
+    /* LMR n: object, selector, class: pops two, the object slot holds the member (bound); n = -1: nothing */
     YVOP_LMR = 109,
+    /* SMN: object, name, value: stores into the named public member; pops two, the object slot holds the value */
     YVOP_SMN = 110,
+    /* NTP n: pops the rows (and columns: matrix, array of arrays); the slot under becomes a new value of kind n */
     YVOP_NTP = 112,
+    /* ELF n: the running code comes from the file named by literal n; no stack effect */
     YVOP_ELF = 113,
+    /* XRS n: n = 1, a number from a scalar variable on top: the variable becomes 1 x 1, the top refers to it */
     YVOP_XRS = 114,
+    /* LMP n: replaces the top object by its member n (not owning); error when it has no value */
     YVOP_LMP = 117,
+    /* XMV n: replaces the top array by its element n, moved out of it (any other top, with n = 0, stays) */
     YVOP_XMV = 118,
+    /* XLD: target, index: pops the index; the target slot receives the indexed part */
     YVOP_XLD = 120,
+    /* JST n: jumps to the address LIP left in slot top + n (n <= 0); no stack effect */
     YVOP_JST = 122
 };
+
+/* Inline codes: the operand of FNI, naming the function applied to the top
+ * of the stack. They sit in gaps of the token numbers; the compiler's inline
+ * table and the run time's FNI handler both use these names. */
+enum YvInlineCode {
+    YVFN_CEIL = 141,
+    YVFN_COLUMNS = 142,
+    YVFN_COS = 143,
+    YVFN_DENSN = 144,
+    YVFN_EXP = 145,
+    YVFN_FABS = 146,
+    YVFN_FLOOR = 147,
+    YVFN_LOG = 148,
+    YVFN_PROBN = 149,
+    YVFN_QUANN = 150,
+    YVFN_ROUND = 151,
+    YVFN_ROWS = 152,
+    YVFN_SIN = 153,
+    YVFN_SIZEOF = 154,
+    YVFN_SQR = 155,
+    YVFN_SQRT = 156,
+    YVFN_TAILN = 157,
+    YVFN_TAN = 158,
+    YVFN_TRUNC = 159,
+    YVFN_GAMMA = 160,
+    YVFN_SIZEC = 161,
+    YVFN_SIZER = 162,
+    YVFN_LOG10 = 171,
+    YVFN_GAUSS_PRINT = 213,
+    YVFN_GAUSS_PRINT_LINE = 214,
+    YVFN_SCALAR_CHECK = 215,
+    YVFN_STRING_TO_DOUBLE = 216
+};
+
+/* The NTP operand of an array of arrays; its other operands are value types
+ * (YVT_ARRAY, YVT_MATRIX, YVT_VECTOR for a column, YVT_STRING). */
+#define YVOP_NTP_ARRAY_OF_ARRAYS 512
 
 /* Number of distinct p-code opcodes and the size of a table indexed by
  * opcode (0 to YVOP_JST). */

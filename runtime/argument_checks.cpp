@@ -3,9 +3,9 @@
 // built-in and raises a run-time error, which unwinds.
 #include "yvext.h"
 #include "yvhost.h"
+#include "yvrunerrors.h"
 #include "yvruntime.h"
 
-#include "runtime/extension_internal.h"
 #include "runtime/values_internal.h"
 
 namespace {
@@ -17,14 +17,14 @@ const char *RunningName()
 }
 
 // "name(): type error in argument n; expected: T, found: D" with the found
-// value's description, then error 37.
+// value's description, then YVERR_ARGUMENT.
 [[noreturn]] void ValueTypeError(int argument, int expectedType, const YvValue *found)
 {
     char description[YV_TYPESIZE_BUFFER];
     SYvGetTypeSize(description, found);
     YvRunMessage("%s(): type error in argument %d; expected: %s, found: %s", RunningName(), argument,
                  SYvGetTypeName(expectedType), description);
-    YvRunError(kYvErrArgument, nullptr);
+    YvRunError(YVERR_ARGUMENT, nullptr);
 }
 
 // The argument has the type (and content), or is cast to it in place.
@@ -59,7 +59,7 @@ void YvLibCheckMatrixSize(YvValue *args, int first, int last, int rows, int colu
         if (!fits) {
             YvRunMessage("%s(): found matrix[%d][%d] but expected matrix[%d][%d] in argument %d", RunningName(), v->w1,
                          v->w2, rows, columns, i + 1);
-            YvRunError(kYvErrShape, nullptr);
+            YvRunError(YVERR_SHAPE, nullptr);
         }
     }
 }
@@ -72,7 +72,7 @@ void YvLibCheckSquareMatrix(YvValue *args, int first, int last)
         if (v->w1 != v->w2) {
             YvRunMessage("%s(): found matrix[%d][%d] but expected square matrix in argument %d", RunningName(), v->w1,
                          v->w2, i + 1);
-            YvRunError(kYvErrShape, nullptr);
+            YvRunError(YVERR_SHAPE, nullptr);
         }
     }
 }
@@ -87,7 +87,7 @@ void YvLibCheckArrayMatrix(YvValue *args, int first, int last, double **block)
             continue;
         const YvValue *target = v->ref;
         if (YvValType(target) == YVT_MATRIX && target->mat == block)
-            YvRunError(kYvErrSameArguments, nullptr);
+            YvRunError(YVERR_SAME_ARGUMENTS, nullptr);
     }
 }
 
@@ -98,13 +98,13 @@ void YvLibArgTypeError(int argument, int expectedType, int foundType)
     else
         YvRunMessage("%s(): type error in argument %d; expected: %s, found: %s", RunningName(), argument,
                      SYvGetTypeName(expectedType), SYvGetTypeName(foundType));
-    YvRunError(kYvErrArgument, nullptr);
+    YvRunError(YVERR_ARGUMENT, nullptr);
 }
 
 void YvLibArgError(int argument)
 {
     YvRunMessage("%s(): error in argument %d", RunningName(), argument);
-    YvRunError(kYvErrArgument, nullptr);
+    YvRunError(YVERR_ARGUMENT, nullptr);
 }
 
 } // extern "C"

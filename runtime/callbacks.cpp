@@ -8,12 +8,10 @@
 #include "runtime/values_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"
+#include "yvrunerrors.h"
 #include "yvruntime.h"
 
 namespace {
-
-constexpr int kErrStackOverflow = 3;
-constexpr int kErrInCallback = 41;
 
 // Registers and call information of the interrupted code.
 struct SavedRun {
@@ -76,7 +74,7 @@ int FYvRunCallBack(YvValue *function, YvValue *result, YvValue *args, int count,
         result->w1 = 0;
     }
     if ((pvSP - pvStack) + count + 1 >= s_cStackSize)
-        YvRunError(kErrStackOverflow, nullptr);
+        YvRunError(YVERR_STACK_OVERFLOW, nullptr);
     SavedRun saved;
     s_iPcode = 0;
     YvValue *f = YvRunPush();
@@ -111,7 +109,7 @@ int FYvRunCallBack(YvValue *function, YvValue *result, YvValue *args, int count,
     bool aborted = s_fRunAbort != 0;
     saved.Restore();
     if (failed && fReport)
-        YvRunError(kErrInCallback, nullptr);
+        YvRunError(YVERR_IN_CALLBACK, nullptr);
     return !failed && !aborted;
 }
 

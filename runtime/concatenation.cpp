@@ -5,12 +5,11 @@
 
 #include "runtime/matrix_operands_internal.h"
 #include "yvhost.h"
+#include "yvrunerrors.h"
 #include "yvruntime.h"
 #include "yvtokens.h"
 
 namespace {
-
-constexpr int kErrOutOfMemory = 4;
 
 bool IsString(const YvValue *v) { return YvValType(v) == YVT_STRING; }
 bool IsArray(const YvValue *v) { return YvValType(v) == YVT_ARRAY && !YvValIsAddress(v); }
@@ -19,7 +18,7 @@ int SumOrRaise(int a, int b)
 {
     int64_t sum = static_cast<int64_t>(a) + b;
     if (sum > INT32_MAX)
-        YvRunError(kErrOutOfMemory, nullptr);
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     return static_cast<int>(sum);
 }
 
@@ -88,10 +87,10 @@ void CatStrings(YvValue *left, const YvValue *right)
 {
     Piece a = PieceOf(left), b = PieceOf(right);
     if (a.length + b.length > static_cast<size_t>(INT32_MAX))
-        YvRunError(kErrOutOfMemory, nullptr);
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     auto *s = static_cast<char *>(std::malloc(a.length + b.length + 1));
     if (!s)
-        YvRunError(kErrOutOfMemory, nullptr);
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     if (a.length)
         std::memcpy(s, a.text, a.length);
     if (b.length)
@@ -147,7 +146,7 @@ void CatArrays(YvValue *left, YvValue *right)
     int count = SumOrRaise(countL, countR);
     auto *block = static_cast<YvValue *>(std::calloc(static_cast<size_t>(count), sizeof(YvValue)));
     if (!block)
-        YvRunError(kErrOutOfMemory, nullptr);
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     TakeElements(block, left);
     if (rightIsArray) {
         TakeElements(block + countL, right);

@@ -10,11 +10,9 @@
 #include "runtime/values_internal.h"
 #include "yvhost.h"
 #include "yvmatrix.h"
+#include "yvrunerrors.h"
 
 namespace {
-
-constexpr int kErrOutOfMemory = 4;
-constexpr int kErrVectorExpected = 55;
 
 void SetWholeRange(YvValue *v)
 {
@@ -122,13 +120,13 @@ void doCheckIndexTypeGauss(YvValue *target, YvValue *index, int n)
         break;
     case YVT_MATRIX:
         if (n == 1 && target->w1 > 1 && target->w2 > 1)
-            YvRunError(kErrVectorExpected, nullptr);
+            YvRunError(YVERR_VECTOR_EXPECTED, nullptr);
         break;
     case YVT_ARRAY: {
         if (YvValIsAddress(target))
             break;
         if (n == 1 && target->w1 > 1 && IsArrayValue(&target->arr[0]) && target->arr[0].w1 > 1)
-            YvRunError(kErrVectorExpected, nullptr);
+            YvRunError(YVERR_VECTOR_EXPECTED, nullptr);
         if (n == 1 && target->w1 == 1 && IsArrayValue(&target->arr[0])) {
             YvValue element = target->arr[0];
             if (target->type & YVF_OWNED) {
@@ -144,7 +142,7 @@ void doCheckIndexTypeGauss(YvValue *target, YvValue *index, int n)
         if (!(target->type & YVF_INDEX) && target->w1 > 1 && SelectedCount(index, target->w1) != 1) {
             auto *block = static_cast<YvValue *>(std::calloc(1, sizeof(YvValue)));
             if (!block)
-                YvRunError(kErrOutOfMemory, nullptr);
+                YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
             block[0] = *target;
             YvValue wrapper{};
             wrapper.type = YVT_ARRAY | YVF_INDEX | YVF_OWNED;

@@ -37,7 +37,7 @@ void doIndexArrayElement(YvValue *out, YvValue *array, int i, YvValue *value, in
 // Resolves first..last (last -256: to the end) against size; returns the
 // length. An invalid range reports against value.
 int cGetRange(const YvValue *value, int first, int last, int *outFirst, int *outLast, int size, IndexForm form);
-// A scalar (or 1 x 1 matrix) becomes an int in place; else 17 "scalar expected".
+// A scalar (or 1 x 1 matrix) becomes an int in place; else YVERR_SCALAR_EXPECTED.
 void convertToInt(YvValue *value);
 
 void doCheckIndexGauss(YvValue *index);

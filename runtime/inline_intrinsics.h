@@ -4,40 +4,42 @@
 #ifndef YV_RUNTIME_INLINE_INTRINSICS_H
 #define YV_RUNTIME_INLINE_INTRINSICS_H
 
+#include "yvtokens.h"
 #include "yvvalue.h"
 
-// Inline codes of the language's and the GAUSS dialect's inline tables.
+// Inline codes of the language's and the GAUSS dialect's inline tables, by
+// the names of include/yvtokens.h.
 enum InlineCode {
-    kFniCeil = 141,
-    kFniColumns = 142,
-    kFniCos = 143,
-    kFniDensn = 144,
-    kFniExp = 145,
-    kFniFabs = 146,
-    kFniFloor = 147,
-    kFniLog = 148,
-    kFniProbn = 149,
-    kFniQuann = 150,
-    kFniRound = 151,
-    kFniRows = 152,
-    kFniSin = 153,
-    kFniSizeof = 154,
-    kFniSqr = 155,
-    kFniSqrt = 156,
-    kFniTailn = 157,
-    kFniTan = 158,
-    kFniTrunc = 159,
-    kFniGamma = 160,
-    kFniSizec = 161,
-    kFniSizer = 162,
-    kFniLog10 = 171,
-    kFniGaussPrint = 213,
-    kFniGaussPrintLine = 214,
-    kFniScalarCheck = 215,
-    kFniStringToDouble = 216,
+    kFniCeil = YVFN_CEIL,
+    kFniColumns = YVFN_COLUMNS,
+    kFniCos = YVFN_COS,
+    kFniDensn = YVFN_DENSN,
+    kFniExp = YVFN_EXP,
+    kFniFabs = YVFN_FABS,
+    kFniFloor = YVFN_FLOOR,
+    kFniLog = YVFN_LOG,
+    kFniProbn = YVFN_PROBN,
+    kFniQuann = YVFN_QUANN,
+    kFniRound = YVFN_ROUND,
+    kFniRows = YVFN_ROWS,
+    kFniSin = YVFN_SIN,
+    kFniSizeof = YVFN_SIZEOF,
+    kFniSqr = YVFN_SQR,
+    kFniSqrt = YVFN_SQRT,
+    kFniTailn = YVFN_TAILN,
+    kFniTan = YVFN_TAN,
+    kFniTrunc = YVFN_TRUNC,
+    kFniGamma = YVFN_GAMMA,
+    kFniSizec = YVFN_SIZEC,
+    kFniSizer = YVFN_SIZER,
+    kFniLog10 = YVFN_LOG10,
+    kFniGaussPrint = YVFN_GAUSS_PRINT,
+    kFniGaussPrintLine = YVFN_GAUSS_PRINT_LINE,
+    kFniScalarCheck = YVFN_SCALAR_CHECK,
+    kFniStringToDouble = YVFN_STRING_TO_DOUBLE,
 };
 
-// Raises run-time error 14 "wrong type" with "name(type)" or
+// Raises YVERR_WRONG_TYPE with "name(type)" or
 // "name(type,type)" when second is given. Does not return.
 [[noreturn]] void badInline(const char *name, const YvValue *first, const YvValue *second);
 

@@ -130,14 +130,14 @@ const char *SYvFunctionName(const YvValue *fn);
 // Global n, literal n.
 YvSymbol *YvRunGlobal(int n);
 YvValue *YvRunLiteral(int n);
-// Raises 3 "stack overflow" unless n more slots fit above the top.
+// Raises YVERR_STACK_OVERFLOW unless n more slots fit above the top.
 [[noreturn]] void YvRunStackOverflow();
 inline void YvRunNeedSlots(long n)
 {
     if (n > pvStackEnd - pvSP - 1)
         YvRunStackOverflow();
 }
-// Pushes a slot and returns it; 3 "stack overflow" when the stack is full.
+// Pushes a slot and returns it; YVERR_STACK_OVERFLOW when the stack is full.
 inline YvValue *YvRunPush()
 {
     if (pvSP + 1 >= pvStackEnd)
@@ -303,19 +303,11 @@ YvSymbol *YvRunClassSymbol(const YvValue *object);
 YvSymbol *YvRunFindDataMember(const YvValue *object, const char *name);
 // A function member by name in a class and (with bases) its base classes.
 YvSymbol *YvRunFindFunctionMember(const YvSymbol *cls, const char *name, bool withBases);
-// Assigns value to a member record keeping its static, member and public
-// flags.
-void YvRunAssignMember(YvValue *member, YvValue *value);
 // Frees every owned member value and the member table of an object.
 void YvRunFreeObjectMembers(YvValue *object);
-// A data member by name for a store or an address: 8 "undeclared member"
-// when missing, 60 when it is not public.
-YvSymbol *YvRunNeedPublicDataMember(const YvValue *object, const char *name);
 
 // ---- Run control ---------------------------------------------------------
 
-// Runs the loop under a jump mark: see run_control.cpp.
-YvValue *runInterpreter(YvValue *mark, int check);
 // Thrown by the run-time jump; caught at each jump mark.
 struct YvRunUnwind { };
 extern int s_fRunJumpMark;

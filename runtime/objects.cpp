@@ -9,24 +9,12 @@
 #include "runtime/values_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"
+#include "yvrunerrors.h"
 #include "yvruntime.h"
 #include "yvstring.h"
 #include "yvtokens.h"
 
 namespace {
-
-enum : int {
-    kErrOutOfMemory = 4,
-    kErrNeedObject = 7,
-    kErrUndeclaredMember = 8,
-    kErrVariableNoValue = 12,
-    kErrIndexRange = 15,
-    kErrCannotIndex = 16,
-    kErrAssignConstant = 20,
-    kErrNegativeDimension = 39,
-    kErrProtectedMember = 60,
-    kErrStringExpected = 61,
-};
 
 constexpr uint32_t kMemberFlags = YVF_STATIC | YVF_MEMBER | YVF_PUBLIC;
 
@@ -45,7 +33,7 @@ void FreeMemberTable(YvSymbol *members, int count)
 YvSymbol *MemberAt(const YvValue *object, int n)
 {
     if (!IsObject(object) || !object->members || n < 0 || n >= object->w1)
-        YvRunError(kErrNeedObject, nullptr);
+        YvRunError(YVERR_NEED_OBJECT, nullptr);
     YvSymbol *member = &object->members[n];
     if (member->val.type & YVF_STATIC) {
         YvSymbol *cls = YvRunClassSymbol(object);
@@ -74,7 +62,7 @@ int SizeOf(YvValue *v)
 {
     YvRunCastToInt(v);
     if (v->w1 < 0)
-        YvRunError(kErrNegativeDimension, "new");
+        YvRunError(YVERR_NEGATIVE_DIMENSION, "new");
     return v->w1;
 }
 
@@ -86,7 +74,7 @@ void MakeNullArray(YvValue *v, int count)
     if (count > 0) {
         a.arr = static_cast<YvValue *>(std::calloc(static_cast<size_t>(count), sizeof(YvValue)));
         if (!a.arr)
-            YvRunError(kErrOutOfMemory, "new");
+            YvRunError(YVERR_OUT_OF_MEMORY, "new");
         for (int i = 0; i < count; ++i)
             a.arr[i].type = YVF_NULL;
     }
@@ -132,13 +120,15 @@ YvSymbol *YvRunFindDataMember(const YvValue *object, const char *name)
     return nullptr;
 }
 
-YvSymbol *YvRunNeedPublicDataMember(const YvValue *object, const char *name)
+// A data member by name for a store or an address: YVERR_UNDECLARED_MEMBER
+// when missing, YVERR_PROTECTED_MEMBER when it is not public.
+static YvSymbol *YvRunNeedPublicDataMember(const YvValue *object, const char *name)
 {
     YvSymbol *member = YvRunFindDataMember(object, name);
     if (!member)
-        YvRunError(kErrUndeclaredMember, name);
+        YvRunError(YVERR_UNDECLARED_MEMBER, name);
     if (!(member->val.type & YVF_PUBLIC))
-        YvRunError(kErrProtectedMember, name);
+        YvRunError(YVERR_PROTECTED_MEMBER, name);
     return member;
 }
 
@@ -157,7 +147,9 @@ YvSymbol *YvRunFindFunctionMember(const YvSymbol *cls, const char *name, bool wi
     return nullptr;
 }
 
-void YvRunAssignMember(YvValue *member, YvValue *value)
+// Assigns value to a member record keeping its static, member and public
+// flags.
+static void YvRunAssignMember(YvValue *member, YvValue *value)
 {
     uint32_t keep = member->type & kMemberFlags;
     YvRunDoAssignment(member, value);
@@ -182,7 +174,7 @@ void doNewClass(YvValue *target, const YvValue *cls)
     if (cls->w1 > 0) {
         object.members = static_cast<YvSymbol *>(std::calloc(static_cast<size_t>(cls->w1), sizeof(YvSymbol)));
         if (!object.members)
-            YvRunError(kErrOutOfMemory, "new class");
+            YvRunError(YVERR_OUT_OF_MEMORY, "new class");
         // Each object owns its member table and the names in it, as a
         // class does.
         for (int i = 0; i < cls->w1; ++i) {
@@ -190,7 +182,7 @@ void doNewClass(YvValue *target, const YvValue *cls)
             object.members[i].name = m.name ? StrDup(m.name) : nullptr;
             if (m.name && !object.members[i].name) {
                 FreeMemberTable(object.members, i);
-                YvRunError(kErrOutOfMemory, "new class");
+                YvRunError(YVERR_OUT_OF_MEMORY, "new class");
             }
             object.members[i].val.type = YVT_INT | YVF_NULL | (m.val.type & kMemberFlags);
         }
@@ -222,10 +214,10 @@ YvValue *DoAdr(YvValue *top)
         YvValue *array = top - 1;
         YvRunCastToInt(top);
         if (YvValType(array) != YVT_ARRAY || (array->type & YVF_ADDRESS))
-            YvRunError(kErrCannotIndex, nullptr);
+            YvRunError(YVERR_CANNOT_INDEX, nullptr);
         int i = top->w1;
         if (i < 0 || i >= array->w1 || !array->arr)
-            YvRunError(kErrIndexRange, nullptr);
+            YvRunError(YVERR_INDEX_RANGE, nullptr);
         YvValue a = MakeAddress(&array->arr[i]);
         Place(array, a);
         return array;
@@ -234,7 +226,7 @@ YvValue *DoAdr(YvValue *top)
         YvValue *name = top - 1;
         YvValue *object = top - 2;
         if (YvValType(name) != YVT_STRING)
-            YvRunError(kErrStringExpected, nullptr);
+            YvRunError(YVERR_STRING_EXPECTED, nullptr);
         YvValue a = MakeAddress(&YvRunNeedPublicDataMember(object, name->str)->val);
         YvRunFreeByValue(top);
         YvRunFreeByValue(name);
@@ -254,7 +246,7 @@ void doNewType(int n)
 {
     int rows, cols = 1;
     YvValue *target;
-    if (n == YVT_MATRIX || n == 512) {
+    if (n == YVT_MATRIX || n == YVOP_NTP_ARRAY_OF_ARRAYS) {
         rows = SizeOf(pvSP - 1);
         cols = SizeOf(pvSP);
         target = pvSP - 2;
@@ -273,7 +265,7 @@ void doNewType(int n)
         YvRunFreeByValue(target);
         valMatValloc(target, rows, cols, 0.0);
         return;
-    case 512: {
+    case YVOP_NTP_ARRAY_OF_ARRAYS: {
         YvRunFreeByValue(target);
         MakeNullArray(target, rows);
         for (int i = 0; i < rows; ++i)
@@ -284,7 +276,7 @@ void doNewType(int n)
         YvRunFreeByValue(target);
         char *s = static_cast<char *>(std::calloc(static_cast<size_t>(rows) + 1, 1));
         if (!s)
-            YvRunError(kErrOutOfMemory, "new");
+            YvRunError(YVERR_OUT_OF_MEMORY, "new");
         YvValue v{};
         v.type = YVT_STRING | YVF_OWNED;
         v.w1 = rows;
@@ -317,7 +309,7 @@ void doScalarTarget(int n)
     if (varType != YVT_INT && varType != YVT_DOUBLE)
         return;
     if (var->type & YVF_CONST)
-        YvRunError(kErrAssignConstant, nullptr);
+        YvRunError(YVERR_ASSIGN_CONSTANT, nullptr);
     YvRunCastToMatrix(var);
     YvValue copy = *var;
     copy.type &= ~YVF_OWNED;
@@ -328,7 +320,7 @@ void YvRunLoadMember(int n)
 {
     YvSymbol *member = MemberAt(pvSP, n);
     if (member->val.type & YVF_NULL)
-        YvRunError(kErrVariableNoValue, member->name);
+        YvRunError(YVERR_NO_VALUE, member->name);
     YvValue copy = member->val;
     copy.type &= ~YVF_OWNED;
     *pvSP = copy; // an object slot owns nothing
@@ -345,7 +337,7 @@ void YvRunMemberReference(int n)
     if (YvValType(member) == YVT_FUNCTION) {
         auto *bound = static_cast<YvValue *>(std::malloc(sizeof(YvValue)));
         if (!bound)
-            YvRunError(kErrOutOfMemory, nullptr);
+            YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
         *bound = *object;
         bound->type &= ~YVF_OWNED;
         member->bound = bound;
@@ -353,7 +345,7 @@ void YvRunMemberReference(int n)
     } else {
         member->type &= ~YVF_OWNED;
         if (member->type & YVF_NULL)
-            YvRunError(kErrVariableNoValue, nullptr);
+            YvRunError(YVERR_NO_VALUE, nullptr);
     }
     for (int i = 0; i < 2; ++i) {
         YvRunFreeByValue(pvSP);
@@ -376,7 +368,7 @@ void YvRunStoreMemberByName()
     YvValue *object = pvSP - 2;
     YvValue *name = pvSP - 1;
     if (YvValType(name) != YVT_STRING)
-        YvRunError(kErrStringExpected, nullptr);
+        YvRunError(YVERR_STRING_EXPECTED, nullptr);
     YvRunAssignMember(&YvRunNeedPublicDataMember(object, name->str)->val, pvSP);
     YvValue moved = *pvSP;
     moved.type &= ~YVF_OWNED;
@@ -424,7 +416,7 @@ YvValue *DoDelete(YvValue *top)
     if (!target || (target->type & YVF_NULL))
         return address;
     if (target->type & YVF_CONST)
-        YvRunError(26, nullptr);
+        YvRunError(YVERR_DELETE_CONSTANT, nullptr);
     switch (YvValType(target)) {
     case YVT_CLASS:
         YvRunFreeObjectMembers(target);

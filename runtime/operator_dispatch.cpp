@@ -5,13 +5,8 @@
 #include "runtime/matrix_operands_internal.h"
 #include "yvhost.h"
 #include "yvmatrix.h"
+#include "yvrunerrors.h"
 #include "yvtokens.h"
-
-namespace {
-
-constexpr int kErrOutOfMemory = 4;
-
-} // namespace
 
 void MaterialiseOperand(YvValue *v)
 {
@@ -42,7 +37,7 @@ double **NewBlock(int rows, int cols)
         return nullptr;
     double **m = CMatAlloc(rows, cols);
     if (!m)
-        YvRunError(kErrOutOfMemory, nullptr);
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     return m;
 }
 

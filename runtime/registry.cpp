@@ -79,7 +79,9 @@ bool YvLibFunctionAt(int i, const char **sReg, int *cArgs)
     return true;
 }
 
-void YvLibBindSymbol(YvSymbol *symbol, YvLibFunction fn, int cArgs, const char *sig)
+// Makes a symbol a bound built-in (YVT_LIBFUNCTION, declared-only flag
+// removed).
+static void YvLibBindSymbol(YvSymbol *symbol, YvLibFunction fn, int cArgs, const char *sig)
 {
     YvValue *v = &symbol->val;
     // A declared function owns its signature text; the bound built-in uses

@@ -13,8 +13,6 @@ bool YvLibFindFunction(const char *name, YvLibFunction *fn, int *cArgs, const ch
 // Entry i of the registry in name order: its registration text and signed
 // argument count. False unless 0 <= i < IYvLibFunctionCount().
 bool YvLibFunctionAt(int i, const char **sReg, int *cArgs);
-// Makes a symbol a bound built-in (type 9, declared-only flag removed).
-void YvLibBindSymbol(YvSymbol *symbol, YvLibFunction fn, int cArgs, const char *sig);
 
 // Frees the signature texts of bound extension functions (with the
 // registry: the symbols that use them must be gone by then).

@@ -11,6 +11,7 @@
 #include "yvcode.h"
 #include "yvhost.h"
 #include "yvmatrix.h"
+#include "yvrunerrors.h"
 #include "yvruntime.h"
 #include "yvsource.h"
 
@@ -36,7 +37,6 @@ namespace {
 
 // Slots beyond the stack size for expression pushes above the locals.
 constexpr int kStackExtra = 120;
-constexpr int kErrNoPipe = 58;
 
 YvValue *s_pvStackBlock = nullptr; // the allocation; pvStack is one above
 YvMainExitFunction s_mainExitCalls[YV_MAIN_EXIT_CALL_MAX];
@@ -102,7 +102,10 @@ const char *MainName(const char *name) { return name && *name ? name : "main"; }
 
 } // namespace
 
-YvValue *runInterpreter(YvValue *mark, int check)
+// Runs the loop under a jump mark: a run-time error ends it there with the
+// error flag set. With check, a stack top other than mark after a normal end
+// is an internal error. Frees the slots above mark and returns the top.
+static YvValue *runInterpreter(YvValue *mark, int check)
 {
     YvSetRuntimeError(0);
     s_fRunAbort = 0;
@@ -234,7 +237,7 @@ int FYvRun(int index, const char *name)
         if (!YvHaveInputPipe()) {
             YvPuts(interactive ? "No input pipe: cannot run in interactive mode.\n"
                                : "No input pipe: cannot run in debug mode.\n");
-            YvExit(kErrNoPipe);
+            YvExit(YVERR_NO_PIPE);
             return 0;
         }
         void (*loop)(void) = interactive ? YvInteractive : YvDebug;

@@ -1,21 +1,24 @@
 // Run-time error messages, source positions of p-code and the call trace.
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "host/host_internal.h"
 #include "runtime/interpreter_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"
+#include "yvrunerrors.h"
 #include "yvruntime.h"
 #include "yvtokens.h"
 
 namespace {
 
-constexpr int kRunErrorCount = 62;
 // Entries of the call trace printed before the rest is summarised.
 constexpr int kCallTraceMax = 10;
 
-const char *const kRunErrors[kRunErrorCount] = {
+// One text per YvRunErrorCode (include/yvrunerrors.h), in its order: the
+// enum and this table stay parallel.
+const char *const kRunErrors[] = {
     "run-time error",
     "fatal error",
     "error in library function",
@@ -79,6 +82,7 @@ const char *const kRunErrors[kRunErrorCount] = {
     "cannot access protected data member",
     "string expected",
 };
+static_assert(std::size(kRunErrors) == YVERR_COUNT, "one message per run-time error code");
 
 // The text of string literal n, null when it is not one.
 const char *LiteralText(int n)
@@ -107,7 +111,7 @@ const char *FunctionNameAt(const YvValue *ap)
 
 extern "C" {
 
-const char *SYvRunErrorText(int code) { return code >= 0 && code < kRunErrorCount ? kRunErrors[code] : nullptr; }
+const char *SYvRunErrorText(int code) { return code >= 0 && code < YVERR_COUNT ? kRunErrors[code] : nullptr; }
 
 int YvRunGetPcodeLine(int index)
 {

@@ -6,8 +6,8 @@
 #include "yvext.h"
 #include "yvhost.h"
 #include "yvmatrix.h"
+#include "yvrunerrors.h"
 
-#include "runtime/extension_internal.h"
 #include "runtime/values_internal.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 void NeedNonNegative(int n)
 {
     if (n < 0)
-        YvRunError(kYvErrNegativeDim, nullptr);
+        YvRunError(YVERR_NEGATIVE_DIMENSION, nullptr);
 }
 
 } // namespace

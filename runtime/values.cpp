@@ -4,11 +4,13 @@
 #include <cstring>
 #include <memory>
 
+#include "runtime/indexing_internal.h"
 #include "runtime/values_internal.h"
 #include "yvhost.h"
 #include "yvmatrix.h"
+#include "yvrunerrors.h"
 
-[[noreturn]] void YvRunOutOfMemory() { YvRunError(4, nullptr); }
+[[noreturn]] void YvRunOutOfMemory() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
 
 void MakeByValue(YvValue *v)
 {
@@ -91,20 +93,6 @@ double **matRealloc(YvValue *v, int rows, int cols)
     return m;
 }
 
-void valMatReuse(YvValue *v)
-{
-    if (v->type & YVF_OWNED)
-        return;
-    double **m = nullptr;
-    if (v->w1 >= 1) {
-        m = CMatAlloc(v->w1, v->w2);
-        if (!m)
-            YvRunOutOfMemory();
-    }
-    v->mat = m;
-    v->type |= YVF_OWNED;
-}
-
 void valMatDup(YvValue *v)
 {
     if (v->type & YVF_OWNED)
@@ -119,14 +107,8 @@ void valMatDup(YvValue *v)
     v->type |= YVF_OWNED;
 }
 
-// Materialising a lazy index view belongs to indexing; a build without it
-// cannot make vectors, so the reference is weak.
-void YvRunDoIndexVector(YvValue *view, YvValue *value) __attribute__((weak));
-
 bool MaterialiseVector(YvValue *v)
 {
-    if (!YvRunDoIndexVector)
-        return false;
     YvRunDoIndexVector(v, nullptr);
     return YvValType(v) != YVT_VECTOR;
 }
@@ -161,7 +143,7 @@ void YvRunDoAssignment(YvValue *target, YvValue *source)
         return;
     case YVT_VECTOR:
         if (!MaterialiseVector(source))
-            YvRunError(48, nullptr);
+            YvRunError(YVERR_CAST_VECTOR, nullptr);
         YvRunDoAssignment(target, source);
         return;
     case YVT_MATRIX:

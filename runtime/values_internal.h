@@ -1,5 +1,5 @@
 // Value operations of the run time: ownership, matrix helpers, assignment
-// and casts.  Every failed allocation raises run-time error 4 (which unwinds).
+// and casts.  Every failed allocation raises YVERR_OUT_OF_MEMORY (which unwinds).
 #ifndef YV_RUNTIME_VALUES_INTERNAL_H
 #define YV_RUNTIME_VALUES_INTERNAL_H
 
@@ -17,7 +17,6 @@ void YvRunValMatAlloc(YvValue *value, int rows, int cols);
 void valMatValloc(YvValue *value, int rows, int cols, double x);
 void matReassign(YvValue *value, double **block, int rows, int cols);
 double **matRealloc(YvValue *value, int rows, int cols);
-void valMatReuse(YvValue *value);
 void valMatDup(YvValue *value);
 
 // Stores source into target; the source keeps its words but loses ownership.
@@ -36,11 +35,11 @@ int YvRunCastToMatrix(YvValue *value);
 // Silent cast of the argument checks: 1 on success, 0 otherwise.
 int YvRunCastNonNullTo(YvValue *value, int type);
 
-// Materialises a lazy index view in place; false when the view stays a
-// vector (no indexing in this build).
+// Materialises a lazy index view in place; false when it is still a vector
+// afterwards.
 bool MaterialiseVector(YvValue *value);
 
-// Raises run-time error 4 "out of memory".
+// Raises YVERR_OUT_OF_MEMORY.
 [[noreturn]] void YvRunOutOfMemory();
 
 #endif

@@ -5,8 +5,8 @@
 #include "base/intmath.h"
 #include "yvext.h"
 #include "yvhost.h"
+#include "yvrunerrors.h"
 
-#include "runtime/extension_internal.h"
 #include "runtime/values_internal.h"
 
 namespace {
@@ -36,7 +36,7 @@ bool IsMatrix(const YvValue *v) { return YvValType(v) == YVT_MATRIX && !(v->type
 bool Is1x1(const YvValue *v) { return IsMatrix(v) && v->w1 == 1 && v->w2 == 1; }
 
 // The first argument of the two-, three- and four-argument forms: an int or
-// a string becomes a double, a matrix stays; anything else is error 11.
+// a string becomes a double, a matrix stays; anything else is YVERR_INCOMPATIBLE.
 void PrepareFirst(YvValue *args)
 {
     YvValue *x = &args[0];
@@ -46,7 +46,7 @@ void PrepareFirst(YvValue *args)
         YvLibCheckType(YVT_DOUBLE, args, 0, 0);
         return;
     }
-    YvRunError(kYvErrIncompatible, nullptr);
+    YvRunError(YVERR_INCOMPATIBLE, nullptr);
 }
 
 // Element (i, j) of a matrix argument, or the scalar for every element.

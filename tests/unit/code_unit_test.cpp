@@ -79,7 +79,7 @@ TEST_F(CodeUnit, UndeclaredNameIsReportedOnce)
 TEST_F(CodeUnit, ErrorsOneToFourAreFatal)
 {
     const char *texts[] = {"constant buffer full", "code buffer full", "symbol table full", "out of memory"};
-    for (int code = 1; code <= 4; ++code) {
+    for (int code = kErrLiteralsFull; code <= kErrOutOfMemory; ++code) {
         capture_.messages.clear();
         EXPECT_THROW(parseError(code, nullptr), yvtest::FatalExit) << code;
         EXPECT_EQ(capture_.messages, (std::vector<std::string>{texts[code - 1]}));
@@ -87,13 +87,34 @@ TEST_F(CodeUnit, ErrorsOneToFourAreFatal)
     EXPECT_EQ(YvParseState().cErrors, 0);
 }
 
+TEST(ParseMessages, CodesNameTheirTexts)
+{
+    struct Case {
+        int code;
+        const char *text;
+    };
+    const Case cases[] = {
+        {kErrDuplicate, "duplicate identifier"},
+        {kErrSymbolsFull, "symbol table full"},
+        {kErrExpected, "expected but found "},
+        {kErrFileNotFound, "file not found"},
+        {kErrDefaultLast, "default must be last case"},
+        {kWarnEmptyStatement, "Warning: isolated ; is empty statement"},
+        {kWarnLongString, "Warning: string longer than 8 characters"},
+    };
+    for (const Case &c : cases)
+        EXPECT_STREQ(SParseMessage(c.code), c.text) << c.code;
+    EXPECT_STREQ(SParseMessage(-1), "");
+    EXPECT_STREQ(SParseMessage(kParseMessageCount), "");
+}
+
 TEST_F(CodeUnit, WarningsAreNotCountedAndFollowTheLevel)
 {
-    parseWarning(64, nullptr);
-    parseError(68, "abcdefghi");
+    parseWarning(kWarnEmptyStatement, nullptr);
+    parseError(kWarnLongString, "abcdefghi");
     YvParseWarningLevel(0);
-    parseWarning(66, "z");
-    parseError(7, nullptr);
+    parseWarning(kWarnDuplicate, "z");
+    parseError(kErrDivideByZero, nullptr);
     EXPECT_EQ(capture_.messages,
               (std::vector<std::string>{"Warning: isolated ; is empty statement",
                                         "'abcdefghi' Warning: string longer than 8 characters", "divide by zero"}));
@@ -103,8 +124,8 @@ TEST_F(CodeUnit, WarningsAreNotCountedAndFollowTheLevel)
 TEST_F(CodeUnit, DebuggerLineErrorsUnwind)
 {
     YvParseState().fJumpOnError = 1;
-    EXPECT_THROW(parseError(26, nullptr), YvParseAbort);
-    parseError(65, nullptr); // a warning does not unwind
+    EXPECT_THROW(parseError(kErrBadOperand, nullptr), YvParseAbort);
+    parseError(kWarnAssignInTest, nullptr); // a warning does not unwind
     EXPECT_EQ(YvParseState().cErrors, 1);
 }
 

@@ -8,6 +8,8 @@
 
 #include "compiler_harness.h"
 #include "pcode_program.h"
+#include "yvrunerrors.h"
+#include "yvruntime.h"
 
 using yvtest::PcodeProgram;
 
@@ -27,6 +29,28 @@ void EmitCall0(PcodeProgram &p, int f)
     p.Emit(YVOP_PSH, 0);
     p.Emit(YVOP_LOD, f);
     p.Emit(YVOP_CAL, 0);
+}
+
+TEST(RuntimeErrorTest, CodesNameTheirMessages)
+{
+    struct Case {
+        int code;
+        const char *text;
+    };
+    const Case cases[] = {
+        {YVERR_RUNTIME, "run-time error"},
+        {YVERR_OUT_OF_MEMORY, "out of memory"},
+        {YVERR_ARGUMENT, "argument error"},
+        {YVERR_SHAPE, "argument error"},
+        {YVERR_CAST_VECTOR, "cannot cast to vector"},
+        {YVERR_SPARE_1, "1"},
+        {YVERR_VECTOR_EXPECTED, "vector expected"},
+        {YVERR_STRING_EXPECTED, "string expected"},
+    };
+    for (const Case &c : cases)
+        EXPECT_STREQ(SYvRunErrorText(c.code), c.text) << c.code;
+    EXPECT_EQ(SYvRunErrorText(-1), nullptr);
+    EXPECT_EQ(SYvRunErrorText(YVERR_COUNT), nullptr);
 }
 
 TEST(RuntimeErrorTest, ErrorThreeCallsDeepPrintsTheCallTrace)
