@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/bench_timing.h"
-#include "image/code_internal.h"
+#include "compiler/compiler_internal.h"
 #include "runtime/interpreter_internal.h"
 #include "yvcode.h"
 #include "yvruntime.h"

@@ -14,11 +14,9 @@
 #include "yvnan.h"
 
 #include "stdlib/builtin_table.h"
+#include "yvrunerrors.h"
 
 namespace {
-
-constexpr int kErrIncompatible = 11;
-constexpr int kErrOutOfMemory = 4;
 
 bool IsNull(const YvValue *v) { return (v->type & YVF_NULL) != 0; }
 bool Is(const YvValue *v, int type) { return !IsNull(v) && YvValType(v) == type; }
@@ -102,7 +100,7 @@ int ElementCount(const YvValue *m) { return m->w1 * m->w2; }
 // Element k of a vector, counted along its one row or column.
 double VectorAt(const YvValue *m, int k) { return m->w1 == 1 ? m->mat[0][k] : m->mat[k][0]; }
 
-[[noreturn]] void TooLarge() { YvRunError(kErrOutOfMemory, nullptr); }
+[[noreturn]] void TooLarge() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
 
 // Sets the first min(r, c) diagonal places of m from args[i] (the rules of
 // "setdiagonal").
@@ -256,7 +254,7 @@ static void fnFabs(YvValue *rtn, YvValue *args, int)
                 m(i, j) = std::fabs(x->mat[i][j]);
         m.Give(rtn);
     } else {
-        YvRunError(kErrIncompatible, nullptr);
+        YvRunError(YVERR_INCOMPATIBLE, nullptr);
     }
 }
 

@@ -110,7 +110,6 @@ void StringCase(YvValue *rtn, YvValue *args, int (*map)(int))
 
 } // namespace
 
-double DGetFuzziness() { return s_dFuzziness; }
 void YvStdResetSettings() { s_dFuzziness = kFuzzinessAtStart; }
 
 static double dTruncf(double x)
