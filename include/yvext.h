@@ -32,25 +32,25 @@ YV_EXTERN_C_BEGIN
 
 /* Arguments first..last must have the type (int, double, matrix, string,
  * array; 5 accepts an address) or are cast to it in place; otherwise
- * "name(): type error in argument n; expected: T, found: D" and error 37. */
+ * "name(): type error in argument n; expected: T, found: D" and YVERR_ARGUMENT. */
 YV_EXPORT void YvLibCheckType(int type, YvValue *args, int first, int last);
 /* Arguments first..last must be (castable to) matrices of rows x columns;
- * when rows or columns is 0 any empty matrix passes. Error 40 otherwise. */
+ * when rows or columns is 0 any empty matrix passes. YVERR_SHAPE otherwise. */
 YV_EXPORT void YvLibCheckMatrixSize(YvValue *args, int first, int last, int rows, int columns);
-/* Arguments first..last must be (castable to) square matrices; error 40. */
+/* Arguments first..last must be (castable to) square matrices; YVERR_SHAPE. */
 YV_EXPORT void YvLibCheckSquareMatrix(YvValue *args, int first, int last);
-/* With a non-null block: error 34 when an address argument first..last refers
+/* With a non-null block: YVERR_SAME_ARGUMENTS when an address argument first..last refers
  * to a matrix that uses that very block. */
 YV_EXPORT void YvLibCheckArrayMatrix(YvValue *args, int first, int last, double **block);
-/* Message naming the running built-in, then error 37. A negative expected
+/* Message naming the running built-in, then YVERR_ARGUMENT. A negative expected
  * type leaves out the expected part. */
 YV_EXPORT void YvLibArgTypeError(int argument, int expectedType, int foundType) __attribute__((noreturn));
 YV_EXPORT void YvLibArgError(int argument) __attribute__((noreturn));
 
 /* ---- Value constructors (each frees what the record owned) ---------------- */
 
-/* An owned rows x columns matrix, contents not cleared; error 39 when a size
- * is negative, 4 when memory runs out. */
+/* An owned rows x columns matrix, contents not cleared; YVERR_NEGATIVE_DIMENSION when a size
+ * is negative, YVERR_OUT_OF_MEMORY when memory runs out. */
 YV_EXPORT void YvLibValMatMalloc(YvValue *value, int rows, int columns);
 /* As YvLibValMatMalloc, then a copy of the rows x columns of block. */
 YV_EXPORT void YvLibValMatDup(YvValue *value, double **block, int rows, int columns);

@@ -13,6 +13,7 @@
 #include <stdio.h>
 
 #include "yvexport.h"
+#include "yvrunerrors.h"
 
 YV_EXTERN_C_BEGIN
 
