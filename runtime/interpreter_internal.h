@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/values_internal.h"
+#include "yvtokens.h"
 #include "yvvalue.h"
 
 // The registers and switches below live in this library only: declared
@@ -288,6 +289,41 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     pvSP = result;
     pvBP = stack + callerBP;
     pvAP = stack + callerAP;
+}
+
+// Pushes k > 0 locals without a value (the null int); false, with nothing
+// pushed, when they do not fit.
+inline bool YvRunPushLocals(int k)
+{
+    if ((pvSP - pvStack) + k >= s_cStackSize || k > pvStackEnd - pvSP - 1)
+        return false;
+    for (int i = 0; i < k; ++i) {
+        YvValue *v = ++pvSP;
+        std::memset(static_cast<void *>(v), 0, sizeof *v);
+        v->type = YVT_INT | YVF_NULL;
+    }
+    return true;
+}
+
+// After a call has entered a language function (s_iPcode at the instruction
+// before its first): takes its file name, steps over its line marker unless
+// markers are acted on, and pushes its locals. The instruction to go on at:
+// the locals' INT itself when they do not fit, which then reports it.
+inline int YvRunEnterFunctionBody(const PcodeInstr *code, int count, bool markers)
+{
+    int pc = s_iPcode + 1;
+    if (pc >= count || code[pc].op != YVOP_ELF)
+        return pc;
+    s_iFileNameLit = code[pc].arg;
+    ++pc;
+    if (!markers && pc < count && code[pc].op == YVOP_NUM)
+        ++pc;
+    if (pc < count && code[pc].op == YVOP_INT) {
+        if (code[pc].arg > 0 && !YvRunPushLocals(code[pc].arg))
+            return pc;
+        ++pc;
+    }
+    return pc;
 }
 
 // After a return: true when it completed a debugger step-out (the loop

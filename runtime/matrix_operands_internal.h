@@ -56,17 +56,6 @@ inline bool IsEmptyMatrix(const YvValue *m) { return ElementCount(m) == 0; }
 // First element of a matrix's block, null when it has none.
 inline double *MatrixData(const YvValue *m) { return ElementCount(m) && m->mat ? m->mat[0] : nullptr; }
 
-inline void SetDoubleValue(YvValue *v, double d)
-{
-    v->type = YVT_DOUBLE;
-    v->d = d;
-}
-inline void SetIntValue(YvValue *v, int32_t i)
-{
-    v->type = YVT_INT;
-    v->w1 = i;
-}
-
 // A lazy index view becomes the value it selects; other values stay.
 void MaterialiseOperand(YvValue *v);
 // A matrix operand becomes the double of its only element (freed when owned).

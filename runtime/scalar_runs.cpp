@@ -15,15 +15,14 @@
 // instruction would have left it in; pending operands are copied to their
 // slots only when they stay on the stack past the run (or when a store is
 // about to change the variable they name).
-#include <cmath>
 #include <cstring>
 #include <deque>
 #include <new>
 #include <vector>
 
-#include "base/intmath.h"
+#include "image/scalar_kernels.h"
+#include "image/values.h"
 #include "runtime/interpreter_internal.h"
-#include "runtime/matrix_operands_internal.h"
 #include "runtime/operators_internal.h"
 #include "runtime/scalar_runs_internal.h"
 #include "runtime/values_internal.h"
@@ -501,8 +500,7 @@ Slot Result(uint8_t type)
 YvValue IntConstant(int n)
 {
     YvValue v{};
-    v.type = YVT_INT;
-    v.w1 = n;
+    OverwriteWithInt(&v, n);
     return v;
 }
 
@@ -614,8 +612,7 @@ bool Decoder::Step(const PcodeInstr &ins)
         return true;
     case YVOP_LTD: {
         YvValue v{};
-        v.type = YVT_DOUBLE;
-        v.d = static_cast<double>(n);
+        OverwriteWithDouble(&v, static_cast<double>(n));
         Replace(Constant(v));
         return true;
     }
@@ -848,24 +845,8 @@ int32_t Decoder::Decode(int start)
 
 inline double Num(const YvValue *v, bool isInt) { return isInt ? static_cast<double>(v->w1) : v->d; }
 
-inline bool BothNaN(double a, double b) { return std::isnan(a) && std::isnan(b); }
-
-inline bool Truth(const YvValue *v, bool isInt) { return isInt ? v->w1 != 0 : (v->d != 0.0 && !std::isnan(v->d)); }
-
-// The assignment of an operator's result: a plain int or double.
-inline void StoreInt(YvValue *t, int32_t i)
-{
-    if (t->type & kYvRunFreeFlags)
-        YvRunFreeByValue(t);
-    SetIntValue(t, i);
-}
-
-inline void StoreDouble(YvValue *t, double x)
-{
-    if (t->type & kYvRunFreeFlags)
-        YvRunFreeByValue(t);
-    SetDoubleValue(t, x);
-}
+// The condition of a conditional jump.
+inline bool Truth(const YvValue *v, bool isInt) { return isInt ? IntTruth(v->w1) : DoubleConditionTruth(v->d); }
 
 // The assignment of a number, as the store instructions do it.
 inline void StoreNumber(YvValue *t, const YvValue *s)
@@ -903,42 +884,6 @@ inline bool ChecksHold(const Run &run, uintptr_t frame);
 bool CallFactsImplyChecks(const Micro &call, int callerTop, const Run &body);
 bool ArgumentsAreNumbers(const Micro &call, uint32_t &constMask, const char *sig);
 int32_t Decode(ScalarRunTable *table, int i);
-
-// Pushes k locals without a value, as INT does; false (nothing pushed) when
-// they do not fit, for the loop's INT to report.
-inline bool PushLocals(int k)
-{
-    if ((pvSP - pvStack) + k >= s_cStackSize || k > pvStackEnd - pvSP - 1)
-        return false;
-    for (int i = 0; i < k; ++i) {
-        YvValue *v = ++pvSP;
-        std::memset(static_cast<void *>(v), 0, sizeof *v);
-        v->type = YVT_INT | YVF_NULL;
-    }
-    return true;
-}
-
-// After a call has entered a function: its file name, and its locals when
-// there is room for them (else the loop's INT reports the overflow). The
-// instruction to go on at.
-inline int EnterFunctionBody(const ScalarRunTable *table)
-{
-    const PcodeInstr *code = table->code;
-    const int count = table->count;
-    int pc = s_iPcode + 1;
-    if (pc >= count || code[pc].op != YVOP_ELF)
-        return pc;
-    s_iFileNameLit = code[pc].arg;
-    ++pc;
-    if (pc < count && code[pc].op == YVOP_NUM)
-        ++pc; // line markers are not acted on while runs are used
-    if (pc < count && code[pc].op == YVOP_INT) {
-        if (code[pc].arg > 0 && !PushLocals(code[pc].arg))
-            return pc;
-        ++pc;
-    }
-    return pc;
-}
 
 // Runs the operations of *run, and of the runs its ways out lead to when
 // their checks are known to hold; the way out that left, with *run the run
@@ -987,9 +932,9 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
 #define RESULT(Kind, T, expr)                                                                                          \
     do {                                                                                                               \
         const T result = (expr);                                                                                       \
-        Set##Kind##Value(d, result);                                                                                   \
+        OverwriteWith##Kind(d, result);                                                                                \
         if (m->store)                                                                                                  \
-            Store##Kind(At(frame, m->var), result);                                                                    \
+            ReplaceWith##Kind(At(frame, m->var), result);                                                              \
         DISPATCH;                                                                                                      \
     } while (0)
 #define INT_RESULT(expr)    RESULT(Int, int32_t, expr)
@@ -1009,101 +954,100 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
 #define RELATION(holdsExpr)                                                                                            \
     {                                                                                                                  \
         const bool holds = (holdsExpr);                                                                                \
-        SetIntValue(d, holds);                                                                                         \
+        OverwriteWithInt(d, holds);                                                                                    \
         EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));                                              \
         if (m->store)                                                                                                  \
-            StoreInt(At(frame, m->var), holds);                                                                        \
+            ReplaceWithInt(At(frame, m->var), holds);                                                                  \
         DISPATCH;                                                                                                      \
     }
 
 AddI : {
     INTS;
-    INT_RESULT(IntAddWrap(a, b));
+    INT_RESULT(IntArithmetic(YVTK_PLUS, a, b));
 }
 AddD : {
     DOUBLES;
-    DOUBLE_RESULT(a + b);
+    DOUBLE_RESULT(DoubleArithmetic(YVTK_PLUS, a, b));
 }
 SubI : {
     INTS;
-    INT_RESULT(IntSubWrap(a, b));
+    INT_RESULT(IntArithmetic(YVTK_MINUS, a, b));
 }
 SubD : {
     DOUBLES;
-    DOUBLE_RESULT(a - b);
+    DOUBLE_RESULT(DoubleArithmetic(YVTK_MINUS, a, b));
 }
 MulI : {
     INTS;
-    INT_RESULT(IntMulWrap(a, b));
+    INT_RESULT(IntArithmetic(YVTK_MUL, a, b));
 }
 MulD : {
     DOUBLES;
-    DOUBLE_RESULT(a * b);
+    DOUBLE_RESULT(DoubleArithmetic(YVTK_MUL, a, b));
 }
 DivD : {
     DOUBLES;
-    DOUBLE_RESULT(a / b);
+    DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b));
 }
 LtI : {
     INTS;
-    RELATION(a < b)
+    RELATION(IntHolds<YVTK_LT>(a, b))
 }
 LeI : {
     INTS;
-    RELATION(a <= b)
+    RELATION(IntHolds<YVTK_LE>(a, b))
 }
 GtI : {
     INTS;
-    RELATION(a > b)
+    RELATION(IntHolds<YVTK_GT>(a, b))
 }
 GeI : {
     INTS;
-    RELATION(a >= b)
+    RELATION(IntHolds<YVTK_GE>(a, b))
 }
 EqI : {
     INTS;
-    RELATION(a == b)
+    RELATION(IntHolds<YVTK_EQ>(a, b))
 }
 NeI : {
     INTS;
-    RELATION(a != b)
+    RELATION(IntHolds<YVTK_NE>(a, b))
 }
-// Two NaNs count as equal, so they are <=, >= and == each other.
 LtD : {
     DOUBLES;
-    RELATION(a < b)
+    RELATION(DoubleHolds<YVTK_LT>(a, b))
 }
 LeD : {
     DOUBLES;
-    RELATION(a <= b || BothNaN(a, b))
+    RELATION(DoubleHolds<YVTK_LE>(a, b))
 }
 GtD : {
     DOUBLES;
-    RELATION(a > b)
+    RELATION(DoubleHolds<YVTK_GT>(a, b))
 }
 GeD : {
     DOUBLES;
-    RELATION(a >= b || BothNaN(a, b))
+    RELATION(DoubleHolds<YVTK_GE>(a, b))
 }
 EqD : {
     DOUBLES;
-    RELATION(a == b || BothNaN(a, b))
+    RELATION(DoubleHolds<YVTK_EQ>(a, b))
 }
 NeD : {
     DOUBLES;
-    RELATION(a != b && !BothNaN(a, b))
+    RELATION(DoubleHolds<YVTK_NE>(a, b))
 }
 DotRelI : {
     INTS;
-    bool holds = DoubleRelation(m->op, a, b);
-    SetIntValue(d, holds);
+    bool holds = IntRelation(m->op, a, b);
+    OverwriteWithInt(d, holds);
     EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
     NEXT;
 }
 DotRelD : {
     DOUBLES;
     bool holds = DoubleRelation(m->op, a, b);
-    SetDoubleValue(d, holds ? 1.0 : 0.0);
+    OverwriteWithDouble(d, holds ? 1.0 : 0.0);
     EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
     NEXT;
 }
@@ -1139,9 +1083,9 @@ DecI:
 DecD:
     UNARY(d, v - 1);
 NotI:
-    UNARY(w1, static_cast<int32_t>(!v));
+    UNARY(w1, IntNot(v));
 NotD:
-    UNARY(d, v == 0.0 ? 1.0 : 0.0);
+    UNARY(d, DoubleNot(v));
 #undef UNARY
 Move : {
     // The type word is taken from the source: reading it back from the
@@ -1183,7 +1127,7 @@ Call : {
     const CallLink &link = s_runs.calls[static_cast<size_t>(m - s_runs.micros.data())];
     if (link.entry != f->w2 || link.sig != f->sig) {
         YvRunEnterFunction(f, n, n);
-        *pc = EnterFunctionBody(table);
+        *pc = YvRunEnterFunctionBody(table->code, table->count, false);
         goto linkCall;
     }
     // The function called from here the last time.
@@ -1197,7 +1141,7 @@ Call : {
         YvRunSettleArguments(ap, n, n, link.sig);
     }
     s_iFileNameLit = link.fileLit;
-    if (link.locals > 0 && !PushLocals(link.locals)) {
+    if (link.locals > 0 && !YvRunPushLocals(link.locals)) {
         *pc = link.body - 1; // the loop's INT reports the overflow
         LEAVE(nullptr);
     }
