@@ -881,6 +881,19 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
 }
 
 inline bool ChecksHold(const Run &run, uintptr_t frame);
+
+// Whether run may start on the stack as it is: there is room for the slots
+// it writes and its checks hold (unless checked says they are known to).
+// Then the top slot it overwrites without reading is freed.
+inline bool ReadyToStart(const Run &run, uintptr_t frame, bool checked)
+{
+    if (run.maxDepth > pvStackEnd - pvSP - 1 || (!checked && !ChecksHold(run, frame)))
+        return false;
+    if (run.freesTop && (pvSP->type & kYvRunFreeFlags))
+        YvRunFreeByValue(pvSP);
+    return true;
+}
+
 bool CallFactsImplyChecks(const Micro &call, int callerTop, const Run &body);
 bool ArgumentsAreNumbers(const Micro &call, uint32_t &constMask, const char *sig);
 int32_t Decode(ScalarRunTable *table, int i);
@@ -899,16 +912,111 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
         runOut = run;                                                                                                  \
         return way;                                                                                                    \
     } while (0)
+#ifdef YV_SCALAR_RUNS_SWITCH
+    // The portable dispatch: one switch that every operation goes back to.
+#define GO_TO_KIND goto dispatch
+#else
     static const void *const kCode[] = {
         &&AddI, &&AddD, &&SubI, &&SubD, &&MulI,  &&MulD,  &&DivD,    &&LtI,     &&LeI,  &&GtI,  &&GeI,  &&EqI,  &&NeI,
         &&LtD,  &&LeD,  &&GtD,  &&GeD,  &&EqD,   &&NeD,   &&DotRelI, &&DotRelD, &&NegI, &&NegD, &&IncI, &&IncD, &&DecI,
         &&DecD, &&NotI, &&NotD, &&Move, &&MoveI, &&MoveD, &&Store,   &&JumpIf,  &&Call, &&Ret,  &&End,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<size_t>(Mk::End) + 1);
+#define GO_TO_KIND goto *kCode[static_cast<int>(m->kind)]
+#endif
+// The first operation of run.
+#define START_RUN                                                                                                      \
+    do {                                                                                                               \
+        m = first;                                                                                                     \
+        d = At(frame, m->dst);                                                                                         \
+        GO_TO_KIND;                                                                                                    \
+    } while (0)
     const Micro *first = s_runs.micros.data() + run->firstMicro;
     const Micro *m = first;
-    YvValue *d = At(frame, m->dst);
-    goto *kCode[static_cast<int>(m->kind)];
+    YvValue *d = nullptr;
+    const Run *next = nullptr; // a run a call or return leads to
+    bool nextChecked = false;  // its checks are known to hold
+    START_RUN;
+
+#ifdef YV_SCALAR_RUNS_SWITCH
+dispatch:
+    switch (m->kind) {
+    case Mk::AddI:
+        goto AddI;
+    case Mk::AddD:
+        goto AddD;
+    case Mk::SubI:
+        goto SubI;
+    case Mk::SubD:
+        goto SubD;
+    case Mk::MulI:
+        goto MulI;
+    case Mk::MulD:
+        goto MulD;
+    case Mk::DivD:
+        goto DivD;
+    case Mk::LtI:
+        goto LtI;
+    case Mk::LeI:
+        goto LeI;
+    case Mk::GtI:
+        goto GtI;
+    case Mk::GeI:
+        goto GeI;
+    case Mk::EqI:
+        goto EqI;
+    case Mk::NeI:
+        goto NeI;
+    case Mk::LtD:
+        goto LtD;
+    case Mk::LeD:
+        goto LeD;
+    case Mk::GtD:
+        goto GtD;
+    case Mk::GeD:
+        goto GeD;
+    case Mk::EqD:
+        goto EqD;
+    case Mk::NeD:
+        goto NeD;
+    case Mk::DotRelI:
+        goto DotRelI;
+    case Mk::DotRelD:
+        goto DotRelD;
+    case Mk::NegI:
+        goto NegI;
+    case Mk::NegD:
+        goto NegD;
+    case Mk::IncI:
+        goto IncI;
+    case Mk::IncD:
+        goto IncD;
+    case Mk::DecI:
+        goto DecI;
+    case Mk::DecD:
+        goto DecD;
+    case Mk::NotI:
+        goto NotI;
+    case Mk::NotD:
+        goto NotD;
+    case Mk::Move:
+        goto Move;
+    case Mk::MoveI:
+        goto MoveI;
+    case Mk::MoveD:
+        goto MoveD;
+    case Mk::Store:
+        goto Store;
+    case Mk::JumpIf:
+        goto JumpIf;
+    case Mk::Call:
+        goto Call;
+    case Mk::Ret:
+        goto Ret;
+    case Mk::End:
+        goto End;
+    }
+#endif
 
 // Both operands of a binary operation, as ints or as doubles.
 #define INTS    const int32_t a = At(frame, m->a)->w1, b = At(frame, m->b)->w1
@@ -918,7 +1026,7 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
     do {                                                                                                               \
         ++m;                                                                                                           \
         d = At(frame, m->dst);                                                                                         \
-        goto *kCode[static_cast<int>(m->kind)];                                                                        \
+        GO_TO_KIND;                                                                                                    \
     } while (0)
 // On to the next operation, after the assignment this one also makes.
 #define NEXT                                                                                                           \
@@ -946,9 +1054,7 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
         if (cond) {                                                                                                    \
             if (!m->loops && !EnterLinkedRun(m, run, first))                                                           \
                 LEAVE(m);                                                                                              \
-            m = first;                                                                                                 \
-            d = At(frame, m->dst);                                                                                     \
-            goto *kCode[static_cast<int>(m->kind)];                                                                    \
+            START_RUN;                                                                                                 \
         }                                                                                                              \
     } while (0)
 #define RELATION(holdsExpr)                                                                                            \
@@ -1148,17 +1254,9 @@ Call : {
     *pc = link.body;
     if (link.run < 0)
         goto resume;
-    const Run *next = &s_runs.runs[static_cast<size_t>(link.run)];
-    frame = reinterpret_cast<uintptr_t>(pvBP);
-    if (next->maxDepth > pvStackEnd - pvSP - 1 || (!link.checked && !ChecksHold(*next, frame)))
-        LEAVE(nullptr);
-    if (next->freesTop && (pvSP->type & kYvRunFreeFlags))
-        YvRunFreeByValue(pvSP);
-    run = next;
-    first = s_runs.micros.data() + next->firstMicro;
-    m = first;
-    d = At(frame, m->dst);
-    goto *kCode[static_cast<int>(m->kind)];
+    next = &s_runs.runs[static_cast<size_t>(link.run)];
+    nextChecked = link.checked;
+    goto enterNext;
 }
 linkCall : {
     // Remembers this call for the next one from here.
@@ -1210,18 +1308,19 @@ resume : {
         r = Decode(table, at);
     if (r < 0)
         LEAVE(nullptr);
-    const Run *next = &s_runs.runs[static_cast<size_t>(r)];
+    next = &s_runs.runs[static_cast<size_t>(r)];
+    nextChecked = false;
+    goto enterNext;
+}
+
+// The run a call or return led to, in the callee's or the caller's frame.
+enterNext:
     frame = reinterpret_cast<uintptr_t>(pvBP);
-    if (next->maxDepth > pvStackEnd - pvSP - 1 || !ChecksHold(*next, frame))
+    if (!ReadyToStart(*next, frame, nextChecked))
         LEAVE(nullptr);
-    if (next->freesTop && (pvSP->type & kYvRunFreeFlags))
-        YvRunFreeByValue(pvSP);
     run = next;
     first = s_runs.micros.data() + next->firstMicro;
-    m = first;
-    d = At(frame, m->dst);
-    goto *kCode[static_cast<int>(m->kind)];
-}
+    START_RUN;
 #undef INTS
 #undef LEAVE
 #undef DOUBLES
@@ -1232,6 +1331,8 @@ resume : {
 #undef DOUBLE_RESULT
 #undef EXIT_IF
 #undef RELATION
+#undef START_RUN
+#undef GO_TO_KIND
 }
 
 // Whether every operand of run holds what the run was decoded for.
@@ -1380,22 +1481,20 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
     bool checked = false; // the run's checks follow from where it came from
     for (;;) {
         const Run *run = &s_runs.runs[static_cast<size_t>(r)];
-        if (run->maxDepth > pvStackEnd - pvSP - 1) {
-            *stuck = true; // the one-instruction path reports the overflow
-            return run->start;
-        }
-        if (!checked && !ChecksHold(*run, frame)) {
+        if (!ReadyToStart(*run, frame, checked)) {
+            const int start = run->start;
+            if (run->maxDepth > pvStackEnd - pvSP - 1) {
+                *stuck = true; // the one-instruction path reports the overflow
+                return start;
+            }
             // Decoded again for what the operands hold now, if it may be.
-            int start = run->start;
             r = Decode(table, start);
             run = r >= 0 ? &s_runs.runs[static_cast<size_t>(r)] : nullptr;
-            if (!run || run->maxDepth > pvStackEnd - pvSP - 1 || !ChecksHold(*run, frame)) {
+            if (!run || !ReadyToStart(*run, frame, false)) {
                 *stuck = true;
                 return start;
             }
         }
-        if (run->freesTop && (pvSP->type & kYvRunFreeFlags))
-            YvRunFreeByValue(pvSP);
         int pc = 0;
         const Micro *out = ExecuteMicros(run, frame, table, &pc);
         if (!out)
