@@ -62,12 +62,7 @@ void intPower(YvValue *v, int b, int e)
         OverwriteWithInt(v, 1);
         return;
     }
-    int32_t i;
-    double d;
-    if (IntPower(b, e, &i, &d))
-        OverwriteWithInt(v, i);
-    else
-        OverwriteWithDouble(v, d);
+    OverwriteWithIntPower(v, b, e);
 }
 
 void applyBinary(int op, YvValue *left, YvValue *right)

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "base/intmath.h"
+#include "image/values.h"
 #include "yvtokens.h"
 
 // ---- Arithmetic ------------------------------------------------------------
@@ -116,11 +117,22 @@ inline bool IntPower(int32_t b, int32_t e, int32_t *i, double *d)
     return true;
 }
 
+// The record becomes int ^ int (see IntPower), nothing freed.
+inline void OverwriteWithIntPower(YvValue *v, int32_t b, int32_t e)
+{
+    int32_t i;
+    double d;
+    if (IntPower(b, e, &i, &d))
+        OverwriteWithInt(v, i);
+    else
+        OverwriteWithDouble(v, d);
+}
+
 // ---- Relations ---------------------------------------------------------------
 
 // Relation Op (a whole-matrix token: YVTK_EQ, NE, LT, LE, GT, GE) of two ints.
 template <int Op>
-inline bool IntHolds(int32_t a, int32_t b)
+inline bool Holds(int32_t a, int32_t b)
 {
     switch (Op) {
     case YVTK_EQ:
@@ -143,7 +155,7 @@ inline bool BothNaN(double a, double b) { return std::isnan(a) && std::isnan(b);
 // Relation Op of two doubles with the missing-value rules. The NaN test is
 // made only where the plain comparison alone does not settle it.
 template <int Op>
-inline bool DoubleHolds(double a, double b)
+inline bool Holds(double a, double b)
 {
     switch (Op) {
     case YVTK_EQ:
@@ -182,41 +194,24 @@ inline int WholeRelationToken(int op)
     }
 }
 
-// Relation op (element-wise or whole-matrix token) of two doubles.
-inline bool DoubleRelation(int op, double a, double b)
+// Relation op (element-wise or whole-matrix token) of two ints or two
+// doubles.
+template <class T>
+inline bool Relation(int op, T a, T b)
 {
     switch (WholeRelationToken(op)) {
     case YVTK_EQ:
-        return DoubleHolds<YVTK_EQ>(a, b);
+        return Holds<YVTK_EQ>(a, b);
     case YVTK_NE:
-        return DoubleHolds<YVTK_NE>(a, b);
+        return Holds<YVTK_NE>(a, b);
     case YVTK_LT:
-        return DoubleHolds<YVTK_LT>(a, b);
+        return Holds<YVTK_LT>(a, b);
     case YVTK_LE:
-        return DoubleHolds<YVTK_LE>(a, b);
+        return Holds<YVTK_LE>(a, b);
     case YVTK_GT:
-        return DoubleHolds<YVTK_GT>(a, b);
+        return Holds<YVTK_GT>(a, b);
     default:
-        return DoubleHolds<YVTK_GE>(a, b);
-    }
-}
-
-// Relation op (element-wise or whole-matrix token) of two ints.
-inline bool IntRelation(int op, int32_t a, int32_t b)
-{
-    switch (WholeRelationToken(op)) {
-    case YVTK_EQ:
-        return IntHolds<YVTK_EQ>(a, b);
-    case YVTK_NE:
-        return IntHolds<YVTK_NE>(a, b);
-    case YVTK_LT:
-        return IntHolds<YVTK_LT>(a, b);
-    case YVTK_LE:
-        return IntHolds<YVTK_LE>(a, b);
-    case YVTK_GT:
-        return IntHolds<YVTK_GT>(a, b);
-    default:
-        return IntHolds<YVTK_GE>(a, b);
+        return Holds<YVTK_GE>(a, b);
     }
 }
 

@@ -19,22 +19,22 @@ void WithRelation(int op, Fn fn)
 {
     switch (WholeRelationToken(op)) {
     case YVTK_EQ:
-        fn([](double a, double b) { return DoubleHolds<YVTK_EQ>(a, b); });
+        fn([](double a, double b) { return Holds<YVTK_EQ>(a, b); });
         return;
     case YVTK_NE:
-        fn([](double a, double b) { return DoubleHolds<YVTK_NE>(a, b); });
+        fn([](double a, double b) { return Holds<YVTK_NE>(a, b); });
         return;
     case YVTK_LT:
-        fn([](double a, double b) { return DoubleHolds<YVTK_LT>(a, b); });
+        fn([](double a, double b) { return Holds<YVTK_LT>(a, b); });
         return;
     case YVTK_LE:
-        fn([](double a, double b) { return DoubleHolds<YVTK_LE>(a, b); });
+        fn([](double a, double b) { return Holds<YVTK_LE>(a, b); });
         return;
     case YVTK_GT:
-        fn([](double a, double b) { return DoubleHolds<YVTK_GT>(a, b); });
+        fn([](double a, double b) { return Holds<YVTK_GT>(a, b); });
         return;
     default:
-        fn([](double a, double b) { return DoubleHolds<YVTK_GE>(a, b); });
+        fn([](double a, double b) { return Holds<YVTK_GE>(a, b); });
         return;
     }
 }

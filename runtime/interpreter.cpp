@@ -116,6 +116,7 @@ Flow opElt(int n)
 
 Flow opPop(int)
 {
+    YV_ASSERT(pvSP >= pvStack && pvSP < pvStackEnd);
     FreeIfOwned(pvSP);
     --pvSP;
     return Flow::Next;
@@ -401,9 +402,17 @@ const char *SYvRunLocalName(int n)
     return at < s_localNames.size() ? s_localNames[at] : nullptr;
 }
 
-YvSymbol *YvRunGlobal(int n) { return YvGetSymGloBase() + n; }
+YvSymbol *YvRunGlobal(int n)
+{
+    YV_ASSERT(n >= 0 && n < YvGetSymTabCount());
+    return YvGetSymGloBase() + n;
+}
 
-YvValue *YvRunLiteral(int n) { return YvGetLitStack() + n; }
+YvValue *YvRunLiteral(int n)
+{
+    YV_ASSERT(n >= 0 && n < YvGetLitStackCount());
+    return YvGetLitStack() + n;
+}
 
 void YvRunStackOverflow() { YvRunError(3, nullptr); }
 
@@ -476,22 +485,22 @@ inline bool ScalarOperatorInPlace(int op)
             r = IntArithmetic(YVTK_MUL, x, y);
             break;
         case YVTK_LT:
-            r = IntHolds<YVTK_LT>(x, y);
+            r = Holds<YVTK_LT>(x, y);
             break;
         case YVTK_LE:
-            r = IntHolds<YVTK_LE>(x, y);
+            r = Holds<YVTK_LE>(x, y);
             break;
         case YVTK_GT:
-            r = IntHolds<YVTK_GT>(x, y);
+            r = Holds<YVTK_GT>(x, y);
             break;
         case YVTK_GE:
-            r = IntHolds<YVTK_GE>(x, y);
+            r = Holds<YVTK_GE>(x, y);
             break;
         case YVTK_EQ:
-            r = IntHolds<YVTK_EQ>(x, y);
+            r = Holds<YVTK_EQ>(x, y);
             break;
         case YVTK_NE:
-            r = IntHolds<YVTK_NE>(x, y);
+            r = Holds<YVTK_NE>(x, y);
             break;
         default:
             return false;

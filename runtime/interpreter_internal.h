@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/assert.h"
 #include "runtime/values_internal.h"
 #include "yvtokens.h"
 #include "yvvalue.h"
@@ -143,6 +144,7 @@ inline YvValue *YvRunPush()
 {
     if (pvSP + 1 >= pvStackEnd)
         YvRunStackOverflow();
+    YV_ASSERT(pvSP + 1 >= pvStack);
     return ++pvSP;
 }
 
@@ -297,6 +299,7 @@ inline bool YvRunPushLocals(int k)
 {
     if ((pvSP - pvStack) + k >= s_cStackSize || k > pvStackEnd - pvSP - 1)
         return false;
+    YV_ASSERT(pvSP + 1 >= pvStack);
     for (int i = 0; i < k; ++i) {
         YvValue *v = ++pvSP;
         std::memset(static_cast<void *>(v), 0, sizeof *v);

@@ -27,18 +27,6 @@ int32_t RoundToInt(const YvValue *v)
 
 bool Truth(const YvValue *v) { return YvValType(v) == YVT_INT ? IntTruth(v->w1) : DoubleTruth(v->d); }
 
-void IntPowerInto(YvValue *out, int32_t b, int32_t e)
-{
-    if (e < 0 && b == 0)
-        YvRunError(kErrNegativePowerOfZero, nullptr);
-    int32_t i;
-    double d;
-    if (IntPower(b, e, &i, &d))
-        OverwriteWithInt(out, i);
-    else
-        OverwriteWithDouble(out, d);
-}
-
 } // namespace
 
 void ScalarArithmetic(int op, YvValue *left, const YvValue *right)
@@ -46,10 +34,13 @@ void ScalarArithmetic(int op, YvValue *left, const YvValue *right)
     switch (op) {
     case YVTK_POW:
     case YVTK_DOTPOW:
-        if (BothInt(left, right))
-            IntPowerInto(left, left->w1, right->w1);
-        else
+        if (BothInt(left, right)) {
+            if (right->w1 < 0 && left->w1 == 0)
+                YvRunError(kErrNegativePowerOfZero, nullptr);
+            OverwriteWithIntPower(left, left->w1, right->w1);
+        } else {
             OverwriteWithDouble(left, std::pow(AsDouble(left), AsDouble(right)));
+        }
         return;
     case YVTK_PERCENT: {
         int32_t b = RoundToInt(right);
@@ -76,9 +67,9 @@ void ScalarRelational(int op, YvValue *left, const YvValue *right)
 {
     bool holds;
     if (BothInt(left, right)) {
-        holds = IntRelation(op, left->w1, right->w1);
+        holds = Relation(op, left->w1, right->w1);
     } else {
-        holds = DoubleRelation(op, AsDouble(left), AsDouble(right));
+        holds = Relation(op, AsDouble(left), AsDouble(right));
     }
     if (IsMatrixRelational(op) || BothInt(left, right))
         OverwriteWithInt(left, holds ? 1 : 0);

@@ -20,6 +20,7 @@
 #include <new>
 #include <vector>
 
+#include "base/assert.h"
 #include "image/scalar_kernels.h"
 #include "image/values.h"
 #include "runtime/interpreter_internal.h"
@@ -172,6 +173,13 @@ struct Runs {
 Runs s_runs;
 bool s_fUseRuns = true;
 
+// Run r of the decoded ones.
+inline const Run &RunAt(int32_t r)
+{
+    YV_ASSERT(r >= 0 && static_cast<size_t>(r) < s_runs.runs.size());
+    return s_runs.runs[static_cast<size_t>(r)];
+}
+
 constexpr int kMaxRunLength = 256; // instructions
 constexpr int kMaxBelow = 8;       // original slots below S an operator may consume
 constexpr int kMaxAbove = 64;      // pushes above S
@@ -179,7 +187,12 @@ constexpr int kMaxDecodes = 4;     // decodings of one start index for new types
 
 inline YvValue *At(uintptr_t frame, const Ref &r)
 {
-    return reinterpret_cast<YvValue *>((frame & r.mask) + static_cast<uintptr_t>(r.off));
+    // Addresses (mask 0) name globals, literals and constants; offsets from
+    // the frame name the call's slots, which lie within the stack.
+    YV_ASSERT(r.kind <= kConstant && (r.mask == 0) == (r.kind >= kGlobal));
+    YvValue *v = reinterpret_cast<YvValue *>((frame & r.mask) + static_cast<uintptr_t>(r.off));
+    YV_ASSERT(r.kind >= kGlobal || (v >= pvStack - 1 && v < pvStackEnd));
+    return v;
 }
 
 // The value an address operand names.
@@ -870,7 +883,7 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
     const Link &link = s_runs.links[static_cast<size_t>(m - s_runs.micros.data())];
     if (!link.checked)
         return false;
-    const Run *next = &s_runs.runs[static_cast<size_t>(link.run)];
+    const Run *next = &RunAt(link.run);
     YvValue *top = pvSP + m->exitSp;
     if (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && (top->type & kYvRunFreeFlags)))
         return false;
@@ -927,6 +940,7 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
 // The first operation of run.
 #define START_RUN                                                                                                      \
     do {                                                                                                               \
+        YV_ASSERT(first == s_runs.micros.data() + run->firstMicro && run->microCount > 0);                             \
         m = first;                                                                                                     \
         d = At(frame, m->dst);                                                                                         \
         GO_TO_KIND;                                                                                                    \
@@ -1016,6 +1030,7 @@ dispatch:
     case Mk::End:
         goto End;
     }
+    YV_ASSERT(!"operation kind");
 #endif
 
 // Both operands of a binary operation, as ints or as doubles.
@@ -1025,6 +1040,7 @@ dispatch:
 #define DISPATCH                                                                                                       \
     do {                                                                                                               \
         ++m;                                                                                                           \
+        YV_ASSERT(m < first + run->microCount);                                                                        \
         d = At(frame, m->dst);                                                                                         \
         GO_TO_KIND;                                                                                                    \
     } while (0)
@@ -1097,62 +1113,62 @@ DivD : {
 }
 LtI : {
     INTS;
-    RELATION(IntHolds<YVTK_LT>(a, b))
+    RELATION(Holds<YVTK_LT>(a, b))
 }
 LeI : {
     INTS;
-    RELATION(IntHolds<YVTK_LE>(a, b))
+    RELATION(Holds<YVTK_LE>(a, b))
 }
 GtI : {
     INTS;
-    RELATION(IntHolds<YVTK_GT>(a, b))
+    RELATION(Holds<YVTK_GT>(a, b))
 }
 GeI : {
     INTS;
-    RELATION(IntHolds<YVTK_GE>(a, b))
+    RELATION(Holds<YVTK_GE>(a, b))
 }
 EqI : {
     INTS;
-    RELATION(IntHolds<YVTK_EQ>(a, b))
+    RELATION(Holds<YVTK_EQ>(a, b))
 }
 NeI : {
     INTS;
-    RELATION(IntHolds<YVTK_NE>(a, b))
+    RELATION(Holds<YVTK_NE>(a, b))
 }
 LtD : {
     DOUBLES;
-    RELATION(DoubleHolds<YVTK_LT>(a, b))
+    RELATION(Holds<YVTK_LT>(a, b))
 }
 LeD : {
     DOUBLES;
-    RELATION(DoubleHolds<YVTK_LE>(a, b))
+    RELATION(Holds<YVTK_LE>(a, b))
 }
 GtD : {
     DOUBLES;
-    RELATION(DoubleHolds<YVTK_GT>(a, b))
+    RELATION(Holds<YVTK_GT>(a, b))
 }
 GeD : {
     DOUBLES;
-    RELATION(DoubleHolds<YVTK_GE>(a, b))
+    RELATION(Holds<YVTK_GE>(a, b))
 }
 EqD : {
     DOUBLES;
-    RELATION(DoubleHolds<YVTK_EQ>(a, b))
+    RELATION(Holds<YVTK_EQ>(a, b))
 }
 NeD : {
     DOUBLES;
-    RELATION(DoubleHolds<YVTK_NE>(a, b))
+    RELATION(Holds<YVTK_NE>(a, b))
 }
 DotRelI : {
     INTS;
-    bool holds = IntRelation(m->op, a, b);
+    bool holds = Relation(m->op, a, b);
     OverwriteWithInt(d, holds);
     EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
     NEXT;
 }
 DotRelD : {
     DOUBLES;
-    bool holds = DoubleRelation(m->op, a, b);
+    bool holds = Relation(m->op, a, b);
     OverwriteWithDouble(d, holds ? 1.0 : 0.0);
     EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
     NEXT;
@@ -1254,7 +1270,7 @@ Call : {
     *pc = link.body;
     if (link.run < 0)
         goto resume;
-    next = &s_runs.runs[static_cast<size_t>(link.run)];
+    next = &RunAt(link.run);
     nextChecked = link.checked;
     goto enterNext;
 }
@@ -1277,7 +1293,7 @@ linkCall : {
     if (r == kScalarRunUndecoded)
         r = Decode(table, at); // moves the operations: m is read again below
     if (r >= 0) {
-        const Run &body = s_runs.runs[static_cast<size_t>(r)];
+        const Run &body = RunAt(r);
         const bool shape = body.topOff == pvSP - pvBP && body.argOff == pvAP - pvBP;
         link.run = r;
         link.checked = shape && CallFactsImplyChecks(s_runs.micros[way], callerTop, body);
@@ -1308,7 +1324,7 @@ resume : {
         r = Decode(table, at);
     if (r < 0)
         LEAVE(nullptr);
-    next = &s_runs.runs[static_cast<size_t>(r)];
+    next = &RunAt(r);
     nextChecked = false;
     goto enterNext;
 }
@@ -1480,7 +1496,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
     uintptr_t frame = reinterpret_cast<uintptr_t>(pvBP);
     bool checked = false; // the run's checks follow from where it came from
     for (;;) {
-        const Run *run = &s_runs.runs[static_cast<size_t>(r)];
+        const Run *run = &RunAt(r);
         if (!ReadyToStart(*run, frame, checked)) {
             const int start = run->start;
             if (run->maxDepth > pvStackEnd - pvSP - 1) {
@@ -1489,7 +1505,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
             }
             // Decoded again for what the operands hold now, if it may be.
             r = Decode(table, start);
-            run = r >= 0 ? &s_runs.runs[static_cast<size_t>(r)] : nullptr;
+            run = r >= 0 ? &RunAt(r) : nullptr;
             if (!run || !ReadyToStart(*run, frame, false)) {
                 *stuck = true;
                 return start;
@@ -1526,7 +1542,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
             s_runs.links[way].run = kNoRunThere; // for good: never decoded again
         if (r < 0)
             return next;
-        checked = FactsImplyChecks(s_runs.micros[way], topOff, argOff, s_runs.runs[static_cast<size_t>(r)]);
+        checked = FactsImplyChecks(s_runs.micros[way], topOff, argOff, RunAt(r));
         s_runs.links[way] = Link{r, checked};
     }
 }
