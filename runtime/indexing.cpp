@@ -352,9 +352,7 @@ void doSetCols(double **rows, int rowCount, int first, int last, YvValue *value,
 {
     MaterialiseIfView(value);
     if (Type(value) == YVT_INT) {
-        double x = value->w1;
-        value->type = YVT_DOUBLE;
-        value->d = x;
+        OverwriteWithDouble(value, value->w1);
     }
     if (Type(value) == YVT_DOUBLE) {
         for (int i = 0; i < rowCount; ++i)
