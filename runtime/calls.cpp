@@ -214,12 +214,6 @@ bool FYvRunSteppedOut()
     return true;
 }
 
-bool doRet(int n)
-{
-    YvRunLeaveFunction(n);
-    return FYvRunSteppedOut();
-}
-
 bool fDoCam(int n)
 {
     YvValue *object = pvSP - n - 2;

@@ -105,8 +105,6 @@ void interpret();
 void doCal(int n);
 // Resolves a member call; false when the selector was null (no call).
 bool fDoCam(int n);
-// Returns from the running call (RET n).
-bool doRet(int n);
 // Makes an object of the class value cls into target.
 void doNewClass(YvValue *target, const YvValue *cls);
 // The address-of operator: returns the new stack top.

@@ -913,7 +913,8 @@ int32_t Decode(ScalarRunTable *table, int i);
 
 // Runs the operations of *run, and of the runs its ways out lead to when
 // their checks are known to hold; the way out that left, with *run the run
-// it belongs to. Each operation jumps straight to the next one's code.
+// it belongs to. Each operation jumps straight to the next one's code
+// (through one switch where YV_SCALAR_RUNS_SWITCH asks for portable code).
 // After a call or return it made, it goes on with the run where that led
 // when its checks hold, else it returns null with the index in *pc.
 inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRunTable *table, int *pc)
