@@ -938,6 +938,19 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<size_t>(Mk::End) + 1);
 #define GO_TO_KIND goto *kCode[static_cast<int>(m->kind)]
 #endif
+// The run next, that a call or return led to, in the callee's or the
+// caller's frame; checked: its checks are known to hold.
+#define ENTER_RUN(nextRun, checked)                                                                                    \
+    do {                                                                                                               \
+        const Run *const next = (nextRun);                                                                             \
+        frame = reinterpret_cast<uintptr_t>(pvBP);                                                                     \
+        if (ReadyToStart(*next, frame, checked)) {                                                                     \
+            run = next;                                                                                                \
+            first = s_runs.micros.data() + next->firstMicro;                                                           \
+            START_RUN;                                                                                                 \
+        }                                                                                                              \
+        LEAVE(nullptr);                                                                                                \
+    } while (0)
 // The first operation of run.
 #define START_RUN                                                                                                      \
     do {                                                                                                               \
@@ -949,8 +962,6 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
     const Micro *first = s_runs.micros.data() + run->firstMicro;
     const Micro *m = first;
     YvValue *d = nullptr;
-    const Run *next = nullptr; // a run a call or return leads to
-    bool nextChecked = false;  // its checks are known to hold
     START_RUN;
 
 #ifdef YV_SCALAR_RUNS_SWITCH
@@ -1271,9 +1282,7 @@ Call : {
     *pc = link.body;
     if (link.run < 0)
         goto resume;
-    next = &RunAt(link.run);
-    nextChecked = link.checked;
-    goto enterNext;
+    ENTER_RUN(&RunAt(link.run), link.checked);
 }
 linkCall : {
     // Remembers this call for the next one from here.
@@ -1325,19 +1334,8 @@ resume : {
         r = Decode(table, at);
     if (r < 0)
         LEAVE(nullptr);
-    next = &RunAt(r);
-    nextChecked = false;
-    goto enterNext;
+    ENTER_RUN(&RunAt(r), false);
 }
-
-// The run a call or return led to, in the callee's or the caller's frame.
-enterNext:
-    frame = reinterpret_cast<uintptr_t>(pvBP);
-    if (!ReadyToStart(*next, frame, nextChecked))
-        LEAVE(nullptr);
-    run = next;
-    first = s_runs.micros.data() + next->firstMicro;
-    START_RUN;
 #undef INTS
 #undef LEAVE
 #undef DOUBLES
@@ -1349,6 +1347,7 @@ enterNext:
 #undef EXIT_IF
 #undef RELATION
 #undef START_RUN
+#undef ENTER_RUN
 #undef GO_TO_KIND
 }
 
