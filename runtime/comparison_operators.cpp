@@ -199,11 +199,5 @@ void OprElementLogical(int op, YvValue *left, YvValue *right)
 
 void OprNot(YvValue *v)
 {
-    double **block = matRealloc(v, v->w1, v->w2);
-    size_t n = ElementCount(v);
-    const double *a = MatrixData(v);
-    double *out = n ? block[0] : nullptr;
-    for (size_t k = 0; k < n; ++k)
-        out[k] = DoubleNot(a[k]);
-    SetMatrixResult(v, block, v->w1, v->w2);
+    ApplyInPlace(v, [](double x) { return DoubleNot(x); });
 }

@@ -67,6 +67,19 @@ double **NewBlock(int rows, int cols);
 // Makes left the owned r x c matrix holding block (left's old owned content is
 // freed unless it is that block).
 void SetMatrixResult(YvValue *left, double **block, int rows, int cols);
+// Each element x of the matrix v becomes f(x), written into the block
+// matRealloc gives for v (its own when it owns one).
+template <class F>
+void ApplyInPlace(YvValue *v, F f)
+{
+    double **block = matRealloc(v, v->w1, v->w2);
+    size_t n = ElementCount(v);
+    const double *a = MatrixData(v);
+    double *out = n ? block[0] : nullptr;
+    for (size_t k = 0; k < n; ++k)
+        out[k] = f(a[k]);
+    SetMatrixResult(v, block, v->w1, v->w2);
+}
 
 // Combines two operands element by element with f(a, b) and leaves the
 // matrix result in left. At least one operand is a matrix, the other a

@@ -350,18 +350,6 @@ void FusedXYt(YvValue *left, YvValue *right)
     SetMatrixResult(left, block, rows, cols);
 }
 
-template <class F>
-void ApplyInPlace(YvValue *v, F f)
-{
-    double **block = matRealloc(v, v->w1, v->w2);
-    size_t n = ElementCount(v);
-    const double *a = MatrixData(v);
-    double *out = n ? block[0] : nullptr;
-    for (size_t k = 0; k < n; ++k)
-        out[k] = f(a[k]);
-    SetMatrixResult(v, block, v->w1, v->w2);
-}
-
 } // namespace
 
 void opMatMul(YvValue *left, YvValue *right, int op)

@@ -1095,82 +1095,45 @@ dispatch:
         DISPATCH;                                                                                                      \
     }
 
-AddI : {
-    INTS;
-    INT_RESULT(IntArithmetic(YVTK_PLUS, a, b));
-}
-AddD : {
-    DOUBLES;
-    DOUBLE_RESULT(DoubleArithmetic(YVTK_PLUS, a, b));
-}
-SubI : {
-    INTS;
-    INT_RESULT(IntArithmetic(YVTK_MINUS, a, b));
-}
-SubD : {
-    DOUBLES;
-    DOUBLE_RESULT(DoubleArithmetic(YVTK_MINUS, a, b));
-}
-MulI : {
-    INTS;
-    INT_RESULT(IntArithmetic(YVTK_MUL, a, b));
-}
-MulD : {
-    DOUBLES;
-    DOUBLE_RESULT(DoubleArithmetic(YVTK_MUL, a, b));
-}
+// The int and the double operation of an arithmetic operator and of a
+// relation.
+#define ARITHMETIC(Name, op)                                                                                           \
+    Name##I:                                                                                                           \
+    {                                                                                                                  \
+        INTS;                                                                                                          \
+        INT_RESULT(IntArithmetic(op, a, b));                                                                           \
+    }                                                                                                                  \
+    Name##D:                                                                                                           \
+    {                                                                                                                  \
+        DOUBLES;                                                                                                       \
+        DOUBLE_RESULT(DoubleArithmetic(op, a, b));                                                                     \
+    }
+#define RELATIONS(Name, op)                                                                                            \
+    Name##I:                                                                                                           \
+    {                                                                                                                  \
+        INTS;                                                                                                          \
+        RELATION(Holds<op>(a, b))                                                                                      \
+    }                                                                                                                  \
+    Name##D:                                                                                                           \
+    {                                                                                                                  \
+        DOUBLES;                                                                                                       \
+        RELATION(Holds<op>(a, b))                                                                                      \
+    }
+    ARITHMETIC(Add, YVTK_PLUS)
+    ARITHMETIC(Sub, YVTK_MINUS)
+    ARITHMETIC(Mul, YVTK_MUL)
 DivD : {
     DOUBLES;
     DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b));
 }
-LtI : {
-    INTS;
-    RELATION(Holds<YVTK_LT>(a, b))
-}
-LeI : {
-    INTS;
-    RELATION(Holds<YVTK_LE>(a, b))
-}
-GtI : {
-    INTS;
-    RELATION(Holds<YVTK_GT>(a, b))
-}
-GeI : {
-    INTS;
-    RELATION(Holds<YVTK_GE>(a, b))
-}
-EqI : {
-    INTS;
-    RELATION(Holds<YVTK_EQ>(a, b))
-}
-NeI : {
-    INTS;
-    RELATION(Holds<YVTK_NE>(a, b))
-}
-LtD : {
-    DOUBLES;
-    RELATION(Holds<YVTK_LT>(a, b))
-}
-LeD : {
-    DOUBLES;
-    RELATION(Holds<YVTK_LE>(a, b))
-}
-GtD : {
-    DOUBLES;
-    RELATION(Holds<YVTK_GT>(a, b))
-}
-GeD : {
-    DOUBLES;
-    RELATION(Holds<YVTK_GE>(a, b))
-}
-EqD : {
-    DOUBLES;
-    RELATION(Holds<YVTK_EQ>(a, b))
-}
-NeD : {
-    DOUBLES;
-    RELATION(Holds<YVTK_NE>(a, b))
-}
+    RELATIONS(Lt, YVTK_LT)
+    RELATIONS(Le, YVTK_LE)
+    RELATIONS(Gt, YVTK_GT)
+    RELATIONS(Ge, YVTK_GE)
+    RELATIONS(Eq, YVTK_EQ)
+    RELATIONS(Ne, YVTK_NE)
+#undef ARITHMETIC
+#undef RELATIONS
 DotRelI : {
     INTS;
     bool holds = Relation(m->op, a, b);
