@@ -7,27 +7,14 @@
 #include <limits>
 #include <string>
 
-#include "base/intmath.h"
 #include "compiler/compiler_internal.h"
+#include "image/scalar_kernels.h"
+#include "image/values.h"
 #include "yvmatrix.h"
 #include "yvnan.h"
 #include "yvscan.h"
 
 namespace {
-
-void setInt(YvValue *v, int x)
-{
-    *v = YvValue{};
-    v->type = YVT_INT;
-    v->w1 = x;
-}
-
-void setDouble(YvValue *v, double x)
-{
-    *v = YvValue{};
-    v->type = YVT_DOUBLE;
-    v->d = x;
-}
 
 int typeOf(const YvValue *v) { return static_cast<int>(v->type & YVT_MASK); }
 
@@ -66,58 +53,16 @@ bool copyConstant(YvValue *dst, const YvValue *src)
     }
 }
 
-// int ^ int as the run time computes it: an int while the powers stay
-// small, else the double power.
+// int ^ int as the run time computes it; 0 to a negative power is an error
+// here, with the int 1 as its value.
 void intPower(YvValue *v, int b, int e)
 {
-    if (e == 0) {
-        setInt(v, 1);
+    if (e < 0 && b == 0) {
+        parseError(kErrDivideByZero, SYvTokenName(YVTK_POW));
+        OverwriteWithInt(v, 1);
         return;
     }
-    if (e < 0) {
-        if (b == 0) {
-            parseError(kErrDivideByZero, SYvTokenName(YVTK_POW));
-            setInt(v, 1);
-            return;
-        }
-        setDouble(v, std::pow(static_cast<double>(b), static_cast<double>(e)));
-        return;
-    }
-    if (b == 0) {
-        setInt(v, 0);
-        return;
-    }
-    if (e == 1) {
-        setInt(v, b);
-        return;
-    }
-    int k = 0;
-    while ((2LL << k) <= e)
-        ++k; // 2^k is the largest power of two not above e
-    long long limitExp = (e == (1 << k)) ? e / 2 : (1LL << k);
-    long long ab = std::llabs(static_cast<long long>(b));
-    long long p = 1;
-    bool small = true;
-    for (long long i = 0; i < limitExp && ab > 1; ++i) {
-        p *= ab;
-        if (p > 32767) {
-            small = false;
-            break;
-        }
-    }
-    if (!small) {
-        setDouble(v, std::pow(static_cast<double>(b), static_cast<double>(e)));
-        return;
-    }
-    long long r = 1;
-    long long base = b;
-    for (int ee = e; ee > 0; ee >>= 1) {
-        if (ee & 1)
-            r *= base;
-        if (ee > 1)
-            base *= base;
-    }
-    setInt(v, static_cast<int>(r));
+    OverwriteWithIntPower(v, b, e);
 }
 
 void applyBinary(int op, YvValue *left, YvValue *right)
@@ -130,20 +75,16 @@ void applyBinary(int op, YvValue *left, YvValue *right)
         int a = left->w1, b = right->w1;
         switch (op) {
         case YVTK_PLUS:
-            setInt(left, IntAddWrap(a, b));
-            break;
         case YVTK_MINUS:
-            setInt(left, IntSubWrap(a, b));
-            break;
         case YVTK_MUL:
-            setInt(left, IntMulWrap(a, b));
+            OverwriteWithInt(left, IntArithmetic(op, a, b));
             break;
         case YVTK_DIV:
             if (b == 0) {
                 parseError(kErrDivideByZero, nullptr);
-                setInt(left, 1);
+                OverwriteWithInt(left, 1);
             } else {
-                setDouble(left, static_cast<double>(a) / static_cast<double>(b));
+                OverwriteWithDouble(left, IntQuotient(a, b));
             }
             break;
         case YVTK_POW:
@@ -157,24 +98,20 @@ void applyBinary(int op, YvValue *left, YvValue *right)
     double a = left->d, b = right->d;
     switch (op) {
     case YVTK_PLUS:
-        setDouble(left, a + b);
-        break;
     case YVTK_MINUS:
-        setDouble(left, a - b);
-        break;
     case YVTK_MUL:
-        setDouble(left, a * b);
+        OverwriteWithDouble(left, DoubleArithmetic(op, a, b));
         break;
     case YVTK_DIV:
         if (b == 0.0) {
             parseError(kErrDivideByZero, nullptr);
-            setDouble(left, 1.0);
+            OverwriteWithDouble(left, 1.0);
         } else {
-            setDouble(left, a / b);
+            OverwriteWithDouble(left, DoubleArithmetic(op, a, b));
         }
         break;
     case YVTK_POW:
-        setDouble(left, std::pow(a, b));
+        OverwriteWithDouble(left, std::pow(a, b));
         break;
     default:
         break;
@@ -185,9 +122,9 @@ void integerOrDouble(YvValue *v, const std::string &text)
 {
     long long x = std::strtoll(text.c_str(), nullptr, 10);
     if (x >= std::numeric_limits<int32_t>::min() && x <= std::numeric_limits<int32_t>::max())
-        setInt(v, static_cast<int>(x));
+        OverwriteWithInt(v, static_cast<int>(x));
     else
-        setDouble(v, std::strtod(text.c_str(), nullptr));
+        OverwriteWithDouble(v, std::strtod(text.c_str(), nullptr));
 }
 
 YvSymbol *findConstant(const std::string &name)
@@ -262,9 +199,9 @@ bool opBinaryConvert(int op, YvValue *left, YvValue *right)
         return false;
     }
     if (l == YVT_INT && r == YVT_DOUBLE)
-        setDouble(left, static_cast<double>(left->w1));
+        OverwriteWithDouble(left, static_cast<double>(left->w1));
     else if (l == YVT_DOUBLE && r == YVT_INT)
-        setDouble(right, static_cast<double>(right->w1));
+        OverwriteWithDouble(right, static_cast<double>(right->w1));
     return true;
 }
 
@@ -320,14 +257,14 @@ void vDoConstPrimary(YvValue *v)
     int tok = iNextToken();
     switch (tok) {
     case YVTK_DOT: {
-        setDouble(v, DNaN());
+        OverwriteWithDouble(v, DNaN());
         if (iPeekToken() == YVTK_IDENT) {
             std::string word = SYvScanText();
             if (word == "NaN") {
                 iNextToken();
             } else if (word == "Inf") {
                 iNextToken();
-                setDouble(v, DInf());
+                OverwriteWithDouble(v, DInf());
             }
         }
         return;
@@ -337,7 +274,7 @@ void vDoConstPrimary(YvValue *v)
         YvSymbol *s = findConstant(name);
         if (!s || !(s->val.type & YVF_CONST) || (s->val.type & YVF_EXTERN)) {
             parseError(kErrNotConstant, name.c_str());
-            setInt(v, 1);
+            OverwriteWithInt(v, 1);
             return;
         }
         if (!copyConstant(v, &s->val))
@@ -352,10 +289,10 @@ void vDoConstPrimary(YvValue *v)
         integerOrDouble(v, STokenText());
         return;
     case YVTK_DBLCONST:
-        setDouble(v, std::strtod(SYvScanText(), nullptr));
+        OverwriteWithDouble(v, std::strtod(SYvScanText(), nullptr));
         return;
     case YVTK_HEXDBLCONST:
-        setDouble(v, DHexToDouble(SYvScanText()));
+        OverwriteWithDouble(v, DHexToDouble(SYvScanText()));
         return;
     case YVTK_STRCONST: {
         std::string bytes = SStringTokenBytes();
@@ -377,9 +314,9 @@ void vDoConstPrimary(YvValue *v)
     case YVTK_NOT:
         vDoConstPrimary(v);
         if (typeOf(v) == YVT_INT)
-            v->w1 = !v->w1;
+            v->w1 = IntNot(v->w1);
         else if (typeOf(v) == YVT_DOUBLE)
-            v->d = v->d == 0.0 ? 1.0 : 0.0;
+            v->d = DoubleNot(v->d);
         return;
     case YVTK_TRANSPOSE:
         IYvScanGetSingleQuotedString();
@@ -391,7 +328,7 @@ void vDoConstPrimary(YvValue *v)
         return;
     default:
         parseError(kErrOutOfPlace, SYvTokenName(tok));
-        setInt(v, 1);
+        OverwriteWithInt(v, 1);
         return;
     }
 }

@@ -13,6 +13,33 @@ void YvRunFreeByValue(YvValue *value);
 // The flags of a record that YvRunFreeByValue has something to free for.
 constexpr uint32_t kYvRunFreeFlags = YVF_OWNED | YVF_VEC_LIST;
 
+// Making a record an int or a double. The Overwrite forms write the type
+// word (every flag cleared) and the value and free nothing: for records that
+// own nothing, or whose content another record still holds. The Replace
+// forms free what the record owns first. Other fields keep what they held.
+inline void OverwriteWithInt(YvValue *v, int32_t i)
+{
+    v->type = YVT_INT;
+    v->w1 = i;
+}
+inline void OverwriteWithDouble(YvValue *v, double d)
+{
+    v->type = YVT_DOUBLE;
+    v->d = d;
+}
+inline void ReplaceWithInt(YvValue *v, int32_t i)
+{
+    if (v->type & kYvRunFreeFlags)
+        YvRunFreeByValue(v);
+    OverwriteWithInt(v, i);
+}
+inline void ReplaceWithDouble(YvValue *v, double d)
+{
+    if (v->type & kYvRunFreeFlags)
+        YvRunFreeByValue(v);
+    OverwriteWithDouble(v, d);
+}
+
 // An array that is not an address.
 bool IsArrayNotAddress(const YvValue *value);
 // Frees the element block of an indexed array and, recursively, the element

@@ -121,8 +121,7 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
     for (int i = 1; i <= n; ++i)
         SettleArgument(&f[i]);
     YvValue result{};
-    result.type = YVT_INT;
-    result.w1 = 0;
+    OverwriteWithInt(&result, 0);
     f->fn(&result, f + 1, n);
     // A result that is not owned may point into an argument: copy it while
     // the arguments still live.
@@ -213,12 +212,6 @@ bool FYvRunSteppedOut()
     ++s_iPcode;
     s_bDebugBreak = s_iPcode < count && code[s_iPcode].op != YVOP_EXT;
     return true;
-}
-
-bool doRet(int n)
-{
-    YvRunLeaveFunction(n);
-    return FYvRunSteppedOut();
 }
 
 bool fDoCam(int n)

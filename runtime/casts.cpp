@@ -57,20 +57,6 @@ bool FirstCharOf(const YvValue *v, int *c)
     return true;
 }
 
-void BecomeInt(YvValue *v, int32_t i)
-{
-    YvRunFreeByValue(v);
-    v->type = YVT_INT;
-    v->w1 = i;
-}
-
-void BecomeDouble(YvValue *v, double d)
-{
-    YvRunFreeByValue(v);
-    v->type = YVT_DOUBLE;
-    v->d = d;
-}
-
 void BecomeScalarMatrix(YvValue *v, double x)
 {
     YvRunFreeByValue(v);
@@ -99,17 +85,17 @@ int castToInt(YvValue *v, int fReport, int fStrict)
     case YVT_INT:
         return 1;
     case YVT_DOUBLE:
-        BecomeInt(v, IDoubleToInt(v->d));
+        ReplaceWithInt(v, IDoubleToInt(v->d));
         return 1;
     case YVT_MATRIX:
         if (!ScalarOf(v, fStrict, &x))
             break;
-        BecomeInt(v, IDoubleToInt(x));
+        ReplaceWithInt(v, IDoubleToInt(x));
         return 1;
     case YVT_STRING:
         if (!FirstCharOf(v, &c))
             break;
-        BecomeInt(v, c);
+        ReplaceWithInt(v, c);
         return 1;
     case YVT_VECTOR:
         if (!MaterialiseVector(v))
@@ -126,14 +112,14 @@ int castToDouble(YvValue *v, int fReport, int fStrict)
     double x;
     switch (YvValType(v)) {
     case YVT_INT:
-        BecomeDouble(v, static_cast<double>(v->w1));
+        ReplaceWithDouble(v, static_cast<double>(v->w1));
         return 1;
     case YVT_DOUBLE:
         return 1;
     case YVT_MATRIX:
         if (!ScalarOf(v, fStrict, &x))
             break;
-        BecomeDouble(v, x);
+        ReplaceWithDouble(v, x);
         return 1;
     case YVT_STRING: {
         unsigned char bytes[sizeof(double)] = {};
@@ -145,7 +131,7 @@ int castToDouble(YvValue *v, int fReport, int fStrict)
         if (n > 0)
             std::memcpy(bytes, v->str, n);
         std::memcpy(&x, bytes, sizeof x);
-        BecomeDouble(v, x);
+        ReplaceWithDouble(v, x);
         return 1;
     }
     case YVT_VECTOR:

@@ -2,70 +2,22 @@
 // element-wise relations and logic with broadcasting, whole-matrix
 // relations (one int result), string comparison and "!" on a matrix.
 //
-// Missing values: two NaN are equal, a NaN and a number unequal, and a NaN
-// is neither smaller nor greater than anything.
-#include <cmath>
+// The relations and truth of the elements are the scalar kernels' (missing
+// values included).
 #include <cstring>
 
+#include "image/scalar_kernels.h"
 #include "runtime/matrix_operands_internal.h"
 #include "yvmatrix.h"
 #include "yvtokens.h"
 
 namespace {
 
-// The whole-matrix token of a relational operator.
-int WholeToken(int op)
-{
-    switch (op) {
-    case YVTK_DOTEQ:
-        return YVTK_EQ;
-    case YVTK_DOTNE:
-        return YVTK_NE;
-    case YVTK_DOTLT:
-        return YVTK_LT;
-    case YVTK_DOTLE:
-        return YVTK_LE;
-    case YVTK_DOTGT:
-        return YVTK_GT;
-    case YVTK_DOTGE:
-        return YVTK_GE;
-    default:
-        return op;
-    }
-}
-
-template <int Op>
-inline bool Holds(double a, double b)
-{
-    if (std::isnan(a) || std::isnan(b)) {
-        bool both = std::isnan(a) && std::isnan(b);
-        if (Op == YVTK_EQ || Op == YVTK_LE || Op == YVTK_GE)
-            return both;
-        if (Op == YVTK_NE)
-            return !both;
-        return false;
-    }
-    switch (Op) {
-    case YVTK_EQ:
-        return a == b;
-    case YVTK_NE:
-        return a != b;
-    case YVTK_LT:
-        return a < b;
-    case YVTK_LE:
-        return a <= b;
-    case YVTK_GT:
-        return a > b;
-    default:
-        return a >= b;
-    }
-}
-
 // Calls fn with the relation of a whole-matrix token as a function object.
 template <class Fn>
 void WithRelation(int op, Fn fn)
 {
-    switch (WholeToken(op)) {
+    switch (WholeRelationToken(op)) {
     case YVTK_EQ:
         fn([](double a, double b) { return Holds<YVTK_EQ>(a, b); });
         return;
@@ -109,7 +61,7 @@ bool ScalarWithAll(Rel rel, double s, const YvValue *m, bool scalarLeft, int op)
 {
     size_t n = ElementCount(m);
     if (!n)
-        return WholeToken(op) == YVTK_NE;
+        return WholeRelationToken(op) == YVTK_NE;
     const double *a = MatrixData(m);
     for (size_t k = 0; k < n; ++k)
         if (!(scalarLeft ? rel(s, a[k]) : rel(a[k], s)))
@@ -138,7 +90,7 @@ bool WholeRelation(int op, YvValue *left, YvValue *right)
         bool emptyL = IsEmptyMatrix(left), emptyR = IsEmptyMatrix(right);
         if (emptyL || emptyR) {
             // Two empty matrices are equal; an empty and a full one are not.
-            int whole = WholeToken(op);
+            int whole = WholeRelationToken(op);
             if (emptyL && emptyR)
                 result = whole == YVTK_EQ || whole == YVTK_LE || whole == YVTK_GE;
             else
@@ -191,7 +143,7 @@ void opStrCmp(int op, YvValue *left, const YvValue *right)
     else
         cmp = std::strcmp(left->str, right->str);
     bool holds;
-    switch (WholeToken(op)) {
+    switch (WholeRelationToken(op)) {
     case YVTK_EQ:
         holds = cmp == 0;
         break;
@@ -211,8 +163,7 @@ void opStrCmp(int op, YvValue *left, const YvValue *right)
         holds = cmp >= 0;
         break;
     }
-    YvRunFreeByValue(left);
-    SetIntValue(left, holds ? 1 : 0);
+    ReplaceWithInt(left, holds ? 1 : 0);
 }
 
 void OprElementRelational(int op, YvValue *left, YvValue *right)
@@ -231,8 +182,7 @@ void OprMatrixRelational(int op, YvValue *left, YvValue *right)
     if (StringOperands(op, left, right))
         return;
     bool holds = WholeRelation(op, left, right);
-    YvRunFreeByValue(left);
-    SetIntValue(left, holds ? 1 : 0);
+    ReplaceWithInt(left, holds ? 1 : 0);
 }
 
 void OprElementLogical(int op, YvValue *left, YvValue *right)
@@ -242,18 +192,12 @@ void OprElementLogical(int op, YvValue *left, YvValue *right)
     ReduceOneByOne(left, right);
     const char *text = SYvTokenName(op);
     if (op == YVTK_DOTANDAND)
-        ElementWise(text, left, right, [](double a, double b) { return a != 0.0 && b != 0.0 ? 1.0 : 0.0; });
+        ElementWise(text, left, right, [](double a, double b) { return DoubleTruth(a) && DoubleTruth(b) ? 1.0 : 0.0; });
     else
-        ElementWise(text, left, right, [](double a, double b) { return a != 0.0 || b != 0.0 ? 1.0 : 0.0; });
+        ElementWise(text, left, right, [](double a, double b) { return DoubleTruth(a) || DoubleTruth(b) ? 1.0 : 0.0; });
 }
 
 void OprNot(YvValue *v)
 {
-    double **block = matRealloc(v, v->w1, v->w2);
-    size_t n = ElementCount(v);
-    const double *a = MatrixData(v);
-    double *out = n ? block[0] : nullptr;
-    for (size_t k = 0; k < n; ++k)
-        out[k] = a[k] == 0.0 ? 1.0 : 0.0;
-    SetMatrixResult(v, block, v->w1, v->w2);
+    ApplyInPlace(v, [](double x) { return DoubleNot(x); });
 }

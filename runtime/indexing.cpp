@@ -98,20 +98,6 @@ void SetString(YvValue *slot, char *chars, size_t n)
     *slot = v;
 }
 
-void SetInt(YvValue *slot, int32_t i)
-{
-    YvRunFreeByValue(slot);
-    slot->type = YVT_INT;
-    slot->w1 = i;
-}
-
-void SetDouble(YvValue *slot, double d)
-{
-    YvRunFreeByValue(slot);
-    slot->type = YVT_DOUBLE;
-    slot->d = d;
-}
-
 // The view's record as the matrix it views (keeping its owned flag).
 void BackToMatrix(YvValue *view) { view->type = (view->type & ~(YVT_MASK | kViewFlags)) | YVT_MATRIX; }
 
@@ -301,11 +287,11 @@ void convertToInt(YvValue *value)
     case YVT_INT:
         return;
     case YVT_DOUBLE:
-        SetInt(value, TruncatedIndex(value->d));
+        ReplaceWithInt(value, TruncatedIndex(value->d));
         return;
     case YVT_MATRIX:
         if (value->w1 == 1 && value->w2 == 1) {
-            SetInt(value, TruncatedIndex(value->mat[0][0]));
+            ReplaceWithInt(value, TruncatedIndex(value->mat[0][0]));
             return;
         }
         [[fallthrough]];
@@ -366,9 +352,7 @@ void doSetCols(double **rows, int rowCount, int first, int last, YvValue *value,
 {
     MaterialiseIfView(value);
     if (Type(value) == YVT_INT) {
-        double x = value->w1;
-        value->type = YVT_DOUBLE;
-        value->d = x;
+        OverwriteWithDouble(value, value->w1);
     }
     if (Type(value) == YVT_DOUBLE) {
         for (int i = 0; i < rowCount; ++i)
@@ -436,7 +420,7 @@ void YvRunDoIndexVector(YvValue *view, YvValue *value)
             YvRunCastToDouble(value);
             data[p] = value->d;
         }
-        SetDouble(view, data[p]);
+        ReplaceWithDouble(view, data[p]);
         return;
     }
     int n = static_cast<int>(positions.size());
@@ -471,7 +455,7 @@ bool IndexElement(YvValue *view, YvValue *index, YvValue *value)
             YvRunCastToDouble(value);
         x = value->d;
     }
-    SetDouble(view, x);
+    ReplaceWithDouble(view, x);
     return true;
 }
 
@@ -496,7 +480,7 @@ void doIndexMatrixRight(YvValue *index, YvValue *value)
                 YvRunCastToDouble(value);
                 x = value->d;
             }
-            SetDouble(view, x);
+            ReplaceWithDouble(view, x);
             return;
         }
         if (value) {
@@ -548,7 +532,7 @@ void doIndexString(YvValue *index, YvValue *value)
     if (IsScalarValue(index)) {
         int i = ScalarIndex(index);
         if (i == length && !value) {
-            SetInt(str, 0);
+            ReplaceWithInt(str, 0);
             return;
         }
         if (i < 0 || i >= length)
@@ -558,7 +542,7 @@ void doIndexString(YvValue *index, YvValue *value)
                 YvRunError(kErrScalarExpected, nullptr);
             chars[i] = static_cast<unsigned char>(ScalarIndex(value) & 0xFF);
         }
-        SetInt(str, chars[i]);
+        ReplaceWithInt(str, chars[i]);
         return;
     }
     if (Type(index) != YVT_MATRIX && Type(index) != YVT_RANGE)

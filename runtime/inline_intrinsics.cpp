@@ -107,34 +107,22 @@ const ElementFunction *FindElementFunction(int code)
     }
 }
 
-void SetDouble(YvValue *v, double x)
-{
-    v->type = YVT_DOUBLE;
-    v->d = x;
-}
-
-void SetInt(YvValue *v, int i)
-{
-    v->type = YVT_INT;
-    v->w1 = i;
-}
-
 void ApplyToInt(YvValue *v, const ElementFunction &fn)
 {
     const int i = v->w1;
     switch (fn.intRule) {
     case IntRule::Abs:
         // The most negative int has no positive counterpart and stays as it is.
-        SetInt(v, i < 0 ? IntNegWrap(i) : i);
+        OverwriteWithInt(v, i < 0 ? IntNegWrap(i) : i);
         return;
     case IntRule::Square:
         if (i >= -32767 && i <= 32767)
-            SetInt(v, i * i);
+            OverwriteWithInt(v, i * i);
         else
-            SetDouble(v, static_cast<double>(i) * static_cast<double>(i));
+            OverwriteWithDouble(v, static_cast<double>(i) * static_cast<double>(i));
         return;
     case IntRule::ToDouble:
-        SetDouble(v, fn.f(static_cast<double>(i)));
+        OverwriteWithDouble(v, fn.f(static_cast<double>(i)));
         return;
     }
 }
@@ -177,8 +165,7 @@ void ApplyElementwise(YvValue *v, const ElementFunction &fn)
 void ReplaceBySize(YvValue *v, int (*size)(const YvValue *))
 {
     const int n = size(v);
-    YvRunFreeByValue(v);
-    SetInt(v, n);
+    ReplaceWithInt(v, n);
 }
 
 void CheckScalar(YvValue *v)

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <new>
 
-#include "base/intmath.h"
+#include "image/scalar_kernels.h"
+#include "image/values.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/operators_internal.h"
 #include "runtime/scalar_runs_internal.h"
 #include "runtime/values_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"
-#include "yvnan.h"
 #include "yvruntime.h"
 #include "yvtokens.h"
 
@@ -77,7 +77,6 @@ Flow Break()
 }
 
 Flow opNop(int) { return Flow::Next; }
-Flow opExt(int) { return Flow::Return; }
 
 Flow opNum(int n)
 {
@@ -117,14 +116,9 @@ Flow opElt(int n)
 
 Flow opPop(int)
 {
+    YV_ASSERT(pvSP >= pvStack && pvSP < pvStackEnd);
     FreeIfOwned(pvSP);
     --pvSP;
-    return Flow::Next;
-}
-
-Flow opPap(int n)
-{
-    PushShallow(pvAP[n]);
     return Flow::Next;
 }
 
@@ -167,17 +161,13 @@ Flow opLit(int n)
 
 Flow opLti(int n)
 {
-    FreeIfOwned(pvSP);
-    pvSP->type = YVT_INT;
-    pvSP->w1 = n;
+    ReplaceWithInt(pvSP, n);
     return Flow::Next;
 }
 
 Flow opLtd(int n)
 {
-    FreeIfOwned(pvSP);
-    pvSP->type = YVT_DOUBLE;
-    pvSP->d = static_cast<double>(n);
+    ReplaceWithDouble(pvSP, static_cast<double>(n));
     return Flow::Next;
 }
 
@@ -189,26 +179,11 @@ Flow opLip(int n)
     return Flow::Next;
 }
 
-Flow opPsh(int n)
+// The locals of a function; the stack overflow is reported here.
+void PushLocals(int n)
 {
-    YvValue *v = YvRunPush();
-    v->type = YVT_INT;
-    v->w1 = n;
-    return Flow::Next;
-}
-
-Flow opInt(int n)
-{
-    if (n <= 0)
-        return Flow::Next;
-    if ((pvSP - pvStack) + n >= s_cStackSize)
+    if (n > 0 && !YvRunPushLocals(n))
         YvRunError(3, nullptr);
-    for (int i = 0; i < n; ++i) {
-        YvValue *v = YvRunPush();
-        std::memset(static_cast<void *>(v), 0, sizeof *v);
-        v->type = YVT_INT | YVF_NULL;
-    }
-    return Flow::Next;
 }
 
 Flow opExc(int)
@@ -216,12 +191,6 @@ Flow opExc(int)
     YvValue t = pvSP[0];
     pvSP[0] = pvSP[-1];
     pvSP[-1] = t;
-    return Flow::Next;
-}
-
-Flow opJmp(int n)
-{
-    Jump(n);
     return Flow::Next;
 }
 
@@ -287,24 +256,10 @@ Flow opDup(int n)
     return Flow::Next;
 }
 
-Flow opCal(int n)
-{
-    doCal(n);
-    return Flow::Next;
-}
-
 Flow opCam(int n)
 {
     if (fDoCam(n))
         doCal(n + 2);
-    return Flow::Next;
-}
-
-Flow opRet(int n) { return doRet(n) ? Flow::Return : Flow::Next; }
-
-Flow opOpr(int n)
-{
-    pvSP = DoOpr(pvSP, n);
     return Flow::Next;
 }
 
@@ -321,12 +276,6 @@ Flow opNew(int n)
         YvRunError(21, sym->name);
     YvRunFreeByValue(pvSP);
     doNewClass(pvSP, &sym->val);
-    return Flow::Next;
-}
-
-Flow opElf(int n)
-{
-    s_iFileNameLit = n;
     return Flow::Next;
 }
 
@@ -396,31 +345,22 @@ Flow opSmp(int n) { return YvRunStoreMember(n), Flow::Next; }
 Flow opSmn(int) { return YvRunStoreMemberByName(), Flow::Next; }
 
 struct OpcodeTable {
+    // The instructions interpret()'s switch dispatches itself keep opNop.
     Handler h[YVOP_TABLE_SIZE];
     OpcodeTable()
     {
         for (Handler &x : h)
             x = opNop;
-        h[YVOP_EXT] = opExt;
-        h[YVOP_NUM] = opNum;
         h[YVOP_POP] = opPop;
-        h[YVOP_NOP] = opNop;
-        h[YVOP_PAP] = opPap;
         h[YVOP_PBP] = opPbp;
         h[YVOP_LAP] = opLap;
         h[YVOP_LBP] = opLbp;
-        h[YVOP_CAL] = opCal;
         h[YVOP_EXC] = opExc;
         h[YVOP_JMF] = opJmf;
         h[YVOP_XGS] = opXgs;
-        h[YVOP_INT] = opInt;
-        h[YVOP_JMP] = opJmp;
         h[YVOP_LOD] = opLod;
         h[YVOP_CAM] = opCam;
         h[YVOP_NEW] = opNew;
-        h[YVOP_OPR] = opOpr;
-        h[YVOP_PSH] = opPsh;
-        h[YVOP_RET] = opRet;
         h[YVOP_STO] = opSto;
         h[YVOP_JMT] = opJmt;
         h[YVOP_SMP] = opSmp;
@@ -438,7 +378,6 @@ struct OpcodeTable {
         h[YVOP_LMR] = opLmr;
         h[YVOP_SMN] = opSmn;
         h[YVOP_NTP] = opNtp;
-        h[YVOP_ELF] = opElf;
         h[YVOP_XRS] = opXrs;
         h[YVOP_LMP] = opLmp;
         h[YVOP_XMV] = opXmv;
@@ -463,9 +402,17 @@ const char *SYvRunLocalName(int n)
     return at < s_localNames.size() ? s_localNames[at] : nullptr;
 }
 
-YvSymbol *YvRunGlobal(int n) { return YvGetSymGloBase() + n; }
+YvSymbol *YvRunGlobal(int n)
+{
+    YV_ASSERT(n >= 0 && n < YvGetSymTabCount());
+    return YvGetSymGloBase() + n;
+}
 
-YvValue *YvRunLiteral(int n) { return YvGetLitStack() + n; }
+YvValue *YvRunLiteral(int n)
+{
+    YV_ASSERT(n >= 0 && n < YvGetLitStackCount());
+    return YvGetLitStack() + n;
+}
 
 void YvRunStackOverflow() { YvRunError(3, nullptr); }
 
@@ -498,16 +445,16 @@ bool FYvRunIsTrue(YvValue *v)
         MaterialiseVector(v);
     switch (YvValType(v)) {
     case YVT_INT:
-        return v->w1 != 0;
+        return IntTruth(v->w1);
     case YVT_DOUBLE:
-        return v->d != 0.0 && !FIsNaN(v->d);
+        return DoubleConditionTruth(v->d);
     case YVT_MATRIX: {
         if (v->w1 < 1 || v->w2 < 1 || !v->mat)
             return false;
         const double *p = v->mat[0];
         size_t n = static_cast<size_t>(v->w1) * static_cast<size_t>(v->w2);
         for (size_t i = 0; i < n; ++i)
-            if (p[i] == 0.0 || FIsNaN(p[i]))
+            if (!DoubleConditionTruth(p[i]))
                 return false;
         return true;
     }
@@ -517,8 +464,8 @@ bool FYvRunIsTrue(YvValue *v)
 }
 
 // + - * on two ints or two doubles and the relations of two ints, on the
-// two top slots as DoOpr does them (ints wrap around); false for anything
-// else, which goes to DoOpr.
+// two top slots as DoOpr does them; false for anything else, which goes to
+// DoOpr.
 inline bool ScalarOperatorInPlace(int op)
 {
     YvValue *b = pvSP, *a = pvSP - 1;
@@ -528,57 +475,55 @@ inline bool ScalarOperatorInPlace(int op)
         int32_t r;
         switch (op) {
         case YVTK_PLUS:
-            r = IntAddWrap(x, y);
+            r = IntArithmetic(YVTK_PLUS, x, y);
             break;
         case YVTK_MINUS:
-            r = IntSubWrap(x, y);
+            r = IntArithmetic(YVTK_MINUS, x, y);
             break;
         case YVTK_MUL:
         case YVTK_DOTMUL:
-            r = IntMulWrap(x, y);
+            r = IntArithmetic(YVTK_MUL, x, y);
             break;
         case YVTK_LT:
-            r = x < y;
+            r = Holds<YVTK_LT>(x, y);
             break;
         case YVTK_LE:
-            r = x <= y;
+            r = Holds<YVTK_LE>(x, y);
             break;
         case YVTK_GT:
-            r = x > y;
+            r = Holds<YVTK_GT>(x, y);
             break;
         case YVTK_GE:
-            r = x >= y;
+            r = Holds<YVTK_GE>(x, y);
             break;
         case YVTK_EQ:
-            r = x == y;
+            r = Holds<YVTK_EQ>(x, y);
             break;
         case YVTK_NE:
-            r = x != y;
+            r = Holds<YVTK_NE>(x, y);
             break;
         default:
             return false;
         }
-        a->type = YVT_INT;
-        a->w1 = r;
+        OverwriteWithInt(a, r);
     } else if (ta == YVT_DOUBLE && tb == YVT_DOUBLE) {
         const double x = a->d, y = b->d;
         double r;
         switch (op) {
         case YVTK_PLUS:
-            r = x + y;
+            r = DoubleArithmetic(YVTK_PLUS, x, y);
             break;
         case YVTK_MINUS:
-            r = x - y;
+            r = DoubleArithmetic(YVTK_MINUS, x, y);
             break;
         case YVTK_MUL:
         case YVTK_DOTMUL:
-            r = x * y;
+            r = DoubleArithmetic(YVTK_MUL, x, y);
             break;
         default:
             return false;
         }
-        a->type = YVT_DOUBLE;
-        a->d = r;
+        OverwriteWithDouble(a, r);
     } else {
         return false;
     }
@@ -634,22 +579,9 @@ void interpret()
                 doCal(n);
             code = s_pcode;
             count = s_cPcode;
-            pc = s_iPcode + 1;
             // The entry of a language function (file name, line marker and
             // locals) follows here without going round the loop.
-            if (pc < count && code[pc].op == YVOP_ELF) {
-                s_iFileNameLit = code[pc].arg;
-                ++pc;
-                if (!markers && pc < count && code[pc].op == YVOP_NUM)
-                    ++pc;
-                if (pc < count && code[pc].op == YVOP_INT) {
-                    if (code[pc].arg > 0) {
-                        s_iPcode = pc;
-                        opInt(code[pc].arg);
-                    }
-                    ++pc;
-                }
-            }
+            pc = YvRunEnterFunctionBody(code, count, markers);
             continue;
         case YVOP_RET:
             YvRunLeaveFunction(n);
@@ -670,18 +602,14 @@ void interpret()
             }
             break;
         case YVOP_INT:
-            if (n > 0)
-                opInt(n);
+            PushLocals(n);
             break;
         case YVOP_PAP:
             PushShallow(pvAP[n]);
             break;
-        case YVOP_PSH: {
-            YvValue *v = YvRunPush();
-            v->type = YVT_INT;
-            v->w1 = n;
+        case YVOP_PSH:
+            OverwriteWithInt(YvRunPush(), n);
             break;
-        }
         case YVOP_JMP:
             pc = n;
             continue;

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/assert.h"
 #include "runtime/values_internal.h"
+#include "yvtokens.h"
 #include "yvvalue.h"
 
 // The registers and switches below live in this library only: declared
@@ -103,8 +105,6 @@ void interpret();
 void doCal(int n);
 // Resolves a member call; false when the selector was null (no call).
 bool fDoCam(int n);
-// Returns from the running call (RET n).
-bool doRet(int n);
 // Makes an object of the class value cls into target.
 void doNewClass(YvValue *target, const YvValue *cls);
 // The address-of operator: returns the new stack top.
@@ -142,6 +142,7 @@ inline YvValue *YvRunPush()
 {
     if (pvSP + 1 >= pvStackEnd)
         YvRunStackOverflow();
+    YV_ASSERT(pvSP + 1 >= pvStack);
     return ++pvSP;
 }
 
@@ -288,6 +289,42 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     pvSP = result;
     pvBP = stack + callerBP;
     pvAP = stack + callerAP;
+}
+
+// Pushes k > 0 locals without a value (the null int); false, with nothing
+// pushed, when they do not fit.
+inline bool YvRunPushLocals(int k)
+{
+    if ((pvSP - pvStack) + k >= s_cStackSize || k > pvStackEnd - pvSP - 1)
+        return false;
+    YV_ASSERT(pvSP + 1 >= pvStack);
+    for (int i = 0; i < k; ++i) {
+        YvValue *v = ++pvSP;
+        std::memset(static_cast<void *>(v), 0, sizeof *v);
+        v->type = YVT_INT | YVF_NULL;
+    }
+    return true;
+}
+
+// After a call has entered a language function (s_iPcode at the instruction
+// before its first): takes its file name, steps over its line marker unless
+// markers are acted on, and pushes its locals. The instruction to go on at:
+// the locals' INT itself when they do not fit, which then reports it.
+inline int YvRunEnterFunctionBody(const PcodeInstr *code, int count, bool markers)
+{
+    int pc = s_iPcode + 1;
+    if (pc >= count || code[pc].op != YVOP_ELF)
+        return pc;
+    s_iFileNameLit = code[pc].arg;
+    ++pc;
+    if (!markers && pc < count && code[pc].op == YVOP_NUM)
+        ++pc;
+    if (pc < count && code[pc].op == YVOP_INT) {
+        if (code[pc].arg > 0 && !YvRunPushLocals(code[pc].arg))
+            return pc;
+        ++pc;
+    }
+    return pc;
 }
 
 // After a return: true when it completed a debugger step-out (the loop

@@ -56,17 +56,6 @@ inline bool IsEmptyMatrix(const YvValue *m) { return ElementCount(m) == 0; }
 // First element of a matrix's block, null when it has none.
 inline double *MatrixData(const YvValue *m) { return ElementCount(m) && m->mat ? m->mat[0] : nullptr; }
 
-inline void SetDoubleValue(YvValue *v, double d)
-{
-    v->type = YVT_DOUBLE;
-    v->d = d;
-}
-inline void SetIntValue(YvValue *v, int32_t i)
-{
-    v->type = YVT_INT;
-    v->w1 = i;
-}
-
 // A lazy index view becomes the value it selects; other values stay.
 void MaterialiseOperand(YvValue *v);
 // A matrix operand becomes the double of its only element (freed when owned).
@@ -78,6 +67,19 @@ double **NewBlock(int rows, int cols);
 // Makes left the owned r x c matrix holding block (left's old owned content is
 // freed unless it is that block).
 void SetMatrixResult(YvValue *left, double **block, int rows, int cols);
+// Each element x of the matrix v becomes f(x), written into the block
+// matRealloc gives for v (its own when it owns one).
+template <class F>
+void ApplyInPlace(YvValue *v, F f)
+{
+    double **block = matRealloc(v, v->w1, v->w2);
+    size_t n = ElementCount(v);
+    const double *a = MatrixData(v);
+    double *out = n ? block[0] : nullptr;
+    for (size_t k = 0; k < n; ++k)
+        out[k] = f(a[k]);
+    SetMatrixResult(v, block, v->w1, v->w2);
+}
 
 // Combines two operands element by element with f(a, b) and leaves the
 // matrix result in left. At least one operand is a matrix, the other a

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/intmath.h"
+#include "image/scalar_kernels.h"
 #include "runtime/matrix_operands_internal.h"
 #include "yvdecomp.h"
 #include "yvhost.h"
@@ -205,19 +206,17 @@ void MatrixPower(YvValue *left, YvValue *right)
 
 // ---- Remainder -----------------------------------------------------------
 
-int32_t RoundForRemainder(double x) { return IDoubleToInt(std::floor(x + 0.5)); }
-
 int32_t Remainder(int32_t a, int32_t b)
 {
     if (b == 0)
         YvRunError(kErrDivideByZero, nullptr);
-    return IntModSafe(a, b);
+    return IntRemainder(a, b);
 }
 
 void RoundOperand(YvValue *v)
 {
     if (YvValType(v) == YVT_DOUBLE)
-        SetIntValue(v, RoundForRemainder(v->d));
+        OverwriteWithInt(v, RemainderOperand(v->d));
 }
 
 void RemainderOp(YvValue *left, YvValue *right)
@@ -231,7 +230,7 @@ void RemainderOp(YvValue *left, YvValue *right)
     RoundOperand(left);
     int tl = YvValType(left), tr = YvValType(right);
     if (tl == YVT_INT && tr == YVT_INT) {
-        SetIntValue(left, Remainder(left->w1, right->w1));
+        OverwriteWithInt(left, Remainder(left->w1, right->w1));
         return;
     }
     if (tl == YVT_MATRIX && tr == YVT_INT) {
@@ -248,7 +247,7 @@ void RemainderOp(YvValue *left, YvValue *right)
     double *a = MatrixData(left);
     const double *b = MatrixData(right);
     for (size_t k = 0; k < n; ++k)
-        a[k] = Remainder(RoundForRemainder(a[k]), RoundForRemainder(b[k]));
+        a[k] = Remainder(RemainderOperand(a[k]), RemainderOperand(b[k]));
 }
 
 // ---- Kronecker and direct products ---------------------------------------
@@ -349,18 +348,6 @@ void FusedXYt(YvValue *left, YvValue *right)
     if (rows > 0 && cols > 0)
         MatABt(left->mat, rows, left->w2, right->mat, cols, block);
     SetMatrixResult(left, block, rows, cols);
-}
-
-template <class F>
-void ApplyInPlace(YvValue *v, F f)
-{
-    double **block = matRealloc(v, v->w1, v->w2);
-    size_t n = ElementCount(v);
-    const double *a = MatrixData(v);
-    double *out = n ? block[0] : nullptr;
-    for (size_t k = 0; k < n; ++k)
-        out[k] = f(a[k]);
-    SetMatrixResult(v, block, v->w1, v->w2);
 }
 
 } // namespace

@@ -17,8 +17,7 @@ void MaterialiseOperand(YvValue *v)
 void ReduceToDouble(YvValue *m)
 {
     double x = m->mat[0][0];
-    YvRunFreeByValue(m);
-    SetDoubleValue(m, x);
+    ReplaceWithDouble(m, x);
 }
 
 void ReduceOneByOne(YvValue *left, YvValue *right)

@@ -2,6 +2,7 @@
 // operand" report, casts, ranges and the memory operators.
 #include <string>
 
+#include "image/scalar_kernels.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/operators_internal.h"
 #include "runtime/values_internal.h"
@@ -250,7 +251,7 @@ YvValue *DoOpr(YvValue *top, int op)
         if (!IsScalar(cond)) {
             OprConditionalOther(cond, top - 1, top);
         } else {
-            bool pick = YvValType(cond) == YVT_INT ? cond->w1 != 0 : cond->d != 0.0;
+            bool pick = YvValType(cond) == YVT_INT ? IntTruth(cond->w1) : DoubleTruth(cond->d);
             YvRunDoAssignment(cond, pick ? top - 1 : top);
         }
         YvRunFreeByValue(top);

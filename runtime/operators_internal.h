@@ -29,18 +29,14 @@ inline bool IsScalar(const YvValue *v)
     return t == YVT_INT || t == YVT_DOUBLE;
 }
 
-// Scalar kernels: both operands int or double; the result goes into left.
+// The scalar operators (their rules are the kernels of
+// image/scalar_kernels.h): both operands int or double; the result goes into
+// left.
 void ScalarArithmetic(int op, YvValue *left, const YvValue *right);
 void ScalarRelational(int op, YvValue *left, const YvValue *right);
 void ScalarLogical(int op, YvValue *left, const YvValue *right);
 // Unary operators (Unary -, ++, --, !, transposes, X'X) on an int or double.
 void ScalarUnary(int op, YvValue *value);
-
-// Relations of two doubles with the missing-value rules: two NaN are equal,
-// a NaN is neither smaller nor greater than anything.
-bool DoubleRelation(int op, double a, double b);
-// Integer power with the 32767 rule; the result (int or double) into out.
-void IntPower(YvValue *out, int32_t base, int32_t exponent);
 
 // The operand pairings that are not two scalars. Each leaves the result in
 // the left slot (the right slot is freed by DoOpr) or raises.

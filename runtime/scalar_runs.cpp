@@ -15,15 +15,15 @@
 // instruction would have left it in; pending operands are copied to their
 // slots only when they stay on the stack past the run (or when a store is
 // about to change the variable they name).
-#include <cmath>
 #include <cstring>
 #include <deque>
 #include <new>
 #include <vector>
 
-#include "base/intmath.h"
+#include "base/assert.h"
+#include "image/scalar_kernels.h"
+#include "image/values.h"
 #include "runtime/interpreter_internal.h"
-#include "runtime/matrix_operands_internal.h"
 #include "runtime/operators_internal.h"
 #include "runtime/scalar_runs_internal.h"
 #include "runtime/values_internal.h"
@@ -173,6 +173,13 @@ struct Runs {
 Runs s_runs;
 bool s_fUseRuns = true;
 
+// Run r of the decoded ones.
+inline const Run &RunAt(int32_t r)
+{
+    YV_ASSERT(r >= 0 && static_cast<size_t>(r) < s_runs.runs.size());
+    return s_runs.runs[static_cast<size_t>(r)];
+}
+
 constexpr int kMaxRunLength = 256; // instructions
 constexpr int kMaxBelow = 8;       // original slots below S an operator may consume
 constexpr int kMaxAbove = 64;      // pushes above S
@@ -180,7 +187,12 @@ constexpr int kMaxDecodes = 4;     // decodings of one start index for new types
 
 inline YvValue *At(uintptr_t frame, const Ref &r)
 {
-    return reinterpret_cast<YvValue *>((frame & r.mask) + static_cast<uintptr_t>(r.off));
+    // Addresses (mask 0) name globals, literals and constants; offsets from
+    // the frame name the call's slots, which lie within the stack.
+    YV_ASSERT(r.kind <= kConstant && (r.mask == 0) == (r.kind >= kGlobal));
+    YvValue *v = reinterpret_cast<YvValue *>((frame & r.mask) + static_cast<uintptr_t>(r.off));
+    YV_ASSERT(r.kind >= kGlobal || (v >= pvStack - 1 && v < pvStackEnd));
+    return v;
 }
 
 // The value an address operand names.
@@ -501,8 +513,7 @@ Slot Result(uint8_t type)
 YvValue IntConstant(int n)
 {
     YvValue v{};
-    v.type = YVT_INT;
-    v.w1 = n;
+    OverwriteWithInt(&v, n);
     return v;
 }
 
@@ -614,8 +625,7 @@ bool Decoder::Step(const PcodeInstr &ins)
         return true;
     case YVOP_LTD: {
         YvValue v{};
-        v.type = YVT_DOUBLE;
-        v.d = static_cast<double>(n);
+        OverwriteWithDouble(&v, static_cast<double>(n));
         Replace(Constant(v));
         return true;
     }
@@ -848,24 +858,8 @@ int32_t Decoder::Decode(int start)
 
 inline double Num(const YvValue *v, bool isInt) { return isInt ? static_cast<double>(v->w1) : v->d; }
 
-inline bool BothNaN(double a, double b) { return std::isnan(a) && std::isnan(b); }
-
-inline bool Truth(const YvValue *v, bool isInt) { return isInt ? v->w1 != 0 : (v->d != 0.0 && !std::isnan(v->d)); }
-
-// The assignment of an operator's result: a plain int or double.
-inline void StoreInt(YvValue *t, int32_t i)
-{
-    if (t->type & kYvRunFreeFlags)
-        YvRunFreeByValue(t);
-    SetIntValue(t, i);
-}
-
-inline void StoreDouble(YvValue *t, double x)
-{
-    if (t->type & kYvRunFreeFlags)
-        YvRunFreeByValue(t);
-    SetDoubleValue(t, x);
-}
+// The condition of a conditional jump.
+inline bool Truth(const YvValue *v, bool isInt) { return isInt ? IntTruth(v->w1) : DoubleConditionTruth(v->d); }
 
 // The assignment of a number, as the store instructions do it.
 inline void StoreNumber(YvValue *t, const YvValue *s)
@@ -889,7 +883,7 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
     const Link &link = s_runs.links[static_cast<size_t>(m - s_runs.micros.data())];
     if (!link.checked)
         return false;
-    const Run *next = &s_runs.runs[static_cast<size_t>(link.run)];
+    const Run *next = &RunAt(link.run);
     YvValue *top = pvSP + m->exitSp;
     if (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && (top->type & kYvRunFreeFlags)))
         return false;
@@ -900,49 +894,27 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
 }
 
 inline bool ChecksHold(const Run &run, uintptr_t frame);
+
+// Whether run may start on the stack as it is: there is room for the slots
+// it writes and its checks hold (unless checked says they are known to).
+// Then the top slot it overwrites without reading is freed.
+inline bool ReadyToStart(const Run &run, uintptr_t frame, bool checked)
+{
+    if (run.maxDepth > pvStackEnd - pvSP - 1 || (!checked && !ChecksHold(run, frame)))
+        return false;
+    if (run.freesTop && (pvSP->type & kYvRunFreeFlags))
+        YvRunFreeByValue(pvSP);
+    return true;
+}
+
 bool CallFactsImplyChecks(const Micro &call, int callerTop, const Run &body);
 bool ArgumentsAreNumbers(const Micro &call, uint32_t &constMask, const char *sig);
 int32_t Decode(ScalarRunTable *table, int i);
 
-// Pushes k locals without a value, as INT does; false (nothing pushed) when
-// they do not fit, for the loop's INT to report.
-inline bool PushLocals(int k)
-{
-    if ((pvSP - pvStack) + k >= s_cStackSize || k > pvStackEnd - pvSP - 1)
-        return false;
-    for (int i = 0; i < k; ++i) {
-        YvValue *v = ++pvSP;
-        std::memset(static_cast<void *>(v), 0, sizeof *v);
-        v->type = YVT_INT | YVF_NULL;
-    }
-    return true;
-}
-
-// After a call has entered a function: its file name, and its locals when
-// there is room for them (else the loop's INT reports the overflow). The
-// instruction to go on at.
-inline int EnterFunctionBody(const ScalarRunTable *table)
-{
-    const PcodeInstr *code = table->code;
-    const int count = table->count;
-    int pc = s_iPcode + 1;
-    if (pc >= count || code[pc].op != YVOP_ELF)
-        return pc;
-    s_iFileNameLit = code[pc].arg;
-    ++pc;
-    if (pc < count && code[pc].op == YVOP_NUM)
-        ++pc; // line markers are not acted on while runs are used
-    if (pc < count && code[pc].op == YVOP_INT) {
-        if (code[pc].arg > 0 && !PushLocals(code[pc].arg))
-            return pc;
-        ++pc;
-    }
-    return pc;
-}
-
 // Runs the operations of *run, and of the runs its ways out lead to when
 // their checks are known to hold; the way out that left, with *run the run
-// it belongs to. Each operation jumps straight to the next one's code.
+// it belongs to. Each operation jumps straight to the next one's code
+// (through one switch where YV_SCALAR_RUNS_SWITCH asks for portable code).
 // After a call or return it made, it goes on with the run where that led
 // when its checks hold, else it returns null with the index in *pc.
 inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRunTable *table, int *pc)
@@ -954,16 +926,124 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
         runOut = run;                                                                                                  \
         return way;                                                                                                    \
     } while (0)
+#ifdef YV_SCALAR_RUNS_SWITCH
+    // The portable dispatch: one switch that every operation goes back to.
+#define GO_TO_KIND goto dispatch
+#else
     static const void *const kCode[] = {
         &&AddI, &&AddD, &&SubI, &&SubD, &&MulI,  &&MulD,  &&DivD,    &&LtI,     &&LeI,  &&GtI,  &&GeI,  &&EqI,  &&NeI,
         &&LtD,  &&LeD,  &&GtD,  &&GeD,  &&EqD,   &&NeD,   &&DotRelI, &&DotRelD, &&NegI, &&NegD, &&IncI, &&IncD, &&DecI,
         &&DecD, &&NotI, &&NotD, &&Move, &&MoveI, &&MoveD, &&Store,   &&JumpIf,  &&Call, &&Ret,  &&End,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<size_t>(Mk::End) + 1);
+#define GO_TO_KIND goto *kCode[static_cast<int>(m->kind)]
+#endif
+// The run next, that a call or return led to, in the callee's or the
+// caller's frame; checked: its checks are known to hold.
+#define ENTER_RUN(nextRun, checked)                                                                                    \
+    do {                                                                                                               \
+        const Run *const next = (nextRun);                                                                             \
+        frame = reinterpret_cast<uintptr_t>(pvBP);                                                                     \
+        if (ReadyToStart(*next, frame, checked)) {                                                                     \
+            run = next;                                                                                                \
+            first = s_runs.micros.data() + next->firstMicro;                                                           \
+            START_RUN;                                                                                                 \
+        }                                                                                                              \
+        LEAVE(nullptr);                                                                                                \
+    } while (0)
+// The first operation of run.
+#define START_RUN                                                                                                      \
+    do {                                                                                                               \
+        YV_ASSERT(first == s_runs.micros.data() + run->firstMicro && run->microCount > 0);                             \
+        m = first;                                                                                                     \
+        d = At(frame, m->dst);                                                                                         \
+        GO_TO_KIND;                                                                                                    \
+    } while (0)
     const Micro *first = s_runs.micros.data() + run->firstMicro;
     const Micro *m = first;
-    YvValue *d = At(frame, m->dst);
-    goto *kCode[static_cast<int>(m->kind)];
+    YvValue *d = nullptr;
+    START_RUN;
+
+#ifdef YV_SCALAR_RUNS_SWITCH
+dispatch:
+    switch (m->kind) {
+    case Mk::AddI:
+        goto AddI;
+    case Mk::AddD:
+        goto AddD;
+    case Mk::SubI:
+        goto SubI;
+    case Mk::SubD:
+        goto SubD;
+    case Mk::MulI:
+        goto MulI;
+    case Mk::MulD:
+        goto MulD;
+    case Mk::DivD:
+        goto DivD;
+    case Mk::LtI:
+        goto LtI;
+    case Mk::LeI:
+        goto LeI;
+    case Mk::GtI:
+        goto GtI;
+    case Mk::GeI:
+        goto GeI;
+    case Mk::EqI:
+        goto EqI;
+    case Mk::NeI:
+        goto NeI;
+    case Mk::LtD:
+        goto LtD;
+    case Mk::LeD:
+        goto LeD;
+    case Mk::GtD:
+        goto GtD;
+    case Mk::GeD:
+        goto GeD;
+    case Mk::EqD:
+        goto EqD;
+    case Mk::NeD:
+        goto NeD;
+    case Mk::DotRelI:
+        goto DotRelI;
+    case Mk::DotRelD:
+        goto DotRelD;
+    case Mk::NegI:
+        goto NegI;
+    case Mk::NegD:
+        goto NegD;
+    case Mk::IncI:
+        goto IncI;
+    case Mk::IncD:
+        goto IncD;
+    case Mk::DecI:
+        goto DecI;
+    case Mk::DecD:
+        goto DecD;
+    case Mk::NotI:
+        goto NotI;
+    case Mk::NotD:
+        goto NotD;
+    case Mk::Move:
+        goto Move;
+    case Mk::MoveI:
+        goto MoveI;
+    case Mk::MoveD:
+        goto MoveD;
+    case Mk::Store:
+        goto Store;
+    case Mk::JumpIf:
+        goto JumpIf;
+    case Mk::Call:
+        goto Call;
+    case Mk::Ret:
+        goto Ret;
+    case Mk::End:
+        goto End;
+    }
+    YV_ASSERT(!"operation kind");
+#endif
 
 // Both operands of a binary operation, as ints or as doubles.
 #define INTS    const int32_t a = At(frame, m->a)->w1, b = At(frame, m->b)->w1
@@ -972,8 +1052,9 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
 #define DISPATCH                                                                                                       \
     do {                                                                                                               \
         ++m;                                                                                                           \
+        YV_ASSERT(m < first + run->microCount);                                                                        \
         d = At(frame, m->dst);                                                                                         \
-        goto *kCode[static_cast<int>(m->kind)];                                                                        \
+        GO_TO_KIND;                                                                                                    \
     } while (0)
 // On to the next operation, after the assignment this one also makes.
 #define NEXT                                                                                                           \
@@ -987,9 +1068,9 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
 #define RESULT(Kind, T, expr)                                                                                          \
     do {                                                                                                               \
         const T result = (expr);                                                                                       \
-        Set##Kind##Value(d, result);                                                                                   \
+        OverwriteWith##Kind(d, result);                                                                                \
         if (m->store)                                                                                                  \
-            Store##Kind(At(frame, m->var), result);                                                                    \
+            ReplaceWith##Kind(At(frame, m->var), result);                                                              \
         DISPATCH;                                                                                                      \
     } while (0)
 #define INT_RESULT(expr)    RESULT(Int, int32_t, expr)
@@ -1001,109 +1082,69 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
         if (cond) {                                                                                                    \
             if (!m->loops && !EnterLinkedRun(m, run, first))                                                           \
                 LEAVE(m);                                                                                              \
-            m = first;                                                                                                 \
-            d = At(frame, m->dst);                                                                                     \
-            goto *kCode[static_cast<int>(m->kind)];                                                                    \
+            START_RUN;                                                                                                 \
         }                                                                                                              \
     } while (0)
 #define RELATION(holdsExpr)                                                                                            \
     {                                                                                                                  \
         const bool holds = (holdsExpr);                                                                                \
-        SetIntValue(d, holds);                                                                                         \
+        OverwriteWithInt(d, holds);                                                                                    \
         EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));                                              \
         if (m->store)                                                                                                  \
-            StoreInt(At(frame, m->var), holds);                                                                        \
+            ReplaceWithInt(At(frame, m->var), holds);                                                                  \
         DISPATCH;                                                                                                      \
     }
 
-AddI : {
-    INTS;
-    INT_RESULT(IntAddWrap(a, b));
-}
-AddD : {
-    DOUBLES;
-    DOUBLE_RESULT(a + b);
-}
-SubI : {
-    INTS;
-    INT_RESULT(IntSubWrap(a, b));
-}
-SubD : {
-    DOUBLES;
-    DOUBLE_RESULT(a - b);
-}
-MulI : {
-    INTS;
-    INT_RESULT(IntMulWrap(a, b));
-}
-MulD : {
-    DOUBLES;
-    DOUBLE_RESULT(a * b);
-}
+// The int and the double operation of an arithmetic operator and of a
+// relation.
+#define ARITHMETIC(Name, op)                                                                                           \
+    Name##I:                                                                                                           \
+    {                                                                                                                  \
+        INTS;                                                                                                          \
+        INT_RESULT(IntArithmetic(op, a, b));                                                                           \
+    }                                                                                                                  \
+    Name##D:                                                                                                           \
+    {                                                                                                                  \
+        DOUBLES;                                                                                                       \
+        DOUBLE_RESULT(DoubleArithmetic(op, a, b));                                                                     \
+    }
+#define RELATIONS(Name, op)                                                                                            \
+    Name##I:                                                                                                           \
+    {                                                                                                                  \
+        INTS;                                                                                                          \
+        RELATION(Holds<op>(a, b))                                                                                      \
+    }                                                                                                                  \
+    Name##D:                                                                                                           \
+    {                                                                                                                  \
+        DOUBLES;                                                                                                       \
+        RELATION(Holds<op>(a, b))                                                                                      \
+    }
+    ARITHMETIC(Add, YVTK_PLUS)
+    ARITHMETIC(Sub, YVTK_MINUS)
+    ARITHMETIC(Mul, YVTK_MUL)
 DivD : {
     DOUBLES;
-    DOUBLE_RESULT(a / b);
+    DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b));
 }
-LtI : {
-    INTS;
-    RELATION(a < b)
-}
-LeI : {
-    INTS;
-    RELATION(a <= b)
-}
-GtI : {
-    INTS;
-    RELATION(a > b)
-}
-GeI : {
-    INTS;
-    RELATION(a >= b)
-}
-EqI : {
-    INTS;
-    RELATION(a == b)
-}
-NeI : {
-    INTS;
-    RELATION(a != b)
-}
-// Two NaNs count as equal, so they are <=, >= and == each other.
-LtD : {
-    DOUBLES;
-    RELATION(a < b)
-}
-LeD : {
-    DOUBLES;
-    RELATION(a <= b || BothNaN(a, b))
-}
-GtD : {
-    DOUBLES;
-    RELATION(a > b)
-}
-GeD : {
-    DOUBLES;
-    RELATION(a >= b || BothNaN(a, b))
-}
-EqD : {
-    DOUBLES;
-    RELATION(a == b || BothNaN(a, b))
-}
-NeD : {
-    DOUBLES;
-    RELATION(a != b && !BothNaN(a, b))
-}
+    RELATIONS(Lt, YVTK_LT)
+    RELATIONS(Le, YVTK_LE)
+    RELATIONS(Gt, YVTK_GT)
+    RELATIONS(Ge, YVTK_GE)
+    RELATIONS(Eq, YVTK_EQ)
+    RELATIONS(Ne, YVTK_NE)
+#undef ARITHMETIC
+#undef RELATIONS
 DotRelI : {
     INTS;
-    bool holds = DoubleRelation(m->op, a, b);
-    SetIntValue(d, holds);
+    bool holds = Relation(m->op, a, b);
+    OverwriteWithInt(d, holds);
     EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
     NEXT;
 }
 DotRelD : {
     DOUBLES;
-    bool holds = DoubleRelation(m->op, a, b);
-    SetDoubleValue(d, holds ? 1.0 : 0.0);
+    bool holds = Relation(m->op, a, b);
+    OverwriteWithDouble(d, holds ? 1.0 : 0.0);
     EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
     NEXT;
 }
@@ -1139,9 +1180,9 @@ DecI:
 DecD:
     UNARY(d, v - 1);
 NotI:
-    UNARY(w1, static_cast<int32_t>(!v));
+    UNARY(w1, IntNot(v));
 NotD:
-    UNARY(d, v == 0.0 ? 1.0 : 0.0);
+    UNARY(d, DoubleNot(v));
 #undef UNARY
 Move : {
     // The type word is taken from the source: reading it back from the
@@ -1183,7 +1224,7 @@ Call : {
     const CallLink &link = s_runs.calls[static_cast<size_t>(m - s_runs.micros.data())];
     if (link.entry != f->w2 || link.sig != f->sig) {
         YvRunEnterFunction(f, n, n);
-        *pc = EnterFunctionBody(table);
+        *pc = YvRunEnterFunctionBody(table->code, table->count, false);
         goto linkCall;
     }
     // The function called from here the last time.
@@ -1197,24 +1238,14 @@ Call : {
         YvRunSettleArguments(ap, n, n, link.sig);
     }
     s_iFileNameLit = link.fileLit;
-    if (link.locals > 0 && !PushLocals(link.locals)) {
+    if (link.locals > 0 && !YvRunPushLocals(link.locals)) {
         *pc = link.body - 1; // the loop's INT reports the overflow
         LEAVE(nullptr);
     }
     *pc = link.body;
     if (link.run < 0)
         goto resume;
-    const Run *next = &s_runs.runs[static_cast<size_t>(link.run)];
-    frame = reinterpret_cast<uintptr_t>(pvBP);
-    if (next->maxDepth > pvStackEnd - pvSP - 1 || (!link.checked && !ChecksHold(*next, frame)))
-        LEAVE(nullptr);
-    if (next->freesTop && (pvSP->type & kYvRunFreeFlags))
-        YvRunFreeByValue(pvSP);
-    run = next;
-    first = s_runs.micros.data() + next->firstMicro;
-    m = first;
-    d = At(frame, m->dst);
-    goto *kCode[static_cast<int>(m->kind)];
+    ENTER_RUN(&RunAt(link.run), link.checked);
 }
 linkCall : {
     // Remembers this call for the next one from here.
@@ -1235,7 +1266,7 @@ linkCall : {
     if (r == kScalarRunUndecoded)
         r = Decode(table, at); // moves the operations: m is read again below
     if (r >= 0) {
-        const Run &body = s_runs.runs[static_cast<size_t>(r)];
+        const Run &body = RunAt(r);
         const bool shape = body.topOff == pvSP - pvBP && body.argOff == pvAP - pvBP;
         link.run = r;
         link.checked = shape && CallFactsImplyChecks(s_runs.micros[way], callerTop, body);
@@ -1266,17 +1297,7 @@ resume : {
         r = Decode(table, at);
     if (r < 0)
         LEAVE(nullptr);
-    const Run *next = &s_runs.runs[static_cast<size_t>(r)];
-    frame = reinterpret_cast<uintptr_t>(pvBP);
-    if (next->maxDepth > pvStackEnd - pvSP - 1 || !ChecksHold(*next, frame))
-        LEAVE(nullptr);
-    if (next->freesTop && (pvSP->type & kYvRunFreeFlags))
-        YvRunFreeByValue(pvSP);
-    run = next;
-    first = s_runs.micros.data() + next->firstMicro;
-    m = first;
-    d = At(frame, m->dst);
-    goto *kCode[static_cast<int>(m->kind)];
+    ENTER_RUN(&RunAt(r), false);
 }
 #undef INTS
 #undef LEAVE
@@ -1288,6 +1309,9 @@ resume : {
 #undef DOUBLE_RESULT
 #undef EXIT_IF
 #undef RELATION
+#undef START_RUN
+#undef ENTER_RUN
+#undef GO_TO_KIND
 }
 
 // Whether every operand of run holds what the run was decoded for.
@@ -1435,23 +1459,21 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
     uintptr_t frame = reinterpret_cast<uintptr_t>(pvBP);
     bool checked = false; // the run's checks follow from where it came from
     for (;;) {
-        const Run *run = &s_runs.runs[static_cast<size_t>(r)];
-        if (run->maxDepth > pvStackEnd - pvSP - 1) {
-            *stuck = true; // the one-instruction path reports the overflow
-            return run->start;
-        }
-        if (!checked && !ChecksHold(*run, frame)) {
+        const Run *run = &RunAt(r);
+        if (!ReadyToStart(*run, frame, checked)) {
+            const int start = run->start;
+            if (run->maxDepth > pvStackEnd - pvSP - 1) {
+                *stuck = true; // the one-instruction path reports the overflow
+                return start;
+            }
             // Decoded again for what the operands hold now, if it may be.
-            int start = run->start;
             r = Decode(table, start);
-            run = r >= 0 ? &s_runs.runs[static_cast<size_t>(r)] : nullptr;
-            if (!run || run->maxDepth > pvStackEnd - pvSP - 1 || !ChecksHold(*run, frame)) {
+            run = r >= 0 ? &RunAt(r) : nullptr;
+            if (!run || !ReadyToStart(*run, frame, false)) {
                 *stuck = true;
                 return start;
             }
         }
-        if (run->freesTop && (pvSP->type & kYvRunFreeFlags))
-            YvRunFreeByValue(pvSP);
         int pc = 0;
         const Micro *out = ExecuteMicros(run, frame, table, &pc);
         if (!out)
@@ -1483,7 +1505,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
             s_runs.links[way].run = kNoRunThere; // for good: never decoded again
         if (r < 0)
             return next;
-        checked = FactsImplyChecks(s_runs.micros[way], topOff, argOff, s_runs.runs[static_cast<size_t>(r)]);
+        checked = FactsImplyChecks(s_runs.micros[way], topOff, argOff, RunAt(r));
         s_runs.links[way] = Link{r, checked};
     }
 }
