@@ -12,18 +12,6 @@
 
 namespace {
 
-enum : int {
-    kErrStackOverflow = 3,
-    kErrOutOfMemory = 4,
-    kErrNotFunction = 5,
-    kErrNeedObject = 7,
-    kErrWrongArgCount = 13,
-    kErrUndefinedMemberFunction = 22,
-    kErrNotFunctionMember = 23,
-    kErrUndefinedFunction = 24,
-    kErrInvalidClass = 25,
-};
-
 // Arrays of at most this many elements are spread over the parameters of a
 // function whose argument count they make up.
 constexpr int kMaxSpreadArray = 32;
@@ -54,12 +42,12 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
         return false;
     // The spread arguments and the call frame above them must fit.
     if (static_cast<long>(k) + 1 > pvStackEnd - first)
-        YvRunError(kErrStackOverflow, nullptr);
+        YvRunError(YVERR_STACK_OVERFLOW, nullptr);
     std::vector<YvValue> spread;
     try {
         spread.reserve(static_cast<size_t>(k));
     } catch (const std::bad_alloc &) {
-        YvRunError(kErrOutOfMemory, nullptr);
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     }
     for (int i = 0; i < n; ++i) {
         YvValue *a = &first[i];
@@ -99,12 +87,12 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
         n += 2;
     }
     if (f->type & YVF_EXTERN)
-        YvRunError(kErrUndefinedFunction, SYvFunctionName(f));
+        YvRunError(YVERR_UNDEFINED_FUNCTION, SYvFunctionName(f));
     int declared = f->w1;
     int k = Abs(declared);
     if (declared < 0 ? n < k : n != k) {
         if (declared < 0 || !SpreadArrayArguments(f + 1, n, k))
-            YvRunError(kErrWrongArgCount, SYvFunctionName(f));
+            YvRunError(YVERR_ARGUMENT_COUNT, SYvFunctionName(f));
         n = k;
     }
     YvRunEnterFunction(f, n, k);
@@ -115,9 +103,9 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
     s_sIntFunc = SYvFunctionName(f);
     int declared = f->w1;
     if (declared < 0 ? n < -declared : n != declared)
-        YvRunError(kErrWrongArgCount, s_sIntFunc);
+        YvRunError(YVERR_ARGUMENT_COUNT, s_sIntFunc);
     if (!f->fn || (f->type & YVF_EXTERN))
-        YvRunError(kErrUndefinedFunction, s_sIntFunc);
+        YvRunError(YVERR_UNDEFINED_FUNCTION, s_sIntFunc);
     for (int i = 1; i <= n; ++i)
         SettleArgument(&f[i]);
     YvValue result{};
@@ -145,7 +133,7 @@ void ResolveByName(YvValue *f)
         YvSymbol temp{};
         temp.name = f->str;
         if (!f->str || !FYvLinkIntFunction(&temp))
-            YvRunError(kErrNotFunction, nullptr);
+            YvRunError(YVERR_NOT_FUNCTION, nullptr);
         found = temp.val;
     }
     found.type &= ~YVF_OWNED;
@@ -184,7 +172,7 @@ void doCal(int n)
         CallBuiltin(f, n);
         return;
     default:
-        YvRunError(kErrNotFunction, nullptr);
+        YvRunError(YVERR_NOT_FUNCTION, nullptr);
     }
 }
 
@@ -231,11 +219,11 @@ bool fDoCam(int n)
             return false;
         }
         if (YvValType(object) != YVT_CLASS)
-            YvRunError(kErrNeedObject, nullptr);
+            YvRunError(YVERR_NEED_OBJECT, nullptr);
         int wanted = cls->w3;
         if (object->w3 != wanted && !IsClassOrBase(object->w3, wanted)) {
             YvSymbol *own = YvRunClassSymbol(object);
-            YvRunError(kErrInvalidClass, own ? own->name : nullptr);
+            YvRunError(YVERR_INVALID_CLASS, own ? own->name : nullptr);
         }
         function = cls->functions[selector->w1].val;
         break;
@@ -243,23 +231,23 @@ bool fDoCam(int n)
     case YVT_STRING: {
         const char *name = selector->str;
         if (YvValType(object) != YVT_CLASS)
-            YvRunError(kErrNeedObject, name);
+            YvRunError(YVERR_NEED_OBJECT, name);
         YvSymbol *member = YvRunFindFunctionMember(YvRunClassSymbol(object), name, true);
         if (member) {
             if (member->val.type & YVF_EXTERN)
-                YvRunError(kErrUndefinedMemberFunction, name);
+                YvRunError(YVERR_UNDEFINED_MEMBER_FUNCTION, name);
         } else {
             member = YvRunFindDataMember(object, name);
             if (!member)
-                YvRunError(kErrNotFunctionMember, name);
+                YvRunError(YVERR_NOT_FUNCTION_MEMBER, name);
             if (!(member->val.type & YVF_PUBLIC))
-                YvRunError(60, name);
+                YvRunError(YVERR_PROTECTED_MEMBER, name);
         }
         function = member->val;
         break;
     }
     default:
-        YvRunError(kErrNotFunction, nullptr);
+        YvRunError(YVERR_NOT_FUNCTION, nullptr);
     }
     YvRunFreeByValue(selector);
     *selector = *object;

@@ -10,13 +10,6 @@
 
 namespace {
 
-enum : int {
-    kErrTypecast = 30,
-    kErrCastInt = 45,
-    kErrCastDouble = 46,
-    kErrCastMatrix = 47,
-};
-
 int Fail(const YvValue *v, int fReport, int code)
 {
     if (fReport) {
@@ -104,7 +97,7 @@ int castToInt(YvValue *v, int fReport, int fStrict)
     default:
         break;
     }
-    return Fail(v, fReport, kErrCastInt);
+    return Fail(v, fReport, YVERR_CAST_INT);
 }
 
 int castToDouble(YvValue *v, int fReport, int fStrict)
@@ -141,14 +134,14 @@ int castToDouble(YvValue *v, int fReport, int fStrict)
     default:
         break;
     }
-    return Fail(v, fReport, kErrCastDouble);
+    return Fail(v, fReport, YVERR_CAST_DOUBLE);
 }
 
 int castToMatrix(YvValue *v, int fReport)
 {
     int c;
     if (v->type & YVF_NULL)
-        return Fail(v, fReport, kErrCastMatrix);
+        return Fail(v, fReport, YVERR_CAST_MATRIX);
     switch (YvValType(v)) {
     case YVT_INT:
         BecomeScalarMatrix(v, static_cast<double>(v->w1));
@@ -173,7 +166,7 @@ int castToMatrix(YvValue *v, int fReport)
     default:
         break;
     }
-    return Fail(v, fReport, kErrCastMatrix);
+    return Fail(v, fReport, YVERR_CAST_MATRIX);
 }
 
 int castToString(YvValue *v, int fReport)
@@ -194,12 +187,12 @@ int castToString(YvValue *v, int fReport)
     case YVT_MATRIX:
         // A matrix without elements has no bytes to give.
         if (IsEmptyMatrix(v))
-            return Fail(v, fReport, kErrTypecast);
+            return Fail(v, fReport, YVERR_TYPECAST);
         std::memcpy(bytes, &v->mat[0][0], sizeof(double));
         size = sizeof(double);
         break;
     default:
-        return Fail(v, fReport, kErrTypecast);
+        return Fail(v, fReport, YVERR_TYPECAST);
     }
     size_t len = size;
     while (len > 0 && bytes[len - 1] == 0)

@@ -16,15 +16,6 @@
 
 namespace {
 
-constexpr int kErrOutOfMemory = 4;
-constexpr int kErrIndexRange = 15;
-constexpr int kErrCannotIndex = 16;
-constexpr int kErrScalarExpected = 17;
-constexpr int kErrScalarOrMatrix = 18;
-constexpr int kErrScalarOrString = 19;
-constexpr int kErrAssignConstant = 20;
-constexpr int kErrInvalidRange = 31;
-constexpr int kErrOneArrayItem = 57;
 constexpr uint32_t kViewFlags = YVF_VEC_LIST | YVF_VEC_RANGE | YVF_VEC_SCALAR;
 constexpr uint32_t kMemberFlags = YVF_STATIC | YVF_MEMBER | YVF_PUBLIC;
 
@@ -83,7 +74,7 @@ char *NewChars(size_t n)
 {
     auto *s = static_cast<char *>(std::malloc(n + 1));
     if (!s)
-        YvRunError(kErrOutOfMemory, "[]");
+        YvRunError(YVERR_OUT_OF_MEMORY, "[]");
     s[n] = '\0';
     return s;
 }
@@ -107,7 +98,7 @@ double **NewBlock(int rows, int cols)
         return nullptr;
     double **m = CMatAlloc(rows, cols);
     if (!m)
-        YvRunError(kErrOutOfMemory, nullptr);
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     return m;
 }
 
@@ -183,7 +174,7 @@ void SetListedColumns(YvValue *view, const RowSelection &sel, const std::vector<
         return;
     }
     if (t != YVT_MATRIX)
-        YvRunError(kErrScalarExpected, nullptr);
+        YvRunError(YVERR_SCALAR_EXPECTED, nullptr);
     if (static_cast<size_t>(value->w2 > 0 ? value->w2 : 0) < cols.size())
         badIndex(value, static_cast<int>(cols.size()) - 1, kIndexColumn);
     double **src = value->mat;
@@ -191,7 +182,7 @@ void SetListedColumns(YvValue *view, const RowSelection &sel, const std::vector<
     if (shared) {
         src = CMatDup(value->mat, value->w1, value->w2);
         if (!src)
-            YvRunError(kErrOutOfMemory, nullptr);
+            YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     }
     size_t n = sel.rows.size() < static_cast<size_t>(value->w1) ? sel.rows.size() : static_cast<size_t>(value->w1);
     for (size_t i = 0; i < n; ++i)
@@ -226,7 +217,7 @@ std::vector<int> PositionsOf(const YvValue *target, YvValue *index, int size, bo
         return pos;
     }
     default:
-        YvRunError(kErrScalarOrMatrix, nullptr);
+        YvRunError(YVERR_SCALAR_OR_MATRIX, nullptr);
     }
 }
 
@@ -244,7 +235,7 @@ void badIndex(const YvValue *value, int i, IndexForm form)
         std::snprintf(shown, sizeof shown, "[][%d]", k);
     else
         std::snprintf(shown, sizeof shown, "[%d]", k);
-    RaiseIndexText(kErrIndexRange, shown, value);
+    RaiseIndexText(YVERR_INDEX_RANGE, shown, value);
 }
 
 void badRange(const YvValue *value, int first, int last, IndexForm form)
@@ -257,10 +248,10 @@ void badRange(const YvValue *value, int first, int last, IndexForm form)
         std::snprintf(shown, sizeof shown, "[][%d : %d]", a, b);
     else
         std::snprintf(shown, sizeof shown, "[%d : %d]", a, b);
-    RaiseIndexText(kErrInvalidRange, shown, value);
+    RaiseIndexText(YVERR_INVALID_RANGE, shown, value);
 }
 
-void badIndexType(const YvValue *value) { YvRunError(kErrCannotIndex, Describe(value).c_str()); }
+void badIndexType(const YvValue *value) { YvRunError(YVERR_CANNOT_INDEX, Describe(value).c_str()); }
 
 int cGetRange(const YvValue *value, int first, int last, int *outFirst, int *outLast, int size, IndexForm form)
 {
@@ -296,7 +287,7 @@ void convertToInt(YvValue *value)
         }
         [[fallthrough]];
     default:
-        YvRunError(kErrScalarExpected, Describe(value).c_str());
+        YvRunError(YVERR_SCALAR_EXPECTED, Describe(value).c_str());
     }
 }
 
@@ -324,7 +315,7 @@ void doIndexMatrixLeft(YvValue *index)
             if (!positions.empty()) {
                 list = static_cast<int32_t *>(std::malloc(sizeof(int32_t) * positions.size()));
                 if (!list)
-                    YvRunError(kErrOutOfMemory, nullptr);
+                    YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
                 std::memcpy(list, positions.data(), sizeof(int32_t) * positions.size());
             }
             w3 = static_cast<int32_t>(positions.size());
@@ -338,7 +329,7 @@ void doIndexMatrixLeft(YvValue *index)
         flags = YVF_VEC_RANGE;
         break;
     default:
-        YvRunError(kErrScalarOrMatrix, nullptr);
+        YvRunError(YVERR_SCALAR_OR_MATRIX, nullptr);
     }
     m->type = (m->type & ~(YVT_MASK | kViewFlags)) | YVT_VECTOR | flags;
     m->w3 = w3;
@@ -361,14 +352,14 @@ void doSetCols(double **rows, int rowCount, int first, int last, YvValue *value,
         return;
     }
     if (Type(value) != YVT_MATRIX)
-        YvRunError(kErrScalarExpected, nullptr);
+        YvRunError(YVERR_SCALAR_EXPECTED, nullptr);
     int vr = value->w1, vc = value->w2;
     double **src = value->mat;
     bool shared = src && block && src == block;
     if (shared) {
         src = CMatDup(value->mat, vr, vc);
         if (!src)
-            YvRunError(kErrOutOfMemory, nullptr);
+            YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     }
     if (flat) {
         size_t n = Elements(value), k = 0;
@@ -515,7 +506,7 @@ void doIndexMatrixRight(YvValue *index, YvValue *value)
         return;
     }
     default:
-        YvRunError(kErrScalarOrMatrix, nullptr);
+        YvRunError(YVERR_SCALAR_OR_MATRIX, nullptr);
     }
 }
 
@@ -539,14 +530,14 @@ void doIndexString(YvValue *index, YvValue *value)
             badIndex(str, i, kIndexFlat);
         if (value) {
             if (!IsScalarValue(value))
-                YvRunError(kErrScalarExpected, nullptr);
+                YvRunError(YVERR_SCALAR_EXPECTED, nullptr);
             chars[i] = static_cast<unsigned char>(ScalarIndex(value) & 0xFF);
         }
         ReplaceWithInt(str, chars[i]);
         return;
     }
     if (Type(index) != YVT_MATRIX && Type(index) != YVT_RANGE)
-        YvRunError(kErrScalarOrMatrix, nullptr);
+        YvRunError(YVERR_SCALAR_OR_MATRIX, nullptr);
     bool single = false;
     std::vector<int> pos = PositionsOf(str, index, length, &single);
     if (value) {
@@ -559,7 +550,7 @@ void doIndexString(YvValue *index, YvValue *value)
             for (int p : pos)
                 chars[p] = code;
         } else {
-            YvRunError(kErrScalarOrString, nullptr);
+            YvRunError(YVERR_SCALAR_OR_STRING, nullptr);
         }
     }
     char *out = NewChars(pos.size());
@@ -618,7 +609,7 @@ void doIndexArray(YvValue *array, YvValue *index, YvValue *value)
     if (array->type & YVF_INDEX) {
         for (int k = 0; k < array->w1; ++k)
             if (!IsArray(&array->arr[k]))
-                YvRunError(kErrOneArrayItem, nullptr);
+                YvRunError(YVERR_ONE_ARRAY_ITEM, nullptr);
         // Owned items (an owned array wrapped whole) make an ordinary array
         // at once, so that an error in the selection still frees them.
         if (array->type & YVF_OWNED) {
@@ -654,13 +645,13 @@ void doIndexArray(YvValue *array, YvValue *index, YvValue *value)
         return;
     }
     if (Type(index) != YVT_MATRIX && Type(index) != YVT_RANGE)
-        YvRunError(kErrScalarOrMatrix, nullptr);
+        YvRunError(YVERR_SCALAR_OR_MATRIX, nullptr);
     bool unused = false;
     std::vector<int> pos = PositionsOf(array, index, array->w1, &unused);
     size_t n = pos.size();
     auto *block = static_cast<YvValue *>(std::calloc(n ? n : 1, sizeof(YvValue)));
     if (!block)
-        YvRunError(kErrOutOfMemory, nullptr);
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     for (size_t k = 0; k < n; ++k)
         doIndexArrayElement(&block[k], array, pos[k], value, static_cast<int>(k), owns);
     YvValue result{};
@@ -716,7 +707,7 @@ void doXst()
     YvValue *index = pvSP - 1;
     YvValue *value = pvSP;
     if ((target->type & YVF_CONST) && !YvValIsAddress(target))
-        YvRunError(kErrAssignConstant, nullptr);
+        YvRunError(YVERR_ASSIGN_CONSTANT, nullptr);
     switch (Type(target)) {
     case YVT_MATRIX:
         doIndexMatrixLeft(index);

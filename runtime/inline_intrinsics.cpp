@@ -18,9 +18,6 @@ void FnGaussPrintInline(YvValue *value, int flag) __attribute__((weak));
 
 namespace {
 
-constexpr int kErrWrongType = 14;
-constexpr int kErrScalarExpected = 17;
-
 // How an int argument is treated: made a double, or kept an int by its own rule.
 enum class IntRule { ToDouble, Abs, Square };
 
@@ -66,41 +63,41 @@ const ElementFunction *FindElementFunction(int code)
     static const ElementFunction gammaF{DGamma, "DGamma", IntRule::ToDouble};
     static const ElementFunction log10F{Log10, "log10", IntRule::ToDouble};
     switch (code) {
-    case kFniCeil:
+    case YVFN_CEIL:
         return &ceilF;
-    case kFniCos:
+    case YVFN_COS:
         return &cosF;
-    case kFniDensn:
+    case YVFN_DENSN:
         return &densnF;
-    case kFniExp:
+    case YVFN_EXP:
         return &expF;
-    case kFniFabs:
+    case YVFN_FABS:
         return &fabsF;
-    case kFniFloor:
+    case YVFN_FLOOR:
         return &floorF;
-    case kFniLog:
+    case YVFN_LOG:
         return &logF;
-    case kFniProbn:
+    case YVFN_PROBN:
         return &probnF;
-    case kFniQuann:
+    case YVFN_QUANN:
         return &quannF;
-    case kFniRound:
+    case YVFN_ROUND:
         return &roundF;
-    case kFniSin:
+    case YVFN_SIN:
         return &sinF;
-    case kFniSqr:
+    case YVFN_SQR:
         return &sqrF;
-    case kFniSqrt:
+    case YVFN_SQRT:
         return &sqrtF;
-    case kFniTailn:
+    case YVFN_TAILN:
         return &tailnF;
-    case kFniTan:
+    case YVFN_TAN:
         return &tanF;
-    case kFniTrunc:
+    case YVFN_TRUNC:
         return &truncF;
-    case kFniGamma:
+    case YVFN_GAMMA:
         return &gammaF;
-    case kFniLog10:
+    case YVFN_LOG10:
         return &log10F;
     default:
         return nullptr;
@@ -181,7 +178,7 @@ void CheckScalar(YvValue *v)
     default:
         break;
     }
-    YvRunError(kErrScalarExpected, nullptr);
+    YvRunError(YVERR_SCALAR_EXPECTED, nullptr);
 }
 
 } // namespace
@@ -197,7 +194,7 @@ void badInline(const char *name, const YvValue *first, const YvValue *second)
         text += SYvGetTypeSize(buffer, second);
     }
     text += ')';
-    YvRunError(kErrWrongType, text.c_str());
+    YvRunError(YVERR_WRONG_TYPE, text.c_str());
 }
 
 void DoFni(YvValue *top, int code)
@@ -210,28 +207,28 @@ void DoFni(YvValue *top, int code)
         return;
     }
     switch (code) {
-    case kFniRows:
-    case kFniSizeof:
+    case YVFN_ROWS:
+    case YVFN_SIZEOF:
         ReplaceBySize(top, YvValRows);
         return;
-    case kFniColumns:
+    case YVFN_COLUMNS:
         ReplaceBySize(top, YvValColumns);
         return;
-    case kFniSizer:
+    case YVFN_SIZER:
         ReplaceBySize(top, YvValSizer);
         return;
-    case kFniSizec:
+    case YVFN_SIZEC:
         ReplaceBySize(top, YvValSizec);
         return;
-    case kFniGaussPrint:
-    case kFniGaussPrintLine:
+    case YVFN_GAUSS_PRINT:
+    case YVFN_GAUSS_PRINT_LINE:
         if (FnGaussPrintInline)
-            FnGaussPrintInline(top, code == kFniGaussPrintLine ? 1 : 0);
+            FnGaussPrintInline(top, code == YVFN_GAUSS_PRINT_LINE ? 1 : 0);
         return;
-    case kFniScalarCheck:
+    case YVFN_SCALAR_CHECK:
         CheckScalar(top);
         return;
-    case kFniStringToDouble:
+    case YVFN_STRING_TO_DOUBLE:
         if (YvValType(top) == YVT_STRING)
             castToDouble(top, 1, 0);
         return;

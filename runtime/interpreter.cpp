@@ -31,8 +31,6 @@ int s_cAPsyms = 0;
 
 namespace {
 
-enum : int { kErrVariableNoValue = 12, kErrIndexRange = 15, kErrBadJump = 56 };
-
 std::vector<const char *> s_localNames;
 
 PcodeInstr *s_pcode = nullptr;
@@ -64,7 +62,7 @@ inline void FreeIfOwned(YvValue *v)
         YvRunFreeByValue(v);
 }
 
-[[noreturn]] void NoValue(const char *name) { YvRunError(kErrVariableNoValue, name); }
+[[noreturn]] void NoValue(const char *name) { YvRunError(YVERR_NO_VALUE, name); }
 
 void Jump(int target) { s_iPcode = target - 1; }
 
@@ -103,7 +101,7 @@ Flow opElt(int n)
             try {
                 s_localNames.resize(at + 1, nullptr);
             } catch (const std::bad_alloc &) {
-                YvRunError(4, nullptr);
+                YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
             }
         }
         s_localNames[at] = lit && YvValType(lit) == YVT_STRING ? lit->str : nullptr;
@@ -183,7 +181,7 @@ Flow opLip(int n)
 void PushLocals(int n)
 {
     if (n > 0 && !YvRunPushLocals(n))
-        YvRunError(3, nullptr);
+        YvRunError(YVERR_STACK_OVERFLOW, nullptr);
 }
 
 Flow opExc(int)
@@ -212,7 +210,7 @@ Flow opJst(int n)
 {
     const YvValue &v = pvSP[n];
     if (YvValType(&v) != YVT_INT || !(v.type & YVF_NULL))
-        YvRunError(kErrBadJump, nullptr);
+        YvRunError(YVERR_BAD_JUMP, nullptr);
     Jump(v.w1);
     return Flow::Next;
 }
@@ -248,7 +246,7 @@ Flow opDup(int n)
             size_t bytes = static_cast<size_t>(v->w3) * sizeof(int32_t);
             auto *list = static_cast<int32_t *>(std::malloc(bytes));
             if (!list)
-                YvRunError(4, nullptr);
+                YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
             std::memcpy(list, v->list, bytes);
             v->list = list;
         }
@@ -273,7 +271,7 @@ Flow opNew(int n)
 {
     YvSymbol *sym = YvRunGlobal(n);
     if (YvValType(&sym->val) != YVT_CLASS)
-        YvRunError(21, sym->name);
+        YvRunError(YVERR_CLASS_EXPECTED, sym->name);
     YvRunFreeByValue(pvSP);
     doNewClass(pvSP, &sym->val);
     return Flow::Next;
@@ -314,11 +312,11 @@ Flow opXmv(int n)
     YvValue *top = pvSP;
     if (YvValType(top) != YVT_ARRAY || (top->type & YVF_ADDRESS)) {
         if (n != 0)
-            YvRunError(kErrIndexRange, nullptr);
+            YvRunError(YVERR_INDEX_RANGE, nullptr);
         return Flow::Next;
     }
     if (n < 0 || n >= top->w1 || !top->arr)
-        YvRunError(kErrIndexRange, nullptr);
+        YvRunError(YVERR_INDEX_RANGE, nullptr);
     YvValue element = top->arr[n];
     top->arr[n] = YvValue{};
     top->arr[n].type = YVT_INT;
@@ -414,7 +412,7 @@ YvValue *YvRunLiteral(int n)
     return YvGetLitStack() + n;
 }
 
-void YvRunStackOverflow() { YvRunError(3, nullptr); }
+void YvRunStackOverflow() { YvRunError(YVERR_STACK_OVERFLOW, nullptr); }
 
 void YvRunLoadOverTop(const YvValue *source)
 {

@@ -21,10 +21,6 @@
 
 namespace {
 
-constexpr int kErrOutOfMemory = 4;
-constexpr int kErrDivideByZero = 6;
-constexpr int kErrSvdFailed = 29;
-
 const char *OpText(int op) { return SYvTokenName(op); }
 
 // Matrix "at least two rows or at least two columns".
@@ -79,7 +75,7 @@ double **InverseBlock(const YvValue *m)
     if (rows == cols) {
         double **copy = CMatDup(m->mat, rows, cols);
         if (!copy)
-            YvRunError(kErrOutOfMemory, nullptr);
+            YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
         if (IInvert(copy, rows) == 0)
             return copy;
         CMatFree(copy, rows, cols);
@@ -89,13 +85,13 @@ double **InverseBlock(const YvValue *m)
     auto *w = static_cast<double *>(std::malloc(sizeof(double) * static_cast<size_t>(k > 0 ? k : 1)));
     if (!w) {
         CMatFree(inverse, cols, rows);
-        YvRunError(kErrOutOfMemory, nullptr);
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     }
     double **done = MatGenInvert(m->mat, rows, cols, inverse, w);
     std::free(w);
     if (!done) {
         CMatFree(inverse, cols, rows);
-        YvRunError(kErrSvdFailed, nullptr);
+        YvRunError(YVERR_SVD_FAILED, nullptr);
     }
     return inverse;
 }
@@ -209,7 +205,7 @@ void MatrixPower(YvValue *left, YvValue *right)
 int32_t Remainder(int32_t a, int32_t b)
 {
     if (b == 0)
-        YvRunError(kErrDivideByZero, nullptr);
+        YvRunError(YVERR_DIVIDE_BY_ZERO, nullptr);
     return IntRemainder(a, b);
 }
 
@@ -257,7 +253,7 @@ void Kronecker(YvValue *left, YvValue *right)
     int rl = left->w1, cl = left->w2, rr = right->w1, cr = right->w2;
     int rows = IntMulWrap(rl, rr), cols = IntMulWrap(cl, cr);
     if (static_cast<int64_t>(rl) * rr != rows || static_cast<int64_t>(cl) * cr != cols)
-        YvRunError(kErrOutOfMemory, nullptr);
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     double **block = NewBlock(rows, cols);
     for (int i = 0; i < rl; ++i)
         for (int j = 0; j < cl; ++j) {
@@ -279,7 +275,7 @@ void HorizontalDirect(YvValue *left, YvValue *right)
         badOp(OpText(YVTK_G_HDIRPROD), left, right);
     int cols = IntMulWrap(cl, cr);
     if (static_cast<int64_t>(cl) * cr != cols)
-        YvRunError(kErrOutOfMemory, nullptr);
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     double **block = NewBlock(rows, cols);
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cl; ++j) {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kErrBadOperand = 10;
 constexpr int kOpFirst = 32;
 constexpr int kOpLast = 200;
 constexpr int kOpWrapArray = 103;
@@ -186,7 +185,7 @@ void badOp(const char *opText, const YvValue *left, const YvValue *right)
         text += ' ';
         text += SYvGetTypeSize(buffer, right);
     }
-    YvRunError(kErrBadOperand, text.c_str());
+    YvRunError(YVERR_BAD_OPERAND, text.c_str());
 }
 
 void badOpToken(int op, const YvValue *left, const YvValue *right) { badOp(SYvTokenName(op), left, right); }

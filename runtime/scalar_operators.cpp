@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kErrDivideByZero = 6;
-constexpr int kErrNegativePowerOfZero = 28;
-
 double AsDouble(const YvValue *v) { return YvValType(v) == YVT_INT ? static_cast<double>(v->w1) : v->d; }
 
 bool BothInt(const YvValue *a, const YvValue *b) { return YvValType(a) == YVT_INT && YvValType(b) == YVT_INT; }
@@ -36,7 +33,7 @@ void ScalarArithmetic(int op, YvValue *left, const YvValue *right)
     case YVTK_DOTPOW:
         if (BothInt(left, right)) {
             if (right->w1 < 0 && left->w1 == 0)
-                YvRunError(kErrNegativePowerOfZero, nullptr);
+                YvRunError(YVERR_NEGATIVE_POWER_OF_ZERO, nullptr);
             OverwriteWithIntPower(left, left->w1, right->w1);
         } else {
             OverwriteWithDouble(left, std::pow(AsDouble(left), AsDouble(right)));
@@ -46,7 +43,7 @@ void ScalarArithmetic(int op, YvValue *left, const YvValue *right)
         int32_t b = RoundToInt(right);
         int32_t a = RoundToInt(left);
         if (b == 0)
-            YvRunError(kErrDivideByZero, nullptr);
+            YvRunError(YVERR_DIVIDE_BY_ZERO, nullptr);
         OverwriteWithInt(left, IntRemainder(a, b));
         return;
     }
