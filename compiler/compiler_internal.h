@@ -156,12 +156,8 @@ void doRvalue(ExprDesc *desc);
 
 // Constant evaluator and matrix constants.
 void vDoConstExpression(YvValue *v);
-void vDoConstMult(YvValue *v);
-void vDoConstUnary(YvValue *v);
-void vDoConstPrimary(YvValue *v);
 void vDoMatrixConstant(YvValue *v);
 int iDoIntConstExpression(const char *name, int mustBePositive);
-bool opBinaryConvert(int op, YvValue *left, YvValue *right);
 void makeConstantMatrix(YvValue *v, int rows, int cols, double fill);
 void vConstClear(YvValue *v); // frees what a constant value owns
 

@@ -14,6 +14,11 @@
 #include "yvnan.h"
 #include "yvscan.h"
 
+static void vDoConstMult(YvValue *v);
+static void vDoConstUnary(YvValue *v);
+static void vDoConstPrimary(YvValue *v);
+static bool opBinaryConvert(int op, YvValue *left, YvValue *right);
+
 namespace {
 
 int typeOf(const YvValue *v) { return static_cast<int>(v->type & YVT_MASK); }
@@ -191,7 +196,7 @@ void vConstClear(YvValue *v)
     *v = YvValue{};
 }
 
-bool opBinaryConvert(int op, YvValue *left, YvValue *right)
+static bool opBinaryConvert(int op, YvValue *left, YvValue *right)
 {
     int l = typeOf(left), r = typeOf(right);
     if ((l != YVT_INT && l != YVT_DOUBLE) || (r != YVT_INT && r != YVT_DOUBLE)) {
@@ -217,7 +222,7 @@ void vDoConstExpression(YvValue *v)
     }
 }
 
-void vDoConstMult(YvValue *v)
+static void vDoConstMult(YvValue *v)
 {
     vDoConstUnary(v);
     static const int ops[] = {YVTK_MUL, YVTK_DIV};
@@ -229,7 +234,7 @@ void vDoConstMult(YvValue *v)
     }
 }
 
-void vDoConstUnary(YvValue *v)
+static void vDoConstUnary(YvValue *v)
 {
     if (fMatchToken(YVTK_MINUS)) {
         vDoConstUnary(v);
@@ -251,7 +256,7 @@ void vDoConstUnary(YvValue *v)
     }
 }
 
-void vDoConstPrimary(YvValue *v)
+static void vDoConstPrimary(YvValue *v)
 {
     *v = YvValue{};
     int tok = iNextToken();

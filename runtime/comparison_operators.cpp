@@ -11,6 +11,14 @@
 #include "yvmatrix.h"
 #include "yvtokens.h"
 
+// Whole-string comparison: the int result into left (an owned left is freed).
+static void opStrCmp(int op, YvValue *left, const YvValue *right);
+// For a whole-matrix relation of differently shaped matrices: a single row
+// with the other's column count is repeated to its rows, else a single column
+// with the other's row count to its columns (the operand is replaced by the
+// expanded matrix). 0 when the shapes allow neither.
+static int fOpMatVec(YvValue *left, YvValue *right);
+
 namespace {
 
 // Calls fn with the relation of a whole-matrix token as a function object.
@@ -120,7 +128,7 @@ void Expand(YvValue *v, int rows, int cols)
 
 } // namespace
 
-int fOpMatVec(YvValue *left, YvValue *right)
+static int fOpMatVec(YvValue *left, YvValue *right)
 {
     if (left->w2 == right->w2 && (left->w1 == 1 || right->w1 == 1)) {
         Expand(left->w1 == 1 ? left : right, left->w1 == 1 ? right->w1 : left->w1, left->w2);
@@ -133,7 +141,7 @@ int fOpMatVec(YvValue *left, YvValue *right)
     return 0;
 }
 
-void opStrCmp(int op, YvValue *left, const YvValue *right)
+static void opStrCmp(int op, YvValue *left, const YvValue *right)
 {
     int cmp;
     if (left->w1 <= 0)

@@ -14,6 +14,23 @@
 #include "yvmatrix.h"
 #include "yvruntime.h"
 
+[[noreturn]] static void badIndex(const YvValue *value, int i, IndexForm form);
+[[noreturn]] static void badRange(const YvValue *value, int first, int last, IndexForm form);
+[[noreturn]] static void badIndexType(const YvValue *value);
+// A scalar (or 1 x 1 matrix) becomes an int in place; else YVERR_SCALAR_EXPECTED.
+static void convertToInt(YvValue *value);
+static void doIndexArray(YvValue *array, YvValue *index, YvValue *value);
+static void doIndexArrayElement(YvValue *out, YvValue *array, int i, YvValue *value, int valueIndex, bool move);
+// The string in the slot below index, indexed (and stored into with value).
+static void doIndexString(YvValue *index, YvValue *value);
+// First index (at index) on the matrix in the slot below it, which becomes a view.
+static void doIndexMatrixLeft(YvValue *index);
+// Second index (at index) on the view below it; value null for a load.
+static void doIndexMatrixRight(YvValue *index, YvValue *value);
+// Writes value into columns first..last of the rowCount rows given by their
+// pointers; block is the target's block (a value sharing it is copied first).
+static void doSetCols(double **rows, int rowCount, int first, int last, YvValue *value, double **block, bool flat);
+
 namespace {
 
 constexpr uint32_t kViewFlags = YVF_VEC_LIST | YVF_VEC_RANGE | YVF_VEC_SCALAR;
@@ -225,7 +242,7 @@ std::vector<int> PositionsOf(const YvValue *target, YvValue *index, int size, bo
 
 // ---- Reports -------------------------------------------------------------
 
-void badIndex(const YvValue *value, int i, IndexForm form)
+static void badIndex(const YvValue *value, int i, IndexForm form)
 {
     char shown[48];
     int k = i + s_iIndexBase;
@@ -238,7 +255,7 @@ void badIndex(const YvValue *value, int i, IndexForm form)
     RaiseIndexText(YVERR_INDEX_RANGE, shown, value);
 }
 
-void badRange(const YvValue *value, int first, int last, IndexForm form)
+static void badRange(const YvValue *value, int first, int last, IndexForm form)
 {
     char shown[64];
     int a = first + s_iIndexBase, b = last + s_iIndexBase;
@@ -251,7 +268,7 @@ void badRange(const YvValue *value, int first, int last, IndexForm form)
     RaiseIndexText(YVERR_INVALID_RANGE, shown, value);
 }
 
-void badIndexType(const YvValue *value) { YvRunError(YVERR_CANNOT_INDEX, Describe(value).c_str()); }
+static void badIndexType(const YvValue *value) { YvRunError(YVERR_CANNOT_INDEX, Describe(value).c_str()); }
 
 int cGetRange(const YvValue *value, int first, int last, int *outFirst, int *outLast, int size, IndexForm form)
 {
@@ -271,7 +288,7 @@ int cGetRange(const YvValue *value, int first, int last, int *outFirst, int *out
     return end - first + 1;
 }
 
-void convertToInt(YvValue *value)
+static void convertToInt(YvValue *value)
 {
     MaterialiseIfView(value);
     switch (Type(value)) {
@@ -293,7 +310,7 @@ void convertToInt(YvValue *value)
 
 // ---- Matrices --------------------------------------------------------------
 
-void doIndexMatrixLeft(YvValue *index)
+static void doIndexMatrixLeft(YvValue *index)
 {
     YvValue *m = index - 1;
     MaterialiseIfView(index);
@@ -339,7 +356,7 @@ void doIndexMatrixLeft(YvValue *index)
         m->last = last;
 }
 
-void doSetCols(double **rows, int rowCount, int first, int last, YvValue *value, double **block, bool flat)
+static void doSetCols(double **rows, int rowCount, int first, int last, YvValue *value, double **block, bool flat)
 {
     MaterialiseIfView(value);
     if (Type(value) == YVT_INT) {
@@ -430,7 +447,7 @@ void YvRunDoIndexVector(YvValue *view, YvValue *value)
 }
 
 // m[i][j] with scalar indices, without building row and column lists.
-bool IndexElement(YvValue *view, YvValue *index, YvValue *value)
+static bool IndexElement(YvValue *view, YvValue *index, YvValue *value)
 {
     if ((view->type & (YVF_VEC_LIST | YVF_VEC_RANGE)) || !IsScalarValue(index))
         return false;
@@ -450,7 +467,7 @@ bool IndexElement(YvValue *view, YvValue *index, YvValue *value)
     return true;
 }
 
-void doIndexMatrixRight(YvValue *index, YvValue *value)
+static void doIndexMatrixRight(YvValue *index, YvValue *value)
 {
     YvValue *view = index - 1;
     if (IndexElement(view, index, value))
@@ -512,7 +529,7 @@ void doIndexMatrixRight(YvValue *index, YvValue *value)
 
 // ---- Strings ---------------------------------------------------------------
 
-void doIndexString(YvValue *index, YvValue *value)
+static void doIndexString(YvValue *index, YvValue *value)
 {
     YvValue *str = index - 1;
     MaterialiseIfView(index);
@@ -561,7 +578,7 @@ void doIndexString(YvValue *index, YvValue *value)
 
 // ---- Arrays ----------------------------------------------------------------
 
-void doIndexArrayElement(YvValue *out, YvValue *array, int i, YvValue *value, int valueIndex, bool move)
+static void doIndexArrayElement(YvValue *out, YvValue *array, int i, YvValue *value, int valueIndex, bool move)
 {
     if (i < 0 || i >= array->w1)
         badIndex(array, i, kIndexFlat);
@@ -586,7 +603,7 @@ void doIndexArrayElement(YvValue *out, YvValue *array, int i, YvValue *value, in
     }
 }
 
-void doIndexArray(YvValue *array, YvValue *index, YvValue *value)
+static void doIndexArray(YvValue *array, YvValue *index, YvValue *value)
 {
     MaterialiseIfView(index);
     if (YvValIsAddress(array)) {

@@ -12,6 +12,10 @@
 #include "yvprob.h"
 #include "yvstdsvc.h"
 
+// Raises YVERR_WRONG_TYPE with "name(type)" or
+// "name(type,type)" when second is given. Does not return.
+[[noreturn]] static void badInline(const char *name, const YvValue *first, const YvValue *second);
+
 // The GAUSS print statement lives in the standard library; a build without
 // it prints nothing.
 void FnGaussPrintInline(YvValue *value, int flag) __attribute__((weak));
@@ -183,7 +187,7 @@ void CheckScalar(YvValue *v)
 
 } // namespace
 
-void badInline(const char *name, const YvValue *first, const YvValue *second)
+static void badInline(const char *name, const YvValue *first, const YvValue *second)
 {
     char buffer[YV_TYPESIZE_BUFFER];
     std::string text = name ? name : "";

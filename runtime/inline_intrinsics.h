@@ -7,8 +7,4 @@
 #include "yvtokens.h"
 #include "yvvalue.h"
 
-// Raises YVERR_WRONG_TYPE with "name(type)" or
-// "name(type,type)" when second is given. Does not return.
-[[noreturn]] void badInline(const char *name, const YvValue *first, const YvValue *second);
-
 #endif

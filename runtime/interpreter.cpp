@@ -16,6 +16,12 @@
 #include "yvruntime.h"
 #include "yvtokens.h"
 
+// Name of local n of the running call, null when unknown. The window holds
+// the argument names first, then the locals'.
+static const char *SYvRunLocalName(int n);
+// Frees the top slot when it owns and overwrites it with a shallow copy.
+static void YvRunLoadOverTop(const YvValue *source);
+
 int s_iPcode = 0;
 YvValue *pvStack = nullptr;
 YvValue *pvSP = nullptr;
@@ -390,7 +396,7 @@ const OpcodeTable s_opTable;
 
 std::vector<const char *> &YvRunLocalNameList() { return s_localNames; }
 
-const char *SYvRunLocalName(int n)
+static const char *SYvRunLocalName(int n)
 {
     // The window names the arguments first, then the locals.
     int i = s_cDeclArgs + n;
@@ -414,7 +420,7 @@ YvValue *YvRunLiteral(int n)
 
 void YvRunStackOverflow() { YvRunError(YVERR_STACK_OVERFLOW, nullptr); }
 
-void YvRunLoadOverTop(const YvValue *source)
+static void YvRunLoadOverTop(const YvValue *source)
 {
     if (source == pvSP)
         return;

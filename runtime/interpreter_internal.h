@@ -38,9 +38,6 @@ extern int s_iIndexBase;       // added to indices shown in index errors
 extern int s_iAPsymBase;
 extern int s_cAPsyms;
 std::vector<const char *> &YvRunLocalNameList();
-// Name of local n of the running call, null when unknown. The window holds
-// the argument names first, then the locals'.
-const char *SYvRunLocalName(int n);
 
 // ---- Run switches and debugger bounds ------------------------------------
 
@@ -145,9 +142,6 @@ inline YvValue *YvRunPush()
     YV_ASSERT(pvSP + 1 >= pvStack);
     return ++pvSP;
 }
-
-// Frees the top slot when it owns and overwrites it with a shallow copy.
-void YvRunLoadOverTop(const YvValue *source);
 
 // ---- The call fast path --------------------------------------------------
 //

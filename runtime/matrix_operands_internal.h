@@ -18,23 +18,12 @@
 void OprArithmetic(int op, YvValue *left, YvValue *right);
 // Unary -, ++, --, transposes and X'X on a non-scalar.
 void OprArithmeticUnary(int op, YvValue *value);
-// Element-wise power; errors name opText.
-void DotPower(const char *opText, YvValue *left, YvValue *right);
-// Matrix product left * right into left; op names the operator in errors.
-void opMatMul(YvValue *left, YvValue *right, int op);
 
 // Relational and logical operators with a non-scalar operand; "!" on one.
 void OprElementRelational(int op, YvValue *left, YvValue *right);
 void OprMatrixRelational(int op, YvValue *left, YvValue *right);
 void OprElementLogical(int op, YvValue *left, YvValue *right);
 void OprNot(YvValue *value);
-// Whole-string comparison: the int result into left (an owned left is freed).
-void opStrCmp(int op, YvValue *left, const YvValue *right);
-// For a whole-matrix relation of differently shaped matrices: a single row
-// with the other's column count is repeated to its rows, else a single column
-// with the other's row count to its columns (the operand is replaced by the
-// expanded matrix). 0 when the shapes allow neither.
-int fOpMatVec(YvValue *left, YvValue *right);
 
 // Concatenation "~" or "|" into left.
 void opCat(int op, YvValue *left, YvValue *right);

@@ -19,6 +19,11 @@
 #include "yvruntime.h"
 #include "yvtokens.h"
 
+// Element-wise power; errors name opText.
+static void DotPower(const char *opText, YvValue *left, YvValue *right);
+// Matrix product left * right into left; op names the operator in errors.
+static void opMatMul(YvValue *left, YvValue *right, int op);
+
 namespace {
 
 const char *OpText(int op) { return SYvTokenName(op); }
@@ -348,7 +353,7 @@ void FusedXYt(YvValue *left, YvValue *right)
 
 } // namespace
 
-void opMatMul(YvValue *left, YvValue *right, int op)
+static void opMatMul(YvValue *left, YvValue *right, int op)
 {
     int rows = left->w1, inner = left->w2, cols = right->w2;
     if (inner != right->w1)
@@ -363,7 +368,7 @@ void opMatMul(YvValue *left, YvValue *right, int op)
     SetMatrixResult(left, block, rows, cols);
 }
 
-void DotPower(const char *opText, YvValue *left, YvValue *right)
+static void DotPower(const char *opText, YvValue *left, YvValue *right)
 {
     if (!IsNumeric(left) || !IsNumeric(right))
         badOp(opText, left, right);
