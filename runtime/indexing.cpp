@@ -109,16 +109,6 @@ void SetString(YvValue *slot, char *chars, size_t n)
 // The view's record as the matrix it views (keeping its owned flag).
 void BackToMatrix(YvValue *view) { view->type = (view->type & ~(YVT_MASK | kViewFlags)) | YVT_MATRIX; }
 
-double **NewBlock(int rows, int cols)
-{
-    if (rows < 1)
-        return nullptr;
-    double **m = CMatAlloc(rows, cols);
-    if (!m)
-        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
-    return m;
-}
-
 // Rows selected by a view: an index list, a range or one position.
 struct RowSelection {
     std::vector<int> rows;

@@ -51,8 +51,6 @@ void MaterialiseOperand(YvValue *v);
 void ReduceToDouble(YvValue *m);
 // When both are matrices: a 1x1 right becomes a double, else a 1x1 left.
 void ReduceOneByOne(YvValue *left, YvValue *right);
-// A new cache block for rows x cols (null for rows below 1); out of memory raises.
-double **NewBlock(int rows, int cols);
 // Makes left the owned r x c matrix holding block (left's old owned content is
 // freed unless it is that block).
 void SetMatrixResult(YvValue *left, double **block, int rows, int cols);

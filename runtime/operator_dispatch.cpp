@@ -30,16 +30,6 @@ void ReduceOneByOne(YvValue *left, YvValue *right)
         ReduceToDouble(left);
 }
 
-double **NewBlock(int rows, int cols)
-{
-    if (rows < 1)
-        return nullptr;
-    double **m = CMatAlloc(rows, cols);
-    if (!m)
-        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
-    return m;
-}
-
 void SetMatrixResult(YvValue *left, double **block, int rows, int cols) { matReassign(left, block, rows, cols); }
 
 void OprBinaryOther(int op, YvValue *left, YvValue *right)

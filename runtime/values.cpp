@@ -81,16 +81,21 @@ void matReassign(YvValue *v, double **block, int rows, int cols)
     v->mat = block;
 }
 
-double **matRealloc(YvValue *v, int rows, int cols)
+double **NewBlock(int rows, int cols)
 {
-    if ((v->type & YVF_OWNED) && YvValType(v) == YVT_MATRIX && v->w1 == rows && v->w2 == cols && v->mat)
-        return v->mat;
     if (rows < 1)
         return nullptr;
     double **m = CMatAlloc(rows, cols);
     if (!m)
         YvRunOutOfMemory();
     return m;
+}
+
+double **matRealloc(YvValue *v, int rows, int cols)
+{
+    if ((v->type & YVF_OWNED) && YvValType(v) == YVT_MATRIX && v->w1 == rows && v->w2 == cols && v->mat)
+        return v->mat;
+    return NewBlock(rows, cols);
 }
 
 void valMatDup(YvValue *v)

@@ -16,6 +16,8 @@ void YvRunArrayIndexMakeByValue(YvValue *value);
 void YvRunValMatAlloc(YvValue *value, int rows, int cols);
 void valMatValloc(YvValue *value, int rows, int cols, double x);
 void matReassign(YvValue *value, double **block, int rows, int cols);
+// A new block for rows x cols (null for rows below 1); out of memory raises.
+double **NewBlock(int rows, int cols);
 double **matRealloc(YvValue *value, int rows, int cols);
 void valMatDup(YvValue *value);
 

@@ -9,25 +9,14 @@
 
 #include "host_capture.h"
 #include "runtime/values_internal.h"
+#include "test_values.h"
 #include "yvnan.h"
 
 namespace {
 
-YvValue Int(int i)
-{
-    YvValue v{};
-    v.type = YVT_INT;
-    v.w1 = i;
-    return v;
-}
-
-YvValue Double(double d)
-{
-    YvValue v{};
-    v.type = YVT_DOUBLE;
-    v.d = d;
-    return v;
-}
+using yvtest::Dbl;
+using yvtest::Int;
+using yvtest::Range;
 
 // A string of n bytes (may hold zero bytes), owned.
 YvValue String(const char *s, int n)
@@ -45,15 +34,6 @@ YvValue Matrix(int r, int c, double x)
 {
     YvValue v{};
     valMatValloc(&v, r, c, x);
-    return v;
-}
-
-YvValue Range(int first, int last)
-{
-    YvValue v{};
-    v.type = YVT_RANGE;
-    v.w1 = first;
-    v.w2 = last;
     return v;
 }
 
@@ -78,10 +58,10 @@ TEST(Casts, ToInt)
         {String("A", 1), 1, 65},
         {String("", 0), 1, 0},
         {String("\xC8x", 2), 1, -56}, // first byte taken as signed
-        {Double(-2.7), 1, -2},
-        {Double(2.9), 1, 2},
-        {Double(DNaN()), 1, INT_MIN},
-        {Double(1e10), 1, INT_MIN},
+        {Dbl(-2.7), 1, -2},
+        {Dbl(2.9), 1, 2},
+        {Dbl(DNaN()), 1, INT_MIN},
+        {Dbl(1e10), 1, INT_MIN},
         {Matrix(1, 1, 3.9), 1, 3},
         {Matrix(2, 2, -4.5), 0, -4}, // element [0][0] without the strict flag
         {Int(-9), 1, -9},
@@ -124,7 +104,7 @@ TEST(Casts, ToMatrix)
         std::vector<double> row;
     } cases[] = {
         {Range(3, 1), 0, {}}, {Range(2, 4), 3, {2, 3, 4}}, {Range(2, -1), 0, {}},     {Range(-2, 0), 3, {-2, -1, 0}},
-        {Int(5), 1, {5}},     {Double(-0.5), 1, {-0.5}},   {String("A", 1), 1, {65}}, {String("", 0), 1, {0}},
+        {Int(5), 1, {5}},     {Dbl(-0.5), 1, {-0.5}},      {String("A", 1), 1, {65}}, {String("", 0), 1, {0}},
     };
     for (auto &c : cases) {
         ASSERT_EQ(castToMatrix(&c.in, 1), 1);
@@ -147,7 +127,7 @@ TEST(Casts, ToString)
         {Int(0), 0, ""},
         {Int(65), 1, "A"},
         {Int(0x00420041), 3, "A\0B"},
-        {Double(1.0), 8, "\0\0\0\0\0\0\xF0\x3F"},
+        {Dbl(1.0), 8, "\0\0\0\0\0\0\xF0\x3F"},
         {Matrix(1, 2, 1.0), 8, "\0\0\0\0\0\0\xF0\x3F"},
     };
     for (auto &c : cases) {

@@ -10,6 +10,7 @@
 #include "pcode_program.h"
 #include "runtime/operators_internal.h"
 #include "runtime/values_internal.h"
+#include "test_values.h"
 
 using yvtest::EmitCall;
 using yvtest::PcodeProgram;
@@ -532,21 +533,8 @@ TEST(InterpreterTest, TruthOfConditions)
 
 // ---- Scalar operators ---------------------------------------------------
 
-YvValue Int(int32_t i)
-{
-    YvValue v{};
-    v.type = YVT_INT;
-    v.w1 = i;
-    return v;
-}
-
-YvValue Dbl(double d)
-{
-    YvValue v{};
-    v.type = YVT_DOUBLE;
-    v.d = d;
-    return v;
-}
+using yvtest::Dbl;
+using yvtest::Int;
 
 // Applies a binary operator to two values on a little stack; the run-time
 // jump is armed so that errors come back as error codes.

@@ -7,17 +7,12 @@
 #include <string>
 
 #include "runtime/values_internal.h"
+#include "test_values.h"
 #include "yvmatrix.h"
 
 namespace {
 
-YvValue Int(int i)
-{
-    YvValue v{};
-    v.type = YVT_INT;
-    v.w1 = i;
-    return v;
-}
+using yvtest::Int;
 
 YvValue OwnedString(const char *s, uint32_t extra = 0)
 {
