@@ -5,7 +5,6 @@
 
 #include "host/messages.h"
 #include "yvhost.h"
-#include "yvruntime.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "image/values.h"
 #include "yvhost.h"
 #include "yvmatrix.h"
-#include "yvscan.h"
 #include "yvsource.h"
 
 namespace {
