@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/assert.h"
 #include "image/code_internal.h"
 #include "image/parse_messages.h"
 #include "image/stable_array.h"
@@ -68,6 +69,7 @@ bool IsClass(const YvSymbol *s) { return (s->val.type & YVT_MASK) == YVT_CLASS; 
 // and that the name is new.
 YvSymbol *PlaceAtTop(const char *name, uint32_t typeword)
 {
+    YV_ASSERT(s_sym.top < s_sym.capacity + kSymbolSpare);
     char *copy = DupString(name ? name : "");
     if (!copy)
         codeTableError(kErrOutOfMemory, name);
@@ -395,6 +397,7 @@ void checkLiteralBufferSize(int n)
 int iPushLiteralValue(const YvValue *value)
 {
     checkLiteralBufferSize(1);
+    YV_ASSERT(s_lit.count < s_lit.capacity);
     Lit()[s_lit.count] = *value;
     return s_lit.count++;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/assert.h"
 #include "image/code_internal.h"
 #include "image/parse_messages.h"
 #include "image/stable_array.h"
@@ -52,6 +53,7 @@ void checkCodeBufferSize(int n)
 
 int iAppendPcode(int opcode, int operand)
 {
+    YV_ASSERT(s_code.count < s_code.capacity);
     PcodeInstr &in = s_code.store.Data()[s_code.count];
     in.op = static_cast<uint32_t>(opcode);
     in.arg = operand;
