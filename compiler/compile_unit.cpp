@@ -58,6 +58,8 @@ void yvParseReset()
     ps.iCurrentClass = ps.iCurrentMember = -1;
     ps.fImplicitDecl = 0;
     ps.fInsert = 0;
+    ps.iNestingDepth = 0;
+    ps.fParseStopped = false;
     ps.iGlobalsTop = YvGetSymTabCount();
 }
 

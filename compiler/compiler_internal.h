@@ -37,6 +37,8 @@ struct ParseState {
     int cContinues = 0;      // depth of the continue stack
     int fImplicitDecl = 0;
     int fInsert = 0;
+    int iNestingDepth = 0;                 // levels of NestingGuard open
+    bool fParseStopped = false;            // the rest of the file reads as its end
     std::string sNamespace;                // open namespace, empty for none
     unsigned long long cTokensScanned = 0; // tokens read from the scanner, end of file aside
 };
@@ -66,6 +68,28 @@ bool fSkipIfStuck(const ParseProgress &mark);
 // Parse errors: the message goes through YvCompileMessage with the line.
 void parseError(int code, const char *name);
 void parseWarning(int code, const char *name);
+
+// The compilers recurse once per level of nesting in the source (brackets,
+// unary and right-associative operators, statements, namespaces).  Each
+// recursive routine opens a guard first; past kMaxNestingDepth open guards
+// the parse reports kErrNestedTooDeeply once and stops: every later token
+// reads as the end of the file and no further message is given, so the
+// levels already open unwind without recursing or reporting.  The limit
+// keeps the deepest chain of frames (about a dozen per bracket) well inside
+// an 8 MB stack, also in the sanitizer build, whose frames are larger.
+constexpr int kMaxNestingDepth = 1000;
+class NestingGuard {
+public:
+    NestingGuard();
+    ~NestingGuard();
+    NestingGuard(const NestingGuard &) = delete;
+    NestingGuard &operator=(const NestingGuard &) = delete;
+    // True when the routine must return at once (the parse has stopped).
+    bool stopped() const { return !entered_; }
+
+private:
+    bool entered_ = false;
+};
 
 // The emitter: appends with peephole folding.
 int iEmitPcode(int opcode, int operand);

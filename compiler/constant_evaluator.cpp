@@ -236,6 +236,11 @@ static void vDoConstMult(YvValue *v)
 
 static void vDoConstUnary(YvValue *v)
 {
+    NestingGuard guard;
+    if (guard.stopped()) {
+        OverwriteWithInt(v, 1);
+        return;
+    }
     if (fMatchToken(YVTK_MINUS)) {
         vDoConstUnary(v);
         if (typeOf(v) == YVT_INT)
@@ -259,6 +264,11 @@ static void vDoConstUnary(YvValue *v)
 static void vDoConstPrimary(YvValue *v)
 {
     *v = YvValue{};
+    NestingGuard guard;
+    if (guard.stopped()) {
+        OverwriteWithInt(v, 1);
+        return;
+    }
     int tok = iNextToken();
     switch (tok) {
     case YVTK_DOT: {

@@ -308,10 +308,10 @@ static void doIndexExpression()
 static void doComma(ExprDesc *desc)
 {
     doAssignment(desc);
-    if (fMatchToken(YVTK_COMMA)) {
+    while (fMatchToken(YVTK_COMMA)) {
         doRvalue(desc);
         *desc = ExprDesc{};
-        doComma(desc);
+        doAssignment(desc);
     }
 }
 
@@ -357,6 +357,11 @@ void handleAssignment(ExprDesc *desc, int op)
 
 void doAssignment(ExprDesc *desc)
 {
+    NestingGuard guard;
+    if (guard.stopped()) {
+        *desc = ExprDesc{};
+        return;
+    }
     doQuestion(desc);
     static const int ops[] = {YVTK_ASSIGN,      YVTK_MULASSIGN, YVTK_DIVASSIGN,    YVTK_ADDASSIGN,   YVTK_SUBASSIGN,
                               YVTK_TILDEASSIGN, YVTK_BARASSIGN, YVTK_DOTMULASSIGN, YVTK_DOTDIVASSIGN};
@@ -478,6 +483,11 @@ void doDotOr(ExprDesc *d)
 
 void doQuestion(ExprDesc *desc)
 {
+    NestingGuard guard;
+    if (guard.stopped()) {
+        *desc = ExprDesc{};
+        return;
+    }
     doDotOr(desc);
     if (iPeekToken() == YVTK_OROR) {
         int chain = 0;
@@ -622,6 +632,11 @@ void doDelete(ExprDesc *desc)
 
 static void doUnary(ExprDesc *desc)
 {
+    NestingGuard guard;
+    if (guard.stopped()) {
+        *desc = ExprDesc{};
+        return;
+    }
     int tok = iPeekToken();
     switch (tok) {
     case YVTK_MINUS:

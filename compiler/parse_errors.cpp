@@ -22,6 +22,8 @@ void YvParseStateReset()
 void parseError(int code, const char *name)
 {
     ParseState &ps = YvParseState();
+    if (ps.fParseStopped && !(code >= kErrLiteralsFull && code <= kErrOutOfMemory))
+        return;
     std::string text;
     if (name && *name) {
         text += '\'';
@@ -54,6 +56,8 @@ namespace {
 
 int scanToken(ParseState &ps)
 {
+    if (ps.fParseStopped)
+        return YVTK_EOF;
     int token = IYvScanToken();
     if (token != YVTK_EOF)
         ++ps.cTokensScanned;
@@ -107,6 +111,27 @@ int iMatchTokenArray(const int *codes, int n)
         }
     }
     return 0;
+}
+
+NestingGuard::NestingGuard()
+{
+    ParseState &ps = YvParseState();
+    if (ps.fParseStopped)
+        return;
+    if (ps.iNestingDepth >= kMaxNestingDepth) {
+        parseError(kErrNestedTooDeeply, nullptr);
+        ps.fParseStopped = true;
+        ps.iPeekedToken = YVTK_EOF;
+        return;
+    }
+    ++ps.iNestingDepth;
+    entered_ = true;
+}
+
+NestingGuard::~NestingGuard()
+{
+    if (entered_)
+        --YvParseState().iNestingDepth;
 }
 
 ParseProgress markParseProgress()

@@ -388,6 +388,9 @@ static void doDecl(int)
 
 static void doStatement(int scope)
 {
+    NestingGuard guard;
+    if (guard.stopped())
+        return;
     int tok = iNextToken();
     switch (tok) {
     case YVTK_SEMICOLON:

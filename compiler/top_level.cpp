@@ -72,6 +72,9 @@ void doImportToken()
 
 void doNamespace()
 {
+    NestingGuard guard;
+    if (guard.stopped())
+        return;
     ParseState &ps = YvParseState();
     if (iPeekToken() != YVTK_IDENT) {
         parseError(kErrEmptyNamespace, nullptr);

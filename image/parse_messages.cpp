@@ -72,6 +72,8 @@ const char *const kParseMessages[] = {
     "wrong number of elements supplied",
     "cannot use clear or let on function",
     "default must be last case",
+    "expression or statement nested too deeply",
+    "enumerator value too large",
     "Warning: isolated ; is empty statement",
     "Warning: assignment in test expression",
     "Warning: duplicate identifier",

@@ -71,12 +71,14 @@ enum YvParseCode : int {
     kErrElementCount = 61,                // "wrong number of elements supplied"
     kErrClearFunction = 62,               // "cannot use clear or let on function"
     kErrDefaultLast = 63,                 // "default must be last case"
+    kErrNestedTooDeeply = 64,             // "expression or statement nested too deeply"
+    kErrEnumeratorOverflow = 65,          // "enumerator value too large"
     // Warnings: reported only at a non-zero warning level, never counted.
-    kWarnEmptyStatement = 64,   // "Warning: isolated ; is empty statement"
-    kWarnAssignInTest = 65,     // "Warning: assignment in test expression"
-    kWarnDuplicate = 66,        // "Warning: duplicate identifier"
-    kWarnUndeclaredGlobal = 67, // "Warning: undeclared global identifier"
-    kWarnLongString = 68,       // "Warning: string longer than 8 characters"
+    kWarnEmptyStatement = 66,   // "Warning: isolated ; is empty statement"
+    kWarnAssignInTest = 67,     // "Warning: assignment in test expression"
+    kWarnDuplicate = 68,        // "Warning: duplicate identifier"
+    kWarnUndeclaredGlobal = 69, // "Warning: undeclared global identifier"
+    kWarnLongString = 70,       // "Warning: string longer than 8 characters"
     kParseMessageCount
 };
 

@@ -99,6 +99,7 @@ TEST(ParseMessages, CodesNameTheirTexts)
         {kErrExpected, "expected but found "},
         {kErrFileNotFound, "file not found"},
         {kErrDefaultLast, "default must be last case"},
+        {kErrNestedTooDeeply, "expression or statement nested too deeply"},
         {kWarnEmptyStatement, "Warning: isolated ; is empty statement"},
         {kWarnLongString, "Warning: string longer than 8 characters"},
     };

@@ -93,6 +93,59 @@ TEST(CompilerErrors, WarningsAreNotCountedAndSilentAtLevelZero)
     EXPECT_TRUE(silent.capture.messages.empty());
 }
 
+std::string repeated(const std::string &piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// Each form of nesting, once as deep as the compilers may go and once far
+// deeper: the deep one draws one message and stops the parse, whatever
+// follows it.
+TEST(CompilerErrors, DeepNestingIsOneErrorNotAStackOverflow)
+{
+    struct Form {
+        const char *what;
+        std::string (*source)(int depth);
+        int allowed; // a depth that still compiles
+    };
+    const Form forms[] = {
+        {"parentheses", [](int n) { return "f() { decl x = " + repeated("(", n) + "1" + repeated(")", n) + "; }"; },
+         300},
+        {"array constants", [](int n) { return "f() { decl x = " + repeated("{", n) + "1" + repeated("}", n) + "; }"; },
+         300},
+        {"indices", [](int n) { return "f() { decl x = 0; x = " + repeated("x[", n) + "0" + repeated("]", n) + "; }"; },
+         300},
+        {"calls",
+         [](int n) { return "g(a) { return a; }\nf() { g(" + repeated("g(", n) + "0" + repeated(")", n) + "); }"; },
+         300},
+        {"negations", [](int n) { return "f() { decl x = " + repeated("!", n) + "1; }"; }, 900},
+        {"powers", [](int n) { return "f() { decl x = " + repeated("1^", n) + "1; }"; }, 900},
+        {"conditions", [](int n) { return "f() { decl x = " + repeated("1?", n) + "1" + repeated(":1", n) + "; }"; },
+         300},
+        {"assignments", [](int n) { return "f() { decl x; " + repeated("x=", n) + "1; }"; }, 300},
+        {"if statements", [](int n) { return "f() { " + repeated("if (1) ", n) + "f(); }"; }, 900},
+        {"blocks", [](int n) { return "f() { " + repeated("{", n) + repeated("}", n) + " }"; }, 900},
+        {"constant parentheses",
+         [](int n) { return "const decl C = " + repeated("(", n) + "1" + repeated(")", n) + ";"; }, 450},
+        {"constant signs", [](int n) { return "const decl C = " + repeated("- ", n) + "1;"; }, 900},
+        {"constant arrays", [](int n) { return "decl a = " + repeated("{", n) + "1" + repeated("}", n) + ";"; }, 450},
+    };
+    for (const Form &form : forms) {
+        SCOPED_TRACE(form.what);
+        {
+            yvtest::CompiledUnit deep(form.source(100000) + "\nf() { }\nmain() { undeclared = 1; }\n");
+            EXPECT_EQ(joined(deep.capture.messages), "expression or statement nested too deeply");
+            EXPECT_EQ(deep.errors, 1);
+        }
+        yvtest::CompiledUnit allowed(form.source(form.allowed) + "\n");
+        EXPECT_EQ(joined(allowed.capture.messages), "");
+        EXPECT_EQ(allowed.errors, 0);
+    }
+}
+
 TEST(CompilerErrors, NothingIsParsedWithoutACodeUnit)
 {
     yvtest::HostCapture capture(yvtest::HostCapture::kNoPipes);
