@@ -8,7 +8,9 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <strings.h>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -48,6 +50,106 @@ LiteralTable s_lit;
 YvSymbol *Sym() { return s_sym.store.Data(); }
 YvValue *Lit() { return s_lit.store.Data(); }
 
+// An index of table positions by text, so that a look-up by name costs the
+// records of that name, not the whole table: for each text, the positions
+// entered under it, ascending.  Records lose their names (freed, trimmed) and
+// are cut off the top without always passing here, so an entry is only a
+// candidate, checked against the table before it counts; what must hold is
+// that every record that has the text is among its entries.
+class TextIndex {
+public:
+    using Positions = std::vector<int>;
+
+    // Position i has just been filled at the top: entries at or above it
+    // are left from records cut off earlier.
+    void EnterAtTop(std::string_view text, int i)
+    {
+        Positions &p = Bucket(text);
+        while (!p.empty() && p.back() >= i)
+            p.pop_back();
+        p.push_back(i);
+    }
+    // Position i (anywhere) now holds the text.
+    void Enter(std::string_view text, int i)
+    {
+        Positions &p = Bucket(text);
+        auto at = std::lower_bound(p.begin(), p.end(), i);
+        if (at == p.end() || *at != i)
+            p.insert(at, i);
+    }
+    // Position i no longer holds the text.
+    void Remove(std::string_view text, int i)
+    {
+        auto found = map_.find(text);
+        if (found == map_.end())
+            return;
+        Positions &p = found->second;
+        auto at = std::lower_bound(p.begin(), p.end(), i);
+        if (at != p.end() && *at == i)
+            p.erase(at);
+    }
+    // The records from first on are cut off; the text was one of them.
+    void CutFrom(std::string_view text, int first)
+    {
+        auto found = map_.find(text);
+        if (found == map_.end())
+            return;
+        Positions &p = found->second;
+        while (!p.empty() && p.back() >= first)
+            p.pop_back();
+    }
+    const Positions *Find(std::string_view text) const
+    {
+        auto found = map_.find(text);
+        return found == map_.end() ? nullptr : &found->second;
+    }
+    void Clear() { map_.clear(); }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    Positions &Bucket(std::string_view text)
+    {
+        auto found = map_.find(text);
+        if (found != map_.end())
+            return found->second;
+        return map_.emplace(std::string(text), Positions{}).first->second;
+    }
+    std::unordered_map<std::string, Positions, Hash, std::equal_to<>> map_;
+};
+
+// Global symbols by name, and string literals by their bytes.
+TextIndex s_symbolNames;
+TextIndex s_stringLiterals;
+
+std::string_view LiteralBytes(const YvValue &v)
+{
+    return v.str && v.w1 > 0 ? std::string_view(v.str, static_cast<size_t>(v.w1)) : std::string_view();
+}
+
+bool IsStringLiteral(const YvValue &v) { return (v.type & YVT_MASK) == YVT_STRING; }
+
+// The highest record in [bottom, top) named name that also passes accept.
+template <class Accept>
+YvSymbol *FindNamedDownwards(const char *name, int bottom, int top, Accept accept)
+{
+    const TextIndex::Positions *p = s_symbolNames.Find(name);
+    if (!p)
+        return nullptr;
+    int hi = std::min(top, s_sym.top), lo = std::max(bottom, 0);
+    for (auto it = std::lower_bound(p->begin(), p->end(), hi); it != p->begin();) {
+        --it;
+        if (*it < lo)
+            break;
+        YvSymbol *s = &Sym()[*it];
+        if (s->name && std::strcmp(s->name, name) == 0 && accept(s))
+            return s;
+    }
+    return nullptr;
+}
+
 char *DupString(const char *s)
 {
     size_t n = std::strlen(s);
@@ -73,6 +175,8 @@ YvSymbol *PlaceAtTop(const char *name, uint32_t typeword)
     char *copy = DupString(name ? name : "");
     if (!copy)
         codeTableError(kErrOutOfMemory, name);
+    if (copy)
+        s_symbolNames.EnterAtTop(copy, s_sym.top);
     YvSymbol *rec = &Sym()[s_sym.top++];
     std::memset(static_cast<void *>(rec), 0, sizeof *rec);
     rec->name = copy;
@@ -158,15 +262,24 @@ void FreeCompiledValuesFrom(int bottom)
 void FreeNamesFrom(int bottom)
 {
     for (int i = s_sym.top - 1; i >= bottom; --i) {
+        if (Sym()[i].name && bottom > 0)
+            s_symbolNames.Remove(Sym()[i].name, i);
         std::free(Sym()[i].name);
         Sym()[i].name = nullptr;
     }
+    if (bottom <= 0)
+        s_symbolNames.Clear();
 }
 
 void FreeLiteralsFrom(int first)
 {
-    for (int i = s_lit.count - 1; i >= first; --i)
+    for (int i = s_lit.count - 1; i >= first; --i) {
+        if (first > 0 && IsStringLiteral(Lit()[i]))
+            s_stringLiterals.CutFrom(LiteralBytes(Lit()[i]), first);
         YvFreeValue(&Lit()[i]);
+    }
+    if (first <= 0)
+        s_stringLiterals.Clear();
     s_lit.count = std::min(s_lit.count, first);
 }
 
@@ -181,10 +294,7 @@ YvSymbol *symDefined(int bottom, const char *name, int top)
 {
     if (!name)
         return nullptr;
-    for (int i = std::min(top, s_sym.top) - 1; i >= std::max(bottom, 0); --i)
-        if (Sym()[i].name && std::strcmp(Sym()[i].name, name) == 0)
-            return &Sym()[i];
-    return nullptr;
+    return FindNamedDownwards(name, bottom, top, [](const YvSymbol *) { return true; });
 }
 
 YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword)
@@ -328,6 +438,8 @@ extern "C" YvSymbol *YvSymMoveGlobal(YvSymbol *record)
 {
     if (s_sym.top >= s_sym.capacity + kSymbolSpare)
         SymbolTableFullAtLink();
+    if (record->name)
+        s_symbolNames.EnterAtTop(record->name, s_sym.top);
     YvSymbol *rec = &Sym()[s_sym.top++];
     *rec = *record;
     if (record != rec) {
@@ -343,15 +455,10 @@ extern "C" YvSymbol *YvSymFindGlobal(const char *name, YvSymbol *top, int skipFu
     if (!name || !*name)
         return nullptr;
     int from = top ? iSymIndex(top) : s_sym.top;
-    for (int i = std::min(from, s_sym.top) - 1; i >= 0; --i) {
-        YvSymbol *s = &Sym()[i];
+    return FindNamedDownwards(name, 0, from, [skipFunctions](const YvSymbol *s) {
         int type = static_cast<int>(s->val.type & YVT_MASK);
-        if (skipFunctions && (type == YVT_FUNCTION || type == YVT_LIBFUNCTION))
-            continue;
-        if (s->name && std::strcmp(s->name, name) == 0)
-            return s;
-    }
-    return nullptr;
+        return !(skipFunctions && (type == YVT_FUNCTION || type == YVT_LIBFUNCTION));
+    });
 }
 
 namespace {
@@ -360,7 +467,12 @@ YvSymbol *FindFromBase(const char *name, int type)
 {
     if (!name)
         return nullptr;
-    for (int i = 0; i < s_sym.top; ++i) {
+    const TextIndex::Positions *p = s_symbolNames.Find(name);
+    if (!p)
+        return nullptr;
+    for (int i : *p) {
+        if (i >= s_sym.top)
+            break;
         YvSymbol *s = &Sym()[i];
         if (s->name && static_cast<int>(s->val.type & YVT_MASK) == type && std::strcmp(s->name, name) == 0)
             return s;
@@ -399,12 +511,22 @@ int iPushLiteralValue(const YvValue *value)
     checkLiteralBufferSize(1);
     YV_ASSERT(s_lit.count < s_lit.capacity);
     Lit()[s_lit.count] = *value;
+    if (IsStringLiteral(*value) && value->w1 >= 0)
+        s_stringLiterals.EnterAtTop(LiteralBytes(*value), s_lit.count);
     return s_lit.count++;
 }
 
 int iFindStringLiteral(const char *text, int length)
 {
-    for (int i = 0; i < s_lit.count; ++i) {
+    if (length < 0)
+        return -1;
+    const TextIndex::Positions *p =
+        s_stringLiterals.Find(std::string_view(length > 0 ? text : "", static_cast<size_t>(length)));
+    if (!p)
+        return -1;
+    for (int i : *p) {
+        if (i >= s_lit.count)
+            break;
         const YvValue &v = Lit()[i];
         if ((v.type & YVT_MASK) == YVT_STRING && v.w1 == length &&
             (length == 0 || (v.str && std::memcmp(v.str, text, static_cast<size_t>(length)) == 0)))
@@ -554,6 +676,8 @@ void CloseCodeTables()
     PcodeBufferClose();
     s_sym.top = s_sym.capacity = 0;
     s_lit.count = s_lit.capacity = 0;
+    s_symbolNames.Clear();
+    s_stringLiterals.Clear();
 }
 
 void FreeSymbolNames() { FreeNamesFrom(0); }
@@ -564,16 +688,22 @@ void truncateCodeTables(int symTop, int codeCount, int litCount)
     // member tables, a function's signature), so nothing refers to code or
     // literals that are dropped below.
     for (int i = s_sym.top - 1; i >= symTop && i >= 0; --i) {
+        if (Sym()[i].name)
+            s_symbolNames.CutFrom(Sym()[i].name, std::max(symTop, 0));
         std::free(Sym()[i].name);
         YvFreeValue(&Sym()[i].val);
         Sym()[i].name = nullptr;
     }
     if (symTop >= 0 && symTop < s_sym.top)
         s_sym.top = symTop;
-    truncatePcode(codeCount);
     // Symbols below the saved top that the dropped code defined point past
-    // the restored code: they become declarations again.
-    for (int i = 0; i < s_sym.top; ++i) {
+    // the restored code: they become declarations again.  Entries point into
+    // code already emitted, so only cutting code can leave one past the end
+    // (dropping a block's locals cuts none, and must not cost a pass over the
+    // table).
+    const bool codeCut = codeCount < iPcodeCount();
+    truncatePcode(codeCount);
+    for (int i = 0; codeCut && i < s_sym.top; ++i) {
         YvValue &v = Sym()[i].val;
         UndefineIfPast(&v, codeCount);
         if ((v.type & YVT_MASK) == YVT_CLASS)
@@ -610,6 +740,7 @@ extern "C" void YvParseDelUnusedExternals()
     for (int i = 0; i < s_sym.top; ++i) {
         YvSymbol &s = Sym()[i];
         if (s.name && (s.val.type & YVF_EXTERN) && !used[static_cast<size_t>(i)]) {
+            s_symbolNames.Remove(s.name, i);
             std::free(s.name);
             s.name = nullptr;
         }
@@ -631,6 +762,7 @@ bool BuildObjectSymbolMap(std::vector<int> *map)
     for (int i = 0; i < s_sym.top; ++i) {
         YvSymbol &s = Sym()[i];
         if (s.name && (s.val.type & YVF_UNIT_STATIC)) {
+            s_symbolNames.Remove(s.name, i);
             if (s_fDebug) {
                 size_t n = std::strlen(s.name);
                 auto *at = static_cast<char *>(std::malloc(n + 2));
@@ -640,6 +772,7 @@ bool BuildObjectSymbolMap(std::vector<int> *map)
                 std::memcpy(at + 1, s.name, n + 1);
                 std::free(s.name);
                 s.name = at;
+                s_symbolNames.Enter(at, i);
             } else {
                 std::free(s.name);
                 s.name = nullptr;

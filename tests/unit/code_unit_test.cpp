@@ -2,6 +2,7 @@
 // unused externals and the choice of symbols for an object file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -310,4 +311,124 @@ TEST_F(CodeUnit, SearchAlongImports)
     EXPECT_EQ(std::string(dst), lib);
     std::remove(lib.c_str());
     rmdir(dir);
+}
+
+namespace {
+
+// What the look-ups by name must give: the table searched record by record.
+YvSymbol *LinearDefined(int bottom, const char *name, int top)
+{
+    YvSymbol *base = YvGetSymGloBase();
+    for (int i = std::min(top, YvGetSymTabCount()) - 1; i >= std::max(bottom, 0); --i)
+        if (base[i].name && std::strcmp(base[i].name, name) == 0)
+            return &base[i];
+    return nullptr;
+}
+
+YvSymbol *LinearGlobal(const char *name, int top, bool skipFunctions)
+{
+    YvSymbol *base = YvGetSymGloBase();
+    for (int i = std::min(top, YvGetSymTabCount()) - 1; i >= 0; --i) {
+        uint32_t type = base[i].val.type & YVT_MASK;
+        if (skipFunctions && (type == YVT_FUNCTION || type == YVT_LIBFUNCTION))
+            continue;
+        if (base[i].name && std::strcmp(base[i].name, name) == 0)
+            return &base[i];
+    }
+    return nullptr;
+}
+
+YvSymbol *LinearFromBase(const char *name, uint32_t type)
+{
+    YvSymbol *base = YvGetSymGloBase();
+    for (int i = 0; i < YvGetSymTabCount(); ++i)
+        if (base[i].name && (base[i].val.type & YVT_MASK) == type && std::strcmp(base[i].name, name) == 0)
+            return &base[i];
+    return nullptr;
+}
+
+int LinearStringLiteral(const std::string &text)
+{
+    for (int i = 0; i < YvGetLitStackCount(); ++i) {
+        const YvValue &v = YvGetLitStack()[i];
+        if ((v.type & YVT_MASK) == YVT_STRING && v.w1 == static_cast<int>(text.size()) &&
+            std::memcmp(v.str, text.data(), text.size()) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// Names are entered, repeated in nested scopes, cut off the top, moved,
+// trimmed and renamed in a random order; after each step every look-up by
+// name gives what a search of the table record by record gives.
+TEST_F(CodeUnit, LookUpsByNameAgreeWithASearchOfTheTable)
+{
+    const char *const names[] = {"a", "b", "main", "f", "C", "x1", ""};
+    const uint32_t types[] = {kGlobalInt,
+                              YVT_FUNCTION | YVF_GLOBAL,
+                              YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN,
+                              YVT_CLASS | YVF_GLOBAL,
+                              YVT_INT,
+                              YVT_LIBFUNCTION | YVF_GLOBAL,
+                              kGlobalInt | YVF_UNIT_STATIC};
+    unsigned seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const char *name = names[next(7)];
+        checkSymbolTableSize(10);
+        switch (next(10)) {
+        case 0: { // cut back (a dropped block or a failed import)
+            int top = next(YvGetSymTabCount() + 1);
+            truncateCodeTables(top, iPcodeCount(), next(YvGetLitStackCount() + 1));
+            break;
+        }
+        case 1: { // moved in, as the object-file reader does
+            YvSymbol rec{};
+            rec.name = strdup(name);
+            rec.val.type = types[next(7)];
+            YvSymMoveGlobal(&rec);
+            break;
+        }
+        case 2:
+            if (next(5) == 0) {
+                std::vector<int> map;
+                YvSetDebug(next(2));
+                BuildObjectSymbolMap(&map); // trims unused externals, renames unit statics
+                YvSetDebug(0);
+            }
+            break;
+        case 3:
+            iPushLiteral(kLitString, name, 0);
+            break;
+        default: {
+            YvSymbol *s = YvSymAppendGlobal(name, types[next(7)]);
+            if ((s->val.type & YVT_MASK) == YVT_CLASS)
+                s->val.w2 = -1;
+            break;
+        }
+        }
+        const int count = YvGetSymTabCount();
+        for (const char *probe : {"a", "b", "main", "f", "C", "x1", "", "@a", "@main", "@C", "@", "none"}) {
+            SCOPED_TRACE(std::string("step ") + std::to_string(step) + " name '" + probe + "'");
+            for (int bottom : {0, count / 3, count / 2}) {
+                for (int top : {count, count - 1, (2 * count) / 3, count + 5})
+                    ASSERT_EQ(symDefined(bottom, probe, top), LinearDefined(bottom, probe, top));
+            }
+            YvSymbol *topRecord = count > 2 ? &YvGetSymGloBase()[count / 2] : nullptr;
+            for (int skip : {0, 1}) {
+                ASSERT_EQ(YvSymFindGlobal(probe, nullptr, skip), *probe ? LinearGlobal(probe, count, skip) : nullptr);
+                if (topRecord && *probe) {
+                    ASSERT_EQ(YvSymFindGlobal(probe, topRecord, skip), LinearGlobal(probe, count / 2, skip));
+                }
+            }
+            ASSERT_EQ(YvSymFindGlobalFunction(probe), LinearFromBase(probe, YVT_FUNCTION));
+            ASSERT_EQ(YvSymFindClass(probe), LinearFromBase(probe, YVT_CLASS));
+            ASSERT_EQ(iFindStringLiteral(probe, static_cast<int>(std::strlen(probe))), LinearStringLiteral(probe));
+        }
+    }
 }
