@@ -6,6 +6,7 @@
 
 #include "base/intmath.h"
 #include "compiler/compiler_internal.h"
+#include "image/scalar_kernels.h"
 #include "yvmatrix.h"
 #include "yvnan.h"
 
@@ -101,12 +102,16 @@ void addRange(Builder &b, int row, int &col, double a)
         parseError(kErrInfiniteMatrix, nullptr);
         return;
     }
-    if ((last - a) / step + 1 > kMaxElements) {
+    // Counted as range() counts, not by stepping until past the end: a step
+    // too small to change a large value would never get there.
+    const double count = DRangeElementCount(a, last, step);
+    if (count > kMaxElements) {
         parseError(kErrOutOfMemory, nullptr);
         b.failed = true;
         return;
     }
-    for (double x = a; step > 0 ? x <= last : x >= last; x += step)
+    double x = a;
+    for (int k = 0; k < static_cast<int>(count); ++k, x += step)
         b.add(row, col++, x);
 }
 

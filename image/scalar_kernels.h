@@ -17,6 +17,22 @@
 #include "image/values.h"
 #include "yvtokens.h"
 
+// ---- Ranges ----------------------------------------------------------------
+
+// The number of elements of the double range a, a + step, ... up to b, as
+// range() and the range constant "<a:[step]b>" both count them: the last
+// step may fall short of b by a relative 1e-12, so that rounding in (b - a)
+// / step drops no element. 0 when the step leads away from b or a value is
+// NaN; the caller refuses counts it cannot hold (an endless range).
+inline double DRangeElementCount(double a, double b, double step)
+{
+    if (step == 0 || (a > b && step > 0) || (a < b && step < 0))
+        return 0;
+    double q = (b - a) / step;
+    double count = q < 0 ? std::ceil(q * 0.999999999999) : 1 + std::floor(q * 1.000000000001);
+    return std::isnan(count) || count < 0 ? 0 : count;
+}
+
 // ---- Arithmetic ------------------------------------------------------------
 
 // + and - of two ints; any other op multiplies (* .* and the products that
