@@ -63,9 +63,20 @@ void setSignature(YvSymbol *fn, const std::string &sig)
     fn->val.sig = copy;
 }
 
+// The value of an enumerator given none: one past the one before, which
+// can lie past the int range.
+int32_t nextEnumerator(int64_t counter, const char *name)
+{
+    if (counter > INT32_MAX) {
+        parseError(kErrEnumeratorOverflow, name);
+        return 0;
+    }
+    return static_cast<int32_t>(counter);
+}
+
 // Declares one global (or static data member) initialised by the constant
 // evaluator or by default.
-void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int &enumCounter, int enumMode, const char *name)
+void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int64_t &enumCounter, int enumMode, const char *name)
 {
     int rows = 0, cols = 0;
     bool dims = false;
@@ -88,7 +99,7 @@ void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int &enumCounte
     if (!fMatchToken(YVTK_ASSIGN)) {
         if (enumMode) {
             v.type = YVT_INT;
-            v.w1 = enumCounter++;
+            v.w1 = nextEnumerator(enumCounter++, name);
         } else if (external || (member && !(flags & YVF_STATIC))) {
             s->val.type = flags;
             return;
@@ -117,9 +128,9 @@ void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int &enumCounte
                 parseError(kErrMustBeInt, name);
                 vConstClear(&v);
                 v.type = YVT_INT;
-                v.w1 = enumCounter;
+                v.w1 = nextEnumerator(enumCounter, name);
             }
-            enumCounter = v.w1 + 1;
+            enumCounter = static_cast<int64_t>(v.w1) + 1;
         } else if (dims) {
             double fill = 0.0;
             if (t == YVT_INT)
@@ -204,7 +215,7 @@ int iHandleDecl(int bottom, uint32_t flags, int enumMode)
     if (iPeekToken() == YVTK_SEMICOLON)
         return 0;
     int count = 0;
-    int enumCounter = 0;
+    int64_t enumCounter = 0;
     do {
         if (enumMode && iPeekToken() == YVTK_RBRACE)
             break;

@@ -101,6 +101,7 @@ TEST(ParseMessages, CodesNameTheirTexts)
         {kErrFileNotFound, "file not found"},
         {kErrDefaultLast, "default must be last case"},
         {kErrNestedTooDeeply, "expression or statement nested too deeply"},
+        {kErrEnumeratorOverflow, "enumerator value too large"},
         {kWarnEmptyStatement, "Warning: isolated ; is empty statement"},
         {kWarnLongString, "Warning: string longer than 8 characters"},
     };

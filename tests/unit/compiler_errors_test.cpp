@@ -37,6 +37,8 @@ const ErrorCase kErrors[] = {
     {"decl v = \"a\" + 1;", "'+' bad operand"},
     {"decl v = w;", "'w' expression must be constant"},
     {"enum { A, B = 1.5 };", "'B' constant expression must be integer"},
+    {"enum { A = 2147483646, B, C, D = -1, E };", "'C' enumerator value too large"},
+    {"enum { A = 2147483647, B = 1.5 };", "'B' constant expression must be integer | 'B' enumerator value too large"},
     {"decl m[2][2] = \"s\";", "'m' constant expression must be scalar"},
     {"extern decl e = 1;", "'e' cannot initialize external variable"},
     {"f(a, a) { }", "'a' duplicate identifier"},
