@@ -65,6 +65,11 @@ struct ParseProgress {
 ParseProgress markParseProgress();
 bool fSkipIfStuck(const ParseProgress &mark);
 
+// Ends the process after a fatal compile error (the message is out): the
+// unit's tables are freed first, so that a leak checker finds nothing the
+// compiler made.
+[[noreturn]] void fatalCompileError();
+
 // Parse errors: the message goes through YvCompileMessage with the line.
 void parseError(int code, const char *name);
 void parseWarning(int code, const char *name);

@@ -19,6 +19,12 @@ void YvParseStateReset()
     YvSetInteractive(0);
 }
 
+[[noreturn]] void fatalCompileError()
+{
+    YvCloseCode();
+    YvFatalError();
+}
+
 void parseError(int code, const char *name)
 {
     ParseState &ps = YvParseState();
@@ -38,7 +44,7 @@ void parseError(int code, const char *name)
     }
     YvCompileMessage(text.c_str(), IYvLineNo());
     if (code >= kErrLiteralsFull && code <= kErrOutOfMemory)
-        YvFatalError();
+        fatalCompileError();
     if (code >= kWarnEmptyStatement)
         return;
     ++ps.cErrors;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "compiler/compiler_internal.h"
 #include "compiler/source_input_internal.h"
 #include "yvbinio.h"
 #include "yvfile.h"
@@ -122,7 +123,7 @@ int YvReadUTFMarker(FILE *stream)
     int kind = ReadUTFMarker(stream);
     if (kind > 1) {
         YvCompileMessage("Can only read ASCII and UTF8 files", 0);
-        YvFatalError();
+        fatalCompileError();
     } else if (kind == 1) {
         YvCompileMessage("Need Unicode version of Yv to handle UTF8 strings correctly", 0);
     }
