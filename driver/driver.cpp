@@ -145,17 +145,18 @@ int WriteObjectFileAndExit(const char *source)
 }
 
 // Runs the linked program from start and sets the status from what the run
-// left: the program's own exit code, else 1 after a run-time error, else 0.
+// left: the program's own exit code, else 1 when it could not start (no
+// main, a link error) or ended in a run-time error, else 0.
 void RunProgram(int start, bool cacheReport)
 {
     const int hostExitCode = YvGetUserExitCode();
     YvSetUserExitCode(kNoUserExitCode);
-    FYvRun(start, nullptr);
+    const bool ran = FYvRun(start, nullptr) != 0;
     const int userExitCode = YvGetUserExitCode();
     if (userExitCode != kNoUserExitCode)
         s_status = userExitCode;
     else
-        s_status = YvGetRuntimeError() ? 1 : 0;
+        s_status = !ran || YvGetRuntimeError() ? 1 : 0;
     if (userExitCode == kNoUserExitCode)
         YvSetUserExitCode(hostExitCode);
     if (cacheReport)
