@@ -18,6 +18,7 @@ extern "C" void YvOpenCode()
     ps.cErrors = 0;
     ps.iArrayBase = 0;
     ps.sNamespace.clear();
+    forgetImportOrigins();
     iEmitPcode(YVOP_EXT, 0);
     iEmitPcode(YVOP_EXT, 0);
 }

@@ -216,6 +216,10 @@ void reportEndOfFile();
 
 // Imports.
 int yvAddImport(const char *name, int loaded, int gauss);
+// Records where the import of name was written (the first place counts), so
+// that an import whose unit is not found is reported there.
+void noteImportOrigin(const char *name, const char *file, int line);
+void forgetImportOrigins(); // a new unit
 // Reads an object file that an import found (the stream is closed by the
 // reader) and returns its error count.  Until one is installed, importing
 // an object file fails with a message.

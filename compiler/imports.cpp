@@ -3,10 +3,12 @@
 // source into the same code unit.
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "compiler/compiler_internal.h"
 #include "compiler/scanner_internal.h"
+#include "host/messages.h"
 #include "yvhost.h"
 #include "yvscan.h"
 #include "yvsource.h"
@@ -14,6 +16,33 @@
 namespace {
 
 YvObjectFileReader s_objectReader = nullptr;
+
+// Where each import of the unit was written, by name with case ignored (as
+// import literals are shared), for the message when its unit is not found.
+struct ImportOrigin {
+    std::string file;
+    int line = 0;
+};
+std::map<std::string, ImportOrigin> s_importOrigins;
+
+std::string lowered(const char *name)
+{
+    std::string key = name ? name : "";
+    for (char &c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// A message about the import of name, at the place it was written when that
+// is known (a link list of the command line has none).
+void reportAtImport(const char *name, const std::string &text)
+{
+    auto origin = s_importOrigins.find(lowered(name));
+    if (origin == s_importOrigins.end())
+        YvMessage(text.c_str());
+    else
+        YvMessage(YvComposeCompileMessage(origin->second.file.c_str(), text.c_str(), origin->second.line).c_str());
+}
 
 bool codeUnitOpen()
 {
@@ -92,6 +121,13 @@ int compileNested(const std::string &path, bool isImport)
 
 void SetYvObjectFileReader(YvObjectFileReader reader) { s_objectReader = reader; }
 
+void noteImportOrigin(const char *name, const char *file, int line)
+{
+    s_importOrigins.emplace(lowered(name), ImportOrigin{file ? file : "", line});
+}
+
+void forgetImportOrigins() { s_importOrigins.clear(); }
+
 int yvAddImport(const char *name, int loaded, int gauss)
 {
     int index = iPushLiteral(kLitImport, name, 1);
@@ -138,8 +174,7 @@ int IYvGetImportFile(const char *name, int *found, int gaussKind)
             if (s_objectReader)
                 return s_objectReader(f, dst) != 0 ? 1 : 0;
             std::fclose(f);
-            std::string text = std::string("Object file cannot be read: ") + dst;
-            YvCompileMessage(text.c_str(), 0);
+            reportAtImport(name, std::string("Object file cannot be read: ") + dst);
             return 1;
         }
     }
@@ -148,8 +183,7 @@ int IYvGetImportFile(const char *name, int *found, int gaussKind)
     int r = IYvParseInsertFile(name, 1, 0);
     YvSetGaussMode(savedGauss);
     if (r == -1) {
-        std::string text = std::string("Import file not found: ") + name;
-        YvMessage(text.c_str());
+        reportAtImport(name, std::string("Import file not found: ") + name);
         return 1;
     }
     if (found)

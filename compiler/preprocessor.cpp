@@ -165,6 +165,9 @@ int doImport()
         name.clear();
     if (skipping())
         return 0;
+    const char *importing = SYvScanFile();
+    ScanState().importFile = importing ? importing : "";
+    ScanState().importLine = IYvLineNo();
     if (!name.empty() && name.back() != '/' && name.back() != '\\') {
         std::string file = name;
         size_t scope = file.find("::");

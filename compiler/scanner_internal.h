@@ -48,6 +48,10 @@ struct ScanFileState {
     bool gauss = false;
     unsigned char text[YV_SCAN_TEXT_SIZE + 8] = {0};
     size_t textLength = 0;
+    // Where the last "#import" was written (its header becomes the input
+    // before the import token is returned).
+    std::string importFile;
+    int importLine = 0;
 };
 
 // Scan message numbers.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compiler/compiler_internal.h"
+#include "compiler/scanner_internal.h"
 #include "yvscan.h"
 #include "yvsource.h"
 
@@ -47,6 +48,7 @@ void doPragma()
     } else if (name == "link") {
         if (iNextToken() == YVTK_STRCONST) {
             std::string file = SStringTokenBytes();
+            noteImportOrigin(file.c_str(), SYvScanFile(), IYvLineNo());
             int found = 0;
             if (IYvGetImportFile(file.c_str(), &found, 0) != 0)
                 parseError(kErrLinkErrors, file.c_str());
@@ -67,6 +69,8 @@ void doImportToken()
     bool gauss = name.compare(0, std::strlen(prefix), prefix) == 0;
     if (gauss)
         name.erase(0, std::strlen(prefix));
+    const ScanFileState &scan = ScanState();
+    noteImportOrigin(name.c_str(), scan.importFile.c_str(), scan.importLine);
     yvAddImport(name.c_str(), 0, gauss ? 1 : 0);
 }
 

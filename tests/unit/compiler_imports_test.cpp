@@ -84,7 +84,7 @@ TEST_F(ImportTest, MissingImportIsReportedAndFailsTheLink)
     Write("main.yv", "#import <nolib>\nmain() { }\n");
     EXPECT_NE(Compile(), 0);
     ASSERT_FALSE(capture.messages.empty());
-    EXPECT_EQ(capture.messages.back(), "Import file not found: nolib");
+    EXPECT_EQ(capture.messages.back(), (dir_ / "main.yv").string() + " (1): Import file not found: nolib");
 }
 
 // An object file is looked for before the source: one that is found is
@@ -120,7 +120,7 @@ TEST_F(ImportTest, PragmaLinkLoadsTheFileAtOnce)
     Write("main.yv", "#pragma link(\"lib.yv\")\n#pragma link(\"nolib\")\ndecl r;\nmain() { r = twice(4); }\n");
     EXPECT_EQ(Compile(), 1);
     ASSERT_EQ(capture.messages.size(), 2u);
-    EXPECT_EQ(capture.messages[0], "Import file not found: nolib");
+    EXPECT_EQ(capture.messages[0], (dir_ / "main.yv").string() + " (2): Import file not found: nolib");
     EXPECT_EQ(capture.messages[1], (dir_ / "main.yv").string() + " (2): 'nolib' link errors");
     EXPECT_NE(YvSymFindGlobal("twice", nullptr, 0), nullptr);
 }
