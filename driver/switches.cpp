@@ -51,6 +51,25 @@ void ReadIntPair(const char *text, int &first, int &second)
     ReadInt(text, second);
 }
 
+// True when text is empty, one decimal int or two joined by a comma: all
+// that the numeric switches take.
+bool IsIntList(const char *text, int most)
+{
+    if (*text == '\0')
+        return true;
+    for (int n = 0; n < most; ++n) {
+        int ignored = 0;
+        if (!ReadInt(text, ignored))
+            return false;
+        if (*text == '\0')
+            return true;
+        if (*text != ',')
+            return false;
+        ++text;
+    }
+    return false;
+}
+
 int WarningLevel(const char *value)
 {
     int level = 0;
@@ -65,14 +84,19 @@ void Unrecognized(const char *text)
     YvCompileMessage(message.c_str(), 0);
 }
 
-// -r- and -r with a letter; other values are ignored.
-void RunSwitch(const char *value, DriverSettings &settings)
+// -r- and -r with a letter. False for any other value, and for a letter
+// followed by more than its switch takes.
+bool RunSwitch(const char *value, DriverSettings &settings)
 {
+    if (value[0] != 'c' && (value[0] == '\0' || value[1] != '\0'))
+        return false;
     switch (value[0]) {
     case '-':
         settings.noRun = true;
         break;
     case 'c': {
+        if (!IsIntList(value + 1, 2))
+            return false;
         int entries = kCacheEntriesDefault, limit = kCacheLimitDefault;
         ReadIntPair(value + 1, entries, limit);
         SetMatCacheSize(entries, limit);
@@ -91,8 +115,9 @@ void RunSwitch(const char *value, DriverSettings &settings)
         YvRunTrace(1);
         break;
     default:
-        break;
+        return false;
     }
+    return true;
 }
 
 // Applies one switch (arg begins with '-'). False when YvMain must stop.
@@ -116,6 +141,8 @@ SwitchOutcome ApplySwitch(const char *arg, DriverSettings &settings)
             settings.createObject = true;
         else if (std::strcmp(value, "l") == 0)
             settings.createObjectAfterLink = true;
+        else
+            Unrecognized(arg + 1);
         break;
     case 'd':
         if (hasValue)
@@ -124,7 +151,10 @@ SwitchOutcome ApplySwitch(const char *arg, DriverSettings &settings)
             settings.debug = true;
         break;
     case 'g':
-        YvSetGaussMode(1);
+        if (hasValue)
+            Unrecognized(arg + 1);
+        else
+            YvSetGaussMode(1);
         break;
     case 'i':
         if (hasValue)
@@ -144,7 +174,7 @@ SwitchOutcome ApplySwitch(const char *arg, DriverSettings &settings)
         settings.hasLinkList = true;
         break;
     case 'b':
-        if (letter != 'b')
+        if (letter != 'b' || hasValue)
             Unrecognized(arg + 1);
         break;
     case 'm':
@@ -154,11 +184,18 @@ SwitchOutcome ApplySwitch(const char *arg, DriverSettings &settings)
             YvParseOptimization(0);
         else if (std::strcmp(value, "n") == 0)
             YvParseSetLineno(0);
+        else
+            Unrecognized(arg + 1);
         break;
     case 'r':
-        RunSwitch(value, settings);
+        if (!RunSwitch(value, settings))
+            Unrecognized(arg + 1);
         break;
     case 's': {
+        if (!IsIntList(value, 2)) {
+            Unrecognized(arg + 1);
+            break;
+        }
         int symbols = kSymbolSizeDefault, stack = kStackSizeDefault;
         ReadIntPair(value, symbols, stack);
         YvSetSymbolSize(symbols);
@@ -166,13 +203,22 @@ SwitchOutcome ApplySwitch(const char *arg, DriverSettings &settings)
         break;
     }
     case 'v':
-        settings.verbose = true;
+        if (hasValue)
+            Unrecognized(arg + 1);
+        else
+            settings.verbose = true;
         break;
     case 'w':
-        YvParseWarningLevel(WarningLevel(value));
+        if (IsIntList(value, 1))
+            YvParseWarningLevel(WarningLevel(value));
+        else
+            Unrecognized(arg + 1);
         break;
     case 'x':
-        YvSetIncludePath(nullptr);
+        if (hasValue)
+            Unrecognized(arg + 1);
+        else
+            YvSetIncludePath(nullptr);
         break;
     default:
         Unrecognized(arg + 1);

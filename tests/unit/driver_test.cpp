@@ -15,6 +15,7 @@
 #include "driver/driver_internal.h"
 #include "host_capture.h"
 #include "numerics/kernel_slots.h"
+#include "yvcode.h"
 #include "yvfile.h"
 #include "yvkernels.h"
 #include "yvmain.h"
@@ -139,6 +140,31 @@ TEST_F(DriverTest, CommandLinesWithoutAProgram)
         EXPECT_EQ(capture.messages, c.messages);
         EXPECT_EQ(IYvMainStatus(), c.status);
     }
+}
+
+// A known switch letter followed by more than it takes is an unrecognised
+// switch, reported as any other; what the switch takes is accepted quietly.
+TEST_F(DriverTest, KnownSwitchesWithUnknownSuffixes)
+{
+    const char *const unknown[] = {"-cX", "-clX", "-c1",   "-oX",   "-o",       "-odn", "-rx",
+                                   "-r",  "-rcc", "-rc5x", "-rc5,", "-rc1,2,3", "-rfx", "-r-x",
+                                   "-wx", "-w1x", "-bx",   "-vx",   "-xx",      "-s1x", "-gx"};
+    for (const char *sw : unknown) {
+        SCOPED_TRACE(sw);
+        capture.messages.clear();
+        Run({"-b", sw, "-r-"});
+        EXPECT_EQ(capture.messages, Join({std::string("Unrecognized command line switch: ") + (sw + 1)}, Usage()));
+    }
+    const char *const known[] = {"-rc", "-rc8", "-rc4,50", "-w", "-w0", "-w2", "-s3000", "-s3000,1000", "-od", "-on"};
+    for (const char *sw : known) {
+        SCOPED_TRACE(sw);
+        capture.messages.clear();
+        Run({"-b", sw, "-r-"});
+        EXPECT_EQ(capture.messages, Usage());
+    }
+    YvParseOptimization(1);
+    YvParseSetLineno(1);
+    YvParseWarningLevel(1);
 }
 
 TEST_F(DriverTest, SwitchesActThroughTheirSetters)
