@@ -115,6 +115,7 @@ TEST_F(DriverTest, CommandLinesWithoutAProgram)
         int status;
     };
     const std::string unknownB = "Unrecognized command line switch: B";
+    const std::string noProgram = "No program given (interactive mode is not available; yv -h lists the switches)";
     const Case cases[] = {
         {{}, Join({"", kBanner}, Usage()), 1},
         {{"-b", "-h"}, Usage(), 0},
@@ -129,6 +130,13 @@ TEST_F(DriverTest, CommandLinesWithoutAProgram)
         {{"-b", "-cl", "prog.yv"}, {"Failed to open file"}, 1},
         {{"-b", "-lone+two", "-r-"}, {"Import file not found: one"}, 1},
         {{"-b", "PROG.YVO"}, {"Import file not found: PROG.YVO"}, 1},
+        // Without interactive mode, a command line that would enter it.
+        {{"-b"}, {noProgram}, 1},
+        {{"-b", "-c"}, {noProgram}, 1},
+        {{"-b", "-lone"}, {noProgram}, 1},
+        {{"--help"}, {"", kBanner, "Unrecognized command line switch: -help", noProgram}, 1},
+        {{"-b", "-i", "prog.yv"}, {"Interactive mode is not available"}, 1},
+        {{"-b", "-i"}, {"Interactive mode is not available"}, 1},
     };
     for (const Case &c : cases) {
         std::string line;
