@@ -104,14 +104,13 @@ void doCallMember(const std::string &name, ExprDesc *desc, bool objectLoaded, Yv
 
 int iSymTop() { return YvGetSymTabCount(); }
 
+// Only names go out of scope: the code emitted meanwhile stays, so no
+// function loses its definition and the table needs no further pass.
 void dropSymbols(int bottom)
 {
     if (bottom >= iSymTop())
         return;
-    ParsePos pos;
-    getParsePos(&pos);
-    pos.iSymTop = bottom;
-    setParsePos(&pos);
+    truncateSymbols(bottom);
 }
 
 int iGlobalTop()

@@ -682,11 +682,10 @@ void CloseCodeTables()
 
 void FreeSymbolNames() { FreeNamesFrom(0); }
 
-void truncateCodeTables(int symTop, int codeCount, int litCount)
+void truncateSymbols(int symTop)
 {
-    // Everything above the saved top goes: names and values (a class's
-    // member tables, a function's signature), so nothing refers to code or
-    // literals that are dropped below.
+    // Names and values (a class's member tables, a function's signature) go,
+    // so nothing refers to code or literals that a caller drops next.
     for (int i = s_sym.top - 1; i >= symTop && i >= 0; --i) {
         if (Sym()[i].name)
             s_symbolNames.CutFrom(Sym()[i].name, std::max(symTop, 0));
@@ -696,14 +695,15 @@ void truncateCodeTables(int symTop, int codeCount, int litCount)
     }
     if (symTop >= 0 && symTop < s_sym.top)
         s_sym.top = symTop;
-    // Symbols below the saved top that the dropped code defined point past
-    // the restored code: they become declarations again.  Entries point into
-    // code already emitted, so only cutting code can leave one past the end
-    // (dropping a block's locals cuts none, and must not cost a pass over the
-    // table).
-    const bool codeCut = codeCount < iPcodeCount();
+}
+
+void truncateCodeTables(int symTop, int codeCount, int litCount)
+{
+    truncateSymbols(symTop);
     truncatePcode(codeCount);
-    for (int i = 0; codeCut && i < s_sym.top; ++i) {
+    // Symbols below the saved top that the dropped code defined point past
+    // the restored code: they become declarations again.
+    for (int i = 0; i < s_sym.top; ++i) {
         YvValue &v = Sym()[i].val;
         UndefineIfPast(&v, codeCount);
         if ((v.type & YVT_MASK) == YVT_CLASS)
