@@ -232,29 +232,31 @@ std::vector<int> PositionsOf(const YvValue *target, YvValue *index, int size, bo
 
 // ---- Reports -------------------------------------------------------------
 
+// Indices are shown in the program's index base, computed wide so that an
+// index near INT_MAX shows as given.
 static void badIndex(const YvValue *value, int i, IndexForm form)
 {
     char shown[48];
-    int k = i + s_iIndexBase;
+    long long k = static_cast<long long>(i) + s_iIndexBase;
     if (form == kIndexRow)
-        std::snprintf(shown, sizeof shown, "[%d][]", k);
+        std::snprintf(shown, sizeof shown, "[%lld][]", k);
     else if (form == kIndexColumn)
-        std::snprintf(shown, sizeof shown, "[][%d]", k);
+        std::snprintf(shown, sizeof shown, "[][%lld]", k);
     else
-        std::snprintf(shown, sizeof shown, "[%d]", k);
+        std::snprintf(shown, sizeof shown, "[%lld]", k);
     RaiseIndexText(YVERR_INDEX_RANGE, shown, value);
 }
 
 static void badRange(const YvValue *value, int first, int last, IndexForm form)
 {
     char shown[64];
-    int a = first + s_iIndexBase, b = last + s_iIndexBase;
+    long long a = static_cast<long long>(first) + s_iIndexBase, b = static_cast<long long>(last) + s_iIndexBase;
     if (form == kIndexRow)
-        std::snprintf(shown, sizeof shown, "[%d : %d][]", a, b);
+        std::snprintf(shown, sizeof shown, "[%lld : %lld][]", a, b);
     else if (form == kIndexColumn)
-        std::snprintf(shown, sizeof shown, "[][%d : %d]", a, b);
+        std::snprintf(shown, sizeof shown, "[][%lld : %lld]", a, b);
     else
-        std::snprintf(shown, sizeof shown, "[%d : %d]", a, b);
+        std::snprintf(shown, sizeof shown, "[%lld : %lld]", a, b);
     RaiseIndexText(YVERR_INVALID_RANGE, shown, value);
 }
 
@@ -271,8 +273,9 @@ int cGetRange(const YvValue *value, int first, int last, int *outFirst, int *out
         }
         end = size - 1;
     }
+    // An open range shows the last index it reaches, never the end marker.
     if (end >= size || first < 0 || first > size - 1 || end < first)
-        badRange(value, first, last, form);
+        badRange(value, first, end, form);
     *outFirst = first;
     *outLast = end;
     return end - first + 1;
