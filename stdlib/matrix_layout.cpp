@@ -66,6 +66,8 @@ struct Column {
 // else the matrix format.
 Column elementColumn(const char *format)
 {
+    // Column labels are padded to the column width before any element shows.
+    YvPrintCheckFormat(format);
     int width = 0, given = 0;
     int cls = format ? iFmtPrint(format, &width, &given) : FMT_NONE;
     if (cls == FMT_DOUBLE)
@@ -85,6 +87,7 @@ std::vector<Column> columnFormats(const YvValue *formats, int maxCount)
     int n = iArrayStringCheck(formats, maxCount, nullptr);
     for (int j = 0; j < n; ++j) {
         const char *f = formats->arr[j].str;
+        YvPrintCheckFormat(f);
         int width = 0, given = 0;
         int cls = f ? iFmtPrint(f, &width, &given) : FMT_NONE;
         if (cls == FMT_DOUBLE)

@@ -579,6 +579,8 @@ static void fnFormat(YvValue *result, YvValue *args, int count)
         const char *format = args[0].str;
         int width = 0, given = 0;
         int cls = format ? iFmtPrint(format, &width, &given) : FMT_NONE;
+        if (cls == FMT_DOUBLE || cls == FMT_INT)
+            YvPrintCheckFormat(format);
         if (cls == FMT_DOUBLE)
             YvPrintSetDoubleFormat(format);
         else if (cls == FMT_INT)
