@@ -181,7 +181,8 @@ void YvPrintSetDoubleFormat(const char *format)
 }
 
 void YvPrintSetIntFormat(const char *format) { s_intFormat = format; }
-void YvPrintSetLineLength(int length) { s_lineLength = length; }
+// A line shorter than nothing lays out as an empty one: one column per block.
+void YvPrintSetLineLength(int length) { s_lineLength = std::max(length, 0); }
 
 void YvPrintResetSettings(void)
 {

@@ -84,7 +84,7 @@ int YvPrintMatrixWidth(void);
 int YvPrintLineLength(void);
 void YvPrintSetDoubleFormat(const char *format); // also the matrix format and width
 void YvPrintSetIntFormat(const char *format);
-void YvPrintSetLineLength(int length);
+void YvPrintSetLineLength(int length); // negative lengths are taken as 0
 // Back to "%g", "%d", "%#13.5g", width 13, line length 80 (for tests).
 void YvPrintResetSettings(void);
 
