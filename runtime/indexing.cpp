@@ -1,5 +1,8 @@
 // Indexed loads and stores of matrices (through lazy views), strings and
 // arrays, with the index and range error reports.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -395,7 +398,10 @@ void YvRunDoIndexVector(YvValue *view, YvValue *value)
     bool wholeRange = (flags & YVF_VEC_RANGE) && view->w3 == 0 && view->last == YV_RANGE_TO_END;
     if (rows >= 2 && cols >= 2 && !wholeRange)
         YvRunWarning(nullptr, YV_WARN_MATRIX_AS_VECTOR);
-    int size = rows > 0 && cols > 0 ? rows * cols : 0;
+    // Flat indices are ints: of a matrix of more elements than INT_MAX only
+    // the first INT_MAX are reachable, and a range to its end is refused.
+    int64_t elements = rows > 0 && cols > 0 ? static_cast<int64_t>(rows) * cols : 0;
+    int size = static_cast<int>(std::min<int64_t>(elements, INT_MAX));
     double *data = size ? view->mat[0] : nullptr;
     std::vector<int> positions;
     if (flags & YVF_VEC_LIST) {
@@ -409,6 +415,8 @@ void YvRunDoIndexVector(YvValue *view, YvValue *value)
     } else if (flags & YVF_VEC_RANGE) {
         int first = view->w3, last = view->last;
         BackToMatrix(view);
+        if (last == YV_RANGE_TO_END && elements > INT_MAX)
+            YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
         int n = cGetRange(view, first, last, &first, &last, size, kIndexFlat);
         for (int k = 0; k < n; ++k)
             positions.push_back(first + k);

@@ -370,6 +370,29 @@ TEST(Indexing, GaussIndices)
               "[12,11,10]");
 }
 
+TEST(Indexing, FlatIndexIntoMoreElementsThanIntMax)
+{
+    // A view of a 65536 x 65536 matrix over a few real elements: the flat
+    // size is taken in 64 bits, so small indices reach their element and a
+    // range to the end (more elements than a result can have) is refused.
+    double data[4] = {10, 11, 12, 13};
+    double *rows[1] = {data};
+    YvValue view{};
+    view.type = YVT_VECTOR;
+    view.w1 = view.w2 = 65536;
+    view.mat = rows;
+    view.w3 = 3;
+    std::vector<YvValue> slots{view};
+    Evaluation one = Evaluate(slots, [&]() { YvRunDoIndexVector(&slots[0], nullptr); });
+    EXPECT_EQ(one.result, "d:13");
+    view.type = YVT_VECTOR | YVF_VEC_RANGE;
+    view.w3 = 0;
+    view.last = YV_RANGE_TO_END;
+    slots = {view};
+    EXPECT_EQ(Evaluate(slots, [&]() { YvRunDoIndexVector(&slots[0], nullptr); }).result,
+              "error: Runtime error: out of memory");
+}
+
 TEST(Indexing, GaussTargets)
 {
     HostCapture cap(HostCapture::kNoPipes);
