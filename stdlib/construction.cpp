@@ -34,6 +34,8 @@ struct Mat {
     double &operator()(int i, int j) { return v.mat[i][j]; }
     void Fill(double x)
     {
+        if (c < 1) // no elements, whatever the rows
+            return;
         for (int i = 0; i < r; ++i)
             for (int j = 0; j < c; ++j)
                 v.mat[i][j] = x;

@@ -255,7 +255,8 @@ int fPrintMat(PrintSink *sink, double **m, int rows, int cols, int noHeader, con
     int perLine = std::max(1, YvPrintLineLength() / std::max(1, columnWidth));
     if (!noHeader)
         yvprintf(sink, "%d %d\n", rows, cols);
-    for (int i = 0; i < rows && m; ++i) {
+    // Rows without columns have no block; each prints as an empty line.
+    for (int i = 0; i < rows && (m || cols < 1); ++i) {
         for (int j = 0, count = 0; j < cols; ++j) {
             if (count == perLine) {
                 yvputc(sink, '\n');

@@ -229,7 +229,9 @@ int printDouble(PrintSink *sink, double x, const PrintOptions &o)
 
 int printMatrix(PrintSink *sink, const YvValue *v, const PrintOptions &o)
 {
-    int rows = v->mat ? v->w1 : 0;
+    // An r x 0 matrix has no block but prints its r rows (as empty lines in
+    // the text-matrix form); 0 x c prints as 0 x 0.
+    int rows = v->mat || (v->w1 > 0 && v->w2 == 0) ? v->w1 : 0;
     int cols = v->mat ? v->w2 : 0;
     if (o.formatClass == FMT_MATRIX) {
         const char *f = o.format;
