@@ -337,8 +337,6 @@ YvSymbol *YvRunFindFunctionMember(const YvSymbol *cls, const char *name, bool wi
 // Frees every owned member value and the member table of an object made in
 // this run and not yet deleted; the reference becomes empty either way.
 void YvRunFreeObjectMembers(YvValue *object);
-// True for a reference to an object made in this run and not yet deleted.
-bool YvRunIsLiveObject(const YvValue *object);
 // Frees every object of this run that was not deleted (run finish).
 void YvRunFreeLiveObjects();
 

@@ -177,11 +177,6 @@ void YvRunFreeObjectMembers(YvValue *object)
     object->members = nullptr;
 }
 
-bool YvRunIsLiveObject(const YvValue *object)
-{
-    return IsObject(object) && object->members && LiveObjects().count(object->members) != 0;
-}
-
 void YvRunFreeLiveObjects()
 {
     // Taken out first; freeing a member value never reaches another object,
