@@ -34,14 +34,15 @@ double **MatAllocBlock(int r, int c)
         !BytesFor(static_cast<int64_t>(r) * c, sizeof(double), &cbData))
         return nullptr;
 
+    // Rows without columns: all words null, taken zeroed from the system so
+    // that no loop touches them (large blocks arrive as untouched pages).
+    if (c == 0) {
+        double **words = static_cast<double **>(std::calloc(static_cast<size_t>(r) + 1, sizeof(double *)));
+        return words ? words + 1 : nullptr;
+    }
     double **words = static_cast<double **>(std::malloc(cbWords));
     if (words == nullptr)
         return nullptr;
-    if (c == 0) {
-        for (int k = 0; k <= r; ++k)
-            words[k] = nullptr;
-        return words + 1;
-    }
     double *data = static_cast<double *>(std::malloc(cbData));
     if (data == nullptr) {
         std::free(words);

@@ -2,11 +2,15 @@
 // knowing the record layout, the class of an object, and the run state.
 // Null records give 0 or are ignored (except the size functions, which need
 // a record).
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "yvcode.h"
 #include "yvext.h"
+#include "yvhost.h"
+#include "yvrunerrors.h"
 
 #include "runtime/interpreter_internal.h"
 #include "runtime/values_internal.h"
@@ -16,6 +20,16 @@ namespace {
 bool IsNull(const YvValue *v) { return (v->type & YVF_NULL) != 0; }
 
 bool CastTo(YvValue *v, int type) { return v && YvRunCastNonNullTo(v, type); }
+
+// Elements of a matrix record as an int; a count beyond the int range (a
+// matrix may hold more) is refused rather than wrapped.
+int ElementCountAsInt(const YvValue *m)
+{
+    int64_t n = static_cast<int64_t>(m->w1) * m->w2;
+    if (n > INT_MAX)
+        YvRunError(YVERR_OVERFLOW, "element count");
+    return static_cast<int>(n);
+}
 
 // Stored rows (index 0) or columns (1) of a file value; 0 when unknown.
 int FileDim(const YvValue *v, int k) { return v->dims ? v->dims[k] : 0; }
@@ -45,7 +59,7 @@ int YvValGetDouble(YvValue *value, double *out)
 double **YvValGetMat(YvValue *value) { return CastTo(value, YVT_MATRIX) ? value->mat : nullptr; }
 int YvValGetMatr(YvValue *value) { return CastTo(value, YVT_MATRIX) ? value->w1 : 0; }
 int YvValGetMatc(YvValue *value) { return CastTo(value, YVT_MATRIX) ? value->w2 : 0; }
-int YvValGetMatrc(YvValue *value) { return CastTo(value, YVT_MATRIX) ? value->w1 * value->w2 : 0; }
+int YvValGetMatrc(YvValue *value) { return CastTo(value, YVT_MATRIX) ? ElementCountAsInt(value) : 0; }
 
 char *YvValGetString(const YvValue *value) { return value && YvValType(value) == YVT_STRING ? value->str : nullptr; }
 
@@ -218,7 +232,7 @@ int YvValSizerc(const YvValue *value)
     case YVT_DOUBLE:
         return 1;
     case YVT_MATRIX:
-        return value->w1 * value->w2;
+        return ElementCountAsInt(value);
     case YVT_STRING:
     case YVT_ARRAY:
         return value->w1;

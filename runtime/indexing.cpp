@@ -1,5 +1,8 @@
 // Indexed loads and stores of matrices (through lazy views), strings and
 // arrays, with the index and range error reports.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -232,29 +235,31 @@ std::vector<int> PositionsOf(const YvValue *target, YvValue *index, int size, bo
 
 // ---- Reports -------------------------------------------------------------
 
+// Indices are shown in the program's index base, computed wide so that an
+// index near INT_MAX shows as given.
 static void badIndex(const YvValue *value, int i, IndexForm form)
 {
     char shown[48];
-    int k = i + s_iIndexBase;
+    long long k = static_cast<long long>(i) + s_iIndexBase;
     if (form == kIndexRow)
-        std::snprintf(shown, sizeof shown, "[%d][]", k);
+        std::snprintf(shown, sizeof shown, "[%lld][]", k);
     else if (form == kIndexColumn)
-        std::snprintf(shown, sizeof shown, "[][%d]", k);
+        std::snprintf(shown, sizeof shown, "[][%lld]", k);
     else
-        std::snprintf(shown, sizeof shown, "[%d]", k);
+        std::snprintf(shown, sizeof shown, "[%lld]", k);
     RaiseIndexText(YVERR_INDEX_RANGE, shown, value);
 }
 
 static void badRange(const YvValue *value, int first, int last, IndexForm form)
 {
     char shown[64];
-    int a = first + s_iIndexBase, b = last + s_iIndexBase;
+    long long a = static_cast<long long>(first) + s_iIndexBase, b = static_cast<long long>(last) + s_iIndexBase;
     if (form == kIndexRow)
-        std::snprintf(shown, sizeof shown, "[%d : %d][]", a, b);
+        std::snprintf(shown, sizeof shown, "[%lld : %lld][]", a, b);
     else if (form == kIndexColumn)
-        std::snprintf(shown, sizeof shown, "[][%d : %d]", a, b);
+        std::snprintf(shown, sizeof shown, "[][%lld : %lld]", a, b);
     else
-        std::snprintf(shown, sizeof shown, "[%d : %d]", a, b);
+        std::snprintf(shown, sizeof shown, "[%lld : %lld]", a, b);
     RaiseIndexText(YVERR_INVALID_RANGE, shown, value);
 }
 
@@ -271,8 +276,9 @@ int cGetRange(const YvValue *value, int first, int last, int *outFirst, int *out
         }
         end = size - 1;
     }
+    // An open range shows the last index it reaches, never the end marker.
     if (end >= size || first < 0 || first > size - 1 || end < first)
-        badRange(value, first, last, form);
+        badRange(value, first, end, form);
     *outFirst = first;
     *outLast = end;
     return end - first + 1;
@@ -392,7 +398,10 @@ void YvRunDoIndexVector(YvValue *view, YvValue *value)
     bool wholeRange = (flags & YVF_VEC_RANGE) && view->w3 == 0 && view->last == YV_RANGE_TO_END;
     if (rows >= 2 && cols >= 2 && !wholeRange)
         YvRunWarning(nullptr, YV_WARN_MATRIX_AS_VECTOR);
-    int size = rows > 0 && cols > 0 ? rows * cols : 0;
+    // Flat indices are ints: of a matrix of more elements than INT_MAX only
+    // the first INT_MAX are reachable, and a range to its end is refused.
+    int64_t elements = rows > 0 && cols > 0 ? static_cast<int64_t>(rows) * cols : 0;
+    int size = static_cast<int>(std::min<int64_t>(elements, INT_MAX));
     double *data = size ? view->mat[0] : nullptr;
     std::vector<int> positions;
     if (flags & YVF_VEC_LIST) {
@@ -406,6 +415,8 @@ void YvRunDoIndexVector(YvValue *view, YvValue *value)
     } else if (flags & YVF_VEC_RANGE) {
         int first = view->w3, last = view->last;
         BackToMatrix(view);
+        if (last == YV_RANGE_TO_END && elements > INT_MAX)
+            YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
         int n = cGetRange(view, first, last, &first, &last, size, kIndexFlat);
         for (int k = 0; k < n; ++k)
             positions.push_back(first + k);

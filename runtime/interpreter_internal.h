@@ -334,8 +334,11 @@ YvSymbol *YvRunClassSymbol(const YvValue *object);
 YvSymbol *YvRunFindDataMember(const YvValue *object, const char *name);
 // A function member by name in a class and (with bases) its base classes.
 YvSymbol *YvRunFindFunctionMember(const YvSymbol *cls, const char *name, bool withBases);
-// Frees every owned member value and the member table of an object.
+// Frees every owned member value and the member table of an object made in
+// this run and not yet deleted; the reference becomes empty either way.
 void YvRunFreeObjectMembers(YvValue *object);
+// Frees every object of this run that was not deleted (run finish).
+void YvRunFreeLiveObjects();
 
 // ---- Run control ---------------------------------------------------------
 

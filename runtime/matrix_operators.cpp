@@ -260,7 +260,8 @@ void Kronecker(YvValue *left, YvValue *right)
     if (static_cast<int64_t>(rl) * rr != rows || static_cast<int64_t>(cl) * cr != cols)
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     double **block = NewBlock(rows, cols);
-    for (int i = 0; i < rl; ++i)
+    // An empty result has no block to fill; an empty right operand no rows.
+    for (int i = 0; block && i < rl; ++i)
         for (int j = 0; j < cl; ++j) {
             double x = left->mat[i][j];
             for (int k = 0; k < rr; ++k) {
@@ -282,7 +283,7 @@ void HorizontalDirect(YvValue *left, YvValue *right)
     if (static_cast<int64_t>(cl) * cr != cols)
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     double **block = NewBlock(rows, cols);
-    for (int i = 0; i < rows; ++i)
+    for (int i = 0; block && i < rows; ++i)
         for (int j = 0; j < cl; ++j) {
             double x = left->mat[i][j];
             double *out = block[i] + static_cast<size_t>(j) * cr;

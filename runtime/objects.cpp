@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "runtime/interpreter_internal.h"
 #include "runtime/operators_internal.h"
@@ -17,6 +18,16 @@
 namespace {
 
 constexpr uint32_t kMemberFlags = YVF_STATIC | YVF_MEMBER | YVF_PUBLIC;
+
+// Member tables of the objects made in this run and not yet deleted, with
+// their member counts. Object values are references, so no stack slot or
+// variable owns one: a run that ends (also by a run-time error) before a
+// delete leaves them here, and the run's finish frees them.
+std::unordered_map<YvSymbol *, int> &LiveObjects()
+{
+    static std::unordered_map<YvSymbol *, int> s_live;
+    return s_live;
+}
 
 bool IsObject(const YvValue *v) { return YvValType(v) == YVT_CLASS; }
 
@@ -160,8 +171,20 @@ void YvRunFreeObjectMembers(YvValue *object)
 {
     if (!IsObject(object))
         return;
-    FreeMemberTable(object->members, object->w1);
+    // A second delete through another reference finds the table gone.
+    if (LiveObjects().erase(object->members))
+        FreeMemberTable(object->members, object->w1);
     object->members = nullptr;
+}
+
+void YvRunFreeLiveObjects()
+{
+    // Taken out first; freeing a member value never reaches another object,
+    // as object values own nothing.
+    std::unordered_map<YvSymbol *, int> live;
+    live.swap(LiveObjects());
+    for (auto &[members, count] : live)
+        FreeMemberTable(members, count);
 }
 
 void doNewClass(YvValue *target, const YvValue *cls)
@@ -186,6 +209,7 @@ void doNewClass(YvValue *target, const YvValue *cls)
             }
             object.members[i].val.type = YVT_INT | YVF_NULL | (m.val.type & kMemberFlags);
         }
+        LiveObjects().emplace(object.members, object.w1);
     }
     *target = object;
 }

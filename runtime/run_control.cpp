@@ -81,19 +81,35 @@ bool AllocateStack()
     return true;
 }
 
+// An object reference loses its table, which the run's objects own.
+void DropObjectReference(YvValue *v)
+{
+    v->members = nullptr;
+    v->w1 = 0;
+}
+
 // Frees the owned values of all global symbols; a class keeps its static
-// members in its member table.
+// members in its member table (a class symbol is its own class). References
+// to objects, in variables or static members, are dropped: the objects
+// themselves go with the run's other objects.
 void FreeGlobalValues()
 {
     YvSymbol *base = YvGetSymGloBase();
     int n = YvGetSymTabCount();
     for (int i = 0; base && i < n; ++i) {
         YvValue *v = &base[i].val;
-        if (YvValType(v) == YVT_CLASS) {
-            for (int m = 0; v->members && m < v->w1; ++m)
-                YvRunFreeByValue(&v->members[m].val);
-        } else {
+        if (YvValType(v) != YVT_CLASS) {
             YvRunFreeByValue(v);
+        } else if (v->w3 != i) {
+            DropObjectReference(v);
+        } else {
+            for (int m = 0; v->members && m < v->w1; ++m) {
+                YvValue *member = &v->members[m].val;
+                if (YvValType(member) == YVT_CLASS)
+                    DropObjectReference(member);
+                else
+                    YvRunFreeByValue(member);
+            }
         }
     }
 }
@@ -258,6 +274,7 @@ void YvRunExit(void)
     s_cMainExitCalls = 0;
     MatCacheExit();
     FreeGlobalValues();
+    YvRunFreeLiveObjects();
     YvFreeLiteralValues();
     FreeStack();
     ResetRegisters();

@@ -46,7 +46,9 @@ void YvRunValMatAlloc(YvValue *v, int rows, int cols)
     v->w1 = rows;
     v->w2 = cols;
     v->mat = nullptr;
-    if (rows >= 1) {
+    // An empty matrix has no block, not even row pointers: r x 0 costs no
+    // memory in proportion to r.
+    if (rows >= 1 && cols >= 1) {
         v->mat = CMatAlloc(rows, cols);
         if (!v->mat) {
             v->w1 = v->w2 = 0;
@@ -83,7 +85,7 @@ void matReassign(YvValue *v, double **block, int rows, int cols)
 
 double **NewBlock(int rows, int cols)
 {
-    if (rows < 1)
+    if (rows < 1 || cols < 1)
         return nullptr;
     double **m = CMatAlloc(rows, cols);
     if (!m)

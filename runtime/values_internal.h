@@ -13,10 +13,11 @@ void YvRunMakeByValue(YvValue *value);
 void YvRunArrayIndexMakeByValue(YvValue *value);
 
 // Matrix helpers of the operators, indexing and built-ins.
+// An owned rows x cols matrix; an empty one has no block (mat null).
 void YvRunValMatAlloc(YvValue *value, int rows, int cols);
 void valMatValloc(YvValue *value, int rows, int cols, double x);
 void matReassign(YvValue *value, double **block, int rows, int cols);
-// A new block for rows x cols (null for rows below 1); out of memory raises.
+// A new block for rows x cols (null for an empty shape); out of memory raises.
 double **NewBlock(int rows, int cols);
 double **matRealloc(YvValue *value, int rows, int cols);
 void valMatDup(YvValue *value);

@@ -34,6 +34,8 @@ struct Mat {
     double &operator()(int i, int j) { return v.mat[i][j]; }
     void Fill(double x)
     {
+        if (c < 1) // no elements, whatever the rows
+            return;
         for (int i = 0; i < r; ++i)
             for (int j = 0; j < c; ++j)
                 v.mat[i][j] = x;
@@ -96,11 +98,22 @@ void MakeFilled(YvValue *rtn, YvValue *args, int count, double x)
 }
 
 bool IsVector(const YvValue *m) { return m->w1 == 1 || m->w2 == 1; }
-int ElementCount(const YvValue *m) { return m->w1 * m->w2; }
+// Counted in 64 bits: a matrix of two int dimensions may hold more than
+// INT_MAX elements.
+int64_t ElementCount(const YvValue *m) { return static_cast<int64_t>(m->w1) * m->w2; }
 // Element k of a vector, counted along its one row or column.
 double VectorAt(const YvValue *m, int k) { return m->w1 == 1 ? m->mat[0][k] : m->mat[k][0]; }
 
 [[noreturn]] void TooLarge() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
+
+// A count that becomes one dimension of a result; beyond the int range no
+// matrix can have it.
+int Dimension(int64_t n)
+{
+    if (n > INT_MAX)
+        TooLarge();
+    return static_cast<int>(n);
+}
 
 // Sets the first min(r, c) diagonal places of m from args[i] (the rules of
 // "setdiagonal").
@@ -276,7 +289,7 @@ static void fnDiag(YvValue *rtn, YvValue *args, int)
         YvRunMessage("diag(): expected row or column vector");
         YvLibArgError(1);
     }
-    int n = ElementCount(x);
+    int n = Dimension(ElementCount(x));
     Mat m(n, n);
     m.Fill(0.0);
     for (int k = 0; k < n; ++k)
@@ -298,7 +311,7 @@ static void fnToeplitz(YvValue *rtn, YvValue *args, int count)
             YvRunMessage("toeplitz(): expected row or column vector");
             YvLibArgTypeError(1, -1, YVT_MATRIX);
         }
-        length = ElementCount(v);
+        length = Dimension(ElementCount(v));
     }
     int n = count >= 2 ? IntArg(args, 1) : length;
     Mat m(n, n);
@@ -477,7 +490,7 @@ static void fnVec(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     const YvValue *x = &args[0];
-    Mat m(ElementCount(x), 1);
+    Mat m(Dimension(ElementCount(x)), 1);
     int k = 0;
     for (int j = 0; j < x->w2; ++j)
         for (int i = 0; i < x->w1; ++i)
@@ -489,7 +502,7 @@ static void fnVecr(YvValue *rtn, YvValue *args, int)
 {
     Matrix(args, 0);
     const YvValue *x = &args[0];
-    Mat m(ElementCount(x), 1);
+    Mat m(Dimension(ElementCount(x)), 1);
     int k = 0;
     for (int i = 0; i < x->w1; ++i)
         for (int j = 0; j < x->w2; ++j)

@@ -2,6 +2,7 @@
 // formats, separators and the lower triangle; the text of single elements
 // (missing values, infinities, calendar dates); the text-matrix form.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -66,6 +67,8 @@ struct Column {
 // else the matrix format.
 Column elementColumn(const char *format)
 {
+    // Column labels are padded to the column width before any element shows.
+    YvPrintCheckFormat(format);
     int width = 0, given = 0;
     int cls = format ? iFmtPrint(format, &width, &given) : FMT_NONE;
     if (cls == FMT_DOUBLE)
@@ -85,6 +88,7 @@ std::vector<Column> columnFormats(const YvValue *formats, int maxCount)
     int n = iArrayStringCheck(formats, maxCount, nullptr);
     for (int j = 0; j < n; ++j) {
         const char *f = formats->arr[j].str;
+        YvPrintCheckFormat(f);
         int width = 0, given = 0;
         int cls = f ? iFmtPrint(f, &width, &given) : FMT_NONE;
         if (cls == FMT_DOUBLE)
@@ -189,18 +193,20 @@ void yvputMatrix(PrintSink *sink, double **m, int rows, int cols, const MatrixLa
 
     std::vector<Column> columns(static_cast<size_t>(cols), element);
     std::vector<Column> run = columnFormats(layout.colFormats, cols);
-    long totalWidth = 0;
+    long long totalWidth = 0;
     if (!run.empty())
         for (int j = 0; j < cols; ++j) {
             columns[static_cast<size_t>(j)] = run[std::min(static_cast<size_t>(j), run.size() - 1)];
             totalWidth += columns[static_cast<size_t>(j)].width;
         }
 
-    int room = YvPrintLineLength() - labelWidth;
-    int perBlock = element.width > 0 ? room / element.width : cols;
+    // Wide: labels as long as a string may be leave a room far below INT_MIN.
+    long long room = static_cast<long long>(YvPrintLineLength()) - labelWidth;
+    long long fitting = element.width > 0 ? room / element.width : cols;
     if (layout.rowSeparator || (!run.empty() && totalWidth <= room))
-        perBlock = cols;
-    perBlock = std::clamp(perBlock, 1, cols); // a block holds at least one column
+        fitting = cols;
+    // A block holds at least one column.
+    int perBlock = static_cast<int>(std::clamp<long long>(fitting, 1, cols));
     bool manyBlocks = perBlock < cols;
 
     putText(sink, layout.prefix);
@@ -245,11 +251,12 @@ int fPrintMat(PrintSink *sink, double **m, int rows, int cols, int noHeader, con
         format = YvPrintMatrixFormat();
         iFmtPrint(format, &width, &given);
     }
-    int columnWidth = width + 1;
+    int columnWidth = width < INT_MAX ? width + 1 : INT_MAX;
     int perLine = std::max(1, YvPrintLineLength() / std::max(1, columnWidth));
     if (!noHeader)
         yvprintf(sink, "%d %d\n", rows, cols);
-    for (int i = 0; i < rows && m; ++i) {
+    // Rows without columns have no block; each prints as an empty line.
+    for (int i = 0; i < rows && (m || cols < 1); ++i) {
         for (int j = 0, count = 0; j < cols; ++j) {
             if (count == perLine) {
                 yvputc(sink, '\n');

@@ -1,9 +1,12 @@
 // Print settings, format classes and the safe use of program-supplied
 // formats.
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
 #include "stdlib/print_internal.h"
+#include "yvhost.h"
 
 namespace {
 
@@ -18,6 +21,9 @@ std::string s_intFormat = kDefaultIntFormat;
 std::string s_matrixFormat = kDefaultMatrixFormat;
 int s_matrixWidth = kDefaultMatrixWidth;
 int s_lineLength = kDefaultLineLength;
+
+constexpr const char *kFieldLengthMessage = "print format: field width or precision above 1000000";
+static_assert(kMaxFormatField == 1000000, "the message above names the limit");
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -108,11 +114,20 @@ bool splitFormat(const char *format, FormatParts &parts)
     return true;
 }
 
+// The C library builds a whole field in memory before it writes any of it,
+// so an oversized field is refused before it is formatted.
+void checkFieldLength(const FormatParts &parts)
+{
+    if (!YvPrintFieldLengthFits(parts.givenWidth, parts.precision))
+        YvRunErrorMessage(kFieldLengthMessage);
+}
+
 // The C library form of a format: its one conversion as written, every other
 // percent sign doubled so that it prints as itself ("\%" prints as "%").
 // With a letter other than NUL, that letter replaces the conversion letter.
 std::string safeFormat(const char *format, const FormatParts &parts, char letter = '\0')
 {
+    checkFieldLength(parts);
     std::string out;
     for (const char *p = format; p < parts.conversion;) {
         if ((p[0] == '\\' && p[1] == '%') || (p[0] == '%' && p[1] == '%')) {
@@ -166,7 +181,8 @@ void YvPrintSetDoubleFormat(const char *format)
 }
 
 void YvPrintSetIntFormat(const char *format) { s_intFormat = format; }
-void YvPrintSetLineLength(int length) { s_lineLength = length; }
+// A line shorter than nothing lays out as an empty one: one column per block.
+void YvPrintSetLineLength(int length) { s_lineLength = std::max(length, 0); }
 
 void YvPrintResetSettings(void)
 {
@@ -181,25 +197,38 @@ int iFmtPrint(const char *format, int *width, int *givenWidth)
 {
     FormatParts parts;
     int cls = FMT_NONE;
-    int w = 0;
+    // Counted wide: a long prefix or suffix with a large field passes INT_MAX.
+    long long w = 0;
     if (format && splitFormat(format, parts)) {
         cls = classOfLetter(*parts.letter);
-        int given = parts.givenWidth;
+        long long given = parts.givenWidth;
+        long long prefix = parts.prefixLength;
         if (cls == FMT_DOUBLE)
-            w = given > 0 ? given + parts.prefixLength
-                          : (parts.precision ? parts.precision : 6) + parts.prefixLength + 7;
+            w = given > 0 ? given + prefix : (parts.precision ? parts.precision : 6) + prefix + 7;
         else if (cls == FMT_INT)
-            w = given > 0 ? given + parts.prefixLength : (parts.precision ? parts.precision : 1) + parts.prefixLength;
+            w = given > 0 ? given + prefix : (parts.precision ? parts.precision : 1) + prefix;
         else
             w = given;
         if (*parts.letter)
-            w += static_cast<int>(std::strlen(parts.letter + 1));
+            w += static_cast<long long>(std::strlen(parts.letter + 1));
     }
     if (width)
-        *width = w;
+        *width = static_cast<int>(std::min<long long>(w, INT_MAX));
     if (givenWidth)
         *givenWidth = parts.givenWidth;
     return cls;
+}
+
+int YvPrintFieldLengthFits(int width, int precision)
+{
+    return width >= 0 && width <= kMaxFormatField && precision >= 0 && precision <= kMaxFormatField;
+}
+
+void YvPrintCheckFormat(const char *format)
+{
+    FormatParts parts;
+    if (format && splitFormat(format, parts))
+        checkFieldLength(parts);
 }
 
 void yvprintFmtInt(PrintSink *sink, const char *format, int value)

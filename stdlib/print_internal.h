@@ -84,9 +84,18 @@ int YvPrintMatrixWidth(void);
 int YvPrintLineLength(void);
 void YvPrintSetDoubleFormat(const char *format); // also the matrix format and width
 void YvPrintSetIntFormat(const char *format);
-void YvPrintSetLineLength(int length);
+void YvPrintSetLineLength(int length); // negative lengths are taken as 0
 // Back to "%g", "%d", "%#13.5g", width 13, line length 80 (for tests).
 void YvPrintResetSettings(void);
+
+// Largest field width or precision a program format may ask for; a larger one
+// is a run-time error raised before anything is formatted.
+constexpr int kMaxFormatField = 1000000;
+// 1 when a field of this width and precision may be formatted.
+int YvPrintFieldLengthFits(int width, int precision);
+// Raises the run-time error of an oversized field for a format that asks for
+// one; other formats pass.
+void YvPrintCheckFormat(const char *format);
 
 // Class of a format string; *width gets the width it prints in (prefix and
 // suffix text included), *givenWidth the field width as written.
@@ -94,7 +103,8 @@ int iFmtPrint(const char *format, int *width, int *givenWidth);
 
 // Prints one value through a program-supplied format of one conversion.
 // Percent signs other than that conversion print as themselves, so a format
-// never makes the C library read arguments that were not passed.
+// never makes the C library read arguments that were not passed. An
+// oversized field is a run-time error.
 void yvprintFmtInt(PrintSink *sink, const char *format, int value);
 void yvprintFmtDouble(PrintSink *sink, const char *format, double value);
 void yvprintFmtString(PrintSink *sink, const char *format, const char *value);

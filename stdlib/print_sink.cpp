@@ -129,8 +129,18 @@ PrintSink *yvsetbuffer_stderr(PrintSink *sink) { return consoleSink(sink, stderr
 
 void yvwrite(PrintSink *sink, const char *text, size_t length) { sinkWrite(sink, text, length); }
 
+// A plain buffer that is full takes no more text: formatting for it is
+// wasted work (a matrix of wide fields would format every element).
+static bool takesNoText(const PrintSink *sink)
+{
+    return !sink->stream && !sink->log && !sink->flushToPipe &&
+        (!sink->start || sink->write - sink->start >= sink->capacity);
+}
+
 void yvprintf(PrintSink *sink, const char *format, ...)
 {
+    if (takesNoText(sink))
+        return;
     char local[512];
     va_list args;
     va_start(args, format);
@@ -140,7 +150,7 @@ void yvprintf(PrintSink *sink, const char *format, ...)
     va_end(args);
     if (n < 0) {
         va_end(again);
-        return;
+        YvRunErrorMessage("print: the text could not be formatted");
     }
     if (static_cast<size_t>(n) < sizeof local) {
         va_end(again);

@@ -2,7 +2,9 @@
 // missing elements, equality within the fuzziness; the two tolerance
 // settings and the case conversion of strings.
 #include <cctype>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "yvext.h"
@@ -159,7 +161,18 @@ static void fnRows(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValRow
 static void fnColumns(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValColumns(args)); }
 static void fnSizer(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValSizer(args)); }
 static void fnSizec(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValSizec(args)); }
-static void fnSizerc(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, YvValSizerc(args)); }
+// A matrix of more than INT_MAX elements gives its count as a double.
+static void fnSizerc(YvValue *rtn, YvValue *args, int)
+{
+    if (YvValType(args) == YVT_MATRIX && !(args->type & YVF_NULL)) {
+        int64_t n = static_cast<int64_t>(args->w1) * args->w2;
+        if (n > INT_MAX) {
+            YvValSetDouble(rtn, static_cast<double>(n));
+            return;
+        }
+    }
+    YvValSetInt(rtn, YvValSizerc(args));
+}
 
 static void fnIsint(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_INT); }
 static void fnIsdouble(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_DOUBLE); }

@@ -229,7 +229,9 @@ int printDouble(PrintSink *sink, double x, const PrintOptions &o)
 
 int printMatrix(PrintSink *sink, const YvValue *v, const PrintOptions &o)
 {
-    int rows = v->mat ? v->w1 : 0;
+    // An r x 0 matrix has no block but prints its r rows (as empty lines in
+    // the text-matrix form); 0 x c prints as 0 x 0.
+    int rows = v->mat || (v->w1 > 0 && v->w2 == 0) ? v->w1 : 0;
     int cols = v->mat ? v->w2 : 0;
     if (o.formatClass == FMT_MATRIX) {
         const char *f = o.format;
@@ -579,6 +581,8 @@ static void fnFormat(YvValue *result, YvValue *args, int count)
         const char *format = args[0].str;
         int width = 0, given = 0;
         int cls = format ? iFmtPrint(format, &width, &given) : FMT_NONE;
+        if (cls == FMT_DOUBLE || cls == FMT_INT)
+            YvPrintCheckFormat(format);
         if (cls == FMT_DOUBLE)
             YvPrintSetDoubleFormat(format);
         else if (cls == FMT_INT)

@@ -8,7 +8,8 @@
 # find the test libraries in @BINARY_DIR@/testlibs.
 # Standard output and standard error together must equal dir/prog.out byte
 # for byte, and the exit status must equal dir/prog.status (default 0).
-# On a mismatch it prints a unified diff and fails.
+# On a mismatch it prints a unified diff and fails. In a sanitizer build a
+# leak report is part of the output, so a leak fails the test.
 set -u
 yv=$1
 prog=$2
@@ -29,7 +30,10 @@ fi
 
 actual=$(mktemp)
 trap 'rm -f "$actual"' EXIT
-TZ=UTC "$yv" "${args[@]+"${args[@]}"}" > "$actual" 2>&1 < /dev/null
+# In a sanitizer build the leak checker always runs: its report lands in the
+# output and fails the test.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1" \
+    TZ=UTC "$yv" "${args[@]+"${args[@]}"}" > "$actual" 2>&1 < /dev/null
 status=$?
 
 failed=0

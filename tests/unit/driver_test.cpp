@@ -199,6 +199,22 @@ TEST_F(DriverTest, SwitchesActThroughTheirSetters)
     EXPECT_EQ(IYvVersion(), 410);
 }
 
+TEST_F(DriverTest, CacheSwitchBoundsTheNumberOfEntries)
+{
+    struct Case {
+        const char *arg;
+        int entries, limit;
+    } cases[] = {
+        {"-rc1024,1000", 1024, 1000},           {"-rc1025,1000", 1024, 1000}, {"-rc2147483647,1000", 1024, 1000},
+        {"-rc99999999999999999999,7", 1024, 7}, {"-rc-5,1000", -5, 1000},
+    };
+    for (const Case &c : cases) {
+        Run({"-b", c.arg, "-r-"});
+        EXPECT_EQ(MatCacheState().cCacheSize, c.entries) << c.arg;
+        EXPECT_EQ(MatCacheState().cCacheMatrixSize, c.limit) << c.arg;
+    }
+}
+
 // A program compiled with -r- stays for the host; arguments after the source
 // name are the program's own, switches among them included.
 TEST_F(DriverTest, ArgumentsAfterTheSourceBelongToTheProgram)

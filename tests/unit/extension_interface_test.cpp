@@ -3,6 +3,7 @@
 // an object and the run state.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -140,6 +141,25 @@ TEST(ValueConstructors, OwnedContent)
         EXPECT_EQ(YvValGetArrayVal(&r.v, i)->type, 0x10u);
     EXPECT_EQ(YvValGetArrayVal(&r.v, 3), nullptr);
     EXPECT_EQ(YvValGetArrayVal(&r.v, -1), nullptr);
+}
+
+TEST(ValueConstructors, EmptyMatricesHaveNoBlockWhateverTheirOtherDimension)
+{
+    // INT_MAX x 0 would take 16 GB of null row pointers: it takes nothing.
+    struct Shape {
+        int rows, columns;
+    } shapes[] = {{INT_MAX, 0}, {0, INT_MAX}, {3, 0}, {0, 0}};
+    Result r;
+    for (const Shape &s : shapes) {
+        YvLibValMatMalloc(&r, s.rows, s.columns);
+        EXPECT_EQ(r.v.type, YVT_MATRIX | YVF_OWNED);
+        EXPECT_EQ(r.v.w1, s.rows);
+        EXPECT_EQ(r.v.w2, s.columns);
+        EXPECT_EQ(r.v.mat, nullptr) << s.rows << " x " << s.columns;
+        YvLibValMatDup(&r, nullptr, s.rows, s.columns);
+        EXPECT_EQ(r.v.w1, s.rows);
+        EXPECT_EQ(r.v.mat, nullptr);
+    }
 }
 
 TEST(ValueConstructors, MatDupMayCopyTheRecordsOwnMatrix)

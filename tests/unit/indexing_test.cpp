@@ -1,6 +1,7 @@
 // Indexed loads and stores of matrices, strings and arrays on a small stack.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "operand_values.h"
@@ -108,6 +109,18 @@ TEST(Indexing, MatrixLoads)
          M33(),
          {Int(0), Range(1, 5)},
          "error: Runtime error: '[][1 : 5] in matrix[3][3]' invalid index range"},
+        {"open range beyond the end shows the last index",
+         Mat("1,2,3,4"),
+         {Range(5, -256)},
+         "error: Runtime error: '[5 : 3] in matrix[1][4]' invalid index range"},
+        {"open column range beyond the end",
+         M33(),
+         {Int(0), Range(4, -256)},
+         "error: Runtime error: '[][4 : 2] in matrix[3][3]' invalid index range"},
+        {"range from INT_MAX",
+         Mat("1,2,3"),
+         {Range(INT_MAX, INT_MAX)},
+         "error: Runtime error: '[2147483647 : 2147483647] in matrix[1][3]' invalid index range"},
         {"string index", M33(), {Str("a")}, "error: Runtime error: scalar or matrix expected"},
         {"function value",
          YvValue{YVT_FUNCTION, 0, 0, 0, {}, {}},
@@ -355,6 +368,29 @@ TEST(Indexing, GaussIndices)
                        })
                   .result,
               "[12,11,10]");
+}
+
+TEST(Indexing, FlatIndexIntoMoreElementsThanIntMax)
+{
+    // A view of a 65536 x 65536 matrix over a few real elements: the flat
+    // size is taken in 64 bits, so small indices reach their element and a
+    // range to the end (more elements than a result can have) is refused.
+    double data[4] = {10, 11, 12, 13};
+    double *rows[1] = {data};
+    YvValue view{};
+    view.type = YVT_VECTOR;
+    view.w1 = view.w2 = 65536;
+    view.mat = rows;
+    view.w3 = 3;
+    std::vector<YvValue> slots{view};
+    Evaluation one = Evaluate(slots, [&]() { YvRunDoIndexVector(&slots[0], nullptr); });
+    EXPECT_EQ(one.result, "d:13");
+    view.type = YVT_VECTOR | YVF_VEC_RANGE;
+    view.w3 = 0;
+    view.last = YV_RANGE_TO_END;
+    slots = {view};
+    EXPECT_EQ(Evaluate(slots, [&]() { YvRunDoIndexVector(&slots[0], nullptr); }).result,
+              "error: Runtime error: out of memory");
 }
 
 TEST(Indexing, GaussTargets)

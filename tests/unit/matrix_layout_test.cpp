@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "yvnan.h"
 #include "yvtime.h"
 
+using printtest::ArrView;
 using printtest::SharedStr;
 using printtest::TestMatrix;
 using printtest::TextSink;
@@ -224,6 +226,29 @@ TEST_F(MatrixLayoutTest, NarrowLineLengthStillPrintsOneColumnPerBlock)
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[1], "// [][0]...[][0]");
     EXPECT_EQ(lines[4], "// [][1]...[][1]");
+}
+
+TEST_F(MatrixLayoutTest, LineLengthsAtTheEndsOfTheIntRange)
+{
+    // Row labels as long as the block's room: the room is computed wide.
+    TestMatrix m(2, 3, {1, 2, 3, 4, 5, 6});
+    std::vector<YvValue> labels = {SharedStr("first"), SharedStr("second")};
+    YvValue rowLabels = ArrView(labels);
+    struct Case {
+        int set, taken;
+        size_t blocks;
+    } cases[] = {{INT_MIN, 0, 3}, {-1, 0, 3}, {0, 0, 3}, {40, 40, 2}, {INT_MAX, INT_MAX, 1}};
+    for (const Case &c : cases) {
+        YvPrintSetLineLength(c.set);
+        EXPECT_EQ(YvPrintLineLength(), c.taken) << c.set;
+        MatrixLayout l = Printer();
+        l.rowLabels = &rowLabels;
+        std::string text = Put(m, l);
+        size_t headers = 0;
+        for (size_t at = 0; (at = text.find("// [][", at)) != std::string::npos; ++at)
+            ++headers;
+        EXPECT_EQ(headers == 0 ? 1 : headers, c.blocks) << c.set;
+    }
 }
 
 TEST_F(MatrixLayoutTest, TextMatrixForm)

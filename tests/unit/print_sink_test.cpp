@@ -78,6 +78,26 @@ TEST(PrintSinkTest, PlainBuffersKeepWhatFitsAndNeverOverrun)
     EXPECT_EQ(sink.write - sink.start, 23);
 }
 
+TEST(PrintSinkTest, TextTheLibraryCannotFormatEndsTheRun)
+{
+    // A wide character with no byte form in the "C" locale fails to format.
+    yvtest::HostCapture host;
+    std::vector<char> buffer(64, '\0');
+    PrintSink sink;
+    yvsetbuffer(&sink, nullptr, buffer.data(), 32, 0, nullptr);
+    bool raised = false;
+    try {
+        yvprintf(&sink, "%ls", L"\u00e9");
+    } catch (const yvtest::FatalExit &) {
+        raised = true;
+    } catch (const YvRunUnwind &) {
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    ASSERT_FALSE(host.runMessages.empty());
+    EXPECT_EQ(host.runMessages.front(), "print: the text could not be formatted");
+}
+
 TEST(PrintSinkTest, StreamSinkCopiesToTheLog)
 {
     FILE *out = std::tmpfile();

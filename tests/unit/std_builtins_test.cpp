@@ -3,6 +3,7 @@
 // reshaping, control.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -64,6 +65,37 @@ TEST_F(StdBuiltins, SizeQueries)
         EXPECT_EQ(IntOf(Builtin("sizec"), one), c.sizec);
         EXPECT_EQ(IntOf(Builtin("sizerc"), one), c.sizerc);
     }
+}
+
+TEST_F(StdBuiltins, CountsBeyondTheIntRange)
+{
+    // A record of 2^32 elements with no block behind it: every count is
+    // taken in 64 bits before anything would be read or allocated.
+    YvValue huge{};
+    huge.type = YVT_MATRIX;
+    huge.w1 = 65536;
+    huge.w2 = 65536;
+    Result r;
+    Builtin("sizerc")(&r.v, &huge, 1);
+    ASSERT_EQ(YvValType(&r.v), YVT_DOUBLE);
+    EXPECT_EQ(r.v.d, 4294967296.0);
+    huge.w2 = 32768; // 2^31, one more than INT_MAX
+    Builtin("sizerc")(&r.v, &huge, 1);
+    ASSERT_EQ(YvValType(&r.v), YVT_DOUBLE);
+    EXPECT_EQ(r.v.d, 2147483648.0);
+    YvValue largest = huge;
+    largest.w1 = 1;
+    largest.w2 = INT_MAX;
+    Builtin("sizerc")(&r.v, &largest, 1);
+    ASSERT_EQ(YvValType(&r.v), YVT_INT);
+    EXPECT_EQ(r.v.w1, INT_MAX);
+
+    // Int counts of the extension interface are refused, not wrapped.
+    EXPECT_EQ(ExpectRunError("sizerc", [&] { YvValSizerc(&huge); }).code, YVERR_OVERFLOW);
+    EXPECT_EQ(ExpectRunError("sizerc", [&] { YvValGetMatrc(&huge); }).code, YVERR_OVERFLOW);
+    // A column of every element cannot have that many rows.
+    for (const char *name : {"vec", "vecr"})
+        EXPECT_EQ(ExpectRunError(name, [&] { Builtin(name)(&r.v, &huge, 1); }).code, YVERR_OUT_OF_MEMORY) << name;
 }
 
 TEST_F(StdBuiltins, TypeAndFlagTests)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -348,6 +349,52 @@ TEST_F(PrintBuiltinTest, SprintReturnsTheTextAndFailsAtTheCapacity)
     // A piece far beyond the buffer's slack stops at its end.
     std::string big(1000, 'z');
     EXPECT_EQ(RunError([&] { Sprint({SharedStr(big.c_str())}); }), "sprint(): string buffer length exceeded");
+}
+
+TEST_F(PrintBuiltinTest, OversizedFieldsAreRefusedBeforeAnythingIsFormatted)
+{
+    // The check itself, up to the sizes that would cost gigabytes to format.
+    struct Limit {
+        int width, precision, fits;
+    } limits[] = {
+        {0, 0, 1},
+        {kMaxFormatField, kMaxFormatField, 1},
+        {kMaxFormatField + 1, 0, 0},
+        {0, kMaxFormatField + 1, 0},
+        {0, 1000000000, 0},
+        {INT_MAX, 0, 0},
+        {0, INT_MAX, 0},
+        {-1, 0, 0},
+    };
+    for (const Limit &l : limits)
+        EXPECT_EQ(YvPrintFieldLengthFits(l.width, l.precision), l.fits) << l.width << " " << l.precision;
+
+    // Every way a program format reaches the C library ends the run first.
+    const std::string message = "print format: field width or precision above 1000000";
+    TestMatrix m(1, 2, {1, 2});
+    std::vector<YvValue> formats = {SharedStr("%1000001.1f")};
+    std::vector<YvValue> labels = {SharedStr("a"), SharedStr("b")};
+    std::vector<std::vector<YvValue>> calls = {
+        {SharedStr("%.2147483647f"), Dbl(1)},
+        {SharedStr("%.1000000000f"), Int(1)},
+        {SharedStr("%2147483647d"), Int(1)},
+        {SharedStr("%99999999999999999999d"), Int(1)},
+        {SharedStr("%1000001s"), SharedStr("x")},
+        {SharedStr("%.1000001f"), m.Value()},
+        {SharedStr("%c"), ArrView(labels), SharedStr("%cf"), ArrView(formats), m.Value()},
+    };
+    for (auto &args : calls)
+        EXPECT_EQ(RunError([&] { Sprint(args); }), message) << args[0].str;
+    YvValue oversized = SharedStr("%.1000001f");
+    YvValue result = Int(0);
+    EXPECT_EQ(RunError([&] { Builtin("format")(&result, &oversized, 1); }), message);
+    EXPECT_STREQ(YvPrintDoubleFormat(), "%g");
+
+    // The largest field allowed still formats.
+    std::vector<YvValue> widest = {SharedStr("%1000000d"), Int(7)};
+    std::vector<YvValue> size = {Int(kMaxFormatField + 1)};
+    Builtin("sprintbuffer")(&result, size.data(), 1);
+    EXPECT_EQ(Sprint(widest), std::string(kMaxFormatField - 1, ' ') + "7");
 }
 
 TEST_F(PrintBuiltinTest, FormatChangesTheDefaults)
