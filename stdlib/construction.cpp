@@ -13,6 +13,7 @@
 #include "yvhost.h"
 #include "yvnan.h"
 
+#include "image/scalar_kernels.h"
 #include "stdlib/builtin_table.h"
 #include "yvrunerrors.h"
 
@@ -231,16 +232,10 @@ static void fnRange(YvValue *rtn, YvValue *args, int count)
     YvLibCheckType(YVT_DOUBLE, args, 0, n - 1);
     double a = args[0].d, b = args[1].d;
     double step = n == 3 ? args[2].d : (b > a ? 1.0 : -1.0);
-    double cnt = 0;
-    if (step != 0 && !(a > b && step > 0) && !(a < b && step < 0)) {
-        double q = (b - a) / step;
-        cnt = q < 0 ? std::ceil(q * 0.999999999999) : 1 + std::floor(q * 1.000000000001);
-        // A NaN bound or step makes no elements; an endless range cannot be.
-        if (std::isnan(cnt) || cnt < 0)
-            cnt = 0;
-        if (cnt > INT_MAX)
-            TooLarge();
-    }
+    // A NaN bound or step makes no elements; an endless range cannot be.
+    double cnt = DRangeElementCount(a, b, step);
+    if (cnt > INT_MAX)
+        TooLarge();
     int elements = static_cast<int>(cnt);
     Mat m(elements > 0 ? 1 : 0, elements);
     double x = a;
