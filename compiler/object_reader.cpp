@@ -631,6 +631,10 @@ int IYvLoadObjectFile(FILE *stream, const char *fileName)
         IYvGetPcodeStack(stream, p, PYvGetPcode(nullptr), &codeCount, literalBase, map);
         if (codeCount != codeBase + p)
             break;
+        if (IObjVerifyPcode(codeBase, codeCount) >= 0) {
+            YvLinkError(kLinkInvalidCode, fileName);
+            break;
+        }
         // The instructions already stand in the buffer; emitting each in
         // its own place makes them part of the unit.  Every one is marked a
         // jump target and the optimiser is off, so nothing is rewritten.
