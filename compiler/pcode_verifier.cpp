@@ -31,12 +31,21 @@ struct Tag {
     bool operator==(const Tag &o) const { return kind == o.kind && value == o.value; }
 };
 
+// One temporary slot in a list from the top down. The states of many
+// instructions share the slots below their tops, so that a deep stack costs
+// a node per instruction rather than a copy at each.
+struct Node {
+    Tag tag;
+    int32_t below; // -1: the bottom
+};
+
 // The stack at one instruction: locals pushed by the function's INT, then
 // the temporaries.
 struct State {
     bool seen = false;
     int locals = 0;
-    std::vector<Tag> temps;
+    int32_t top = -1; // node of the top temporary, -1 for none
+    int32_t size = 0; // temporaries
 };
 
 // The operators the run time knows, by how many slots they take.
@@ -155,8 +164,33 @@ private:
     void AddEntry(const YvValue &f);
     bool Step(int pc, State s, int region);
     bool Variable(const PcodeInstr &ins, int region, int locals) const;
-    bool MemberCallShape(const std::vector<Tag> &temps, int n) const;
+    bool MemberCallShape(const State &s, int n) const;
     bool Flow(int to, const State &s, int region);
+
+    void Push(State *s, Tag tag)
+    {
+        nodes_.push_back(Node{tag, s->top});
+        s->top = static_cast<int32_t>(nodes_.size() - 1);
+        ++s->size;
+    }
+    void Pop(State *s, long k)
+    {
+        for (; k > 0; --k, --s->size)
+            s->top = nodes_[static_cast<size_t>(s->top)].below;
+    }
+    void SetTop(State *s, Tag tag)
+    {
+        Pop(s, 1);
+        Push(s, tag);
+    }
+    // The temporary k below the top.
+    Tag At(const State &s, long k) const
+    {
+        int32_t node = s.top;
+        for (; k > 0; --k)
+            node = nodes_[static_cast<size_t>(node)].below;
+        return nodes_[static_cast<size_t>(node)].tag;
+    }
 
     int from_, to_;
     const PcodeInstr *code_;
@@ -167,6 +201,7 @@ private:
     std::vector<int> entries_;   // sorted function entries in range
     std::vector<int> arguments_; // per entry: arguments every caller passes
     std::vector<State> states_;  // per instruction of the range
+    std::vector<Node> nodes_;
     std::deque<std::pair<int, int>> work_;
 };
 
@@ -202,11 +237,10 @@ bool Verifier::Variable(const PcodeInstr &ins, int region, int locals) const
 // Object, selector, class and n arguments on top: the selector names a
 // member function of the class loaded by name, or is a member name, or was
 // made with the class by the destructor look-up.
-bool Verifier::MemberCallShape(const std::vector<Tag> &temps, int n) const
+bool Verifier::MemberCallShape(const State &s, int n) const
 {
-    const size_t top = temps.size();
-    const Tag &selector = temps[top - static_cast<size_t>(n) - 2];
-    const Tag &cls = temps[top - static_cast<size_t>(n) - 1];
+    const Tag selector = At(s, static_cast<long>(n) + 1);
+    const Tag cls = At(s, n);
     switch (selector.kind) {
     case Tag::Name:
         return true;
@@ -234,17 +268,28 @@ bool Verifier::Flow(int to, const State &s, int region)
         work_.emplace_back(to, region);
         return true;
     }
-    if (at.locals != s.locals || at.temps.size() != s.temps.size())
+    if (at.locals != s.locals || at.size != s.size)
         return false;
+    // Down to the slots both share, a tag that differs becomes Any.
+    std::vector<Tag> merged;
     bool changed = false;
-    for (size_t i = 0; i < s.temps.size(); ++i) {
-        if (!(at.temps[i] == s.temps[i]) && at.temps[i].kind != Tag::Any) {
-            at.temps[i] = Tag{};
-            changed = true;
-        }
+    int32_t a = at.top, b = s.top;
+    while (a != b) {
+        const Tag ta = nodes_[static_cast<size_t>(a)].tag, tb = nodes_[static_cast<size_t>(b)].tag;
+        changed = changed || !(ta == tb || ta.kind == Tag::Any);
+        merged.push_back(ta == tb ? ta : Tag{});
+        a = nodes_[static_cast<size_t>(a)].below;
+        b = nodes_[static_cast<size_t>(b)].below;
     }
-    if (changed)
-        work_.emplace_back(to, region);
+    if (!changed)
+        return true;
+    State rebuilt = at;
+    rebuilt.top = a;
+    rebuilt.size -= static_cast<int32_t>(merged.size());
+    for (auto tag = merged.rbegin(); tag != merged.rend(); ++tag)
+        Push(&rebuilt, *tag);
+    states_[static_cast<size_t>(to - from_)] = rebuilt;
+    work_.emplace_back(to, region);
     return true;
 }
 
@@ -254,11 +299,11 @@ bool Verifier::Step(int pc, State s, int region)
 {
     const PcodeInstr ins = code_[pc];
     const int n = ins.arg;
-    std::vector<Tag> &t = s.temps;
-    const long depth = static_cast<long>(t.size());
+    const long depth = s.size;
     auto need = [&](long k) { return depth >= k; };
-    auto pop = [&](long k) { t.resize(t.size() - static_cast<size_t>(k)); };
-    auto setTop = [&](Tag tag) { t.back() = tag; };
+    auto pop = [&](long k) { Pop(&s, k); };
+    auto push = [&](Tag tag) { Push(&s, tag); };
+    auto setTop = [&](Tag tag) { SetTop(&s, tag); };
     int next = pc + 1;
     switch (ins.op) {
     case YVOP_EXT:
@@ -286,13 +331,13 @@ bool Verifier::Step(int pc, State s, int region)
         pop(1);
         break;
     case YVOP_PSH:
-        t.push_back(Tag{Tag::Selector, n});
+        push(Tag{Tag::Selector, n});
         break;
     case YVOP_PAP:
     case YVOP_PBP:
         if (!Variable(ins, region, s.locals))
             return false;
-        t.push_back(Tag{});
+        push(Tag{});
         break;
     case YVOP_LAP:
     case YVOP_LBP:
@@ -353,13 +398,24 @@ bool Verifier::Step(int pc, State s, int region)
     case YVOP_EXC:
         if (!need(2))
             return false;
-        std::swap(t[t.size() - 1], t[t.size() - 2]);
+        {
+            const Tag top = At(s, 0), under = At(s, 1);
+            pop(2);
+            push(top);
+            push(under);
+        }
         break;
     case YVOP_DUP:
         if (n < 0 || !need(n))
             return false;
-        for (long i = depth - n; i < depth; ++i)
-            t.push_back(t[static_cast<size_t>(i)]);
+        {
+            std::vector<Tag> copied;
+            for (int32_t node = s.top; static_cast<long>(copied.size()) < n;
+                 node = nodes_[static_cast<size_t>(node)].below)
+                copied.push_back(nodes_[static_cast<size_t>(node)].tag);
+            for (auto tag = copied.rbegin(); tag != copied.rend(); ++tag)
+                push(*tag);
+        }
         break;
     case YVOP_JMP:
         return Flow(n, s, region);
@@ -375,7 +431,7 @@ bool Verifier::Step(int pc, State s, int region)
         setTop(Tag{});
         break;
     case YVOP_CAM:
-        if (n < 0 || !need(static_cast<long>(n) + 3) || !MemberCallShape(t, n))
+        if (n < 0 || !need(static_cast<long>(n) + 3) || !MemberCallShape(s, n))
             return false;
         pop(static_cast<long>(n) + 2);
         setTop(Tag{});
@@ -383,13 +439,14 @@ bool Verifier::Step(int pc, State s, int region)
     case YVOP_LMR:
         if (n == -1)
             break;
-        if (!need(3) || !MemberCallShape(t, 0))
+        if (!need(3) || !MemberCallShape(s, 0))
             return false;
         pop(2);
         setTop(Tag{});
         break;
     case YVOP_RET:
-        return n != 1 || need(1);
+        // The result on top, an int 0 or a null int.
+        return n == 0 || n == -1 || (n == 1 && need(1));
     case YVOP_SMP:
     case YVOP_XLD:
     case YVOP_XGL:
@@ -434,7 +491,7 @@ bool Verifier::Step(int pc, State s, int region)
             switch (load.op) {
             case YVOP_PAP:
             case YVOP_PBP:
-                t.push_back(Tag{});
+                push(Tag{});
                 break;
             case YVOP_XLD:
             case YVOP_XGL:
@@ -453,7 +510,7 @@ bool Verifier::Step(int pc, State s, int region)
             setTop(Tag{});
             next = pc + 2;
         } else if (n == YVTK_BRACKETS) {
-            t.push_back(Tag{});
+            push(Tag{});
         } else if (n == YVTK_DELETE || n == YVTK_DOTQUEST) {
             if (!need(3))
                 return false;
@@ -463,9 +520,11 @@ bool Verifier::Step(int pc, State s, int region)
             // Leaves the object twice, a selector and the object's class.
             if (!need(5))
                 return false;
-            t[t.size() - 2] = Tag{Tag::Destructor, 0};
-            for (size_t i : {t.size() - 1, t.size() - 3, t.size() - 4})
-                t[i] = Tag{};
+            pop(4);
+            push(Tag{});
+            push(Tag{});
+            push(Tag{Tag::Destructor, 0});
+            push(Tag{});
         } else if (IsBinaryOperator(n)) {
             if (!need(2))
                 return false;
@@ -511,6 +570,7 @@ int Verifier::Run()
         arguments_.push_back(e.second);
     }
     states_.assign(static_cast<size_t>(to_ - from_), State{});
+    const size_t nodeLimit = 16 * static_cast<size_t>(to_ - from_) + (size_t{1} << 20);
     for (size_t r = 0; r < entries_.size(); ++r) {
         State start;
         if (!Flow(entries_[r], start, static_cast<int>(r)))
@@ -518,7 +578,8 @@ int Verifier::Run()
         while (!work_.empty()) {
             auto [pc, region] = work_.front();
             work_.pop_front();
-            if (!Step(pc, states_[static_cast<size_t>(pc - from_)], region))
+            // A unit that needs more than this is not one the compiler made.
+            if (!Step(pc, states_[static_cast<size_t>(pc - from_)], region) || nodes_.size() > nodeLimit)
                 return pc;
         }
     }

@@ -308,6 +308,7 @@ TEST_F(DamagedObject, ChangedInstructionsAreRefused)
         {76, YVOP_OPR, YVTK_DESTRUCT, "destructor look-up on too few slots"},
         {63, YVOP_LIP, 0, "return address"},
         {84, YVOP_JST, 0, "jump through the stack"},
+        {84, -1, INT32_MIN, "return of neither a value, 0 nor null"},
         {38, YVOP_FNI, 999, "unknown inline function"},
         {12, YVOP_NTP, 9, "unknown kind of new value"},
     };
@@ -368,4 +369,32 @@ TEST_F(DamagedObject, OwnershipIsTheReaders)
     YvSymbol *m = YvSymFindGlobal("g_matrix", nullptr, 0);
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->val.type & YVF_OWNED);
+}
+
+// A deep stack reached at many points costs the verifier a slot per
+// instruction, not a copy of the stack at each; a join reached with two
+// depths is refused.
+TEST_F(Verifier, DeepStacksAtManyJoins)
+{
+    constexpr int kDepth = 100000;
+    for (bool mismatch : {false, true}) {
+        Reopen();
+        YvSymbol *f = symAdd(0, "f", YVT_FUNCTION | YVF_GLOBAL);
+        f->val.sig = strdup("$f");
+        const int from = iPcodeCount();
+        f->val.w2 = iEmitPcode(YVOP_INT, 0);
+        for (int i = 0; i < kDepth; ++i)
+            iEmitPcode(YVOP_PSH, i);
+        // Each jump lands on the next instruction: every one is a join.
+        for (int i = 0; i < kDepth; ++i)
+            iEmitPcode(YVOP_JMP, iPcodeCount() + 1);
+        const int join = iPcodeCount();
+        iEmitPcode(YVOP_JMT, join + 3);
+        iEmitPcode(mismatch ? YVOP_PSH : YVOP_NOP, 0);
+        iEmitPcode(YVOP_NOP, 0);
+        iEmitPcode(YVOP_RET, 0);
+        int count = 0;
+        PYvGetPcode(&count);
+        EXPECT_EQ(IObjVerifyPcode(from, count), mismatch ? join + 2 : -1);
+    }
 }
