@@ -182,6 +182,8 @@ constexpr unsigned TypeBit(int type) { return 1u << type; }
 // Type 0 is a declared variable that was never given a value.
 constexpr unsigned kValueTypes = TypeBit(0) | TypeBit(YVT_INT) | TypeBit(YVT_DOUBLE) | TypeBit(YVT_MATRIX) |
     TypeBit(YVT_STRING) | TypeBit(YVT_ARRAY) | TypeBit(YVT_IMPORT);
+// An import names a file for the compiler: only a literal is one.
+constexpr unsigned kDataTypes = kValueTypes & ~TypeBit(YVT_IMPORT);
 
 // A value owns exactly the storage the reader allocated for it, whatever
 // the file said.
@@ -212,7 +214,8 @@ Rd ReadValue(In &in, YvValue *v, int depth)
     TRY(in.Word(&word));
     // An array's reference flag is cleared below: its target was written
     // as its only element.
-    if (!FileTypeWord(word & ~YVF_ADDRESS, kValueTypes) || ((word & YVF_ADDRESS) && (word & YVT_MASK) != YVT_ARRAY))
+    const unsigned types = depth == 0 ? kValueTypes : kDataTypes;
+    if (!FileTypeWord(word & ~YVF_ADDRESS, types) || ((word & YVF_ADDRESS) && (word & YVT_MASK) != YVT_ARRAY))
         return Rd::Bad;
     v->type = word;
     Rd r = ReadValueBody(in, v, depth);
@@ -403,7 +406,7 @@ Rd ReadSymbol(In &in, FileSymbol *s, int codeBase)
     default:
         // Library functions are written as declared functions; a bound one,
         // a vector, a range or a stream cannot come from a file.
-        if (!FileTypeWord(word & ~YVF_ADDRESS, kValueTypes) || ((word & YVF_ADDRESS) && (word & YVT_MASK) != YVT_ARRAY))
+        if (!FileTypeWord(word & ~YVF_ADDRESS, kDataTypes) || ((word & YVF_ADDRESS) && (word & YVT_MASK) != YVT_ARRAY))
             return Rd::Bad;
         s->val.type = word;
         Rd r = ReadValueBody(in, &s->val, 0);

@@ -373,7 +373,9 @@ bool Verifier::Step(int pc, State s, int region)
         setTop(Tag{});
         break;
     case YVOP_LIT:
-        if (!need(1) || !IsLiteral(n))
+        // A literal import is the compiler's note of a file, not a value.
+        if (!need(1) || !IsLiteral(n) || (literals_[n].type & YVT_MASK) < YVT_INT ||
+            (literals_[n].type & YVT_MASK) > YVT_ARRAY)
             return false;
         setTop(IsStringLiteral(n) ? Tag{Tag::Name, 0} : Tag{});
         break;

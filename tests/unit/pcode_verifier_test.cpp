@@ -345,6 +345,7 @@ TEST_F(DamagedObject, ChangedSymbolRecordsAreRefused)
         {"twice", 0, [](int32_t w) { return w | static_cast<int32_t>(YVF_OWNED); }, "function that owns"},
         {"g_matrix", 0, [](int32_t w) { return w | static_cast<int32_t>(YVF_VEC_LIST); }, "index-list flag"},
         {"g_matrix", 0, [](int32_t w) { return (w & ~0xF) | YVT_VECTOR; }, "vector"},
+        {"g_matrix", 0, [](int32_t w) { return (w & ~0xF) | YVT_IMPORT; }, "import as a variable"},
         {"g_matrix", 0, [](int32_t w) { return w | static_cast<int32_t>(0x1000000u); }, "unknown flag"},
         {"Shape", 0, [](int32_t w) { return w | static_cast<int32_t>(YVF_OWNED); }, "class that owns"},
     };
