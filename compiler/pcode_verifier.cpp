@@ -24,9 +24,11 @@
 namespace {
 
 // What the verifier knows of one temporary stack slot: enough to check the
-// selector and class a member call takes from the stack.
+// selector and class a member call takes from the stack, and the slots
+// whose storage an instruction takes over (a new object, an element moved
+// out of a variable).
 struct Tag {
-    enum Kind : uint8_t { Any, Selector, Name, Class, Destructor } kind = Any;
+    enum Kind : uint8_t { Any, Selector, Name, Class, Destructor, Made, Variable } kind = Any;
     int32_t value = 0; // the int a Selector pushed, the symbol of a Class
     bool operator==(const Tag &o) const { return kind == o.kind && value == o.value; }
 };
@@ -337,15 +339,26 @@ bool Verifier::Step(int pc, State s, int region)
     case YVOP_PBP:
         if (!Variable(ins, region, s.locals))
             return false;
-        push(Tag{});
+        push(ins.op == YVOP_PBP ? Tag{Tag::Variable, 0} : Tag{});
+        break;
+    case YVOP_XMV:
+        // Moves an element out of the array a local or global variable
+        // owns; out of anything else (a literal, a constant argument) it
+        // would take storage that stays another's.
+        if (!need(1) || At(s, 0).kind != Tag::Variable)
+            return false;
+        setTop(Tag{});
+        break;
+    case YVOP_LBP:
+        if (!need(1) || !Variable(ins, region, s.locals))
+            return false;
+        setTop(Tag{Tag::Variable, 0});
         break;
     case YVOP_LAP:
-    case YVOP_LBP:
     case YVOP_SAP:
     case YVOP_SBP:
     case YVOP_LTD:
     case YVOP_LMP:
-    case YVOP_XMV:
         if (!need(1) || !Variable(ins, region, s.locals))
             return false;
         setTop(Tag{});
@@ -358,7 +371,7 @@ bool Verifier::Step(int pc, State s, int region)
     case YVOP_LOD:
         if (!need(1) || !IsSymbol(n))
             return false;
-        setTop(SymbolType(n) == YVT_CLASS ? Tag{Tag::Class, n} : Tag{});
+        setTop(SymbolType(n) == YVT_CLASS ? Tag{Tag::Class, n} : Tag{Tag::Variable, 0});
         break;
     case YVOP_STO:
         // Functions and classes are not variables.
@@ -370,12 +383,15 @@ bool Verifier::Step(int pc, State s, int region)
     case YVOP_NEW:
         if (!need(1) || !IsSymbol(n) || SymbolType(n) != YVT_CLASS)
             return false;
-        setTop(Tag{});
+        setTop(Tag{Tag::Made, 0});
         break;
     case YVOP_LIT:
-        // A literal import is the compiler's note of a file, not a value.
+        // A literal import is the compiler's note of a file, not a value;
+        // a literal with storage is constant, or a store into the slot
+        // would change or free what the literal table holds.
         if (!need(1) || !IsLiteral(n) || (literals_[n].type & YVT_MASK) < YVT_INT ||
-            (literals_[n].type & YVT_MASK) > YVT_ARRAY)
+            (literals_[n].type & YVT_MASK) > YVT_ARRAY ||
+            ((literals_[n].type & YVT_MASK) > YVT_DOUBLE && !(literals_[n].type & YVF_CONST)))
             return false;
         setTop(IsStringLiteral(n) ? Tag{Tag::Name, 0} : Tag{});
         break;
@@ -435,8 +451,13 @@ bool Verifier::Step(int pc, State s, int region)
     case YVOP_CAM:
         if (n < 0 || !need(static_cast<long>(n) + 3) || !MemberCallShape(s, n))
             return false;
-        pop(static_cast<long>(n) + 2);
-        setTop(Tag{});
+        {
+            // A call's result is its own; without a destructor nothing is
+            // called and the object slot stays as it was.
+            const bool called = At(s, static_cast<long>(n) + 1).kind != Tag::Destructor;
+            pop(static_cast<long>(n) + 2);
+            setTop(called ? Tag{Tag::Made, 0} : Tag{});
+        }
         break;
     case YVOP_LMR:
         if (n == -1)
@@ -511,6 +532,10 @@ bool Verifier::Step(int pc, State s, int region)
             }
             setTop(Tag{});
             next = pc + 2;
+        } else if (n == YVTK_NEW) {
+            // Makes the slot own what it holds: only a new object does.
+            if (At(s, 0).kind != Tag::Made)
+                return false;
         } else if (n == YVTK_BRACKETS) {
             push(Tag{});
         } else if (n == YVTK_DELETE || n == YVTK_DOTQUEST) {

@@ -309,6 +309,8 @@ TEST_F(DamagedObject, ChangedInstructionsAreRefused)
         {63, YVOP_LIP, 0, "return address"},
         {84, YVOP_JST, 0, "jump through the stack"},
         {84, -1, INT32_MIN, "return of neither a value, 0 nor null"},
+        {35, YVOP_LIT, 1, "a literal made to own its storage as a new object"},
+        {60, YVOP_XMV, 0, "element moved out of a literal"},
         {38, YVOP_FNI, 999, "unknown inline function"},
         {12, YVOP_NTP, 9, "unknown kind of new value"},
     };
