@@ -460,7 +460,8 @@ bool Relocate(PcodeInstr *ins, int count, int codeBase, int literalBase, const i
         if (!map || a < 0 || a >= s_load.symbolCount)
             return false;
         ins->arg = map[a];
-    } else if (IsLiteralOperand(ins->op) || (ins->op == YVOP_ELT && a != -1)) {
+    } else if (IsLiteralOperand(ins->op) || (ins->op == YVOP_ELT && a >= 0)) {
+        // A negative ELT forgets names and refers to no literal.
         if (a < 0 || a >= s_load.literalCount)
             return false;
         ins->arg = a + literalBase;

@@ -129,28 +129,31 @@ TEST_F(Verifier, EveryCompiledProgramPasses)
 
     const std::string yv = std::string(YV_TEST_BINARY_DIR) + "/bin/yv";
     int verified = 0;
-    for (const fs::path &program : programs) {
-        const std::string object = Path("unit.yvo");
-        fs::remove(object);
-        // The console program writes the object file into its folder.
-        std::string command = "cd '" + dir_ + "' && '" + yv + "' -b -cl '-i" + program.parent_path().string() + "'";
-        for (const std::string &w : LinkSwitches(program))
-            command += " '" + w + "'";
-        command += " '" + program.string() + "' >/dev/null 2>&1; mv -f '" + program.stem().string() + ".yvo' '" +
-            object + "' 2>/dev/null";
-        ASSERT_NE(std::system(command.c_str()), -1);
-        if (!fs::exists(object))
-            continue; // a program that stops at a compile error on purpose
-        Reopen();
-        capture_.messages.clear();
-        EXPECT_EQ(Load(object), 0) << program << ": " << LastMessage();
-        int count = 0;
-        PYvGetPcode(&count);
-        EXPECT_EQ(IObjVerifyPcode(0, count), -1) << program;
-        ++verified;
-    }
+    // Plain, and in debugging mode with the names of locals.
+    for (const char *mode : {"-b", "-d"})
+        for (const fs::path &program : programs) {
+            const std::string object = Path("unit.yvo");
+            fs::remove(object);
+            // The console program writes the object file into its folder.
+            std::string command =
+                "cd '" + dir_ + "' && '" + yv + "' -b " + mode + " -cl '-i" + program.parent_path().string() + "'";
+            for (const std::string &w : LinkSwitches(program))
+                command += " '" + w + "'";
+            command += " '" + program.string() + "' >/dev/null 2>&1; mv -f '" + program.stem().string() + ".yvo' '" +
+                object + "' 2>/dev/null";
+            ASSERT_NE(std::system(command.c_str()), -1);
+            if (!fs::exists(object))
+                continue; // a program that stops at a compile error on purpose
+            Reopen();
+            capture_.messages.clear();
+            EXPECT_EQ(Load(object), 0) << program << ": " << LastMessage();
+            int count = 0;
+            PYvGetPcode(&count);
+            EXPECT_EQ(IObjVerifyPcode(0, count), -1) << program;
+            ++verified;
+        }
     // All but the few that stop at a compile error or need a test library.
-    EXPECT_GE(verified, static_cast<int>(programs.size()) - 6);
+    EXPECT_GE(verified, 2 * (static_cast<int>(programs.size()) - 6));
 }
 
 namespace {
