@@ -304,10 +304,9 @@ Rd ReadValueBody(In &in, YvValue *v, int depth)
 }
 
 // Argument count, entry and signature of a function whose type word is
-// read; a defined function's entry moves by the code base.
-// The argument count is at least -INT_MAX, so that its size can be taken;
-// a signature has a character for each declared argument, which a call
-// reads.
+// read; a defined function's entry moves by the code base. The count is at
+// least -INT_MAX, so that its size can be taken, and the signature has at
+// least a character for each declared argument, which a call reads.
 Rd ReadFunctionBody(In &in, YvValue *v, int codeBase)
 {
     if (!FileTypeWord(v->type & ~YVF_OWNED, TypeBit(YVT_FUNCTION)) || (v->type & YVF_OWNED))
