@@ -24,4 +24,9 @@ bool FObjArgCountsAgree(int fileCount, int tableCount, bool strict);
 // the table or freed.  baseName is the base class name of a class symbol.
 int IObjMergeSymbol(char *name, YvValue *value, const char *baseName);
 
+// Verifies the functions whose entries lie in the instructions [from, to)
+// of the open unit (see pcode_verifier.cpp): -1 when they are safe to run,
+// else the first instruction found wrong.
+int IObjVerifyPcode(int from, int to);
+
 #endif

@@ -33,6 +33,12 @@ constexpr int64_t kMinInstructionBytes = 5; // opcode byte, operand
 constexpr int64_t kMinMemberBytes = 8;      // name length, type word
 constexpr int64_t kMinFunctionMemberBytes = 20;
 
+// Flags a record in a file may carry. The others describe states only a
+// running program makes (views, references, index lists, bound members);
+// YVF_OWNED is the reader's to set, by what it allocated.
+constexpr uint32_t kFileFlags = YVF_NULL | YVF_EXTERN | YVF_STATIC | YVF_CONST | YVF_GLOBAL | YVF_ARG | YVF_OWNED |
+    YVF_MEMBER | YVF_INLINE | YVF_VIRTUAL | YVF_GAUSS_KEYWORD | YVF_PUBLIC | YVF_UNIT_STATIC;
+
 // What the sections of the file being read have told so far, so that later
 // sections can check their operands against it.
 struct ObjectLoadState {
@@ -165,11 +171,56 @@ Rd ReadTag(In &in, const char *expected)
 
 Rd ReadValueBody(In &in, YvValue *v, int depth);
 
+// A type word a file may hold for a record of the given types (a bit per
+// type code).
+bool FileTypeWord(uint32_t word, unsigned types)
+{
+    return (word & ~(YVT_MASK | kFileFlags)) == 0 && (types >> (word & YVT_MASK) & 1u) != 0;
+}
+
+constexpr unsigned TypeBit(int type) { return 1u << type; }
+// Type 0 is a declared variable that was never given a value.
+constexpr unsigned kValueTypes = TypeBit(0) | TypeBit(YVT_INT) | TypeBit(YVT_DOUBLE) | TypeBit(YVT_MATRIX) |
+    TypeBit(YVT_STRING) | TypeBit(YVT_ARRAY) | TypeBit(YVT_IMPORT);
+// An import names a file for the compiler: only a literal is one.
+constexpr unsigned kDataTypes = kValueTypes & ~TypeBit(YVT_IMPORT);
+
+// A value owns exactly the storage the reader allocated for it, whatever
+// the file said.
+void SettleOwnership(YvValue *v)
+{
+    bool storage = false;
+    switch (v->type & YVT_MASK) {
+    case YVT_MATRIX:
+        storage = v->mat != nullptr;
+        break;
+    case YVT_STRING:
+    case YVT_IMPORT:
+        storage = v->str != nullptr;
+        break;
+    case YVT_ARRAY:
+        storage = v->arr != nullptr;
+        break;
+    default:
+        break;
+    }
+    v->type = storage ? v->type | YVF_OWNED : v->type & ~YVF_OWNED;
+}
+
 Rd ReadValue(In &in, YvValue *v, int depth)
 {
     std::memset(static_cast<void *>(v), 0, sizeof *v);
-    TRY(in.Word(&v->type));
-    return ReadValueBody(in, v, depth);
+    uint32_t word = 0;
+    TRY(in.Word(&word));
+    // An array's reference flag is cleared below: its target was written
+    // as its only element.
+    const unsigned types = depth == 0 ? kValueTypes : kDataTypes;
+    if (!FileTypeWord(word & ~YVF_ADDRESS, types) || ((word & YVF_ADDRESS) && (word & YVT_MASK) != YVT_ARRAY))
+        return Rd::Bad;
+    v->type = word;
+    Rd r = ReadValueBody(in, v, depth);
+    SettleOwnership(v);
+    return r;
 }
 
 Rd ReadMatrix(In &in, YvValue *v)
@@ -253,14 +304,20 @@ Rd ReadValueBody(In &in, YvValue *v, int depth)
 }
 
 // Argument count, entry and signature of a function whose type word is
-// read; a defined function's entry moves by the code base.
+// read; a defined function's entry moves by the code base. The count is at
+// least -INT_MAX, so that its size can be taken, and the signature has at
+// least a character for each declared argument, which a call reads.
 Rd ReadFunctionBody(In &in, YvValue *v, int codeBase)
 {
+    if (!FileTypeWord(v->type & ~YVF_OWNED, TypeBit(YVT_FUNCTION)) || (v->type & YVF_OWNED))
+        return Rd::Bad;
     TRY(in.Int(&v->w1));
     TRY(in.Int(&v->w2));
     TRY(ReadCString(in, &v->sig));
+    if (v->w1 == INT32_MIN || (v->sig && std::strlen(v->sig) < static_cast<size_t>(std::abs(v->w1))))
+        return Rd::Bad;
     if (!(v->type & YVF_EXTERN)) {
-        if (v->w2 < 0)
+        if (v->w2 < 0 || v->w2 > INT32_MAX - codeBase)
             return Rd::Bad;
         if (v->w2 > s_load.maxEntry)
             s_load.maxEntry = v->w2;
@@ -304,7 +361,14 @@ Rd ReadClassBody(In &in, YvValue *v, int codeBase, char **baseName)
         TRY(ReadCString(in, &f.name));
         if (!f.name) // a nameless member would end the table early
             f.name = static_cast<char *>(Allocate(1));
-        TRY(in.Word(&f.val.type));
+        // Until the word is known to be a function's, the record stays one
+        // that frees its signature.
+        f.val.type = YVT_FUNCTION;
+        uint32_t word = 0;
+        TRY(in.Word(&word));
+        if ((word & YVT_MASK) != YVT_FUNCTION)
+            return Rd::Bad;
+        f.val.type = word & ~YVF_NULL;
         TRY(ReadFunctionBody(in, &f.val, codeBase));
     }
     return Rd::Ok;
@@ -327,19 +391,26 @@ struct FileSymbol {
 Rd ReadSymbol(In &in, FileSymbol *s, int codeBase)
 {
     TRY(ReadCString(in, &s->name));
-    TRY(in.Word(&s->val.type));
-    switch (s->val.type & YVT_MASK) {
+    uint32_t word = 0;
+    TRY(in.Word(&word));
+    switch (word & YVT_MASK) {
     case YVT_FUNCTION:
-        s->val.type &= ~YVF_NULL;
+        s->val.type = word & ~YVF_NULL;
         return ReadFunctionBody(in, &s->val, codeBase);
     case YVT_CLASS:
-        s->val.type &= ~YVF_NULL;
+        if (!FileTypeWord(word, TypeBit(YVT_CLASS)) || (word & YVF_OWNED))
+            return Rd::Bad;
+        s->val.type = word & ~YVF_NULL;
         return ReadClassBody(in, &s->val, codeBase, &s->baseName);
-    case YVT_LIBFUNCTION:
-        // Written as declared functions; a bound one cannot come from a file.
-        return Rd::Bad;
     default:
-        return ReadValueBody(in, &s->val, 0);
+        // Library functions are written as declared functions; a bound one,
+        // a vector, a range or a stream cannot come from a file.
+        if (!FileTypeWord(word & ~YVF_ADDRESS, kDataTypes) || ((word & YVF_ADDRESS) && (word & YVT_MASK) != YVT_ARRAY))
+            return Rd::Bad;
+        s->val.type = word;
+        Rd r = ReadValueBody(in, &s->val, 0);
+        SettleOwnership(&s->val);
+        return r;
     }
 }
 
@@ -388,7 +459,8 @@ bool Relocate(PcodeInstr *ins, int count, int codeBase, int literalBase, const i
         if (!map || a < 0 || a >= s_load.symbolCount)
             return false;
         ins->arg = map[a];
-    } else if (IsLiteralOperand(ins->op) || (ins->op == YVOP_ELT && a != -1)) {
+    } else if (IsLiteralOperand(ins->op) || (ins->op == YVOP_ELT && a >= 0)) {
+        // A negative ELT forgets names and refers to no literal.
         if (a < 0 || a >= s_load.literalCount)
             return false;
         ins->arg = a + literalBase;
@@ -448,6 +520,7 @@ int IYvGetLiteralStack(FILE *stream, int count, YvValue *table, int *literalCoun
     YvValue *first = table + *literalCount;
     for (int i = 0; i < count; ++i) {
         Rd r = ReadValue(in, &first[i], 0);
+        first[i].type &= ~YVF_OWNED; // the literal table frees its values itself
         if (r != Rd::Ok) {
             for (int k = i; k >= 0; --k)
                 YvFreeValue(&first[k]);
@@ -561,6 +634,10 @@ int IYvLoadObjectFile(FILE *stream, const char *fileName)
         IYvGetPcodeStack(stream, p, PYvGetPcode(nullptr), &codeCount, literalBase, map);
         if (codeCount != codeBase + p)
             break;
+        if (IObjVerifyPcode(codeBase, codeCount) >= 0) {
+            YvLinkError(kLinkInvalidCode, fileName);
+            break;
+        }
         // The instructions already stand in the buffer; emitting each in
         // its own place makes them part of the unit.  Every one is marked a
         // jump target and the optimiser is off, so nothing is rewritten.

@@ -34,6 +34,7 @@ const char *const kLinkMessages[kLinkMessageCount] = {
     "this is not an Yv object file",
     "please recompile .yvo file to match this version of Yv",
     "not inititalized",
+    "invalid p-code",
 };
 
 YvFileNameQuery s_scanFile = nullptr;

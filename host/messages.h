@@ -32,6 +32,7 @@ enum YvLinkCode : int {
     kLinkNotObjectFile = 21,
     kLinkRecompile = 22,
     kLinkNotInitialized = 23,
+    kLinkInvalidCode = 24,
     kLinkMessageCount
 };
 

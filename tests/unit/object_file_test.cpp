@@ -345,18 +345,23 @@ TEST_F(ObjectFile, RoundTripRelocatesIntoAnOccupiedUnit)
     YvSymbol *decl = AddFunction("ext", kDeclared, 2, 0, "  $ext");
     YvSymbol *base = AddClass("Base", -1, {"a"}, {{"m", Func(0, 0, "$m")}});
     YvSymbol *derived = AddClass("Derived", iSymIndex(base), {"a", "b"}, {{"n", Func(1, 0, " $n")}});
+    // Code that the verifier accepts, with an operand of every kind that
+    // moves.
     f->val.w2 = iEmitPcode(YVOP_INT, 0);
-    base->val.functions[0].val.w2 = iEmitPcode(YVOP_NUM, 3);
-    derived->val.functions[0].val.w2 = iEmitPcode(YVOP_LIT, 3);
-    iEmitPcode(YVOP_JMP, 2);
+    iEmitPcode(YVOP_PSH, 0);
+    iEmitPcode(YVOP_LIT, 3);
+    iEmitPcode(YVOP_JMP, 6);
     iEmitPcode(YVOP_JMF, 7);
     iEmitPcode(YVOP_LOD, iSymIndex(decl));
     iEmitPcode(YVOP_STO, 0);
     iEmitPcode(YVOP_NEW, iSymIndex(derived));
     iEmitPcode(YVOP_ELT, -1);
-    iEmitPcode(YVOP_ELT, 1);
-    iEmitPcode(YVOP_ELF, 7);
+    iEmitPcode(YVOP_ELT, 2);
+    iEmitPcode(YVOP_ELF, 3);
     iEmitPcode(YVOP_RET, 0);
+    base->val.functions[0].val.w2 = iEmitPcode(YVOP_NUM, 3);
+    iEmitPcode(YVOP_RET, 0);
+    derived->val.functions[0].val.w2 = iEmitPcode(YVOP_RET, 0);
 
     int wroteCount = 0;
     PcodeInstr *wrote = PYvGetPcode(&wroteCount);
@@ -391,7 +396,7 @@ TEST_F(ObjectFile, RoundTripRelocatesIntoAnOccupiedUnit)
     const YvValue &b = sym[3].val, &d = sym[4].val;
     EXPECT_EQ(b.w2, -1);
     EXPECT_EQ(b.w3, symBase + 3);
-    EXPECT_EQ(b.functions[0].val.w2, codeBase + 3);
+    EXPECT_EQ(b.functions[0].val.w2, codeBase + 14);
     EXPECT_EQ(b.functions[1].name, nullptr);
     EXPECT_EQ(d.w1, 2);
     EXPECT_STREQ(d.members[1].name, "b");
@@ -408,15 +413,16 @@ TEST_F(ObjectFile, RoundTripRelocatesIntoAnOccupiedUnit)
         EXPECT_EQ(at(k).op, wroteCode[static_cast<size_t>(k)].op) << k;
     const int writtenSymbol[] = {0, 1, 2, 3, 4};      // every symbol was written, in order
     EXPECT_EQ(at(4).arg, litBase + 3);                // LIT
-    EXPECT_EQ(at(5).arg, codeBase + 2);               // JMP
+    EXPECT_EQ(at(5).arg, codeBase + 6);               // JMP
     EXPECT_EQ(at(6).arg, codeBase + 7);               // JMF
     EXPECT_EQ(at(7).arg, symBase + writtenSymbol[2]); // LOD ext
     EXPECT_EQ(at(8).arg, symBase + writtenSymbol[0]); // STO g
     EXPECT_EQ(at(9).arg, symBase + writtenSymbol[4]); // NEW Derived
     EXPECT_EQ(at(10).arg, -1);                        // ELT -1 stays
-    EXPECT_EQ(at(11).arg, litBase + 1);               // ELT
-    EXPECT_EQ(at(12).arg, litBase + 7);               // ELF
-    EXPECT_EQ(at(3).arg, 3);                          // NUM unchanged
+    EXPECT_EQ(at(11).arg, litBase + 2);               // ELT
+    EXPECT_EQ(at(12).arg, litBase + 3);               // ELF
+    EXPECT_EQ(at(14).arg, 3);                         // NUM unchanged
+    EXPECT_EQ(d.functions[0].val.w2, codeBase + 16);
     for (YvValue &v : keep)
         YvFreeValue(&v);
     EXPECT_TRUE(capture_.messages.empty()) << LastMessage();
@@ -556,6 +562,7 @@ TEST_F(ObjectFile, SymbolsOfTheSameNameMerge)
     YvSymbol *sum = AddFunction("sumc", kDeclared, 1, 0, " $sumc");
     YvSymbol *c = AddClass("C", -1, {"a", "b"}, {{"m", Func(1, 0, " $m")}});
     f->val.w2 = iEmitPcode(YVOP_INT, 0);
+    iEmitPcode(YVOP_RET, 0);
     c->val.functions[0].val.w2 = iEmitPcode(YVOP_RET, 0);
     iEmitPcode(YVOP_LOD, iSymIndex(sum));
     Write();
@@ -617,7 +624,7 @@ TEST_F(ObjectFile, SymbolsOfTheSameNameMerge)
         EXPECT_EQ(YvSymFindGlobal("sumc", nullptr, 0)->val.type & YVT_MASK,
                   std::string(k.what) == "a built-in's name" ? YVT_LIBFUNCTION : YVT_FUNCTION);
         YvSymbol *cls = YvSymFindClass("C");
-        EXPECT_EQ(cls->val.functions[0].val.w2, codeBase + 3) << k.what;
+        EXPECT_EQ(cls->val.functions[0].val.w2, codeBase + 4) << k.what;
         EXPECT_FALSE(cls->val.functions[0].val.type & YVF_EXTERN) << k.what;
         // Every name stands once in the table.
         for (const char *name : {"x", "f", "sumc", "C"}) {

@@ -1,0 +1,618 @@
+// The p-code verifier: proves that the functions of a range of the open code
+// unit can run without the interpreter or the scalar runs reading or writing
+// outside the stack, the tables or the code.
+//
+// The interpreter trusts its code: operands index the stack, the frame and
+// the tables unchecked, and member calls index the class named on the stack.
+// Code read from a file is therefore walked from every function entry, path
+// by path, following the stack as each opcode moves it: every operand is in
+// range for what its opcode uses it for, every jump stays in its function on
+// an instruction, no instruction takes more slots than its function holds
+// above its locals, every point is reached with one stack depth, and a
+// member call's selector and class come from the shapes the compiler makes.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "compiler/object_internal.h"
+#include "yvcode.h"
+#include "yvtokens.h"
+
+namespace {
+
+// What the verifier knows of one temporary stack slot: enough to check the
+// selector and class a member call takes from the stack, and the slots
+// whose storage an instruction takes over (a new object, an element moved
+// out of a variable).
+struct Tag {
+    enum Kind : uint8_t { Any, Selector, Name, Class, Destructor, Made, Variable } kind = Any;
+    int32_t value = 0; // the int a Selector pushed, the symbol of a Class
+    bool operator==(const Tag &o) const { return kind == o.kind && value == o.value; }
+};
+
+// One temporary slot in a list from the top down. The states of many
+// instructions share the slots below their tops, so that a deep stack costs
+// a node per instruction rather than a copy at each.
+struct Node {
+    Tag tag;
+    int32_t below; // -1: the bottom
+};
+
+// The stack at one instruction: locals pushed by the function's INT, then
+// the temporaries.
+struct State {
+    bool seen = false;
+    int locals = 0;
+    int32_t top = -1; // node of the top temporary, -1 for none
+    int32_t size = 0; // temporaries
+};
+
+// The operators the run time knows, by how many slots they take.
+bool IsBinaryOperator(int op)
+{
+    switch (op) {
+    case YVTK_PLUS:
+    case YVTK_MINUS:
+    case YVTK_DOTMUL:
+    case YVTK_DOTDIV:
+    case YVTK_MUL:
+    case YVTK_DIV:
+    case YVTK_POW:
+    case YVTK_DOTPOW:
+    case YVTK_PERCENT:
+    case YVTK_KRON:
+    case YVTK_G_HDIRPROD:
+    case YVTK_XYT:
+    case YVTK_DOTEQ:
+    case YVTK_DOTNE:
+    case YVTK_DOTLT:
+    case YVTK_DOTLE:
+    case YVTK_DOTGT:
+    case YVTK_DOTGE:
+    case YVTK_EQ:
+    case YVTK_NE:
+    case YVTK_LT:
+    case YVTK_LE:
+    case YVTK_GT:
+    case YVTK_GE:
+    case YVTK_DOTANDAND:
+    case YVTK_DOTOROR:
+    case YVTK_TILDE:
+    case YVTK_BAR:
+    case YVTK_COLON:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsInlineCode(int code)
+{
+    switch (code) {
+    case YVFN_CEIL:
+    case YVFN_COLUMNS:
+    case YVFN_COS:
+    case YVFN_DENSN:
+    case YVFN_EXP:
+    case YVFN_FABS:
+    case YVFN_FLOOR:
+    case YVFN_LOG:
+    case YVFN_PROBN:
+    case YVFN_QUANN:
+    case YVFN_ROUND:
+    case YVFN_ROWS:
+    case YVFN_SIN:
+    case YVFN_SIZEOF:
+    case YVFN_SQR:
+    case YVFN_SQRT:
+    case YVFN_TAILN:
+    case YVFN_TAN:
+    case YVFN_TRUNC:
+    case YVFN_GAMMA:
+    case YVFN_SIZEC:
+    case YVFN_SIZER:
+    case YVFN_LOG10:
+    case YVFN_GAUSS_PRINT:
+    case YVFN_GAUSS_PRINT_LINE:
+    case YVFN_SCALAR_CHECK:
+    case YVFN_STRING_TO_DOUBLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CountFunctionMembers(const YvSymbol *table)
+{
+    int n = 0;
+    while (table && table[n].name)
+        ++n;
+    return n;
+}
+
+int Abs(int32_t k) { return k < 0 ? -k : k; } // k > INT_MIN: the reader refuses it
+
+class Verifier {
+public:
+    Verifier(int from, int to) : from_(from), to_(to)
+    {
+        code_ = PYvGetPcode(nullptr);
+        symbols_ = YvGetSymGloBase();
+        symbolCount_ = YvGetSymTabCount();
+        literals_ = YvGetLitStack();
+        literalCount_ = YvGetLitStackCount();
+    }
+
+    // -1 when all is well, else the first instruction found wrong.
+    int Run();
+
+private:
+    // The function that instruction pc belongs to: the last entry at or
+    // before it (-1 before the first).
+    int RegionOf(int pc) const
+    {
+        auto it = std::upper_bound(entries_.begin(), entries_.end(), pc);
+        return it == entries_.begin() ? -1 : static_cast<int>(it - entries_.begin()) - 1;
+    }
+    bool SameRegion(int pc, int region) const { return pc >= from_ && pc < to_ && RegionOf(pc) == region; }
+    bool IsSymbol(int n) const { return n >= 0 && n < symbolCount_; }
+    bool IsLiteral(int n) const { return n >= 0 && n < literalCount_; }
+    bool IsStringLiteral(int n) const { return IsLiteral(n) && (literals_[n].type & YVT_MASK) == YVT_STRING; }
+    int SymbolType(int n) const { return static_cast<int>(symbols_[n].val.type & YVT_MASK); }
+
+    void AddEntry(const YvValue &f);
+    bool Step(int pc, State s, int region);
+    bool Variable(const PcodeInstr &ins, int region, int locals) const;
+    bool MemberCallShape(const State &s, int n) const;
+    bool Flow(int to, const State &s, int region);
+
+    void Push(State *s, Tag tag)
+    {
+        nodes_.push_back(Node{tag, s->top});
+        s->top = static_cast<int32_t>(nodes_.size() - 1);
+        ++s->size;
+    }
+    void Pop(State *s, long k)
+    {
+        for (; k > 0; --k, --s->size)
+            s->top = nodes_[static_cast<size_t>(s->top)].below;
+    }
+    void SetTop(State *s, Tag tag)
+    {
+        Pop(s, 1);
+        Push(s, tag);
+    }
+    // The temporary k below the top.
+    Tag At(const State &s, long k) const
+    {
+        int32_t node = s.top;
+        for (; k > 0; --k)
+            node = nodes_[static_cast<size_t>(node)].below;
+        return nodes_[static_cast<size_t>(node)].tag;
+    }
+
+    int from_, to_;
+    const PcodeInstr *code_;
+    const YvSymbol *symbols_;
+    int symbolCount_;
+    const YvValue *literals_;
+    int literalCount_;
+    std::vector<int> entries_;   // sorted function entries in range
+    std::vector<int> arguments_; // per entry: arguments every caller passes
+    std::vector<State> states_;  // per instruction of the range
+    std::vector<Node> nodes_;
+    std::deque<std::pair<int, int>> work_;
+};
+
+void Verifier::AddEntry(const YvValue &f)
+{
+    if ((f.type & YVT_MASK) != YVT_FUNCTION || (f.type & YVF_EXTERN) || f.w2 < from_ || f.w2 >= to_)
+        return;
+    entries_.push_back(f.w2);
+    arguments_.push_back(Abs(f.w1));
+}
+
+// An operand that names an argument, local or global variable: within the
+// frame or the table.
+bool Verifier::Variable(const PcodeInstr &ins, int region, int locals) const
+{
+    const int n = ins.arg;
+    switch (ins.op) {
+    case YVOP_PAP:
+    case YVOP_LAP:
+    case YVOP_SAP:
+        return n >= 0 && n < arguments_[static_cast<size_t>(region)];
+    case YVOP_PBP:
+    case YVOP_LBP:
+    case YVOP_SBP:
+        return n >= 0 && n < locals;
+    case YVOP_LOD:
+        return IsSymbol(n);
+    default:
+        return true;
+    }
+}
+
+// Object, selector, class and n arguments on top: the selector names a
+// member function of the class loaded by name, or is a member name, or was
+// made with the class by the destructor look-up.
+bool Verifier::MemberCallShape(const State &s, int n) const
+{
+    const Tag selector = At(s, static_cast<long>(n) + 1);
+    const Tag cls = At(s, n);
+    switch (selector.kind) {
+    case Tag::Name:
+        return true;
+    case Tag::Destructor:
+        // Without a destructor the call pops only the selector and class.
+        return n == 0;
+    case Tag::Selector:
+        return cls.kind == Tag::Class && selector.value >= 0 &&
+            selector.value < CountFunctionMembers(symbols_[cls.value].val.functions);
+    default:
+        return false;
+    }
+}
+
+// Control reaching instruction to with stack s: within the function, with
+// the depth every other way there has.
+bool Verifier::Flow(int to, const State &s, int region)
+{
+    if (!SameRegion(to, region))
+        return false;
+    State &at = states_[static_cast<size_t>(to - from_)];
+    if (!at.seen) {
+        at = s;
+        at.seen = true;
+        work_.emplace_back(to, region);
+        return true;
+    }
+    if (at.locals != s.locals || at.size != s.size)
+        return false;
+    // Down to the slots both share, a tag that differs becomes Any.
+    std::vector<Tag> merged;
+    bool changed = false;
+    int32_t a = at.top, b = s.top;
+    while (a != b) {
+        const Tag ta = nodes_[static_cast<size_t>(a)].tag, tb = nodes_[static_cast<size_t>(b)].tag;
+        changed = changed || !(ta == tb || ta.kind == Tag::Any);
+        merged.push_back(ta == tb ? ta : Tag{});
+        a = nodes_[static_cast<size_t>(a)].below;
+        b = nodes_[static_cast<size_t>(b)].below;
+    }
+    if (!changed)
+        return true;
+    State rebuilt = at;
+    rebuilt.top = a;
+    rebuilt.size -= static_cast<int32_t>(merged.size());
+    for (auto tag = merged.rbegin(); tag != merged.rend(); ++tag)
+        Push(&rebuilt, *tag);
+    states_[static_cast<size_t>(to - from_)] = rebuilt;
+    work_.emplace_back(to, region);
+    return true;
+}
+
+// Checks the instruction at pc reached with stack s and passes the stack it
+// leaves to where control goes next.
+bool Verifier::Step(int pc, State s, int region)
+{
+    const PcodeInstr ins = code_[pc];
+    const int n = ins.arg;
+    const long depth = s.size;
+    auto need = [&](long k) { return depth >= k; };
+    auto pop = [&](long k) { Pop(&s, k); };
+    auto push = [&](Tag tag) { Push(&s, tag); };
+    auto setTop = [&](Tag tag) { SetTop(&s, tag); };
+    int next = pc + 1;
+    switch (ins.op) {
+    case YVOP_EXT:
+        return true;
+    case YVOP_NUM:
+    case YVOP_NOP:
+        break;
+    case YVOP_ELT:
+        if (n >= 0 && !IsStringLiteral(n))
+            return false;
+        break;
+    case YVOP_ELF:
+        if (!IsStringLiteral(n))
+            return false;
+        break;
+    case YVOP_INT:
+        // The locals, pushed once on entry.
+        if (n < 0 || s.locals != 0 || depth != 0)
+            return false;
+        s.locals = n;
+        break;
+    case YVOP_POP:
+        if (!need(1))
+            return false;
+        pop(1);
+        break;
+    case YVOP_PSH:
+        push(Tag{Tag::Selector, n});
+        break;
+    case YVOP_PAP:
+    case YVOP_PBP:
+        if (!Variable(ins, region, s.locals))
+            return false;
+        push(ins.op == YVOP_PBP ? Tag{Tag::Variable, 0} : Tag{});
+        break;
+    case YVOP_XMV:
+        // Moves an element out of the array a local or global variable
+        // owns; out of anything else (a literal, a constant argument) it
+        // would take storage that stays another's.
+        if (!need(1) || At(s, 0).kind != Tag::Variable)
+            return false;
+        setTop(Tag{});
+        break;
+    case YVOP_LBP:
+        if (!need(1) || !Variable(ins, region, s.locals))
+            return false;
+        setTop(Tag{Tag::Variable, 0});
+        break;
+    case YVOP_LAP:
+    case YVOP_SAP:
+    case YVOP_SBP:
+    case YVOP_LTD:
+    case YVOP_LMP:
+        if (!need(1) || !Variable(ins, region, s.locals))
+            return false;
+        setTop(Tag{});
+        break;
+    case YVOP_LTI:
+        if (!need(1))
+            return false;
+        setTop(Tag{Tag::Selector, n});
+        break;
+    case YVOP_LOD:
+        if (!need(1) || !IsSymbol(n))
+            return false;
+        setTop(SymbolType(n) == YVT_CLASS ? Tag{Tag::Class, n} : Tag{Tag::Variable, 0});
+        break;
+    case YVOP_STO:
+        // Functions and classes are not variables.
+        if (!need(1) || !IsSymbol(n) || SymbolType(n) == YVT_FUNCTION || SymbolType(n) == YVT_CLASS ||
+            SymbolType(n) == YVT_LIBFUNCTION)
+            return false;
+        setTop(Tag{});
+        break;
+    case YVOP_NEW:
+        if (!need(1) || !IsSymbol(n) || SymbolType(n) != YVT_CLASS)
+            return false;
+        setTop(Tag{Tag::Made, 0});
+        break;
+    case YVOP_LIT:
+        // A literal import is the compiler's note of a file, not a value;
+        // a literal with storage is constant, or a store into the slot
+        // would change or free what the literal table holds.
+        if (!need(1) || !IsLiteral(n) || (literals_[n].type & YVT_MASK) < YVT_INT ||
+            (literals_[n].type & YVT_MASK) > YVT_ARRAY ||
+            ((literals_[n].type & YVT_MASK) > YVT_DOUBLE && !(literals_[n].type & YVF_CONST)))
+            return false;
+        setTop(IsStringLiteral(n) ? Tag{Tag::Name, 0} : Tag{});
+        break;
+    case YVOP_FNI:
+        if (!need(1) || !IsInlineCode(n))
+            return false;
+        setTop(Tag{});
+        break;
+    case YVOP_XRS:
+        // It reads the variable the instruction before it loaded.
+        if (!need(1))
+            return false;
+        if (n == 1) {
+            if (!SameRegion(pc - 1, region) || !Variable(code_[pc - 1], region, s.locals))
+                return false;
+            if (code_[pc - 1].op == YVOP_LMP &&
+                (!SameRegion(pc - 2, region) || !Variable(code_[pc - 2], region, s.locals)))
+                return false;
+        }
+        setTop(Tag{});
+        break;
+    case YVOP_EXC:
+        if (!need(2))
+            return false;
+        {
+            const Tag top = At(s, 0), under = At(s, 1);
+            pop(2);
+            push(top);
+            push(under);
+        }
+        break;
+    case YVOP_DUP:
+        if (n < 0 || !need(n))
+            return false;
+        {
+            std::vector<Tag> copied;
+            for (int32_t node = s.top; static_cast<long>(copied.size()) < n;
+                 node = nodes_[static_cast<size_t>(node)].below)
+                copied.push_back(nodes_[static_cast<size_t>(node)].tag);
+            for (auto tag = copied.rbegin(); tag != copied.rend(); ++tag)
+                push(*tag);
+        }
+        break;
+    case YVOP_JMP:
+        return Flow(n, s, region);
+    case YVOP_JMF:
+    case YVOP_JMT:
+        if (!need(1) || !Flow(n, s, region))
+            return false;
+        break;
+    case YVOP_CAL:
+        if (n < 0 || !need(static_cast<long>(n) + 1))
+            return false;
+        pop(n);
+        setTop(Tag{});
+        break;
+    case YVOP_CAM:
+        if (n < 0 || !need(static_cast<long>(n) + 3) || !MemberCallShape(s, n))
+            return false;
+        {
+            // A call's result is its own; without a destructor nothing is
+            // called and the object slot stays as it was.
+            const bool called = At(s, static_cast<long>(n) + 1).kind != Tag::Destructor;
+            pop(static_cast<long>(n) + 2);
+            setTop(called ? Tag{Tag::Made, 0} : Tag{});
+        }
+        break;
+    case YVOP_LMR:
+        if (n == -1)
+            break;
+        if (!need(3) || !MemberCallShape(s, 0))
+            return false;
+        pop(2);
+        setTop(Tag{});
+        break;
+    case YVOP_RET:
+        // The result on top, an int 0 or a null int.
+        return n == 0 || n == -1 || (n == 1 && need(1));
+    case YVOP_SMP:
+    case YVOP_XLD:
+    case YVOP_XGL:
+        if (!need(2))
+            return false;
+        pop(1);
+        setTop(Tag{});
+        break;
+    case YVOP_XST:
+    case YVOP_XGS:
+    case YVOP_SMN:
+        if (!need(3))
+            return false;
+        pop(2);
+        setTop(Tag{});
+        break;
+    case YVOP_NTP:
+        if (n == YVT_MATRIX || n == YVOP_NTP_ARRAY_OF_ARRAYS) {
+            if (!need(3))
+                return false;
+            pop(2);
+        } else if (n == YVT_ARRAY || n == YVT_VECTOR || n == YVT_STRING) {
+            if (!need(2))
+                return false;
+            pop(1);
+        } else {
+            return false;
+        }
+        setTop(Tag{});
+        break;
+    case YVOP_OPR:
+        if (!need(1))
+            return false;
+        if (n == YVTK_AMP) {
+            // The address of what the next instruction names; that one is
+            // skipped.
+            if (!SameRegion(pc + 1, region))
+                return false;
+            const PcodeInstr &load = code_[pc + 1];
+            if (!Variable(load, region, s.locals))
+                return false;
+            switch (load.op) {
+            case YVOP_PAP:
+            case YVOP_PBP:
+                push(Tag{});
+                break;
+            case YVOP_XLD:
+            case YVOP_XGL:
+                if (!need(2))
+                    return false;
+                pop(1);
+                break;
+            case YVOP_LMR:
+                if (!need(3))
+                    return false;
+                pop(2);
+                break;
+            default:
+                break;
+            }
+            setTop(Tag{});
+            next = pc + 2;
+        } else if (n == YVTK_NEW) {
+            // Makes the slot own what it holds: only a new object does.
+            if (At(s, 0).kind != Tag::Made)
+                return false;
+        } else if (n == YVTK_BRACKETS) {
+            push(Tag{});
+        } else if (n == YVTK_DELETE || n == YVTK_DOTQUEST) {
+            if (!need(3))
+                return false;
+            pop(2);
+            setTop(Tag{});
+        } else if (n == YVTK_DESTRUCT) {
+            // Leaves the object twice, a selector and the object's class.
+            if (!need(5))
+                return false;
+            pop(4);
+            push(Tag{});
+            push(Tag{});
+            push(Tag{Tag::Destructor, 0});
+            push(Tag{});
+        } else if (IsBinaryOperator(n)) {
+            if (!need(2))
+                return false;
+            pop(1);
+            setTop(Tag{});
+        } else {
+            // Unary operators and casts; any other operand does nothing.
+            setTop(Tag{});
+        }
+        break;
+    default:
+        // LIP and JST: return addresses on the stack, which the compiler
+        // never makes; any other number is not an opcode.
+        return false;
+    }
+    return Flow(next, s, region);
+}
+
+int Verifier::Run()
+{
+    if (from_ < 0 || to_ < from_)
+        return from_;
+    for (int i = 0; i < symbolCount_; ++i) {
+        const YvValue &v = symbols_[i].val;
+        if ((v.type & YVT_MASK) == YVT_FUNCTION) {
+            AddEntry(v);
+        } else if ((v.type & YVT_MASK) == YVT_CLASS && !(v.type & YVF_NULL)) {
+            for (const YvSymbol *f = v.functions; f && f->name; ++f)
+                AddEntry(f->val);
+        }
+    }
+    // A function reached by records of several counts runs with the fewest.
+    std::vector<std::pair<int, int>> byEntry;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        byEntry.emplace_back(entries_[i], arguments_[i]);
+    std::sort(byEntry.begin(), byEntry.end());
+    entries_.clear();
+    arguments_.clear();
+    for (const auto &e : byEntry) {
+        if (!entries_.empty() && entries_.back() == e.first)
+            continue; // sorted: the first has the fewest
+        entries_.push_back(e.first);
+        arguments_.push_back(e.second);
+    }
+    states_.assign(static_cast<size_t>(to_ - from_), State{});
+    const size_t nodeLimit = 16 * static_cast<size_t>(to_ - from_) + (size_t{1} << 20);
+    for (size_t r = 0; r < entries_.size(); ++r) {
+        State start;
+        if (!Flow(entries_[r], start, static_cast<int>(r)))
+            return entries_[r];
+        while (!work_.empty()) {
+            auto [pc, region] = work_.front();
+            work_.pop_front();
+            // A unit that needs more than this is not one the compiler made.
+            if (!Step(pc, states_[static_cast<size_t>(pc - from_)], region) || nodes_.size() > nodeLimit)
+                return pc;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+int IObjVerifyPcode(int from, int to) { return Verifier(from, to).Run(); }
