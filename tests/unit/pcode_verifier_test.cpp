@@ -152,8 +152,13 @@ TEST_F(Verifier, EveryCompiledProgramPasses)
             EXPECT_EQ(IObjVerifyPcode(0, count), -1) << program;
             ++verified;
         }
-    // All but the few that stop at a compile error or need a test library.
-    EXPECT_GE(verified, 2 * (static_cast<int>(programs.size()) - 6));
+    // Every program that is to run without an error compiles (a program with
+    // a .status file may stop at a compile error on purpose), but for the few
+    // that need a test library.
+    int meantToRun = 0;
+    for (const fs::path &program : programs)
+        meantToRun += !fs::exists(fs::path(program).replace_extension(".status"));
+    EXPECT_GE(verified, 2 * (meantToRun - 6));
 }
 
 namespace {
