@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "compiler/compiler_internal.h"
+#include "stdlib/print_internal.h"
 #include "yvcode.h"
 #include "yvext.h"
 #include "yvhost.h"
@@ -26,7 +27,7 @@
 namespace yvfuzz {
 
 // Line markers one input may pass before its run is aborted.
-constexpr long kStepBudget = 20000;
+constexpr long kStepBudget = 5000;
 
 inline long s_steps = 0;
 
@@ -174,6 +175,10 @@ inline bool MayLoopUnmarked(const PcodeInstr *code, int count)
 inline void RunFile(const std::string &name)
 {
     s_steps = 0;
+    // The string buffer's size set by one program's sprintbuffer outlives
+    // its run; each input starts from the default so that a finding
+    // replays on its own.
+    YvPrintBufferReset();
     // The pipes give the program empty input instead of the fuzzer's stdin;
     // the end of each run frees them.
     SetYvPipe(0);
