@@ -86,9 +86,15 @@ inline void Start()
 // share one. It is named relative to the working directory (tools/fuzz runs
 // the targets in a scratch one): an object file is found by its name, as a
 // link list gives it.
+inline std::string s_scratch;
+
+inline void RemoveScratch() { std::remove(s_scratch.c_str()); }
+
 inline std::string ScratchName(const char *extension)
 {
-    return "yv-fuzz-" + std::to_string(static_cast<long>(getpid())) + extension;
+    s_scratch = "yv-fuzz-" + std::to_string(static_cast<long>(getpid())) + extension;
+    std::atexit(RemoveScratch);
+    return s_scratch;
 }
 
 inline bool WriteFile(const std::string &name, const uint8_t *data, size_t size)
