@@ -48,7 +48,8 @@ inline void DiscardLine(const char *text)
 }
 
 // With the code trace on, every line marker the run passes sends its
-// position here: the count is the run's step count. The abort flag is
+// position here: the count is the run's step count (the run's other
+// messages count too, which only ends a talkative run sooner). The abort flag is
 // raised again at each marker past the budget, since a call-back into
 // running code clears it for the code it calls.
 inline void CountStep(const char *text)
