@@ -43,9 +43,13 @@ void declareFunctionMember(const std::string &className, int memberBase, uint32_
     if ((ctor || tilde) && (pending & YVF_STATIC))
         parseError(kErrCtorStatic, name.c_str());
     uint32_t word = YVF_GLOBAL | YVF_MEMBER | YVF_EXTERN | YVT_FUNCTION | (pending & (YVF_STATIC | YVF_VIRTUAL));
-    if (symDefined(memberBase, name.c_str(), iSymTop()))
+    YvSymbol *existing = symDefined(memberBase, name.c_str(), iSymTop());
+    if (existing)
         parseError(kErrDuplicate, name.c_str());
-    YvSymbol *s = symAdd(memberBase, name.c_str(), word);
+    // A member of another kind under the name keeps its record: its payload
+    // is no signature to replace.
+    bool otherKind = existing && (existing->val.type & YVT_MASK) != YVT_FUNCTION;
+    YvSymbol *s = otherKind ? nullptr : symAdd(memberBase, name.c_str(), word);
     int index = s ? iSymIndex(s) : -1;
     CompilerState &st = YvCompilerState();
     st.iArgBase = iSymTop();
