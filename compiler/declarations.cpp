@@ -101,6 +101,7 @@ void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int64_t &enumCo
             v.type = YVT_INT;
             v.w1 = nextEnumerator(enumCounter++, name);
         } else if (external || (member && !(flags & YVF_STATIC))) {
+            YvFreeValue(&s->val);
             s->val.type = flags;
             return;
         } else if (dims) {
@@ -113,12 +114,14 @@ void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int64_t &enumCo
         if (external) {
             parseError(kErrInitExtern, name);
             vConstClear(&v);
+            YvFreeValue(&s->val);
             s->val.type = flags;
             return;
         }
         if (member && !(flags & YVF_STATIC)) {
             parseError(kErrInitStaticOnly, name);
             vConstClear(&v);
+            YvFreeValue(&s->val);
             s->val.type = flags;
             return;
         }
@@ -237,6 +240,19 @@ int iHandleDecl(int bottom, uint32_t flags, int enumMode)
         }
         if (!global && st.fInFunction && symDefined(st.iArgBase, name.c_str(), st.iArgTop))
             parseError(kErrRedefinedParameter, name.c_str());
+        YvSymbol *clash = global && !s ? symDefined(bottom, name.c_str(), iSymTop()) : nullptr;
+        int clashKind = clash ? static_cast<int>(clash->val.type & YVT_MASK) : 0;
+        if (clashKind == YVT_FUNCTION || clashKind == YVT_CLASS) {
+            // The function or class keeps its record: the declaration is read
+            // into a record of its own and dropped.
+            parseError(kErrDuplicate, name.c_str());
+            YvSymbol scratch{};
+            scratch.val.type = flags;
+            declareGlobalValue(&scratch, flags, false, enumCounter, enumMode, name.c_str());
+            YvFreeValue(&scratch.val);
+            ++count;
+            continue;
+        }
         if (!s)
             s = symAdd(bottom, name.c_str(), global ? flags : 0);
         if (!s)
