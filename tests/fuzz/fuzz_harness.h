@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "compiler/compiler_internal.h"
+#include "host/host_internal.h"
 #include "stdlib/print_internal.h"
 #include "yvcode.h"
 #include "yvext.h"
@@ -179,6 +180,11 @@ inline bool MayLoopUnmarked(const PcodeInstr *code, int count)
 // One compile (or object-file read) and link as the console program's
 // "-b -r- file" does, then the run, with the steps counted from nothing.
 // Code that could loop where the budget does not reach is linked only.
+// A fatal error (a compile error the library cannot go on from) ends the
+// process in a host; here it ends the input.
+struct FatalEnd { };
+inline void ThrowFatalEnd(int) { throw FatalEnd{}; }
+
 inline void RunFile(const std::string &name)
 {
     s_steps = 0;
@@ -196,13 +202,16 @@ inline void RunFile(const std::string &name)
     char quiet[] = "-b";
     char noRun[] = "-r-";
     char *argv[] = {program, quiet, noRun, file.data(), nullptr};
-    int start = YvMain(4, argv);
-    if (start <= 0)
-        return; // an error ended the run and released everything
-    int count = 0;
-    const PcodeInstr *code = PYvGetPcode(&count);
-    if (code && !MayLoopUnmarked(code, count))
-        FYvRun(start, nullptr);
+    YvSetProcessExitHook(ThrowFatalEnd);
+    try {
+        int start = YvMain(4, argv);
+        if (start <= 0)
+            return; // an error ended the run and released everything
+        int count = 0;
+        const PcodeInstr *code = PYvGetPcode(&count);
+        if (code && !MayLoopUnmarked(code, count))
+            FYvRun(start, nullptr);
+    } catch (const FatalEnd &) { }
     YvMainExit();
 }
 
