@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "compiler/object_internal.h"
+#include "image/operator_classes.h"
 #include "yvcode.h"
 #include "yvtokens.h"
 
@@ -49,45 +50,6 @@ struct State {
     int32_t top = -1; // node of the top temporary, -1 for none
     int32_t size = 0; // temporaries
 };
-
-// The operators the run time knows, by how many slots they take.
-bool IsBinaryOperator(int op)
-{
-    switch (op) {
-    case YVTK_PLUS:
-    case YVTK_MINUS:
-    case YVTK_DOTMUL:
-    case YVTK_DOTDIV:
-    case YVTK_MUL:
-    case YVTK_DIV:
-    case YVTK_POW:
-    case YVTK_DOTPOW:
-    case YVTK_PERCENT:
-    case YVTK_KRON:
-    case YVTK_G_HDIRPROD:
-    case YVTK_XYT:
-    case YVTK_DOTEQ:
-    case YVTK_DOTNE:
-    case YVTK_DOTLT:
-    case YVTK_DOTLE:
-    case YVTK_DOTGT:
-    case YVTK_DOTGE:
-    case YVTK_EQ:
-    case YVTK_NE:
-    case YVTK_LT:
-    case YVTK_LE:
-    case YVTK_GT:
-    case YVTK_GE:
-    case YVTK_DOTANDAND:
-    case YVTK_DOTOROR:
-    case YVTK_TILDE:
-    case YVTK_BAR:
-    case YVTK_COLON:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool IsInlineCode(int code)
 {

@@ -111,66 +111,7 @@ YvValue *PushFullRange(YvValue *top)
     return top;
 }
 
-bool IsBinary(int op)
-{
-    return IsBinaryArithmetic(op) || IsElementRelational(op) || IsMatrixRelational(op) || IsElementLogical(op) ||
-        op == YVTK_TILDE || op == YVTK_BAR || op == YVTK_COLON;
-}
-
 } // namespace
-
-bool IsBinaryArithmetic(int op)
-{
-    switch (op) {
-    case YVTK_PLUS:
-    case YVTK_MINUS:
-    case YVTK_DOTMUL:
-    case YVTK_DOTDIV:
-    case YVTK_MUL:
-    case YVTK_DIV:
-    case YVTK_POW:
-    case YVTK_DOTPOW:
-    case YVTK_PERCENT:
-    case YVTK_KRON:
-    case YVTK_G_HDIRPROD:
-    case YVTK_XYT:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsElementRelational(int op)
-{
-    switch (op) {
-    case YVTK_DOTEQ:
-    case YVTK_DOTNE:
-    case YVTK_DOTLT:
-    case YVTK_DOTLE:
-    case YVTK_DOTGT:
-    case YVTK_DOTGE:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsMatrixRelational(int op)
-{
-    switch (op) {
-    case YVTK_EQ:
-    case YVTK_NE:
-    case YVTK_LT:
-    case YVTK_LE:
-    case YVTK_GT:
-    case YVTK_GE:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsElementLogical(int op) { return op == YVTK_DOTANDAND || op == YVTK_DOTOROR; }
 
 void badOp(const char *opText, const YvValue *left, const YvValue *right)
 {
@@ -260,7 +201,7 @@ YvValue *DoOpr(YvValue *top, int op)
     default:
         break;
     }
-    if (!IsBinary(op))
+    if (!IsBinaryOperator(op))
         return top;
     YvValue *left = top - 1;
     Materialise(left);

@@ -7,6 +7,7 @@
 #ifndef YV_RUNTIME_OPERATORS_INTERNAL_H
 #define YV_RUNTIME_OPERATORS_INTERNAL_H
 
+#include "image/operator_classes.h"
 #include "yvvalue.h"
 
 // Applies operator op to the top one or two slots; returns the new top.
@@ -18,10 +19,6 @@ YvValue *DoOpr(YvValue *top, int op);
 [[noreturn]] void badOpToken(int op, const YvValue *left, const YvValue *right);
 
 // Operator families of DoOpr.
-bool IsBinaryArithmetic(int op);  // + - .* ./ * / ^ .^ % ** *~ XY'
-bool IsElementRelational(int op); // .== .!= .< .<= .> .>=
-bool IsMatrixRelational(int op);  // == != < <= > >=
-bool IsElementLogical(int op);    // .&& .||
 
 inline bool IsScalar(const YvValue *v)
 {
