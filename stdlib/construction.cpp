@@ -14,62 +14,13 @@
 #include "yvnan.h"
 
 #include "image/scalar_kernels.h"
+#include "stdlib/builtin_args.h"
 #include "stdlib/builtin_table.h"
 #include "yvrunerrors.h"
 
 namespace {
 
-bool IsNull(const YvValue *v) { return (v->type & YVF_NULL) != 0; }
-bool Is(const YvValue *v, int type) { return !IsNull(v) && YvValType(v) == type; }
-
-// A matrix being built; handed to the result record by Give.
-struct Mat {
-    YvValue v{};
-    int r = 0, c = 0;
-    Mat(int rows, int cols) : r(rows), c(cols) { YvLibValMatMalloc(&v, rows, cols); }
-    Mat(Mat &&o) noexcept : v(o.v), r(o.r), c(o.c) { o.v = YvValue{}; }
-    Mat(const Mat &) = delete;
-    Mat &operator=(const Mat &) = delete;
-    // A run-time error that unwinds past an unfinished result frees it.
-    ~Mat() { YvFreeByValue(&v); }
-    double &operator()(int i, int j) { return v.mat[i][j]; }
-    void Fill(double x)
-    {
-        if (c < 1) // no elements, whatever the rows
-            return;
-        for (int i = 0; i < r; ++i)
-            for (int j = 0; j < c; ++j)
-                v.mat[i][j] = x;
-    }
-    void Give(YvValue *rtn)
-    {
-        YvFreeByValue(rtn);
-        *rtn = v;
-        v = YvValue{};
-    }
-};
-
-// A copy of a matrix argument (already checked).
-Mat CopyOf(const YvValue *m)
-{
-    Mat out(m->w1, m->w2);
-    for (int i = 0; i < m->w1; ++i)
-        for (int j = 0; j < m->w2; ++j)
-            out(i, j) = m->mat[i][j];
-    return out;
-}
-
-void Matrix(YvValue *args, int i) { YvLibCheckType(YVT_MATRIX, args, i, i); }
-int IntArg(YvValue *args, int i)
-{
-    YvLibCheckType(YVT_INT, args, i, i);
-    return args[i].w1;
-}
-double DoubleArg(YvValue *args, int i)
-{
-    YvLibCheckType(YVT_DOUBLE, args, i, i);
-    return args[i].d;
-}
+using namespace builtin;
 
 // The shape of "zeros" and its relatives from args[0..count-1]: (r, c), or a
 // matrix's own shape, or 1 x 1 for a scalar.
@@ -97,13 +48,6 @@ void MakeFilled(YvValue *rtn, YvValue *args, int count, double x)
     m.Fill(x);
     m.Give(rtn);
 }
-
-bool IsVector(const YvValue *m) { return m->w1 == 1 || m->w2 == 1; }
-// Counted in 64 bits: a matrix of two int dimensions may hold more than
-// INT_MAX elements.
-int64_t ElementCount(const YvValue *m) { return static_cast<int64_t>(m->w1) * m->w2; }
-// Element k of a vector, counted along its one row or column.
-double VectorAt(const YvValue *m, int k) { return m->w1 == 1 ? m->mat[0][k] : m->mat[k][0]; }
 
 [[noreturn]] void TooLarge() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
 
@@ -148,7 +92,7 @@ void SetDiagonalFrom(Mat &m, YvValue *args, int i)
 // "setupper" (upper true) and "setlower".
 void SetTriangle(YvValue *rtn, YvValue *args, int count, bool upper)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     const YvValue *m = &args[0];
     YvValue *u = &args[1];
     bool fromMatrix = Is(u, YVT_MATRIX) && !(u->w1 == 1 && u->w2 == 1);
@@ -169,7 +113,7 @@ void SetTriangle(YvValue *rtn, YvValue *args, int count, bool upper)
 // "upper" (keep the upper triangle) and "lower".
 void KeepTriangle(YvValue *rtn, YvValue *args, bool upper)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     Mat out = CopyOf(&args[0]);
     for (int i = 0; i < out.r; ++i)
         for (int j = 0; j < out.c; ++j)
@@ -338,7 +282,7 @@ static void fnDiagcat(YvValue *rtn, YvValue *args, int)
 
 static void fnDiagonalize(YvValue *rtn, YvValue *args, int)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     const YvValue *x = &args[0];
     Mat m(x->w1, x->w2);
     m.Fill(0.0);
@@ -349,7 +293,7 @@ static void fnDiagonalize(YvValue *rtn, YvValue *args, int)
 
 static void fnDiagonal(YvValue *rtn, YvValue *args, int count)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     const YvValue *x = &args[0];
     int r = x->w1, c = x->w2;
     if (count == 1) {
@@ -453,7 +397,7 @@ static void fnOuter(YvValue *rtn, YvValue *args, int count)
 
 static void fnSetdiagonal(YvValue *rtn, YvValue *args, int)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     Mat out = CopyOf(&args[0]);
     SetDiagonalFrom(out, args, 1);
     out.Give(rtn);
@@ -466,7 +410,7 @@ static void fnLower(YvValue *rtn, YvValue *args, int) { KeepTriangle(rtn, args, 
 
 static void fnSetbounds(YvValue *rtn, YvValue *args, int)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     double lo = DoubleArg(args, 1);
     double hi = DoubleArg(args, 2);
     Mat out = CopyOf(&args[0]);
@@ -483,7 +427,7 @@ static void fnSetbounds(YvValue *rtn, YvValue *args, int)
 
 static void fnVec(YvValue *rtn, YvValue *args, int)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     const YvValue *x = &args[0];
     Mat m(Dimension(ElementCount(x)), 1);
     int k = 0;
@@ -495,7 +439,7 @@ static void fnVec(YvValue *rtn, YvValue *args, int)
 
 static void fnVecr(YvValue *rtn, YvValue *args, int)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     const YvValue *x = &args[0];
     Mat m(Dimension(ElementCount(x)), 1);
     int k = 0;
@@ -507,7 +451,7 @@ static void fnVecr(YvValue *rtn, YvValue *args, int)
 
 static void fnVech(YvValue *rtn, YvValue *args, int)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     const YvValue *x = &args[0];
     int r = x->w1, n = std::min(x->w1, x->w2);
     int64_t length = 0;
@@ -523,7 +467,7 @@ static void fnVech(YvValue *rtn, YvValue *args, int)
 
 static void fnUnvech(YvValue *rtn, YvValue *args, int)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     const YvValue *v = &args[0];
     int64_t k = ElementCount(v);
     int n = static_cast<int>(std::floor((std::sqrt(8.0 * static_cast<double>(k) + 1) - 1) / 2 + 0.5));
@@ -546,7 +490,7 @@ static void fnUnvech(YvValue *rtn, YvValue *args, int)
 
 static void fnShape(YvValue *rtn, YvValue *args, int)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     int r2 = IntArg(args, 1), c2 = IntArg(args, 2);
     const YvValue *x = &args[0];
     if (r2 < 1 || c2 < 1 || x->w1 < 1 || x->w2 < 1) {
@@ -563,7 +507,7 @@ static void fnShape(YvValue *rtn, YvValue *args, int)
 
 static void fnReshape(YvValue *rtn, YvValue *args, int)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     int r2 = IntArg(args, 1), c2 = IntArg(args, 2);
     const YvValue *x = &args[0];
     if (r2 < 1 || c2 < 1 || x->w1 < 1 || x->w2 < 1) {
@@ -584,7 +528,7 @@ static void fnReshape(YvValue *rtn, YvValue *args, int)
 
 static void fnThinr(YvValue *rtn, YvValue *args, int)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     int n = IntArg(args, 1);
     const YvValue *x = &args[0];
     if (n < 1 || x->w1 < 1 || x->w2 < 1) {
@@ -602,7 +546,7 @@ static void fnThinr(YvValue *rtn, YvValue *args, int)
 
 static void fnThinc(YvValue *rtn, YvValue *args, int)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     int n = IntArg(args, 1);
     const YvValue *x = &args[0];
     if (n < 1 || x->w1 < 1 || x->w2 < 1) {
@@ -620,7 +564,7 @@ static void fnThinc(YvValue *rtn, YvValue *args, int)
 
 static void fnAggregatec(YvValue *rtn, YvValue *args, int)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     int n = std::max(IntArg(args, 1), 1);
     const YvValue *x = &args[0];
     if (x->w1 < 1 || x->w2 < 1) {
@@ -638,7 +582,7 @@ static void fnAggregatec(YvValue *rtn, YvValue *args, int)
 
 static void fnAggregater(YvValue *rtn, YvValue *args, int)
 {
-    Matrix(args, 0);
+    MatrixArg(args, 0);
     int n = std::max(IntArg(args, 1), 1);
     const YvValue *x = &args[0];
     if (x->w1 < 1 || x->w2 < 1) {

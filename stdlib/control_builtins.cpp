@@ -11,24 +11,15 @@
 #include "yvhost.h"
 #include "yvruntime.h"
 
+#include "stdlib/builtin_args.h"
 #include "stdlib/builtin_table.h"
 
 namespace {
 
+using namespace builtin;
+
 // The version number that the version built-in reports.
 constexpr int kYvVersion = 410;
-
-const char *StringArg(YvValue *args, int i)
-{
-    YvLibCheckType(YVT_STRING, args, i, i);
-    return args[i].str ? args[i].str : "";
-}
-
-int IntArg(YvValue *args, int i)
-{
-    YvLibCheckType(YVT_INT, args, i, i);
-    return args[i].w1;
-}
 
 // Ends the run: the exit call-back hears 0 and the run unwinds to its
 // recovery point. Without one the process ends with the code.

@@ -11,20 +11,18 @@
 #include "yvkernels.h"
 #include "yvnan.h"
 
+#include "stdlib/builtin_args.h"
 #include "stdlib/builtin_table.h"
 #include "stdlib/std_builtins_internal.h"
 
 namespace {
 
+using namespace builtin;
+
 constexpr double kFuzzinessAtStart = 1e-13;
 // Guards the walk up the base classes against a damaged (cyclic) chain.
 constexpr int kMaxClassDepth = 1000;
 double s_dFuzziness = kFuzzinessAtStart;
-
-bool IsNull(const YvValue *v) { return (v->type & YVF_NULL) != 0; }
-bool Is(const YvValue *v, int type) { return !IsNull(v) && YvValType(v) == type; }
-bool IsScalar(const YvValue *v) { return Is(v, YVT_INT) || Is(v, YVT_DOUBLE); }
-double ScalarOf(const YvValue *v) { return Is(v, YVT_INT) ? static_cast<double>(v->w1) : v->d; }
 
 void SetBool(YvValue *rtn, bool b) { YvValSetInt(rtn, b ? 1 : 0); }
 

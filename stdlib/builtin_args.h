@@ -1,0 +1,86 @@
+// What every file of built-ins asks of its arguments: type tests, scalar and
+// vector access, checked fetches that raise the argument errors, and the
+// owned matrix that a built-in fills before handing it to its result.
+#ifndef YV_STDLIB_BUILTIN_ARGS_H
+#define YV_STDLIB_BUILTIN_ARGS_H
+
+#include <cstdint>
+
+#include "yvext.h"
+
+namespace builtin {
+
+inline bool IsNull(const YvValue *v) { return (v->type & YVF_NULL) != 0; }
+inline bool Is(const YvValue *v, int type) { return !IsNull(v) && YvValType(v) == type; }
+inline bool IsScalar(const YvValue *v) { return Is(v, YVT_INT) || Is(v, YVT_DOUBLE); }
+// The value of an int or a double (checked by the caller).
+inline double ScalarOf(const YvValue *v) { return Is(v, YVT_INT) ? static_cast<double>(v->w1) : v->d; }
+
+inline bool IsVector(const YvValue *m) { return m->w1 == 1 || m->w2 == 1; }
+// Counted in 64 bits: a matrix of two int dimensions may hold more than
+// INT_MAX elements.
+inline int64_t ElementCount(const YvValue *m) { return static_cast<int64_t>(m->w1) * m->w2; }
+// Element k of a vector, counted along its one row or column.
+inline double VectorAt(const YvValue *m, int k) { return m->w1 == 1 ? m->mat[0][k] : m->mat[k][0]; }
+
+// Checked fetches: a wrong type is the argument error of argument i.
+inline void MatrixArg(YvValue *args, int i) { YvLibCheckType(YVT_MATRIX, args, i, i); }
+inline int IntArg(YvValue *args, int i)
+{
+    YvLibCheckType(YVT_INT, args, i, i);
+    return args[i].w1;
+}
+inline double DoubleArg(YvValue *args, int i)
+{
+    YvLibCheckType(YVT_DOUBLE, args, i, i);
+    return args[i].d;
+}
+inline const char *StringArg(YvValue *args, int i)
+{
+    YvLibCheckType(YVT_STRING, args, i, i);
+    return args[i].str ? args[i].str : "";
+}
+
+// Replaces a built-in's result by v, which the result then owns.
+inline void GiveResult(YvValue *rtn, YvValue &v)
+{
+    YvFreeByValue(rtn);
+    *rtn = v;
+    v = YvValue{};
+}
+
+// A matrix being built; handed to the result record by Give.
+struct Mat {
+    YvValue v{};
+    int r = 0, c = 0;
+    Mat(int rows, int cols) : r(rows), c(cols) { YvLibValMatMalloc(&v, rows, cols); }
+    Mat(Mat &&o) noexcept : v(o.v), r(o.r), c(o.c) { o.v = YvValue{}; }
+    Mat(const Mat &) = delete;
+    Mat &operator=(const Mat &) = delete;
+    // A run-time error that unwinds past an unfinished result frees it.
+    ~Mat() { YvFreeByValue(&v); }
+    double &operator()(int i, int j) { return v.mat[i][j]; }
+    void Fill(double x)
+    {
+        if (c < 1) // no elements, whatever the rows
+            return;
+        for (int i = 0; i < r; ++i)
+            for (int j = 0; j < c; ++j)
+                v.mat[i][j] = x;
+    }
+    void Give(YvValue *rtn) { GiveResult(rtn, v); }
+};
+
+// A copy of a matrix argument (already checked).
+inline Mat CopyOf(const YvValue *m)
+{
+    Mat out(m->w1, m->w2);
+    for (int i = 0; i < m->w1; ++i)
+        for (int j = 0; j < m->w2; ++j)
+            out(i, j) = m->mat[i][j];
+    return out;
+}
+
+} // namespace builtin
+
+#endif
