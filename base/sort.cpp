@@ -5,48 +5,16 @@
 #include "yvsort.h"
 #include "yvtextwin.h"
 
-#include "base/intmath.h"
+#include "base/comb_sort.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace {
 
 double s_dDbMisNaN;
 bool s_bMisNaNnotset = true;
-
-// gap / 1.3 in double, rounded to float, truncated; 0 becomes 1 and 9 or 10
-// become 11.
-int NextGap(int gap)
-{
-    const float shrunk = static_cast<float>(gap / 1.3);
-    int next = IDoubleToInt(static_cast<double>(shrunk));
-    if (next == 0)
-        next = 1;
-    else if (next == 9 || next == 10)
-        next = 11;
-    return next;
-}
-
-// Comb sort of positions lo..hi-1 starting from gap `start`; greater(a, b)
-// orders two positions and swap(a, b) exchanges them.
-template <class Greater, class Swap>
-void CombSort(int lo, int hi, int start, Greater greater, Swap swap)
-{
-    int gap = start;
-    for (;;) {
-        gap = NextGap(gap);
-        int swaps = 0;
-        for (int i = lo; i < hi - gap; ++i) {
-            if (greater(i, i + gap)) {
-                swap(i, i + gap);
-                ++swaps;
-            }
-        }
-        if (swaps == 0 && gap <= 1)
-            break;
-    }
-}
 
 // Moves the missing values to positions 0, 1, ... in the order found;
 // returns their count.
@@ -74,8 +42,21 @@ int SortMissingFirst(int n, At at, Swap swap)
     const int cMissing = MissingToFront(n, at, swap);
     if (cMissing == n)
         return 0;
-    CombSort(
+    combsort::Sort(
         cMissing, n, n, [&](int a, int b) { return at(a) > at(b); }, swap);
+    return n;
+}
+
+// SortMissingFirst over contiguous doubles, through the branch-free passes.
+int SortDoublesMissingFirst(double *v, int n)
+{
+    if (n < 1)
+        return 0;
+    const int cMissing = MissingToFront(
+        n, [v](int i) { return v[i]; }, [v](int a, int b) { std::swap(v[a], v[b]); });
+    if (cMissing == n)
+        return 0;
+    combsort::SortDoubles(v, cMissing, n, n);
     return n;
 }
 
@@ -110,14 +91,22 @@ double DMisNaN(void)
 
 int IsDbMissing(double x) { return FIsNaN(x); }
 
-int SortVec(double *v, int n)
-{
-    return SortMissingFirst(
-        n, [v](int i) { return v[i]; }, [v](int a, int b) { std::swap(v[a], v[b]); });
-}
+int SortVec(double *v, int n) { return SortDoublesMissingFirst(v, n); }
 
 int SortMatCol(double **m, int j, int r)
 {
+    // The column is sorted as a contiguous copy when memory allows: the same
+    // exchanges, without a row pointer per access.
+    double *work = r > 0 ? static_cast<double *>(std::malloc(sizeof(double) * static_cast<size_t>(r))) : nullptr;
+    if (work != nullptr) {
+        for (int i = 0; i < r; ++i)
+            work[i] = m[i][j];
+        const int result = SortDoublesMissingFirst(work, r);
+        for (int i = 0; i < r; ++i)
+            m[i][j] = work[i];
+        std::free(work);
+        return result;
+    }
     return SortMissingFirst(
         r, [m, j](int i) { return m[i][j]; }, [m, j](int a, int b) { std::swap(m[a][j], m[b][j]); });
 }
@@ -160,8 +149,11 @@ int SortVecDropNaN(double *v, int n, double *w)
             ++i;
         }
     }
-    CombSort(
-        0, m, m, [v](int a, int b) { return v[a] > v[b]; }, swap);
+    if (w == nullptr)
+        combsort::SortDoubles(v, 0, m, m);
+    else
+        combsort::Sort(
+            0, m, m, [v](int a, int b) { return v[a] > v[b]; }, swap);
     return m;
 }
 
@@ -174,7 +166,7 @@ void SortmXByColumns(const int *cols, int cCols, double **m, int r, int c)
     for (int k = 0; k < cCols; ++k)
         if (cols[k] < 0 || cols[k] >= c)
             return;
-    CombSort(
+    combsort::Sort(
         0, r, r, [=](int a, int b) { return RowGreater(m[a], m[b], cols, cCols); },
         [=](int a, int b) {
             for (int j = 0; j < c; ++j)

@@ -5,6 +5,8 @@
 #include "base/text_window_internal.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -258,4 +260,72 @@ TEST(Sort, CheckDataCountsLargeValuesAndOldMissingCode)
     CheckData(vars, 0, 1, 0, 3, 0, 0);
     EXPECT_EQ(s_window, "");
     EXPECT_EQ(b[0], -9999.99);
+}
+
+TEST(Sort, DoublePassesMakeTheReferenceExchangesOnLongInputs)
+{
+    // Signed zeros are equal keys whose order shows every exchange; sorted,
+    // reversed and constant inputs are the classic traps of gap sorts.
+    std::mt19937 rng(777);
+    std::uniform_int_distribution<int> pick(-3, 3);
+    std::vector<std::vector<double>> inputs;
+    for (int n : {2, 3, 17, 1000, 20011}) {
+        std::vector<double> v(n);
+        for (double &x : v) {
+            const int p = pick(rng);
+            x = p == 0 ? (rng() % 2 ? -0.0 : 0.0) : (p == 3 ? NaN : p * 0.25);
+        }
+        inputs.push_back(v);
+    }
+    const int big = 100000;
+    std::vector<double> up(big), down(big), same(big, 1.5);
+    for (int k = 0; k < big; ++k) {
+        up[k] = k;
+        down[k] = big - k;
+    }
+    inputs.insert(inputs.end(), {up, down, same});
+
+    auto bits = [](const std::vector<double> &v) {
+        std::vector<uint64_t> b(v.size());
+        std::memcpy(b.data(), v.data(), v.size() * sizeof(double));
+        return b;
+    };
+    for (const std::vector<double> &key : inputs) {
+        const int n = static_cast<int>(key.size());
+        std::vector<double> rk = key, ri(n);
+        int cMissing = 0;
+        for (int i = 0; i < n; ++i)
+            if (FIsNaN(rk[i]))
+                std::swap(rk[i], rk[cMissing++]);
+        ReferenceCombSort(rk, ri, cMissing, n, n);
+
+        std::vector<double> v = key;
+        SortVec(v.data(), n);
+        EXPECT_EQ(bits(v), bits(rk)) << "SortVec, n = " << n;
+
+        std::vector<double> col = key;
+        std::vector<double *> rows(n);
+        for (int i = 0; i < n; ++i)
+            rows[i] = &col[i];
+        SortMatCol(rows.data(), 0, n);
+        EXPECT_EQ(bits(col), bits(rk)) << "SortMatCol, n = " << n;
+
+        // Dropped to the end: the comb sort of the values in the order the
+        // drop leaves them.
+        std::vector<double> d = key;
+        const int kept = SortVecDropNaN(d.data(), n, nullptr);
+        std::vector<double> ref = key;
+        int m = n;
+        for (int i = 0; i < m;)
+            if (FIsNaN(ref[i]))
+                std::swap(ref[i], ref[--m]);
+            else
+                ++i;
+        std::vector<double> w(n);
+        ReferenceCombSort(ref, w, 0, m, m);
+        EXPECT_EQ(kept, m);
+        EXPECT_EQ(bits(std::vector<double>(d.begin(), d.begin() + m)),
+                  bits(std::vector<double>(ref.begin(), ref.begin() + m)))
+            << "SortVecDropNaN, n = " << n;
+    }
 }

@@ -1,0 +1,113 @@
+// The engine's one comb sort: its gap rule, the generic pass over positions,
+// and a branch-free pass for contiguous doubles that makes exactly the same
+// exchanges (so equal keys, such as -0 and +0, end in the same order).
+#ifndef YV_BASE_COMB_SORT_H
+#define YV_BASE_COMB_SORT_H
+
+#include "base/intmath.h"
+
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace combsort {
+
+// gap / 1.3 in double, rounded to float, truncated; 0 becomes 1 and 9 or 10
+// become 11.
+inline int NextGap(int gap)
+{
+    const float shrunk = static_cast<float>(gap / 1.3);
+    int next = IDoubleToInt(static_cast<double>(shrunk));
+    if (next == 0)
+        next = 1;
+    else if (next == 9 || next == 10)
+        next = 11;
+    return next;
+}
+
+// Comb sort of positions lo..hi-1 starting from gap `start`; greater(a, b)
+// orders two positions and swap(a, b) exchanges them.  Passes go on while
+// one exchanged something or the gap is above 1, so a sorted, reversed or
+// constant input takes about log(n) / log(1.3) passes, never n.
+template <class Greater, class Swap>
+void Sort(int lo, int hi, int start, Greater greater, Swap swap)
+{
+    int gap = start;
+    for (;;) {
+        gap = NextGap(gap);
+        int swaps = 0;
+        for (int i = lo; i < hi - gap; ++i) {
+            if (greater(i, i + gap)) {
+                swap(i, i + gap);
+                ++swaps;
+            }
+        }
+        if (swaps == 0 && gap <= 1)
+            break;
+    }
+}
+
+// One pass of gap g over v[lo..hi-1] without NaN; true when it exchanged.
+// The pairs (i, i + g) for g consecutive i are disjoint, so a block of g of
+// them can be done at once; blocks follow each other as the plain pass does.
+inline bool DoublePass(double *v, int lo, int hi, int g)
+{
+    bool exchanged = false;
+    if (g == 1) {
+        // The running maximum walks right: a[i] keeps the smaller value.
+        double carry = v[lo];
+        for (int i = lo; i + 1 < hi; ++i) {
+            const double y = v[i + 1];
+            exchanged |= carry > y;
+            v[i] = std::min(carry, y);  // (y < carry) ? y : carry
+            carry = std::max(y, carry); // (y < carry) ? carry : y
+        }
+        if (hi - lo >= 1)
+            v[hi - 1] = carry;
+        return exchanged;
+    }
+#ifdef __SSE2__
+    __m128d any = _mm_setzero_pd();
+#endif
+    for (int b = lo; b + g < hi; b += g) {
+        const int len = std::min(g, hi - g - b);
+        double *p = v + b, *q = v + b + g;
+        int j = 0;
+#ifdef __SSE2__
+        for (; j + 2 <= len; j += 2) {
+            const __m128d x = _mm_loadu_pd(p + j), y = _mm_loadu_pd(q + j);
+            any = _mm_or_pd(any, _mm_cmpgt_pd(x, y));
+            _mm_storeu_pd(p + j, _mm_min_pd(y, x)); // (y < x) ? y : x
+            _mm_storeu_pd(q + j, _mm_max_pd(x, y)); // (x > y) ? x : y
+        }
+#endif
+        for (; j < len; ++j) {
+            const double x = p[j], y = q[j];
+            exchanged |= x > y;
+            p[j] = std::min(x, y);
+            q[j] = std::max(y, x);
+        }
+    }
+#ifdef __SSE2__
+    exchanged |= _mm_movemask_pd(any) != 0;
+#endif
+    return exchanged;
+}
+
+// Sort over v[lo..hi-1] (no NaN there) with the exchanges of Sort.
+inline void SortDoubles(double *v, int lo, int hi, int start)
+{
+    int gap = start;
+    for (;;) {
+        gap = NextGap(gap);
+        const bool exchanged = hi - lo > gap && DoublePass(v, lo, hi, gap);
+        if (!exchanged && gap <= 1)
+            break;
+    }
+}
+
+} // namespace combsort
+
+#endif
