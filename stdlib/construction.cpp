@@ -598,6 +598,30 @@ static void fnAggregater(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
+// "reversec" (rows in reverse order) and "reverser" (each row reversed); a
+// scalar or a string comes back as it is.
+static void Reverse(YvValue *rtn, YvValue *args, bool rows)
+{
+    YvValue *x = &args[0];
+    if (Is(x, YVT_INT) || Is(x, YVT_DOUBLE) || Is(x, YVT_STRING)) {
+        YvValue copy = *x;
+        copy.type &= ~YVF_OWNED;
+        YvMakeByValue(&copy);
+        GiveResult(rtn, copy);
+        return;
+    }
+    if (!Is(x, YVT_MATRIX))
+        YvLibArgError(1);
+    Mat m(x->w1, x->w2);
+    for (int i = 0; i < m.r; ++i)
+        for (int j = 0; j < m.c; ++j)
+            m(i, j) = rows ? x->mat[m.r - 1 - i][j] : x->mat[i][m.c - 1 - j];
+    m.Give(rtn);
+}
+
+static void fnReversec(YvValue *rtn, YvValue *args, int) { Reverse(rtn, args, true); }
+static void fnReverser(YvValue *rtn, YvValue *args, int) { Reverse(rtn, args, false); }
+
 // The built-ins of this file, one per line.
 // clang-format off
 static const BuiltinEntry kEntries[] = {
@@ -614,6 +638,8 @@ static const BuiltinEntry kEntries[] = {
     {"cc$outer", fnOuter, 1},
     {"cc$range", fnRange, 1},
     {"ccc$reshape", fnReshape, 0},
+    {"c$reversec", fnReversec, 0},
+    {"c$reverser", fnReverser, 0},
     {"ccc$setbounds", fnSetbounds, 0},
     {"cc$setdiagonal", fnSetdiagonal, 0},
     {"cc$setlower", fnSetlower, 1},
