@@ -7,5 +7,6 @@ void YvAddLibStd(void)
 {
     YvRegisterBuiltins(kConstructionBuiltins);
     YvRegisterBuiltins(kControlBuiltins);
+    YvRegisterBuiltins(kFindBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
 }
