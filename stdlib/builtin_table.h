@@ -32,6 +32,7 @@ extern const BuiltinTable kConstructionBuiltins; // construction.cpp
 extern const BuiltinTable kControlBuiltins;      // control_builtins.cpp
 extern const BuiltinTable kFindBuiltins;         // find.cpp
 extern const BuiltinTable kQueryBuiltins;        // queries.cpp
+extern const BuiltinTable kSelectBuiltins;       // select_rows.cpp
 
 // Standard input and output package.
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp

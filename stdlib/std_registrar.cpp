@@ -9,4 +9,5 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kControlBuiltins);
     YvRegisterBuiltins(kFindBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
+    YvRegisterBuiltins(kSelectBuiltins);
 }
