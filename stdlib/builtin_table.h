@@ -33,6 +33,7 @@ extern const BuiltinTable kControlBuiltins;      // control_builtins.cpp
 extern const BuiltinTable kFindBuiltins;         // find.cpp
 extern const BuiltinTable kQueryBuiltins;        // queries.cpp
 extern const BuiltinTable kSelectBuiltins;       // select_rows.cpp
+extern const BuiltinTable kSortingBuiltins;      // sorting.cpp
 
 // Standard input and output package.
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp

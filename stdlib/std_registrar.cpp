@@ -10,4 +10,5 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kFindBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
     YvRegisterBuiltins(kSelectBuiltins);
+    YvRegisterBuiltins(kSortingBuiltins);
 }
