@@ -30,6 +30,7 @@ inline void YvRegisterBuiltins(BuiltinTable table)
 // Standard package.
 extern const BuiltinTable kConstructionBuiltins; // construction.cpp
 extern const BuiltinTable kControlBuiltins;      // control_builtins.cpp
+extern const BuiltinTable kCumulationBuiltins;   // cumulation.cpp
 extern const BuiltinTable kFindBuiltins;         // find.cpp
 extern const BuiltinTable kQueryBuiltins;        // queries.cpp
 extern const BuiltinTable kSelectBuiltins;       // select_rows.cpp

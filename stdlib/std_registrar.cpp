@@ -7,6 +7,7 @@ void YvAddLibStd(void)
 {
     YvRegisterBuiltins(kConstructionBuiltins);
     YvRegisterBuiltins(kControlBuiltins);
+    YvRegisterBuiltins(kCumulationBuiltins);
     YvRegisterBuiltins(kFindBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
     YvRegisterBuiltins(kSelectBuiltins);

@@ -1,0 +1,336 @@
+// Built-ins that run recursive filters down the rows of a data matrix
+// (cumsum, cumprod, cumulate), count observations between bounds, bin a
+// vector onto a grid, and do integer and bit arithmetic.  Rows are
+// observations, columns variables.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "base/intmath.h"
+#include "yvdecomp.h"
+#include "yvext.h"
+#include "yvhost.h"
+#include "yvnan.h"
+#include "yvrunerrors.h"
+
+#include "stdlib/builtin_args.h"
+#include "stdlib/builtin_table.h"
+
+namespace {
+
+using namespace builtin;
+
+bool IsZeroInt(const YvValue *v) { return Is(v, YVT_INT) && v->w1 == 0; }
+
+// The rows of "countc" and "countr": which of the k + 1 classes a value
+// falls in, -1 for NaN (not counted).
+struct Classes {
+    std::vector<double> bounds;
+    bool literal = false; // a NaN bound: count exactly as the rule reads
+    int Count() const { return static_cast<int>(bounds.size()) + 1; }
+    // Adds the value to the counts of one variable (k + 1 of them).
+    void Add(double x, std::vector<double> &counts) const
+    {
+        if (FIsNaN(x))
+            return;
+        const int k = static_cast<int>(bounds.size());
+        if (!literal) {
+            // Row 0 holds x <= bounds[0], row i (bounds[i-1], bounds[i]], row k
+            // the rest: the first bound >= x.
+            counts[std::lower_bound(bounds.begin(), bounds.end(), x) - bounds.begin()] += 1;
+            return;
+        }
+        counts[k] += 1;
+        for (int i = 0; i < k; ++i)
+            if (bounds[i] >= x)
+                counts[i] += 1;
+    }
+    // Turns the literal running counts into class counts.
+    void Finish(std::vector<double> &counts) const
+    {
+        if (literal)
+            for (int i = Count() - 1; i >= 1; --i)
+                counts[i] -= counts[i - 1];
+    }
+};
+
+// "countc" (by column) and "countr" (by row).
+void Count(YvValue *rtn, YvValue *args, bool byRow)
+{
+    YvLibCheckType(YVT_MATRIX, args, 0, 1);
+    const YvValue *x = &args[0], *b = &args[1];
+    Classes classes;
+    for (int i = 0; i < b->w1; ++i)
+        for (int j = 0; j < b->w2; ++j)
+            classes.bounds.push_back(b->mat[i][j]);
+    const int k = static_cast<int>(classes.bounds.size());
+    if (k == 0) {
+        Mat(0, 0).Give(rtn);
+        return;
+    }
+    bool ordered = true;
+    for (int i = 0; i + 1 < k; ++i)
+        ordered = ordered && !(classes.bounds[i] > classes.bounds[i + 1]);
+    for (double bound : classes.bounds)
+        classes.literal = classes.literal || FIsNaN(bound);
+    const int lines = byRow ? x->w1 : x->w2, length = byRow ? x->w2 : x->w1;
+    Mat out(byRow ? lines : k + 1, byRow ? k + 1 : lines);
+    if (!ordered) {
+        out.Fill(DNaN());
+        out.Give(rtn);
+        return;
+    }
+    std::vector<double> counts(static_cast<size_t>(k) + 1);
+    for (int line = 0; line < lines; ++line) {
+        std::fill(counts.begin(), counts.end(), 0.0);
+        for (int e = 0; e < length; ++e)
+            classes.Add(byRow ? x->mat[line][e] : x->mat[e][line], counts);
+        classes.Finish(counts);
+        for (int i = 0; i <= k; ++i) {
+            if (byRow)
+                out(line, i) = counts[i];
+            else
+                out(i, line) = counts[i];
+        }
+    }
+    out.Give(rtn);
+}
+
+// The integer operands of "imod" and "idiv" in the element-wise form: NaN
+// stays missing, a zero divisor was refused before.
+double ElementOp(double x, double y, bool quotient)
+{
+    if (FIsNaN(x) || FIsNaN(y))
+        return DNaN();
+    const int32_t a = IDoubleToInt(x), b = IDoubleToInt(y);
+    if (b == 0)
+        return DNaN();
+    return quotient ? IntDivSafe(a, b) : IntModSafe(a, b);
+}
+double ElementMod(double x, double y) { return ElementOp(x, y, false); }
+double ElementDiv(double x, double y) { return ElementOp(x, y, true); }
+
+// "imod" and "idiv": ints when neither argument is a matrix, else doubles
+// element by element; a zero divisor is "divide by zero".  The remainder
+// has the sign of the dividend and the quotient is truncated toward zero;
+// the smallest int by -1 gives itself and remainder 0.
+void IntegerDivision(YvValue *rtn, YvValue *args, bool quotient)
+{
+    YvValue *x = &args[0], *y = &args[1];
+    if (!Is(x, YVT_MATRIX) && !Is(y, YVT_MATRIX)) {
+        const int a = IntArg(args, 0), b = IntArg(args, 1);
+        if (b == 0)
+            YvRunError(YVERR_DIVIDE_BY_ZERO, nullptr);
+        YvValSetInt(rtn, quotient ? IntDivSafe(a, b) : IntModSafe(a, b));
+        return;
+    }
+    if (Is(x, YVT_MATRIX) && Is(y, YVT_MATRIX) && !(y->w1 == 1 && y->w2 == 1))
+        YvLibCheckMatrixSize(args, 1, 1, x->w1, x->w2);
+    auto isZero = [](double d) { return !FIsNaN(d) && IDoubleToInt(d) == 0; };
+    bool zero = false;
+    if (Is(y, YVT_MATRIX)) {
+        for (int i = 0; i < y->w1 && !zero; ++i)
+            for (int j = 0; j < y->w2 && !zero; ++j)
+                zero = isZero(y->mat[i][j]);
+    } else if (IsScalar(y)) {
+        zero = isZero(ScalarOf(y));
+    }
+    if (zero)
+        YvRunError(YVERR_DIVIDE_BY_ZERO, nullptr);
+    YvFnDouble2(rtn, args, quotient ? ElementDiv : ElementMod);
+}
+
+double CFmod(double x, double y) { return std::fmod(x, y); }
+
+// "binand" (and true) and "binor" over all arguments.
+void BitFold(YvValue *rtn, YvValue *args, int count, bool andOp)
+{
+    uint32_t r = static_cast<uint32_t>(IntArg(args, 0));
+    for (int i = 1; i < count; ++i) {
+        const uint32_t v = static_cast<uint32_t>(IntArg(args, i));
+        r = andOp ? (r & v) : (r | v);
+    }
+    YvValSetInt(rtn, static_cast<int32_t>(r));
+}
+
+} // namespace
+
+static void fnCumsum(YvValue *rtn, YvValue *args, int count)
+{
+    YvLibCheckType(YVT_MATRIX, args, 0, 1);
+    const YvValue *x = &args[0], *a = &args[1];
+    const int T = x->w1, c = x->w2, p = a->w2;
+    // Coefficients: the same for every column, one row per column, or one row
+    // per observation.
+    enum { kShared, kPerColumn, kPerTime } shape = kShared;
+    if (a->w1 == 1)
+        shape = kShared;
+    else if (a->w1 == c)
+        shape = kPerColumn;
+    else if (a->w1 == T)
+        shape = kPerTime;
+    else
+        YvLibCheckMatrixSize(args, 1, 1, c, p);
+    if (count >= 3)
+        YvLibCheckMatrixSize(args, 2, 2, std::max(p, YvValGetMatr(&args[2])), c);
+    Mat y = CopyOf(x);
+    if (count >= 3)
+        for (int t = 0; t < std::min(p, T); ++t)
+            for (int j = 0; j < c; ++j)
+                y(t, j) = args[2].mat[t][j];
+    if (p >= 1) {
+        for (int t = p; t < T; ++t) {
+            double *row = y.v.mat[t];
+            for (int j = 0; j < c; ++j) {
+                const double *coef = a->mat[shape == kShared ? 0 : (shape == kPerColumn ? j : t)];
+                double s = row[j];
+                for (int i = 1; i <= p; ++i)
+                    s += coef[i - 1] * y.v.mat[t - i][j];
+                row[j] = s;
+            }
+        }
+    }
+    y.Give(rtn);
+}
+
+static void fnCumprod(YvValue *rtn, YvValue *args, int count)
+{
+    MatrixArg(args, 0);
+    const YvValue *x = &args[0];
+    const int T = x->w1, c = x->w2;
+    const int p = count >= 2 ? IntArg(args, 1) : 1;
+    const YvValue *start = nullptr;
+    if (count >= 3) {
+        MatrixArg(args, 2);
+        start = &args[2];
+        if (!(start->w1 == 1 && start->w2 == c))
+            YvLibCheckMatrixSize(args, 2, 2, T, c);
+    }
+    // s_t: row t of a T x c start; a 1 x c start holds s_0 only.
+    auto s = [&](int t, int j) {
+        if (start == nullptr || (start->w1 == 1 && t > 0) || start->w1 < 1)
+            return 0.0;
+        return start->mat[t][j];
+    };
+    Mat y(T, c);
+    y.Fill(0.0);
+    for (int t = 0; t < T; ++t)
+        for (int j = 0; j < c; ++j)
+            y(t, j) = s(t, j);
+    if (p >= 1) {
+        for (int t = 0; t < std::min(p, T); ++t)
+            for (int j = 0; j < c; ++j)
+                y(t, j) = s(t, j) + x->mat[t][j];
+        for (int t = p; t < T; ++t)
+            for (int j = 0; j < c; ++j) {
+                double prod = x->mat[t][j];
+                for (int i = 1; i <= p; ++i)
+                    prod *= y(t - i, j);
+                y(t, j) = s(t, j) + prod;
+            }
+    }
+    y.Give(rtn);
+}
+
+static void fnCumulate(YvValue *rtn, YvValue *args, int count)
+{
+    MatrixArg(args, 0);
+    const YvValue *x = &args[0];
+    const int T = x->w1, c = x->w2;
+    // The lag matrices A_1..A_k; an int 0 from the third argument on is a lag
+    // without a term (so trailing zeros are ignored).
+    std::vector<const YvValue *> lags;
+    if (count == 2 && Is(&args[1], YVT_ARRAY) && !YvValIsAddress(&args[1])) {
+        const YvValue *array = &args[1];
+        for (int i = 0; i < array->w1; ++i) {
+            const YvValue *e = &array->arr[i];
+            if (!Is(e, YVT_MATRIX) || e->w1 != c || e->w2 != c)
+                YvLibArgError(2);
+            lags.push_back(e);
+        }
+    } else {
+        for (int i = 1; i < count; ++i) {
+            if (i >= 2 && IsZeroInt(&args[i])) {
+                lags.push_back(nullptr);
+                continue;
+            }
+            YvLibCheckMatrixSize(args, i, i, c, c);
+            lags.push_back(&args[i]);
+        }
+    }
+    const int k = static_cast<int>(lags.size());
+    Mat y(T, c);
+    y.Fill(0.0);
+    if (k == 0) {
+        for (int t = 0; t < T; ++t)
+            for (int j = 0; j < c; ++j)
+                y(t, j) = (t > 0 ? y(t - 1, j) : 0.0) + x->mat[t][j];
+        y.Give(rtn);
+        return;
+    }
+    for (int t = 0; t < T; ++t) {
+        for (int i = 1; i <= k && t - i >= 0; ++i) {
+            const YvValue *A = lags[i - 1];
+            if (A == nullptr)
+                continue;
+            for (int j = 0; j < c; ++j) {
+                double sum = 0.0;
+                for (int l = 0; l < c; ++l)
+                    sum += y(t - i, l) * A->mat[l][j];
+                y(t, j) += sum;
+            }
+        }
+        for (int j = 0; j < c; ++j)
+            y(t, j) += x->mat[t][j];
+    }
+    y.Give(rtn);
+}
+
+static void fnCountc(YvValue *rtn, YvValue *args, int) { Count(rtn, args, false); }
+static void fnCountr(YvValue *rtn, YvValue *args, int) { Count(rtn, args, true); }
+
+static void fnDiscretize(YvValue *rtn, YvValue *args, int)
+{
+    MatrixArg(args, 0);
+    const double dmin = DoubleArg(args, 1), dmax = DoubleArg(args, 2);
+    const int m = IntArg(args, 3), method = IntArg(args, 4);
+    const YvValue *x = &args[0];
+    Mat out(1, m);
+    out.Fill(0.0);
+    if (ElementCount(x) > 0 && m > 0) {
+        // The kernel always works on a grid of at least two points; the
+        // result keeps the first m of them.
+        std::vector<double> counts(static_cast<size_t>(std::max(m, 2)));
+        VecDiscretize(x->mat[0], x->w2, dmin, dmax, counts.data(), m, nullptr, method);
+        for (int i = 0; i < m; ++i)
+            out(0, i) = counts[i];
+    }
+    out.Give(rtn);
+}
+
+static void fnFmod(YvValue *rtn, YvValue *args, int) { YvFnDouble2(rtn, args, CFmod); }
+static void fnImod(YvValue *rtn, YvValue *args, int) { IntegerDivision(rtn, args, false); }
+static void fnIdiv(YvValue *rtn, YvValue *args, int) { IntegerDivision(rtn, args, true); }
+static void fnBinand(YvValue *rtn, YvValue *args, int count) { BitFold(rtn, args, count, true); }
+static void fnBinor(YvValue *rtn, YvValue *args, int count) { BitFold(rtn, args, count, false); }
+static void fnBincomp(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, ~IntArg(args, 0)); }
+
+// The built-ins of this file, one per line.
+// clang-format off
+static const BuiltinEntry kEntries[] = {
+    {"cc$binand", fnBinand, 1},
+    {"c$bincomp", fnBincomp, 0},
+    {"cc$binor", fnBinor, 1},
+    {"cc$countc", fnCountc, 0},
+    {"cc$countr", fnCountr, 0},
+    {"c$cumprod", fnCumprod, 1},
+    {"cc$cumsum", fnCumsum, 1},
+    {"c$cumulate", fnCumulate, 1},
+    {"ccccc$discretize", fnDiscretize, 0},
+    {"cc$fmod", fnFmod, 0},
+    {"cc$idiv", fnIdiv, 0},
+    {"cc$imod", fnImod, 0},
+};
+// clang-format on
+const BuiltinTable kCumulationBuiltins = kEntries;
