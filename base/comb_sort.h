@@ -99,6 +99,20 @@ inline bool DoublePass(double *v, int lo, int hi, int g)
 // Sort over v[lo..hi-1] (no NaN there) with the exchanges of Sort.
 inline void SortDoubles(double *v, int lo, int hi, int start)
 {
+    // An ascending run needs no exchange at all, and a strictly descending
+    // one (all keys distinct) has only one sorted order: both end the same
+    // as the passes would, in one sweep.
+    bool ascending = true, descending = true;
+    for (int i = lo; i + 1 < hi && (ascending || descending); ++i) {
+        ascending = ascending && !(v[i] > v[i + 1]);
+        descending = descending && v[i] > v[i + 1];
+    }
+    if (ascending)
+        return;
+    if (descending) {
+        std::reverse(v + lo, v + hi);
+        return;
+    }
     int gap = start;
     for (;;) {
         gap = NextGap(gap);

@@ -174,20 +174,32 @@ static void fnCumsum(YvValue *rtn, YvValue *args, int count)
         YvLibCheckMatrixSize(args, 1, 1, c, p);
     if (count >= 3)
         YvLibCheckMatrixSize(args, 2, 2, std::max(p, YvValGetMatr(&args[2])), c);
-    Mat y = CopyOf(x);
-    if (count >= 3)
-        for (int t = 0; t < std::min(p, T); ++t)
+    // Rows before p are x (or the start values); the rest run the recursion
+    // straight from x, in the order x_t + a_1 y_(t-1) + ... + a_p y_(t-p).
+    const int head = p >= 1 ? std::min(p, T) : T;
+    Mat y(T, c);
+    for (int t = 0; t < head; ++t)
+        for (int j = 0; j < c; ++j)
+            y(t, j) = count >= 3 ? args[2].mat[t][j] : x->mat[t][j];
+    if (p == 1 && shape == kShared && T > 0 && y.v.mat[T - 1] == y.v.mat[0] + static_cast<int64_t>(T - 1) * c) {
+        // The result's rows lie in one block: the recursion walks it flat.
+        const double a1 = a->mat[0][0];
+        double *yt = y.v.mat[0] + static_cast<int64_t>(head) * c;
+        for (int t = head; t < T; ++t, yt += c) {
+            const double *xt = x->mat[t];
             for (int j = 0; j < c; ++j)
-                y(t, j) = args[2].mat[t][j];
-    if (p >= 1) {
-        for (int t = p; t < T; ++t) {
-            double *row = y.v.mat[t];
+                yt[j] = xt[j] + a1 * yt[j - c];
+        }
+    } else {
+        for (int t = head; t < T; ++t) {
+            const double *xt = x->mat[t];
+            double *yt = y.v.mat[t];
             for (int j = 0; j < c; ++j) {
                 const double *coef = a->mat[shape == kShared ? 0 : (shape == kPerColumn ? j : t)];
-                double s = row[j];
+                double s = xt[j];
                 for (int i = 1; i <= p; ++i)
                     s += coef[i - 1] * y.v.mat[t - i][j];
-                row[j] = s;
+                yt[j] = s;
             }
         }
     }
