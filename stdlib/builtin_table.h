@@ -31,6 +31,7 @@ inline void YvRegisterBuiltins(BuiltinTable table)
 extern const BuiltinTable kConstructionBuiltins; // construction.cpp
 extern const BuiltinTable kControlBuiltins;      // control_builtins.cpp
 extern const BuiltinTable kQueryBuiltins;        // queries.cpp
+extern const BuiltinTable kStatisticsBuiltins;   // statistics.cpp
 
 // Standard input and output package.
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp
