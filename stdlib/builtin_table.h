@@ -28,10 +28,11 @@ inline void YvRegisterBuiltins(BuiltinTable table)
 // ---- The tables of the files, by package --------------------------------
 
 // Standard package.
-extern const BuiltinTable kConstructionBuiltins; // construction.cpp
-extern const BuiltinTable kControlBuiltins;      // control_builtins.cpp
-extern const BuiltinTable kQueryBuiltins;        // queries.cpp
-extern const BuiltinTable kStatisticsBuiltins;   // statistics.cpp
+extern const BuiltinTable kConstructionBuiltins;     // construction.cpp
+extern const BuiltinTable kElementwiseMathsBuiltins; // elementwise_maths.cpp
+extern const BuiltinTable kControlBuiltins;          // control_builtins.cpp
+extern const BuiltinTable kQueryBuiltins;            // queries.cpp
+extern const BuiltinTable kStatisticsBuiltins;       // statistics.cpp
 
 // Standard input and output package.
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp

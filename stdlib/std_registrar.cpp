@@ -7,6 +7,7 @@ void YvAddLibStd(void)
 {
     YvRegisterBuiltins(kConstructionBuiltins);
     YvRegisterBuiltins(kControlBuiltins);
+    YvRegisterBuiltins(kElementwiseMathsBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
     YvRegisterBuiltins(kStatisticsBuiltins);
 }
