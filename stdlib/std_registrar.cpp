@@ -8,6 +8,7 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kConstructionBuiltins);
     YvRegisterBuiltins(kControlBuiltins);
     YvRegisterBuiltins(kElementwiseMathsBuiltins);
+    YvRegisterBuiltins(kLagBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
     YvRegisterBuiltins(kStatisticsBuiltins);
 }
