@@ -30,6 +30,7 @@ inline void YvRegisterBuiltins(BuiltinTable table)
 // Standard package.
 extern const BuiltinTable kConstructionBuiltins;     // construction.cpp
 extern const BuiltinTable kElementwiseMathsBuiltins; // elementwise_maths.cpp
+extern const BuiltinTable kDateBuiltins;             // dates.cpp
 extern const BuiltinTable kControlBuiltins;          // control_builtins.cpp
 extern const BuiltinTable kLagBuiltins;              // lags.cpp
 extern const BuiltinTable kQueryBuiltins;            // queries.cpp

@@ -7,6 +7,7 @@ void YvAddLibStd(void)
 {
     YvRegisterBuiltins(kConstructionBuiltins);
     YvRegisterBuiltins(kControlBuiltins);
+    YvRegisterBuiltins(kDateBuiltins);
     YvRegisterBuiltins(kElementwiseMathsBuiltins);
     YvRegisterBuiltins(kLagBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
