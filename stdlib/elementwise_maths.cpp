@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "yvext.h"
 #include "yvoperators.h"
 
@@ -62,6 +66,19 @@ void fncDouble(YvValue *rtn, YvValue *args, F f)
     YvValSetDouble(rtn, f(x->d));
 }
 
+// The square roots of n values: the hardware instruction two at a time
+// (IEEE square roots are exact, so the results are those of std::sqrt).
+void SqrtRun(const double *a, double *b, int64_t n)
+{
+    int64_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 2 <= n; k += 2)
+        _mm_storeu_pd(b + k, _mm_sqrt_pd(_mm_loadu_pd(a + k)));
+#endif
+    for (; k < n; ++k)
+        b[k] = std::sqrt(a[k]);
+}
+
 double dAtan2(double y, double x) { return std::atan2(y, x); }
 
 // Halves round up: 2.5 gives 3, -2.5 gives -2.
@@ -93,13 +110,29 @@ YV_MATHS_BUILTIN(log, std::log)
 YV_MATHS_BUILTIN(log10, std::log10)
 YV_MATHS_BUILTIN(sin, std::sin)
 YV_MATHS_BUILTIN(sinh, std::sinh)
-YV_MATHS_BUILTIN(sqrt, std::sqrt)
 YV_MATHS_BUILTIN(tan, std::tan)
 YV_MATHS_BUILTIN(tanh, std::tanh)
 YV_MATHS_BUILTIN(round, dRound)
 YV_MATHS_BUILTIN(trunc, dTrunc)
 
 #undef YV_MATHS_BUILTIN
+
+static void fn_sqrt(YvValue *rtn, YvValue *args, int)
+{
+    YvValue *x = &args[0];
+    const double *a = Is(x, YVT_MATRIX) ? OneBlock(x) : nullptr;
+    if (!a) {
+        fncDouble(rtn, args, [](double v) { return std::sqrt(v); });
+        return;
+    }
+    Mat out(x->w1, x->w2);
+    double *b = OneBlock(&out.v);
+    if (b)
+        SqrtRun(a, b, ElementCount(x));
+    else
+        ApplyElements(x, out, [](double v) { return std::sqrt(v); });
+    out.Give(rtn);
+}
 
 static void fnAtan2(YvValue *rtn, YvValue *args, int) { YvFnDouble2(rtn, args, dAtan2); }
 
