@@ -41,6 +41,16 @@ inline const char *StringArg(YvValue *args, int i)
     return args[i].str ? args[i].str : "";
 }
 
+// The record that the address argument i refers to; a type error when the
+// argument is not a valid address.
+inline YvValue *AddressArg(YvValue *args, int i)
+{
+    YvValue *a = &args[i];
+    if (!YvValIsAddress(a) || !a->w1 || !a->ref)
+        YvLibArgTypeError(i + 1, -1, YvValType(a));
+    return a->ref;
+}
+
 // Replaces a built-in's result by v, which the result then owns.
 inline void GiveResult(YvValue *rtn, YvValue &v)
 {

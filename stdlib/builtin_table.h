@@ -28,13 +28,17 @@ inline void YvRegisterBuiltins(BuiltinTable table)
 // ---- The tables of the files, by package --------------------------------
 
 // Standard package.
-extern const BuiltinTable kConstructionBuiltins; // construction.cpp
-extern const BuiltinTable kControlBuiltins;      // control_builtins.cpp
-extern const BuiltinTable kCumulationBuiltins;   // cumulation.cpp
-extern const BuiltinTable kFindBuiltins;         // find.cpp
-extern const BuiltinTable kQueryBuiltins;        // queries.cpp
-extern const BuiltinTable kSelectBuiltins;       // select_rows.cpp
-extern const BuiltinTable kSortingBuiltins;      // sorting.cpp
+extern const BuiltinTable kConstructionBuiltins;     // construction.cpp
+extern const BuiltinTable kControlBuiltins;          // control_builtins.cpp
+extern const BuiltinTable kCumulationBuiltins;       // cumulation.cpp
+extern const BuiltinTable kDateBuiltins;             // dates.cpp
+extern const BuiltinTable kElementwiseMathsBuiltins; // elementwise_maths.cpp
+extern const BuiltinTable kFindBuiltins;             // find.cpp
+extern const BuiltinTable kLagBuiltins;              // lags.cpp
+extern const BuiltinTable kQueryBuiltins;            // queries.cpp
+extern const BuiltinTable kSelectBuiltins;           // select_rows.cpp
+extern const BuiltinTable kSortingBuiltins;          // sorting.cpp
+extern const BuiltinTable kStatisticsBuiltins;       // statistics.cpp
 
 // Standard input and output package.
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp

@@ -8,8 +8,12 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kConstructionBuiltins);
     YvRegisterBuiltins(kControlBuiltins);
     YvRegisterBuiltins(kCumulationBuiltins);
+    YvRegisterBuiltins(kDateBuiltins);
+    YvRegisterBuiltins(kElementwiseMathsBuiltins);
     YvRegisterBuiltins(kFindBuiltins);
+    YvRegisterBuiltins(kLagBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
     YvRegisterBuiltins(kSelectBuiltins);
     YvRegisterBuiltins(kSortingBuiltins);
+    YvRegisterBuiltins(kStatisticsBuiltins);
 }

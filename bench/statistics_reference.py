@@ -1,0 +1,33 @@
+#!/usr/bin/python3
+"""NumPy reference timings for bench_statistics_bench: prints '<operation> <n> <seconds>'."""
+import os
+import time
+
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
+os.environ.setdefault("OMP_NUM_THREADS", "1")
+os.environ.setdefault("MKL_NUM_THREADS", "1")
+
+import numpy as np  # noqa: E402
+
+
+def best_of(reps, f):
+    best = float("inf")
+    for _ in range(reps):
+        t0 = time.perf_counter()
+        f()
+        best = min(best, time.perf_counter() - t0)
+    return best
+
+
+rng = np.random.default_rng(1)
+rows, big = 1000000, 10000000
+data = rng.uniform(-1, 1, (rows, 10))
+print(f"meanc {rows} {best_of(5, lambda: data.mean(axis=0)):.6g}")
+print(f"varc {rows} {best_of(5, lambda: data.var(axis=0)):.6g}")
+positive = rng.uniform(0.5, 1.5, (1, big))
+spread = rng.uniform(-5, 5, (1, big))
+column = positive.reshape(big, 1).copy()
+print(f"sqrt {big} {best_of(5, lambda: np.sqrt(positive)):.6g}")
+print(f"sqrt_column {big} {best_of(5, lambda: np.sqrt(column)):.6g}")
+print(f"exp {big} {best_of(5, lambda: np.exp(spread)):.6g}")
+print(f"log {big} {best_of(5, lambda: np.log(positive)):.6g}")
