@@ -9,6 +9,7 @@
 #define YVGDI_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include "yvexport.h"
 
@@ -170,6 +171,18 @@ YV_EXPORT void GDIsymbolTo(int s, double w, double h);
 YV_EXPORT double DGDIgetMisval(void);
 YV_EXPORT double DGDIgetMaxval(void);
 YV_EXPORT int IsGDImisval(double x);
+
+/* ---- PostScript and EPS output ---- */
+
+/* Writes the sheet as EPS (fEps) or full-page PostScript in colour model
+ * 0..3 (any other value: the print model of the graphics settings); 1, or 0
+ * when the file cannot be opened. */
+YV_EXPORT int GDIsaveAsPostScriptFile(const char *name, const GDIsheet *sheet, int fEps, int model);
+/* The device codes of a sheet as PostScript lines. */
+YV_EXPORT void GDIprintSheet(FILE *stream, const GDIsheet *sheet);
+/* A PostScript string literal: parentheses and backslashes escaped, bytes
+ * from 128 up as three octal digits. */
+YV_EXPORT void putStringT(FILE *stream, const char *text);
 
 YV_EXTERN_C_END
 
