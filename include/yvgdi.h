@@ -172,6 +172,22 @@ YV_EXPORT double DGDIgetMisval(void);
 YV_EXPORT double DGDIgetMaxval(void);
 YV_EXPORT int IsGDImisval(double x);
 
+/* ---- Text layout ---- */
+
+/* Lays out a text with its markup at the pen, in the sheet's text direction
+ * and font size, starting in font 0; draws it with fDraw.  lines and width
+ * (each may be null) receive the line count and the widest line in sheet
+ * units; returns the distance the line breaks moved down. */
+YV_EXPORT int GDItextMetrics(const char *text, int *lines, int *width, int fDraw);
+YV_EXPORT int GDItext(const char *text);
+/* GDItext of a UTF-8 text: characters beyond Latin-1 become '?'. */
+YV_EXPORT int GDItextA(const char *text);
+/* Width of a character in 1/300 of the font size (fonts 7 and up read font
+ * 0; codes outside 32..255 are 200 wide). */
+YV_EXPORT int getCharWidth(int c, int font);
+/* Drops an accent left pending by the last text (tests). */
+YV_EXPORT void GDItextForgetAccent(void);
+
 /* ---- PostScript and EPS output ---- */
 
 /* Writes the sheet as EPS (fEps) or full-page PostScript in colour model
