@@ -172,6 +172,37 @@ YV_EXPORT double DGDIgetMisval(void);
 YV_EXPORT double DGDIgetMaxval(void);
 YV_EXPORT int IsGDImisval(double x);
 
+/* ---- Three-dimensional areas ---- */
+
+/* Makes the current area 3-D (only when z0 < z1) with the eye point given. */
+YV_EXPORT void GDImakeArea3D(double ex, double ey, double ez, double z0, double z1);
+YV_EXPORT void GDInewViewSettings(double azimuth, double distance, double elevation, double twist);
+YV_EXPORT void GDIgetViewSettings(double *azimuth, double *distance, double *elevation, double *twist);
+/* The rotation of a view from its azimuth, elevation and twist. */
+YV_EXPORT void UpdateViewPoint(GDIarea *view);
+/* Refits the current area's 2-D mapping to its projected box. */
+YV_EXPORT void Update3Dmapping(void);
+/* Projects a world point of an area in place (z becomes the view depth). */
+YV_EXPORT void worldToScreen3(const GDIarea *area, double *x, double *y, double *z);
+YV_EXPORT void GDIworldToScreen3(double *x, double *y, double *z);
+YV_EXPORT void GDImoveTo3(double x, double y, double z);
+YV_EXPORT void GDIlineTo3(double x, double y, double z);
+YV_EXPORT void GDIwToP3(double x, double y, double z, int *px, int *py);
+YV_EXPORT void GDIpToW3(int px, int py, double *x, double *y, double *z);
+/* Direction in whole degrees of the line between two projected points. */
+YV_EXPORT int GDIgetTextDir3(double x0, double y0, double z0, double x1, double y1, double z1);
+/* The colour a fraction t of the way from c0 to c1, per channel. */
+YV_EXPORT int GDIcolorGradient(int c0, int c1, double t);
+YV_EXPORT double GDIplaneViewCosAngle(const double eye[3], const double p1[3], const double p2[3], const double p3[3],
+                                      const double q[3]);
+/* The faces of a box that the selector selects (0 all, else those turned
+ * to the eye for a positive selector), filled (lines 0) or as edges. */
+YV_EXPORT void GDIdrawBox3(int selector, int lines, double x0, double y0, double z0, double x1, double y1, double z1);
+YV_EXPORT void GDIgetBoxEndXY(double x0, double y0, double z0, double x1, double y1, double z1, int selector,
+                              double *xEnd, double *yEnd);
+YV_EXPORT void GDIboxArea3(int selector);
+YV_EXPORT void GDIfillArea3(void);
+
 /* ---- Text layout ---- */
 
 /* Lays out a text with its markup at the pen, in the sheet's text direction
