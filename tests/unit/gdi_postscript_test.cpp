@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "graphics/axis_drawing.h"
 #include "yvgdi.h"
 #include "yvgdiauto.h"
 
@@ -50,7 +51,8 @@ protected:
         GDIsetSheet(nullptr);
         GDIautoForget();
         for (const std::string &f : files)
-            std::remove(f.c_str());
+            if (!std::getenv("YV_KEEP_TEST_FILES"))
+                std::remove(f.c_str());
     }
     std::string Save(const char *ext, int fEps, int model = -1)
     {
@@ -63,7 +65,7 @@ protected:
     // letter of the Symbol font, and style indexes out of range.
     void DrawEverything()
     {
-        GDIsetAreas(1, 2, 600);
+        GDIsetAreas(2, 2, 600);
         GDIsetArea(0);
         GDIboxArea();
         GDIredefineArea(0, -1, 10, 1);
@@ -105,6 +107,55 @@ protected:
         GDItextTo("col");
         GDItextTable(1, 0);
         GDItextTable(9, 0); // no such step
+
+        // Markup: math mode, stacked scripts, composed and drawn accents,
+        // Greek and other symbols, operator names, line feeds.
+        GDIsetArea(1);
+        GDItextFont(0, 300);
+        GDIpmoveTo(8000, 4000);
+        GDItext("$x_{1}^{2}$ + \\alpha\\beta \\\"a \\~e \\sum \\sin y\n\\bf bold \\it italic\n\\infty $\\Leftarrow$");
+
+        // Axes: numbers with a grid, a quarterly time series and a calendar
+        // axis, and the box of a 3-D area with its axes.
+        GDIsetArea(2);
+        GDIredefineArea(0, 0, 1, 10);
+        GDIclipArea(1);
+        AxisSpec x{};
+        x.min = 0;
+        x.max = 1;
+        x.step = 0.25;
+        x.minor = 0.05;
+        x.code = 1;
+        x.tickLength = 100;
+        x.labelSize = 250;
+        x.fAxisLine = 1;
+        GDIplotXYZaxis(&x);
+        AxisSpec y = x;
+        y.code = 0;
+        y.max = 10;
+        y.step = 2;
+        y.minor = 1;
+        GDIplotXYZaxis(&y);
+        GDIplotXYZgrid(0, 0, 10, 2, 0, 0, 1, 0, 0, 1, 0);
+        GDIredefineArea(1990, 0, 2000, 10);
+        AxisSpec ts = x;
+        ts.min = 1990;
+        ts.max = 2000;
+        ts.step = 2;
+        ts.minor = 0.25;
+        ts.frequency = 4;
+        ts.b = 0;
+        ts.a = 5;
+        GDIplotXYZaxis(&ts);
+        GDIsetArea(3);
+        GDIredefineArea(0, 0, 10, 10);
+        GDImakeArea3D(-1000, -1414.213562373095, 750, 0, 5);
+        GDIboxArea3(1);
+        AxisSpec z = x;
+        z.max = 10;
+        z.step = 2;
+        GDIplotXYZaxis(&z);
+        GDIlineTo3(10, 10, 5);
     }
 
     GDIsheet *sheet = nullptr;
@@ -231,7 +282,7 @@ TEST_F(PostScript, GhostscriptReadsEveryPrimitive)
     EXPECT_GT(x1, x0);
 
     ASSERT_EQ(RunCommand(gs + "-sDEVICE=txtwrite -sOutputFile=- " + eps, &out), 0) << out;
-    for (const char *text : {"Caf\xc3\xa9 (menu)", "after a line", "col"})
+    for (const char *text : {"Caf\xc3\xa9 (menu)", "after a line", "col", "bold", "italic", "\xc3\xa4", "1990"})
         EXPECT_NE(out.find(text), std::string::npos) << text << " not in:\n" << out;
 }
 
