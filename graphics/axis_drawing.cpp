@@ -1,0 +1,506 @@
+// Axis drawing: major and minor ticks, tick labels for numbers, time series
+// ("1990(4)") and calendar dates (with two-digit years where the axis is
+// crowded), logarithmic and standardised axes, grid lines, and the positions
+// of axis titles in 2-D and 3-D areas.
+#include "graphics/axis_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/intmath.h"
+#include "graphics/axis_scaling.h"
+#include "graphics/series_plots.h"
+#include "yvgdi.h"
+#include "yvgdiauto.h"
+#include "yvnan.h"
+#include "yvtime.h"
+
+namespace {
+
+// No axis draws more ticks than this, whatever its step.
+constexpr int kMaxTicks = 10000;
+constexpr double kMonthStep = 30.5, kWeekStep = 7, kYear = 365.25;
+// Grid lines of a logarithmic axis closer than this (sheet units) are thinned.
+constexpr int kMinGridSpacing = 300;
+
+bool Logarithmic(int mode, double value) { return (mode == kAxisLn || mode == kAxisLog10) && std::fabs(value) <= 300; }
+
+// The transform that an axis value is drawn with: logarithmic modes beyond
+// their range are drawn as linear.
+int DrawnMode(int mode, double min, double max)
+{
+    if ((mode == kAxisLn || mode == kAxisLog10) &&
+        !(Logarithmic(mode, dAxVal(mode, min, 0, 1)) && Logarithmic(mode, dAxVal(mode, max, 0, 1))))
+        return kAxisLinear;
+    return mode;
+}
+
+struct Date2 {
+    int y, m, d;
+};
+
+Date2 DateOf(double jd)
+{
+    Date2 date{};
+    GetDateFromJulian(IDoubleToInt(std::floor(jd)), &date.y, &date.m, &date.d);
+    return date;
+}
+
+// The date of a day, or the time of a day's fraction.
+std::string DayText(double t, bool fraction)
+{
+    char buf[40];
+    if (!fraction) {
+        Date2 d = DateOf(t);
+        std::snprintf(buf, sizeof buf, "%d-%02d-%02d", d.y, d.m, d.d);
+    } else {
+        int h, mi, s, hs;
+        GetTimeFromJulian(t - std::floor(t), &h, &mi, &s, &hs);
+        std::snprintf(buf, sizeof buf, "%02d:%02d", h, mi);
+    }
+    return buf;
+}
+
+std::string Format(const char *fmt, int a, int b = 0, int c = 0)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, fmt, a, b, c);
+    return buf;
+}
+
+// A year as a label: on a crowded axis after the first label, two digits
+// unless they are 00.
+std::string YearText(int year, bool shorten)
+{
+    if (shorten && year % 100 != 0)
+        return Format("%02d", ((year % 100) + 100) % 100);
+    return Format("%d", year);
+}
+
+// The estimated width of a label in sheet units.
+int LabelWidth(const std::string &text, int size)
+{
+    double w = text.size() * size * 0.466;
+    if (text.find('.') != std::string::npos)
+        w -= size * 0.2;
+    if (!text.empty() && text[0] == '-')
+        w -= size / 6.0;
+    return static_cast<int>(std::max(w, 0.0));
+}
+
+// The next major tick of a calendar axis stepping by months or years, from
+// the previous tick.
+double NextCalendarTick(double previous, double step)
+{
+    Date2 d = DateOf(previous);
+    if (step == kMonthStep)
+        return d.m == 12 ? GetJulianDay(d.y + 1, 1, 1) : GetJulianDay(d.y, d.m + 1, 1);
+    int years = static_cast<int>(std::lround(step / kYear));
+    return GetJulianDay(d.y + std::max(years, 1), 1, 1);
+}
+
+class AxisDrawer {
+public:
+    explicit AxisDrawer(const AxisSpec &a) : ax_(a) { }
+
+    void Draw()
+    {
+        const AxisSpec &a = ax_;
+        if (!(a.step > 0) || !std::isfinite(a.min) || !std::isfinite(a.max))
+            return;
+        mode_ = DrawnMode(a.mode, a.min, a.max);
+        int px0, py0, px1, py1;
+        wToPXYZ(a.code, &px0, &py0, dAxVal(mode_, a.min, a.loc, a.scale), a.a, a.b);
+        wToPXYZ(a.code, &px1, &py1, dAxVal(mode_, a.max, a.loc, a.scale), a.a, a.b);
+        double tol = a.step / 100;
+        if (a.minor > 0 && a.minor / 2 < tol)
+            tol = a.minor / 2;
+        Directions(px0, py0, px1, py1);
+
+        double length = std::hypot(px1 - px0, py1 - py0);
+        double labels = std::max(1.0, (a.max - a.min) / a.step);
+        crowded_ = length / labels < (a.step < 1 ? 3 : 2) * a.labelSize;
+
+        double first = a.min, step = a.step, minor = a.minor, factor = 10;
+        int ticks = 0;
+        // A calendar axis keeps the steps its caller scaled it with.
+        if (mode_ != kAxisLinear && mode_ != kAxisCalendar) {
+            double lo, hi;
+            getAxisNewScale(mode_, &lo, &hi, dAxVal(mode_, a.min, a.loc, a.scale), a.step, a.minor, &first, &step,
+                            &minor, &factor, &ticks, a.loc, a.scale, dAxVal(mode_, a.min, a.loc, a.scale),
+                            dAxVal(mode_, a.max, a.loc, a.scale));
+            if (!(step > 0))
+                return;
+        }
+        GDItextFont(0, a.labelSize);
+        InitGDIauto();
+        GetGDIautoAxisFormat(&fmtWidth_, &fmtPrecision_, &fmtCompact_, &fmtLeadZero_);
+        plainNumbers_ = a.frequency == 0 && (mode_ == kAxisLinear || mode_ == kAxisStandardised);
+        if (plainNumbers_ && !crowded_ && fmtCompact_)
+            decimals_ = std::max(GDIcountNumPrecision(NumberText(first).c_str()),
+                                 GDIcountNumPrecision(NumberText(first + step).c_str()));
+
+        bool log = mode_ == kAxisLn || mode_ == kAxisLog10;
+        if (!log && minor > 0)
+            plotTicks(Scaled(nx_, a.tickLength / 2), Scaled(ny_, a.tickLength / 2), a.code, mode_, a.loc, a.scale, a.a,
+                      a.b, first, a.min, a.max, minor);
+
+        int drawn = 0, count = 0;
+        bool havePrevious = false;
+        int prevX = 0, prevY = 0;
+        double t = first;
+        for (int k = 0; k < kMaxTicks && t <= a.max + tol; ++k) {
+            if (std::fabs(t) < 1e-10 && std::fabs(t) * 100 <= step)
+                t = 0;
+            int px, py;
+            wToPXYZ(a.code, &px, &py, dAxVal(mode_, t, a.loc, a.scale), a.a, a.b);
+            if (GDIpixelIsInside(px, py)) {
+                std::string text = LabelText(t, step, count);
+                bool show = true;
+                if (log) {
+                    int spacing = std::abs(px - prevX) + std::abs(py - prevY);
+                    show = (ticks < 1 || drawn < ticks) && (!havePrevious || spacing >= a.labelSize);
+                    if (factor == 10)
+                        LogMinorTicks(t);
+                }
+                if (show) {
+                    DrawTick(px, py);
+                    DrawLabel(px, py, text);
+                    ++drawn;
+                    prevX = px;
+                    prevY = py;
+                    havePrevious = true;
+                }
+                ++count;
+            }
+            t = NextTick(t, step, factor, log);
+        }
+        if (a.fAxisLine) {
+            double v0 = dAxVal(mode_, a.min, a.loc, a.scale), v1 = dAxVal(mode_, a.max, a.loc, a.scale);
+            double x, y, z;
+            XYZfromAxis(a.code, v0, a.a, a.b, &x, &y, &z);
+            GDImoveTo3(x, y, z);
+            lineToXYZ(a.code, v1, a.a, a.b);
+        }
+        GDItextDirection(0);
+    }
+
+private:
+    static int Scaled(double unit, int length) { return static_cast<int>(std::lround(unit * length)); }
+
+    // The tick normal (into the area) and the label direction from the
+    // direction of the axis on screen, folded into -90..90; a fold puts the
+    // labels on the other side.
+    void Directions(int px0, int py0, int px1, int py1)
+    {
+        const AxisSpec &a = ax_;
+        double len = std::hypot(px1 - px0, py1 - py0);
+        double ux = len > 0 ? (px1 - px0) / len : 1, uy = len > 0 ? (py1 - py0) / len : 0;
+        double axisDir = std::floor(std::atan2(uy, ux) * 180 / M_PI + 0.5);
+        // Labels of an axis along the second coordinate read across it.
+        int dir = static_cast<int>(a.code == 0 ? axisDir - 90 : axisDir);
+        bool flip = a.fOtherSide != 0;
+        while (dir > 90) {
+            dir -= 180;
+            flip = !flip;
+        }
+        while (dir < -90) {
+            dir += 180;
+            flip = !flip;
+        }
+        if (a.code == 0) {
+            nx_ = uy;
+            ny_ = -ux;
+        } else {
+            nx_ = -uy;
+            ny_ = ux;
+        }
+        if (flip) {
+            nx_ = -nx_;
+            ny_ = -ny_;
+        }
+        labelDir_ = dir;
+        if (a.code == 0 && dir == 0 && !a.fOtherSide)
+            labelDir_ = 360;
+    }
+
+    double NextTick(double t, double step, double factor, bool log) const
+    {
+        if (log)
+            return t * factor;
+        if (mode_ == kAxisCalendar && (step == kMonthStep || step >= kYear))
+            return NextCalendarTick(t, step);
+        return t + step;
+    }
+
+    std::string NumberText(double t) const
+    {
+        char buf[48];
+        TcsPrintDouble(buf, t, fmtWidth_, fmtPrecision_, fmtCompact_, fmtLeadZero_, decimals_);
+        const char *p = buf;
+        while (*p == ' ')
+            ++p;
+        return p;
+    }
+
+    std::string LabelText(double t, double step, int count) const
+    {
+        const AxisSpec &a = ax_;
+        bool later = count > 0;
+        if (mode_ == kAxisCalendar) {
+            if (crowded_ && count % 2 == 1)
+                return "";
+            Date2 d = DateOf(t);
+            if (step >= kYear)
+                return YearText(d.y, crowded_ && later);
+            if (step == kMonthStep)
+                return !later || d.m == 1 ? Format("%d-%d", d.y, d.m) : Format("%d", d.m);
+            if (step == kWeekStep)
+                return !later || (d.m == 1 && d.d <= 7) ? Format("%d-%d-%d", d.y, d.m, d.d) : Format("%d-%d", d.m, d.d);
+            return DayText(t, step < 1);
+        }
+        if (a.frequency > 1 && step < 1 && std::fabs(step * a.frequency - std::round(step * a.frequency)) < 1e-6) {
+            double year = std::floor(t + 1e-9);
+            int period = IDoubleToInt(std::round((t - year) * a.frequency));
+            int y = IDoubleToInt(year);
+            std::string yearText = YearText(y, crowded_ && later);
+            return period == 0 || period == a.frequency ? yearText : yearText + Format("(%d)", period + 1);
+        }
+        if (a.frequency >= 1 && crowded_ && later && t >= 1900 && t == std::floor(t))
+            return YearText(IDoubleToInt(t), true);
+        return NumberText(t);
+    }
+
+    void DrawTick(int px, int py)
+    {
+        GDIpmoveTo(px, py);
+        GDIplineToNoClip(px + Scaled(nx_, ax_.tickLength), py + Scaled(ny_, ax_.tickLength));
+    }
+
+    // The label beside its tick, on the side away from the tick mark.
+    void DrawLabel(int px, int py, const std::string &text)
+    {
+        if (text.empty())
+            return;
+        int size = ax_.labelSize, gap = size / 3;
+        int width = LabelWidth(text, size);
+        double ox = -nx_, oy = -ny_; // outward
+        double ax = px + ox * gap, ay = py + oy * gap;
+        if (labelDir_ == 360) {
+            ay -= size / 3.0;
+        } else {
+            double r = labelDir_ * M_PI / 180, tx = std::cos(r), ty = std::sin(r);
+            ax -= tx * width / 2;
+            ay -= ty * width / 2;
+            double upx = -ty, upy = tx;
+            if (ox * upx + oy * upy < 0) { // labels below their baseline's side
+                ax += ox * size * 0.7;
+                ay += oy * size * 0.7;
+            }
+        }
+        GDItextDirection(labelDir_);
+        GDIpmoveTo(std::max(0, static_cast<int>(ax)), std::max(0, static_cast<int>(ay)));
+        GDItext(text.c_str());
+    }
+
+    void LogMinorTicks(double decade)
+    {
+        for (int k = 2; k <= 9; ++k) {
+            double v = decade * k;
+            if (v > ax_.max)
+                break;
+            int px, py;
+            wToPXYZ(ax_.code, &px, &py, dAxVal(mode_, v, ax_.loc, ax_.scale), ax_.a, ax_.b);
+            if (!GDIpixelIsInside(px, py))
+                continue;
+            GDIpmoveTo(px, py);
+            GDIplineToNoClip(px + Scaled(nx_, ax_.tickLength / 2), py + Scaled(ny_, ax_.tickLength / 2));
+        }
+    }
+
+    const AxisSpec &ax_;
+    int mode_ = 0;
+    double nx_ = 0, ny_ = 1;
+    int labelDir_ = 0;
+    bool crowded_ = false, plainNumbers_ = false;
+    int fmtWidth_ = 8, fmtPrecision_ = 6, fmtCompact_ = 1, fmtLeadZero_ = 1, decimals_ = 0;
+};
+
+} // namespace
+
+void XYZfromAxis(int code, double v, double a, double b, double *x, double *y, double *z)
+{
+    switch (code) {
+    case 0:
+        *x = a, *y = v, *z = b;
+        break;
+    case 2:
+        *x = a, *y = b, *z = v;
+        break;
+    case 10:
+        *x = b, *y = v, *z = a;
+        break;
+    case 11:
+        *x = v, *y = b, *z = a;
+        break;
+    case 12:
+        *x = b, *y = a, *z = v;
+        break;
+    default:
+        *x = v, *y = a, *z = b;
+        break;
+    }
+}
+
+void wToPXYZ(int code, int *px, int *py, double v, double a, double b)
+{
+    double x, y, z;
+    XYZfromAxis(code, v, a, b, &x, &y, &z);
+    GDIwToP3(x, y, z, px, py);
+}
+
+void lineToXYZ(int code, double v, double a, double b)
+{
+    double x, y, z;
+    XYZfromAxis(code, v, a, b, &x, &y, &z);
+    GDIlineTo3(x, y, z);
+}
+
+void plotTicks(int dx, int dy, int code, int mode, double loc, double scale, double a, double b, double tick,
+               double from, double to, double step)
+{
+    if ((dx == 0 && dy == 0) || !(step > 0) || !std::isfinite(tick) || !std::isfinite(from) || !std::isfinite(to))
+        return;
+    double t = tick;
+    if (t >= from + step)
+        t -= std::ceil((t - (from + step)) / step + 1e-12) * step;
+    while (t >= from + step)
+        t -= step;
+    for (int k = 0; k < kMaxTicks && t <= to; ++k, t += step) {
+        if (t < from)
+            continue;
+        int px, py;
+        wToPXYZ(code, &px, &py, dAxVal(mode, t, loc, scale), a, b);
+        if (!GDIpixelIsInside(px, py))
+            continue;
+        GDIpmoveTo(px, py);
+        GDIplineToNoClip(px + dx, py + dy);
+    }
+}
+
+void GDIplotXYZaxis(const AxisSpec *axis)
+{
+    if (axis && GDIgetSheet())
+        AxisDrawer(*axis).Draw();
+}
+
+void GDIplotXYZgrid(int code, double min, double max, double step, int mode, double loc, double scale, double a0,
+                    double b0, double a1, double b1)
+{
+    if (!(step > 0) || !GDIgetSheet())
+        return;
+    GDIclipArea(1);
+    int drawn = DrawnMode(mode, min, max);
+    double lo, hi, first = min, s = step, minor = 0, factor = 10;
+    int ticks;
+    getAxisNewScale(drawn, &lo, &hi, dAxVal(drawn, min, loc, scale), step, 0, &first, &s, &minor, &factor, &ticks, loc,
+                    scale, dAxVal(drawn, min, loc, scale), dAxVal(drawn, max, loc, scale));
+    bool log = drawn == kAxisLn || drawn == kAxisLog10;
+    if (!log)
+        s = drawn == kAxisLinear ? step : s;
+    if (!(s > 0))
+        return;
+    bool havePrevious = false;
+    int prevX = 0, prevY = 0;
+    double t = first;
+    for (int k = 0; k < kMaxTicks && t <= max + s / 10; ++k) {
+        double v = dAxVal(drawn, t, loc, scale);
+        int px, py;
+        wToPXYZ(code, &px, &py, v, a0, b0);
+        if (log && havePrevious && std::abs(px - prevX) + std::abs(py - prevY) < kMinGridSpacing && factor > 1) {
+            t *= factor;
+            continue;
+        }
+        double x, y, z;
+        XYZfromAxis(code, v, a0, b0, &x, &y, &z);
+        GDImoveTo3(x, y, z);
+        lineToXYZ(code, v, a1, b1);
+        prevX = px;
+        prevY = py;
+        havePrevious = true;
+        t = log ? t * 10 : t + s;
+    }
+}
+
+int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y)
+{
+    int px0, py0, px1, py1;
+    if (!GDIgetSheet() || (side != 2 && side != 3)) {
+        *x = *y = -1;
+        return 0;
+    }
+    IGDIpgetArea(&px0, &py0, &px1, &py1);
+    if (side == 2) {
+        *x = px0 + (px1 - px0 - width) / 2;
+        int below = std::min(room - 20, std::max(size / 12 + 2 * size, size / 2 + room / 2 + size / 6));
+        *y = std::max(py0 - below, 50);
+        return 0;
+    }
+    *y = py0 + (py1 - py0 - width) / 2;
+    int left = std::min(room - 20, std::max(3 * size / 2, size / 2 + room / 2 + size / 12));
+    *x = std::max(px0 - left, size);
+    return 90;
+}
+
+int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y)
+{
+    double x0, x1, y0, y1, z0, z1;
+    GDIsheet *sheet = GDIgetSheet();
+    if (!sheet) {
+        *x = *y = -1;
+        return 0;
+    }
+    IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
+    double xEnd, yEnd;
+    GDIgetBoxEndXY(x0, y0, z0, x1, y1, z1, 1, &xEnd, &yEnd);
+    double xOther = xEnd == x1 ? x0 : x1;
+    double a[3], b[3];
+    if (axis == 0) {
+        a[0] = x0, a[1] = yEnd, a[2] = z0;
+        b[0] = x1, b[1] = yEnd, b[2] = z0;
+    } else if (axis == 1) {
+        a[0] = xEnd, a[1] = y0, a[2] = z0;
+        b[0] = xEnd, b[1] = y1, b[2] = z0;
+    } else {
+        a[0] = xOther, a[1] = yEnd, a[2] = z0;
+        b[0] = xOther, b[1] = yEnd, b[2] = z1;
+    }
+    int ax, ay, bx, by, cx, cy;
+    GDIwToP3(a[0], a[1], a[2], &ax, &ay);
+    GDIwToP3(b[0], b[1], b[2], &bx, &by);
+    GDIwToP3((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2, &cx, &cy);
+    int dir = IDoubleToInt(std::floor(std::atan2(by - ay, bx - ax) * 180 / M_PI + 0.5));
+    while (dir > 90)
+        dir -= 180;
+    while (dir <= -90)
+        dir += 180;
+    if (std::abs(dir) <= 2)
+        dir = 0;
+    else if (std::abs(dir - 90) <= 2)
+        dir = 90;
+    else if (std::abs(dir + 90) <= 2)
+        dir = -90;
+    double r = dir * M_PI / 180, tx = std::cos(r), ty = std::sin(r);
+    double mx = (ax + bx) / 2.0, my = (ay + by) / 2.0;
+    // Away from the box's centre, farther for an edge that stands upright.
+    double nx = -ty, ny = tx;
+    if (nx * (mx - cx) + ny * (my - cy) < 0)
+        nx = -nx, ny = -ny;
+    double away = (std::abs(dir) > 45 ? 2.2 : 1.4) * size;
+    *x = std::max(size, static_cast<int>(mx - tx * width / 2 + nx * away));
+    *y = std::max(50, static_cast<int>(my - ty * width / 2 + ny * away));
+    return dir;
+}

@@ -1,0 +1,45 @@
+// Axis drawing: ticks, tick labels, grid lines and the positions of axis
+// titles, for 2-D and 3-D areas alike. An axis runs along one world
+// coordinate; an orientation code says which.
+#ifndef YV_GRAPHICS_AXIS_DRAWING_H
+#define YV_GRAPHICS_AXIS_DRAWING_H
+
+// The world point of (v along the axis, a, b) by orientation code: 0 gives
+// (a, v, b); 2 (a, b, v); 10 (b, v, a); 11 (v, b, a); 12 (b, a, v); every
+// other code (v, a, b).
+void XYZfromAxis(int code, double v, double a, double b, double *x, double *y, double *z);
+void wToPXYZ(int code, int *px, int *py, double v, double a, double b);
+void lineToXYZ(int code, double v, double a, double b);
+
+// Minor ticks (dx, dy) in sheet units at tick + k step within from..to.
+void plotTicks(int dx, int dy, int code, int mode, double loc, double scale, double a, double b, double tick,
+               double from, double to, double step);
+
+// One axis from (a, b) at v = min to v = max.
+struct AxisSpec {
+    double min, max;    // value range along the axis
+    double step, minor; // major and minor steps
+    double a, b;        // the two other coordinates of the axis
+    int code;           // orientation code
+    int tickLength;     // sheet units
+    int labelSize;      // font size of the labels
+    int mode;           // transform: 0 linear, 1 ln, 2 log10, 3 standardised, 4 calendar
+    double loc, scale;  // location and scale of the standardised transform
+    int frequency;      // periods a year of a time-series axis, else 0
+    int fOtherSide;     // ticks and labels on the other side
+    int fAxisLine;      // draw the axis line
+};
+void GDIplotXYZaxis(const AxisSpec *axis);
+
+// Grid lines at the major ticks of an axis, from (a0, b0) to (a1, b1).
+void GDIplotXYZgrid(int code, double min, double max, double step, int mode, double loc, double scale, double a0,
+                    double b0, double a1, double b1);
+
+// The position and direction of a 2-D axis title: side 2 below the area,
+// side 3 left of it.
+int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y);
+// The position and direction of the title of axis 0 (x), 1 (y) or 2 (z) of a
+// 3-D area.
+int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y);
+
+#endif

@@ -1,0 +1,33 @@
+// Axis scaling: nice steps for plain numbers, time-series axes (years with a
+// fraction for the period) and calendar axes (Julian day numbers), and the
+// value transforms of logarithmic and standardised axes.
+#ifndef YV_GRAPHICS_AXIS_SCALING_H
+#define YV_GRAPHICS_AXIS_SCALING_H
+
+// Axis transform codes.
+enum AxisTransform { kAxisLinear = 0, kAxisLn = 1, kAxisLog10 = 2, kAxisStandardised = 3, kAxisCalendar = 4 };
+
+// A nice step for about n intervals; min and max widened to multiples of it.
+void getDataScale(double *min, double *max, int n, double *step);
+
+// Calendar scaling of Julian days; each output but min, max and step may be
+// null.
+void getJulianScale(double *min, double *max, int n, double *step, double *minor, double *firstLabel,
+                    double *lastLabel);
+
+// Scaling of one axis of an area whose axis is length sheet units long:
+// frequency -1 calendar dates, below 1 plain numbers, else a time series of
+// that many periods a year. With fAdjust the range itself changes.
+void GDIniceDataArea(int length, double *min, double *max, int frequency, int fAdjust, int fShift, double *firstTick,
+                     double *step, double *minor, int fCentre, int labelLength, int tickUnit);
+
+// Scaling of a transformed axis running from tMin to tMax (transformed).
+void getAxisNewScale(int mode, double *lo, double *hi, double origin, double labelSpacing, double minorSpacing,
+                     double *first, double *step, double *minor, double *factor, int *ticks, double a, double b,
+                     double tMin, double tMax);
+
+// A value on a transformed axis, and back.
+double dAxVal(int mode, double v, double a, double b);
+double dAxValInv(int mode, double v, double a, double b);
+
+#endif

@@ -1,0 +1,12 @@
+// What the files of the device layer share: the append of one code.
+#ifndef YV_GRAPHICS_DEVICE_INTERNAL_H
+#define YV_GRAPHICS_DEVICE_INTERNAL_H
+
+#include "yvgdi.h"
+
+// A new code of the given opcode at the end of the sheet's buffer, chaining a
+// block when the current one is full; null when memory runs out (the code is
+// then dropped).
+GDIcode *GDIappendCode(GDIsheet *sheet, int op);
+
+#endif
