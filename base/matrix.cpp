@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 namespace {
 
 // n items of `size` bytes, or false when the count is negative or the byte
@@ -21,6 +23,25 @@ bool BytesFor(int64_t n, int64_t size, size_t *bytes)
         return false;
     *bytes = static_cast<size_t>(static_cast<uint64_t>(n) * static_cast<uint64_t>(size));
     return true;
+}
+
+// Large blocks ask the kernel for huge pages, as the page faults of a fresh
+// block of tens of megabytes otherwise cost more than the arithmetic on it.
+void AdviseHugePages(void *p, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    constexpr size_t kWorthIt = size_t{4} << 20;
+    if (bytes < kWorthIt)
+        return;
+    uintptr_t start = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
+    uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHugePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
 }
 
 } // namespace
@@ -48,6 +69,8 @@ double **MatAllocBlock(int r, int c)
         std::free(words);
         return nullptr;
     }
+    AdviseHugePages(data, cbData);
+    AdviseHugePages(words, cbWords);
     words[0] = data;
     for (int k = 0; k < r; ++k)
         words[k + 1] = data + static_cast<size_t>(k) * static_cast<size_t>(c);
