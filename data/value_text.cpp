@@ -298,6 +298,8 @@ int DbSetValueFromText(Database *db, char *text, int numbersOnly, int transposed
     const bool whole = t0 <= t1 && i0 >= i1;
     t1 = blockEnd(t0, t1, nObs, whole);
     i1 = blockEnd(i0, i1, nVar, whole);
+    if (t1 < t0 || i1 < i0)
+        return 0;
 
     if (i0 < db->cVar && t0 < db->cT) {
         const int iLast = i1 < db->cVar ? i1 : db->cVar - 1;
