@@ -205,6 +205,8 @@ char *Dbl2DateStr(char *buf, double x, int withWeekday, int forceTime, int space
 
 int IFScanDouble(FILE *f, double *x)
 {
+    if (f == nullptr)
+        return -1;
     int c;
     while ((c = std::fgetc(f)) != EOF && isSpace(c)) { }
     if (c == ',')
@@ -281,6 +283,12 @@ int IFScanDouble(FILE *f, double *x)
 
 const char *ScanDoubleA(const char *text, double *x, int *kind, int *notNumber)
 {
+    if (text == nullptr) {
+        *x = DMisNaN();
+        *kind = 0;
+        *notNumber = 1;
+        return text;
+    }
     const char *p = text;
     while (isSpace(static_cast<unsigned char>(*p)))
         ++p;
@@ -376,6 +384,8 @@ const char *ScanDoubleA(const char *text, double *x, int *kind, int *notNumber)
 
 const char *ScanDouble(const char *text, double *x, int *kind, int *notNumber)
 {
+    if (text == nullptr)
+        return ScanDoubleA(text, x, kind, notNumber);
     char copy[63];
     size_t n = 0;
     while (n < sizeof copy - 1 && text[n] != '\0') {

@@ -144,7 +144,8 @@ void DbSetSample(Database *db, const SampleRecord *sample)
         DbWarning("Truncated number of observations to %d", kMaxObsSample);
         SetSampleEnd(&db->sample, kMaxObsSample);
     }
-    db->cT = IGetcT(&db->sample);
+    const int count = IGetcT(&db->sample);
+    db->cT = count > 0 ? count : 0; // a reversed sample holds nothing
     DbNotify(db, 1);
 }
 

@@ -128,10 +128,12 @@ void undoItem(Database *db, UndoItem *item)
         DbRefreshData(db, i1);
         db->aiVarFlags[i1] = i2;
         break;
-    case UNDO_SAMPLE:
+    case UNDO_SAMPLE: {
         db->sample = item->sample;
-        db->cT = IGetcT(&db->sample);
+        const int count = IGetcT(&db->sample);
+        db->cT = count > 0 ? count : 0;
         break;
+    }
     case UNDO_NAME:
         if (i1 >= 0 && i1 < db->cVar)
             copyText(&db->asVarNames[i1], item->sText);
@@ -361,7 +363,8 @@ void DbEndBatch(Database *db)
     for (int i = db->cVar - 1; i >= 0; --i) {
         if (db->aiVarFlags[i] & DB_FLAG_DELETE) {
             db->aiVarFlags[i] &= ~DB_FLAG_DELETE;
-            DbDeleteNow(db, i);
+            if (!(db->aiVarFlags[i] & DB_FLAG_PROTECTED))
+                DbDeleteNow(db, i);
         }
     }
     db->cBatch = 0;

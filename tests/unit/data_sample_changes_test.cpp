@@ -185,6 +185,14 @@ TEST_F(DataSampleChanges, SettingTheSample)
     EXPECT_EQ(db->cT, 100000000);
     EXPECT_EQ(db->sample.year2, 100000000);
     EXPECT_TRUE(DbIsModified(db));
+    const SampleRecord reversed{2000, 1, 1990, 1, 1};
+    DbSetSample(db, &reversed);
+    EXPECT_EQ(db->cT, 0);
+    EXPECT_EQ(IDbAdd(db, 1), 0);
+    EXPECT_EQ(DbUndo(db), 1);
+    EXPECT_EQ(db->cVar, 0);
+    EXPECT_EQ(DbUndo(db), 1);
+    EXPECT_EQ(db->cT, 100000000);
 }
 
 TEST_F(DataSampleChanges, DatesAndTheirTexts)

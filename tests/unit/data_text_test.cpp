@@ -67,9 +67,12 @@ TEST(DataText, DateTexts)
         EXPECT_STREQ(Dbl2DateStrA(buf, c.x, c.weekday, c.forceTime, c.space), c.text);
         EXPECT_STREQ(Dbl2DateStr(buf, c.x, c.weekday, c.forceTime, c.space), c.text);
     }
-    char buf[YV_DATA_TEXT_SIZE];
-    Dbl2DateStrA(buf, 2e9 + 0.99, 1, 1, 1); // far dates stay within the buffer
-    EXPECT_LT(std::string(buf).size(), static_cast<size_t>(YV_DATA_TEXT_SIZE));
+    // Far and non-finite dates stay within the buffer.
+    for (double x : {2e9 + 0.99, -2e9 - 0.5, 1e300, -1e300, HUGE_VAL, -HUGE_VAL}) {
+        char buf[YV_DATA_TEXT_SIZE];
+        Dbl2DateStrA(buf, x, 1, 1, 1);
+        EXPECT_LT(std::string(buf).size(), static_cast<size_t>(YV_DATA_TEXT_SIZE)) << x;
+    }
 }
 
 TEST(DataText, OneNumberFromAString)
@@ -133,6 +136,9 @@ TEST(DataText, OneNumberFromAString)
     int kind, notNumber;
     EXPECT_EQ(ScanDouble(ones.c_str(), &x, &kind, &notNumber) - ones.c_str(), 62);
     EXPECT_DOUBLE_EQ(x, std::stod(ones.substr(0, 62)));
+    EXPECT_EQ(ScanDouble(nullptr, &x, &kind, &notNumber), nullptr);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(Str2Dbl(&x, nullptr), 0);
 }
 
 TEST(DataText, TheNumberReaderAcceptsDecimalFormsOnly)

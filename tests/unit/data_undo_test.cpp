@@ -87,12 +87,14 @@ TEST_F(DataUndo, ADeletionInsideABatchWaitsAndUndoesAsOneStep)
     DbBeginBatch(db);
     DbDel(db, 1);
     DbDel(db, 0);
+    db->aiVarFlags[2] |= DB_FLAG_PROTECTED | DB_FLAG_DELETE; // a host's mark on a protected variable
     EXPECT_EQ(names(db), "A,B,C");
     EXPECT_EQ(db->aiVarFlags[1] & DB_FLAG_DELETE, DB_FLAG_DELETE);
     EXPECT_EQ(s_notified, 0);
     DbEndBatch(db);
     EXPECT_EQ(s_notified, 1);
     EXPECT_EQ(names(db), "C");
+    EXPECT_EQ(db->aiVarFlags[0], DB_FLAG_PROTECTED);
     EXPECT_EQ(DbUndoCount(db), before + 1);
     EXPECT_EQ(DbUndo(db), 1);
     EXPECT_EQ(names(db), "A,B,C");
