@@ -293,3 +293,48 @@ TEST_F(DataValueText, PastingOverDataAsksFirst)
     EXPECT_EQ(DbUndo(db), 1);
     EXPECT_TRUE(IsDbMissing(db->mData[0][0]));
 }
+
+TEST_F(DataValueText, AnyTextPastesWithoutHarm)
+{
+    // Random texts from the characters that matter to the readers, under a
+    // fixed seed; the sanitizer build checks every access.
+    const char alphabet[] = "0123456789.,-+eEWT:# \t\r\n\"_aNnMmIif/A\xff";
+    unsigned state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    s_answer = 1;
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const unsigned length = next() % 120;
+        for (unsigned k = 0; k < length; ++k)
+            text += alphabet[next() % (sizeof alphabet - 1)];
+        Database *db = DbOpen("fuzz", 0);
+        DbStartUndo(db);
+        std::string copy = text;
+        DbSetValueFromText(db, copy.data(), static_cast<int>(round % 2), static_cast<int>(round / 2 % 2), 0, 0, 0, 0);
+        copy = text;
+        DbSetValueFromText(db, copy.data(), 0, 0, 3, 1, 3, 1);
+        while (DbUndo(db)) { }
+        double cells[4][4];
+        double *m[] = {cells[0], cells[1], cells[2], cells[3]};
+        copy = text;
+        SetMatrixFromText(m, 4, 4, copy.data(), 0, 0, 0, 0, 0, 0);
+        for (const char *p = text.c_str(); *p;) {
+            double x;
+            int kind, notNumber;
+            const char *end = ScanDouble(p, &x, &kind, &notNumber);
+            ASSERT_GE(end, p);
+            p = end > p ? end : p + 1;
+        }
+        FILE *f = std::tmpfile();
+        std::fputs(text.c_str(), f);
+        std::rewind(f);
+        double x;
+        for (int k = 0; k < 200 && IFScanDouble(f, &x) >= 0; ++k) { }
+        std::fclose(f);
+        DbClose(db);
+    }
+    messages().clear();
+}
