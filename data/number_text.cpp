@@ -274,6 +274,9 @@ int IFScanDouble(FILE *f, double *x)
             return 1;
         }
     } else if (first == 'M' || first == 'm') {
+        // The word "missing" goes whole, so that the rest of its line stays.
+        if (first == 'm')
+            matchWord(f, "issing");
         *x = DMisNaN();
         return 1;
     }

@@ -179,15 +179,15 @@ TEST(DataText, OneNumberFromAFile)
 {
     FILE *f = std::tmpfile();
     ASSERT_NE(f, nullptr);
-    std::fputs("1.5 , 2\n#N/A\n#X rest of line\n.NaN -.Inf +Inf m 3e\n. x\n7", f);
+    std::fputs("1.5 , 2\n#N/A\n#X rest of line\n.NaN -.Inf +Inf m 3e\n. x\nmissing 7", f);
     std::rewind(f);
     const double m = DMisNaN();
     struct Step {
         int result;
         double x;
     };
-    const Step steps[] = {{1, 1.5}, {1, 2}, {1, m}, {0, 0}, {1, m}, {1, -HUGE_VAL}, {1, HUGE_VAL},
-                          {1, m},   {1, 3}, {1, m}, {0, 0}, {1, 7}, {-1, 0},        {-1, 0}};
+    const Step steps[] = {{1, 1.5}, {1, 2}, {1, m}, {0, 0}, {1, m}, {1, -HUGE_VAL}, {1, HUGE_VAL}, {1, m},
+                          {1, 3},   {1, m}, {0, 0}, {1, m}, {1, 7}, {-1, 0},        {-1, 0}};
     int k = 0;
     for (const Step &s : steps) {
         double x = 99;
