@@ -96,6 +96,8 @@ Database *DbOpen(const char *name, int capacity)
     std::snprintf(generated, sizeof generated, "data%d", slot + 1);
     const bool named = name != nullptr && name[0] != '\0';
     const char *dbName = named ? SFileBase(name) : generated;
+    if (dbName == nullptr || dbName[0] == '\0')
+        dbName = generated; // a path that names a directory
     const char *fileName = named ? name : generated;
     for (Database *open : s_aDb) {
         if (open != nullptr && sameName(open->sName, dbName)) {

@@ -45,6 +45,12 @@ TEST_F(DataDatabase, OpeningNamesTheDatabaseAndMakesItTheDefault)
     EXPECT_STREQ(file->sName, "File.in7");
     EXPECT_STREQ(file->sFile, "dir/File.in7");
     EXPECT_STREQ(SGetDefaultDb(), "File.in7");
+    Database *folder = DbOpen("some/dir/", 0);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_STREQ(folder->sName, "data3");
+    EXPECT_STREQ(folder->sFile, "some/dir/");
+    DbClose(folder);
+    EXPECT_STREQ(SGetDefaultDb(), "File.in7");
     EXPECT_EQ(DbOpen("other/file.IN7", 0), nullptr);
     EXPECT_EQ(DbOpen("DATA1", 0), nullptr);
     EXPECT_EQ(
