@@ -428,8 +428,9 @@ TEST_F(DataSampleChanges, AggregationOfUndatedData)
         EXPECT_EQ(dst->sample.year2, c.dst.year2) << &c - cases;
         EXPECT_EQ(dst->sample.period2, c.dst.period2) << &c - cases;
         EXPECT_EQ(dst->sample.frequency, c.dst.frequency) << &c - cases;
-        if (!c.x.empty())
+        if (!c.x.empty()) {
             EXPECT_EQ(values(dst, 0), c.x) << &c - cases;
+        }
         DbClose(dst);
         DbClose(src);
     }
