@@ -13,6 +13,7 @@
 #include "base/intmath.h"
 #include "graphics/axis_scaling.h"
 #include "graphics/series_plots.h"
+#include "yvdata.h"
 #include "yvgdi.h"
 #include "yvgdiauto.h"
 #include "yvnan.h"
@@ -52,16 +53,8 @@ Date2 DateOf(double jd)
 // The date of a day, or the time of a day's fraction.
 std::string DayText(double t, bool fraction)
 {
-    char buf[40];
-    if (!fraction) {
-        Date2 d = DateOf(t);
-        std::snprintf(buf, sizeof buf, "%d-%02d-%02d", d.y, d.m, d.d);
-    } else {
-        int h, mi, s, hs;
-        GetTimeFromJulian(t - std::floor(t), &h, &mi, &s, &hs);
-        std::snprintf(buf, sizeof buf, "%02d:%02d", h, mi);
-    }
-    return buf;
+    char buf[YV_DATA_TEXT_SIZE];
+    return Dbl2DateStr(buf, fraction ? t - std::floor(t) : std::floor(t), 0, 0, 1);
 }
 
 std::string Format(const char *fmt, int a, int b = 0, int c = 0)

@@ -120,6 +120,18 @@ TEST_F(Axis, TimeSeriesAndCalendarLabels)
     a.mode = 4;
     GDIplotXYZaxis(&a);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"2000-11", "12", "2001-1", "2"}));
+
+    // Days, and hours within a day.
+    GDIclearSheet(sheet);
+    a = XAxis(GetJulianDay(2000, 2, 28), GetJulianDay(2000, 3, 1), 1, 0);
+    a.mode = 4;
+    GDIplotXYZaxis(&a);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"2000-02-28", "2000-02-29", "2000-03-01"}));
+    GDIclearSheet(sheet);
+    a = XAxis(GetJulianDay(2000, 2, 28), GetJulianDay(2000, 2, 28) + 0.5, 0.25, 0);
+    a.mode = 4;
+    GDIplotXYZaxis(&a);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"00:00", "06:00", "12:00"}));
 }
 
 TEST_F(Axis, GridsAndTitles)
