@@ -5,28 +5,7 @@
 #ifndef YV_GRAPHICS_SURFACES_H
 #define YV_GRAPHICS_SURFACES_H
 
-// A point of a mesh: x, y, z, and w, which painting uses as scratch.
-struct MeshPoint {
-    double x, y, z, w;
-};
-
-// r x c points in one block; a point whose z is missing is a hole.
-struct Mesh {
-    int rows;
-    int columns;
-    MeshPoint **row; // row i: its c points
-    int *cellOrder;  // painting scratch
-    int cellCount;
-};
-
-// n triangles as rows of three vertex numbers into x, y and z vectors; a
-// negative number is a vertex outside the data.
-struct TriangleSet {
-    int count;
-    double **indices;
-    int *order;     // painting scratch
-    double *depths; // painting scratch
-};
+#include "yvdraw.h"
 
 int MeshAlloc(Mesh *mesh, int r, int c);
 void MeshFree(Mesh *mesh);
