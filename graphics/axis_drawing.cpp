@@ -117,7 +117,7 @@ public:
         double labels = std::max(1.0, (a.max - a.min) / a.step);
         crowded_ = length / labels < (a.step < 1 ? 3 : 2) * a.labelSize;
 
-        double first = a.min, step = a.step, minor = a.minor, factor = 10;
+        double first = std::isfinite(a.first) ? a.first : a.min, step = a.step, minor = a.minor, factor = 10;
         int ticks = 0;
         // A calendar axis keeps the steps its caller scaled it with.
         if (mode_ != kAxisLinear && mode_ != kAxisCalendar) {
@@ -459,7 +459,6 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y)
     IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
     double xEnd, yEnd;
     GDIgetBoxEndXY(x0, y0, z0, x1, y1, z1, 1, &xEnd, &yEnd);
-    double xOther = xEnd == x1 ? x0 : x1;
     double a[3], b[3];
     if (axis == 0) {
         a[0] = x0, a[1] = yEnd, a[2] = z0;
@@ -467,9 +466,9 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y)
     } else if (axis == 1) {
         a[0] = xEnd, a[1] = y0, a[2] = z0;
         b[0] = xEnd, b[1] = y1, b[2] = z0;
-    } else {
-        a[0] = xOther, a[1] = yEnd, a[2] = z0;
-        b[0] = xOther, b[1] = yEnd, b[2] = z1;
+    } else { // where the z axis stands: at the least x and the greatest y
+        a[0] = x0, a[1] = y1, a[2] = z0;
+        b[0] = x0, b[1] = y1, b[2] = z1;
     }
     int ax, ay, bx, by, cx, cy;
     GDIwToP3(a[0], a[1], a[2], &ax, &ay);

@@ -4,6 +4,8 @@
 #ifndef YV_GRAPHICS_AXIS_DRAWING_H
 #define YV_GRAPHICS_AXIS_DRAWING_H
 
+#include <limits>
+
 // The world point of (v along the axis, a, b) by orientation code: 0 gives
 // (a, v, b); 2 (a, b, v); 10 (b, v, a); 11 (v, b, a); 12 (b, a, v); every
 // other code (v, a, b).
@@ -17,17 +19,18 @@ void plotTicks(int dx, int dy, int code, int mode, double loc, double scale, dou
 
 // One axis from (a, b) at v = min to v = max.
 struct AxisSpec {
-    double min, max;    // value range along the axis
-    double step, minor; // major and minor steps
-    double a, b;        // the two other coordinates of the axis
-    int code;           // orientation code
-    int tickLength;     // sheet units
-    int labelSize;      // font size of the labels
-    int mode;           // transform: 0 linear, 1 ln, 2 log10, 3 standardised, 4 calendar
-    double loc, scale;  // location and scale of the standardised transform
-    int frequency;      // periods a year of a time-series axis, else 0
-    int fOtherSide;     // ticks and labels on the other side
-    int fAxisLine;      // draw the axis line
+    double min, max;                                         // value range along the axis
+    double step, minor;                                      // major and minor steps
+    double first = std::numeric_limits<double>::quiet_NaN(); // first major tick; NaN: the minimum
+    double a, b;                                             // the two other coordinates of the axis
+    int code;                                                // orientation code
+    int tickLength;                                          // sheet units
+    int labelSize;                                           // font size of the labels
+    int mode;          // transform: 0 linear, 1 ln, 2 log10, 3 standardised, 4 calendar
+    double loc, scale; // location and scale of the standardised transform
+    int frequency;     // periods a year of a time-series axis, else 0
+    int fOtherSide;    // ticks and labels on the other side
+    int fAxisLine;     // draw the axis line
 };
 void GDIplotXYZaxis(const AxisSpec *axis);
 

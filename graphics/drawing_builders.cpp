@@ -42,7 +42,7 @@ int WorldLine(Drawing *d, int area, double x1, double y1, double z1, double x2, 
     DrawObject *o = NewLine(d, area, colour, symbol, 0);
     if (!o)
         return -2;
-    DrawLine &l = o->u.line;
+    DrawLinePart &l = o->u.line;
     l.dX1 = x1;
     l.dY1 = y1;
     l.dZ1 = z1;
@@ -57,7 +57,7 @@ int PixelLine(Drawing *d, int area, int px1, int py1, int px2, int py2, int symb
     DrawObject *o = NewLine(d, area, colour, symbol, 1);
     if (!o)
         return -2;
-    DrawLine &l = o->u.line;
+    DrawLinePart &l = o->u.line;
     l.iPX1 = px1;
     l.iPY1 = py1;
     l.iPX2 = px2;
@@ -104,7 +104,7 @@ struct ValidPoints {
 
 } // namespace
 
-void DrawWidenToBars(DrawData &v, double factor, bool aroundZero)
+void DrawWidenToBars(DrawDataPart &v, double factor, bool aroundZero)
 {
     double lo, hi;
     GetGDIvecBarExtremes(aroundZero ? nullptr : v.pY, v.cObs, v.pZ, factor, &lo, &hi);
@@ -127,7 +127,7 @@ int iDrawVectorEx(Drawing *d, int area, const double *y, int cy, const char *sY,
     DrawObject *o = newDrawObject(d, area, colour, DRAW_DATA);
     if (!o)
         return -2;
-    DrawData &v = o->u.data;
+    DrawDataPart &v = o->u.data;
     v.hY = StoreOrFindAndLease(y, cy);
     v.pY = GetDsVectorData(v.hY);
     if (x && cx > 0) {
@@ -188,7 +188,7 @@ int IDrawBar(Drawing *d, int area, const double *y, int cy, const char *sY, cons
     int i = iDrawVectorEx(d, area, y, cy, sY, x, cx, nullptr, 0, colour, 0, xFirst, xStep);
     if (i < 0)
         return i;
-    DrawData &v = FindDrawObject(d, i)->u.data;
+    DrawDataPart &v = FindDrawObject(d, i)->u.data;
     v.hZ = StoreOrFindAndLease(z, cy);
     v.pZ = GetDsVectorData(v.hZ);
     if (!v.pZ)
@@ -222,7 +222,7 @@ int iDrawHist(Drawing *d, int area, const double *heights, int n, double xFirst,
     DrawObject *o = newDrawObject(d, area, colour, DRAW_HIST);
     if (!o)
         return -2;
-    DrawHist &h = o->u.hist;
+    DrawHistPart &h = o->u.hist;
     h.hY = StoreOrFindAndLease(heights, n);
     h.pY = GetDsVectorData(h.hY);
     if (!h.pY)
@@ -322,7 +322,7 @@ int IDrawPText(Drawing *d, int area, const char *text, int px, int py, int font,
         if (DrawObject *old = FindTitle(d, area, kind, &index)) {
             if (title < 0)
                 return index;
-            DrawText &t = old->u.text;
+            DrawTextPart &t = old->u.text;
             std::free(t.sText);
             t.sText = nullptr;
             t.iTitle = t.cText = t.iTextWidth = t.iTextHeight = 0;
@@ -331,7 +331,7 @@ int IDrawPText(Drawing *d, int area, const char *text, int px, int py, int font,
     DrawObject *o = newDrawObject(d, area, 1, DRAW_TEXT);
     if (!o)
         return -2;
-    DrawText &t = o->u.text;
+    DrawTextPart &t = o->u.text;
     t.iPX = px;
     t.iPY = py;
     t.sText = DrawCopyText(text);
@@ -358,7 +358,7 @@ int IDrawText3(Drawing *d, int area, const char *text, double x, double y, doubl
     int i = IDrawPText(d, area, text, 0, 0, font, size, title);
     if (i < 0)
         return -1;
-    DrawText &t = FindDrawObject(d, i)->u.text;
+    DrawTextPart &t = FindDrawObject(d, i)->u.text;
     if (title == 0) {
         t.dX = x;
         t.dY = y;
@@ -384,7 +384,7 @@ int IDrawPLegend(Drawing *d, int area, int px, int py, int fHide)
         o->u.legend.iPX = o->u.legend.iPY = kLegendStart;
         o->u.legend.fLegendFit = 1;
     }
-    DrawLegend &l = o->u.legend;
+    DrawLegendPart &l = o->u.legend;
     if (px >= 0)
         l.iPX = px;
     if (py >= 0)
@@ -409,7 +409,7 @@ int IDrawAxis3(Drawing *d, int area, int axis, double anchor, double anchor2, do
         return -2;
     InitGDIauto();
     const GDIauto *s = GetGDIauto();
-    DrawAxis &a = o->u.axis;
+    DrawAxisPart &a = o->u.axis;
     a.dAnchor = anchor;
     a.dAnchor2 = anchor2;
     a.dMin = min;
@@ -442,7 +442,7 @@ int IDrawAxisAuto3(Drawing *d, int area, int axis, int fShow, int anchorMode, do
 {
     int i = IDrawAxis3(d, area, axis, anchor, anchor2, 0, 0, 0, 0, 0, 0);
     if (i >= 0) {
-        DrawAxis &a = FindDrawObject(d, i)->u.axis;
+        DrawAxisPart &a = FindDrawObject(d, i)->u.axis;
         a.fAuto = 1;
         a.iAnchorMode = anchorMode;
         a.fHidden = !fShow;
@@ -477,7 +477,7 @@ void setDrawArea(Drawing *d, int area, int px, int py, int w, int h, int fPixel,
     DrawObject *o = getArea(d, area, fZ);
     if (!o)
         return;
-    DrawArea &a = o->u.area;
+    DrawAreaPart &a = o->u.area;
     if (fPixel) {
         a.iPX1 = px;
         a.iPY1 = py;
@@ -517,7 +517,7 @@ int IDrawMesh(Drawing *d, int area, const double *y, int ny, const char *sY, con
     DrawObject *o = newDrawObject(d, area, colour, DRAW_DATA);
     if (!o)
         return -2;
-    DrawData &v = o->u.data;
+    DrawDataPart &v = o->u.data;
     v.sX = DrawCopyText(sX);
     v.sY = DrawCopyText(sY);
     v.sZ = DrawCopyText(sZ);
@@ -568,7 +568,7 @@ int IDrawTriangulation(Drawing *d, int area, const double *y, int ny, const char
     DrawObject *o = newDrawObject(d, area, colour, DRAW_DATA);
     if (!o)
         return -2;
-    DrawData &v = o->u.data;
+    DrawDataPart &v = o->u.data;
     int n = pts.Count();
     v.hX = StoreDsVector(pts.x.data(), n);
     v.hY = StoreDsVector(pts.y.data(), n);

@@ -15,7 +15,7 @@ char *DrawCopyText(const char *text);
 int DrawObjectIndex(const Drawing *d);
 
 // Widens a series' y range to y +- factor z (around 0 instead of y).
-void DrawWidenToBars(DrawData &v, double factor, bool aroundZero);
+void DrawWidenToBars(DrawDataPart &v, double factor, bool aroundZero);
 
 // Closes every open drawing and restarts the handles (tests).
 void DrawResetForTests();

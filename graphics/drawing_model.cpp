@@ -232,7 +232,7 @@ void FreeDrawObject(DrawObject *o)
         o->u.text.cText = 0;
         break;
     case DRAW_DATA: {
-        DrawData &v = o->u.data;
+        DrawDataPart &v = o->u.data;
         std::free(v.sY);
         std::free(v.sX);
         std::free(v.sZ);
@@ -323,7 +323,7 @@ int DrawObjectIndex(const Drawing *d) { return d->cObjects - 1; }
 
 namespace {
 
-DrawData *DataObject(Drawing *d, int i)
+DrawDataPart *DataObject(Drawing *d, int i)
 {
     DrawObject *o = FindDrawObject(d, i);
     return o && o->iType == DRAW_DATA ? &o->u.data : nullptr;
@@ -345,19 +345,19 @@ void SetDrawColour(Drawing *d, int i, int colour, int line)
 
 void SetDrawVecSymbolUse(Drawing *d, int i, int style)
 {
-    if (DrawData *v = DataObject(d, i))
+    if (DrawDataPart *v = DataObject(d, i))
         v->iStyle = style >= 0 && style <= 5 ? style : 0;
 }
 
 void SetDrawVecFreq(Drawing *d, int i, int freq)
 {
-    if (DrawData *v = DataObject(d, i))
+    if (DrawDataPart *v = DataObject(d, i))
         v->iFreq = freq;
 }
 
 void SetDrawVecScale(Drawing *d, int i, double scale, double shift)
 {
-    if (DrawData *v = DataObject(d, i)) {
+    if (DrawDataPart *v = DataObject(d, i)) {
         v->dScale = scale;
         v->dShift = shift;
     }
@@ -379,13 +379,13 @@ void SetDrawVecMinMax(Drawing *d, int i, double min, double max)
 
 void SetDrawPalette(Drawing *d, int i, int palette)
 {
-    if (DrawData *v = DataObject(d, i))
+    if (DrawDataPart *v = DataObject(d, i))
         v->iPalette = palette;
 }
 
 void SetDrawVecIndex(Drawing *d, int i, int which, double base)
 {
-    DrawData *v = DataObject(d, i);
+    DrawDataPart *v = DataObject(d, i);
     if (!v)
         return;
     if (which == 0)
@@ -403,7 +403,7 @@ void SetDrawVecZ(Drawing *d, int i, const double *z, int cz, const char *sZ, int
     DrawObject *o = FindDrawObject(d, i);
     if (!o || o->iType != DRAW_DATA || !z || o->u.data.cObs > cz)
         return;
-    DrawData &v = o->u.data;
+    DrawDataPart &v = o->u.data;
     EndLease(v.hZ);
     v.hZ = StoreOrFindAndLease(z, v.cObs);
     v.pZ = GetDsVectorData(v.hZ);
@@ -442,7 +442,7 @@ void SetDrawVecZ(Drawing *d, int i, const double *z, int cz, const char *sZ, int
 
 void SetDrawContour(Drawing *d, int i, const double *levels, int count, int mode)
 {
-    DrawData *v = DataObject(d, i);
+    DrawDataPart *v = DataObject(d, i);
     if (!v || v->iZMode != kZModeMesh || count <= 1)
         return;
     double *copy = static_cast<double *>(std::malloc(sizeof(double) * static_cast<size_t>(count)));

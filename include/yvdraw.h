@@ -50,7 +50,7 @@ typedef struct TriangleSet {
     double *depths;
 } TriangleSet;
 
-typedef struct DrawData {
+typedef struct DrawDataPart {
     double *pY;
     int cObs;
     char *sY;
@@ -77,9 +77,9 @@ typedef struct DrawData {
     int cContours;
     double *pContours;
     DsValue *hY, *hX, *hZ;
-} DrawData;
+} DrawDataPart;
 
-typedef struct DrawAxis {
+typedef struct DrawAxisPart {
     double dAnchor, dAnchor2;
     double dMin, dMax;
     double dFirstLarge, dLargeStep, dSmallStep;
@@ -96,32 +96,32 @@ typedef struct DrawAxis {
     int aiPixel[4];
     int iFormat; /* 0 linear, 1 ln, 2 log10, 3 standardised, 4 calendar */
     double dAxisLocation, dAxisScale;
-} DrawAxis;
+} DrawAxisPart;
 
-typedef struct DrawLine {
+typedef struct DrawLinePart {
     double dX1, dY1, dZ1, dX2, dY2, dZ2;
     int iPX1, iPY1, iPX2, iPY2;
     int iSymbol; /* 5 a line, else a symbol type */
     int fPixel;
-} DrawLine;
+} DrawLinePart;
 
-typedef struct DrawHist {
+typedef struct DrawHistPart {
     double *pY;
     int cBars;
     double dBarFirst, dBarLast, dYMin, dYMax, dXMin, dXMax;
     int iHistStyle;
     DsValue *hY;
-} DrawHist;
+} DrawHistPart;
 
-typedef struct DrawArea {
+typedef struct DrawAreaPart {
     int iPX1, iPY1, iPX2, iPY2;
     double dXMin, dYMin, dXMax, dYMax, dZMin, dZMax;
     int fPixelBox, fXSet, fYSet, fZSet, f3D, fAreaBox;
     double adView[4]; /* azimuth, distance, elevation, twist */
     int fViewSet;
-} DrawArea;
+} DrawAreaPart;
 
-typedef struct DrawText {
+typedef struct DrawTextPart {
     int iPX, iPY, iPX2, iPY2;
     double dX, dY, dZ;
     int iFont, iFontSize;
@@ -131,9 +131,9 @@ typedef struct DrawText {
     int iTextWidth, iTextHeight;
     int iDirection;
     int fWorld;
-} DrawText;
+} DrawTextPart;
 
-typedef struct DrawLegend {
+typedef struct DrawLegendPart {
     int iPX, iPY;
     int aiPixel[4];
     int iFontSize;
@@ -142,7 +142,7 @@ typedef struct DrawLegend {
     int fLegendFit;
     int cLegendCols;
     int fResize;
-} DrawLegend;
+} DrawLegendPart;
 
 typedef struct DrawObject {
     int iArea;
@@ -150,13 +150,13 @@ typedef struct DrawObject {
     int iColour;
     int iLine;
     union {
-        DrawData data;
-        DrawAxis axis;
-        DrawLine line;
-        DrawHist hist;
-        DrawArea area;
-        DrawText text;
-        DrawLegend legend;
+        DrawDataPart data;
+        DrawAxisPart axis;
+        DrawLinePart line;
+        DrawHistPart hist;
+        DrawAreaPart area;
+        DrawTextPart text;
+        DrawLegendPart legend;
     } u;
 } DrawObject;
 
@@ -274,6 +274,21 @@ YV_EXPORT void SetDrawVecZ(Drawing *d, int i, const double *z, int cz, const cha
                            int colour);
 YV_EXPORT void SetDrawContour(Drawing *d, int i, const double *levels, int count, int mode);
 YV_EXPORT void SetDrawAxisShow(Drawing *d, int i, int fShow);
+
+/* ---- Rendering ---- */
+
+/* Lays out the areas, completes ranges and default axes, and renders. */
+YV_EXPORT void DrawDrawing(Drawing *d);
+/* Renders with the ranges and axes as they stand. */
+YV_EXPORT void RedrawDrawing(Drawing *d);
+YV_EXPORT void DrawArea(Drawing *d, int area);
+/* The paper height becomes factor times 10000. */
+YV_EXPORT void ScaleDrawing(Drawing *d, double factor);
+/* Numbered adjustments 0..26 of an object, an area or the drawing. */
+YV_EXPORT void DrawAdjust(Drawing *d, int index, int code, double d0, double d1, double d2, double d3);
+/* A series whose x values are Julian dates, with a calendar x axis. */
+YV_EXPORT int IDrawDateVector(Drawing *d, int area, const double *y, int cy, const char *sY, const double *x,
+                              const char *sX, int style, int colour);
 
 /* ---- Queries ---- */
 

@@ -88,13 +88,13 @@ TEST_F(Model, SeriesShareStoredVectors)
     const double y[] = {1, 2, 3, 4};
     int i = IDrawVector(d, 0, y, 4, "y", nullptr, 0, nullptr, 1990, 0.25, 0, 2);
     ASSERT_EQ(i, 0);
-    DrawData &first = FindDrawObject(d, i)->u.data;
+    DrawDataPart &first = FindDrawObject(d, i)->u.data;
     EXPECT_NE(first.pY, y); // its own copy
     EXPECT_EQ(first.hY->cLeases, 1);
     EXPECT_EQ(first.dXMax, 1991);
     EXPECT_EQ(first.dYMax, 4);
     int j = IDrawVector(d, 0, first.pY, 4, "again", nullptr, 0, nullptr, 0, 1, 1, 3);
-    DrawData &second = FindDrawObject(d, j)->u.data;
+    DrawDataPart &second = FindDrawObject(d, j)->u.data;
     EXPECT_EQ(second.hY, first.hY); // shared
     EXPECT_EQ(first.hY->cLeases, 2);
     FreeDrawObject(FindDrawObject(d, j));
@@ -121,13 +121,13 @@ TEST_F(Model, TitlesLabelsAndLegends)
 
     int legend = IDrawPLegend(d, 1, -1, 50, 0);
     EXPECT_EQ(IDrawPLegend(d, 1, 70, -1, 1), legend); // one legend an area
-    const DrawLegend &l = FindDrawObject(d, legend)->u.legend;
+    const DrawLegendPart &l = FindDrawObject(d, legend)->u.legend;
     EXPECT_EQ(l.iPX, 70);
     EXPECT_EQ(l.iPY, 50);
     EXPECT_EQ(l.fHide, 1);
 
     int axis = IDrawAxis(d, 0, 1, DGDIgetMisval(), 0, 10, DGDIgetMisval(), 2, 0.5, 0);
-    const DrawAxis &a = FindDrawObject(d, axis)->u.axis;
+    const DrawAxisPart &a = FindDrawObject(d, axis)->u.axis;
     EXPECT_EQ(a.dFirstLarge, 0);
     EXPECT_EQ(a.iAnchorMode, 0);
     EXPECT_EQ(a.iFontSize, 300);
@@ -147,7 +147,7 @@ TEST_F(Model, Surfaces)
     EXPECT_EQ(FindDrawObject(d, i)->u.data.mesh.rows, 25);
     i = IDraw3D(d, 0, y.data(), 20, "y", x.data(), 20, "x", z.data(), 20, "z", 0, 0, 1, 2);
     ASSERT_GE(i, 0);
-    const DrawData &v = FindDrawObject(d, i)->u.data;
+    const DrawDataPart &v = FindDrawObject(d, i)->u.data;
     EXPECT_EQ(v.mesh.rows, 4);
     EXPECT_EQ(v.iPalette, -1);
     EXPECT_EQ(v.cContours, 10);

@@ -1,0 +1,1045 @@
+// Rendering a drawing: laying out its areas, gathering each area's data
+// ranges, nice axis ranges and default axes, recording the area objects, and
+// drawing every object area by area with the legends; also the numbered
+// adjustments of drawings and objects, the paper height and dated series.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/intmath.h"
+#include "graphics/axis_drawing.h"
+#include "graphics/axis_scaling.h"
+#include "graphics/drawing_internal.h"
+#include "graphics/rendering.h"
+#include "graphics/series_plots.h"
+#include "graphics/surfaces.h"
+#include "yvdraw.h"
+#include "yvgdiauto.h"
+
+namespace {
+
+constexpr int kX = 0, kY = 1, kZ = 2; // directions
+constexpr double kEye[3] = {-1000.0, -1414.213562373095, 750.0};
+constexpr int kMaxLegendEntries = 32;
+constexpr int kMinLegendFont = 150;
+constexpr int kLineSymbol = 5;
+constexpr unsigned kWhite = 0xFFFFFF;
+
+bool Missing(double v) { return IsGDImisval(v); }
+
+// Direction of an axis object, and the orientation code it is drawn with.
+int DirOf(int iAxis) { return iAxis == 1 ? kX : iAxis == 0 ? kY : kZ; }
+int CodeOf(int dir) { return dir == kX ? 1 : dir == kY ? 0 : 2; }
+
+struct Range {
+    double lo = DBL_MAX, hi = -DBL_MAX;
+    void Widen(double a, double b)
+    {
+        if (!Missing(a))
+            lo = std::min(lo, a);
+        if (!Missing(b))
+            hi = std::max(hi, b);
+    }
+};
+
+struct AreaInfo {
+    Range range[3];
+    bool imposed[3] = {};
+    int freq = 0;
+    bool is3d = false;
+    bool hasAxis[3] = {};
+    bool dateAxis[3] = {};
+    DrawObject *autoAxis[3][2] = {};
+    DrawObject *areaObj = nullptr;
+};
+
+template <class Visit>
+void ForArea(Drawing *d, int area, Visit visit)
+{
+    if (!d->pFirst)
+        return;
+    for (ListCell *c = d->pFirst; c != ListEnd(); c = c->next) {
+        auto *o = static_cast<DrawObject *>(c->item);
+        if (o->iArea == area && o->iType != DRAW_EMPTY)
+            visit(o);
+    }
+}
+
+void GridOf(int areas, bool tall, int *rows, int *cols)
+{
+    struct Row {
+        int upTo, rows, cols;
+    } static const kTable[] = {{0, 0, 0},  {1, 1, 1},  {4, 2, 2},  {6, 3, 2},  {8, 4, 2}, {9, 3, 3},
+                               {12, 4, 3}, {16, 4, 4}, {20, 5, 4}, {25, 5, 5}, {30, 6, 5}};
+    if (areas == 2 || areas == 3) {
+        *rows = tall ? areas : 1;
+        *cols = tall ? 1 : areas;
+        return;
+    }
+    for (const Row &r : kTable)
+        if (areas <= r.upTo) {
+            *rows = r.rows;
+            *cols = r.cols;
+            return;
+        }
+    *rows = *cols = 6;
+}
+
+void GetAxisInfo(AreaInfo &info, DrawObject *o)
+{
+    const DrawAxisPart &a = o->u.axis;
+    int dir = DirOf(a.iAxis);
+    if (!a.fAuto) {
+        info.range[dir].Widen(a.dMin, a.dMax);
+        if (a.iAnchorMode == 2) {
+            int other = dir == kY ? kX : kY;
+            info.range[other].Widen(a.dAnchor, a.dAnchor);
+        }
+    } else if (!info.autoAxis[dir][0]) {
+        info.autoAxis[dir][0] = o;
+    } else if (!info.autoAxis[dir][1]) {
+        info.autoAxis[dir][1] = o;
+    }
+    info.hasAxis[dir] = true;
+    if (a.iFormat == kAxisCalendar)
+        info.dateAxis[dir] = true;
+}
+
+void Gather(Drawing *d, int area, AreaInfo &info)
+{
+    ForArea(d, area, [&](DrawObject *o) {
+        switch (o->iType) {
+        case DRAW_DATA: {
+            const DrawDataPart &v = o->u.data;
+            if (v.iZMode == kZModeMesh || v.iZMode == kZModeTriangles) {
+                info.range[kX].Widen(v.dXMin, v.dXMax);
+                info.range[kY].Widen(v.dYMin, v.dYMax);
+                info.range[kZ].Widen(v.dZMin, v.dZMax);
+                if (v.iContourMode != 2)
+                    info.is3d = true;
+                break;
+            }
+            info.freq = std::max(info.freq, v.iFreq);
+            info.range[kX].Widen(v.dXMin, v.dXMax);
+            double a = (v.dYMin - v.dShift) / v.dScale, b = (v.dYMax - v.dShift) / v.dScale;
+            info.range[kY].Widen(std::min(a, b), std::max(a, b));
+            if (v.iZMode == 6) {
+                info.range[kZ].Widen(v.dZMin, v.dZMax);
+                info.is3d = true;
+            }
+            break;
+        }
+        case DRAW_AXIS:
+            GetAxisInfo(info, o);
+            break;
+        case DRAW_LINE:
+            if (!o->u.line.fPixel) {
+                info.range[kX].Widen(o->u.line.dX1, o->u.line.dX2);
+                info.range[kY].Widen(o->u.line.dY1, o->u.line.dY2);
+            }
+            break;
+        case DRAW_HIST:
+            info.range[kX].Widen(o->u.hist.dXMin, o->u.hist.dXMax);
+            info.range[kY].Widen(o->u.hist.dYMin, o->u.hist.dYMax);
+            break;
+        case DRAW_AREA: {
+            const DrawAreaPart &a = o->u.area;
+            if (a.fPixelBox)
+                GDIpredefineArea(a.iPX1, a.iPY1, a.iPX2, a.iPY2);
+            if (a.f3D)
+                info.is3d = true;
+            info.areaObj = o;
+            break;
+        }
+        default:
+            break;
+        }
+    });
+    if (DrawObject *o = info.areaObj) {
+        const DrawAreaPart &a = o->u.area;
+        const int set[3] = {a.fXSet, a.fYSet, a.fZSet};
+        const double lo[3] = {a.dXMin, a.dYMin, a.dZMin}, hi[3] = {a.dXMax, a.dYMax, a.dZMax};
+        for (int k = 0; k < 3; ++k)
+            if (set[k]) {
+                info.range[k].lo = lo[k];
+                info.range[k].hi = hi[k];
+                info.imposed[k] = true;
+            }
+        if (a.fZSet)
+            info.is3d = true;
+    }
+}
+
+struct Scaled {
+    double lo, hi, first, step, minor;
+};
+
+Scaled Nice(AreaInfo &info, int dir, int length, int frequency, int fShift, int fCentre)
+{
+    Range &r = info.range[dir];
+    checkAxisInfo(&r.lo, &r.hi);
+    Scaled s{r.lo, r.hi, r.lo, 0, 0};
+    int fAdjust = info.imposed[dir] ? 0 : !info.hasAxis[dir] ? 1 : info.autoAxis[dir][0] != nullptr;
+    GDIniceDataArea(length, &s.lo, &s.hi, frequency, fAdjust, fShift, &s.first, &s.step, &s.minor, fCentre,
+                    GetGDIautoAxisDiv(), GetGDIautoAxisTick());
+    return s;
+}
+
+void DefaultAxis(Drawing *d, int area, AreaInfo &info, int dir, double anchor, double anchor2, const Scaled &s,
+                 int freq)
+{
+    if (info.hasAxis[dir]) {
+        for (DrawObject *o : info.autoAxis[dir]) {
+            if (!o)
+                continue;
+            DrawAxisPart &a = o->u.axis;
+            a.dMin = s.lo;
+            a.dMax = s.hi;
+            a.dFirstLarge = s.first;
+            a.dLargeStep = s.step;
+            a.dSmallStep = s.minor;
+            if (a.iAnchorMode != 2) {
+                a.dAnchor = anchor;
+                a.dAnchor2 = anchor2;
+            }
+        }
+        return;
+    }
+    int i = IDrawAxis3(d, area,
+                       dir == kX       ? 1
+                           : dir == kY ? 0
+                                       : 2,
+                       anchor, anchor2, s.lo, s.hi, s.first, s.step, s.minor, freq);
+    if (i < 0)
+        return;
+    DrawAxisPart &a = FindDrawObject(d, i)->u.axis;
+    a.fAuto = 1;
+    a.iAnchorMode = 0;
+    if (dir == kZ || (dir == kY && (info.is3d || FindTitle(d, area, 3, nullptr))))
+        a.iRot = 1;
+}
+
+void LayOutArea(Drawing *d, int area)
+{
+    GDIsetArea(area);
+    AreaInfo info;
+    Gather(d, area, info);
+    int px0, py0, px1, py1;
+    IGDIpgetArea(&px0, &py0, &px1, &py1);
+    int divisor = info.is3d ? 2 : 1;
+    Scaled x = Nice(info, kX, (px1 - px0 + 1) / divisor, info.dateAxis[kX] ? -1 : info.freq, info.is3d ? 0 : 1, 0);
+    Scaled y = Nice(info, kY, (py1 - py0 + 1) / divisor, info.dateAxis[kY] ? -1 : 0, 0, 0);
+    GDIredefineArea(x.lo, y.lo, x.hi, y.hi);
+    Scaled z{0, 0, 0, 0, 0};
+    if (info.is3d) {
+        z = Nice(info, kZ, (py1 - py0 + 1) / divisor, info.dateAxis[kZ] ? -1 : 0, 0, IGetGDIautoAxisCentre());
+        GDImakeArea3D(kEye[0], kEye[1], kEye[2], z.lo, z.hi);
+        if (DrawObject *o = info.areaObj) {
+            o->u.area.f3D = 1;
+            if (o->u.area.fViewSet)
+                GDInewViewSettings(o->u.area.adView[0], o->u.area.adView[1], o->u.area.adView[2], o->u.area.adView[3]);
+        }
+    }
+    DefaultAxis(d, area, info, kX, y.lo, z.lo, x, info.freq);
+    DefaultAxis(d, area, info, kY, x.lo, z.lo, y, 0);
+    if (info.is3d)
+        DefaultAxis(d, area, info, kZ, x.lo, y.hi, z, 0);
+
+    DrawObject *o = info.areaObj;
+    if (!o) {
+        o = newDrawObject(d, area, 0, DRAW_AREA);
+        if (!o)
+            return;
+        o->u.area.f3D = o->u.area.fAreaBox = info.is3d;
+    }
+    DrawAreaPart &a = o->u.area;
+    if (!a.fPixelBox) {
+        a.iPX1 = px0;
+        a.iPY1 = py0;
+        a.iPX2 = px1;
+        a.iPY2 = py1;
+    }
+    if (!a.fXSet) {
+        a.dXMin = x.lo;
+        a.dXMax = x.hi;
+    }
+    if (!a.fYSet) {
+        a.dYMin = y.lo;
+        a.dYMax = y.hi;
+    }
+    if (!a.fZSet) {
+        a.dZMin = z.lo;
+        a.dZMax = z.hi;
+    }
+    if (info.is3d && !a.fViewSet)
+        GDIgetViewSettings(&a.adView[0], &a.adView[1], &a.adView[2], &a.adView[3]);
+}
+
+// ---- drawing objects ------------------------------------------------------------
+
+struct AreaBox {
+    double x0, x1, y0, y1, z0, z1;
+    int px0, py0, px1, py1;
+    bool is3d;
+};
+
+AreaBox CurrentBox()
+{
+    AreaBox b{};
+    IGDIgetArea(&b.x0, &b.x1, &b.y0, &b.y1, &b.z0, &b.z1);
+    IGDIpgetArea(&b.px0, &b.py0, &b.px1, &b.py1);
+    GDIsheet *s = GDIgetSheet();
+    b.is3d = s && s->area->f3d;
+    return b;
+}
+
+void Style(int colour, int line)
+{
+    GDIcolor(colour);
+    GDIlineType(line);
+}
+
+// The two other coordinates of an axis at its anchor.
+void AnchorOf(const DrawAxisPart &a, const AreaBox &b, double *first, double *second)
+{
+    int dir = DirOf(a.iAxis);
+    if (dir == kZ) {
+        *first = a.iAnchorMode == 2 ? a.dAnchor : a.iAnchorMode == 1 ? b.x1 : b.x0;
+        *second = a.iAnchorMode == 2 ? a.dAnchor2 : a.iAnchorMode == 1 ? b.y0 : b.y1;
+        return;
+    }
+    double lo = dir == kX ? b.y0 : b.x0, hi = dir == kX ? b.y1 : b.x1;
+    *first = a.iAnchorMode == 2 ? a.dAnchor : a.iAnchorMode == 1 ? hi : lo;
+    *second = b.is3d ? (a.iAnchorMode == 2 ? a.dAnchor2 : b.z0) : 0;
+}
+
+void DrawGrid(const DrawAxisPart &a, const AreaBox &b)
+{
+    int dir = DirOf(a.iAxis), code = CodeOf(dir);
+    Style(a.iGridColour, a.iGridLine);
+    auto grid = [&](double a0, double b0, double a1, double b1) {
+        GDIplotXYZgrid(code, a.dMin, a.dMax, a.dLargeStep, a.iFormat, a.dAxisLocation, a.dAxisScale, a0, b0, a1, b1);
+    };
+    if (dir == kX) {
+        grid(b.y0, b.z0, b.y1, b.z0);
+        if (b.is3d)
+            grid(b.y1, b.z0, b.y1, b.z1);
+    } else if (dir == kY) {
+        grid(b.x0, b.z0, b.x1, b.z0);
+        if (b.is3d)
+            grid(b.x0, b.z0, b.x0, b.z1);
+    } else {
+        grid(b.x0, b.y1, b.x1, b.y1);
+        grid(b.x0, b.y0, b.x0, b.y1);
+    }
+}
+
+} // namespace
+
+void checkAxisInfo(double *min, double *max)
+{
+    if (*max - *min > 2.220446049250313e-14)
+        return;
+    if (*min == DBL_MAX && *max == -DBL_MAX) {
+        *min = 0;
+        *max = 1;
+        return;
+    }
+    if (*min > *max) {
+        std::swap(*min, *max);
+        if (*max - *min > 2.220446049250313e-14)
+            return;
+    }
+    double m = *min;
+    if (std::fabs(m) <= 0.05) {
+        *min = -0.1;
+        *max = 0.1;
+    } else {
+        *min -= 0.1 * std::fabs(m);
+        *max += 0.1 * std::fabs(m);
+    }
+}
+
+void drawLine(DrawObject *o)
+{
+    DrawLinePart &l = o->u.line;
+    Style(o->iColour, o->iLine);
+    if (!l.fPixel) {
+        GDIwToP3(l.dX1, l.dY1, l.dZ1, &l.iPX1, &l.iPY1);
+        GDIwToP3(l.dX2, l.dY2, l.dZ2, &l.iPX2, &l.iPY2);
+    }
+    if (l.iSymbol == kLineSymbol) {
+        GDIpmoveTo(l.iPX1, l.iPY1);
+        GDIplineTo(l.iPX2, l.iPY2);
+        return;
+    }
+    GDIpmoveTo(std::min(l.iPX1, l.iPX2), std::min(l.iPY1, l.iPY2));
+    GDIpsymbolTo(l.iSymbol, std::abs(l.iPX2 - l.iPX1), std::abs(l.iPY2 - l.iPY1));
+}
+
+void DrawAreaAxis(DrawObject *o, int f3D)
+{
+    DrawAxisPart &a = o->u.axis;
+    AreaBox b = CurrentBox();
+    Style(o->iColour, o->iLine);
+    GDIclipArea(1);
+    double first, second;
+    AnchorOf(a, b, &first, &second);
+    int code = CodeOf(DirOf(a.iAxis));
+    if (!a.fHidden) {
+        AxisSpec s{};
+        s.min = a.dMin;
+        s.max = a.dMax;
+        s.step = a.dLargeStep;
+        s.minor = a.dSmallStep;
+        s.first = a.dFirstLarge;
+        s.a = first;
+        s.b = second;
+        s.code = code;
+        s.tickLength = a.iTick;
+        s.labelSize = a.iFontSize;
+        s.mode = a.iFormat;
+        s.loc = a.dAxisLocation;
+        s.scale = a.dAxisScale;
+        s.frequency = a.iFreq;
+        s.fOtherSide = a.iAnchorMode == 1;
+        s.fAxisLine = a.fAxisLine;
+        GDIplotXYZaxis(&s);
+        wToPXYZ(code, &a.aiPixel[0], &a.aiPixel[1], dAxVal(a.iFormat, a.dMin, a.dAxisLocation, a.dAxisScale), first,
+                second);
+        wToPXYZ(code, &a.aiPixel[2], &a.aiPixel[3], dAxVal(a.iFormat, a.dMax, a.dAxisLocation, a.dAxisScale), first,
+                second);
+    }
+    if (!f3D && a.fZeros && DirOf(a.iAxis) == kX && b.y0 < 0 && b.y1 > 0) {
+        Style(a.iGridColour, a.iGridLine);
+        GDImoveTo(b.x0, 0);
+        GDIlineTo(b.x1, 0);
+    }
+}
+
+namespace {
+
+int ContourCount(const Drawing *d, const DrawDataPart &v)
+{
+    if (v.iContourMode == 0)
+        return 0;
+    if (v.pContours || d->cAreas == 1)
+        return v.cContours;
+    return d->cAreas <= 9 ? v.cContours / 2 : 0;
+}
+
+void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
+{
+    DrawTextPart &t = o->u.text;
+    if (!t.sText || !*t.sText)
+        return;
+    int size = t.iFontSize, x = t.iPX, y = t.iPY, dir = t.iDirection;
+    GDItextFont(t.iFont, size);
+    int lines, width;
+    GDItextDirection(0);
+    GDItextMetrics(t.sText, &lines, &width, 0);
+    if (t.iTitle == 1) {
+        x = b.px0 + size;
+        y = b.py1 + size / 5;
+    } else if (t.iTitle >= 2 && t.iTitle <= 4) {
+        if (b.is3d)
+            dir = GDIgetXYZlabelPos(width, size, t.iTitle == 2 ? 0 : t.iTitle == 3 ? 1 : 2, &x, &y);
+        else if (t.iTitle == 4)
+            return;
+        else
+            dir = GDIgetLabelPos(width, size, t.iTitle, d->iMargin, &x, &y);
+    } else if (t.fWorld) {
+        GDIwToP3(t.dX, t.dY, t.dZ, &x, &y);
+    }
+    GDIcolor(o->iColour);
+    GDItextDirection(dir);
+    GDIpmoveTo(x, y);
+    t.iTextHeight = GDItextMetrics(t.sText, &lines, &t.iTextWidth, 1) + size;
+    t.iPX = x;
+    t.iPY = y;
+    t.iPX2 = x + t.iTextWidth;
+    t.iPY2 = y + size;
+    GDItextDirection(0);
+}
+
+void RegressionLines(const DrawDataPart &v, const AreaBox &b, int colour, int line)
+{
+    int pieces = std::abs(v.iReg);
+    struct P {
+        double x, y;
+    };
+    std::vector<P> pts;
+    for (int i = 0; i < v.cObs; ++i) {
+        double x = v.pX ? v.pX[i] : v.dXMin + i * v.dXStep, y = v.pY[i];
+        if (Missing(x) || Missing(y) || x < b.x0 || x > b.x1)
+            continue;
+        pts.push_back({x, y});
+    }
+    int n = static_cast<int>(pts.size());
+    if (n < 2 || pieces < 1)
+        return;
+    if (v.pX)
+        std::stable_sort(pts.begin(), pts.end(), [](const P &a, const P &c) { return a.x < c.x; });
+    int per = n / pieces;
+    if (per < 1)
+        return;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int count = 0;
+    for (int k = 0; k < pieces; ++k) {
+        int from = k * per, to = k == pieces - 1 ? n : from + per;
+        if (v.iRegKind < 2) {
+            sx = sy = sxx = sxy = 0;
+            count = 0;
+        }
+        for (int i = from; i < to; ++i) {
+            sx += pts[i].x;
+            sy += pts[i].y;
+            sxx += pts[i].x * pts[i].x;
+            sxy += pts[i].x * pts[i].y;
+            ++count;
+        }
+        double det = count * sxx - sx * sx;
+        if (std::fabs(det) < 1e-20)
+            continue;
+        double slope = (count * sxy - sx * sy) / det, intercept = (sy - slope * sx) / count;
+        double half = v.pX ? 0 : v.dXStep / 2, xa = pts[from].x - half, xb = pts[to - 1].x + half;
+        Style(colour, line);
+        GDImoveTo(xa, intercept + slope * xa);
+        GDIlineTo(xb, intercept + slope * xb);
+        if (v.iRegKind == 1 || v.iRegKind == 3)
+            for (int i = from; i < to; ++i) {
+                GDImoveTo(pts[i].x, intercept + slope * pts[i].x);
+                GDIlineTo(pts[i].x, pts[i].y);
+            }
+    }
+}
+
+void DrawSeries(Drawing *d, DrawObject *o, const AreaBox &b, int barIndex, int barCount)
+{
+    const DrawDataPart &v = o->u.data;
+    if (!v.pY || v.cObs < 1)
+        return;
+    bool rescaled = v.dScale != 1 || v.dShift != 0;
+    if (rescaled)
+        GDIredefineArea(b.x0, v.dScale * b.y0 + v.dShift, b.x1, v.dScale * b.y1 + v.dShift);
+    AreaBox box = CurrentBox();
+    if (v.iReg != 0 && v.cObs >= 2)
+        RegressionLines(v, box, v.iRegColour, v.iRegLine);
+    const double *x = v.pX, *y = v.pY, *z = v.pZ;
+    double x0 = v.dXMin, dx = v.dXStep;
+    int n = v.cObs;
+    const double *third = v.iZMode == 6 ? z : nullptr;
+    if (z) {
+        switch (v.iZMode) {
+        case 1:
+            Style(o->iColour, o->iLine);
+            GDIplotSymbols(x, x0, dx, y, n, v.iSymbolType, v.iSymbolSize, z, nullptr);
+            break;
+        case 2:
+            Style(o->iColour, o->iLine);
+            GDIplotValues(x, x0, dx, y, n, z, v.iSymbolSize);
+            break;
+        case 3:
+        case 4: {
+            Style(v.iZColour, v.iZLine);
+            std::vector<double> zeros;
+            const double *from = y;
+            if (!(v.dZFactor > 0)) {
+                zeros.assign(static_cast<size_t>(n), 0.0);
+                from = zeros.data();
+            }
+            GDIplotBar(x, x0, dx, from, n, z, std::fabs(v.dZFactor), v.iZMode == 3, v.iSymbolSize);
+            break;
+        }
+        case 5:
+            Style(o->iColour, o->iLine);
+            GDIplotHiLo(x, x0, dx, y, n, z);
+            break;
+        case 7: {
+            int hi, lo;
+            GetGDIautoModePalette(d->iMode, v.iZColour, &hi, &lo);
+            GDIplotRiver(x, x0, dx, y, n, z, nullptr, 9, hi, lo);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    double base = std::clamp(v.dIndexBase, std::min(box.y0, box.y1), std::max(box.y0, box.y1));
+    Style(o->iColour, o->iLine);
+    switch (v.iStyle) {
+    case 3:
+    case 4:
+        GDIplotIndex(x, x0, dx, y, nullptr, n, base, 0, third);
+        break;
+    case 5: {
+        double width = x ? (n > 1 ? (v.dXMax - v.dXMin) / (n - 1) : 1) : dx;
+        double start = (x ? v.dXMin : x0) - width / 2;
+        int fill = GetGDIautoModeColorValue(d->iMode == 1, o->iColour);
+        GDIPlotHist(y, n, start, start + n * width, base, o->iColour, fill, o->iColour, o->iLine,
+                    barCount > 1 ? barIndex : 0, barCount > 1 ? barCount : 0);
+        break;
+    }
+    default:
+        break;
+    }
+    if ((v.iStyle == 0 || v.iStyle == 2) && v.iZMode != 5)
+        GDIplotLine(x, x0, dx, y, n, third, 1);
+    if ((v.iStyle == 1 || v.iStyle == 2 || v.iStyle == 4) && v.iZMode != 1 && v.iZMode != 2 && v.iZMode != 5)
+        GDIplotSymbols(x, x0, dx, y, n, v.iSymbolType, v.iSymbolSize, nullptr, third);
+    if (rescaled)
+        GDIredefineArea(b.x0, b.y0, b.x1, b.y1);
+}
+
+void DrawSurface(Drawing *d, DrawObject *o)
+{
+    DrawDataPart &v = o->u.data;
+    int hi = 0, lo = 0;
+    if (v.iPalette >= 0)
+        GetGDIautoModePalette(d->iMode, v.iPalette, &hi, &lo);
+    Style(o->iColour, o->iLine);
+    if (v.iZMode == kZModeMesh) {
+        int contours = ContourCount(d, v);
+        if (v.iPalette >= 0) {
+            GDIsetPathFill(v.iStyle == 1 ? 1 : 2);
+            GDIplotMesh(&v.mesh, hi, lo, v.pContours, contours);
+            GDIsetPathFill(0);
+        } else {
+            GDIplotWireMeshContour(&v.mesh, v.pContours, contours, v.iContourMode != 2);
+            if (v.iContourMode != 2)
+                GDIplotWireMesh(&v.mesh);
+        }
+    } else if (v.triangles.indices) {
+        if (v.iPalette >= 0) {
+            GDIsetPathFill(2);
+            GDIplotTriangle(&v.triangles, v.pX, v.pY, v.pZ, hi, lo);
+            GDIsetPathFill(0);
+        } else {
+            GDIplotWireTriangle(v.triangles.indices, v.triangles.count, v.pX, v.pY, v.pZ);
+        }
+    }
+}
+
+// The legend of an area: one entry per named series, in a table of columns.
+void DrawLegendOf(Drawing *d, int area)
+{
+    std::vector<DrawObject *> entries;
+    ForArea(d, area, [&](DrawObject *o) {
+        if (o->iType == DRAW_DATA && entries.size() < kMaxLegendEntries &&
+            ((o->u.data.sY && *o->u.data.sY) || (o->u.data.sX && *o->u.data.sX)))
+            entries.push_back(o);
+    });
+    DrawObject *lo = GetDrawObject(d, area, DRAW_LEGEND, 0);
+    if (!lo) {
+        int i = IDrawPLegend(d, area, -1, -1, FGetGDIautoLegendHide());
+        if (i < 0)
+            return;
+        lo = FindDrawObject(d, i);
+    }
+    DrawLegendPart &l = lo->u.legend;
+    if (entries.empty() || l.fHide)
+        return;
+    AreaBox b = CurrentBox();
+    int w = b.px1 - b.px0, h = b.py1 - b.py0;
+    int size = l.iFontSize;
+    if (l.fResize)
+        size = static_cast<int>(size * ((std::min(h, 6000) / 60 + std::min(w, 10000) / 100 + 140) / 340.0));
+    if (l.fResize && size < kMinLegendFont)
+        return;
+    int font, fontSize;
+    GetGDIautoFont(&font, &fontSize);
+    GDItextFont(font, size);
+    GDItextDirection(0);
+    int cols = std::max(1, l.cLegendCols), rows = (static_cast<int>(entries.size()) + cols - 1) / cols;
+    std::vector<std::string> texts;
+    for (DrawObject *o : entries) {
+        const DrawDataPart &v = o->u.data;
+        std::string text;
+        for (const char *part : {v.sY, v.sX, v.sZ})
+            if (part && *part)
+                text += (text.empty() ? "" : " $\\times$ ") + std::string(part);
+        texts.push_back(text + " ");
+    }
+    int sample = 2 * size, gap = size / 3, rowHeight = size * 6 / 5;
+    std::vector<int> colWidth(static_cast<size_t>(cols), 0);
+    for (size_t k = 0; k < texts.size(); ++k) {
+        int lines, width;
+        GDItextMetrics(texts[k].c_str(), &lines, &width, 0);
+        size_t c = k % static_cast<size_t>(cols);
+        colWidth[c] = std::max(colWidth[c], sample + gap + width + gap);
+    }
+    int x = b.px0 + w * l.iPX / 1000, top = b.py1 - h * l.iPY / 1000;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const DrawDataPart &v = entries[k]->u.data;
+        int c = static_cast<int>(k % static_cast<size_t>(cols)), r = static_cast<int>(k / static_cast<size_t>(cols));
+        int ex = x, ey = top - (r + 1) * rowHeight + size / 4;
+        for (int j = 0; j < c; ++j)
+            ex += colWidth[static_cast<size_t>(j)];
+        int mid = ey + size / 3;
+        Style(entries[k]->iColour, entries[k]->iLine);
+        if (v.iStyle != 1) {
+            GDIpmoveTo(ex, mid);
+            GDIplineToNoClip(ex + sample, mid);
+        }
+        if ((v.iStyle == 1 || v.iStyle == 2 || v.iStyle == 4) && v.iZMode != 2)
+            for (int sx : {ex, ex + sample}) {
+                GDIpmoveTo(sx - v.iSymbolSize / 2, mid - v.iSymbolSize / 2);
+                GDIpsymbol(v.iSymbolType, v.iSymbolSize, v.iSymbolSize);
+            }
+        GDIcolor(1);
+        GDIpmoveTo(ex + sample + gap, ey);
+        GDItext(texts[k].c_str());
+    }
+    int totalWidth = 0;
+    for (int cw : colWidth)
+        totalWidth += cw;
+    int boxX0 = x - gap, boxY1 = top + gap, boxX1 = x + totalWidth, boxY0 = top - rows * rowHeight - gap;
+    if (l.fLegendFit || (l.aiPixel[2] == 0 && l.aiPixel[3] == 0)) {
+        l.aiPixel[0] = boxX0;
+        l.aiPixel[1] = boxY0;
+    }
+    l.aiPixel[2] = boxX1;
+    l.aiPixel[3] = boxY1;
+    if (l.fLegendBox) {
+        Style(1, 0);
+        GDIpmoveTo(l.aiPixel[0], l.aiPixel[1]);
+        GDIplineToNoClip(l.aiPixel[2], l.aiPixel[1]);
+        GDIplineToNoClip(l.aiPixel[2], l.aiPixel[3]);
+        GDIplineToNoClip(l.aiPixel[0], l.aiPixel[3]);
+        GDIplineToNoClip(l.aiPixel[0], l.aiPixel[1]);
+    }
+}
+
+} // namespace
+
+void DrawArea(Drawing *d, int area)
+{
+    GDIsetSheet(d->pSheet);
+    GDIsetArea(area);
+    int font, size;
+    GetGDIautoFont(&font, &size);
+    GDItextFont(font, size);
+    GDIsetPathFill(0);
+    GDItextDirection(0);
+    AreaBox b = CurrentBox();
+    DrawObject *areaObj = GetDrawObject(d, area, DRAW_AREA, 0);
+    bool box = d->fBox || (areaObj && areaObj->u.area.fAreaBox);
+
+    ForArea(d, area, [&](DrawObject *o) {
+        if (o->iType == DRAW_AXIS && o->u.axis.fGrid)
+            DrawGrid(o->u.axis, b);
+        else if (o->iType == DRAW_LINE && o->u.line.iSymbol != kLineSymbol)
+            drawLine(o);
+    });
+    if (box) {
+        Style(1, GetGDIautoModeDottedLine(d->iMode));
+        GDIboxArea3(-1);
+    }
+    int barCount = 0;
+    ForArea(d, area, [&](DrawObject *o) {
+        if (o->iType == DRAW_AXIS && !b.is3d)
+            DrawAreaAxis(o, 0);
+        else if (o->iType == DRAW_HIST) {
+            const DrawHistPart &h = o->u.hist;
+            int fill = GetGDIautoModeColorValue(d->iMode == 1, o->iColour);
+            GDIPlotHist(h.pY, h.cBars, h.dBarFirst, h.dBarLast, 0, h.iHistStyle == 0 ? o->iColour : -1, fill,
+                        o->iColour, o->iLine, 0, 0);
+        } else if (o->iType == DRAW_DATA && o->u.data.iStyle == 5 && o->u.data.iZMode < kZModeMesh)
+            ++barCount;
+    });
+    int barIndex = 0;
+    ForArea(d, area, [&](DrawObject *o) {
+        switch (o->iType) {
+        case DRAW_LINE:
+            if (o->u.line.iSymbol == kLineSymbol)
+                drawLine(o);
+            break;
+        case DRAW_TEXT:
+            DrawTextObject(d, o, b);
+            break;
+        case DRAW_DATA:
+            if (o->u.data.iZMode >= kZModeMesh)
+                DrawSurface(d, o);
+            else {
+                DrawSeries(d, o, b, barIndex, barCount);
+                if (o->u.data.iStyle == 5)
+                    ++barIndex;
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    if (b.is3d) {
+        ForArea(d, area, [&](DrawObject *o) {
+            if (o->iType == DRAW_AXIS)
+                DrawAreaAxis(o, 1);
+        });
+        if (box) {
+            Style(1, 1);
+            GDIboxArea3(1);
+        }
+    }
+}
+
+void RedrawDrawing(Drawing *d)
+{
+    if (!d || !d->pSheet)
+        return;
+    GDIsetSheet(d->pSheet);
+    GDIclearSheet(d->pSheet);
+    InitGDIauto();
+    if (d->iPaperColour) {
+        GDIcolorFill(static_cast<uint32_t>(d->iPaperColour));
+        GDIareaFill(0, 0, -1, -1);
+        for (int a = 0; a < d->cAreas; ++a) {
+            GDIsetArea(a);
+            int px0, py0, px1, py1;
+            IGDIpgetArea(&px0, &py0, &px1, &py1);
+            GDIcolorFill(d->iAreaColour ? static_cast<uint32_t>(d->iAreaColour) : kWhite);
+            GDIareaFill(px0, py0, px1, py1);
+        }
+        GDIcolorFill(kWhite);
+        GDIcolor(0);
+    }
+    for (int a = 0; a < d->cAreas; ++a) {
+        DrawArea(d, a);
+        DrawLegendOf(d, a);
+    }
+}
+
+void DrawDrawing(Drawing *d)
+{
+    if (!d || !d->pSheet)
+        return;
+    InitGDIauto();
+    GDIsheet *sheet = d->pSheet;
+    if (d->iPaperPercent != 100)
+        sheet->height = 100 * d->iPaperPercent;
+    bool tall = sheet->height > sheet->width / 2;
+    if (d->cAreaRows == 0 || d->cAreaCols == 0)
+        GridOf(d->cAreas, tall, &d->cAreaRows, &d->cAreaCols);
+    GDIsetSheet(sheet);
+    GDIclearSheet(sheet);
+    GDIsetAreas(std::max(d->cAreaRows, 1), std::max(d->cAreaCols, 1), d->iMargin);
+    for (int a = 0; a < d->cAreas; ++a)
+        LayOutArea(d, a);
+    RedrawDrawing(d);
+}
+
+void ScaleDrawing(Drawing *d, double factor)
+{
+    if (!d || !d->pSheet || !(factor > 0) || factor > 100)
+        return;
+    int old = d->pSheet->height;
+    int height = static_cast<int>(factor * 10000);
+    if (height >= 9996 && height <= 10004)
+        height = 10000;
+    d->pSheet->height = height;
+    d->iPaperPercent = height / 100;
+    if (old <= 0)
+        return;
+    auto scale = [&](int &v) { v = static_cast<int>(static_cast<long long>(v) * height / old); };
+    if (!d->pFirst)
+        return;
+    for (ListCell *c = d->pFirst; c != ListEnd(); c = c->next) {
+        auto *o = static_cast<DrawObject *>(c->item);
+        if (o->iType == DRAW_AREA) {
+            scale(o->u.area.iPY1);
+            scale(o->u.area.iPY2);
+        } else if (o->iType == DRAW_TEXT) {
+            scale(o->u.text.iPY);
+            scale(o->u.text.iPY2);
+        } else if (o->iType == DRAW_LINE) {
+            scale(o->u.line.iPY1);
+            scale(o->u.line.iPY2);
+        }
+    }
+}
+
+int IDrawDateVector(Drawing *d, int area, const double *y, int cy, const char *sY, const double *x, const char *sX,
+                    int style, int colour)
+{
+    int dx = 0, dy = 0, dz = 0;
+    AreaHasDateAxes(d, area, &dx, &dy, &dz);
+    if (!dx) {
+        int i = IDrawAxisAuto(d, area, 1, 1, 0, 0);
+        if (i >= 0)
+            DrawAdjust(d, i, 19, 4, 0, 0, 0);
+    }
+    return IDrawVector(d, area, y, cy, sY, x, cy, sX, 0, 1, style, colour);
+}
+
+void DrawAdjust(Drawing *d, int index, int code, double d0, double d1, double d2, double d3)
+{
+    if (!d)
+        return;
+    auto trunc = [](double v) { return IDoubleToInt(std::trunc(v)); };
+    int i0 = trunc(d0), i1 = trunc(d1), i2 = trunc(d2), i3 = trunc(d3);
+    DrawObject *o = FindDrawObject(d, index);
+    auto of = [&](int type) { return o && o->iType == type ? o : nullptr; };
+    auto areaObject = [&](bool make3d) -> DrawAreaPart * {
+        DrawObject *a = getArea(d, index, make3d);
+        return a ? &a->u.area : nullptr;
+    };
+    const double radians = 2 * M_PI / 360;
+    switch (code) {
+    case 0:
+        SetDrawColour(d, index, i0, i1);
+        break;
+    case 1:
+        if (DrawObject *v = of(DRAW_DATA)) {
+            if (i0 >= 0 && i0 <= 12)
+                v->u.data.iSymbolType = i0;
+            if (i1 >= 1)
+                v->u.data.iSymbolSize = i1;
+        }
+        break;
+    case 2:
+        SetDrawVecIndex(d, index, i0, d1);
+        break;
+    case 3:
+        SetDrawVecScale(d, index, d0, d1);
+        break;
+    case 4:
+        SetDrawVecMinMax(d, index, d0, d1);
+        break;
+    case 5:
+        if (DrawObject *a = of(DRAW_AXIS))
+            a->u.axis.fHidden = i0 != 0;
+        break;
+    case 6:
+        if (DrawObject *a = of(DRAW_AXIS)) {
+            if (i0 >= 0)
+                a->u.axis.fZeros = i0;
+            if (i1 >= 0)
+                a->u.axis.iAxisOption = i1;
+            if (i2 >= 0)
+                a->u.axis.fAxisLine = i2;
+            if (i3 >= 0)
+                a->u.axis.iAxisLine4 = i3;
+        }
+        break;
+    case 7:
+        if (DrawObject *a = of(DRAW_AXIS)) {
+            if (i0 >= 0)
+                a->u.axis.fGrid = i0;
+            if (i1 >= 0)
+                a->u.axis.iGridColour = i1;
+            if (i2 >= 0)
+                a->u.axis.iGridLine = i2;
+        }
+        break;
+    case 8:
+        SetDrawVecSymbolUse(d, index, i0);
+        break;
+    case 9:
+        setDrawArea(d, index, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, i2 >= 1, d0, d1, 0, 0);
+        break;
+    case 10:
+        setDrawArea(d, index, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, i2 >= 1, 0, 0, d0, d1);
+        break;
+    case 11:
+        setDrawArea(d, index, i0, i1, i2, i3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        break;
+    case 12:
+        SetDrawingAreas(d, i0, i1);
+        if (i2 >= 0)
+            d->fBox = i2;
+        if (i3 >= 0)
+            d->iMargin = i3;
+        break;
+    case 13:
+        if (DrawObject *t = of(DRAW_TEXT))
+            t->u.text.iDirection = i0;
+        break;
+    case 14:
+        if (DrawObject *a = of(DRAW_AXIS)) {
+            if (i0 >= 0)
+                a->u.axis.iRot = i0;
+            if (i1 >= 0)
+                a->u.axis.iFontSize = i1;
+            if (i2 >= 0)
+                a->u.axis.iTick = i2;
+        }
+        break;
+    case 15:
+        if (DrawAreaPart *a = areaObject(true)) {
+            a->adView[0] = d0 * radians;
+            a->adView[1] = d2;
+            a->adView[2] = d1 * radians;
+            a->adView[3] = d3 * radians;
+            a->fViewSet = 1;
+        }
+        break;
+    case 16:
+        if (DrawObject *ao = GetDrawObject(d, index, DRAW_AREA, 0); ao && ao->u.area.f3D) {
+            DrawAreaPart &a = ao->u.area;
+            a.adView[0] += d0;
+            a.adView[1] *= d1 + 1;
+            a.adView[2] += d2;
+            a.adView[3] += d3;
+            a.fViewSet = 1;
+        }
+        break;
+    case 17:
+        if (DrawObject *ao = GetDrawObject(d, index, DRAW_AREA, 0))
+            ao->u.area.fViewSet = 0;
+        break;
+    case 18:
+        setDrawArea(d, index, 0, 0, 0, 0, 0, 0, 0, d0, d1, 1, i2 >= 1, 0, 0, 0, 0);
+        break;
+    case 19:
+        if (DrawObject *a = of(DRAW_AXIS)) {
+            a->u.axis.iFormat = i0;
+            a->u.axis.dAxisScale = d1;
+            a->u.axis.dAxisLocation = d2;
+        }
+        break;
+    case 20:
+        if (DrawObject *a = of(DRAW_AXIS); a && i0 >= 0)
+            a->u.axis.iAxisCentre = i0;
+        break;
+    case 21:
+        areaObject(true);
+        break;
+    case 22:
+        ScaleDrawing(d, d0 / 100);
+        break;
+    case 23: {
+        DrawObject *lo = GetDrawObject(d, index, DRAW_LEGEND, 0);
+        if (!lo) {
+            int i = IDrawPLegend(d, index, -1, -1, 0);
+            lo = i >= 0 ? FindDrawObject(d, i) : nullptr;
+        }
+        if (!lo)
+            break;
+        DrawLegendPart &l = lo->u.legend;
+        if (i0 > 0)
+            l.cLegendCols = i0;
+        if (i1 > 0)
+            l.iFontSize = i1;
+        if (i2 >= 0)
+            l.fResize = i2;
+        if (i3 >= 0)
+            l.fLegendBox = i3;
+        break;
+    }
+    case 24:
+        d->iMode = i0;
+        d->iPrintModel = i1;
+        break;
+    case 25:
+        d->iPaperColour = (i0 & 255) + 256 * (i1 & 255) + 65536 * (i2 & 255);
+        break;
+    case 26:
+        d->iAreaColour = (i0 & 255) + 256 * (i1 & 255) + 65536 * (i2 & 255);
+        break;
+    default:
+        break;
+    }
+}
