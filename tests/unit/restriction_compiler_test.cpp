@@ -8,6 +8,7 @@
 
 #include "restriction_test_util.h"
 #include "stdlib/restriction_internal.h"
+#include "temp_dir.h"
 
 using namespace std::string_literals;
 using yvtest::PopCapture;
@@ -247,10 +248,10 @@ TEST(RestrictionEvaluator, NumericTroubleShowsMessagesAndGoesOn)
         const char *message;
     };
     const Case cases[] = {
-        {"1/0", INFINITY, "Error|Restriction error: Division by zero"},
-        {"0/0", NAN, "Error|Restriction error: Division by zero"},
-        {"0^-1", INFINITY, "Error|Restriction error: Power invalid"},
-        {"(-8)^(1/3)", NAN, "Error|Restriction error: Power invalid"},
+        {"1/0", INFINITY, "Error: Restriction error: Division by zero"},
+        {"0/0", NAN, "Error: Restriction error: Division by zero"},
+        {"0^-1", INFINITY, "Error: Restriction error: Power invalid"},
+        {"(-8)^(1/3)", NAN, "Error: Restriction error: Power invalid"},
         {"(-2)^3", -8, nullptr},
         {"0^0", 1, nullptr},
     };
@@ -264,7 +265,7 @@ TEST(RestrictionEvaluator, NumericTroubleShowsMessagesAndGoesOn)
         std::vector<std::string> expected;
         if (c.message)
             expected.push_back(c.message);
-        EXPECT_EQ(PopCapture::Messages(), expected) << c.expression;
+        EXPECT_EQ(pops.messages, expected) << c.expression;
     }
 }
 

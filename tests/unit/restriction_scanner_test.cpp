@@ -7,6 +7,7 @@
 #include <string>
 
 #include "restriction_test_util.h"
+#include "temp_dir.h"
 
 using namespace std::string_literals;
 using yvtest::PopCapture;
@@ -105,7 +106,7 @@ TEST(RestrictionScanner, ErrorsNameTheTextAndTheLineAndPopUp)
         auto s = ScanOf(c.source.c_str());
         EXPECT_FALSE(s.ok) << c.source;
         EXPECT_EQ(s.error, c.message) << c.source;
-        EXPECT_EQ(PopCapture::Messages(), std::vector<std::string>{"Error|"s + c.message}) << c.source;
+        EXPECT_EQ(pops.messages, std::vector<std::string>{"Error: "s + c.message}) << c.source;
     }
     EXPECT_TRUE(ScanOf(std::string(256, 'w').c_str()).ok);
     EXPECT_TRUE(ScanOf(("\"" + std::string(256, 's') + "\"").c_str()).ok);

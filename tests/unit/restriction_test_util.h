@@ -1,5 +1,4 @@
-// Helpers of the restriction tests: the pop-up messages shown while a
-// capture lives, and the token bytes of a scanned text.
+// The token bytes of a scanned restriction text, for the restriction tests.
 #ifndef YV_TESTS_RESTRICTION_TEST_UTIL_H
 #define YV_TESTS_RESTRICTION_TEST_UTIL_H
 
@@ -7,31 +6,8 @@
 #include <vector>
 
 #include "yvrestrict.h"
-#include "yvtextwin.h"
 
 namespace yvtest {
-
-// Records every pop-up message as "title|text" while it lives.
-class PopCapture {
-public:
-    PopCapture() : previous_(SetPopMessage(&PopCapture::Record)) { Messages().clear(); }
-    ~PopCapture() { SetPopMessage(previous_); }
-    PopCapture(const PopCapture &) = delete;
-    PopCapture &operator=(const PopCapture &) = delete;
-
-    static std::vector<std::string> &Messages()
-    {
-        static std::vector<std::string> messages;
-        return messages;
-    }
-
-private:
-    static void Record(const char *title, const char *text)
-    {
-        Messages().push_back(std::string(title ? title : "") + "|" + (text ? text : ""));
-    }
-    YvPopMessageFn previous_;
-};
 
 // The token string of a scanned text up to and including its end token,
 // or the error text after a failed scan.
