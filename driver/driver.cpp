@@ -16,6 +16,7 @@
 #include "yvmain.h"
 #include "yvmatrix.h"
 #include "yvobject.h"
+#include "yvrestrict.h"
 #include "yvruntime.h"
 #include "yvscan.h"
 #include "yvsource.h"
@@ -58,7 +59,7 @@ struct Package {
 
 const Package kPackages[] = {
     {"Std", YvAddLibStd},   {"StdIO", YvAddLibStdIO}, {"Arma", nullptr},     {"Prob", nullptr},
-    {"Draw", YvAddLibDraw}, {"Restr", nullptr},       {"GaussStd", nullptr}, {"GaussStdIO", YvAddLibGaussStdIO},
+    {"Draw", YvAddLibDraw}, {"Restr", YvAddLibRestr}, {"GaussStd", nullptr}, {"GaussStdIO", YvAddLibGaussStdIO},
 };
 
 void RegisterPackages()

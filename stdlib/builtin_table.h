@@ -44,4 +44,7 @@ extern const BuiltinTable kStatisticsBuiltins;       // statistics.cpp
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp
 extern const BuiltinTable kPrintBufferBuiltins; // print_sink.cpp
 
+// Restriction package.
+extern const BuiltinTable kRestrictionBuiltins; // restriction_builtins.cpp
+
 #endif
