@@ -44,4 +44,7 @@ extern const BuiltinTable kStatisticsBuiltins;       // statistics.cpp
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp
 extern const BuiltinTable kPrintBufferBuiltins; // print_sink.cpp
 
+// Drawing package.
+extern const BuiltinTable kDrawBuiltins; // graphics/draw_builtins.cpp
+
 #endif
