@@ -2,11 +2,18 @@
 #ifndef YV_GRAPHICS_DEVICE_INTERNAL_H
 #define YV_GRAPHICS_DEVICE_INTERNAL_H
 
+#include <string>
+
 #include "yvgdi.h"
 
 // A new code of the given opcode at the end of the sheet's buffer, chaining a
 // block when the current one is full; null when memory runs out (the code is
 // then dropped).
 GDIcode *GDIappendCode(GDIsheet *sheet, int op);
+
+// A UTF-8 text in Latin-1, the code of the sheet and its fonts: characters
+// beyond Latin-1 become '?'; bytes that do not form UTF-8 are taken as
+// Latin-1 already.
+std::string GDILatin1FromUtf8(const char *text);
 
 #endif

@@ -1,8 +1,14 @@
-// Registration of the drawing package. Start-up calls it in its place among
-// the packages (after the probability built-ins, before the restricted ones);
-// the drawing built-ins and the default drawing back end are not built yet,
-// so it registers nothing and leaves the drawing call-backs empty (YvDraw
-// then answers 1).
+// Registration of the drawing package: start-up calls it in its place among
+// the packages (after the probability built-ins, before the restricted ones).
+// It installs the default drawing back end in the drawing and draw-window
+// call-backs, then registers the drawing built-ins.
+#include "graphics/draw_backend.h"
+#include "stdlib/builtin_table.h"
 #include "yvhost.h"
 
-extern "C" void YvAddLibDraw(void) { }
+extern "C" void YvAddLibDraw(void)
+{
+    SetYvDrawWindow(doYvDrawWindow);
+    SetYvDraw(doYvDraw);
+    YvRegisterBuiltins(kDrawBuiltins);
+}

@@ -563,8 +563,6 @@ int IDrawTriangulation(Drawing *d, int area, const double *y, int ny, const char
     ValidPoints pts(x, y, z, std::min(ny, nx));
     if (pts.Count() < 3)
         return -1;
-    InitGDIauto();
-    SurfaceTitles(d, area, sX, sY, sZ);
     DrawObject *o = newDrawObject(d, area, colour, DRAW_DATA);
     if (!o)
         return -2;

@@ -715,9 +715,9 @@ private:
     bool lineSub_ = false;
 };
 
-// A UTF-8 text in Latin-1: characters beyond Latin-1 become '?'; bytes that do
-// not form UTF-8 are taken as Latin-1 already.
-std::string Latin1FromUtf8(const char *text)
+} // namespace
+
+std::string GDILatin1FromUtf8(const char *text)
 {
     std::string out;
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
@@ -743,8 +743,6 @@ std::string Latin1FromUtf8(const char *text)
     }
     return out;
 }
-
-} // namespace
 
 int getCharWidth(int c, int font)
 {
@@ -778,7 +776,7 @@ int GDItextA(const char *text)
 {
     if (!text)
         return 0;
-    return GDItext(Latin1FromUtf8(text).c_str());
+    return GDItext(GDILatin1FromUtf8(text).c_str());
 }
 
 void GDItextForgetAccent(void) { s_chDead = 0; }

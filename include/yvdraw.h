@@ -290,6 +290,17 @@ YV_EXPORT void DrawAdjust(Drawing *d, int index, int code, double d0, double d1,
 YV_EXPORT int IDrawDateVector(Drawing *d, int area, const double *y, int cy, const char *sY, const double *x,
                               const char *sX, int style, int colour);
 
+/* ---- Graphics files ---- */
+
+/* Writes the drawing as a graphics file: 1, or 0 when it has no objects or
+ * the file cannot be written. */
+YV_EXPORT int DrawingWrite(const char *name, Drawing *d);
+/* Reads a graphics file into the drawing (a new one when null); null when
+ * the file cannot be opened or is not a graphics file. */
+YV_EXPORT Drawing *DrawingRead(Drawing *d, const char *name);
+/* A new drawing from the graphics file of a name, rendered. */
+YV_EXPORT Drawing *DrawingOpenFile(const char *name);
+
 /* ---- Queries ---- */
 
 YV_EXPORT void AreaHasDateAxes(const Drawing *d, int area, int *x, int *y, int *z);

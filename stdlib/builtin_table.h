@@ -47,4 +47,7 @@ extern const BuiltinTable kPrintBufferBuiltins; // print_sink.cpp
 // Restriction package.
 extern const BuiltinTable kRestrictionBuiltins; // restriction_builtins.cpp
 
+// Drawing package.
+extern const BuiltinTable kDrawBuiltins; // graphics/draw_builtins.cpp
+
 #endif

@@ -5,7 +5,12 @@
 # or, when dir/prog.args exists, <yv> followed by the words of that file
 # (split at blanks; it names the program itself where it needs one), where
 # @BINARY_DIR@ stands for the build directory (YV_TEST_BINARY_DIR), e.g. to
-# find the test libraries in @BINARY_DIR@/testlibs.
+# find the test libraries in @BINARY_DIR@/testlibs, and @SCRATCH@ for a fresh
+# empty directory for files the program writes.
+# When dir/prog.check exists it runs after the program, as
+#   prog.check <scratch directory>
+# and what it prints is added to the program's output before the comparison
+# (it checks the files the program wrote).
 # Standard output and standard error together must equal dir/prog.out byte
 # for byte, and the exit status must equal dir/prog.status (default 0).
 # On a mismatch it prints a unified diff and fails. In a sanitizer build a
@@ -17,9 +22,11 @@ dir=$(dirname "$prog")
 name=$(basename "$prog" .yv)
 cd "$dir" || exit 2
 
+scratch=$(mktemp -d)
 if [ -f "$name.args" ]; then
     read -r -a args < "$name.args" || true
     args=("${args[@]/@BINARY_DIR@/${YV_TEST_BINARY_DIR:-}}")
+    args=("${args[@]/@SCRATCH@/$scratch}")
 else
     args=(-b "$name.yv")
 fi
@@ -29,12 +36,15 @@ if [ -f "$name.status" ]; then
 fi
 
 actual=$(mktemp)
-trap 'rm -f "$actual"' EXIT
+trap 'rm -rf "$actual" "$scratch"' EXIT
 # In a sanitizer build the leak checker always runs: its report lands in the
 # output and fails the test.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1" \
     TZ=UTC "$yv" "${args[@]+"${args[@]}"}" > "$actual" 2>&1 < /dev/null
 status=$?
+if [ -f "$name.check" ]; then
+    bash "$name.check" "$scratch" >> "$actual" 2>&1
+fi
 
 failed=0
 if ! diff -u --label "$name.out (expected)" --label "$name.out (actual)" "$name.out" "$actual"; then
