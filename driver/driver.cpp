@@ -16,6 +16,7 @@
 #include "yvmain.h"
 #include "yvmatrix.h"
 #include "yvobject.h"
+#include "yvrandom.h"
 #include "yvruntime.h"
 #include "yvscan.h"
 #include "yvsource.h"
@@ -330,8 +331,9 @@ void YvMainInit(void)
     YvGetIncludePathDefault();
     RegisterPackages();
     // Pending: the LAPACK general eigenvalue routine for the eigen kernel slot
-    // and the random-number generators are not built yet.
+    // is not built yet.
     ClockReset();
+    RanInit();
 }
 
 int YvMain(int argc, char **argv) { return RunMain(argc, argv); }
