@@ -58,7 +58,7 @@ struct Package {
 };
 
 const Package kPackages[] = {
-    {"Std", YvAddLibStd},   {"StdIO", YvAddLibStdIO}, {"Arma", nullptr},     {"Prob", nullptr},
+    {"Std", YvAddLibStd},   {"StdIO", YvAddLibStdIO}, {"Arma", nullptr},     {"Prob", YvAddLibProb},
     {"Draw", YvAddLibDraw}, {"Restr", nullptr},       {"GaussStd", nullptr}, {"GaussStdIO", YvAddLibGaussStdIO},
 };
 

@@ -31,9 +31,13 @@ inline void YvRegisterBuiltins(BuiltinTable table)
 extern const BuiltinTable kConstructionBuiltins; // construction.cpp
 extern const BuiltinTable kControlBuiltins;      // control_builtins.cpp
 extern const BuiltinTable kQueryBuiltins;        // queries.cpp
+extern const BuiltinTable kRandomStdBuiltins;    // random_builtins.cpp
 
 // Standard input and output package.
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp
 extern const BuiltinTable kPrintBufferBuiltins; // print_sink.cpp
+
+// Probability package.
+extern const BuiltinTable kRandomBuiltins; // random_builtins.cpp
 
 #endif
