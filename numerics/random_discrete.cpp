@@ -13,12 +13,30 @@
 #include <cmath>
 
 #include "base/intmath.h"
+#include "numerics/random_internal.h"
 #include "yvprob.h"
 #include "yvrandom.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+
+// log n! = log Gamma(n + 1) for a count n >= 0; the small counts from a
+// table of DLogGamma's own values, made at the first call.
+double LogFactorial(double n)
+{
+    constexpr int kCached = 1024;
+    static double s_table[kCached];
+    static bool s_filled = false;
+    if (n >= kCached)
+        return DLogGamma(n + 1.0);
+    if (!s_filled) {
+        for (int k = 0; k < kCached; ++k)
+            s_table[k] = DLogGamma(k + 1.0);
+        s_filled = true;
+    }
+    return s_table[static_cast<int>(n)];
+}
 
 } // namespace
 
@@ -31,28 +49,34 @@ int IRanPoisson(double mu)
         double p = 1.0;
         int k = 0;
         do {
-            p *= DRanU();
+            p *= RanUniform();
             ++k;
         } while (p >= limit);
         return k - 1;
     }
     if (!std::isfinite(mu))
         return IDoubleToInt(mu);
-    const double c = 0.767 - 3.36 / mu;
-    const double beta = kPi / std::sqrt(3.0 * mu);
-    const double alpha = beta * mu;
-    const double k = std::log(c) - mu - std::log(beta);
-    const double logMu = std::log(mu);
+    // The set-up of the mean last used, kept for the next call.
+    static double s_mu = 0.0, s_alpha, s_beta, s_k, s_logMu;
+    if (mu != s_mu) {
+        const double c = 0.767 - 3.36 / mu;
+        s_mu = mu;
+        s_beta = kPi / std::sqrt(3.0 * mu);
+        s_alpha = s_beta * mu;
+        s_k = std::log(c) - mu - std::log(s_beta);
+        s_logMu = std::log(mu);
+    }
+    const double alpha = s_alpha, beta = s_beta, k = s_k, logMu = s_logMu;
     for (;;) {
         double x;
         do {
-            const double u = DRanU();
+            const double u = RanUniform();
             x = (alpha - std::log((1.0 - u) / u)) / beta;
         } while (x <= -0.5);
         const double n = std::trunc(x + 0.5);
         const double v = alpha - beta * x;
         const double e = 1.0 + std::exp(v);
-        if (v + std::log(DRanU() / (e * e)) <= k + n * logMu - DLogGamma(n + 1.0))
+        if (v + std::log(RanUniform() / (e * e)) <= k + n * logMu - LogFactorial(n))
             return IDoubleToInt(n);
     }
 }
@@ -63,7 +87,7 @@ int IRanBinomial(int n, double p)
         return 0;
     int k = 0;
     for (int i = 0; i < n; ++i)
-        if (DRanU() < p)
+        if (RanUniform() < p)
             ++k;
     return k;
 }
@@ -75,7 +99,7 @@ int IRanNegBin(int n, double p)
     const double logQ = std::log(1.0 - p);
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
-        sum += std::trunc(std::log(DRanU()) / logQ);
+        sum += std::trunc(std::log(RanUniform()) / logQ);
     return IDoubleToInt(sum);
 }
 
@@ -85,10 +109,10 @@ int IRanLogarithmic(double p)
 {
     if (!(p > 0.0 && p < 1.0))
         return 0;
-    const double u1 = DRanU();
+    const double u1 = RanUniform();
     if (u1 > p)
         return 1;
-    const double q = 1.0 - std::exp(std::log(1.0 - p) * DRanU());
+    const double q = 1.0 - std::exp(std::log(1.0 - p) * RanUniform());
     if (u1 < q * q)
         return IDoubleToInt(std::trunc(std::log(u1) / std::log(q) + 1.0));
     return u1 > q ? 1 : 2;

@@ -39,18 +39,6 @@ int32_t s_iSeedPM = kPmDefault;
 uint32_t s_uiSeed1GM = kGmDefaultZ, s_uiSeed2GM = kGmDefaultW;
 uint32_t s_uiSeedLE[4] = {kLeDefault[0], kLeDefault[1], kLeDefault[2], kLeDefault[3]};
 
-// 2^-32, 0.5 + 2^-33, 0.5 + 2^-53 and 2^-52.
-constexpr double kTwoM32 = 2.3283064365386963e-10;
-constexpr double kHalfPlus33 = 0.5000000001164153;
-constexpr double kHalfPlus53 = 0.5000000000000001;
-constexpr double kTwoM52 = 2.220446049250313e-16;
-
-inline double Mwc32Uniform(uint32_t q) { return static_cast<int32_t>(q) * kTwoM32 + kHalfPlus33; }
-inline double Mwc52Uniform(uint32_t q1, uint32_t q2)
-{
-    return static_cast<int32_t>(q1) * kTwoM32 + kHalfPlus53 + (q2 & 0xFFFFF) * kTwoM52;
-}
-
 // The state a PM seed word gives. A word that is 0 modulo 2^31 - 1 (0 and
 // +-(2^31 - 1)) would keep the generator at one value for ever and gives the
 // default instead; INT_MIN, whose sum with 2^31 - 1 is still negative, is

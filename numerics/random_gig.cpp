@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "numerics/probability_conventions.h"
+#include "numerics/random_internal.h"
 #include "yvrandom.h"
 
 namespace {
@@ -75,16 +76,16 @@ double StandardGig()
     const GigSetup &s = s_gig;
     for (int tries = 0; tries < kGigMaxTries; ++tries) {
         if (!s.shifted) {
-            const double u1 = DRanU();
-            const double y = s.a * DRanU() / u1;
+            const double u1 = RanUniform();
+            const double y = s.a * RanUniform() / u1;
             if (!(s.h1 * std::log(y) + s.h2 * (y + 1.0 / y) + s.k < std::log(u1)))
                 return y;
             continue;
         }
         double u1, y;
         do {
-            u1 = DRanU();
-            y = (DRanU() * (s.vp - s.vm) + s.vm) / u1;
+            u1 = RanUniform();
+            y = (RanUniform() * (s.vp - s.vm) + s.vm) / u1;
         } while (y < -s.m);
         y += s.m;
         if (!(s.h1 * std::log(y) + s.k - s.h2 * (y + 1.0 / y) < std::log(u1)))

@@ -69,4 +69,26 @@ inline uint32_t MwcStep(uint32_t *q, uint32_t &index, uint32_t &carry)
     return q[index];
 }
 
+// The MWC uniforms from raw words: (q read as signed) 2^-32 + 0.5 + 2^-33
+// strictly inside (0, 1); and 52 bits, 32 from the first word and the low 20
+// of the second: q1 2^-32 + 0.5 + 2^-53 + (q2 AND 0xFFFFF) 2^-52.
+inline double Mwc32Uniform(uint32_t q) { return static_cast<int32_t>(q) * 2.3283064365386963e-10 + 0.5000000001164153; }
+inline double Mwc52Uniform(uint32_t q1, uint32_t q2)
+{
+    return static_cast<int32_t>(q1) * 2.3283064365386963e-10 + 0.5000000000000001 +
+        (q2 & 0xFFFFF) * 2.220446049250313e-16;
+}
+
+// DRanU for the variates' inner loops: the default generator's uniform
+// inline, any other through its slot; the same values either way.
+inline double RanUniform()
+{
+    if (s_fnDRanu == DRan_MWC8222_52) {
+        uint32_t a = MwcStep(s_mwc.q, s_mwc.index, s_mwc.carry);
+        uint32_t b = MwcStep(s_mwc.q, s_mwc.index, s_mwc.carry);
+        return Mwc52Uniform(a, b);
+    }
+    return s_fnDRanu();
+}
+
 #endif

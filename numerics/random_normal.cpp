@@ -23,11 +23,6 @@ constexpr double kZigV = 0.00991256303526217;
 double s_adZigX[129];
 double s_adZigR[128];
 
-// 2^-32, 0.5 + 2^-53 and 2^-52, as for the 52-bit MWC uniform.
-constexpr double kTwoM32 = 2.3283064365386963e-10;
-constexpr double kHalfPlus53 = 0.5000000000000001;
-constexpr double kTwoM52 = 2.220446049250313e-16;
-
 // The ziggurat after its first test failed for layer i and u in (-1, 1):
 // the tail, the wedge accepted, or 0 with *retry set.
 inline double ZigWedge(int i, double u, bool *retry)
@@ -53,7 +48,7 @@ inline double Zig52(uint32_t *q, uint32_t &index, uint32_t &carry)
         uint32_t a = MwcStep(q, index, carry);
         uint32_t b = MwcStep(q, index, carry);
         int i = static_cast<int>((b >> 24) & 127);
-        double u = 2.0 * (static_cast<int32_t>(a) * kTwoM32 + kHalfPlus53 + (b & 0xFFFFF) * kTwoM52) - 1.0;
+        double u = 2.0 * Mwc52Uniform(a, b) - 1.0;
         if (std::fabs(u) < s_adZigR[i])
             return u * s_adZigX[i];
         s_mwc.index = index;

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "numerics/probability_conventions.h"
+#include "numerics/random_internal.h"
 #include "yvprob.h"
 #include "yvrandom.h"
 
@@ -40,8 +41,8 @@ double GammaShape(double a)
     if (a < 1.0) {
         const double c = (a + kE) / kE;
         for (;;) {
-            const double p = c * DRanU();
-            const double u2 = DRanU();
+            const double p = c * RanUniform();
+            const double u2 = RanUniform();
             if (p <= 1.0) {
                 const double x = std::pow(p, 1.0 / a);
                 if (-std::log(u2) >= x)
@@ -54,15 +55,21 @@ double GammaShape(double a)
         }
     }
     if (a == 1.0)
-        return -std::log(DRanU());
-    const double a1 = a - 1.0;
-    const double c = (a - 1.0 / (6.0 * a)) / a1;
-    const double m = 2.0 / a1;
+        return -std::log(RanUniform());
+    // The set-up of the shape last used, kept for the next call.
+    static double s_a = 0.0, s_a1, s_c, s_m, s_rootA;
+    if (a != s_a) {
+        s_a = a;
+        s_a1 = a - 1.0;
+        s_c = (a - 1.0 / (6.0 * a)) / s_a1;
+        s_m = 2.0 / s_a1;
+        s_rootA = std::sqrt(a);
+    }
+    const double a1 = s_a1, c = s_c, m = s_m, rootA = s_rootA;
     const bool gkm2 = a > 2.5;
-    const double rootA = gkm2 ? std::sqrt(a) : 0.0;
     for (;;) {
-        const double u1 = DRanU();
-        const double u2 = DRanU();
+        const double u1 = RanUniform();
+        const double u2 = RanUniform();
         double u = u1;
         if (gkm2) {
             u = u2 + (1.0 - 1.86 * u1) / rootA;
@@ -81,7 +88,7 @@ double DRanExp(double lambda)
 {
     if (!(lambda > 0.0))
         return DomainNaN();
-    return -std::log(DRanU()) / lambda;
+    return -std::log(RanUniform()) / lambda;
 }
 
 double DRanGamma(double a, double b)
@@ -132,9 +139,9 @@ double DRanBeta(double a, double b)
     return x / (y + x);
 }
 
-double DRanExtremeValue(double mu, double sigma) { return mu - sigma * std::log(-std::log(DRanU())); }
+double DRanExtremeValue(double mu, double sigma) { return mu - sigma * std::log(-std::log(RanUniform())); }
 
-double DRanLogistic(void) { return -std::log(1.0 / DRanU() - 1.0); }
+double DRanLogistic(void) { return -std::log(1.0 / RanUniform() - 1.0); }
 
 double DRanLogNormal(void) { return std::exp(DRanNormal()); }
 
@@ -147,7 +154,7 @@ double DRanInvGaussian(double mu, double lambda)
     const double z = DRanNormal();
     const double y = mu * z * z;
     double x = mu + mu * (y - std::sqrt(4.0 * lambda * y + y * y)) / (2.0 * lambda);
-    if (DRanU() >= mu / (mu + x))
+    if (RanUniform() >= mu / (mu + x))
         x = mu * mu / x;
     return x;
 }
@@ -160,7 +167,7 @@ double DRanMises(double kappa)
         return DomainNaN();
     // No concentration: the angle is uniform.
     if (kappa == 0.0)
-        return kTwoPi * DRanU();
+        return kTwoPi * RanUniform();
     if (kappa > kMisesNormalLimit)
         return kPi + DRanNormal() / std::sqrt(kappa);
     const double tau = 1.0 + std::sqrt(1.0 + 4.0 * kappa * kappa);
@@ -168,22 +175,22 @@ double DRanMises(double kappa)
     const double r = (1.0 + rho * rho) / (2.0 * rho);
     double f;
     for (;;) {
-        const double z = std::cos(kPi * DRanU());
+        const double z = std::cos(kPi * RanUniform());
         f = (1.0 + r * z) / (r + z);
         const double c = kappa * (r - f);
-        const double u2 = DRanU();
+        const double u2 = RanUniform();
         if (u2 < c * (2.0 - c) || std::log(c / u2) >= c - 1.0)
             break;
     }
-    return DRanU() > 0.5 ? kPi + std::acos(f) : kPi - std::acos(f);
+    return RanUniform() > 0.5 ? kPi + std::acos(f) : kPi - std::acos(f);
 }
 
 double DRanStable(double alpha, double beta)
 {
     if (!(alpha > 0.0 && alpha <= 2.0) || !(beta >= -1.0 && beta <= 1.0))
         return DomainNaN();
-    const double v = kPi * (DRanU() - 0.5);
-    const double w = -std::log(DRanU());
+    const double v = kPi * (RanUniform() - 0.5);
+    const double w = -std::log(RanUniform());
     if (alpha != 1.0) {
         const double b = -kHalfPi * beta * (1.0 - std::fabs(1.0 - alpha)) / alpha;
         return std::sin(alpha * (v - b)) *

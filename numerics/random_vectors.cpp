@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "base/intmath.h"
+#include "numerics/random_internal.h"
 #include "yvrandom.h"
 
 void RanDirichlet(double *out, const double *alpha, int n)
@@ -77,7 +78,7 @@ void RanSubSample(double *out, int k, int n)
         k = n;
     int chosen = 0;
     for (int t = 0; t < n && chosen < k; ++t)
-        if ((n - t) * DRanU() < k - chosen)
+        if ((n - t) * RanUniform() < k - chosen)
             out[chosen++] = t;
 }
 
@@ -89,7 +90,7 @@ void RanSubSampleVec(double *out, int k, double *v, int n)
     if (k > n)
         k = n;
     for (int i = 0; i < k; ++i) {
-        int j = i + IDoubleToInt(std::trunc((n - i) * DRanU()));
+        int j = i + IDoubleToInt(std::trunc((n - i) * RanUniform()));
         if (j < i || j >= n) // a uniform of a caller's generator outside [0, 1)
             j = n - 1;
         out[i] = v[j];
