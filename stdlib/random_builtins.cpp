@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "base/intmath.h"
@@ -117,11 +117,12 @@ void fnRanDouble3(YvValue *rtn, YvValue *args, double (*kernel)(double, double, 
 
 [[noreturn]] void OutOfMemory() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
 
-// A block of n doubles, or the run-time error "out of memory".
-std::vector<double> Doubles(int64_t n)
+// A block of n values, or the run-time error "out of memory".
+template <typename T>
+std::vector<T> Block(int64_t n)
 {
     try {
-        return std::vector<double>(static_cast<size_t>(std::max<int64_t>(n, 0)));
+        return std::vector<T>(static_cast<size_t>(std::max<int64_t>(n, 0)));
     } catch (const std::bad_alloc &) {
         OutOfMemory();
     }
@@ -132,7 +133,7 @@ std::vector<double> ElementsOf(YvValue *args, int i)
 {
     MatrixArg(args, i);
     const YvValue *m = &args[i];
-    std::vector<double> v = Doubles(ElementCount(m));
+    std::vector<double> v = Block<double>(ElementCount(m));
     size_t k = 0;
     if (m->w2 > 0)
         for (int r = 0; r < m->w1; ++r)
@@ -188,13 +189,8 @@ static void fnRanseed(YvValue *rtn, YvValue *args, int)
     const int w = RanGetSeed(nullptr, 0);
     if (w < 1) // a caller's generator without seeds
         return;
-    int *seeds = static_cast<int *>(std::calloc(static_cast<size_t>(w), sizeof(int)));
-    if (!seeds)
-        OutOfMemory();
-    struct Free {
-        int *p;
-        ~Free() { std::free(p); }
-    } owner{seeds};
+    std::vector<int> block = Block<int>(w);
+    int *seeds = block.data();
     if (Is(x, YVT_ARRAY)) {
         RanGetSeed(seeds, w);
         int n = std::min(w, YvValGetArrayLen(x));
@@ -296,7 +292,7 @@ static void fnRanmultinomial(YvValue *rtn, YvValue *args, int)
     int k = ElementCountInt(p);
     if (k < 1 || n < 1)
         return;
-    std::vector<double> u = Doubles(n);
+    std::vector<double> u = Block<double>(n);
     RanUorder(u.data(), n);
     Mat out(1, k);
     int used = 0;

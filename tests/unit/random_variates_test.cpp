@@ -171,6 +171,15 @@ TEST_F(RandomVariates, UniformsDrawn)
         long d = Drawn([&] { x = IRanPoisson(4); });
         EXPECT_EQ(d, x + 1);
     }
+    // Up to a mean of 29.9 the multiplicative method; from 30 the logistic
+    // rejection, which draws a few uniforms whatever the count.
+    for (int k = 0; k < 20; ++k) {
+        int x = 0;
+        long d = Drawn([&] { x = IRanPoisson(29.9); });
+        EXPECT_EQ(d, x + 1);
+        d = Drawn([&] { x = IRanPoisson(30); });
+        EXPECT_LT(d, 12) << x;
+    }
     // Logarithmic: one uniform when the first is above p, else two.
     for (int k = 0; k < 20; ++k) {
         int x = 0;
