@@ -18,6 +18,50 @@ YV_EXPORT double DLogGamma(double x);
  * negative integers. */
 YV_EXPORT double DGamma(double x);
 
+/* n! for n = x rounded to the nearest integer: NaN for x < 0. */
+YV_EXPORT double DFactorial(double x);
+/* n over k, both rounded to the nearest integer: 0 for k < 0 or k > n. */
+YV_EXPORT double DBinomial(double n, double k);
+/* The polygamma function psi^(n)(x), n = 0 the digamma function: 0 for
+ * x <= 0 or n < 0. */
+YV_EXPORT double DPolyGamma(double x, int n);
+
+/* ---- Error function, Dawson's integral, exponential integrals ---- */
+
+YV_EXPORT double DErf(double x);
+/* erf(x + iy) into *pRe, *pIm. */
+YV_EXPORT void c_erf(double x, double y, double *pRe, double *pIm);
+/* Dawson's integral e^(-x^2) int_0^x e^(t^2) dt. */
+YV_EXPORT double DDawson(double x);
+/* Ei(x): minus the largest double at 0, the largest double beyond 716.351. */
+YV_EXPORT double DExpInt(double x);
+/* E1(x): the largest double at 0; for x < 0 the real part -Ei(-x). */
+YV_EXPORT double DExpInt1(double x);
+/* e^-x Ei(x): minus the largest double at 0. */
+YV_EXPORT double DExpInte(double x);
+
+/* ---- Bessel functions ----
+ * The type is a letter: 'I', 'J', 'K', 'Y' (either case), or 'I' or 'K'
+ * plus 100 for e^-|x| I(x) and e^x K(x). */
+
+/* Order 0 (order = 0) or 1 (order != 0).  Outside the domain: Y and K at
+ * x <= 0 give 0; J and Y beyond 2^52, I beyond log of the largest double
+ * and K1 below about 2.2e-308 give the largest double; K underflows to 0;
+ * an unknown type gives 0. */
+YV_EXPORT double DBessel01(double x, int type, int order);
+/* Real order nu: I for x >= 0 (and any nu), K for x > 0 (K_-nu = K_nu), J
+ * for 0 <= x <= 1e4 and Y for 4.46e-308 <= x < 1e8 with nu >= 0; NaN
+ * outside these and for an unknown type. */
+YV_EXPORT double DBesselNu(double x, int type, double nu);
+/* Sum of the first n terms of a Chebyshev series at t, the first
+ * coefficient halved; 0 for t outside (-1.1, 1.1) or n <= 0. */
+YV_EXPORT double dcsevl(double t, const double *cs, int n);
+/* The Chebyshev series of the order-0 and order-1 Bessel functions. */
+YV_EXPORT extern const double bj0cs[13], by0cs[13], bj1cs[12], by1cs[14];
+YV_EXPORT extern const double bm0cs[21], bth0cs[24], bm1cs[21], bth1cs[24];
+YV_EXPORT extern const double bi0cs[12], bi1cs[11], ai0cs[21], ai02cs[22], ai1cs[21], ai12cs[22];
+YV_EXPORT extern const double bk0cs[11], bk1cs[11], ak0cs[17], ak02cs[14], ak1cs[17], ak12cs[14];
+
 /* ---- Incomplete gamma and beta functions ---- */
 
 /* Regularised lower incomplete gamma P(a, x), or Q(a, x) = 1 - P(a, x) when
