@@ -87,6 +87,9 @@ YV_EXPORT double DProbNormal(double x);
 YV_EXPORT double DTailProbNormal(double x);
 /* Quantile: -Inf for p <= 0, +Inf for p >= 1. */
 YV_EXPORT double DQuanNormal(double p);
+/* Log-normal: Phi(log x) and phi(log x)/x; 0 for x <= 0. */
+YV_EXPORT double DProbLogNormal(double x);
+YV_EXPORT double DDensLogNormal(double x);
 
 /* ---- Continuous distributions ----
  * Dens: density, Prob: distribution function, TailProb: upper tail computed
@@ -125,6 +128,39 @@ YV_EXPORT double DDensRGamma(double x, double alpha, double beta);
 YV_EXPORT double DProbBeta(double x, double a, double b);
 YV_EXPORT double DDensBeta(double x, double a, double b);
 YV_EXPORT double DProbBetaNc(double x, double a, double b, double lambda);
+
+/* Exponential with rate lambda: 0 for x <= 0. */
+YV_EXPORT double DProbExp(double x, double lambda);
+YV_EXPORT double DDensExp(double x, double lambda);
+/* Extreme value (Gumbel) with location alpha and scale beta. */
+YV_EXPORT double DProbExtremeValue(double x, double alpha, double beta);
+YV_EXPORT double DDensExtremeValue(double x, double alpha, double beta);
+/* Inverse Gaussian with mean mu and shape lambda: 0 for x <= 0. */
+YV_EXPORT double DProbInvGaussian(double x, double mu, double lambda);
+YV_EXPORT double DDensInvGaussian(double x, double mu, double lambda);
+/* Logistic with location alpha and scale beta. */
+YV_EXPORT double DProbLogistic(double x, double alpha, double beta);
+YV_EXPORT double DDensLogistic(double x, double alpha, double beta);
+/* Pareto with scale k and shape a: 0 for x <= k. */
+YV_EXPORT double DProbPareto(double x, double k, double a);
+YV_EXPORT double DDensPareto(double x, double k, double a);
+/* Weibull, F(x) = 1 - exp(-a x^b): 0 for x <= 0. */
+YV_EXPORT double DProbWeibull(double x, double a, double b);
+YV_EXPORT double DDensWeibull(double x, double a, double b);
+/* Von Mises on [0, 2 pi) with mean direction mu and concentration kappa:
+ * the distribution function is 0 for x <= 0 or kappa < 0 and 1 from 2 pi
+ * on; the density is 0 outside [0, 2 pi) and for kappa < 0. */
+YV_EXPORT double DProbMises(double x, double mu, double kappa);
+YV_EXPORT double DDensMises(double x, double mu, double kappa);
+/* Generalized inverse Gaussian density (0 for x <= 0) and generalized
+ * hyperbolic density.  They keep the last Bessel factor K_nu(delta gamma)
+ * for the next call with the same nu and delta gamma. */
+YV_EXPORT double DDensGIG(double x, double nu, double delta, double gamma);
+YV_EXPORT double DDensGH(double x, double nu, double delta, double gamma, double beta);
+/* Smoothing kernel by letter: 'N' or 'G' normal, 'E' Epanechnikov, 'B' or
+ * 'Q' biweight, 'T' triangular, 'R' or 'U' rectangular (either case); 0
+ * outside (-1, 1) but for the normal, and 0 for any other letter. */
+YV_EXPORT double DDensKernel(double x, int code);
 
 YV_EXTERN_C_END
 
