@@ -1,5 +1,5 @@
 // The von Mises distribution on [0, 2 pi) with mean direction mu and
-// concentration kappa.
+// concentration kappa: distribution function, density and quantile.
 //
 // The distribution function integrates the Fourier series of the density,
 // F0(theta) = (theta + 2 sum_j (I_j(kappa)/I_0(kappa)) sin(j theta)/j)/(2 pi)
@@ -95,4 +95,33 @@ double DDensMises(double x, double mu, double kappa)
         return 0.0;
     // With the scaled I0 the factor e^kappa cancels before it can overflow.
     return std::exp(kappa * (std::cos(x - mu) - 1.0)) / (kTwoPi * DBessel01(kappa, 'I' + 100, 0));
+}
+
+// Newton's method on [0, 2 pi], kept inside by halving towards the ends.
+double DQuanMises(double p, double mu, double kappa)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, mu, kappa))
+        return nan;
+    if (p <= 1e-10)
+        return 0.0;
+    if (p >= 1.0)
+        return kTwoPi;
+    const double i0e = DBessel01(kappa, 'I' + 100, 0);
+    double x = kTwoPi * p;
+    for (int i = 0; i < 100; ++i) {
+        const double F = DProbMises(x, mu, kappa);
+        const double delta = (p - F) / (std::exp(kappa * (std::cos(x - mu) - 1.0)) / (kTwoPi * i0e));
+        double next = x + delta;
+        if (next < 0.0)
+            next = 0.5 * x;
+        else if (next > kTwoPi)
+            next = 0.5 * (x + kTwoPi);
+        x = next;
+        if (std::fabs(p - F) < 1e-10 && std::fabs(delta) < 1e-10)
+            break;
+        if (std::isnan(x))
+            break;
+    }
+    return x;
 }
