@@ -18,6 +18,9 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+// Beyond this concentration the series would need hundreds of terms, and
+// an expansion in 1/kappa is exact to rounding.
+constexpr double kLargeKappa = 1e4;
 
 // I_n(kappa)/I_(n-1)(kappa) for n >= 1 and kappa > 0.
 double DNextR(double kappa, int n)
@@ -42,6 +45,31 @@ double dProbMises0(double theta, double kappa)
 {
     if (kappa < 1e-12)
         return theta / kTwoPi;
+    if (kappa > kLargeKappa) {
+        // With s = sin(t/2) the density is e^(-2 kappa s^2) 2/sqrt(1 - s^2)
+        // ds; 1/sqrt(1 - s^2) = 1 + s^2/2 + 3s^4/8 + 5s^6/16 + ..., and
+        // each term integrates through the normal distribution function.
+        // Where kappa is this large, s^2 is of order 1/kappa and the terms
+        // left out, and the mass beyond |s| = 1, are below 1e-16.
+        const double a = 2.0 * kappa;
+        const double turns = std::nearbyint(theta / kTwoPi);
+        const double t = theta - kTwoPi * turns;
+        const double S = std::fabs(std::sin(0.5 * t));
+        const double e = std::exp(-a * S * S);
+        const double c[4] = {1.0, 0.5, 0.375, 0.3125};
+        double G = std::sqrt(M_PI / a) * (DProbNormal(S * std::sqrt(2.0 * a)) - 0.5); // int_0^S e^(-a s^2)
+        double Ginf = 0.5 * std::sqrt(M_PI / a);
+        double H = G, Hinf = Ginf, power = S; // S^(2m-1)
+        for (int m = 1; m < 4; ++m) {
+            G = (2 * m - 1) / (2 * a) * G - power * e / (2 * a);
+            Ginf = (2 * m - 1) / (2 * a) * Ginf;
+            power *= S * S;
+            H += c[m] * G;
+            Hinf += c[m] * Ginf;
+        }
+        const double half = 0.5 * H / Hinf;
+        return turns + (t < 0.0 ? -half : half);
+    }
     const double s1 = std::sin(theta), c1 = std::cos(theta);
     double sj = 0.0, cj = 1.0; // sin(j theta), cos(j theta)
     double ratios[20];
