@@ -125,7 +125,8 @@ double DDensMises(double x, double mu, double kappa)
     return std::exp(kappa * (std::cos(x - mu) - 1.0)) / (kTwoPi * DBessel01(kappa, 'I' + 100, 0));
 }
 
-// Newton's method on [0, 2 pi], kept inside by halving towards the ends.
+// Newton's method on [0, 2 pi], kept inside by halving towards the ends
+// and inside the bracket of the values seen by bisection.
 double DQuanMises(double p, double mu, double kappa)
 {
     double nan;
@@ -136,20 +137,27 @@ double DQuanMises(double p, double mu, double kappa)
     if (p >= 1.0)
         return kTwoPi;
     const double i0e = DBessel01(kappa, 'I' + 100, 0);
+    // The values known to lie below and above the root: where the density
+    // underflows (large kappa) a Newton step is useless and x bisects them.
+    double lo = 0.0, hi = kTwoPi;
     double x = kTwoPi * p;
     for (int i = 0; i < 100; ++i) {
         const double F = DProbMises(x, mu, kappa);
+        if (F < p)
+            lo = x;
+        else if (F > p)
+            hi = x;
         const double delta = (p - F) / (std::exp(kappa * (std::cos(x - mu) - 1.0)) / (kTwoPi * i0e));
         double next = x + delta;
+        if (std::fabs(p - F) < 1e-10 && std::fabs(delta) < 1e-10)
+            return next;
         if (next < 0.0)
             next = 0.5 * x;
         else if (next > kTwoPi)
             next = 0.5 * (x + kTwoPi);
+        if (!(next > lo && next < hi))
+            next = 0.5 * (lo + hi);
         x = next;
-        if (std::fabs(p - F) < 1e-10 && std::fabs(delta) < 1e-10)
-            break;
-        if (std::isnan(x))
-            break;
     }
     return x;
 }
