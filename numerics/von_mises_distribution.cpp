@@ -22,6 +22,14 @@ constexpr double kTwoPi = 6.283185307179586;
 // an expansion in 1/kappa is exact to rounding.
 constexpr double kLargeKappa = 1e4;
 
+// cos(d) - 1 without the cancellation near d = 0, where a large kappa
+// multiplies it.
+double CosMinusOne(double d)
+{
+    const double s = std::sin(0.5 * d);
+    return -2.0 * s * s;
+}
+
 // I_n(kappa)/I_(n-1)(kappa) for n >= 1 and kappa > 0.
 double DNextR(double kappa, int n)
 {
@@ -122,7 +130,7 @@ double DDensMises(double x, double mu, double kappa)
     if (kappa < 0.0 || x < 0.0 || x >= kTwoPi)
         return 0.0;
     // With the scaled I0 the factor e^kappa cancels before it can overflow.
-    return std::exp(kappa * (std::cos(x - mu) - 1.0)) / (kTwoPi * DBessel01(kappa, 'I' + 100, 0));
+    return std::exp(kappa * CosMinusOne(x - mu)) / (kTwoPi * DBessel01(kappa, 'I' + 100, 0));
 }
 
 // Newton's method on [0, 2 pi], kept inside by halving towards the ends
@@ -147,7 +155,7 @@ double DQuanMises(double p, double mu, double kappa)
             lo = x;
         else if (F > p)
             hi = x;
-        const double delta = (p - F) / (std::exp(kappa * (std::cos(x - mu) - 1.0)) / (kTwoPi * i0e));
+        const double delta = (p - F) / (std::exp(kappa * CosMinusOne(x - mu)) / (kTwoPi * i0e));
         double next = x + delta;
         if (std::fabs(p - F) < 1e-10 && std::fabs(delta) < 1e-10)
             return next;
