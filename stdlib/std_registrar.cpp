@@ -9,4 +9,5 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kControlBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
     YvRegisterBuiltins(kRandomStdBuiltins);
+    YvRegisterBuiltins(kSpecialFunctionBuiltins);
 }
