@@ -71,6 +71,10 @@ YV_EXPORT int IRanBinomial(int n, double p);
 YV_EXPORT int IRanNegBin(int n, double p);
 YV_EXPORT int IRanGeometric(double p);
 YV_EXPORT int IRanLogarithmic(double p);
+/* Pareto with P(X <= x) = 1 - (k/x)^a; Weibull with 1 - exp(-a x^b); the
+ * quantile functions' values at a uniform. */
+YV_EXPORT double DRanPareto(double k, double a);
+YV_EXPORT double DRanWeibull(double a, double b);
 YV_EXPORT double DRanExtremeValue(double mu, double sigma);
 YV_EXPORT double DRanLogistic(void);
 YV_EXPORT double DRanLogNormal(void);

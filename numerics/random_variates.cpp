@@ -12,6 +12,7 @@
 //   Statistician 30.
 // - Von Mises: Best and Fisher (1979), "Efficient simulation of the von
 //   Mises distribution", Applied Statistics 28.
+// - Pareto, Weibull: inversion, one uniform each.
 // - Stable: Chambers, Mallows and Stuck (1976), "A method for simulating
 //   stable random variables", JASA 71.
 // Every function draws exactly the uniforms its method needs, in the order
@@ -138,6 +139,11 @@ double DRanBeta(double a, double b)
     const double y = GammaShape(b);
     return x / (y + x);
 }
+
+// Pareto and Weibull by inversion of their distribution functions.
+double DRanPareto(double k, double a) { return DQuanPareto(RanUniform(), k, a); }
+
+double DRanWeibull(double a, double b) { return DQuanWeibull(RanUniform(), a, b); }
 
 double DRanExtremeValue(double mu, double sigma) { return mu - sigma * std::log(-std::log(RanUniform())); }
 

@@ -237,6 +237,8 @@ static void fnRanlogarithmic(YvValue *rtn, YvValue *args, int) { fnRanDouble1Int
 static void fnRanlogistic(YvValue *rtn, YvValue *args, int) { fnRanDouble0(rtn, args, DRanLogistic); }
 static void fnRanlogn(YvValue *rtn, YvValue *args, int) { fnRanDouble0(rtn, args, DRanLogNormal); }
 static void fnRanmises(YvValue *rtn, YvValue *args, int) { fnRanDouble1(rtn, args, DRanMises); }
+static void fnRanpareto(YvValue *rtn, YvValue *args, int) { fnRanDouble2(rtn, args, DRanPareto); }
+static void fnRanweibull(YvValue *rtn, YvValue *args, int) { fnRanDouble2(rtn, args, DRanWeibull); }
 static void fnRanpoisson(YvValue *rtn, YvValue *args, int) { fnRanDouble1Int(rtn, args, IRanPoisson); }
 static void fnRanstable(YvValue *rtn, YvValue *args, int) { fnRanDouble2(rtn, args, DRanStable); }
 static void fnRant(YvValue *rtn, YvValue *args, int) { fnRanDouble1(rtn, args, DRanStudentT); }
@@ -406,6 +408,7 @@ static const BuiltinEntry kRandomEntries[] = {
     {"ccc$ranmises", fnRanmises, 0},
     {"cc$ranmultinomial", fnRanmultinomial, 0},
     {"cccc$rannegbin", fnRannegbin, 0},
+    {"cccc$ranpareto", fnRanpareto, 0},
     {"ccc$ranpoisson", fnRanpoisson, 0},
     {"ccc$ranpoissonprocess", fnRanpoissonprocess, 0},
     {"cccc$ranstable", fnRanstable, 0},
@@ -413,6 +416,7 @@ static const BuiltinEntry kRandomEntries[] = {
     {"cc$ranshuffle", fnRanshuffle, 0},
     {"ccc$rant", fnRant, 0},
     {"c$ranuorder", fnRanuorder, 0},
+    {"cccc$ranweibull", fnRanweibull, 0},
     {"cc$ranwishart", fnRanwishart, 1},
 };
 

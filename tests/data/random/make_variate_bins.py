@@ -34,6 +34,8 @@ CONTINUOUS = {
     "exp 2": stats.expon(scale=0.5),
     "invgaussian 1.5 2": stats.invgauss(1.5 / 2, scale=2),
     "extremevalue 1 2": stats.gumbel_r(loc=1, scale=2),
+    "pareto 2 3": stats.pareto(3, scale=2),
+    "weibull 2 1.5": stats.weibull_min(1.5, scale=2 ** (-1 / 1.5)),
     "logistic": stats.logistic(),
     "lognormal": stats.lognorm(1),
     "cauchy": stats.cauchy(),
