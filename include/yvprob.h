@@ -30,6 +30,15 @@ YV_EXPORT double DTailProbNormal(double x);
 /* Quantile: -Inf for p <= 0, +Inf for p >= 1. */
 YV_EXPORT double DQuanNormal(double p);
 
+/* ---- Bivariate and trivariate normal ---- */
+
+/* P(X1 <= x1, X2 <= x2) for standard normals with correlation rho. */
+YV_EXPORT double DProbBVN(double x1, double x2, double rho);
+/* P(X <= x) for X ~ N(0, sigma) of dimension n = 1, 2 or 3, reading the
+ * diagonal and lower triangle of the RowPtrMatrix sigma; NaN for any other
+ * n. */
+YV_EXPORT double DProbMVN(int n, const double *x, double **sigma);
+
 YV_EXTERN_C_END
 
 #endif
