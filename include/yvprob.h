@@ -199,6 +199,20 @@ YV_EXPORT double DProbPoissonEx(double x, double lambda);
 YV_EXPORT double DDensPoisson(double lambda, int k);
 YV_EXPORT double DProbPoisson(double lambda, int k);
 
+/* ---- Discrete quantiles ----
+ * The smallest integer x (as a double) with P(X <= x) >= p - 2.2e-14 p;
+ * NaN when the search stalls (two equal values of the distribution function
+ * before the target) and for parameters outside the domain.  p >= 1 gives
+ * n for the binomial and hypergeometric, +Inf for the others; small p gives
+ * the bottom of the support. */
+
+YV_EXPORT double DQuanBinomial(double p, double n, double pi);
+YV_EXPORT double DQuanHypergeometric(double p, double n, double M, double N);
+YV_EXPORT double DQuanPoisson(double p, double lambda);
+YV_EXPORT double DQuanLogarithmic(double p, double theta);
+YV_EXPORT double DQuanNegBin(double p, double r, double pi);
+YV_EXPORT double DQuanGeometric(double p, double pi);
+
 YV_EXTERN_C_END
 
 #endif

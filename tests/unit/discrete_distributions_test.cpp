@@ -83,8 +83,10 @@ bool ExactProducts(double p, double count) { return 1e-5 < p && p < 0.99999 && c
 //   1e-12 relative, the rounding of log-gamma values up to 6000 (and the
 //   incomplete functions' stops);
 // - the binomial distribution function above the middle, taken as 1 minus
-//   the upper tail, and the negative binomial one, 1 minus a binomial
-//   distribution function: absolute accuracy only;
+//   the upper tail: absolute accuracy only;
+// - the negative binomial distribution function: 1e-13, but for p below
+//   1e-5, where its small values come from the F distribution function, which
+//   there loses digits in 1 - w (measured 8.6e-10 at r = 30, p = 3e-6);
 // - Peizer's approximation: 5e-5 relative to the exact sum on this grid, and
 //   1e-11 to its own formula in 50 digits, as its log-likelihood term L is
 //   a small sum of terms of the size of the counts.
@@ -103,7 +105,7 @@ Tolerance ToleranceFor(const Reference &r)
     if (r.fn == "DDensNegBin")
         return a[1] == 1 || ExactProducts(a[2], a[0]) ? Tolerance{5e-14, 0} : logGamma;
     if (r.fn == "DProbNegBin")
-        return {2e-12, 5e-14};
+        return {a[2] < 1e-5 ? 1e-9 : 1e-13, 0};
     if (r.fn == "DDensHypergeometric" || r.fn == "DProbHypergeometric") {
         const double n = a[1], M = a[2], N = a[3];
         const double m = n > N - n && M > N - n ? N - n : n;
@@ -160,6 +162,8 @@ TEST(DiscreteDistributions, Edges)
     EXPECT_EQ(DDensNegBin(2, 3, 1), 0.0);
     EXPECT_EQ(DDensNegBin(2, 0, 0.5), 0.0);
     EXPECT_EQ(DDensGeometric(4, p), DDensNegBin(4, 1, p));
+    // A small lower tail is computed directly, not as 1 minus a value near 1.
+    EXPECT_NEAR(DProbNegBin(0, 5, 0.01), 1e-10, 1e-19);
 
     for (double M : {0.0, 3.0, 7.0})
         EXPECT_EQ(DDensHypergeometric(0, 0, M, 10), 1.0) << M;
