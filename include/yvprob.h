@@ -203,6 +203,57 @@ YV_EXPORT double DQuanSolve(double p, double x, double (*cdf)(double, double, do
                             double (*density)(double, double, double), double a, double b, int maxIter, double eps,
                             int fLower, double lower, int fUpper, double upper);
 
+/* ---- Bivariate and trivariate normal ---- */
+
+/* P(X1 <= x1, X2 <= x2) for standard normals with correlation rho. */
+YV_EXPORT double DProbBVN(double x1, double x2, double rho);
+/* P(X <= x) for X ~ N(0, sigma) of dimension n = 1, 2 or 3, reading the
+ * diagonal and lower triangle of the RowPtrMatrix sigma; NaN for any other
+ * n. */
+YV_EXPORT double DProbMVN(int n, const double *x, double **sigma);
+
+/* ---- Discrete distributions ----
+ * Counts arrive as doubles and are floored (the logarithmic ones truncate
+ * toward zero).  Outside the support the point probability is 0 and the
+ * distribution function 0 below and 1 above it; a count n <= 0 (binomial),
+ * r <= 0 (negative binomial) or lambda <= 0 (Poisson) gives 0. */
+
+/* Binomial Bin(n, p): P(X = x) and P(X <= x). */
+YV_EXPORT double DDensBinomial(double x, double n, double p);
+YV_EXPORT double DProbBinomial(double x, double n, double p);
+/* Negative binomial: x failures before the r-th success. */
+YV_EXPORT double DDensNegBin(double x, double r, double p);
+YV_EXPORT double DProbNegBin(double x, double r, double p);
+/* Geometric: the negative binomial with r = 1. */
+YV_EXPORT double DDensGeometric(double x, double p);
+YV_EXPORT double DProbGeometric(double x, double p);
+/* Hypergeometric: n draws without replacement from N items of which M are
+ * successes. */
+YV_EXPORT double DDensHypergeometric(double x, double n, double M, double N);
+YV_EXPORT double DProbHypergeometric(double x, double n, double M, double N);
+/* Logarithmic: -theta^k / (k log(1 - theta)) for k >= 1. */
+YV_EXPORT double DDensLogarithmic(double x, double theta);
+YV_EXPORT double DProbLogarithmic(double x, double theta);
+/* Poisson with mean lambda; the last two take the count as an int. */
+YV_EXPORT double DDensPoissonEx(double x, double lambda);
+YV_EXPORT double DProbPoissonEx(double x, double lambda);
+YV_EXPORT double DDensPoisson(double lambda, int k);
+YV_EXPORT double DProbPoisson(double lambda, int k);
+
+/* ---- Discrete quantiles ----
+ * The smallest integer x (as a double) with P(X <= x) >= p - 2.2e-14 p;
+ * NaN when the search stalls (two equal values of the distribution function
+ * before the target) and for parameters outside the domain.  p >= 1 gives
+ * n for the binomial and hypergeometric, +Inf for the others; small p gives
+ * the bottom of the support. */
+
+YV_EXPORT double DQuanBinomial(double p, double n, double pi);
+YV_EXPORT double DQuanHypergeometric(double p, double n, double M, double N);
+YV_EXPORT double DQuanPoisson(double p, double lambda);
+YV_EXPORT double DQuanLogarithmic(double p, double theta);
+YV_EXPORT double DQuanNegBin(double p, double r, double pi);
+YV_EXPORT double DQuanGeometric(double p, double pi);
+
 YV_EXTERN_C_END
 
 #endif
