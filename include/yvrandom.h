@@ -71,6 +71,8 @@ YV_EXPORT int IRanBinomial(int n, double p);
 YV_EXPORT int IRanNegBin(int n, double p);
 YV_EXPORT int IRanGeometric(double p);
 YV_EXPORT int IRanLogarithmic(double p);
+/* n draws without replacement from N items of which M are successes. */
+YV_EXPORT double DRanHypergeometric(double n, double M, double N);
 /* Pareto with P(X <= x) = 1 - (k/x)^a; Weibull with 1 - exp(-a x^b); the
  * quantile functions' values at a uniform. */
 YV_EXPORT double DRanPareto(double k, double a);

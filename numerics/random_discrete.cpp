@@ -5,6 +5,7 @@
 //   Computer Programming 2, 3.4.1); from 30 on: Atkinson (1979), "The
 //   computer generation of Poisson random variables", Applied Statistics 28,
 //   logistic rejection with c = 0.767 - 3.36 / mu.
+// - Hypergeometric: inversion by the discrete quantile.
 // - Logarithmic: Kemp (1981), "Efficient generation of logarithmically
 //   distributed pseudo-random variables", Applied Statistics 30, algorithm LK.
 // Invalid parameters (NaN among them) give 0 without a draw; counts are
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "base/intmath.h"
+#include "numerics/probability_conventions.h"
 #include "numerics/random_internal.h"
 #include "yvprob.h"
 #include "yvrandom.h"
@@ -104,6 +106,25 @@ int IRanNegBin(int n, double p)
 }
 
 int IRanGeometric(double p) { return IRanNegBin(1, p); }
+
+// A quantile that stalls gives NaN, and the draw is made again; parameters
+// that give NaN at every probability give NaN at once, and a run of NaN
+// quantiles ends after kHyperTries.
+double DRanHypergeometric(double n, double M, double N)
+{
+    constexpr int kHyperTries = 100;
+    n = std::floor(n);
+    M = std::floor(M);
+    N = std::floor(N);
+    if (!(M >= 0 && M <= N && n >= 0 && n <= N && N < INFINITY))
+        return DomainNaN();
+    for (int tries = 0; tries < kHyperTries; ++tries) {
+        const double x = DQuanHypergeometric(RanUniform(), n, M, N);
+        if (!std::isnan(x))
+            return x;
+    }
+    return DomainNaN();
+}
 
 int IRanLogarithmic(double p)
 {

@@ -232,6 +232,7 @@ static void fnRanf(YvValue *rtn, YvValue *args, int) { fnRanDouble2(rtn, args, D
 static void fnRangamma(YvValue *rtn, YvValue *args, int) { fnRanDouble2(rtn, args, DRanGamma); }
 static void fnRangeometric(YvValue *rtn, YvValue *args, int) { fnRanDouble1Int(rtn, args, IRanGeometric); }
 static void fnRangig(YvValue *rtn, YvValue *args, int) { fnRanDouble3(rtn, args, DRanGIG); }
+static void fnRanhypergeometric(YvValue *rtn, YvValue *args, int) { fnRanDouble3(rtn, args, DRanHypergeometric); }
 static void fnRaninvgaussian(YvValue *rtn, YvValue *args, int) { fnRanDouble2(rtn, args, DRanInvGaussian); }
 static void fnRanlogarithmic(YvValue *rtn, YvValue *args, int) { fnRanDouble1Int(rtn, args, IRanLogarithmic); }
 static void fnRanlogistic(YvValue *rtn, YvValue *args, int) { fnRanDouble0(rtn, args, DRanLogistic); }
@@ -401,6 +402,7 @@ static const BuiltinEntry kRandomEntries[] = {
     {"ccc$rangeometric", fnRangeometric, 0},
     {"cccccc$rangh", fnRangh, 0},
     {"ccccc$rangig", fnRangig, 0},
+    {"ccccc$ranhypergeometric", fnRanhypergeometric, 0},
     {"cccc$raninvgaussian", fnRaninvgaussian, 0},
     {"ccc$ranlogarithmic", fnRanlogarithmic, 0},
     {"cc$ranlogistic", fnRanlogistic, 0},

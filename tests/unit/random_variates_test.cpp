@@ -68,6 +68,8 @@ const std::map<std::string, std::function<double()>> &Variates()
         {"negbin 3 0.4", [] { return double(IRanNegBin(3, 0.4)); }},
         {"geometric 0.25", [] { return double(IRanGeometric(0.25)); }},
         {"logarithmic 0.7", [] { return double(IRanLogarithmic(0.7)); }},
+        {"hypergeometric 10 30 100", [] { return DRanHypergeometric(10, 30, 100); }},
+        {"hypergeometric 400 3000 5000", [] { return DRanHypergeometric(400, 3000, 5000); }},
     };
     return v;
 }
@@ -159,6 +161,7 @@ TEST_F(RandomVariates, UniformsDrawn)
         {"extreme value", [] { DRanExtremeValue(0, 1); }, 1},
         {"logistic", [] { DRanLogistic(); }, 1},
         {"pareto", [] { DRanPareto(1, 2); }, 1},
+        {"hypergeometric", [] { DRanHypergeometric(5, 10, 20); }, 1},
         {"weibull", [] { DRanWeibull(1, 2); }, 1},
         {"stable", [] { DRanStable(1.5, 0.5); }, 2},
         {"mises(0)", [] { DRanMises(0); }, 1},
@@ -265,6 +268,11 @@ TEST_F(RandomVariates, InvalidAndNaNParameters)
         {"stable(1, NaN)", [&] { return DRanStable(1, nan); }, nan},
         {"pareto(NaN, 1)", [&] { return DRanPareto(nan, 1); }, nan},
         {"weibull(1, NaN)", [&] { return DRanWeibull(1, nan); }, nan},
+        {"hypergeometric(NaN, 1, 2)", [&] { return DRanHypergeometric(nan, 1, 2); }, nan},
+        {"hypergeometric(3, 5, 4)", [] { return DRanHypergeometric(3, 5, 4); }, nan},
+        {"hypergeometric(5, 1, 4)", [] { return DRanHypergeometric(5, 1, 4); }, nan},
+        {"hypergeometric(2, 1, Inf)", [&] { return DRanHypergeometric(2, 1, inf); }, nan},
+        {"hypergeometric(0, 3, 9)", [] { return DRanHypergeometric(0, 3, 9); }, 0},
         {"gig(NaN, 1, 1)", [&] { return DRanGIG(nan, 1, 1); }, nan},
         {"gig(1, NaN, 1)", [&] { return DRanGIG(1, nan, 1); }, nan},
         {"gig(1, 1, 0)", [] { return DRanGIG(1, 1, 0); }, nan},

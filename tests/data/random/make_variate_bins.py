@@ -57,6 +57,8 @@ DISCRETE = {
     "negbin 3 0.4": stats.nbinom(3, 0.4),
     "geometric 0.25": stats.nbinom(1, 0.25),
     "logarithmic 0.7": stats.logser(0.7),
+    "hypergeometric 10 30 100": stats.hypergeom(100, 30, 10),
+    "hypergeometric 400 3000 5000": stats.hypergeom(5000, 3000, 400),
 }
 
 rows = []
