@@ -192,6 +192,9 @@ void vConstClear(YvValue *v); // frees what a constant value owns
 
 // Inline functions.
 int iInlineCode(const char *name);
+// The name of row i of the inline table, or null past its end; the standard
+// header declares these names beside the registered built-ins.
+const char *SInlineName(int i);
 
 // Statements, declarations, classes.
 void doCompoundStatement();

@@ -20,3 +20,5 @@ const KeywordEntry s_Inlinetab[kInlineCount + 1] = {
 } // namespace
 
 int iInlineCode(const char *name) { return IKeywordSearch(s_Inlinetab, kInlineCount, name); }
+
+const char *SInlineName(int i) { return i >= 0 && i < kInlineCount ? s_Inlinetab[i].text : nullptr; }

@@ -16,6 +16,7 @@
 #include "yvmain.h"
 #include "yvmatrix.h"
 #include "yvobject.h"
+#include "yvrandom.h"
 #include "yvrestrict.h"
 #include "yvruntime.h"
 #include "yvscan.h"
@@ -58,7 +59,7 @@ struct Package {
 };
 
 const Package kPackages[] = {
-    {"Std", YvAddLibStd},   {"StdIO", YvAddLibStdIO}, {"Arma", nullptr},     {"Prob", nullptr},
+    {"Std", YvAddLibStd},   {"StdIO", YvAddLibStdIO}, {"Arma", nullptr},     {"Prob", YvAddLibProb},
     {"Draw", YvAddLibDraw}, {"Restr", YvAddLibRestr}, {"GaussStd", nullptr}, {"GaussStdIO", YvAddLibGaussStdIO},
 };
 
@@ -331,8 +332,9 @@ void YvMainInit(void)
     YvGetIncludePathDefault();
     RegisterPackages();
     // Pending: the LAPACK general eigenvalue routine for the eigen kernel slot
-    // and the random-number generators are not built yet.
+    // is not built yet.
     ClockReset();
+    RanInit();
 }
 
 int YvMain(int argc, char **argv) { return RunMain(argc, argv); }

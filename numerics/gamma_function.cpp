@@ -14,6 +14,7 @@
 //   poles, where the result is +Inf.
 #include <cmath>
 
+#include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
@@ -156,4 +157,98 @@ double DGamma(double x)
         return DInf(); // 0 and the negative integers are poles
     // Reflection: Gamma(x) Gamma(1 - x) = pi / sin(pi x).
     return kPi / (std::sin(-kPi * x) * x * DGamma(-x));
+}
+
+double DFactorial(double x)
+{
+    if (std::isnan(x))
+        return x;
+    if (x < 0.0)
+        return DomainNaN();
+    if (x == 0.0)
+        return 1.0;
+    const double n = std::floor(x + 0.5);
+    if (n < 20.0)
+        return adGammaInt[IDoubleToInt(n)];
+    return DGamma(n + 1.0);
+}
+
+// k < 0 or k > n counts no subsets: 0, whichever branch would be taken.
+double DBinomial(double n, double k)
+{
+    double nan;
+    if (FAnyNaN(&nan, n, k))
+        return nan;
+    n = std::floor(n + 0.5);
+    k = std::floor(k + 0.5);
+    if (n == k || k == 0.0)
+        return 1.0;
+    if (k < 0.0 || k > n)
+        return 0.0;
+    const double m = std::fmin(n - k, k);
+    if (n < 20.0 && m < 20.0)
+        return std::floor(DFactorial(n) / DFactorial(n - m) / DFactorial(m) + 0.5);
+    if (m >= 50.0)
+        return std::floor(std::exp(DLogGamma(n + 1.0) - DLogGamma(n - m + 1.0) - DLogGamma(m + 1.0)) + 0.5);
+    // Four partial products over runs of four factors keep the rounding of
+    // each short; the last factors are taken one at a time.
+    const int im = IDoubleToInt(m);
+    double p0 = 1.0, p1 = 1.0, p2 = 1.0, p3 = 1.0;
+    int i = 0;
+    for (; i + 4 <= im; i += 4) {
+        p0 *= (n - i) / (m - i);
+        p1 *= (n - i - 1) / (m - i - 1);
+        p2 *= (n - i - 2) / (m - i - 2);
+        p3 *= (n - i - 3) / (m - i - 3);
+    }
+    double p = p0 * p1 * p2 * p3;
+    for (; i < im; ++i)
+        p *= (n - i) / (m - i);
+    return std::floor(p + 0.5);
+}
+
+double DPolyGamma(double x, int n)
+{
+    if (std::isnan(x))
+        return x;
+    if (x <= 0.0 || n < 0)
+        return 0.0;
+    const double sign = n % 2 == 0 ? -1.0 : 1.0;
+    double shift = 0.0;
+    if (x < 8.5) {
+        double s = 0.0;
+        while (x < 8.5) {
+            s += std::pow(x, -(n + 1.0));
+            x += 1.0;
+        }
+        shift = std::exp(DLogGamma(n + 1.0)) * s;
+        if (n % 2 == 0)
+            shift = -shift;
+    }
+    // Bernoulli numbers B_2 .. B_16.
+    static const double adBernoulli[8] = {1.0 / 6,  -1.0 / 30,     1.0 / 42, -1.0 / 30,
+                                          5.0 / 66, -691.0 / 2730, 7.0 / 6,  -3617.0 / 510};
+    const double t = 1.0 / (x * x);
+    double A = 0.0;
+    for (int i = 7; i >= 0; --i) {
+        const double c = std::exp(DLogGamma(n + 2.0 + 2 * i) - DLogGamma(3.0 + 2 * i));
+        A = t * (adBernoulli[i] * c + A);
+    }
+    const double leading =
+        n == 0 ? 1.0 / (2 * x) - std::log(x) : std::exp(DLogGamma(n)) * std::pow(x, -n) * (1.0 + n / (2 * x));
+    return (std::pow(x, -n) * A + leading) * sign + shift;
+}
+
+void TemmeGammas(double mu, double *pG1, double *pG2)
+{
+    // 1/Gamma(1 + mu) = 1 + c2 mu + c3 mu^2 + ...: the even-indexed
+    // coefficients make G1, the odd-indexed ones G2.
+    const double m2 = mu * mu;
+    double g1 = 0.0, g2 = 0.0;
+    for (int j = 22; j >= 0; j -= 2)
+        g1 = g1 * m2 + adGammaCoefs[j]; // c2, c4, ..., c24
+    for (int j = 23; j >= 1; j -= 2)
+        g2 = g2 * m2 + adGammaCoefs[j]; // c3, c5, ..., c25
+    *pG1 = -g1;
+    *pG2 = 1.0 + g2 * m2;
 }

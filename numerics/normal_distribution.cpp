@@ -1,5 +1,6 @@
 // The standard normal distribution: density, distribution function, upper
-// tail and quantile.
+// tail and quantile, and the log-normal distribution function, density and
+// quantile.
 //
 // The distribution function and its upper tail go through erf(z) and
 // erfc(z), z = |x| / sqrt 2, without exp() or a library erf below z = 6.9:
@@ -256,3 +257,19 @@ double DQuanNormal(double p)
     const double x = r <= 5.0 ? IntermediateQuantile(r) : TailQuantile(r);
     return q < 0.0 ? -x : x;
 }
+
+double DProbLogNormal(double x)
+{
+    if (std::isnan(x))
+        return x;
+    return x <= 0.0 ? 0.0 : DProbNormal(std::log(x));
+}
+
+double DDensLogNormal(double x)
+{
+    if (std::isnan(x))
+        return x;
+    return x <= 0.0 ? 0.0 : DDensNormal(std::log(x)) / x;
+}
+
+double DQuanLogNormal(double p) { return std::exp(DQuanNormal(p)); }

@@ -48,4 +48,18 @@ inline double PickTail(bool fUpper, double lower, double upper) { return fUpper 
 // keeps the digits that 1 - p loses.
 inline double ComplementTail(double p) { return 1.0 - p; }
 
+// True when one of the arguments is NaN, which is then stored in *pNaN, its
+// bits unchanged; functions with several parameters test them all first, so
+// that a NaN parameter can neither steer a branch nor keep a loop running.
+inline bool FAnyNaN(double *pNaN) { return (void)pNaN, false; }
+template <typename... Rest>
+inline bool FAnyNaN(double *pNaN, double x, Rest... rest)
+{
+    if (x != x) {
+        *pNaN = x;
+        return true;
+    }
+    return FAnyNaN(pNaN, rest...);
+}
+
 #endif

@@ -29,6 +29,8 @@ inline void YvRegisterBuiltins(BuiltinTable table)
 
 // Standard package.
 extern const BuiltinTable kConstructionBuiltins;     // construction.cpp
+extern const BuiltinTable kConstructionBuiltins;     // construction.cpp
+extern const BuiltinTable kControlBuiltins;          // control_builtins.cpp
 extern const BuiltinTable kControlBuiltins;          // control_builtins.cpp
 extern const BuiltinTable kCumulationBuiltins;       // cumulation.cpp
 extern const BuiltinTable kDateBuiltins;             // dates.cpp
@@ -36,9 +38,14 @@ extern const BuiltinTable kElementwiseMathsBuiltins; // elementwise_maths.cpp
 extern const BuiltinTable kFindBuiltins;             // find.cpp
 extern const BuiltinTable kLagBuiltins;              // lags.cpp
 extern const BuiltinTable kQueryBuiltins;            // queries.cpp
+extern const BuiltinTable kQueryBuiltins;            // queries.cpp
+extern const BuiltinTable kRandomStdBuiltins;        // random_builtins.cpp
 extern const BuiltinTable kSelectBuiltins;           // select_rows.cpp
 extern const BuiltinTable kSortingBuiltins;          // sorting.cpp
 extern const BuiltinTable kStatisticsBuiltins;       // statistics.cpp
+
+// Standard package: the special functions.
+extern const BuiltinTable kSpecialFunctionBuiltins; // special_functions.cpp
 
 // Standard input and output package.
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp
@@ -49,5 +56,8 @@ extern const BuiltinTable kRestrictionBuiltins; // restriction_builtins.cpp
 
 // Drawing package.
 extern const BuiltinTable kDrawBuiltins; // graphics/draw_builtins.cpp
+
+// Probability package.
+extern const BuiltinTable kRandomBuiltins; // random_builtins.cpp
 
 #endif

@@ -13,7 +13,9 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kFindBuiltins);
     YvRegisterBuiltins(kLagBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
+    YvRegisterBuiltins(kRandomStdBuiltins);
     YvRegisterBuiltins(kSelectBuiltins);
     YvRegisterBuiltins(kSortingBuiltins);
+    YvRegisterBuiltins(kSpecialFunctionBuiltins);
     YvRegisterBuiltins(kStatisticsBuiltins);
 }

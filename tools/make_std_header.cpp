@@ -1,17 +1,22 @@
 // Writes the standard header yvstd.h from the registry: one declaration per
-// built-in that start-up registers. Usage: make_std_header OUTPUT
+// built-in that start-up registers, and one per inline function of the
+// compiler, which a program must declare for its calls to compile inline.
+// Usage: make_std_header OUTPUT
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 
+#include "compiler/compiler_internal.h"
 #include "runtime/registry_internal.h"
 #include "yvmain.h"
 #include "yvruntime.h"
 
 namespace {
 
-const char kOpening[] = "/* Declarations of the built-in functions that the library registers.\n"
+const char kOpening[] = "/* Declarations of the built-in functions that the library registers\n"
+                        " * and of the functions that the compiler evaluates inline.\n"
                         " * One declaration per line, sorted by name, each parameter const.\n"
                         " * Generated from the registry when the library is built: do not edit. */\n"
                         "#ifndef YVSTD_H\n"
@@ -39,11 +44,18 @@ int main(int argc, char **argv)
         return 2;
     }
     YvMainInit();
-    std::string text = kOpening;
+    // Sorted by name; a registered built-in of an inline name keeps its own
+    // registration.
+    std::map<std::string, std::string> lines;
     const char *registration = nullptr;
     int cArgs = 0;
     for (int i = 0; YvLibFunctionAt(i, &registration, &cArgs); ++i)
-        text += Declaration(registration, cArgs);
+        lines[registration + std::abs(cArgs) + 1] = Declaration(registration, cArgs);
+    for (int i = 0; const char *name = SInlineName(i); ++i)
+        lines.emplace(name, Declaration(("c$" + std::string(name)).c_str(), 1));
+    std::string text = kOpening;
+    for (const auto &[name, line] : lines)
+        text += line;
     text += "#endif\n";
     YvLibFreeFunctions();
 

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "image/code_internal.h"
 #include "operand_values.h"
+#include "pcode_program.h"
 #include "runtime/inline_intrinsics.h"
 #include "runtime/interpreter_internal.h"
 
@@ -168,4 +170,31 @@ TEST(InlineIntrinsics, CodesWithoutAFunctionLeaveTheValue)
     for (int code : {163, 170, 172, 200, 212})
         EXPECT_EQ(EvalFni(code, Mat("1,2")), "[1,2]") << code;
     EXPECT_EQ(EvalFni(YVFN_GAUSS_PRINT, Int(5)), "i:5");
+}
+
+// The GAUSS front end compiles x! as round, + 1, gamma: 3! is 6.0 and 2.6! is
+// gamma(4) = 6.0.
+TEST(InlineIntrinsics, PostfixFactorialSequence)
+{
+    for (double x : {3.0, 2.6}) {
+        yvtest::PcodeProgram p;
+        int result = p.Global("result");
+        YvValue literal{};
+        literal.type = YVT_DOUBLE;
+        literal.d = x;
+        int lit = iPushLiteralValue(&literal);
+        p.BeginFunction("main", 0);
+        p.Emit(YVOP_PSH, 0);
+        p.Emit(YVOP_LIT, lit);
+        p.Emit(YVOP_FNI, YVFN_ROUND);
+        p.Emit(YVOP_PSH, 1);
+        p.Emit(YVOP_OPR, YVTK_PLUS);
+        p.Emit(YVOP_FNI, YVFN_GAMMA);
+        p.Emit(YVOP_STO, result);
+        p.Emit(YVOP_POP);
+        p.Emit(YVOP_RET, 0);
+        ASSERT_TRUE(p.Run()) << ::testing::PrintToString(p.capture.runMessages);
+        ASSERT_EQ(YvValType(&p.Value(result)), YVT_DOUBLE) << x;
+        EXPECT_EQ(p.Value(result).d, 6.0) << x;
+    }
 }

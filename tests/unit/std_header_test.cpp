@@ -1,11 +1,14 @@
-// The generated yvstd.h declares exactly what the package registrars register.
+// The generated yvstd.h declares exactly what the package registrars register
+// and the functions the compiler evaluates inline.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "compiler/compiler_internal.h"
 #include "runtime/registry_internal.h"
 #include "yvext.h"
 #include "yvmain.h"
@@ -63,27 +66,43 @@ std::vector<Declaration> ReadHeader()
 
 } // namespace
 
-TEST(StdHeader, DeclaresExactlyTheRegistry)
+TEST(StdHeader, DeclaresExactlyTheRegistryAndTheInlineFunctions)
 {
     std::vector<Declaration> declared = ReadHeader();
     ASSERT_FALSE(declared.empty());
     for (size_t i = 1; i < declared.size(); ++i)
         EXPECT_LT(declared[i - 1].name, declared[i].name) << "sorted, each name once";
 
+    std::set<std::string> inlineNames;
+    for (int i = 0; const char *name = SInlineName(i); ++i)
+        inlineNames.insert(name);
+    EXPECT_EQ(inlineNames.size(), 22u);
+
     // Start-up registers the packages, as for the program that wrote the header.
     YvLibFreeFunctions();
     YvMainInit();
-    EXPECT_EQ(IYvLibFunctionCount(), static_cast<int>(declared.size()));
+    int registered = 0;
     for (const Declaration &d : declared) {
         int cArgs = 0;
         const char *registration = nullptr;
         if (!YvLibFindFunction(d.name.c_str(), nullptr, &cArgs, &registration)) {
-            ADD_FAILURE() << d.name << " is declared but not registered";
+            if (inlineNames.count(d.name))
+                EXPECT_EQ(d.cArgs, 1) << d.name << " takes one argument";
+            else
+                ADD_FAILURE() << d.name << " is declared but neither registered nor inline";
             continue;
         }
+        ++registered;
         EXPECT_EQ(cArgs, d.cArgs) << d.name;
         int k = cArgs < 0 ? -cArgs : cArgs;
         EXPECT_EQ(std::string(registration), std::string(k, 'c') + "$" + d.name);
+    }
+    EXPECT_EQ(IYvLibFunctionCount(), registered);
+    for (const std::string &name : inlineNames) {
+        bool found = false;
+        for (const Declaration &d : declared)
+            found = found || d.name == name;
+        EXPECT_TRUE(found) << name << " is inline but not declared";
     }
     YvLibFreeFunctions();
 }

@@ -1,0 +1,363 @@
+// Point probabilities and distribution functions of the binomial, negative
+// binomial, geometric, hypergeometric, logarithmic and Poisson
+// distributions.
+//
+// Small cases are exact products of ratios; large ones go through log-gamma
+// or a continuous tail: the binomial distribution function through the F
+// upper tail, P(X <= x) = P(F(2(x+1), 2(n-x)) > (n-x)p / ((x+1)(1-p))), the
+// Poisson one through the chi-squared upper tail, P(X <= x) =
+// P(chi2(2(x+1)) > 2 lambda).  The hypergeometric distribution function sums
+// at most 200 terms by their ratio recurrence, and beyond that (or for more
+// than 10000 items) takes Peizer's normal approximation in the form of
+// R. F. Ling and J. W. Pratt (1984), "The accuracy of Peizer approximations
+// to the hypergeometric distribution", JASA 79(385), 49-60.
+#include <cmath>
+
+#include "numerics/discrete_internal.h"
+#include "numerics/probability_conventions.h"
+#include "yvprob.h"
+
+namespace {
+
+// The exact products are used inside these bounds of p.
+constexpr double kPLow = 1e-5;
+constexpr double kPHigh = 0.99999;
+// The exact products are used below this count.
+constexpr double kProductCount = 50;
+
+bool InProductRange(double p, double count) { return kPLow < p && p < kPHigh && count < kProductCount; }
+
+// Sums at most this many hypergeometric terms; more, or more items than
+// kHyperMaxItems, take the normal approximation.
+constexpr double kHyperMaxTerms = 200;
+constexpr double kHyperMaxItems = 10000;
+
+double Min(double a, double b) { return a < b ? a : b; }
+
+// P(K = k) for k successes among m draws from N items of which M are
+// successes, as a product of ratios of integers: C(m, k) M!/(M-k)!
+// (N-M)!/(N-M-m+k)! (N-m)!/N!.
+double HyperTermByProduct(double k, double m, double N, double M)
+{
+    double term = 1.0;
+    for (double i = 0; i < k; ++i)
+        term *= (M - i) * (m - i) / ((N - i) * (k - i));
+    for (double j = 0; j < m - k; ++j)
+        term *= (N - M - j) / (N - k - j);
+    return term;
+}
+
+double HyperTermByLogGamma(double k, double m, double N, double M)
+{
+    return std::exp(DLogGamma(M + 1) - DLogGamma(k + 1) - DLogGamma(M - k + 1) + DLogGamma(N - M + 1) -
+                    DLogGamma(N - M - m + k + 1) - DLogGamma(m - k + 1) - DLogGamma(N + 1) + DLogGamma(m + 1) +
+                    DLogGamma(N - m + 1));
+}
+
+} // namespace
+
+// ---- Binomial ----
+
+double DDensBinomial(double x, double n, double p)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, n, p))
+        return nan;
+    x = std::floor(x);
+    n = std::floor(n);
+    if (x > n || x < 0 || n <= 0)
+        return 0.0;
+    if (InProductRange(p, n)) {
+        const double r = p / (1 - p);
+        double value;
+        if (x <= n - x) {
+            value = std::pow(1 - p, n);
+            for (double k = 0; k < x; ++k)
+                value *= (n - k) * r / (k + 1);
+        } else {
+            value = std::pow(p, n);
+            for (double j = n; j > x; --j)
+                value *= j * (1 / r) / (n - j + 1);
+        }
+        return value;
+    }
+    if (p == 1)
+        return x == n ? 1.0 : 0.0;
+    if (p == 0)
+        return x == 0 ? 1.0 : 0.0;
+    return std::exp(DLogGamma(n + 1) - DLogGamma(n - x + 1) - DLogGamma(x + 1) + x * std::log(p) +
+                    (n - x) * std::log(1 - p));
+}
+
+double DProbBinomial(double x, double n, double p)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, n, p))
+        return nan;
+    x = std::floor(x);
+    n = std::floor(n);
+    if (x >= n)
+        return 1.0;
+    if (x < 0 || n <= 0)
+        return 0.0;
+    if (p == 1)
+        return 0.0;
+    if (p == 0)
+        return 1.0;
+    if (InProductRange(p, n)) {
+        const double r = p / (1 - p);
+        double term = 1.0, sum = 1.0;
+        if (x <= n - x) {
+            for (double k = 1; k <= x; ++k) {
+                term *= (n - k + 1) / k * r;
+                sum += term;
+            }
+            return std::pow(1 - p, n) * sum;
+        }
+        // The upper tail from the top, C(n, j) (1/r)^(n-j) for j = n-1 .. x+1.
+        for (double j = n - 1; j > x; --j) {
+            term *= (j + 1) / (n - j) * (1 / r);
+            sum += term;
+        }
+        return 1 - std::pow(p, n) * sum;
+    }
+    return DTailProbF((n - x) / (x + 1) * p / (1 - p), 2 * (x + 1), 2 * (n - x));
+}
+
+// ---- Negative binomial and geometric ----
+
+double DDensNegBin(double x, double r, double p)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, r, p))
+        return nan;
+    x = std::floor(x);
+    r = std::floor(r);
+    if (r <= 0 || x < 0)
+        return 0.0;
+    if (p == 1)
+        return x == 0 ? 1.0 : 0.0;
+    if (p == 0)
+        return 0.0;
+    if (r == 1)
+        return std::exp(x * std::log(1 - p) + std::log(p));
+    if (InProductRange(p, x)) {
+        double value = std::pow(p, r);
+        for (double k = 0; k < x; ++k)
+            value *= (r + k) * (1 - p) / (k + 1);
+        return value;
+    }
+    return std::exp(DLogGamma(x + r) - DLogGamma(x + 1) - DLogGamma(r) + r * std::log(p) + x * std::log(1 - p));
+}
+
+double DProbNegBin(double x, double r, double p)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, r, p))
+        return nan;
+    r = std::floor(r);
+    if (x < 0)
+        return 0.0;
+    if (r == 1) {
+        x = std::floor(x);
+        if (x == 0)
+            return p;
+        if (x < 10) {
+            double sum = 0, power = 1;
+            for (double k = 0; k <= x; ++k) {
+                sum += power;
+                power *= 1 - p;
+            }
+            return p * sum;
+        }
+        return 1 - std::pow(1 - p, x + 1);
+    }
+    // P(X <= x) = P(at least r successes in x + r trials).  Where that is
+    // small, 1 minus the binomial distribution function keeps no digits of
+    // it, so the upper binomial tail is taken directly from the F
+    // distribution function.
+    const double lower = DProbBinomial(r - 1, x + r, p);
+    if (lower <= 0.5)
+        return 1 - lower;
+    const double n = std::floor(x) + r, k = r - 1;
+    return DProbF((n - k) / (k + 1) * p / (1 - p), 2 * (k + 1), 2 * (n - k));
+}
+
+double DDensGeometric(double x, double p) { return DDensNegBin(x, 1, p); }
+
+double DProbGeometric(double x, double p) { return DProbNegBin(x, 1, p); }
+
+// ---- Hypergeometric ----
+
+double dProbHyperApprox(double x, double n, double N, double M)
+{
+    const double s = 1.0 / 6;
+    const double a = x + 0.5, b = M - x - 0.5, c = n - x - 0.5, d = N - n - M + x + 0.5;
+    const double eM = 0.01 / (M + 1), en = 0.01 / (n + 1), eNn = 0.01 / (N - n + 1), eNM = 0.01 / (N - M + 1);
+    auto f = [](double y) { return 0.04 / (2 * y + 1); };
+    const double num =
+        (d + s + f(d) + eNM + eNn) * (a + s + f(a) + eM + en) - (b + s + f(b) + eM + eNn) * (c + s + f(c) + eNM + en);
+    const double scale = (N - s) / ((N - n + s) * (n + s) * (M + s) * (N - M + s));
+    const double ad_bc = a * d - b * c;
+    const double L = a * std::log(N * a / (M * n)) + b * std::log(N * b / (M * (N - n))) +
+        c * std::log(N * c / ((N - M) * n)) + d * std::log(N * d / ((N - M) * (N - n)));
+    // At independence (ad = bc) both L and |ad - bc| vanish, and rounding
+    // can leave L just below 0; the ratio sqrt(2L) / |ad - bc| then takes
+    // its limit sqrt(N / (M (N-M) n (N-n))).
+    if (ad_bc == 0 || !(L > 0))
+        return DProbNormal(num * std::sqrt(scale));
+    const double z1 = num / std::fabs(ad_bc);
+    return DProbNormal(z1 * std::sqrt(2 * L * M * (N - M) * n * (N - n) / N * scale));
+}
+
+double dProbHyper(int fPdf, double x, double n, double N, double M)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, n, N, M))
+        return nan;
+    x = std::floor(x);
+    n = std::floor(n);
+    N = std::floor(N);
+    M = std::floor(M);
+    if (M < 0 || M > N || n < 0 || n > N || x < 0 || n - x > N - M)
+        return 0.0;
+    if (x > M || x > n)
+        return fPdf ? 0.0 : 1.0;
+    if (n == 0 || n == N || M == 0 || M == N)
+        return 1.0;
+    if (!fPdf && x == Min(n, M))
+        return 1.0;
+
+    // Few draws of few successes: n and M may change roles.
+    if (Min(n, N - n) > Min(M, N - M)) {
+        const double t = n;
+        n = M;
+        M = t;
+    }
+    const bool upward = n > N - n && M > N - n;
+    const double k = upward ? M - x : x;
+    const double m = upward ? N - n : n;
+
+    if (!fPdf && ((upward ? m - k : k) > kHyperMaxTerms || N > kHyperMaxItems || M > kHyperMaxItems))
+        return dProbHyperApprox(x, n, N, M);
+
+    double term = 0;
+    if (m < kHyperMaxTerms)
+        term = HyperTermByProduct(k, m, N, M);
+    if (!(term > 0 && term < 1))
+        term = HyperTermByLogGamma(k, m, N, M);
+    if (fPdf)
+        return term;
+
+    double sum = term;
+    if (upward) {
+        for (double j = k; j < m && term > 0; ++j) {
+            term *= (M - j) * (m - j) / ((j + 1) * (N - M - m + j + 1));
+            sum += term;
+        }
+    } else {
+        for (double j = k; j > 0 && term > 0; --j) {
+            term *= j * (N - M - m + j) / ((M - j + 1) * (m - j + 1));
+            sum += term;
+        }
+    }
+    if (!(sum > 0 && sum <= 1))
+        return dProbHyperApprox(x, n, N, M);
+    return sum;
+}
+
+double DDensHypergeometric(double x, double n, double M, double N) { return dProbHyper(1, x, n, N, M); }
+
+double DProbHypergeometric(double x, double n, double M, double N) { return dProbHyper(0, x, n, N, M); }
+
+// ---- Logarithmic ----
+
+double DDensLogarithmic(double x, double theta)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, theta))
+        return nan;
+    const double k = std::trunc(x);
+    if (k < 1)
+        return 0.0;
+    if (k == 1)
+        return -theta / std::log(1 - theta);
+    return -std::pow(theta, k) / (k * std::log(1 - theta));
+}
+
+double DProbLogarithmic(double x, double theta)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, theta))
+        return nan;
+    const double k = std::trunc(x);
+    if (k < 1)
+        return 0.0;
+    double term = -theta / std::log(1 - theta);
+    double sum = term;
+    // The terms fall, so once one leaves the sum unchanged every later one
+    // does too: stopping there gives the full sum bit for bit.
+    for (double j = 2; j <= k; ++j) {
+        term *= theta * (j - 1) / j;
+        const double next = sum + term;
+        if (next == sum)
+            break;
+        sum = next;
+    }
+    return sum;
+}
+
+// ---- Poisson ----
+
+double DDensPoissonEx(double x, double lambda)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, lambda))
+        return nan;
+    if (x < 0 || lambda <= 0)
+        return 0.0;
+    if (x < 1)
+        return std::exp(-lambda);
+    if (x < 11 && lambda <= 100) {
+        const double k = std::trunc(x);
+        double value = std::exp(-lambda) * lambda;
+        for (double j = 2; j <= k; ++j)
+            value *= lambda / j;
+        return value;
+    }
+    const double k = std::floor(x);
+    return std::exp(k * std::log(lambda) - lambda - DLogGamma(k + 1));
+}
+
+double DProbPoissonEx(double x, double lambda)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, lambda))
+        return nan;
+    if (x < 0 || lambda <= 0)
+        return 0.0;
+    if (x < 1)
+        return std::exp(-lambda);
+    if (lambda <= 20 && x < 20) {
+        const double k = std::trunc(x);
+        double term = lambda, sum = 0;
+        double stoppedAt = 0;
+        for (double j = 2; j <= k; ++j) {
+            term *= lambda / j;
+            if (sum + term == sum) {
+                stoppedAt = j;
+                break;
+            }
+            sum += term;
+        }
+        const double value = (1 + lambda + sum) * std::exp(-lambda);
+        if (stoppedAt > 0 && k >= stoppedAt + 2 && value >= 0.9999999999999996)
+            return 1.0;
+        return value;
+    }
+    return DTailProbChi(2 * lambda, 2 * (std::floor(x) + 1));
+}
+
+double DDensPoisson(double lambda, int k) { return DDensPoissonEx(k, lambda); }
+
+double DProbPoisson(double lambda, int k) { return DProbPoissonEx(k, lambda); }

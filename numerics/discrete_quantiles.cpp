@@ -1,0 +1,275 @@
+// Quantiles of the binomial, hypergeometric, Poisson, logarithmic, negative
+// binomial and geometric distributions: the smallest integer x whose
+// distribution function reaches p, up to a relative fuzz of 2.2e-14.
+//
+// All share one search: a start from the normal approximation (mean plus
+// the normal quantile times the standard deviation), a walk over
+// neighbouring integers that adds or removes point probabilities, each got
+// from the last by their ratio P(x+1)/P(x), and, where the summed
+// probabilities may have drifted, a second walk that evaluates the
+// distribution function at every step.
+#include <cmath>
+
+#include "numerics/probability_conventions.h"
+#include "yvprob.h"
+
+namespace {
+
+constexpr double kFuzz = 2.220446049250313e-14;
+// Below this point probability the probability walk may have drifted: the
+// binomial and hypergeometric quantiles check it by the distribution
+// function.
+constexpr double kSmallTerm = 0.0001;
+// Steps of the walk by the distribution function before it goes on by
+// doubling steps and bisection.
+constexpr int kWalkSteps = 1000;
+
+struct Walk {
+    double x;     // the result of the walk
+    double lastF; // the last point probability it reached
+};
+
+// The probability walk from x0 with F = cdf(x0) != p.  pdf gives P(X = x),
+// ratio(x) = P(x+1)/P(x); upward it stops at top, downward it runs while x
+// is at least bottom.  It also ends where it can make no progress: at a
+// count too large to step by 1, or at a point probability too small to
+// change the sum (near p = 1 the sum may never reach p - eps, and the terms
+// would otherwise be walked down to underflow).
+template <class Pdf, class Ratio>
+Walk ProbabilityWalk(double x0, double F, double p, double eps, const Pdf &pdf, const Ratio &ratio, double bottom,
+                     double top)
+{
+    double x = x0;
+    if (F < p) {
+        double f = pdf(x0 + 1);
+        while (p - F > eps && f > 0 && x < top && x + 1 != x && F + f != F) {
+            F += f;
+            x += 1;
+            f *= ratio(x);
+        }
+        return {x, f};
+    }
+    double f = pdf(x0);
+    while (F - p > -eps && x >= bottom && f > 0 && x - 1 != x && F - f != F) {
+        F -= f;
+        x -= 1;
+        f /= ratio(x);
+    }
+    return {x + 1, f};
+}
+
+// The smallest x in [lo, hi] with cdf(x) >= p - eps, by bisection, where
+// the target is known not to be met at lo and to be met at hi.
+template <class Cdf>
+double Bisect(double lo, double hi, double p, double eps, const Cdf &cdf)
+{
+    while (hi - lo > 1) {
+        const double mid = std::floor(lo + (hi - lo) / 2);
+        if (p - cdf(mid) <= eps)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return hi;
+}
+
+// The walk by the distribution function from x: NaN when two successive
+// values are equal before the target is met.  A start from the normal
+// approximation is usually a few steps away; when it is not (a skewed
+// distribution with a large spread), the walk goes on after kWalkSteps
+// steps by doubling steps and bisection, which meets the same target.
+template <class Cdf>
+double CdfWalk(double x, double p, double eps, const Cdf &cdf, double top)
+{
+    double F = cdf(x);
+    if (p > F) {
+        for (int steps = 0;; ++steps) {
+            if (p - F <= eps || x >= top)
+                return x;
+            if (steps == kWalkSteps)
+                break;
+            x += 1;
+            const double next = cdf(x);
+            if (next == F)
+                return DomainNaN();
+            F = next;
+        }
+        double lo = x, step = 2;
+        for (;;) {
+            const double hi = std::fmin(lo + step, top);
+            if (hi == lo)
+                return DomainNaN();
+            if (p - cdf(hi) <= eps)
+                return Bisect(lo, hi, p, eps, cdf);
+            if (hi >= top)
+                return top;
+            lo = hi;
+            step *= 2;
+        }
+    }
+    if (F > p) {
+        for (int steps = 0;; ++steps) {
+            if (steps == kWalkSteps)
+                break;
+            x -= 1;
+            if (x < 0)
+                return x + 1;
+            const double next = cdf(x);
+            if (next == F)
+                return DomainNaN();
+            F = next;
+            if (!(F - p > -eps))
+                return x + 1;
+        }
+        double hi = x, step = 2;
+        for (;;) {
+            const double lo = hi - step;
+            if (lo < 0)
+                return p - cdf(0) <= eps ? 0.0 : Bisect(0, hi, p, eps, cdf);
+            if (lo == hi)
+                return DomainNaN();
+            if (!(p - cdf(lo) <= eps))
+                return Bisect(lo, hi, p, eps, cdf);
+            hi = lo;
+            step *= 2;
+        }
+    }
+    return x;
+}
+
+double Clamp(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
+
+} // namespace
+
+double DQuanBinomial(double p, double n, double pi)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, n, pi))
+        return nan;
+    n = std::floor(n);
+    if (n < 0 || pi < 0 || pi > 1)
+        return DomainNaN();
+    if (p >= 1)
+        return n;
+    if (p <= 0 || n == 0)
+        return 0.0;
+    const double eps = p * kFuzz;
+    const double z = DQuanNormal(p);
+    const double x0 = Clamp(std::floor(n * pi + z * std::sqrt(n * pi * (1 - pi))), 0, n);
+    const auto cdf = [n, pi](double x) { return DProbBinomial(x, n, pi); };
+    const double F = cdf(x0);
+    if (F == p)
+        return x0;
+    const auto pdf = [n, pi](double x) { return DDensBinomial(x, n, pi); };
+    const auto ratio = [n, pi](double x) { return (n - x) / (x + 1) * pi / (1 - pi); };
+    const Walk walk = ProbabilityWalk(x0, F, p, eps, pdf, ratio, 0, n);
+    if (walk.lastF > kSmallTerm)
+        return walk.x;
+    return CdfWalk(walk.x, p, eps, cdf, n);
+}
+
+double DQuanHypergeometric(double p, double n, double M, double N)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, n, M, N))
+        return nan;
+    n = std::floor(n);
+    M = std::floor(M);
+    N = std::floor(N);
+    if (M < 0 || M > N || n < 0 || n > N)
+        return DomainNaN();
+    if (p >= 1)
+        return n;
+    if (p <= 0)
+        return 0.0;
+    const double eps = p * kFuzz;
+    const double z = DQuanNormal(p);
+    const double mu = n * M / N;
+    double var = mu * (N - M) / N * (N - n) / (N - 1);
+    if (!(var >= 0 && var < INFINITY))
+        var = 0; // a single item
+    // The start stays inside the support, where the point probabilities
+    // that the walks step by are not 0.
+    const double lo = std::fmax(0, n - (N - M)), hi = std::fmin(n, M);
+    const double x0 = Clamp(Clamp(std::floor(mu + z * std::sqrt(var)), 0, n), lo, hi);
+    const auto cdf = [n, M, N](double x) { return DProbHypergeometric(x, n, M, N); };
+    const double F = cdf(x0);
+    if (F == p)
+        return x0;
+    const auto pdf = [n, M, N](double x) { return DDensHypergeometric(x, n, M, N); };
+    const auto ratio = [n, M, N](double x) { return (n - x) * (M - x) / ((x + 1) * (N - M - n + x + 1)); };
+    const Walk walk = ProbabilityWalk(x0, F, p, eps, pdf, ratio, 0, n);
+    if (walk.lastF > kSmallTerm)
+        return walk.x;
+    return CdfWalk(walk.x, p, eps, cdf, n);
+}
+
+double DQuanPoisson(double p, double lambda)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, lambda))
+        return nan;
+    if (p >= 1)
+        return INFINITY;
+    if (std::exp(-lambda) >= p)
+        return 0.0;
+    const double eps = p * kFuzz;
+    const double z = DQuanNormal(p);
+    const double x0 = std::fmax(1, std::floor(lambda + z * std::sqrt(lambda)));
+    const double F = DProbPoissonEx(x0, lambda);
+    if (F == p)
+        return x0;
+    const auto pdf = [lambda](double x) { return DDensPoissonEx(x, lambda); };
+    const auto ratio = [lambda](double x) { return lambda / (x + 1); };
+    return ProbabilityWalk(x0, F, p, eps, pdf, ratio, 1, INFINITY).x;
+}
+
+double DQuanLogarithmic(double p, double theta)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, theta))
+        return nan;
+    if (!(theta > 0 && theta < 1))
+        return DomainNaN();
+    if (p >= 1)
+        return INFINITY;
+    const double L = -std::log(1 - theta);
+    if (theta / L >= p)
+        return 1.0;
+    const double eps = p * kFuzz;
+    const double z = DQuanNormal(p);
+    const double mu = theta / ((1 - theta) * L);
+    const double s = std::sqrt(theta / ((1 - theta) * (1 - theta) * L));
+    const double x0 = std::fmax(2, std::floor(mu + z * s));
+    const double F = DProbLogarithmic(x0, theta);
+    if (F == p)
+        return x0;
+    const auto pdf = [theta](double x) { return DDensLogarithmic(x, theta); };
+    const auto ratio = [theta](double x) { return theta * x / (x + 1); };
+    return ProbabilityWalk(x0, F, p, eps, pdf, ratio, 2, INFINITY).x;
+}
+
+double DQuanNegBin(double p, double r, double pi)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, r, pi))
+        return nan;
+    r = std::floor(r);
+    if (!(pi > 0 && pi <= 1))
+        return DomainNaN();
+    if (p >= 1)
+        return INFINITY;
+    if (std::pow(pi, r) >= p)
+        return 0.0;
+    const double eps = p * kFuzz;
+    const double z = DQuanNormal(p);
+    const double mu = r * (1 - pi) / pi;
+    const double sigma = std::sqrt(r * (1 - pi) / (pi * pi));
+    const double x0 = std::fmax(0, std::floor(mu + z * sigma));
+    const auto cdf = [r, pi](double x) { return DProbNegBin(x, r, pi); };
+    if (cdf(x0) == p)
+        return x0;
+    return CdfWalk(x0, p, eps, cdf, INFINITY);
+}
+
+double DQuanGeometric(double p, double pi) { return DQuanNegBin(p, 1, pi); }

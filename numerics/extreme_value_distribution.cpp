@@ -1,0 +1,16 @@
+// The extreme value (Gumbel) distribution with location alpha and scale
+// beta, and its quantile.
+#include <cmath>
+
+#include "numerics/probability_conventions.h"
+#include "yvprob.h"
+
+double DProbExtremeValue(double x, double alpha, double beta) { return std::exp(-std::exp(-(x - alpha) / beta)); }
+
+double DDensExtremeValue(double x, double alpha, double beta)
+{
+    const double e = std::exp(-(x - alpha) / beta);
+    return e * std::exp(-e) / beta;
+}
+
+double DQuanExtremeValue(double p, double alpha, double beta) { return alpha - beta * std::log(-std::log(p)); }

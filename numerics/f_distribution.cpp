@@ -1,0 +1,149 @@
+// The F distribution: density, distribution function and upper tail, the
+// noncentral distribution function, and the quantile (the AS 109 start for
+// the corresponding beta variable, refined by Newton steps).
+//
+// With w = df2/(df2 + df1 x), the upper tail is the regularised incomplete
+// beta I_w(df2/2, df1/2), taken from its continued fraction on the side of
+// w where that converges, so each tail is computed directly.  When both
+// degrees of freedom pass 1e7, Paulson's (1942) normal approximation of the
+// cube root of F (Abramowitz and Stegun 26.6.15) takes over.  The
+// noncentral distribution function is the noncentral beta of
+// numerics/beta_distribution.cpp at df1 x/(df2 + df1 x).
+#include <cmath>
+
+#include "numerics/probability_conventions.h"
+#include "numerics/quantile_internal.h"
+#include "yvprob.h"
+
+namespace {
+
+double FTails(int fUpper, double x, double df1, double df2)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, df1, df2))
+        return nan;
+    if (x <= 0.0)
+        return fUpper ? 1.0 : 0.0;
+    if (x >= 1.7976931348623157e308)
+        return fUpper ? 0.0 : 1.0;
+    if (df1 < 1.0 || df2 < 1.0)
+        return 0.0;
+    if (df1 > 1e7 && df2 > 1e7) {
+        const double c1 = 2.0 / (9.0 * df1), c2 = 2.0 / (9.0 * df2);
+        const double x3 = std::cbrt(x);
+        const double z = ((1.0 - c2) * x3 - (1.0 - c1)) / std::sqrt(c2 * x3 * x3 + c1);
+        return fUpper ? DTailProbNormal(z) : DProbNormal(z);
+    }
+    const double w = df2 / (x * df1 + df2);
+    if (w == 0.0)
+        return fUpper ? 0.0 : 1.0;
+    if (w == 1.0)
+        return fUpper ? 1.0 : 0.0;
+    const double a = df2 / 2, b = df1 / 2;
+    const double front =
+        std::exp(a * std::log(w) + b * std::log1p(-w) + DLogGamma(a + b) - DLogGamma(a) - DLogGamma(b));
+    if (w < (a + 1.0) / (a + b + 2.0)) {
+        const double I = front * dBetaFunc1(w, a, b) / a;
+        return PickTail(fUpper != 0, ComplementTail(I), I);
+    }
+    const double J = front * dBetaFunc1(1.0 - w, b, a) / b;
+    return PickTail(fUpper != 0, J, ComplementTail(J));
+}
+
+} // namespace
+
+double DProbF(double x, double df1, double df2) { return FTails(0, x, df1, df2); }
+
+double DTailProbF(double x, double df1, double df2) { return FTails(1, x, df1, df2); }
+
+double DDensF(double x, double df1, double df2)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, df1, df2))
+        return nan;
+    if (x <= 0.0)
+        return 0.0;
+    const double m = df1 / 2, n = df2 / 2;
+    return std::exp(DLogGamma(m + n) - DLogGamma(m) - DLogGamma(n) + m * std::log(m / n) + (m - 1.0) * std::log(x) -
+                    (m + n) * std::log1p(x * m / n));
+}
+
+double DProbFNc(double x, double df1, double df2, double lambda)
+{
+    return DProbBetaNc(df1 * x / (df2 + df1 * x), df1 / 2, df2 / 2, lambda);
+}
+
+// ---- Quantile ----
+
+namespace {
+
+// The starting approximation of G. W. Cran, K. J. Martin and G. E. Thomas
+// (1977), algorithm AS 109, "Inverse of the incomplete beta function ratio",
+// Applied Statistics 26(1): the alpha quantile w of a beta(pp, qq) variable,
+// with 1 - w in *pComplement (exact where w is close to 1).
+double BetaQuantileStart(double alpha, double pp, double qq, double *pComplement)
+{
+    *pComplement = DomainNaN();
+    if (!(pp > 0.0 && qq > 0.0 && alpha > 0.0 && alpha < 1.0))
+        return DomainNaN();
+    const bool swapped = alpha > 0.5;
+    if (swapped) {
+        alpha = 1.0 - alpha;
+        const double t = pp;
+        pp = qq;
+        qq = t;
+    }
+    const double lnB = DLogGamma(pp) + DLogGamma(qq) - DLogGamma(pp + qq);
+    const double r = std::sqrt(-std::log(alpha * alpha));
+    const double y = r - (2.30753 + 0.27061 * r) / (1.0 + (0.99229 + 0.04481 * r) * r);
+    double w;
+    if (pp > 1.0 && qq > 1.0) {
+        // Abramowitz and Stegun 26.5.22.
+        const double lambda = (y * y - 3.0) / 6.0;
+        const double s = 1.0 / (2.0 * pp - 1.0), t = 1.0 / (2.0 * qq - 1.0);
+        const double h = 2.0 / (s + t);
+        const double omega = y * std::sqrt(h + lambda) / h - (t - s) * (lambda + 0.8333333333333334 - 2.0 / (3.0 * h));
+        w = pp / (pp + qq * std::exp(2.0 * omega));
+    } else {
+        const double t = 2.0 * qq * std::pow(1.0 - 1.0 / (9.0 * qq) + y / (3.0 * std::sqrt(qq)), 3);
+        if (t <= 0.0) {
+            w = 1.0 - std::exp((std::log((1.0 - alpha) * qq) + lnB) / qq);
+        } else {
+            const double u = (4.0 * pp + 2.0 * qq - 2.0) / t;
+            w = u <= 1.0 ? std::exp((std::log(alpha * pp) + lnB) / pp) : 1.0 - 2.0 / (u + 1.0);
+        }
+    }
+    *pComplement = swapped ? w : 1.0 - w;
+    return swapped ? 1.0 - w : w;
+}
+
+} // namespace
+
+double DQuanF(double p, double df1, double df2)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, df1, df2))
+        return nan;
+    if (p <= 1e-10)
+        return 0.0;
+    if (p >= 1.0)
+        return DInf();
+    if (df1 < 1.0 || df2 < 1.0) // where the distribution function is 0
+        return DomainNaN();
+    // w = df2/(df2 + df1 x) is beta(df2/2, df1/2) and falls as x grows.
+    double wc;
+    const double w = BetaQuantileStart(1.0 - p, df2 / 2, df1 / 2, &wc);
+    if (std::isnan(w))
+        return w;
+    const double x0 = wc / w * df2 / df1;
+    return NewtonQuantile(p, x0, DProbF, DDensF, df1, df2, 40, true);
+}
+
+double DFval(double x, double df1, double df2, int *pfFail)
+{
+    *pfFail = 0;
+    const double q = DQuanF(1.0 - x, df1, df2);
+    if (q < 0.0)
+        *pfFail = 1;
+    return q;
+}

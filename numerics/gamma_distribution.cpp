@@ -1,0 +1,49 @@
+// The gamma distribution (shape r, rate a) with its quantile, and the
+// inverse gamma density.
+//
+// The distribution function is the regularised incomplete gamma function
+// P(r, a x) of numerics/incomplete_gamma.cpp; the densities are assembled as
+// logarithms and exponentiated once.
+#include <cmath>
+
+#include "numerics/probability_conventions.h"
+#include "numerics/quantile_internal.h"
+#include "yvprob.h"
+
+double DProbGamma(double x, double r, double a) { return dGammaFunc(0, a * x, r); }
+
+double DDensGamma(double x, double r, double a)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, r, a))
+        return nan;
+    if (x <= 0.0 || r <= 0.0 || a <= 0.0)
+        return 0.0;
+    if (r == 1.0)
+        return a * std::exp(-a * x);
+    return std::exp(r * std::log(a * x) - a * x - DLogGamma(r)) / x;
+}
+
+double DDensRGamma(double x, double alpha, double beta)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, alpha, beta))
+        return nan;
+    if (x <= 0.0 || alpha <= 0.0 || beta <= 0.0)
+        return 0.0;
+    return std::exp(alpha * std::log(beta) - DLogGamma(alpha) - (alpha + 1.0) * std::log(x) - beta / x);
+}
+
+// Newton's method from the chi-squared quantile.
+double DQuanGamma(double p, double r, double a)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, r, a))
+        return nan;
+    if (p < 1e-10)
+        return 0.0;
+    if (p >= 1.0)
+        return DInf();
+    const double x0 = DQuanChi(p, 2.0 * r) / (2.0 * a);
+    return NewtonQuantile(p, x0, DProbGamma, DDensGamma, r, a, 200, true);
+}

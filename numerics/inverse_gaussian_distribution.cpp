@@ -1,0 +1,82 @@
+// The inverse Gaussian distribution with mean mu and shape lambda:
+// distribution function, density and quantile.
+//
+// F(x) = Phi(a) + e^(2 lambda/mu) Phi(-b) with s = sqrt(lambda/x),
+// a = s (x - mu)/mu and b = s (x + mu)/mu (Chhikara and Folks 1989).  The
+// factor e^(2 lambda/mu) overflows long before the product does; since
+// b^2 - a^2 = 4 lambda/mu the second term is phi(a) M(b), M(b) =
+// Phi(-b)/phi(b) the Mills ratio, which needs no large exponential.  M(b)
+// is the ratio of the normal tail and density up to b = 5 and beyond the
+// continued fraction 1/(b + 1/(b + 2/(b + 3/(b + ...)))) (Laplace;
+// Abramowitz and Stegun 26.2.14), by the modified Lentz method.
+#include <cmath>
+
+#include "numerics/probability_conventions.h"
+#include "numerics/quantile_internal.h"
+#include "yvprob.h"
+
+namespace {
+
+double MillsRatio(double b)
+{
+    if (b < 5.0)
+        return DTailProbNormal(b) / DDensNormal(b);
+    const double tiny = 1e-300;
+    double f = b, c = b, d = 0.0;
+    for (int k = 1; k < 5000; ++k) {
+        d = b + k * d;
+        if (std::fabs(d) < tiny)
+            d = tiny;
+        c = b + k / c;
+        if (std::fabs(c) < tiny)
+            c = tiny;
+        d = 1.0 / d;
+        const double del = c * d;
+        f *= del;
+        if (std::fabs(del - 1.0) < 1e-16)
+            break;
+    }
+    return 1.0 / f;
+}
+
+} // namespace
+
+double DProbInvGaussian(double x, double mu, double lambda)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, mu, lambda))
+        return nan;
+    if (x <= 0.0)
+        return 0.0;
+    const double s = std::sqrt(lambda / x);
+    const double a = s * (x - mu) / mu;
+    const double b = s * (x + mu) / mu;
+    const double F = DProbNormal(a) + DDensNormal(a) * MillsRatio(b);
+    return F > 1.0 ? 1.0 : F;
+}
+
+double DDensInvGaussian(double x, double mu, double lambda)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, mu, lambda))
+        return nan;
+    if (x <= 0.0)
+        return 0.0;
+    return std::sqrt(lambda / (2.0 * 3.141592653589793 * x * x * x)) *
+        std::exp(-lambda / (2.0 * mu) * (x / mu - 2.0 + mu / x));
+}
+
+// Newton's method from the log-normal with the same mean and variance.
+double DQuanInvGaussian(double p, double mu, double lambda)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, mu, lambda))
+        return nan;
+    if (p < 1e-10)
+        return 0.0;
+    if (p >= 1.0)
+        return DInf();
+    const double s = std::sqrt(mu / lambda);
+    const double x0 = mu * std::exp(s * (DQuanNormal(p) - s / 2));
+    return NewtonQuantile(p, x0, DProbInvGaussian, DDensInvGaussian, mu, lambda, 200, true);
+}
