@@ -162,6 +162,47 @@ YV_EXPORT double DDensGH(double x, double nu, double delta, double gamma, double
  * outside (-1, 1) but for the normal, and 0 for any other letter. */
 YV_EXPORT double DDensKernel(double x, int code);
 
+/* ---- Continuous quantiles ----
+ * The x with F(x) = p.  Below the lower limit of p each gives the lower end
+ * of the support (or 0 where stated), from p = 1 on the upper end. */
+
+YV_EXPORT double DQuanLogNormal(double p);
+/* t with integer df: -Inf for p <= 0, +Inf for p >= 1, NaN for df < 1. */
+YV_EXPORT double DQuanT(double p, int df);
+YV_EXPORT double DQuanCauchy(double p);
+/* t with real df > 0. */
+YV_EXPORT double DQuanTD(double p, double df);
+/* Chi-squared: 0 for p < 1e-10 or df <= 0. */
+YV_EXPORT double DQuanChi(double p, double df);
+/* F: 0 for p <= 1e-10; NaN for a df <= 0. */
+YV_EXPORT double DQuanF(double p, double df1, double df2);
+/* DQuanF(1 - x, df1, df2); *pfFail is set when that is negative. */
+YV_EXPORT double DFval(double x, double df1, double df2, int *pfFail);
+/* Gamma with shape r and rate a: 0 for p < 1e-10. */
+YV_EXPORT double DQuanGamma(double p, double r, double a);
+/* Beta: 0 for p <= 0, a <= 0 or b <= 0; 1 for p >= 1. */
+YV_EXPORT double DQuanBeta(double p, double a, double b);
+/* Inverse Gaussian: 0 for p < 1e-10. */
+YV_EXPORT double DQuanInvGaussian(double p, double mu, double lambda);
+/* Von Mises: 0 for p <= 1e-10, 2 pi for p >= 1. */
+YV_EXPORT double DQuanMises(double p, double mu, double kappa);
+/* Pareto: k for p <= 0. */
+YV_EXPORT double DQuanPareto(double p, double k, double a);
+/* Weibull: 0 for p <= 0. */
+YV_EXPORT double DQuanWeibull(double p, double a, double b);
+/* The closed forms, applied to any p (infinities or NaN outside (0, 1)). */
+YV_EXPORT double DQuanExp(double p, double lambda);
+YV_EXPORT double DQuanExtremeValue(double p, double alpha, double beta);
+YV_EXPORT double DQuanLogistic(double p, double alpha, double beta);
+/* Generic solver of cdf(x, a, b) = p from x, Newton's method safeguarded by
+ * bisection, at most maxIter rounds, stopping when |p - F| < eps; the
+ * support is bounded below by lower when fLower is set and above by upper
+ * when fUpper is set.  p <= 0 and p >= 1 give the ends of the support; NaN
+ * when the last value of the cdf misses p by 1% of p or more. */
+YV_EXPORT double DQuanSolve(double p, double x, double (*cdf)(double, double, double),
+                            double (*density)(double, double, double), double a, double b, int maxIter, double eps,
+                            int fLower, double lower, int fUpper, double upper);
+
 /* ---- Bivariate and trivariate normal ---- */
 
 /* P(X1 <= x1, X2 <= x2) for standard normals with correlation rho. */

@@ -744,11 +744,15 @@ void TemmeK(double x, double mu, bool fScaled, double *pK0, double *pK1)
     *pK1 = k1e * scale;
 }
 
+// Orders whose recurrences would take longer than a million steps are
+// outside the routines' range.
+constexpr double kMaxOrder = 1e6;
+
 double BesselKNu(double x, double nu, bool fScaled)
 {
-    if (!(x > 0.0))
-        return DomainNaN();
     nu = std::fabs(nu);
+    if (!(x > 0.0) || nu > kMaxOrder)
+        return DomainNaN();
     const int nl = IDoubleToInt(nu + 0.5);
     if (nl == INT32_MIN)
         return DomainNaN();
@@ -898,7 +902,7 @@ void BesselJY(double x, double nu, double *pJ, double *pY)
 
 double BesselJNu(double x, double nu)
 {
-    if (!(x >= 0.0 && x <= 1e4 && nu >= 0.0))
+    if (!(x >= 0.0 && x <= 1e4 && nu >= 0.0 && nu <= kMaxOrder))
         return DomainNaN();
     if (x == 0.0)
         return nu == 0.0 ? 1.0 : 0.0;
@@ -909,7 +913,7 @@ double BesselJNu(double x, double nu)
 
 double BesselYNu(double x, double nu)
 {
-    if (!(x >= 4.46e-308 && x < 1e8 && nu >= 0.0))
+    if (!(x >= 4.46e-308 && x < 1e8 && nu >= 0.0 && nu <= kMaxOrder))
         return DomainNaN();
     double j, y;
     BesselJY(x, nu, &j, &y);

@@ -1,5 +1,5 @@
-// The beta distribution: density, distribution function and the noncentral
-// distribution function.
+// The beta distribution: density, distribution function, the noncentral
+// distribution function and the quantile.
 //
 // - Distribution function: the regularised incomplete beta I_x(a, b) from
 //   the continued fraction of numerics/incomplete_beta.cpp on the side of x
@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "numerics/probability_conventions.h"
+#include "numerics/quantile_internal.h"
 #include "yvprob.h"
 
 namespace {
@@ -91,4 +92,24 @@ double DProbBetaNc(double x, double a, double b, double lambda)
     }
     return DProbF(x * 2.0 * a * b / ((2.0 * a + lambda) * a * (1.0 - x)),
                   (2.0 * a + lambda) * (2.0 * a + lambda) / (2.0 * a + 2.0 * lambda), 2.0 * b);
+}
+
+// From the F quantile, refined by DQuanSolve on [0, 1].
+double DQuanBeta(double p, double a, double b)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, a, b))
+        return nan;
+    if (p <= 0.0 || a <= 0.0 || b <= 0.0)
+        return 0.0;
+    if (p >= 1.0)
+        return 1.0;
+    const double pf = p > 0.9999 ? 9.999999999998899e-05 : 1.0 - std::fmax(p, 0.0001);
+    const double q = DQuanF(pf, 2.0 * b, 2.0 * a);
+    double x0 = a / (a + b * q);
+    if (!(x0 > 0.0))
+        x0 = 0.0001;
+    else if (x0 >= 1.0)
+        x0 = 0.9999;
+    return DQuanSolve(p, x0, DProbBeta, DDensBeta, a, b, 200, 1e-10, 1, 0.0, 1, 1.0);
 }

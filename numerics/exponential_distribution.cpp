@@ -1,4 +1,4 @@
-// The exponential distribution with rate lambda.
+// The exponential distribution with rate lambda, and its quantile.
 #include <cmath>
 
 #include "numerics/probability_conventions.h"
@@ -19,3 +19,5 @@ double DDensExp(double x, double lambda)
         return nan;
     return x <= 0.0 ? 0.0 : lambda * std::exp(-lambda * x);
 }
+
+double DQuanExp(double p, double lambda) { return -std::log1p(-p) / lambda; }

@@ -1,4 +1,5 @@
-// The extreme value (Gumbel) distribution with location alpha and scale beta.
+// The extreme value (Gumbel) distribution with location alpha and scale
+// beta, and its quantile.
 #include <cmath>
 
 #include "numerics/probability_conventions.h"
@@ -11,3 +12,5 @@ double DDensExtremeValue(double x, double alpha, double beta)
     const double e = std::exp(-(x - alpha) / beta);
     return e * std::exp(-e) / beta;
 }
+
+double DQuanExtremeValue(double p, double alpha, double beta) { return alpha - beta * std::log(-std::log(p)); }

@@ -1,5 +1,6 @@
-// The F distribution: density, distribution function and upper tail, and the
-// noncentral distribution function.
+// The F distribution: density, distribution function and upper tail, the
+// noncentral distribution function, and the quantile (the AS 109 start for
+// the corresponding beta variable, refined by Newton steps).
 //
 // With w = df2/(df2 + df1 x), the upper tail is the regularised incomplete
 // beta I_w(df2/2, df1/2), taken from its continued fraction on the side of
@@ -11,6 +12,7 @@
 #include <cmath>
 
 #include "numerics/probability_conventions.h"
+#include "numerics/quantile_internal.h"
 #include "yvprob.h"
 
 namespace {
@@ -69,4 +71,79 @@ double DDensF(double x, double df1, double df2)
 double DProbFNc(double x, double df1, double df2, double lambda)
 {
     return DProbBetaNc(df1 * x / (df2 + df1 * x), df1 / 2, df2 / 2, lambda);
+}
+
+// ---- Quantile ----
+
+namespace {
+
+// The starting approximation of G. W. Cran, K. J. Martin and G. E. Thomas
+// (1977), algorithm AS 109, "Inverse of the incomplete beta function ratio",
+// Applied Statistics 26(1): the alpha quantile w of a beta(pp, qq) variable,
+// with 1 - w in *pComplement (exact where w is close to 1).
+double BetaQuantileStart(double alpha, double pp, double qq, double *pComplement)
+{
+    *pComplement = DomainNaN();
+    if (!(pp > 0.0 && qq > 0.0 && alpha > 0.0 && alpha < 1.0))
+        return DomainNaN();
+    const bool swapped = alpha > 0.5;
+    if (swapped) {
+        alpha = 1.0 - alpha;
+        const double t = pp;
+        pp = qq;
+        qq = t;
+    }
+    const double lnB = DLogGamma(pp) + DLogGamma(qq) - DLogGamma(pp + qq);
+    const double r = std::sqrt(-std::log(alpha * alpha));
+    const double y = r - (2.30753 + 0.27061 * r) / (1.0 + (0.99229 + 0.04481 * r) * r);
+    double w;
+    if (pp > 1.0 && qq > 1.0) {
+        // Abramowitz and Stegun 26.5.22.
+        const double lambda = (y * y - 3.0) / 6.0;
+        const double s = 1.0 / (2.0 * pp - 1.0), t = 1.0 / (2.0 * qq - 1.0);
+        const double h = 2.0 / (s + t);
+        const double omega = y * std::sqrt(h + lambda) / h - (t - s) * (lambda + 0.8333333333333334 - 2.0 / (3.0 * h));
+        w = pp / (pp + qq * std::exp(2.0 * omega));
+    } else {
+        const double t = 2.0 * qq * std::pow(1.0 - 1.0 / (9.0 * qq) + y / (3.0 * std::sqrt(qq)), 3);
+        if (t <= 0.0) {
+            w = 1.0 - std::exp((std::log((1.0 - alpha) * qq) + lnB) / qq);
+        } else {
+            const double u = (4.0 * pp + 2.0 * qq - 2.0) / t;
+            w = u <= 1.0 ? std::exp((std::log(alpha * pp) + lnB) / pp) : 1.0 - 2.0 / (u + 1.0);
+        }
+    }
+    *pComplement = swapped ? w : 1.0 - w;
+    return swapped ? 1.0 - w : w;
+}
+
+} // namespace
+
+double DQuanF(double p, double df1, double df2)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, df1, df2))
+        return nan;
+    if (p <= 1e-10)
+        return 0.0;
+    if (p >= 1.0)
+        return DInf();
+    if (df1 < 1.0 || df2 < 1.0) // where the distribution function is 0
+        return DomainNaN();
+    // w = df2/(df2 + df1 x) is beta(df2/2, df1/2) and falls as x grows.
+    double wc;
+    const double w = BetaQuantileStart(1.0 - p, df2 / 2, df1 / 2, &wc);
+    if (std::isnan(w))
+        return w;
+    const double x0 = wc / w * df2 / df1;
+    return NewtonQuantile(p, x0, DProbF, DDensF, df1, df2, 40, true);
+}
+
+double DFval(double x, double df1, double df2, int *pfFail)
+{
+    *pfFail = 0;
+    const double q = DQuanF(1.0 - x, df1, df2);
+    if (q < 0.0)
+        *pfFail = 1;
+    return q;
 }

@@ -1,4 +1,5 @@
-// The gamma distribution (shape r, rate a) and the inverse gamma density.
+// The gamma distribution (shape r, rate a) with its quantile, and the
+// inverse gamma density.
 //
 // The distribution function is the regularised incomplete gamma function
 // P(r, a x) of numerics/incomplete_gamma.cpp; the densities are assembled as
@@ -6,6 +7,7 @@
 #include <cmath>
 
 #include "numerics/probability_conventions.h"
+#include "numerics/quantile_internal.h"
 #include "yvprob.h"
 
 double DProbGamma(double x, double r, double a) { return dGammaFunc(0, a * x, r); }
@@ -30,4 +32,18 @@ double DDensRGamma(double x, double alpha, double beta)
     if (x <= 0.0 || alpha <= 0.0 || beta <= 0.0)
         return 0.0;
     return std::exp(alpha * std::log(beta) - DLogGamma(alpha) - (alpha + 1.0) * std::log(x) - beta / x);
+}
+
+// Newton's method from the chi-squared quantile.
+double DQuanGamma(double p, double r, double a)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, r, a))
+        return nan;
+    if (p < 1e-10)
+        return 0.0;
+    if (p >= 1.0)
+        return DInf();
+    const double x0 = DQuanChi(p, 2.0 * r) / (2.0 * a);
+    return NewtonQuantile(p, x0, DProbGamma, DDensGamma, r, a, 200, true);
 }

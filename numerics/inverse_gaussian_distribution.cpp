@@ -1,4 +1,5 @@
-// The inverse Gaussian distribution with mean mu and shape lambda.
+// The inverse Gaussian distribution with mean mu and shape lambda:
+// distribution function, density and quantile.
 //
 // F(x) = Phi(a) + e^(2 lambda/mu) Phi(-b) with s = sqrt(lambda/x),
 // a = s (x - mu)/mu and b = s (x + mu)/mu (Chhikara and Folks 1989).  The
@@ -11,6 +12,7 @@
 #include <cmath>
 
 #include "numerics/probability_conventions.h"
+#include "numerics/quantile_internal.h"
 #include "yvprob.h"
 
 namespace {
@@ -62,4 +64,19 @@ double DDensInvGaussian(double x, double mu, double lambda)
         return 0.0;
     return std::sqrt(lambda / (2.0 * 3.141592653589793 * x * x * x)) *
         std::exp(-lambda / (2.0 * mu) * (x / mu - 2.0 + mu / x));
+}
+
+// Newton's method from the log-normal with the same mean and variance.
+double DQuanInvGaussian(double p, double mu, double lambda)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, mu, lambda))
+        return nan;
+    if (p < 1e-10)
+        return 0.0;
+    if (p >= 1.0)
+        return DInf();
+    const double s = std::sqrt(mu / lambda);
+    const double x0 = mu * std::exp(s * (DQuanNormal(p) - s / 2));
+    return NewtonQuantile(p, x0, DProbInvGaussian, DDensInvGaussian, mu, lambda, 200, true);
 }

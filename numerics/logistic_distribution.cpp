@@ -1,4 +1,5 @@
-// The logistic distribution with location alpha and scale beta.
+// The logistic distribution with location alpha and scale beta, and its
+// quantile.
 #include <cmath>
 
 #include "numerics/probability_conventions.h"
@@ -15,3 +16,5 @@ double DDensLogistic(double x, double alpha, double beta)
     const double G = std::isinf(e) ? 1.0 : e / (1.0 + e);
     return F * G / beta;
 }
+
+double DQuanLogistic(double p, double alpha, double beta) { return alpha - beta * std::log(1.0 / p - 1.0); }

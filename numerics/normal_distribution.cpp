@@ -1,5 +1,6 @@
 // The standard normal distribution: density, distribution function, upper
-// tail and quantile, and the log-normal distribution function and density.
+// tail and quantile, and the log-normal distribution function, density and
+// quantile.
 //
 // The distribution function and its upper tail go through erf(z) and
 // erfc(z), z = |x| / sqrt 2, without exp() or a library erf below z = 6.9:
@@ -270,3 +271,5 @@ double DDensLogNormal(double x)
         return x;
     return x <= 0.0 ? 0.0 : DDensNormal(std::log(x)) / x;
 }
+
+double DQuanLogNormal(double p) { return std::exp(DQuanNormal(p)); }

@@ -1,6 +1,10 @@
 // Student's t distribution: density, distribution function and upper tail
-// for integer degrees of freedom, the noncentral distribution function, and
-// the Cauchy distribution as t with one degree of freedom.
+// for integer degrees of freedom, the noncentral distribution function, the
+// quantiles, and the Cauchy distribution as t with one degree of freedom.
+//
+// - Quantile for integer df: the Cornish-Fisher start refined by Newton
+//   steps; for real df, G. W. Hill's algorithm 396 refined by second-order
+//   Newton steps on the noncentral distribution function at 0.
 //
 // - Tail for integer df below |x| = 4: the finite closed-form series in
 //   w = df/(df + x^2) (Abramowitz and Stegun 26.7.3 and 26.7.4), with atan
@@ -15,6 +19,7 @@
 #include <cmath>
 
 #include "numerics/probability_conventions.h"
+#include "numerics/quantile_internal.h"
 #include "yvprob.h"
 
 namespace {
@@ -156,3 +161,108 @@ double DProbTNc(double t, double df, double delta)
 double DProbCauchy(double x) { return DProbT(x, 1); }
 
 double DDensCauchy(double x) { return DDensT(x, 1.0); }
+
+// ---- Quantiles ----
+
+namespace {
+
+// The Cornish-Fisher expansion of the t quantile in powers of 1/nu about
+// the normal quantile z (Abramowitz and Stegun 26.7.5).
+double CornishFisherT(double z, double nu)
+{
+    const double z2 = z * z;
+    const double g1 = (z2 * z + z) / 4;
+    const double g2 = ((5 * z2 + 16) * z2 + 3) * z / 96;
+    const double g3 = (((3 * z2 + 19) * z2 + 17) * z2 - 15) * z / 384;
+    const double g4 = ((((79 * z2 + 776) * z2 + 1482) * z2 - 1920) * z2 - 945) * z / 92160;
+    return z + g1 / nu + g2 / (nu * nu) + g3 / (nu * nu * nu) + g4 / (nu * nu * nu * nu);
+}
+
+double ProbTIntDf(double x, double df, double) { return DProbT(x, IDoubleToInt(df)); }
+double DensTRealDf(double x, double df, double) { return DDensT(x, df); }
+
+} // namespace
+
+double DQuanT(double p, int df)
+{
+    if (std::isnan(p))
+        return p;
+    if (p <= 0.0)
+        return -DInf();
+    if (p >= 1.0)
+        return DInf();
+    if (df < 1)
+        return DomainNaN();
+    const double x0 = CornishFisherT(DQuanNormal(p), df);
+    return NewtonQuantile(p, x0, ProbTIntDf, DensTRealDf, df, 0.0, 40, false);
+}
+
+double DQuanCauchy(double p) { return DQuanT(p, 1); }
+
+double DQuanTD(double p, double df)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, df))
+        return nan;
+    if (p <= 0.0)
+        return -DInf();
+    if (p >= 1.0)
+        return DInf();
+    if (!(df > 0.0))
+        return DomainNaN();
+    // G. W. Hill (1970), algorithm 396, "Student's t-quantiles", CACM 13(10),
+    // for the two-sided probability P, then refined.
+    const bool upper = p > 0.5;
+    const double P = upper ? 2.0 * (1.0 - p) : 2.0 * p;
+    double x;
+    if (df < 1.0) {
+        x = CornishFisherT(DQuanNormal(p), df); // signed already
+    } else {
+        double q;
+        if (df == 2.0) {
+            q = std::sqrt(2.0 / (P * (2.0 - P)) - 2.0);
+        } else if (df == 1.0) {
+            q = std::cos(P * M_PI / 2) / std::sin(P * M_PI / 2);
+        } else {
+            const double a = 1.0 / (df - 0.5);
+            const double b = 48.0 / (a * a);
+            double c = ((20700.0 * a / b - 98.0) * a - 16.0) * a + 96.36;
+            const double d = ((94.5 / (b + c) - 3.0) / b + 1.0) * std::sqrt(a * M_PI / 2) * df;
+            double y = std::pow(d * P, 2.0 / df);
+            if (y > a + 0.05) {
+                const double xn = DQuanNormal(P / 2);
+                y = xn * xn;
+                if (df < 5.0)
+                    c += 0.3 * (df - 4.5) * (xn + 0.6);
+                c += (((0.05 * d * xn - 5.0) * xn - 7.0) * xn - 2.0) * xn + b;
+                y = (((((0.4 * y + 6.3) * y + 36.0) * y + 94.5) / c - y - 3.0) / b + 1.0) * xn;
+                y = a * y * y;
+                y = y > 0.002 ? std::exp(y) - 1.0 : ((y + 4.0) * y + 12.0) * y * y / 24.0 + y;
+            } else {
+                y = ((1.0 / (((df + 6.0) / (df * y) - 0.089 * d - 0.822) * (df + 2.0) * 3.0) + 0.5 / (df + 4.0)) * y -
+                     1.0) *
+                        (df + 1.0) / (df + 2.0) +
+                    1.0 / y;
+            }
+            q = std::sqrt(df * y);
+        }
+        x = upper ? q : -q;
+    }
+    // Second-order Newton steps on the distribution function; a step that
+    // makes the error grow is undone.
+    double previousError = 1.0, previousX = x;
+    for (int i = 0; i < 50; ++i) {
+        const double F = DProbTNc(x, df, 0.0);
+        const double error = std::fabs(p - F);
+        if (error > previousError)
+            return previousX;
+        const double delta = (p - F) / DDensT(x, df);
+        const double step = delta + 0.25 * (df + 1.0) * x / (x * x + df) * delta * delta;
+        previousX = x;
+        previousError = error;
+        x += step;
+        if (error < 1e-10 && std::fabs(step) < 1e-10)
+            break;
+    }
+    return x;
+}

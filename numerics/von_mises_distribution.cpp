@@ -1,5 +1,5 @@
 // The von Mises distribution on [0, 2 pi) with mean direction mu and
-// concentration kappa.
+// concentration kappa: distribution function, density and quantile.
 //
 // The distribution function integrates the Fourier series of the density,
 // F0(theta) = (theta + 2 sum_j (I_j(kappa)/I_0(kappa)) sin(j theta)/j)/(2 pi)
@@ -18,6 +18,17 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+// Beyond this concentration the series would need hundreds of terms, and
+// an expansion in 1/kappa is exact to rounding.
+constexpr double kLargeKappa = 1e4;
+
+// cos(d) - 1 without the cancellation near d = 0, where a large kappa
+// multiplies it.
+double CosMinusOne(double d)
+{
+    const double s = std::sin(0.5 * d);
+    return -2.0 * s * s;
+}
 
 // I_n(kappa)/I_(n-1)(kappa) for n >= 1 and kappa > 0.
 double DNextR(double kappa, int n)
@@ -42,6 +53,31 @@ double dProbMises0(double theta, double kappa)
 {
     if (kappa < 1e-12)
         return theta / kTwoPi;
+    if (kappa > kLargeKappa) {
+        // With s = sin(t/2) the density is e^(-2 kappa s^2) 2/sqrt(1 - s^2)
+        // ds; 1/sqrt(1 - s^2) = 1 + s^2/2 + 3s^4/8 + 5s^6/16 + ..., and
+        // each term integrates through the normal distribution function.
+        // Where kappa is this large, s^2 is of order 1/kappa and the terms
+        // left out, and the mass beyond |s| = 1, are below 1e-16.
+        const double a = 2.0 * kappa;
+        const double turns = std::nearbyint(theta / kTwoPi);
+        const double t = theta - kTwoPi * turns;
+        const double S = std::fabs(std::sin(0.5 * t));
+        const double e = std::exp(-a * S * S);
+        const double c[4] = {1.0, 0.5, 0.375, 0.3125};
+        double G = std::sqrt(M_PI / a) * (DProbNormal(S * std::sqrt(2.0 * a)) - 0.5); // int_0^S e^(-a s^2)
+        double Ginf = 0.5 * std::sqrt(M_PI / a);
+        double H = G, Hinf = Ginf, power = S; // S^(2m-1)
+        for (int m = 1; m < 4; ++m) {
+            G = (2 * m - 1) / (2 * a) * G - power * e / (2 * a);
+            Ginf = (2 * m - 1) / (2 * a) * Ginf;
+            power *= S * S;
+            H += c[m] * G;
+            Hinf += c[m] * Ginf;
+        }
+        const double half = 0.5 * H / Hinf;
+        return turns + (t < 0.0 ? -half : half);
+    }
     const double s1 = std::sin(theta), c1 = std::cos(theta);
     double sj = 0.0, cj = 1.0; // sin(j theta), cos(j theta)
     double ratios[20];
@@ -94,5 +130,42 @@ double DDensMises(double x, double mu, double kappa)
     if (kappa < 0.0 || x < 0.0 || x >= kTwoPi)
         return 0.0;
     // With the scaled I0 the factor e^kappa cancels before it can overflow.
-    return std::exp(kappa * (std::cos(x - mu) - 1.0)) / (kTwoPi * DBessel01(kappa, 'I' + 100, 0));
+    return std::exp(kappa * CosMinusOne(x - mu)) / (kTwoPi * DBessel01(kappa, 'I' + 100, 0));
+}
+
+// Newton's method on [0, 2 pi], kept inside by halving towards the ends
+// and inside the bracket of the values seen by bisection.
+double DQuanMises(double p, double mu, double kappa)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, mu, kappa))
+        return nan;
+    if (p <= 1e-10)
+        return 0.0;
+    if (p >= 1.0)
+        return kTwoPi;
+    const double i0e = DBessel01(kappa, 'I' + 100, 0);
+    // The values known to lie below and above the root: where the density
+    // underflows (large kappa) a Newton step is useless and x bisects them.
+    double lo = 0.0, hi = kTwoPi;
+    double x = kTwoPi * p;
+    for (int i = 0; i < 100; ++i) {
+        const double F = DProbMises(x, mu, kappa);
+        if (F < p)
+            lo = x;
+        else if (F > p)
+            hi = x;
+        const double delta = (p - F) / (std::exp(kappa * CosMinusOne(x - mu)) / (kTwoPi * i0e));
+        double next = x + delta;
+        if (std::fabs(p - F) < 1e-10 && std::fabs(delta) < 1e-10)
+            return next;
+        if (next < 0.0)
+            next = 0.5 * x;
+        else if (next > kTwoPi)
+            next = 0.5 * (x + kTwoPi);
+        if (!(next > lo && next < hi))
+            next = 0.5 * (lo + hi);
+        x = next;
+    }
+    return x;
 }

@@ -1,4 +1,4 @@
-// The Weibull distribution F(x) = 1 - exp(-a x^b).
+// The Weibull distribution F(x) = 1 - exp(-a x^b), and its quantile.
 #include <cmath>
 
 #include "numerics/probability_conventions.h"
@@ -21,4 +21,16 @@ double DDensWeibull(double x, double a, double b)
         return 0.0;
     const double xb = std::pow(x, b);
     return a * b * xb / x * std::exp(-a * xb);
+}
+
+double DQuanWeibull(double p, double a, double b)
+{
+    double nan;
+    if (FAnyNaN(&nan, p, a, b))
+        return nan;
+    if (p <= 0.0)
+        return 0.0;
+    if (p >= 1.0)
+        return DInf();
+    return std::exp(std::log(-std::log1p(-p) / a) / b);
 }

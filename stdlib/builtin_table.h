@@ -32,6 +32,9 @@ extern const BuiltinTable kConstructionBuiltins; // construction.cpp
 extern const BuiltinTable kControlBuiltins;      // control_builtins.cpp
 extern const BuiltinTable kQueryBuiltins;        // queries.cpp
 
+// Standard package: the special functions.
+extern const BuiltinTable kSpecialFunctionBuiltins; // special_functions.cpp
+
 // Standard input and output package.
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp
 extern const BuiltinTable kPrintBufferBuiltins; // print_sink.cpp

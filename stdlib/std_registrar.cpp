@@ -8,4 +8,5 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kConstructionBuiltins);
     YvRegisterBuiltins(kControlBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
+    YvRegisterBuiltins(kSpecialFunctionBuiltins);
 }

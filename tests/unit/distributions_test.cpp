@@ -222,6 +222,10 @@ TEST(Distributions, VonMisesAndKernels)
     EXPECT_EQ(DDensMises(-0.1, 1, 2), 0.0);
     EXPECT_EQ(DDensMises(kTwoPi, 1, 2), 0.0);
     EXPECT_EQ(DDensMises(1, 1, -2), 0.0);
+    // Concentrations far beyond the series' reach answer at once.
+    EXPECT_EQ(DProbMises(3, 1, 1e15), 1.0);
+    EXPECT_NEAR(DProbMises(1, 1, 1e15), 0.5, 1e-15);
+    EXPECT_NEAR(DQuanMises(0.5, 1, 1e12), 1.0, 1e-10);
     // A concentration whose I0 overflows a double still has its density.
     EXPECT_NEAR(DDensMises(1, 1, 1000), 12.614084961627447, 1e-12);
 

@@ -160,11 +160,13 @@ for m in [0.5, 1, 3]:
             add("probInvGaussian", [x, m, l], igcdf(x, m, l))
             add("densInvGaussian", [x, m, l], mp.sqrt(l / (2 * mp.pi * mp.mpf(x) ** 3)) *
                 mp.exp(-l / (2 * mp.mpf(m)) * (x / mp.mpf(m) - 2 + m / mp.mpf(x))))
-for k in [1e-13, 0.01, 0.5, 2, 10, 100, 700]:
+# Concentrations from the series to the expansion for large kappa (1e4).
+for k in [1e-13, 0.01, 0.5, 2, 10, 100, 700, 9000, 2e4, 1e6]:
     for m in [0, 1, 3]:
-        dens = lambda t: mp.exp(k * mp.cos(t - m)) / (2 * mp.pi * mp.besseli(0, k))
-        for x in [0.1, 1, 2.5, 4, 6]:
-            add("probMises", [x, m, k], mp.quad(dens, [0, x]))
+        dens = lambda t: mp.exp(k * (mp.cos(t - m) - 1)) / (2 * mp.pi * mp.besseli(0, k) * mp.exp(-k))
+        for x in [0.1, 1, 2.5, 4, 6, m + 0.001, m + 0.01]:
+            cuts = [0] + [c for c in (m - 0.05, m - 0.01, m, m + 0.01, m + 0.05) if 0 < c < x] + [x]
+            add("probMises", [x, m, k], mp.quad(dens, cuts))
             add("densMises", [x, m, k], dens(mp.mpf(x)))
 
 

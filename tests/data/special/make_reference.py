@@ -44,7 +44,8 @@ for x in [1e-300, 1e-20, 1e-8, 0.01, 0.3, 0.49, 0.51, 1, 2, 3, 5, -0.2, -2.5]:
     add("erf", [x], mp.erf(x))
 for x in [0, 0.1, -1, 2, 3.5, 5, -7]:
     for y in [1e-40, 0.2, -1, 2.5, 4, 7]:
-        v = mp.erf(mp.mpc(x, y))
+        with mp.workdps(120):  # the parts may be 1e-60 beside each other
+            v = mp.erf(mp.mpc(x, y))
         add("cerf_re", [x, y], v.real)
         add("cerf_im", [x, y], v.imag)
 for x in [1e-9, 1e-5, 0.1, 0.24, 0.26, 0.7, 1.3, 2.2, 3.7, 5, 6.9, 7.2, 7.3, 10, 100, 1e5, 1e8, -1.5]:
