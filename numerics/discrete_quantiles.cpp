@@ -180,7 +180,7 @@ double DQuanHypergeometric(double p, double n, double M, double N)
         return DomainNaN();
     if (p >= 1)
         return n;
-    if (p <= 0)
+    if (p <= 0 || n == 0)
         return 0.0;
     const double eps = p * kFuzz;
     const double z = DQuanNormal(p);

@@ -156,6 +156,9 @@ TEST(DiscreteQuantiles, Edges)
     EXPECT_TRUE(std::isnan(DQuanBinomial(0.5, 10, 1.5)));
     EXPECT_EQ(DQuanHypergeometric(1, 8, 2, 10), 8.0); // n, even with M < n
     EXPECT_EQ(DQuanHypergeometric(0, 8, 2, 10), 0.0);
+    EXPECT_EQ(DQuanHypergeometric(0.5, 0, 0, 0), 0.0); // no draws
+    EXPECT_EQ(DQuanHypergeometric(0.5, 1, 1, 1), 1.0); // one point
+    EXPECT_TRUE(std::isnan(DQuanHypergeometric(0.5, 3, 12, 10)));
     // A start above the support (M < n, p near 1) stays inside it.
     EXPECT_EQ(DQuanHypergeometric(1 - 1e-15, 8, 2, 10), 2.0);
     // More than 10000 items: the walk by the approximate distribution function.
