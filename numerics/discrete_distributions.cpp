@@ -174,13 +174,12 @@ double DProbNegBin(double x, double r, double p)
     }
     // P(X <= x) = P(at least r successes in x + r trials).  Where that is
     // small, 1 minus the binomial distribution function keeps no digits of
-    // it, so the upper binomial tail is taken directly from the F
-    // distribution function.
+    // it, so it is taken directly as the regularised incomplete beta
+    // I_p(r, x + 1), the beta distribution function at p.
     const double lower = DProbBinomial(r - 1, x + r, p);
     if (lower <= 0.5)
         return 1 - lower;
-    const double n = std::floor(x) + r, k = r - 1;
-    return DProbF((n - k) / (k + 1) * p / (1 - p), 2 * (k + 1), 2 * (n - k));
+    return DProbBeta(p, r, std::floor(x) + 1);
 }
 
 double DDensGeometric(double x, double p) { return DDensNegBin(x, 1, p); }
