@@ -116,6 +116,8 @@ Tolerance ToleranceFor(const Reference &r)
         return {5e-5, 0};
     if (r.fn == "peizer")
         return {1e-11, 0};
+    if (r.fn == "DProbLogarithmic") // up to 1e7 terms summed: 2e-14 measured
+        return a[0] > 1e6 ? Tolerance{1e-13, 0} : exact;
     if (r.fn == "DDensPoissonEx")
         return a[0] < 11 && a[1] <= 100 ? exact : logGamma;
     if (r.fn == "DProbPoissonEx")
@@ -191,6 +193,8 @@ TEST(DiscreteDistributions, Edges)
     EXPECT_EQ(DDensLogarithmic(1, p), -p / std::log(1 - p));
     // A huge count ends once the terms stop adding: no endless loop.
     EXPECT_NEAR(DProbLogarithmic(1e300, 0.5), 1.0, 1e-15);
+    EXPECT_FALSE(std::isfinite(DProbLogarithmic(1e15, -2))); // outside the domain
+    EXPECT_NEAR(DProbLogarithmic(1e300, 1 - 1e-12), 1.0, 1e-15);
 }
 
 TEST(DiscreteDistributions, NaNGivesNaN)

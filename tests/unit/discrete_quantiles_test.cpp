@@ -189,6 +189,12 @@ TEST(DiscreteQuantiles, Edges)
     EXPECT_NEAR(DQuanNegBin(0.001, 5, 1e-9), 7.39e8, 0.01e8);
     // Near p = 1 a walk that can no longer change its sum ends.
     EXPECT_GT(DQuanLogarithmic(1 - 1e-16, 0.999999), 1e7);
+    // Near theta = 1 the normal start lies millions of steps above the
+    // median; the walk goes on by bisection to the same target.
+    const double median = DQuanLogarithmic(0.5, 1 - 1e-8);
+    EXPECT_GE(DProbLogarithmic(median, 1 - 1e-8), 0.5 * (1 - 2.220446049250313e-14));
+    EXPECT_LT(DProbLogarithmic(median - 1, 1 - 1e-8), 0.5);
+    EXPECT_LT(median, 1e5);
 }
 
 TEST(DiscreteQuantiles, NaNGivesNaN)
