@@ -8,8 +8,11 @@
 //
 // - Tail for integer df below |x| = 4: the finite closed-form series in
 //   w = df/(df + x^2) (Abramowitz and Stegun 26.7.3 and 26.7.4), with atan
-//   for odd df; from 4 on, the incomplete beta continued fraction at w,
-//   which keeps the relative accuracy of the far tail.
+//   for odd df, up to df = 1000 (beyond, its df/2 terms would cost too
+//   much, and the continued fraction of I_(1-w)(1/2, df/2) serves for
+//   x^2 < 3); from 4 on (from x^2 = 3 above df = 1000), the incomplete beta
+//   continued fraction at w, which keeps the relative accuracy of the far
+//   tail.
 // - Noncentral t: R. V. Lenth (1989), algorithm AS 243, "Cumulative
 //   distribution function of the non-central t distribution", Applied
 //   Statistics 38(1): a Poisson mixture of incomplete beta functions whose
@@ -28,15 +31,37 @@ constexpr double kOneOverPi = 0.3183098861837907;
 constexpr double kLogGammaHalf = 0.5723649429247001; // log Gamma(1/2) = log sqrt(pi)
 constexpr double kOneOverRootTwoPi = 0.3989422804014327;
 
+// log Gamma(a + 1/2) - log Gamma(a): for large a from the expansion of
+// Gamma(a + 1/2)/Gamma(a) = sqrt(a) (1 - 1/(8a) + 1/(128a^2) + 5/(1024a^3)
+// - 21/(32768a^4) + ...), good to 1e-17 from a = 500, where the difference
+// of the two logarithms would lose their size times the rounding.
+double LogGammaRatioHalf(double a)
+{
+    if (a < 500.0)
+        return DLogGamma(a + 0.5) - DLogGamma(a);
+    const double r = 1.0 / a;
+    return 0.5 * std::log(a) + std::log1p(r * (-1.0 / 8 + r * (1.0 / 128 + r * (5.0 / 1024 - r * 21.0 / 32768))));
+}
+
 // Upper tail for x > 0 and df >= 1.
 double TTailPositive(double x, int df)
 {
     const double n = df;
     const double w = n / (n + x * x);
-    if (x >= 4.0) {
-        const double L =
-            (n / 2) * std::log(w) + 0.5 * std::log1p(-w) + DLogGamma(n / 2 + 0.5) - DLogGamma(n / 2) - kLogGammaHalf;
+    const double y = x * x / (n + x * x); // 1 - w, without its rounding
+    // log w and log y, each from whichever of w and y is the smaller.
+    const double logW = w < 0.5 ? std::log(w) : std::log1p(-y);
+    const double logY = y < 0.5 ? std::log(y) : std::log1p(-w);
+    if (x >= 4.0 || (df > 1000 && x * x >= 3.0)) {
+        const double L = (n / 2) * logW + 0.5 * logY + LogGammaRatioHalf(n / 2) - kLogGammaHalf;
         return std::exp(L) * dBetaFunc1(w, n / 2, 0.5) / n;
+    }
+    if (df > 1000) {
+        // The series has df/2 terms that hardly fall when x^2 << df: the
+        // continued fraction of I_y(1/2, df/2), y = x^2/(df + x^2), which
+        // converges fast for x^2 < 3, gives the lower part of the tail.
+        const double L = 0.5 * logY + (n / 2) * logW + LogGammaRatioHalf(n / 2) - kLogGammaHalf;
+        return 0.5 * ComplementTail(std::exp(L) * dBetaFunc1(y, 0.5, n / 2) / 0.5);
     }
     const double theta = x / std::sqrt(n);
     double s = 1.0, term = 1.0;
