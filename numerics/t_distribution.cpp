@@ -4,7 +4,8 @@
 //
 // - Quantile for integer df: the Cornish-Fisher start refined by Newton
 //   steps; for real df, G. W. Hill's algorithm 396 refined by second-order
-//   Newton steps on the noncentral distribution function at 0.
+//   Newton steps on the noncentral distribution function at 0, and by
+//   bisection where these do not converge (the heavy tails below df = 1).
 //
 // - Tail for integer df below |x| = 4: the finite closed-form series in
 //   w = df/(df + x^2) (Abramowitz and Stegun 26.7.3 and 26.7.4), with atan
@@ -15,9 +16,10 @@
 //   tail.
 // - Noncentral t: R. V. Lenth (1989), algorithm AS 243, "Cumulative
 //   distribution function of the non-central t distribution", Applied
-//   Statistics 38(1): a Poisson mixture of incomplete beta functions whose
-//   weights are kept relative to a running exponent, so that large
-//   noncentralities neither underflow nor overflow.  Without convergence in
+//   Statistics 38(1): a Poisson mixture of incomplete beta functions at
+//   x = t^2/(t^2 + df), whose weights are kept relative to a running
+//   exponent, so that large noncentralities neither underflow nor overflow;
+//   1 - x is formed apart, so that large |t| keep their tails.  Without convergence in
 //   1000 terms the normal approximation of Abramowitz and Stegun 26.7.10.
 #include <cmath>
 
@@ -128,6 +130,7 @@ double DProbTNc(double t, double df, double delta)
         del = -del;
     }
     const double x = tt * tt / (tt * tt + df);
+    const double y = df / (tt * tt + df); // 1 - x, which keeps its digits for large t
     if (!(x > 0.0)) {
         double r = DTailProbNormal(del);
         if (negative)
@@ -143,11 +146,11 @@ double DProbTNc(double t, double df, double delta)
     double sumP = p;
     double a = 0.5;
     const double b = 0.5 * df;
-    const double rxb = std::pow(1.0 - x, b);
+    const double rxb = std::pow(y, b);
     const double albeta = kLogGammaHalf + DLogGamma(b) - DLogGamma(a + b);
-    double xodd = DBetaFunc(x, a, b) / std::exp(albeta);
-    double godd = 2.0 * rxb * std::exp(a * std::log(x) - albeta);
-    double xeven = 1.0 - rxb;
+    double xodd = x < 0.5 ? DBetaFunc(x, a, b) / std::exp(albeta) : 1.0 - DBetaFunc(y, b, a) / std::exp(albeta);
+    double godd = 2.0 * rxb * std::exp(a * std::log1p(-y) - albeta);
+    double xeven = -std::expm1(b * std::log(y));
     double geven = b * x * rxb;
     double tnc = p * xodd + q * xeven;
     bool converged = false;
@@ -279,15 +282,28 @@ double DQuanTD(double p, double df)
     for (int i = 0; i < 50; ++i) {
         const double F = DProbTNc(x, df, 0.0);
         const double error = std::fabs(p - F);
-        if (error > previousError)
-            return previousX;
+        if (error > previousError) {
+            if (previousError < 1e-10)
+                return previousX;
+            break; // a start too far out for Newton's method
+        }
         const double delta = (p - F) / DDensT(x, df);
         const double step = delta + 0.25 * (df + 1.0) * x / (x * x + df) * delta * delta;
         previousX = x;
         previousError = error;
         x += step;
         if (error < 1e-10 && std::fabs(step) < 1e-10)
-            break;
+            return x;
     }
-    return x;
+    // Without convergence (the heavy tails of df < 1, where the start is
+    // poor): bisection of the monotone distribution function in asinh(x).
+    double lo = -700.0, hi = 700.0;
+    for (int i = 0; i < 200 && hi - lo > 1e-15 * std::fmax(1.0, std::fabs(lo)); ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if (DProbTNc(std::sinh(mid), df, 0.0) < p)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return std::sinh(0.5 * (lo + hi));
 }
