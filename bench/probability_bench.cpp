@@ -2,10 +2,12 @@
 // incomplete gamma function and the t distribution function over 10^6
 // arguments each; prints "<operation> <n> <seconds>" (the same arguments as
 // bench/probability_reference.py).
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "bench_timing.h"
+#include "base/intmath.h"
+#include "bench/bench_timing.h"
 #include "yvprob.h"
 
 namespace {
@@ -18,7 +20,7 @@ double Grid(int i) { return (i + 0.5) / kN; }
 double Golden(int i)
 {
     const double g = 0.6180339887498949 * i;
-    return g - static_cast<long long>(g);
+    return g - std::floor(g);
 }
 
 template <typename F>
@@ -47,7 +49,7 @@ int main()
         g[i] = 100 * Grid(i);
         a[i] = 0.5 + 99.5 * Golden(i);
         gx[i] = 200 * Grid(i);
-        df[i] = 1 + static_cast<int>(30 * Golden(i));
+        df[i] = 1 + IDoubleToInt(30 * Golden(i));
     }
     Run("phi", [&](int i) { return DProbNormal(x[i]); });
     Run("phi_inverse", [&](int i) { return DQuanNormal(p[i]); });

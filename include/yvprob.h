@@ -1,8 +1,9 @@
 /* Scalar special functions, distribution functions and quantiles.
  *
- * Each is a plain function of doubles returning one double; none keeps state
- * or allocates.  Arguments outside a function's domain give a fixed value
- * (stated with each function) and a NaN argument gives NaN. */
+ * Each is a plain function of doubles returning one double; none allocates,
+ * and only the GIG and GH densities keep state (their last Bessel factor).
+ * Arguments outside a function's domain give a fixed value (stated with each
+ * function) and a NaN argument gives NaN. */
 #ifndef YVPROB_H
 #define YVPROB_H
 

@@ -174,13 +174,12 @@ double DProbNegBin(double x, double r, double p)
     }
     // P(X <= x) = P(at least r successes in x + r trials).  Where that is
     // small, 1 minus the binomial distribution function keeps no digits of
-    // it, so the upper binomial tail is taken directly from the F
-    // distribution function.
+    // it, so it is taken directly as the regularised incomplete beta
+    // I_p(r, x + 1), the beta distribution function at p.
     const double lower = DProbBinomial(r - 1, x + r, p);
     if (lower <= 0.5)
         return 1 - lower;
-    const double n = std::floor(x) + r, k = r - 1;
-    return DProbF((n - k) / (k + 1) * p / (1 - p), 2 * (k + 1), 2 * (n - k));
+    return DProbBeta(p, r, std::floor(x) + 1);
 }
 
 double DDensGeometric(double x, double p) { return DDensNegBin(x, 1, p); }
@@ -272,6 +271,26 @@ double DProbHypergeometric(double x, double n, double M, double N) { return dPro
 
 // ---- Logarithmic ----
 
+namespace {
+
+// Terms summed before the distribution function of the logarithmic
+// distribution turns to its tail: only theta within about 4e-6 of 1 gets
+// this far without the terms falling below the rounding of the sum, and
+// summed one by one they would take up to 1e10 steps and more.
+constexpr double kLogarithmicTerms = 1e7;
+
+// The tail sum of theta^j / j over j > k, for k beyond kLogarithmicTerms,
+// by the midpoint rule of Euler-Maclaurin, the integral of e^(-a t) / t
+// from k + 1/2 on with a = -log theta: E1((k + 1/2) a), good to a relative
+// 1/(24 k^2) + a^2/24 there.
+double LogarithmicTail(double k, double theta)
+{
+    const double a = -std::log1p(theta - 1);
+    return DExpInt1((k + 0.5) * a);
+}
+
+} // namespace
+
 double DDensLogarithmic(double x, double theta)
 {
     double nan;
@@ -293,15 +312,19 @@ double DProbLogarithmic(double x, double theta)
     const double k = std::trunc(x);
     if (k < 1)
         return 0.0;
-    double term = -theta / std::log(1 - theta);
+    const double L = -std::log(1 - theta);
+    double term = theta / L;
     double sum = term;
     // The terms fall, so once one leaves the sum unchanged every later one
-    // does too: stopping there gives the full sum bit for bit.
+    // does too: stopping there gives the full sum bit for bit.  A sum that
+    // is no longer finite (theta outside the domain) ends too.
     for (double j = 2; j <= k; ++j) {
+        if (j > kLogarithmicTerms && theta > 0 && theta < 1)
+            return 1 - LogarithmicTail(k, theta) / L;
         term *= theta * (j - 1) / j;
         const double next = sum + term;
-        if (next == sum)
-            break;
+        if (next == sum || !std::isfinite(next))
+            return next;
         sum = next;
     }
     return sum;

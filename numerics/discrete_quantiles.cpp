@@ -23,40 +23,13 @@ constexpr double kSmallTerm = 0.0001;
 // Steps of the walk by the distribution function before it goes on by
 // doubling steps and bisection.
 constexpr int kWalkSteps = 1000;
+// Steps of the probability walk before it goes on in the same way.
+constexpr double kProbabilitySteps = 1e6;
 
 struct Walk {
     double x;     // the result of the walk
     double lastF; // the last point probability it reached
 };
-
-// The probability walk from x0 with F = cdf(x0) != p.  pdf gives P(X = x),
-// ratio(x) = P(x+1)/P(x); upward it stops at top, downward it runs while x
-// is at least bottom.  It also ends where it can make no progress: at a
-// count too large to step by 1, or at a point probability too small to
-// change the sum (near p = 1 the sum may never reach p - eps, and the terms
-// would otherwise be walked down to underflow).
-template <class Pdf, class Ratio>
-Walk ProbabilityWalk(double x0, double F, double p, double eps, const Pdf &pdf, const Ratio &ratio, double bottom,
-                     double top)
-{
-    double x = x0;
-    if (F < p) {
-        double f = pdf(x0 + 1);
-        while (p - F > eps && f > 0 && x < top && x + 1 != x && F + f != F) {
-            F += f;
-            x += 1;
-            f *= ratio(x);
-        }
-        return {x, f};
-    }
-    double f = pdf(x0);
-    while (F - p > -eps && x >= bottom && f > 0 && x - 1 != x && F - f != F) {
-        F -= f;
-        x -= 1;
-        f /= ratio(x);
-    }
-    return {x + 1, f};
-}
 
 // The smallest x in [lo, hi] with cdf(x) >= p - eps, by bisection, where
 // the target is known not to be met at lo and to be met at hi.
@@ -73,6 +46,78 @@ double Bisect(double lo, double hi, double p, double eps, const Cdf &cdf)
     return hi;
 }
 
+// The same target from a point lo where it is not met, by doubling steps
+// up to top and bisection; NaN when the steps no longer change x.
+template <class Cdf>
+double GallopUp(double lo, double p, double eps, const Cdf &cdf, double top)
+{
+    for (double step = 2;; step *= 2) {
+        const double hi = std::fmin(lo + step, top);
+        if (hi == lo)
+            return DomainNaN();
+        if (p - cdf(hi) <= eps)
+            return Bisect(lo, hi, p, eps, cdf);
+        if (hi >= top)
+            return top;
+        lo = hi;
+    }
+}
+
+// The same target from a point hi where it is met, by doubling steps down
+// to 0 and bisection.
+template <class Cdf>
+double GallopDown(double hi, double p, double eps, const Cdf &cdf)
+{
+    for (double step = 2;; step *= 2) {
+        const double lo = hi - step;
+        if (lo < 0)
+            return p - cdf(0) <= eps ? 0.0 : Bisect(0, hi, p, eps, cdf);
+        if (lo == hi)
+            return DomainNaN();
+        if (!(p - cdf(lo) <= eps))
+            return Bisect(lo, hi, p, eps, cdf);
+        hi = lo;
+    }
+}
+
+// The probability walk from x0 with F = cdf(x0) != p.  pdf gives P(X = x),
+// ratio(x) = P(x+1)/P(x); upward it stops at top, downward it runs while x
+// is at least bottom.  It also ends where it can make no progress: at a
+// count too large to step by 1, or at a point probability too small to
+// change the sum (near p = 1 the sum may never reach p - eps, and the terms
+// would otherwise be walked down to underflow).  A start far from the
+// answer (a skewed distribution such as the logarithmic one near theta = 1,
+// whose normal start lies far above its median) goes on after
+// kProbabilitySteps steps by doubling steps and bisection on the
+// distribution function.
+template <class Pdf, class Ratio, class Cdf>
+Walk ProbabilityWalk(double x0, double F, double p, double eps, const Pdf &pdf, const Ratio &ratio, const Cdf &cdf,
+                     double bottom, double top)
+{
+    double x = x0;
+    double steps = 0;
+    if (F < p) {
+        double f = pdf(x0 + 1);
+        while (p - F > eps && f > 0 && x < top && x + 1 != x && F + f != F) {
+            if (++steps > kProbabilitySteps)
+                return {p - cdf(x) <= eps ? GallopDown(x, p, eps, cdf) : GallopUp(x, p, eps, cdf, top), 0.0};
+            F += f;
+            x += 1;
+            f *= ratio(x);
+        }
+        return {x, f};
+    }
+    double f = pdf(x0);
+    while (F - p > -eps && x >= bottom && f > 0 && x - 1 != x && F - f != F) {
+        if (++steps > kProbabilitySteps)
+            return {p - cdf(x) <= eps ? GallopDown(x, p, eps, cdf) : GallopUp(x, p, eps, cdf, top), 0.0};
+        F -= f;
+        x -= 1;
+        f /= ratio(x);
+    }
+    return {x + 1, f};
+}
+
 // The walk by the distribution function from x: NaN when two successive
 // values are equal before the target is met.  A start from the normal
 // approximation is usually a few steps away; when it is not (a skewed
@@ -87,30 +132,18 @@ double CdfWalk(double x, double p, double eps, const Cdf &cdf, double top)
             if (p - F <= eps || x >= top)
                 return x;
             if (steps == kWalkSteps)
-                break;
+                return GallopUp(x, p, eps, cdf, top);
             x += 1;
             const double next = cdf(x);
             if (next == F)
                 return DomainNaN();
             F = next;
         }
-        double lo = x, step = 2;
-        for (;;) {
-            const double hi = std::fmin(lo + step, top);
-            if (hi == lo)
-                return DomainNaN();
-            if (p - cdf(hi) <= eps)
-                return Bisect(lo, hi, p, eps, cdf);
-            if (hi >= top)
-                return top;
-            lo = hi;
-            step *= 2;
-        }
     }
     if (F > p) {
         for (int steps = 0;; ++steps) {
             if (steps == kWalkSteps)
-                break;
+                return GallopDown(x, p, eps, cdf);
             x -= 1;
             if (x < 0)
                 return x + 1;
@@ -120,18 +153,6 @@ double CdfWalk(double x, double p, double eps, const Cdf &cdf, double top)
             F = next;
             if (!(F - p > -eps))
                 return x + 1;
-        }
-        double hi = x, step = 2;
-        for (;;) {
-            const double lo = hi - step;
-            if (lo < 0)
-                return p - cdf(0) <= eps ? 0.0 : Bisect(0, hi, p, eps, cdf);
-            if (lo == hi)
-                return DomainNaN();
-            if (!(p - cdf(lo) <= eps))
-                return Bisect(lo, hi, p, eps, cdf);
-            hi = lo;
-            step *= 2;
         }
     }
     return x;
@@ -162,7 +183,7 @@ double DQuanBinomial(double p, double n, double pi)
         return x0;
     const auto pdf = [n, pi](double x) { return DDensBinomial(x, n, pi); };
     const auto ratio = [n, pi](double x) { return (n - x) / (x + 1) * pi / (1 - pi); };
-    const Walk walk = ProbabilityWalk(x0, F, p, eps, pdf, ratio, 0, n);
+    const Walk walk = ProbabilityWalk(x0, F, p, eps, pdf, ratio, cdf, 0, n);
     if (walk.lastF > kSmallTerm)
         return walk.x;
     return CdfWalk(walk.x, p, eps, cdf, n);
@@ -180,7 +201,7 @@ double DQuanHypergeometric(double p, double n, double M, double N)
         return DomainNaN();
     if (p >= 1)
         return n;
-    if (p <= 0)
+    if (p <= 0 || n == 0)
         return 0.0;
     const double eps = p * kFuzz;
     const double z = DQuanNormal(p);
@@ -198,7 +219,7 @@ double DQuanHypergeometric(double p, double n, double M, double N)
         return x0;
     const auto pdf = [n, M, N](double x) { return DDensHypergeometric(x, n, M, N); };
     const auto ratio = [n, M, N](double x) { return (n - x) * (M - x) / ((x + 1) * (N - M - n + x + 1)); };
-    const Walk walk = ProbabilityWalk(x0, F, p, eps, pdf, ratio, 0, n);
+    const Walk walk = ProbabilityWalk(x0, F, p, eps, pdf, ratio, cdf, 0, n);
     if (walk.lastF > kSmallTerm)
         return walk.x;
     return CdfWalk(walk.x, p, eps, cdf, n);
@@ -216,12 +237,13 @@ double DQuanPoisson(double p, double lambda)
     const double eps = p * kFuzz;
     const double z = DQuanNormal(p);
     const double x0 = std::fmax(1, std::floor(lambda + z * std::sqrt(lambda)));
-    const double F = DProbPoissonEx(x0, lambda);
+    const auto cdf = [lambda](double x) { return DProbPoissonEx(x, lambda); };
+    const double F = cdf(x0);
     if (F == p)
         return x0;
     const auto pdf = [lambda](double x) { return DDensPoissonEx(x, lambda); };
     const auto ratio = [lambda](double x) { return lambda / (x + 1); };
-    return ProbabilityWalk(x0, F, p, eps, pdf, ratio, 1, INFINITY).x;
+    return ProbabilityWalk(x0, F, p, eps, pdf, ratio, cdf, 1, INFINITY).x;
 }
 
 double DQuanLogarithmic(double p, double theta)
@@ -241,12 +263,13 @@ double DQuanLogarithmic(double p, double theta)
     const double mu = theta / ((1 - theta) * L);
     const double s = std::sqrt(theta / ((1 - theta) * (1 - theta) * L));
     const double x0 = std::fmax(2, std::floor(mu + z * s));
-    const double F = DProbLogarithmic(x0, theta);
+    const auto cdf = [theta](double x) { return DProbLogarithmic(x, theta); };
+    const double F = cdf(x0);
     if (F == p)
         return x0;
     const auto pdf = [theta](double x) { return DDensLogarithmic(x, theta); };
     const auto ratio = [theta](double x) { return theta * x / (x + 1); };
-    return ProbabilityWalk(x0, F, p, eps, pdf, ratio, 2, INFINITY).x;
+    return ProbabilityWalk(x0, F, p, eps, pdf, ratio, cdf, 2, INFINITY).x;
 }
 
 double DQuanNegBin(double p, double r, double pi)

@@ -4,7 +4,8 @@
 //
 // With w = df2/(df2 + df1 x), the upper tail is the regularised incomplete
 // beta I_w(df2/2, df1/2), taken from its continued fraction on the side of
-// w where that converges, so each tail is computed directly.  When both
+// w where that converges, so each tail is computed directly; 1 - w is
+// formed apart, so that tiny x keep their lower tail.  When both
 // degrees of freedom pass 1e7, Paulson's (1942) normal approximation of the
 // cube root of F (Abramowitz and Stegun 26.6.15) takes over.  The
 // noncentral distribution function is the noncentral beta of
@@ -35,18 +36,20 @@ double FTails(int fUpper, double x, double df1, double df2)
         return fUpper ? DTailProbNormal(z) : DProbNormal(z);
     }
     const double w = df2 / (x * df1 + df2);
+    const double y = x * df1 / (x * df1 + df2); // 1 - w, exact also where w rounds to 1
     if (w == 0.0)
         return fUpper ? 0.0 : 1.0;
-    if (w == 1.0)
+    if (y == 0.0)
         return fUpper ? 1.0 : 0.0;
     const double a = df2 / 2, b = df1 / 2;
-    const double front =
-        std::exp(a * std::log(w) + b * std::log1p(-w) + DLogGamma(a + b) - DLogGamma(a) - DLogGamma(b));
+    const double logW = w < 0.5 ? std::log(w) : std::log1p(-y);
+    const double logY = y < 0.5 ? std::log(y) : std::log1p(-w);
+    const double front = std::exp(a * logW + b * logY + DLogGamma(a + b) - DLogGamma(a) - DLogGamma(b));
     if (w < (a + 1.0) / (a + b + 2.0)) {
         const double I = front * dBetaFunc1(w, a, b) / a;
         return PickTail(fUpper != 0, ComplementTail(I), I);
     }
-    const double J = front * dBetaFunc1(1.0 - w, b, a) / b;
+    const double J = front * dBetaFunc1(y, b, a) / b;
     return PickTail(fUpper != 0, J, ComplementTail(J));
 }
 

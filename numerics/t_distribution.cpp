@@ -4,17 +4,22 @@
 //
 // - Quantile for integer df: the Cornish-Fisher start refined by Newton
 //   steps; for real df, G. W. Hill's algorithm 396 refined by second-order
-//   Newton steps on the noncentral distribution function at 0.
+//   Newton steps on the noncentral distribution function at 0, and by
+//   bisection where these do not converge (the heavy tails below df = 1).
 //
 // - Tail for integer df below |x| = 4: the finite closed-form series in
 //   w = df/(df + x^2) (Abramowitz and Stegun 26.7.3 and 26.7.4), with atan
-//   for odd df; from 4 on, the incomplete beta continued fraction at w,
-//   which keeps the relative accuracy of the far tail.
+//   for odd df, up to df = 1000 (beyond, its df/2 terms would cost too
+//   much, and the continued fraction of I_(1-w)(1/2, df/2) serves for
+//   x^2 < 3); from 4 on (from x^2 = 3 above df = 1000), the incomplete beta
+//   continued fraction at w, which keeps the relative accuracy of the far
+//   tail.
 // - Noncentral t: R. V. Lenth (1989), algorithm AS 243, "Cumulative
 //   distribution function of the non-central t distribution", Applied
-//   Statistics 38(1): a Poisson mixture of incomplete beta functions whose
-//   weights are kept relative to a running exponent, so that large
-//   noncentralities neither underflow nor overflow.  Without convergence in
+//   Statistics 38(1): a Poisson mixture of incomplete beta functions at
+//   x = t^2/(t^2 + df), whose weights are kept relative to a running
+//   exponent, so that large noncentralities neither underflow nor overflow;
+//   1 - x is formed apart, so that large |t| keep their tails.  Without convergence in
 //   1000 terms the normal approximation of Abramowitz and Stegun 26.7.10.
 #include <cmath>
 
@@ -28,15 +33,37 @@ constexpr double kOneOverPi = 0.3183098861837907;
 constexpr double kLogGammaHalf = 0.5723649429247001; // log Gamma(1/2) = log sqrt(pi)
 constexpr double kOneOverRootTwoPi = 0.3989422804014327;
 
+// log Gamma(a + 1/2) - log Gamma(a): for large a from the expansion of
+// Gamma(a + 1/2)/Gamma(a) = sqrt(a) (1 - 1/(8a) + 1/(128a^2) + 5/(1024a^3)
+// - 21/(32768a^4) + ...), good to 1e-17 from a = 500, where the difference
+// of the two logarithms would lose their size times the rounding.
+double LogGammaRatioHalf(double a)
+{
+    if (a < 500.0)
+        return DLogGamma(a + 0.5) - DLogGamma(a);
+    const double r = 1.0 / a;
+    return 0.5 * std::log(a) + std::log1p(r * (-1.0 / 8 + r * (1.0 / 128 + r * (5.0 / 1024 - r * 21.0 / 32768))));
+}
+
 // Upper tail for x > 0 and df >= 1.
 double TTailPositive(double x, int df)
 {
     const double n = df;
     const double w = n / (n + x * x);
-    if (x >= 4.0) {
-        const double L =
-            (n / 2) * std::log(w) + 0.5 * std::log1p(-w) + DLogGamma(n / 2 + 0.5) - DLogGamma(n / 2) - kLogGammaHalf;
+    const double y = x * x / (n + x * x); // 1 - w, without its rounding
+    // log w and log y, each from whichever of w and y is the smaller.
+    const double logW = w < 0.5 ? std::log(w) : std::log1p(-y);
+    const double logY = y < 0.5 ? std::log(y) : std::log1p(-w);
+    if (x >= 4.0 || (df > 1000 && x * x >= 3.0)) {
+        const double L = (n / 2) * logW + 0.5 * logY + LogGammaRatioHalf(n / 2) - kLogGammaHalf;
         return std::exp(L) * dBetaFunc1(w, n / 2, 0.5) / n;
+    }
+    if (df > 1000) {
+        // The series has df/2 terms that hardly fall when x^2 << df: the
+        // continued fraction of I_y(1/2, df/2), y = x^2/(df + x^2), which
+        // converges fast for x^2 < 3, gives the lower part of the tail.
+        const double L = 0.5 * logY + (n / 2) * logW + LogGammaRatioHalf(n / 2) - kLogGammaHalf;
+        return 0.5 * ComplementTail(std::exp(L) * dBetaFunc1(y, 0.5, n / 2) / 0.5);
     }
     const double theta = x / std::sqrt(n);
     double s = 1.0, term = 1.0;
@@ -103,6 +130,7 @@ double DProbTNc(double t, double df, double delta)
         del = -del;
     }
     const double x = tt * tt / (tt * tt + df);
+    const double y = df / (tt * tt + df); // 1 - x, which keeps its digits for large t
     if (!(x > 0.0)) {
         double r = DTailProbNormal(del);
         if (negative)
@@ -118,11 +146,11 @@ double DProbTNc(double t, double df, double delta)
     double sumP = p;
     double a = 0.5;
     const double b = 0.5 * df;
-    const double rxb = std::pow(1.0 - x, b);
+    const double rxb = std::pow(y, b);
     const double albeta = kLogGammaHalf + DLogGamma(b) - DLogGamma(a + b);
-    double xodd = DBetaFunc(x, a, b) / std::exp(albeta);
-    double godd = 2.0 * rxb * std::exp(a * std::log(x) - albeta);
-    double xeven = 1.0 - rxb;
+    double xodd = x < 0.5 ? DBetaFunc(x, a, b) / std::exp(albeta) : 1.0 - DBetaFunc(y, b, a) / std::exp(albeta);
+    double godd = 2.0 * rxb * std::exp(a * std::log1p(-y) - albeta);
+    double xeven = -std::expm1(b * std::log(y));
     double geven = b * x * rxb;
     double tnc = p * xodd + q * xeven;
     bool converged = false;
@@ -254,15 +282,28 @@ double DQuanTD(double p, double df)
     for (int i = 0; i < 50; ++i) {
         const double F = DProbTNc(x, df, 0.0);
         const double error = std::fabs(p - F);
-        if (error > previousError)
-            return previousX;
+        if (error > previousError) {
+            if (previousError < 1e-10)
+                return previousX;
+            break; // a start too far out for Newton's method
+        }
         const double delta = (p - F) / DDensT(x, df);
         const double step = delta + 0.25 * (df + 1.0) * x / (x * x + df) * delta * delta;
         previousX = x;
         previousError = error;
         x += step;
         if (error < 1e-10 && std::fabs(step) < 1e-10)
-            break;
+            return x;
     }
-    return x;
+    // Without convergence (the heavy tails of df < 1, where the start is
+    // poor): bisection of the monotone distribution function in asinh(x).
+    double lo = -700.0, hi = 700.0;
+    for (int i = 0; i < 200 && hi - lo > 1e-15 * std::fmax(1.0, std::fabs(lo)); ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if (DProbTNc(std::sinh(mid), df, 0.0) < p)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return std::sinh(0.5 * (lo + hi));
 }

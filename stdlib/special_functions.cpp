@@ -33,7 +33,7 @@ int s_iBesselType = 0;
 double dBesselFunc(double x, double n)
 {
     if (n == 0.0 || n == 1.0)
-        return DBessel01(x, s_iBesselType, static_cast<int>(n));
+        return DBessel01(x, s_iBesselType, n == 1.0);
     return DBesselNu(x, s_iBesselType, n);
 }
 

@@ -84,9 +84,10 @@ bool ExactProducts(double p, double count) { return 1e-5 < p && p < 0.99999 && c
 //   incomplete functions' stops);
 // - the binomial distribution function above the middle, taken as 1 minus
 //   the upper tail: absolute accuracy only;
-// - the negative binomial distribution function: 1e-13, but for p below
-//   1e-5, where its small values come from the F distribution function, which
-//   there loses digits in 1 - w (measured 8.6e-10 at r = 30, p = 3e-6);
+// - the negative binomial distribution function: 3e-13 (small values come
+//   from the incomplete beta function), but 2e-11 for the geometric one,
+//   1 - (1-p)^(x+1), which loses digits in the subtraction at small p
+//   (measured 1e-11 at p = 3e-6);
 // - Peizer's approximation: 5e-5 relative to the exact sum on this grid, and
 //   1e-11 to its own formula in 50 digits, as its log-likelihood term L is
 //   a small sum of terms of the size of the counts.
@@ -105,7 +106,7 @@ Tolerance ToleranceFor(const Reference &r)
     if (r.fn == "DDensNegBin")
         return a[1] == 1 || ExactProducts(a[2], a[0]) ? Tolerance{5e-14, 0} : logGamma;
     if (r.fn == "DProbNegBin")
-        return {a[2] < 1e-5 ? 1e-9 : 1e-13, 0};
+        return {a[1] == 1 ? 2e-11 : 3e-13, 0};
     if (r.fn == "DDensHypergeometric" || r.fn == "DProbHypergeometric") {
         const double n = a[1], M = a[2], N = a[3];
         const double m = n > N - n && M > N - n ? N - n : n;
@@ -115,6 +116,8 @@ Tolerance ToleranceFor(const Reference &r)
         return {5e-5, 0};
     if (r.fn == "peizer")
         return {1e-11, 0};
+    if (r.fn == "DProbLogarithmic") // up to 1e7 terms summed: 2e-14 measured
+        return a[0] > 1e6 ? Tolerance{1e-13, 0} : exact;
     if (r.fn == "DDensPoissonEx")
         return a[0] < 11 && a[1] <= 100 ? exact : logGamma;
     if (r.fn == "DProbPoissonEx")
@@ -190,6 +193,8 @@ TEST(DiscreteDistributions, Edges)
     EXPECT_EQ(DDensLogarithmic(1, p), -p / std::log(1 - p));
     // A huge count ends once the terms stop adding: no endless loop.
     EXPECT_NEAR(DProbLogarithmic(1e300, 0.5), 1.0, 1e-15);
+    EXPECT_FALSE(std::isfinite(DProbLogarithmic(1e15, -2))); // outside the domain
+    EXPECT_NEAR(DProbLogarithmic(1e300, 1 - 1e-12), 1.0, 1e-15);
 }
 
 TEST(DiscreteDistributions, NaNGivesNaN)

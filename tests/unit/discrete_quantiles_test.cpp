@@ -156,6 +156,9 @@ TEST(DiscreteQuantiles, Edges)
     EXPECT_TRUE(std::isnan(DQuanBinomial(0.5, 10, 1.5)));
     EXPECT_EQ(DQuanHypergeometric(1, 8, 2, 10), 8.0); // n, even with M < n
     EXPECT_EQ(DQuanHypergeometric(0, 8, 2, 10), 0.0);
+    EXPECT_EQ(DQuanHypergeometric(0.5, 0, 0, 0), 0.0); // no draws
+    EXPECT_EQ(DQuanHypergeometric(0.5, 1, 1, 1), 1.0); // one point
+    EXPECT_TRUE(std::isnan(DQuanHypergeometric(0.5, 3, 12, 10)));
     // A start above the support (M < n, p near 1) stays inside it.
     EXPECT_EQ(DQuanHypergeometric(1 - 1e-15, 8, 2, 10), 2.0);
     // More than 10000 items: the walk by the approximate distribution function.
@@ -186,6 +189,12 @@ TEST(DiscreteQuantiles, Edges)
     EXPECT_NEAR(DQuanNegBin(0.001, 5, 1e-9), 7.39e8, 0.01e8);
     // Near p = 1 a walk that can no longer change its sum ends.
     EXPECT_GT(DQuanLogarithmic(1 - 1e-16, 0.999999), 1e7);
+    // Near theta = 1 the normal start lies millions of steps above the
+    // median; the walk goes on by bisection to the same target.
+    const double median = DQuanLogarithmic(0.5, 1 - 1e-8);
+    EXPECT_GE(DProbLogarithmic(median, 1 - 1e-8), 0.5 * (1 - 2.220446049250313e-14));
+    EXPECT_LT(DProbLogarithmic(median - 1, 1 - 1e-8), 0.5);
+    EXPECT_LT(median, 1e5);
 }
 
 TEST(DiscreteQuantiles, NaNGivesNaN)

@@ -184,6 +184,14 @@ TEST(Distributions, FixedValuesAtTheEdges)
     const double c = 1 + 1e5 / (3 + 1e5);
     EXPECT_EQ(DProbChiNc(1e5, 3, 1e5), DProbChi(1e5 / c, (3 + 1e5) / c));
 
+    // Noncentralities too large for 1000 terms: the approximations.
+    const double t = 210, df = 8, delta = 200;
+    EXPECT_EQ(DProbTNc(t, df, delta), DProbNormal((t * (1 - 1 / (4 * df)) - delta) / std::sqrt(1 + t * t / (2 * df))));
+    const double x = 0.99, a = 2, b = 3, lambda = 1e5;
+    EXPECT_EQ(DProbBetaNc(x, a, b, lambda),
+              DProbF(x * 2 * a * b / ((2 * a + lambda) * a * (1 - x)),
+                     (2 * a + lambda) * (2 * a + lambda) / (2 * a + 2 * lambda), 2 * b));
+
     EXPECT_EQ(DProbBeta(0, 2, 3), 0.0);
     EXPECT_EQ(DProbBeta(1, 2, 3), 1.0);
     EXPECT_EQ(DProbBeta(0.5, -2, 3), 0.0);

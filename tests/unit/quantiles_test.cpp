@@ -76,12 +76,13 @@ TEST(Quantiles, AgreeWithReferenceQuantiles)
 TEST(Quantiles, InvertTheDistributionFunctionsInTheTails)
 {
     // The stopping rule's 1e-10 on the distribution function is the bound.
-    for (double p : {1e-8, 1e-6, 0.999999, 1 - 1e-8}) {
+    for (double p : {1e-9, 1e-6, 0.999999, 1 - 1e-8}) {
         for (double df : {1.0, 3.0, 30.0}) {
             EXPECT_NEAR(DProbT(DQuanT(p, static_cast<int>(df)), static_cast<int>(df)), p, 1.1e-10) << p;
             EXPECT_NEAR(DProbChi(DQuanChi(p, df), df), p, 1.1e-10) << p;
             EXPECT_NEAR(DProbGamma(DQuanGamma(p, df, 2), df, 2), p, 1.1e-10) << p;
             EXPECT_NEAR(DProbF(DQuanF(p, 4, df), 4, df), p, 1.1e-10) << p;
+            EXPECT_NEAR(DProbF(DQuanF(p, 1, df), 1, df), p, 1.1e-10) << p;
             EXPECT_NEAR(DProbBeta(DQuanBeta(p, df, 2), df, 2), p, 1.1e-10) << p;
             EXPECT_NEAR(DProbInvGaussian(DQuanInvGaussian(p, 1, df), 1, df), p, 1.1e-10) << p;
             EXPECT_NEAR(DProbMises(DQuanMises(p, 1, df), 1, df), p, 1.1e-10) << p;

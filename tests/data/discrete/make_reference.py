@@ -7,11 +7,12 @@ distribution function (the formula itself in 50 digits).
 Writes reference.csv: function, up to four arguments (empty when unused),
 value.  The grids cross the switches of the algorithms: p at 1e-5 and
 0.99999 and n, x at 50 (exact products); x at 1, 10 and 11, lambda at 20
-and 100 (Poisson products and the chi-squared tail); hypergeometric draws
+and 100 (Poisson products and the chi-squared tail); the logarithmic sum at
+1e7 terms (its tail); hypergeometric draws
 at 200 (products or log-gamma), at 200 summed terms and 10000 items (the
 normal approximation), both summation directions and both role orders.
 Arguments are taken as the doubles the tests pass.  Run from this folder."""
-from mpmath import mp, binomial, log, exp, floor, gammainc, ncdf, sqrt, fsum
+from mpmath import mp, binomial, log, exp, floor, gammainc, ncdf, sqrt, fsum, lerchphi
 from mpmath import mpf as _mpf
 
 mp.dps = 50
@@ -77,7 +78,12 @@ def log_pmf(x, t):
 
 
 def log_cdf(x, t):
-    return fsum(log_pmf(k, t) for k in range(1, int(x) + 1))
+    k = int(x)
+    if k > 1000:
+        # 1 minus the tail theta^(k+1) Phi(theta, 1, k+1) / L (Lerch).
+        t = mpf(t)
+        return 1 - t ** (k + 1) * lerchphi(t, 1, k + 1) / -log(1 - t)
+    return fsum(log_pmf(j, t) for j in range(1, k + 1))
 
 
 def pois_pmf(x, lam):
@@ -137,6 +143,10 @@ def main():
         for x in (1, 2, "5.7", 10, 50):
             add("DDensLogarithmic", (x, t), log_pmf(floor(mpf(x)), t))
             add("DProbLogarithmic", (x, t), log_cdf(floor(mpf(x)), t))
+    # Beyond 1e7 terms (theta near 1) the sum turns to its tail.
+    for x, t in ((9999999, "0.9999999"), (10000001, "0.9999999"), (50000000, "0.99999999"),
+                 (1000000000000, "0.999999999999")):
+        add("DProbLogarithmic", (x, t), log_cdf(x, t))
     for lam in ("0.5", "3", "20", "20.5", "100", "100.5", "500"):
         for x in (0, "0.5", 1, 2, 5, 10, "10.5", 11, 19, "19.9", 20, 25, 100, 150, 600):
             add("DDensPoissonEx", (x, lam), pois_pmf(x, lam))

@@ -29,8 +29,12 @@ def R(expr):
 
 def ttail(x, n):
     x = mp.mpf(x)
-    w = n / (n + x * x)
-    return mp.betainc(n / mp.mpf(2), mp.mpf(1) / 2, 0, w, regularized=True) / 2 if x > 0 else 1 - ttail(-x, n)
+    if x < 0:
+        return 1 - ttail(-x, n)
+    y = x * x / (n + x * x)
+    if y < 0.5:
+        return (1 - mp.betainc(mp.mpf(1) / 2, n / mp.mpf(2), 0, y, regularized=True)) / 2
+    return mp.betainc(n / mp.mpf(2), mp.mpf(1) / 2, 0, 1 - y, regularized=True) / 2
 
 
 def poisson_sum(c, term):
@@ -70,8 +74,11 @@ def reg_beta(x, a, b):
 
 
 # Student t with integer df: the series below 4, the continued fraction from 4.
-for df in [1, 2, 3, 4, 5, 10, 31, 100]:
-    for x in [-30, -4.5, -1, 0.3, 1, 2, 3.99, 4, 4.01, 10, 100, 1e4]:
+# Above df = 1000 the series gives way to the incomplete beta function.
+for df in [1, 2, 3, 4, 5, 10, 31, 100, 1000, 1001, 5000, 1000000]:
+    for x in [-30, -4.5, -1, 0.3, 1, 1.7, 1.74, 2, 3.99, 4, 4.01, 10, 100, 1e4]:
+        if df >= 1000 and abs(x) > 10:
+            continue  # below the doubles
         add("probT", [x, df], ttail(-x, df))
         add("tailT", [x, df], ttail(x, df))
 for df in [0.5, 1, 3.5, 30, 1e5]:

@@ -46,9 +46,8 @@ for p in ps:
     for df in [1, 2, 3, 5, 10, 50]:
         if p != 0.5:
             add("quanT", [p, df], root(tcdf(df), tpdf(df), p, special.stdtrit(df, p)))
-    # Real df below 1 starts from the Cornish-Fisher value: the centre only.
-    for df in [0.3, 1, 2, 2.5, 4.7, 10, 100]:
-        if p != 0.5 and (df >= 1 or 0.1 <= p <= 0.9):
+    for df in [0.3, 0.9, 1, 2, 2.5, 4.7, 10, 100]:
+        if p != 0.5:
             add("quanTD", [p, df], root(tcdf(df), tpdf(df), p, special.stdtrit(df, p)))
     for df in [0.1, 0.5, 1, 3, 10, 100, 1500]:
         h = mp.mpf(df) / 2
