@@ -74,6 +74,12 @@ for nu in [0.2, 0.5, 1.7, 2.5, 5.3, 20.5, 100.25]:
         add("besselnu", [x, ord("K") + 100, nu], mp.besselk(nu, x) * mp.exp(x))
         add("besselnu", [x, ord("J"), nu], mp.besselj(nu, x))
         add("besselnu", [x, ord("Y"), nu], mp.bessely(nu, x))
+# J and Y through Hankel's expansion above x = 1000 (4 nu^2 < x).
+for nu in [0.5, 2.3, 15.5, 20.5]:
+    for x in [999, 1001, 2000, 9000]:
+        add("besselnu", [x, ord("J"), nu], mp.besselj(nu, x))
+    for x in [999, 1001, 2000, 1e5, 1e7, 9e7]:
+        add("besselnu", [x, ord("Y"), nu], mp.bessely(nu, x))
 for nu in [-0.3, -1.7, -2.5]:
     for x in [0.5, 5, 100, 250]:
         add("besselnu", [x, ord("I"), nu], mp.besseli(nu, x))
