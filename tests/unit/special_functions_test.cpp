@@ -87,8 +87,8 @@ double Tolerance(const Case &c)
     if (fn == "gammaP" || fn == "gammaQ") {
         if (c.a > 1000)
             return 1e-2 * mag + 1e-15;
-        if (c.a > 500 && c.x < c.a && c.x > 0.5 * c.a)
-            return 1e-3 * mag + 1e-15;
+        if (c.a > 400 && c.x < c.a && c.x > 0.5 * c.a)
+            return 1e-5 * mag; // measured: 3e-6 at a = 999.5, x = 0.999a
         return 1e-10 * mag;
     }
     if (fn == "betainc")

@@ -30,8 +30,9 @@ for n in [0, 1, 2, 3, 6]:
         add("polygamma", [x, n], mp.polygamma(n, x))
 # Incomplete gamma: the series (x <= 1 or x < a), the continued fraction,
 # the normal approximation above a = 1000.
-for a in [0.1, 0.5, 1, 3.5, 10, 100, 999.5, 1000.5, 3000]:
-    for x in [1e-3, 0.5, 1, 2, 0.5 * a, 0.9 * a, a, 1.1 * a, 2 * a + 5, 1e3]:
+# the 149-term limit of the series shows just below large shapes.
+for a in [0.1, 0.5, 1, 3.5, 10, 100, 500, 999.5, 1000.5, 3000]:
+    for x in [1e-3, 0.5, 1, 2, 0.5 * a, 0.9 * a, 0.99 * a, 0.999 * a, a, 1.1 * a, 2 * a + 5, 1e3]:
         p = mp.gammainc(a, 0, x, regularized=True)
         q = mp.gammainc(a, x, mp.inf, regularized=True)
         add("gammaP", [x, a], p)
