@@ -24,6 +24,7 @@
 //   Commun. 8) with Temme's (1976) series for Y below x = 2: the continued
 //   fraction of J'/J at the order asked for, downward recurrence of J to
 //   |mu| <= 1/2, the Wronskian for the scale, and forward recurrence of Y.
+//   Above x = 1000 with 4 nu^2 < x, Hankel's asymptotic expansion instead.
 //   J is computed for 0 <= x <= 1e4 and Y for 4.46e-308 <= x < 1e8, the
 //   ranges of Cody's RJBESL and RYBESL.
 #include <algorithm>
@@ -900,6 +901,53 @@ void BesselJY(double x, double nu, double *pJ, double *pY)
     *pY = ymu;
 }
 
+// Hankel's asymptotic expansion (Abramowitz and Stegun 9.2.5 to 9.2.10)
+// for x > 1000 with 4 nu^2 < x, where its terms fall fast to below 1e-17:
+// J = sqrt(2/(pi x)) (P cos chi - Q sin chi), Y = sqrt(2/(pi x)) (P sin chi
+// + Q cos chi), chi = x - (nu/2 + 1/4) pi.  sin and cos of x itself are
+// taken from the library, which reduces the exact argument, so the phase
+// keeps its accuracy for large x.
+bool HankelJY(double x, double nu, double *pJ, double *pY)
+{
+    const double mu = 4.0 * nu * nu;
+    if (!(x > 1000.0 && mu < x))
+        return false;
+    double P = 1.0, Q = 0.0, term = 1.0;
+    for (int k = 1; k < 200; ++k) {
+        const double next = term * (mu - (2.0 * k - 1) * (2.0 * k - 1)) / (k * 8.0 * x);
+        if (std::fabs(next) > std::fabs(term) && k > 2)
+            break;
+        term = next;
+        // a_k / x^k enters Q for odd k and P for even k, with alternating signs.
+        switch (k % 4) {
+        case 1:
+            Q += term;
+            break;
+        case 2:
+            P -= term;
+            break;
+        case 3:
+            Q -= term;
+            break;
+        default:
+            P += term;
+            break;
+        }
+        if (std::fabs(term) < 1e-17)
+            break;
+    }
+    const double phi = (0.5 * nu + 0.25) * kPi;
+    // nu/2 + 1/4 may be large: reduce it by whole turns first.
+    const double phiReduced = std::fmod(phi, 2.0 * kPi);
+    const double sx = std::sin(x), cx = std::cos(x);
+    const double sp = std::sin(phiReduced), cp = std::cos(phiReduced);
+    const double sinChi = sx * cp - cx * sp, cosChi = cx * cp + sx * sp;
+    const double ampl = std::sqrt(2.0 / (kPi * x));
+    *pJ = ampl * (P * cosChi - Q * sinChi);
+    *pY = ampl * (P * sinChi + Q * cosChi);
+    return true;
+}
+
 double BesselJNu(double x, double nu)
 {
     if (!(x >= 0.0 && x <= 1e4 && nu >= 0.0 && nu <= kMaxOrder))
@@ -907,7 +955,8 @@ double BesselJNu(double x, double nu)
     if (x == 0.0)
         return nu == 0.0 ? 1.0 : 0.0;
     double j, y;
-    BesselJY(x, nu, &j, &y);
+    if (!HankelJY(x, nu, &j, &y))
+        BesselJY(x, nu, &j, &y);
     return j;
 }
 
@@ -916,7 +965,8 @@ double BesselYNu(double x, double nu)
     if (!(x >= 4.46e-308 && x < 1e8 && nu >= 0.0 && nu <= kMaxOrder))
         return DomainNaN();
     double j, y;
-    BesselJY(x, nu, &j, &y);
+    if (!HankelJY(x, nu, &j, &y))
+        BesselJY(x, nu, &j, &y);
     return y;
 }
 

@@ -72,7 +72,9 @@ double Evaluate(const Case &c)
 //   holds to a few parts in 10^3 in the tails;
 // - the complex erf series stop at 1e-10;
 // - J and Y above 4 have their phase x - pi/4 rounded, an absolute error
-//   of a few ulps of x times the amplitude sqrt(2/(pi x));
+//   of a few ulps of x times the amplitude sqrt(2/(pi x)); of real order,
+//   Steed's continued fractions lose about 1e-11 of the amplitude by
+//   x = 1000;
 // - Debye's expansion with four terms is good to about 1e-12 at x = 200.
 double Tolerance(const Case &c)
 {
@@ -85,8 +87,8 @@ double Tolerance(const Case &c)
     if (fn == "gammaP" || fn == "gammaQ") {
         if (c.a > 1000)
             return 1e-2 * mag + 1e-15;
-        if (c.a > 500 && c.x < c.a && c.x > 0.5 * c.a)
-            return 1e-3 * mag + 1e-15;
+        if (c.a > 400 && c.x < c.a && c.x > 0.5 * c.a)
+            return 1e-5 * mag; // measured: 3e-6 at a = 999.5, x = 0.999a
         return 1e-10 * mag;
     }
     if (fn == "betainc")
@@ -100,7 +102,7 @@ double Tolerance(const Case &c)
         const int type = static_cast<int>(c.a);
         if (type == 'J' || type == 'Y') {
             const double ampl = std::sqrt(2 / (M_PI * std::fabs(c.x)));
-            return rel * mag + (fn == "bessel01" ? 4e-16 * std::fabs(c.x) : 1e-12) * ampl;
+            return rel * mag + (fn == "bessel01" ? 4e-16 * std::fabs(c.x) : 1e-10) * ampl;
         }
         return rel * mag;
     }

@@ -30,8 +30,9 @@ for n in [0, 1, 2, 3, 6]:
         add("polygamma", [x, n], mp.polygamma(n, x))
 # Incomplete gamma: the series (x <= 1 or x < a), the continued fraction,
 # the normal approximation above a = 1000.
-for a in [0.1, 0.5, 1, 3.5, 10, 100, 999.5, 1000.5, 3000]:
-    for x in [1e-3, 0.5, 1, 2, 0.5 * a, 0.9 * a, a, 1.1 * a, 2 * a + 5, 1e3]:
+# the 149-term limit of the series shows just below large shapes.
+for a in [0.1, 0.5, 1, 3.5, 10, 100, 500, 999.5, 1000.5, 3000]:
+    for x in [1e-3, 0.5, 1, 2, 0.5 * a, 0.9 * a, 0.99 * a, 0.999 * a, a, 1.1 * a, 2 * a + 5, 1e3]:
         p = mp.gammainc(a, 0, x, regularized=True)
         q = mp.gammainc(a, x, mp.inf, regularized=True)
         add("gammaP", [x, a], p)
@@ -73,6 +74,12 @@ for nu in [0.2, 0.5, 1.7, 2.5, 5.3, 20.5, 100.25]:
         add("besselnu", [x, ord("K"), nu], mp.besselk(nu, x))
         add("besselnu", [x, ord("K") + 100, nu], mp.besselk(nu, x) * mp.exp(x))
         add("besselnu", [x, ord("J"), nu], mp.besselj(nu, x))
+        add("besselnu", [x, ord("Y"), nu], mp.bessely(nu, x))
+# J and Y through Hankel's expansion above x = 1000 (4 nu^2 < x).
+for nu in [0.5, 2.3, 15.5, 20.5]:
+    for x in [999, 1001, 2000, 9000]:
+        add("besselnu", [x, ord("J"), nu], mp.besselj(nu, x))
+    for x in [999, 1001, 2000, 1e5, 1e7, 9e7]:
         add("besselnu", [x, ord("Y"), nu], mp.bessely(nu, x))
 for nu in [-0.3, -1.7, -2.5]:
     for x in [0.5, 5, 100, 250]:
