@@ -16,4 +16,11 @@ GDIcode *GDIappendCode(GDIsheet *sheet, int op);
 // Latin-1 already.
 std::string GDILatin1FromUtf8(const char *text);
 
+// A sheet coordinate computed from values that may come from a file, held at
+// +-1e9 so that adding offsets to it cannot overflow an int.
+inline int GDIclampCoordinate(long long v)
+{
+    return v < -1000000000LL ? -1000000000 : v > 1000000000LL ? 1000000000 : static_cast<int>(v);
+}
+
 #endif

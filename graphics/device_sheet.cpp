@@ -17,6 +17,16 @@ constexpr double kMaxValue = 1e200;
 // The last entry of a block stays empty, so a block holds one code less.
 constexpr int kCodesPerBlock = GDI_BLOCK_CODES - 1;
 
+// Sheet coordinates of points far outside the sheet (or missing) are held at
+// +-1e9: drawing code adds offsets to them, which must not overflow an int.
+constexpr double kFar = 1e9;
+int FarClamped(double v)
+{
+    if (!(v > -kFar))
+        return static_cast<int>(-kFar);
+    return v < kFar ? static_cast<int>(v) : static_cast<int>(kFar);
+}
+
 GDIblock *NewBlock() { return static_cast<GDIblock *>(std::calloc(1, sizeof(GDIblock))); }
 
 void FreeTexts(GDIblock *b)
@@ -279,9 +289,8 @@ void GDIwToP(double x, double y, int *px, int *py)
         return;
     }
     const GDIarea *a = s_pSheet->area;
-    // Added in double: a far point must not overflow the int sum.
-    *px = IDoubleToInt(std::trunc((x - a->originX) * a->pixelsPerUnitX) + a->px0);
-    *py = IDoubleToInt(std::trunc((y - a->originY) * a->pixelsPerUnitY) + a->py0);
+    *px = FarClamped(std::trunc((x - a->originX) * a->pixelsPerUnitX) + a->px0);
+    *py = FarClamped(std::trunc((y - a->originY) * a->pixelsPerUnitY) + a->py0);
 }
 
 void GDIpToW(int px, int py, double *x, double *y)
@@ -301,8 +310,8 @@ void GDIwlenToP(double dx, double dy, int *pdx, int *pdy)
         *pdx = *pdy = 0;
         return;
     }
-    *pdx = IDoubleToInt(dx * s_pSheet->area->pixelsPerUnitX);
-    *pdy = IDoubleToInt(dy * s_pSheet->area->pixelsPerUnitY);
+    *pdx = FarClamped(std::trunc(dx * s_pSheet->area->pixelsPerUnitX));
+    *pdy = FarClamped(std::trunc(dy * s_pSheet->area->pixelsPerUnitY));
 }
 
 double GDIplenToX(int p) { return s_pSheet ? p * s_pSheet->area->worldPerPixelX : 0; }

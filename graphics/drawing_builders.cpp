@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/delaunay.h"
+#include "graphics/device_internal.h"
 #include "graphics/drawing_internal.h"
 #include "graphics/series_plots.h"
 #include "graphics/surfaces.h"
@@ -345,8 +346,8 @@ int IDrawPText(Drawing *d, int area, const char *text, int px, int py, int font,
         defaultSize = GetGDIautoAxisFontSize();
     t.iFont = font < 0 ? defaultFont : font;
     t.iFontSize = size < 0 ? defaultSize : size;
-    t.iPX2 = px + t.iFontSize * t.cText / 2;
-    t.iPY2 = py + t.iFontSize;
+    t.iPX2 = GDIclampCoordinate(px + static_cast<long long>(t.iFontSize) * t.cText / 2);
+    t.iPY2 = GDIclampCoordinate(static_cast<long long>(py) + t.iFontSize);
     return Index(d);
 }
 

@@ -13,6 +13,7 @@
 #include "base/intmath.h"
 #include "graphics/axis_drawing.h"
 #include "graphics/axis_scaling.h"
+#include "graphics/device_internal.h"
 #include "graphics/drawing_internal.h"
 #include "graphics/rendering.h"
 #include "graphics/series_plots.h"
@@ -378,7 +379,8 @@ void drawLine(DrawObject *o)
         return;
     }
     GDIpmoveTo(std::min(l.iPX1, l.iPX2), std::min(l.iPY1, l.iPY2));
-    GDIpsymbolTo(l.iSymbol, std::abs(l.iPX2 - l.iPX1), std::abs(l.iPY2 - l.iPY1));
+    GDIpsymbolTo(l.iSymbol, GDIclampCoordinate(std::llabs(static_cast<long long>(l.iPX2) - l.iPX1)),
+                 GDIclampCoordinate(std::llabs(static_cast<long long>(l.iPY2) - l.iPY1)));
 }
 
 void DrawAreaAxis(DrawObject *o, int f3D)
@@ -672,7 +674,8 @@ void DrawLegendOf(Drawing *d, int area)
         size_t c = k % static_cast<size_t>(cols);
         colWidth[c] = std::max(colWidth[c], sample + gap + width + gap);
     }
-    int x = b.px0 + w * l.iPX / 1000, top = b.py1 - h * l.iPY / 1000;
+    int x = GDIclampCoordinate(b.px0 + static_cast<long long>(w) * l.iPX / 1000),
+        top = GDIclampCoordinate(b.py1 - static_cast<long long>(h) * l.iPY / 1000);
     for (size_t k = 0; k < entries.size(); ++k) {
         const DrawDataPart &v = entries[k]->u.data;
         int c = static_cast<int>(k % static_cast<size_t>(cols)), r = static_cast<int>(k / static_cast<size_t>(cols));

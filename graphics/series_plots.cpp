@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kLastSymbol = 11;
+constexpr int kMaxSymbol = 1000000;
 constexpr int kThinBar = 40; // narrower bars (sheet units) are drawn as lines
 constexpr int kDefaultMaxBins = 256;
 
@@ -91,7 +92,8 @@ void GDIplotSymbols(const double *x, double x0, double dx, const double *y, int 
         double xi = s.X(i);
         if (!Valid(xi) || !Valid(y[i]) || !ValidAt(sizes, i) || !ValidAt(z, i))
             continue;
-        int side = sizes ? IDoubleToInt(std::trunc(sizes[i])) : size;
+        // A symbol is never larger than the sheet many times over.
+        int side = std::clamp(sizes ? IDoubleToInt(std::trunc(sizes[i])) : size, -kMaxSymbol, kMaxSymbol);
         int px, py;
         GDIwToP3(xi, y[i], At(z, i, 0), &px, &py);
         GDIpmoveTo(px - side / 2, py - side / 2);

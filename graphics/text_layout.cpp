@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kLevels = 10;
+constexpr int kMaxFontSize = 1000000;
 constexpr int kSymbolFont = 1;
 constexpr int kItalicFont = 3;
 constexpr int kWidthUnitsPerSize = 300; // widths are in 1/300 of the size
@@ -325,7 +326,8 @@ public:
             cos_ = std::cos(r);
             sin_ = std::sin(r);
         }
-        normal_ = sheet ? sheet->fontSize : 0;
+        // Sizes come from drawings that files describe: keep their sums in range.
+        normal_ = sheet ? std::clamp(sheet->fontSize, 0, kMaxFontSize) : 0;
         lv_[0].size = normal_;
     }
 

@@ -156,6 +156,23 @@ TEST_F(GraphicsFile, DamagedFilesKeepWhatWasRead)
     }
 }
 
+TEST_F(GraphicsFile, ExtremeValuesFromAFileRenderSafely)
+{
+    // Far points, huge symbols, pixel boxes and font sizes at the ends of the
+    // int range: rendering must not overflow.
+    const char *text = "Vantrigal 11 0 0\n"
+                       "xvec(0,2,2)\n{\n \"a\" 3\n < 1e300 -1e300 2 >\n \"\" 0\n 0 1;\n"
+                       " symbol:2 4 2147483647;\n}\n"
+                       "line(0,2,2)\n{\n pset:-2147483648 -2147483648 2147483647 2147483647 4;\n}\n"
+                       "text(0,1)\n{\n 2147483647 -2147483648 3$abc;\n set:0 2147483647 0;\n}\n"
+                       "legend(0,1)\n{\n 2147483647 -2147483648 0;\n set:300 1 2 0;\n}\n";
+    Drawing *back = DrawingRead(nullptr, Write(text).c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->cObjects, 4);
+    DrawDrawing(back);
+    DrawingClose(back);
+}
+
 TEST_F(GraphicsFile, OpeningByAnotherExtensionFindsTheGraphicsFile)
 {
     const double y[] = {1, 2};
