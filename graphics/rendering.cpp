@@ -27,6 +27,7 @@ constexpr int kX = 0, kY = 1, kZ = 2; // directions
 constexpr double kEye[3] = {-1000.0, -1414.213562373095, 750.0};
 constexpr int kMaxLegendEntries = 32;
 constexpr int kMinLegendFont = 150;
+constexpr int kMaxFontSize = 1000000;
 constexpr int kLineSymbol = 5;
 constexpr unsigned kWhite = 0xFFFFFF;
 
@@ -402,8 +403,8 @@ void DrawAreaAxis(DrawObject *o, int f3D)
         s.a = first;
         s.b = second;
         s.code = code;
-        s.tickLength = a.iTick;
-        s.labelSize = a.iFontSize;
+        s.tickLength = std::clamp(a.iTick, -kMaxFontSize, kMaxFontSize);
+        s.labelSize = std::clamp(a.iFontSize, 0, kMaxFontSize);
         s.mode = a.iFormat;
         s.loc = a.dAxisLocation;
         s.scale = a.dAxisScale;
@@ -439,7 +440,9 @@ void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
     DrawTextPart &t = o->u.text;
     if (!t.sText || !*t.sText)
         return;
-    int size = t.iFontSize, x = t.iPX, y = t.iPY, dir = t.iDirection;
+    // Sizes and positions may come from a file: keep their sums in range.
+    int size = std::clamp(t.iFontSize, 0, kMaxFontSize), x = GDIclampCoordinate(t.iPX), y = GDIclampCoordinate(t.iPY),
+        dir = t.iDirection;
     GDItextFont(t.iFont, size);
     int lines, width;
     GDItextDirection(0);
@@ -460,11 +463,12 @@ void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
     GDIcolor(o->iColour);
     GDItextDirection(dir);
     GDIpmoveTo(x, y);
-    t.iTextHeight = GDItextMetrics(t.sText, &lines, &t.iTextWidth, 1) + size;
+    t.iTextHeight =
+        GDIclampCoordinate(static_cast<long long>(GDItextMetrics(t.sText, &lines, &t.iTextWidth, 1)) + size);
     t.iPX = x;
     t.iPY = y;
-    t.iPX2 = x + t.iTextWidth;
-    t.iPY2 = y + size;
+    t.iPX2 = GDIclampCoordinate(static_cast<long long>(x) + t.iTextWidth);
+    t.iPY2 = GDIclampCoordinate(static_cast<long long>(y) + size);
     GDItextDirection(0);
 }
 
@@ -647,7 +651,7 @@ void DrawLegendOf(Drawing *d, int area)
         return;
     AreaBox b = CurrentBox();
     int w = b.px1 - b.px0, h = b.py1 - b.py0;
-    int size = l.iFontSize;
+    int size = std::clamp(l.iFontSize, 0, kMaxFontSize);
     if (l.fResize)
         size = static_cast<int>(size * ((std::min(h, 6000) / 60 + std::min(w, 10000) / 100 + 140) / 340.0));
     if (l.fResize && size < kMinLegendFont)
