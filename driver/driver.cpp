@@ -26,7 +26,6 @@
 namespace {
 
 const char kBanner[] = "Yv version 4.1 (OS_X)";
-const char kGaussUnsupported[] = "The GAUSS dialect is not supported yet";
 const char kInteractiveUnsupported[] = "Interactive mode is not available";
 const char kNoProgram[] = "No program given (interactive mode is not available; yv -h lists the switches)";
 
@@ -58,7 +57,7 @@ struct Package {
 
 const Package kPackages[] = {
     {"Std", YvAddLibStd},   {"StdIO", YvAddLibStdIO}, {"Arma", nullptr},     {"Prob", nullptr},
-    {"Draw", YvAddLibDraw}, {"Restr", nullptr},       {"GaussStd", nullptr}, {"GaussStdIO", YvAddLibGaussStdIO},
+    {"Draw", YvAddLibDraw}, {"Restr", nullptr},       {"GaussStd", YvAddLibGaussStd}, {"GaussStdIO", YvAddLibGaussStdIO},
 };
 
 void RegisterPackages()
@@ -226,11 +225,10 @@ int RunMain(int argc, char **argv)
 
     YvParseInterDebug(settings.interactive, settings.debug);
     YvOpenCode();
-    // Pending: the GAUSS front end (its support file, automatic loading of
-    // GAUSS procedures) is not built yet.
     if (YvIsGaussMode()) {
-        YvCompileMessage(kGaussUnsupported, 0);
-        return Fail();
+        if (!FYvParseInitGauss("yvgauss.yv", settings.createObject ? 0 : 1))
+            return Fail();
+        FYvScanInit(nullptr);
     }
 
     if (source) {
@@ -261,6 +259,15 @@ int RunMain(int argc, char **argv)
         return Fail();
     if (IYvParseLinkImports() || IYvScanErrors())
         return Fail();
+    // Called but undefined GAUSS procedures load from files of their names,
+    // which may call further ones.
+    while (YvIsGaussMode()) {
+        const int added = IYvParseGaussAutoload();
+        if (added == 0)
+            break;
+        if (added < 0 || IYvParseLinkImports() || IYvScanErrors())
+            return Fail();
+    }
     if (settings.createObjectAfterLink)
         return WriteObjectFileAndExit(source);
 
@@ -360,6 +367,7 @@ void YvMainExit(void)
     // The include path and the registry of built-ins stay for the next run.
     YvSetYvArgs(0, nullptr);
     YvCloseCode();
+    YvParseExitGauss();
 }
 
 int IYvMainStatus(void) { return s_status; }

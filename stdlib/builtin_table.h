@@ -44,4 +44,9 @@ extern const BuiltinTable kStatisticsBuiltins;       // statistics.cpp
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp
 extern const BuiltinTable kPrintBufferBuiltins; // print_sink.cpp
 
+// GAUSS-dialect packages.
+extern const BuiltinTable kGaussBuiltins;       // gauss_builtins.cpp
+extern const BuiltinTable kGaussFilesaBuiltins; // gauss_builtins.cpp
+extern const BuiltinTable kGaussPrintBuiltins;  // gauss_print.cpp
+
 #endif

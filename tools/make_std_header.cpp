@@ -1,6 +1,7 @@
 // Writes the standard header yvstd.h from the registry: one declaration per
 // built-in that start-up registers. Usage: make_std_header OUTPUT
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -42,8 +43,11 @@ int main(int argc, char **argv)
     std::string text = kOpening;
     const char *registration = nullptr;
     int cArgs = 0;
+    // Names in a namespace ("gauss::") belong to the GAUSS dialect, whose
+    // front end declares what it calls.
     for (int i = 0; YvLibFunctionAt(i, &registration, &cArgs); ++i)
-        text += Declaration(registration, cArgs);
+        if (!std::strstr(registration, "::"))
+            text += Declaration(registration, cArgs);
     text += "#endif\n";
     YvLibFreeFunctions();
 

@@ -1,6 +1,7 @@
 // The generated yvstd.h declares exactly what the package registrars register.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -73,7 +74,12 @@ TEST(StdHeader, DeclaresExactlyTheRegistry)
     // Start-up registers the packages, as for the program that wrote the header.
     YvLibFreeFunctions();
     YvMainInit();
-    EXPECT_EQ(IYvLibFunctionCount(), static_cast<int>(declared.size()));
+    int outsideNamespaces = 0;
+    const char *registration = nullptr;
+    int count = 0;
+    for (int i = 0; YvLibFunctionAt(i, &registration, &count); ++i)
+        outsideNamespaces += std::strstr(registration, "::") == nullptr;
+    EXPECT_EQ(outsideNamespaces, static_cast<int>(declared.size()));
     for (const Declaration &d : declared) {
         int cArgs = 0;
         const char *registration = nullptr;
