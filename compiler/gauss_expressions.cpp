@@ -23,10 +23,9 @@ constexpr int kGaussInlineCount = 12;
 
 // Sorted by name: searched by binary search.
 const KeywordEntry s_GaussInlinetab[kGaussInlineCount + 1] = {
-    {"gauss::abs", YVFN_FABS},   {"gauss::ceil", YVFN_CEIL},   {"gauss::cos", YVFN_COS},
-    {"gauss::exp", YVFN_EXP},    {"gauss::floor", YVFN_FLOOR}, {"gauss::ln", YVFN_LOG},
-    {"gauss::log", YVFN_LOG10},  {"gauss::round", YVFN_ROUND}, {"gauss::sin", YVFN_SIN},
-    {"gauss::sqrt", YVFN_SQRT},  {"gauss::tan", YVFN_TAN},     {"gauss::trunc", YVFN_TRUNC},
+    {"gauss::abs", YVFN_FABS},    {"gauss::ceil", YVFN_CEIL}, {"gauss::cos", YVFN_COS},   {"gauss::exp", YVFN_EXP},
+    {"gauss::floor", YVFN_FLOOR}, {"gauss::ln", YVFN_LOG},    {"gauss::log", YVFN_LOG10}, {"gauss::round", YVFN_ROUND},
+    {"gauss::sin", YVFN_SIN},     {"gauss::sqrt", YVFN_SQRT}, {"gauss::tan", YVFN_TAN},   {"gauss::trunc", YVFN_TRUNC},
     {"$$$", YVTK_NOTOKEN},
 };
 
@@ -390,9 +389,8 @@ void doGaussCall(ExprDesc *desc, bool hasParens)
     ParseState &ps = YvParseState();
     YvSymbol *fn = isGlobalFunctionRef(desc) ? desc->symbol : nullptr;
     const char *name = fn ? fn->name : nullptr;
-    int code = (fn && name && ps.fOptimize && hasParens)
-        ? IKeywordSearch(s_GaussInlinetab, kGaussInlineCount, name)
-        : 0;
+    int code =
+        (fn && name && ps.fOptimize && hasParens) ? IKeywordSearch(s_GaussInlinetab, kGaussInlineCount, name) : 0;
     int declared = fn ? fn->val.w1 : 0;
     std::string fnName = name ? name : "";
     int argc = 0;
@@ -462,8 +460,8 @@ void gaussReference(ExprDesc *desc, const std::string &name, bool address)
         s = symDefined(0, name.c_str(), iSymTop());
     if (!s) {
         int next = iPeekToken();
-        bool variable = !address && (next == YVTK_ASSIGN || next == YVTK_LBRACKET || next == YVTK_COMMA ||
-                                     next == YVTK_RBRACE);
+        bool variable =
+            !address && (next == YVTK_ASSIGN || next == YVTK_LBRACKET || next == YVTK_COMMA || next == YVTK_RBRACE);
         bool atTop = !YvCompilerState().fInFunction;
         if (variable && !atTop) {
             parseError(kErrUndeclared, name.c_str());
@@ -523,11 +521,10 @@ void readIndexPart()
 
 void doGaussIndex(ExprDesc *desc)
 {
-    bool named = desc->symbol && desc->kind != 0 &&
-        !(desc->kind & (kKindIndex | kKindGaussIndex1 | kKindGaussIndex2));
+    bool named = desc->symbol && desc->kind != 0 && !(desc->kind & (kKindIndex | kKindGaussIndex1 | kKindGaussIndex2));
     YvSymbol *symbol = desc->symbol;
-    bool unassigned = named && (desc->kind & YVF_GLOBAL) && symbol && (symbol->val.type & YVF_NULL) &&
-        !isFunctionSymbol(symbol);
+    bool unassigned =
+        named && (desc->kind & YVF_GLOBAL) && symbol && (symbol->val.type & YVF_NULL) && !isFunctionSymbol(symbol);
     int symIndex = symbol ? iSymIndex(symbol) : -1;
     if (unassigned)
         symbol->val.type &= ~YVF_NULL;
@@ -775,9 +772,20 @@ static void doGaussPostFix(ExprDesc *desc)
     }
 }
 
+namespace {
+int s_pendingLiteral = -1;
+}
+
+void setGaussPendingLiteral(int literal) { s_pendingLiteral = literal; }
+
 static void doGaussPrimary(ExprDesc *desc)
 {
     *desc = ExprDesc{};
+    if (s_pendingLiteral >= 0) {
+        iEmit(YVOP_LIT, s_pendingLiteral);
+        s_pendingLiteral = -1;
+        return;
+    }
     CompilerState &st = YvCompilerState();
     bool labelAllowed = st.fLabelAllowed;
     st.fLabelAllowed = false;

@@ -13,9 +13,9 @@
 // State of the dialect's front end across the files of one code unit.
 struct GaussFrontState {
     bool initialised = false;
-    int mainIndex = -1;      // symbol index of the synthesized main, -1 before it exists
-    int mainLink = -1;       // the JMP that links main's pieces, -1 when none is pending
-    int mainEnd = -1;        // main's closing NUM
+    int mainIndex = -1; // symbol index of the synthesized main, -1 before it exists
+    int mainLink = -1;  // the JMP that links main's pieces, -1 when none is pending
+    int mainEnd = -1;   // main's closing NUM
     bool assignmentSeen = false;
     bool newPending = false; // the next main statement first calls "gauss::__new__"
     bool haveInitPos = false;
@@ -38,14 +38,17 @@ YvSymbol *insertGaussGlobal(const std::string &name, uint32_t word, bool checkFu
 void loadGaussSupport(const char *name);
 
 // Expressions.
-void doGaussAssignment(ExprDesc *desc); // level 1: the whole expression
-void doGaussEqv(ExprDesc *desc);        // level 2: an item of print
-void doGaussUnary(ExprDesc *desc);      // level 21: targets of a multiple assignment
-void doGaussExpression();               // an expression, its value in the slot
-void doGaussTest();                     // a test: assignments are refused
-void skipGaussSpaces();                 // skips <space> tokens while space mode is on
-bool fGaussItemPending();               // a sign read in space mode begins the next item
+void doGaussAssignment(ExprDesc *desc);    // level 1: the whole expression
+void doGaussEqv(ExprDesc *desc);           // level 2: an item of print
+void doGaussUnary(ExprDesc *desc);         // level 21: targets of a multiple assignment
+void doGaussExpression();                  // an expression, its value in the slot
+void doGaussTest();                        // a test: assignments are refused
+void skipGaussSpaces();                    // skips <space> tokens while space mode is on
+bool fGaussItemPending();                  // a sign read in space mode begins the next item
 void doGaussMultipleAssignmentStatement(); // after "{" at a statement's start
+
+// A literal compiled ahead that the next primary of an expression loads.
+void setGaussPendingLiteral(int literal);
 
 // Matrix constants: braced after "{" (already read), else the unbraced list
 // of let and declare up to ";".  rows and cols 0 when no dimensions are given.

@@ -401,6 +401,11 @@ void doReturnStatement()
 
 void doPop()
 {
+    if (atTopLevel() && iPeekToken() == YVTK_IDENT) {
+        std::string name = STokenText();
+        if (!symDefined(0, SGaussName(name).c_str(), iSymTop()))
+            insertGaussGlobal(name, YVF_GLOBAL | YVT_INT, false, nullptr);
+    }
     ExprDesc d;
     doGaussUnary(&d);
     needLvalueOf(&d);
@@ -475,7 +480,8 @@ void doLocal()
 // An expression statement: printed unless it assigned or defined a label.
 void doCommandLine(int first)
 {
-    setPeekedToken(first);
+    if (first)
+        setPeekedToken(first);
     GaussFrontState &g = GaussState();
     g.assignmentSeen = false;
     CompilerState &st = YvCompilerState();
@@ -519,10 +525,9 @@ bool doKeywordCall(const std::string &name)
 // Words whose statement up to ";" compiles to nothing.
 bool skippedCommand(const std::string &word)
 {
-    static const char *const kSkipped[] = {"datalist", "debug", "delete", "disable", "ed",   "edit",
-                                           "enable",   "graph", "lib",    "loadf",   "loadk", "loadp",
-                                           "msym",     "ndpclex", "prcsn", "run",    "saveall", "trace",
-                                           "use"};
+    static const char *const kSkipped[] = {"datalist", "debug", "delete",  "disable", "ed",    "edit", "enable",
+                                           "graph",    "lib",   "loadf",   "loadk",   "loadp", "msym", "ndpclex",
+                                           "prcsn",    "run",   "saveall", "trace",   "use"};
     for (const char *s : kSkipped)
         if (word == s)
             return true;
@@ -595,18 +600,19 @@ bool doGaussStatement()
             endStatement();
             return false;
         }
-        doCommandLine(tok);
-        return true;
-    case YVTK_STRCONST: {
-        iEmit(YVOP_LIT, iStringLiteral(SStringTokenBytes()));
-        if (fMatchToken(YVTK_G_SEMISEMI)) {
-            iEmit(YVOP_FNI, YVFN_GAUSS_PRINT);
-        } else {
-            iEmit(YVOP_FNI, YVFN_GAUSS_PRINT_LINE);
-            needToken(YVTK_SEMICOLON);
+        {
+            // The token after "{" is read: the constant is compiled here and
+            // the expression goes on from it.
+            YvValue m{};
+            vDoGaussMatrixConstant(&m, true, 0, 0);
+            setGaussPendingLiteral(iPushLiteralValue(&m));
         }
+        doCommandLine(0);
         return true;
-    }
+    case YVTK_STRCONST:
+        setGaussPendingLiteral(iStringLiteral(SStringTokenBytes()));
+        doCommandLine(0);
+        return true;
     case YVTK_QUEST:
         doGaussPrintCommand(true);
         return true;
@@ -666,13 +672,13 @@ void doGaussStatementList(int end1, int end2, int end3)
 int iGaussCommandCode(const char *word)
 {
     static const KeywordEntry kCommands[] = {
-        {"clear", 1},    {"clearg", 2},  {"closeall", 3}, {"create", 4},  {"datalist", 5}, {"debug", 6},
-        {"delete", 7},   {"disable", 8}, {"dlibrary", 9}, {"dllcall", 10}, {"ed", 12},      {"edit", 13},
-        {"enable", 14},  {"format", 16}, {"graph", 17},   {"lib", 18},     {"library", 19}, {"load", 20},
-        {"loadf", 23},   {"loadk", 24},  {"loadm", 21},   {"loadp", 25},   {"loads", 22},   {"msym", 26},
-        {"ndpclex", 27}, {"open", 28},   {"output", 29},  {"outwidth", 30}, {"plot", 31},   {"plotsym", 32},
-        {"prcsn", 33},   {"print", 34},  {"rndseed", 36}, {"run", 37},     {"save", 38},    {"saveall", 39},
-        {"system", 41},  {"trace", 42},  {"trap", 43},    {"use", 44},     {"$$$", 0},
+        {"clear", 1},    {"clearg", 2},  {"closeall", 3}, {"create", 4},    {"datalist", 5}, {"debug", 6},
+        {"delete", 7},   {"disable", 8}, {"dlibrary", 9}, {"dllcall", 10},  {"ed", 12},      {"edit", 13},
+        {"enable", 14},  {"format", 16}, {"graph", 17},   {"lib", 18},      {"library", 19}, {"load", 20},
+        {"loadf", 23},   {"loadk", 24},  {"loadm", 21},   {"loadp", 25},    {"loads", 22},   {"msym", 26},
+        {"ndpclex", 27}, {"open", 28},   {"output", 29},  {"outwidth", 30}, {"plot", 31},    {"plotsym", 32},
+        {"prcsn", 33},   {"print", 34},  {"rndseed", 36}, {"run", 37},      {"save", 38},    {"saveall", 39},
+        {"system", 41},  {"trace", 42},  {"trap", 43},    {"use", 44},      {"$$$", 0},
     };
     constexpr int n = static_cast<int>(sizeof kCommands / sizeof kCommands[0]) - 1;
     return IKeywordSearch(kCommands, n, word);

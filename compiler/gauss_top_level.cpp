@@ -259,7 +259,6 @@ void makeOwnedGlobal(YvSymbol *s, YvValue *v)
 
 } // namespace
 
-
 void doGaussExternal()
 {
     uint32_t word = YVF_GLOBAL | YVF_EXTERN | YVT_MATRIX;
@@ -677,8 +676,7 @@ int FYvParseInitGauss(const char *initFile, int linkImports)
     GaussFrontState &g = GaussState();
     if (g.initialised)
         return 1;
-    static const char *const kLibraryFunctions[] = {"gauss::print", "gauss::println", "gauss::format",
-                                                    "gauss::hsec"};
+    static const char *const kLibraryFunctions[] = {"gauss::print", "gauss::println", "gauss::format", "gauss::hsec"};
     for (const char *name : kLibraryFunctions) {
         if (symDefined(0, name, iSymTop()))
             continue;

@@ -56,8 +56,14 @@ struct Package {
 };
 
 const Package kPackages[] = {
-    {"Std", YvAddLibStd},   {"StdIO", YvAddLibStdIO}, {"Arma", nullptr},     {"Prob", nullptr},
-    {"Draw", YvAddLibDraw}, {"Restr", nullptr},       {"GaussStd", YvAddLibGaussStd}, {"GaussStdIO", YvAddLibGaussStdIO},
+    {"Std", YvAddLibStd},
+    {"StdIO", YvAddLibStdIO},
+    {"Arma", nullptr},
+    {"Prob", nullptr},
+    {"Draw", YvAddLibDraw},
+    {"Restr", nullptr},
+    {"GaussStd", YvAddLibGaussStd},
+    {"GaussStdIO", YvAddLibGaussStdIO},
 };
 
 void RegisterPackages()

@@ -352,13 +352,13 @@ void fnGaussDllcall(YvValue *rtn, YvValue *args, int count)
         for (int i = 0; i < n; ++i)
             p[i] = pointers[static_cast<size_t>(i)];
         result = reinterpret_cast<DllFn100>(f)(
-            p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15],
-            p[16], p[17], p[18], p[19], p[20], p[21], p[22], p[23], p[24], p[25], p[26], p[27], p[28], p[29], p[30],
-            p[31], p[32], p[33], p[34], p[35], p[36], p[37], p[38], p[39], p[40], p[41], p[42], p[43], p[44], p[45],
-            p[46], p[47], p[48], p[49], p[50], p[51], p[52], p[53], p[54], p[55], p[56], p[57], p[58], p[59], p[60],
-            p[61], p[62], p[63], p[64], p[65], p[66], p[67], p[68], p[69], p[70], p[71], p[72], p[73], p[74], p[75],
-            p[76], p[77], p[78], p[79], p[80], p[81], p[82], p[83], p[84], p[85], p[86], p[87], p[88], p[89], p[90],
-            p[91], p[92], p[93], p[94], p[95], p[96], p[97], p[98], p[99]);
+            p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15], p[16],
+            p[17], p[18], p[19], p[20], p[21], p[22], p[23], p[24], p[25], p[26], p[27], p[28], p[29], p[30], p[31],
+            p[32], p[33], p[34], p[35], p[36], p[37], p[38], p[39], p[40], p[41], p[42], p[43], p[44], p[45], p[46],
+            p[47], p[48], p[49], p[50], p[51], p[52], p[53], p[54], p[55], p[56], p[57], p[58], p[59], p[60], p[61],
+            p[62], p[63], p[64], p[65], p[66], p[67], p[68], p[69], p[70], p[71], p[72], p[73], p[74], p[75], p[76],
+            p[77], p[78], p[79], p[80], p[81], p[82], p[83], p[84], p[85], p[86], p[87], p[88], p[89], p[90], p[91],
+            p[92], p[93], p[94], p[95], p[96], p[97], p[98], p[99]);
     }
     if (mustBeZero && static_cast<int>(result) != 0)
         YvRunError(YVERR_LIBRARY, "non-zero return value");
@@ -406,32 +406,58 @@ struct SharedName {
 };
 
 const SharedName kShared[] = {
-    {"gauss::__balance__", 2, 0, "balance"},  {"gauss::abs", 1, 0, "fabs"},
-    {"gauss::arccos", 1, 0, "acos"},          {"gauss::arcsin", 1, 0, "asin"},
-    {"gauss::arctan", 1, 0, "atan"},          {"gauss::atan", 1, 0, "atan"},
-    {"gauss::arctan2", 2, 0, "atan2"},        {"gauss::atan2", 2, 0, "atan2"},
-    {"gauss::cdfchic", 2, 0, "tailchi"},      {"gauss::cdfchii", 2, 0, "quanchi"},
-    {"gauss::cdffc", 3, 0, "tailf"},          {"gauss::cdfn", 1, 0, "probn"},
-    {"gauss::cdfnc", 1, 0, "tailn"},          {"gauss::cdfni", 1, 0, "quann"},
-    {"gauss::cdftc", 2, 0, "tailt"},          {"gauss::ceil", 1, 0, "ceil"},
-    {"gauss::floor", 1, 0, "floor"},          {"gauss::round", 1, 0, "round"},
-    {"gauss::trunc", 1, 0, "trunc"},          {"gauss::int", 1, 0, "floor"},
-    {"gauss::cos", 1, 0, "cos"},              {"gauss::cosh", 1, 0, "cosh"},
-    {"gauss::sin", 1, 0, "sin"},              {"gauss::sinh", 1, 0, "sinh"},
-    {"gauss::tan", 1, 0, "tan"},              {"gauss::tanh", 1, 0, "tanh"},
-    {"gauss::exp", 1, 0, "exp"},              {"gauss::sqrt", 1, 0, "sqrt"},
-    {"gauss::erf", 1, 0, "erf"},              {"gauss::ln", 1, 0, "log"},
-    {"gauss::log", 1, 0, "log10"},            {"gauss::gamma", 1, 0, "gammafact"},
-    {"gauss::fmod", 2, 0, "fmod"},            {"gauss::det", 1, 0, "determinant"},
-    {"gauss::inv", 1, 0, "invert"},           {"gauss::invpd", 1, 0, "invertsym"},
-    {"gauss::rank", 1, 0, "rank"},            {"gauss::diagrv", 2, 0, "setdiagonal"},
-    {"gauss::eye", 1, 0, "unit"},             {"gauss::feq", 2, 0, "isfeq"},
-    {"gauss::lowmat", 1, 0, "lower"},         {"gauss::upmat", 1, 0, "upper"},
-    {"gauss::meanc", 1, 0, "meanc"},          {"gauss::median", 1, 0, "quantilec"},
-    {"gauss::ones", 2, 0, "ones"},            {"gauss::zeros", 1, 1, "zeros"},
-    {"gauss::pdfn", 1, 0, "densn"},           {"gauss::rev", 1, 0, "reversec"},
-    {"gauss::rndn", 2, 0, "rann"},            {"gauss::rndu", 2, 0, "ranu"},
-    {"gauss::hsec", 0, 0, "timer"},           {"gauss::toeplitz", 1, 0, "toeplitz"},
+    {"gauss::__balance__", 2, 0, "balance"},
+    {"gauss::abs", 1, 0, "fabs"},
+    {"gauss::arccos", 1, 0, "acos"},
+    {"gauss::arcsin", 1, 0, "asin"},
+    {"gauss::arctan", 1, 0, "atan"},
+    {"gauss::atan", 1, 0, "atan"},
+    {"gauss::arctan2", 2, 0, "atan2"},
+    {"gauss::atan2", 2, 0, "atan2"},
+    {"gauss::cdfchic", 2, 0, "tailchi"},
+    {"gauss::cdfchii", 2, 0, "quanchi"},
+    {"gauss::cdffc", 3, 0, "tailf"},
+    {"gauss::cdfn", 1, 0, "probn"},
+    {"gauss::cdfnc", 1, 0, "tailn"},
+    {"gauss::cdfni", 1, 0, "quann"},
+    {"gauss::cdftc", 2, 0, "tailt"},
+    {"gauss::ceil", 1, 0, "ceil"},
+    {"gauss::floor", 1, 0, "floor"},
+    {"gauss::round", 1, 0, "round"},
+    {"gauss::trunc", 1, 0, "trunc"},
+    {"gauss::int", 1, 0, "floor"},
+    {"gauss::cos", 1, 0, "cos"},
+    {"gauss::cosh", 1, 0, "cosh"},
+    {"gauss::sin", 1, 0, "sin"},
+    {"gauss::sinh", 1, 0, "sinh"},
+    {"gauss::tan", 1, 0, "tan"},
+    {"gauss::tanh", 1, 0, "tanh"},
+    {"gauss::exp", 1, 0, "exp"},
+    {"gauss::sqrt", 1, 0, "sqrt"},
+    {"gauss::erf", 1, 0, "erf"},
+    {"gauss::ln", 1, 0, "log"},
+    {"gauss::log", 1, 0, "log10"},
+    {"gauss::gamma", 1, 0, "gammafact"},
+    {"gauss::fmod", 2, 0, "fmod"},
+    {"gauss::det", 1, 0, "determinant"},
+    {"gauss::inv", 1, 0, "invert"},
+    {"gauss::invpd", 1, 0, "invertsym"},
+    {"gauss::rank", 1, 0, "rank"},
+    {"gauss::diagrv", 2, 0, "setdiagonal"},
+    {"gauss::eye", 1, 0, "unit"},
+    {"gauss::feq", 2, 0, "isfeq"},
+    {"gauss::lowmat", 1, 0, "lower"},
+    {"gauss::upmat", 1, 0, "upper"},
+    {"gauss::meanc", 1, 0, "meanc"},
+    {"gauss::median", 1, 0, "quantilec"},
+    {"gauss::ones", 2, 0, "ones"},
+    {"gauss::zeros", 1, 1, "zeros"},
+    {"gauss::pdfn", 1, 0, "densn"},
+    {"gauss::rev", 1, 0, "reversec"},
+    {"gauss::rndn", 2, 0, "rann"},
+    {"gauss::rndu", 2, 0, "ranu"},
+    {"gauss::hsec", 0, 0, "timer"},
+    {"gauss::toeplitz", 1, 0, "toeplitz"},
 };
 
 // The function a standard built-in is registered with, from the tables of
@@ -439,9 +465,9 @@ const SharedName kShared[] = {
 YvLibFunction StandardFunction(const char *name)
 {
     static const BuiltinTable *const kTables[] = {
-        &kConstructionBuiltins, &kControlBuiltins, &kCumulationBuiltins, &kDateBuiltins,
-        &kElementwiseMathsBuiltins, &kFindBuiltins, &kLagBuiltins, &kQueryBuiltins,
-        &kSelectBuiltins, &kSortingBuiltins, &kStatisticsBuiltins,
+        &kConstructionBuiltins,     &kControlBuiltins, &kCumulationBuiltins, &kDateBuiltins,
+        &kElementwiseMathsBuiltins, &kFindBuiltins,    &kLagBuiltins,        &kQueryBuiltins,
+        &kSelectBuiltins,           &kSortingBuiltins, &kStatisticsBuiltins,
     };
     for (const BuiltinTable *t : kTables)
         for (const BuiltinEntry &e : *t) {
@@ -453,14 +479,10 @@ YvLibFunction StandardFunction(const char *name)
 }
 
 const BuiltinEntry kGaussBuiltinEntries[] = {
-    {"cc$gauss::__strcmp__", fnGaussStrcmp, 0},
-    {"c$gauss::__typecv__", fnGaussTypecv, 0},
-    {"c$gauss::cols", fnGaussCols, 0},
-    {"cc$gauss::dlibrary", fnGaussDlibrary, 0},
-    {"cc$gauss::dllcall", fnGaussDllcall, 1},
-    {"c$gauss::ismiss", fnGaussIsmiss, 0},
-    {"c$gauss::rows", fnGaussRows, 0},
-    {"c$gauss::varget", fnGaussVarget, 0},
+    {"cc$gauss::__strcmp__", fnGaussStrcmp, 0}, {"c$gauss::__typecv__", fnGaussTypecv, 0},
+    {"c$gauss::cols", fnGaussCols, 0},          {"cc$gauss::dlibrary", fnGaussDlibrary, 0},
+    {"cc$gauss::dllcall", fnGaussDllcall, 1},   {"c$gauss::ismiss", fnGaussIsmiss, 0},
+    {"c$gauss::rows", fnGaussRows, 0},          {"c$gauss::varget", fnGaussVarget, 0},
     {"cc$gauss::varput", fnGaussVarput, 0},
 };
 

@@ -1,8 +1,8 @@
 // Writes the standard header yvstd.h from the registry: one declaration per
 // built-in that start-up registers. Usage: make_std_header OUTPUT
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
