@@ -522,6 +522,110 @@ bool doKeywordCall(const std::string &name)
     return true;
 }
 
+// Options after "-": one text of "/" and each name, lower-cased.
+std::string readOptions()
+{
+    std::string options;
+    while (fMatchToken(YVTK_MINUS)) {
+        int t = iNextToken();
+        options += '/';
+        options += t == YVTK_LE ? std::string("le") : STokenText();
+    }
+    for (char &c : options)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return options;
+}
+
+// Loads a command's built-in: from its symbol when declared, else by name.
+void loadCommandFunction(const char *name)
+{
+    YvSymbol *s = symDefined(0, name, iSymTop());
+    if (!s) {
+        s = insertGaussGlobal(name, YVF_GLOBAL | YVF_EXTERN | YVT_FUNCTION, false, nullptr);
+        if (s)
+            s->val.w1 = 0;
+    }
+    iEmit(YVOP_LOD, s ? iSymIndex(s) : 0);
+}
+
+// dlibrary [-a] lib1, lib2;  the names each followed by ";" in one string.
+void doDlibrary()
+{
+    loadCommandFunction("gauss::dlibrary");
+    std::string options = readOptions();
+    std::string names;
+    // A name is the token read and what directly follows it up to a blank
+    // or ",": paths and extensions included.
+    while (iPeekToken() != YVTK_SEMICOLON && iPeekToken() != YVTK_EOF) {
+        if (fMatchToken(YVTK_COMMA))
+            continue;
+        iNextToken();
+        IYvScanExtendUnquotedString(',');
+        std::string name = SYvScanText();
+        bool endsStatement = !name.empty() && name.back() == ';';
+        if (endsStatement)
+            name.pop_back();
+        if (!name.empty())
+            names += name + ";";
+        if (endsStatement) {
+            setPeekedToken(YVTK_SEMICOLON);
+            break;
+        }
+    }
+    iEmit(YVOP_PSH, 0);
+    iEmit(YVOP_LIT, iStringLiteral(options));
+    iEmit(YVOP_PSH, 0);
+    iEmit(YVOP_LIT, iStringLiteral(names));
+    iEmit(YVOP_CAL, 2);
+    endStatement();
+}
+
+// dllcall [-opts] name(args);  plain variables are passed by reference: a
+// scalar becomes a 1 x 1 matrix stored back first, so the library writes
+// into the variable.
+void doDllcall()
+{
+    loadCommandFunction("gauss::dllcall");
+    // The function's name keeps its case.
+    int saved = YvIsCaseInsensitive();
+    YvSetCaseInsensitive(0);
+    std::string options = readOptions();
+    iEmit(YVOP_PSH, 0);
+    iEmit(YVOP_LIT, iStringLiteral(options));
+    int t = iNextToken();
+    YvSetCaseInsensitive(saved);
+    std::string fn = t == YVTK_IDENT ? STokenText() : std::string();
+    if (fn.empty())
+        parseError(kErrExpected, SYvTokenName(YVTK_IDENT));
+    iEmit(YVOP_PSH, 0);
+    iEmit(YVOP_LIT, iStringLiteral(fn));
+    int argc = 2;
+    if (fMatchToken(YVTK_LPAREN) && !fMatchToken(YVTK_RPAREN)) {
+        do {
+            iEmit(YVOP_PSH, 0);
+            ExprDesc a;
+            doGaussAssignment(&a);
+            doRvalue(&a);
+            PcodeInstr *last = PcodeAt(iPcodeCount() - 1);
+            if (last) {
+                int op = static_cast<int>(last->op), operand = last->arg;
+                int store = op == YVOP_LAP || op == YVOP_PAP ? YVOP_SAP
+                    : op == YVOP_LBP || op == YVOP_PBP       ? YVOP_SBP
+                    : op == YVOP_LOD                         ? YVOP_STO
+                                                             : 0;
+                if (store) {
+                    iEmit(YVOP_OPR, 173);
+                    iEmit(store, operand);
+                }
+            }
+            ++argc;
+        } while (fMatchToken(YVTK_COMMA));
+        needToken(YVTK_RPAREN);
+    }
+    iEmit(YVOP_CAL, argc);
+    endStatement();
+}
+
 // Words whose statement up to ";" compiles to nothing.
 bool skippedCommand(const std::string &word)
 {
@@ -625,6 +729,14 @@ bool doGaussStatement()
         }
         if (code == 19) {
             doGaussLibrary();
+            return false;
+        }
+        if (code == 9) {
+            doDlibrary();
+            return false;
+        }
+        if (code == 10) {
+            doDllcall();
             return false;
         }
         if (skippedCommand(word)) {

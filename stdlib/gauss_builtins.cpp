@@ -218,7 +218,7 @@ void fnGaussDlibrary(YvValue *rtn, YvValue *args, int)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (option.empty() && names.empty()) {
         YvPrintf("dlibrary is: %s\n", s_haveList ? LibraryList().c_str() : "(empty)");
-    } else if (option == "-a") {
+    } else if (option == "-a" || option == "/a") {
         if (!names.empty()) {
             LibraryList() += names;
             s_haveList = true;
