@@ -646,6 +646,14 @@ int IYvParseGauss()
             while (iPeekToken() == YVTK_INTCONST || iPeekToken() == YVTK_COMMA)
                 iNextToken();
             fMatchToken(YVTK_SEMICOLON);
+            // Everything compiled since the start-up goes, main included.
+            fixGoto();
+            freeLabels();
+            if (g.haveInitPos)
+                setParsePos(&g.initPos);
+            g.mainIndex = -1;
+            g.mainLink = -1;
+            g.mainEnd = -1;
             g.newPending = true;
             continue;
         default:
