@@ -805,6 +805,10 @@ static void doGaussPrimary(ExprDesc *desc)
         if (isGlobalFunctionRef(desc)) {
             bool parens = fMatchToken(YVTK_LPAREN) != 0;
             doGaussCall(desc, parens);
+        } else if (desc->symbol && !(desc->kind & YVF_GLOBAL) && isFunctionSymbol(desc->symbol) &&
+                   fMatchToken(YVTK_LPAREN)) {
+            // A procedure held by an argument or a local: called through it.
+            doGaussCall(desc, true);
         }
         return;
     }

@@ -54,12 +54,13 @@ int parseGaussParameters(int bottom)
     if (fMatchToken(YVTK_RPAREN))
         return 0;
     do {
-        fMatchToken(YVTK_AMP);
+        // &name: a procedure passed as the argument.
+        bool function = fMatchToken(YVTK_AMP) != 0;
         if (iNextToken() != YVTK_IDENT) {
             parseError(kErrExpected, SYvTokenName(YVTK_IDENT));
             break;
         }
-        symAdd(bottom, SYvScanText(), YVF_ARG);
+        symAdd(bottom, SYvScanText(), function ? (YVF_ARG | YVT_FUNCTION) : YVF_ARG);
         ++count;
     } while (fMatchToken(YVTK_COMMA));
     needToken(YVTK_RPAREN);
