@@ -209,11 +209,19 @@ void PrintCharacters(PrintSink *sink, const GaussFormat &f, const YvValue *v)
 {
     if (YvValType(v) != YVT_MATRIX)
         YvLibArgTypeError(0, YVT_MATRIX, YvValType(v));
+    // Each element in the number width, followed by the number format's
+    // separator (none after an "f" or "g" conversion).
+    bool left = f.number.size() > 1 && f.number[1] == '-';
+    char last = f.number.size() >= 2 ? f.number[f.number.size() - 2] : 0;
+    bool separator = last != 'f' && last != 'g' && f.number.size() >= 2;
     for (int i = 0; i < v->w1; ++i) {
         PutRowText(sink, RowText(f.preRow, v->w1), i + 1);
-        for (int j = 0; j < v->w2; ++j)
-            yvprintf(sink, f.number.size() > 1 && f.number[1] == '-' ? "%-*s " : "%*s ", f.numWidth,
-                     CharactersOf(v->mat[i][j]).c_str());
+        for (int j = 0; j < v->w2; ++j) {
+            std::string text = CharactersOf(v->mat[i][j]);
+            yvprintf(sink, left ? "%-*.*s" : "%*.*s", f.numWidth, f.numWidth, text.c_str());
+            if (separator)
+                yvputc(sink, static_cast<unsigned char>(f.number.back()));
+        }
         PutRowText(sink, RowText(f.postRow, v->w1), i + 1);
     }
 }
