@@ -16,7 +16,9 @@
 #include "yvhost.h"
 #include "yvlinalg.h"
 #include "yvnan.h"
+#include "yvprob.h"
 #include "yvrunerrors.h"
+#include "yvruntime.h"
 #include "yvsource.h"
 #include "yvstdsvc.h"
 
@@ -460,23 +462,39 @@ const SharedName kShared[] = {
     {"gauss::toeplitz", 1, 0, "toeplitz"},
 };
 
-// The function a standard built-in is registered with, from the tables of
-// the standard package; null when it is not built.
-YvLibFunction StandardFunction(const char *name)
+// The function a built-in is registered with (the packages before this one
+// are registered already); null when there is none.
+YvLibFunction RegisteredFunction(const char *name)
 {
-    static const BuiltinTable *const kTables[] = {
-        &kConstructionBuiltins,     &kControlBuiltins, &kCumulationBuiltins, &kDateBuiltins,
-        &kElementwiseMathsBuiltins, &kFindBuiltins,    &kLagBuiltins,        &kQueryBuiltins,
-        &kSelectBuiltins,           &kSortingBuiltins, &kStatisticsBuiltins,
-    };
-    for (const BuiltinTable *t : kTables)
-        for (const BuiltinEntry &e : *t) {
-            const char *dollar = std::strchr(e.registration, '$');
-            if (dollar && std::strcmp(dollar + 1, name) == 0)
-                return e.fn;
-        }
-    return nullptr;
+    YvSymbol scratch{};
+    scratch.name = const_cast<char *>(name);
+    scratch.val.type = YVT_INT;
+    if (!FYvLinkIntFunction(&scratch))
+        return nullptr;
+    return scratch.val.fn;
 }
+
+// The normal distribution for a build whose probability package is not
+// registered yet.
+void fnGaussCdfn(YvValue *rtn, YvValue *args, int) { YvFnDouble(rtn, &args[0], DProbNormal); }
+void fnGaussCdfnc(YvValue *rtn, YvValue *args, int) { YvFnDouble(rtn, &args[0], DTailProbNormal); }
+void fnGaussCdfni(YvValue *rtn, YvValue *args, int) { YvFnDouble(rtn, &args[0], DQuanNormal); }
+void fnGaussPdfn(YvValue *rtn, YvValue *args, int) { YvFnDouble(rtn, &args[0], DDensNormal); }
+void fnGaussGamma(YvValue *rtn, YvValue *args, int) { YvFnDouble(rtn, &args[0], DGamma); }
+
+// Used where the shared built-in is not registered.
+struct Fallback {
+    const char *registration;
+    const char *standardName;
+    YvLibFunction fn;
+};
+
+const Fallback kFallbacks[] = {
+    {"c$gauss::inv", "invert", fnGaussInv},        {"c$gauss::invpd", "invertsym", fnGaussInvpd},
+    {"c$gauss::cdfn", "probn", fnGaussCdfn},       {"c$gauss::cdfnc", "tailn", fnGaussCdfnc},
+    {"c$gauss::cdfni", "quann", fnGaussCdfni},     {"c$gauss::pdfn", "densn", fnGaussPdfn},
+    {"c$gauss::gamma", "gammafact", fnGaussGamma},
+};
 
 const BuiltinEntry kGaussBuiltinEntries[] = {
     {"cc$gauss::__strcmp__", fnGaussStrcmp, 0}, {"c$gauss::__typecv__", fnGaussTypecv, 0},
@@ -496,7 +514,7 @@ const BuiltinTable kGaussFilesaBuiltins{kGaussFilesaEntries};
 extern "C" void YvAddLibGaussStd(void)
 {
     for (const SharedName &s : kShared) {
-        YvLibFunction fn = StandardFunction(s.standardName);
+        YvLibFunction fn = RegisteredFunction(s.standardName);
         if (!fn)
             continue;
         std::string reg(static_cast<size_t>(s.fixed), 'c');
@@ -505,8 +523,7 @@ extern "C" void YvAddLibGaussStd(void)
         FYvLibAddFunction(reg.c_str(), fn, s.more);
     }
     YvRegisterBuiltins(kGaussBuiltins);
-    if (!StandardFunction("invert"))
-        FYvLibAddFunction("c$gauss::inv", fnGaussInv, 0);
-    if (!StandardFunction("invertsym"))
-        FYvLibAddFunction("c$gauss::invpd", fnGaussInvpd, 0);
+    for (const Fallback &f : kFallbacks)
+        if (!RegisteredFunction(f.standardName))
+            FYvLibAddFunction(f.registration, f.fn, 0);
 }
