@@ -558,6 +558,45 @@ void doGaussIndex(ExprDesc *desc)
     desc->memberRef = 0;
 }
 
+// x[r, c] = {...} with constant indices assigns the whole variable: the
+// index code (load, XRS, pushes and the XGL between them) is dropped.
+void dropConstantIndex(ExprDesc *desc)
+{
+    if (!(desc->kind & (kKindGaussIndex1 | kKindGaussIndex2)) || desc->indexStart < 1)
+        return;
+    PcodeInstr *xrs = PcodeAt(desc->indexStart);
+    PcodeInstr *load = PcodeAt(desc->indexStart - 1);
+    if (!xrs || !load || xrs->op != YVOP_XRS)
+        return;
+    for (int k = desc->indexStart + 1; k < iPcodeCount(); ++k) {
+        const PcodeInstr *p = PcodeAt(k);
+        if (p->op != YVOP_PSH && !(p->op == YVOP_XGL && p->arg == 2))
+            return;
+    }
+    const CompilerState &st = YvCompilerState();
+    ExprDesc whole;
+    int operand = load->arg;
+    switch (load->op) {
+    case YVOP_LOD:
+        setGlobal(&whole, SymAt(operand));
+        break;
+    case YVOP_LBP:
+        whole.symbol = SymAt(st.iArgTop + operand);
+        whole.kind = kKindLocal;
+        whole.operand = operand;
+        break;
+    case YVOP_LAP:
+        whole.symbol = SymAt(st.iArgBase + operand);
+        whole.kind = whole.symbol->val.type | YVF_ARG;
+        whole.operand = operand;
+        break;
+    default:
+        return;
+    }
+    setPcodeCount(desc->indexStart - 1);
+    *desc = whole;
+}
+
 void doGaussNumber(int tok, const std::string &text)
 {
     if (tok == YVTK_HEXDBLCONST) {
@@ -671,6 +710,8 @@ void doGaussAssignment(ExprDesc *desc)
         return;
     if (YvParseState().fTestExpression)
         parseError(kErrAssignInTest, nullptr);
+    if (iPeekToken() == YVTK_LBRACE)
+        dropConstantIndex(desc);
     needLvalueOf(desc);
     doLvalueRequest(desc, kPush, desc->operand);
     ExprDesc r;

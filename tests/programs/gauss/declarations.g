@@ -20,3 +20,6 @@ proc (1) = twice(x);
 endp;
 twice(a');
 "ab" $+ "cd";
+@ constant indices before a braced constant assign the whole variable @
+n[2,2] = {1 2, 3 4};
+n;
