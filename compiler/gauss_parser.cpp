@@ -258,6 +258,7 @@ void doForLoop()
     }
     std::string name = STokenText();
     ExprDesc i = forVariable(name);
+    int counterIndex = i.symbol ? iSymIndex(i.symbol) : -1;
     ExprDesc tst = forVariable(name + "$tst");
     ExprDesc dir = forVariable(name + "$dir");
     ExprDesc inc = forVariable(name + "$inc");
@@ -331,6 +332,11 @@ void doForLoop()
     popLoop(pushed);
     landChain(toExit);
     endStatement();
+    // The counter is not known after the loop; the debugger still shows it.
+    if (counterIndex >= 0) {
+        std::string shown = "-" + std::string(SymAt(counterIndex)->name ? SymAt(counterIndex)->name : "");
+        symRename(counterIndex, YvIsDebug() ? shown.c_str() : nullptr);
+    }
 }
 
 void doGoto()
