@@ -262,6 +262,8 @@ void doForLoop()
     ExprDesc tst = forVariable(name + "$tst");
     ExprDesc dir = forVariable(name + "$dir");
     ExprDesc inc = forVariable(name + "$inc");
+    int hidden[3] = {tst.symbol ? iSymIndex(tst.symbol) : -1, dir.symbol ? iSymIndex(dir.symbol) : -1,
+                     inc.symbol ? iSymIndex(inc.symbol) : -1};
     needToken(YVTK_LPAREN);
     {
         forBound(i);
@@ -332,11 +334,17 @@ void doForLoop()
     popLoop(pushed);
     landChain(toExit);
     endStatement();
-    // The counter is not known after the loop; the debugger still shows it.
+    // The counter is not known after the loop (the debugger still shows it
+    // under a "-" while no other loop's counter has that name); the hidden
+    // variables go nameless, so that a later loop's are not duplicates.
     if (counterIndex >= 0) {
         std::string shown = "-" + std::string(SymAt(counterIndex)->name ? SymAt(counterIndex)->name : "");
-        symRename(counterIndex, YvIsDebug() ? shown.c_str() : nullptr);
+        bool show = YvIsDebug() && !symDefined(0, shown.c_str(), iSymTop());
+        symRename(counterIndex, show ? shown.c_str() : nullptr);
     }
+    for (int h : hidden)
+        if (h >= 0)
+            symRename(h, nullptr);
 }
 
 void doGoto()
