@@ -188,7 +188,6 @@ void logicalCompare(ExprDesc *desc, LevelFn next, int ne, int eq, bool isXor, bo
     *desc = ExprDesc{};
 }
 
-void levelMul(ExprDesc *d);
 void levelUnaryRef(ExprDesc *d) { doGaussUnary(d); }
 
 void levelMul(ExprDesc *d)
@@ -429,12 +428,7 @@ bool localReference(const std::string &name, ExprDesc *desc)
         return false;
     if (YvSymbol *s = symDefined(st.iArgTop, name.c_str(), iSymTop())) {
         if (!(s->val.type & YVF_GLOBAL)) {
-            if (isFunctionSymbol(s)) {
-                // A local declared as a procedure: called through its value.
-                desc->symbol = s;
-            } else {
-                desc->symbol = s;
-            }
+            desc->symbol = s;
             desc->kind = kKindLocal;
             desc->operand = iSymIndex(s) - st.iArgTop;
             return true;
@@ -679,8 +673,6 @@ void skipGaussSpaces()
         s_blankValid = true;
     }
 }
-
-bool fGaussItemPending() { return s_pendingSign != 0; }
 
 void doGaussExpression()
 {

@@ -20,8 +20,6 @@ struct GaussFrontState {
     bool newPending = false; // the next main statement first calls "gauss::__new__"
     bool haveInitPos = false;
     ParsePos initPos{};
-    bool inProcedure = false;
-    int procEntry = 0; // first instruction of the procedure being compiled
 };
 GaussFrontState &GaussState();
 
@@ -44,7 +42,6 @@ void doGaussUnary(ExprDesc *desc);         // level 21: targets of a multiple as
 void doGaussExpression();                  // an expression, its value in the slot
 void doGaussTest();                        // a test: assignments are refused
 void skipGaussSpaces();                    // skips <space> tokens while space mode is on
-bool fGaussItemPending();                  // a sign read in space mode begins the next item
 void doGaussMultipleAssignmentStatement(); // after "{" at a statement's start
 
 // A literal compiled ahead that the next primary of an expression loads.

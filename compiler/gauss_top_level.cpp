@@ -156,12 +156,9 @@ void doProcedure(int kind)
     st.cMaxLocals = 0;
     st.fImplicitGlobals = false;
     st.fImplicitFunctions = true;
-    GaussFrontState &g = GaussState();
-    g.inProcedure = true;
 
     const char *file = SYvScanFile();
     int entry = iHere();
-    g.procEntry = entry;
     iEmit(YVOP_ELF, iStringLiteral(file ? file : ""));
     if (YvIsDebug())
         emitNames(argBase, st.iArgTop);
@@ -197,7 +194,6 @@ void doProcedure(int kind)
     st.fInFunction = false;
     st.iArgBase = st.iArgTop = st.iBlockMark = 0;
     st.fImplicitGlobals = true;
-    g.inProcedure = false;
 }
 
 // ---------------------------------------------------------------- declarations
@@ -276,13 +272,12 @@ void doGaussExternal()
         iNextToken();
         word = YVF_GLOBAL | YVF_EXTERN | YVT_FUNCTION | YVF_GAUSS_KEYWORD;
     } else if (tok == YVTK_IDENT) {
-        // Another type word counts as matrix; a plain name list follows.
+        // A word followed by a name is a type word (any other counts as
+        // matrix); else it is the first name.
         iNextToken();
-        if (iPeekToken() == YVTK_IDENT) {
-        } else {
-            setPeekedToken(0);
-            insertGaussGlobal(STokenText(), word, false, nullptr);
-        }
+        std::string first = STokenText();
+        if (iPeekToken() != YVTK_IDENT)
+            insertGaussGlobal(first, word, false, nullptr);
     }
     while (iPeekToken() != YVTK_SEMICOLON && iPeekToken() != YVTK_EOF) {
         int t = iNextToken();
