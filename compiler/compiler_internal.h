@@ -182,6 +182,10 @@ void doTest(int paren);
 void doAssignment(ExprDesc *desc);
 void doQuestion(ExprDesc *desc);
 void doRvalue(ExprDesc *desc);
+// The load, store, push or duplicate of what a descriptor leaves pending, and
+// the check that it is a storage object (for the GAUSS front end).
+void doLvalueRequest(ExprDesc *desc, int op, int operand);
+void needLvalueOf(ExprDesc *desc);
 
 // Constant evaluator and matrix constants.
 void vDoConstExpression(YvValue *v);
@@ -210,6 +214,19 @@ int iAddLabel(const char *name, bool define);
 void fixGoto();
 void freeLabels();
 void resetStatementState();
+// Loops of the GAUSS dialect share break and continue with the language's:
+// pushLoop opens one (false when too many are open), popLoop lands its exit
+// chain here; compileBreak and compileContinue emit the jumps (the ";" after
+// them is the caller's).
+bool pushLoop(int exitChain, int continueTo);
+void popLoop(bool pushed);
+void compileBreak();
+void compileContinue();
+// A GAUSS procedure has labels of its own: main's are set aside meanwhile.
+void setLabelsAside();
+// Records a jump to be resolved to the label by fixGoto.
+void noteGotoJump(const char *label, int jump);
+void bringLabelsBack();
 
 int iParseParameters(bool member);
 // Skips tokens up to and including the token that closes the group opened

@@ -270,6 +270,10 @@ static void needLvalue(ExprDesc *desc)
         parseError(kErrAssignConst, name);
 }
 
+void doLvalueRequest(ExprDesc *desc, int op, int operand) { doLvalue(desc, op, operand); }
+
+void needLvalueOf(ExprDesc *desc) { needLvalue(desc); }
+
 // ---------------------------------------------------------------- top levels
 
 static void doExpression(ExprDesc *desc) { doComma(desc); }

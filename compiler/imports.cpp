@@ -7,6 +7,7 @@
 #include <string>
 
 #include "compiler/compiler_internal.h"
+#include "compiler/gauss_internal.h"
 #include "compiler/scanner_internal.h"
 #include "host/messages.h"
 #include "yvhost.h"
@@ -74,6 +75,11 @@ FILE *openSource(const char *name, bool gauss, bool tryAsGiven, std::string &pat
             path = dst;
             return f;
         }
+    }
+    if (gauss) {
+        for (int i = 0; i < n; ++i)
+            if (FILE *f = GaussOpenSearch(name, exts[i], path))
+                return f;
     }
     if (tryAsGiven) {
         if (FILE *f = std::fopen(name, "rb")) {
@@ -178,6 +184,8 @@ int IYvGetImportFile(const char *name, int *found, int gaussKind)
             return 1;
         }
     }
+    if (gaussKind && !FYvParseInitGauss("yvgauss.yv", 1))
+        return 1;
     int savedGauss = YvIsGaussMode();
     YvSetGaussMode(gaussKind ? 1 : 0);
     int r = IYvParseInsertFile(name, 1, 0);

@@ -1,10 +1,12 @@
 // Preprocessor: include files, imports, defines and conditional sections.
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 #include <strings.h>
 #include <vector>
 
+#include "compiler/gauss_internal.h"
 #include "compiler/scanner_internal.h"
 #include "yvfile.h"
 #include "yvsource.h"
@@ -134,6 +136,11 @@ void pushInclude(const std::string &name, bool quoted, const char *ext, bool mis
     }
     std::vector<char> path(YV_PATH_SIZE);
     FILE *fp = YvFileOpenSearch(name.c_str(), quoted, quoted, path.data(), path.size(), ext);
+    if (!fp && st.gauss) {
+        std::string found;
+        if ((fp = GaussOpenSearch(name.c_str(), ext, found)) != nullptr)
+            std::snprintf(path.data(), path.size(), "%s", found.c_str());
+    }
     if (!fp) {
         ScanReport(kScanIncludeNotFound, name.c_str(), !missingIsError);
         return;

@@ -586,6 +586,8 @@ int yvOperator(int c)
 
 int gaussOperator(int c)
 {
+    // Not-equal is "/=" in the dialect; the "!=" forms are read too.
+    static const OpForm kBang[] = {{"=", YVTK_NE}};
     static const OpForm kStar[] = {{"~", YVTK_G_HDIRPROD}};
     static const OpForm kSlash[] = {{"=", YVTK_NE}};
     static const OpForm kEq[] = {{"=", YVTK_EQ}};
@@ -594,18 +596,20 @@ int gaussOperator(int c)
     static const OpForm kGreater[] = {{"=", YVTK_GE}, {">", YVTK_SHR}};
     static const OpForm kDollar[] = {{"+", YVTK_G_STRPLUS}, {"~", YVTK_G_STRTILDE}, {"|", YVTK_G_STRBAR},
                                      {"<", YVTK_G_STRLT},   {"<=", YVTK_G_STRLE},   {"==", YVTK_G_STREQ},
-                                     {">=", YVTK_G_STRGE},  {">", YVTK_G_STRGT},    {"/=", YVTK_G_STRNE}};
+                                     {">=", YVTK_G_STRGE},  {">", YVTK_G_STRGT},    {"/=", YVTK_G_STRNE},
+                                     {"!=", YVTK_G_STRNE}};
     static const OpForm kDot[] = {
         {"'", YVTK_DOTTRANSPOSE}, {"^", YVTK_DOTPOW},       {"*.", YVTK_KRON},        {"*", YVTK_DOTMUL},
         {"/=", YVTK_DOTNE},       {"/", YVTK_DOTDIV},       {"<=", YVTK_DOTLE},       {"<", YVTK_DOTLT},
         {"==", YVTK_DOTEQ},       {">=", YVTK_DOTGE},       {">", YVTK_DOTGT},        {"$<", YVTK_G_DOTSTRLT},
         {"$<=", YVTK_G_DOTSTRLE}, {"$==", YVTK_G_DOTSTREQ}, {"$>=", YVTK_G_DOTSTRGE}, {"$>", YVTK_G_DOTSTRGT},
-        {"$/=", YVTK_G_DOTSTRNE}, {"and", YVTK_DOTANDAND},  {"eq", YVTK_DOTEQ},       {"eqv", YVTK_G_DOTEQV},
-        {"ge", YVTK_DOTGE},       {"gt", YVTK_DOTGT},       {"le", YVTK_DOTLE},       {"lt", YVTK_DOTLT},
-        {"ne", YVTK_DOTNE},       {"not", YVTK_G_DOTNOT},   {"or", YVTK_DOTOROR},     {"xor", YVTK_G_DOTXOR}};
+        {"$/=", YVTK_G_DOTSTRNE}, {"$!=", YVTK_G_DOTSTRNE}, {"!=", YVTK_DOTNE},       {"and", YVTK_DOTANDAND},
+        {"eq", YVTK_DOTEQ},       {"eqv", YVTK_G_DOTEQV},   {"ge", YVTK_DOTGE},       {"gt", YVTK_DOTGT},
+        {"le", YVTK_DOTLE},       {"lt", YVTK_DOTLT},       {"ne", YVTK_DOTNE},       {"not", YVTK_G_DOTNOT},
+        {"or", YVTK_DOTOROR},     {"xor", YVTK_G_DOTXOR}};
     switch (c) {
     case '!':
-        return YVTK_G_FACTORIAL;
+        return forms(c, kBang, YVTK_G_FACTORIAL);
     case '%':
         return YVTK_PERCENT;
     case '&':

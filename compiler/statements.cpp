@@ -507,3 +507,49 @@ void fixGoto()
 }
 
 void freeLabels() { S().labels.clear(); }
+
+bool pushLoop(int exitChain, int continueTo) { return pushNesting(exitChain, continueTo); }
+
+void popLoop(bool pushed) { popNesting(pushed); }
+
+void compileBreak()
+{
+    if (!S().nesting.empty())
+        addToExit(YVOP_JMP);
+}
+
+void compileContinue()
+{
+    StatementState &s = S();
+    for (auto it = s.nesting.rbegin(); it != s.nesting.rend(); ++it) {
+        if (it->continueTo < 0)
+            continue;
+        iEmit(YVOP_JMP, it->continueTo);
+        break;
+    }
+}
+
+namespace {
+std::vector<std::vector<Label>> s_labelsAside;
+}
+
+void setLabelsAside()
+{
+    s_labelsAside.push_back(std::move(S().labels));
+    S().labels.clear();
+}
+
+void bringLabelsBack()
+{
+    if (s_labelsAside.empty())
+        return;
+    S().labels = std::move(s_labelsAside.back());
+    s_labelsAside.pop_back();
+}
+
+void noteGotoJump(const char *label, int jump)
+{
+    int index = iAddLabel(label, false);
+    if (index >= 0)
+        S().labels[static_cast<size_t>(index)].gotos.push_back({jump, S().switchPath});
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compiler/compiler_internal.h"
+#include "compiler/gauss_internal.h"
 #include "compiler/scanner_internal.h"
 #include "yvscan.h"
 #include "yvsource.h"
@@ -219,6 +220,8 @@ int IYvParse(void)
         if (yvInGauss)
             YvSetGaussMode(0);
     }
+    if (YvIsGaussMode() && !yvInGauss)
+        return IYvParseGauss();
     yvParseReset();
     YvCompilerReset();
     int result = 1;

@@ -28,7 +28,6 @@
 namespace {
 
 const char kBanner[] = "Yv version 4.1 (OS_X)";
-const char kGaussUnsupported[] = "The GAUSS dialect is not supported yet";
 const char kInteractiveUnsupported[] = "Interactive mode is not available";
 const char kNoProgram[] = "No program given (interactive mode is not available; yv -h lists the switches)";
 
@@ -59,8 +58,14 @@ struct Package {
 };
 
 const Package kPackages[] = {
-    {"Std", YvAddLibStd},   {"StdIO", YvAddLibStdIO}, {"Arma", nullptr},     {"Prob", YvAddLibProb},
-    {"Draw", YvAddLibDraw}, {"Restr", YvAddLibRestr}, {"GaussStd", nullptr}, {"GaussStdIO", YvAddLibGaussStdIO},
+    {"Std", YvAddLibStd},
+    {"StdIO", YvAddLibStdIO},
+    {"Arma", nullptr},
+    {"Prob", YvAddLibProb},
+    {"Draw", YvAddLibDraw},
+    {"Restr", YvAddLibRestr},
+    {"GaussStd", YvAddLibGaussStd},
+    {"GaussStdIO", YvAddLibGaussStdIO},
 };
 
 void RegisterPackages()
@@ -228,11 +233,10 @@ int RunMain(int argc, char **argv)
 
     YvParseInterDebug(settings.interactive, settings.debug);
     YvOpenCode();
-    // Pending: the GAUSS front end (its support file, automatic loading of
-    // GAUSS procedures) is not built yet.
     if (YvIsGaussMode()) {
-        YvCompileMessage(kGaussUnsupported, 0);
-        return Fail();
+        if (!FYvParseInitGauss("yvgauss.yv", settings.createObject ? 0 : 1))
+            return Fail();
+        FYvScanInit(nullptr);
     }
 
     if (source) {
@@ -263,6 +267,15 @@ int RunMain(int argc, char **argv)
         return Fail();
     if (IYvParseLinkImports() || IYvScanErrors())
         return Fail();
+    // Called but undefined GAUSS procedures load from files of their names,
+    // which may call further ones.
+    while (YvIsGaussMode()) {
+        const int added = IYvParseGaussAutoload();
+        if (added == 0)
+            break;
+        if (added < 0 || IYvParseLinkImports() || IYvScanErrors())
+            return Fail();
+    }
     if (settings.createObjectAfterLink)
         return WriteObjectFileAndExit(source);
 
@@ -363,6 +376,7 @@ void YvMainExit(void)
     // The include path and the registry of built-ins stay for the next run.
     YvSetYvArgs(0, nullptr);
     YvCloseCode();
+    YvParseExitGauss();
 }
 
 int IYvMainStatus(void) { return s_status; }

@@ -22,6 +22,9 @@ YvSymbol *symDefinedFunctionBase(YvSymbol *cls, const char *name, int withBases)
 YvSymbol *symFindClass(int bottom, const char *name, int top);
 YvSymbol *symIsClass(int bottom, const char *name, int top);
 void checkSymbolTableSize(int n);
+// Gives the symbol another name, or none (null): lookups no longer find it
+// under the old one.
+void symRename(int index, const char *name);
 int iSymIndex(const YvSymbol *record);
 int iSymCapacity();
 

@@ -734,6 +734,23 @@ static std::vector<char> UsedSymbols()
 
 // ------------------------------------------------------- unused externals
 
+void symRename(int index, const char *name)
+{
+    if (index < 0 || index >= s_sym.top)
+        return;
+    YvSymbol &s = Sym()[index];
+    if (s.name) {
+        s_symbolNames.Remove(s.name, index);
+        std::free(s.name);
+        s.name = nullptr;
+    }
+    if (name) {
+        s.name = strdup(name);
+        if (s.name)
+            s_symbolNames.Enter(s.name, index);
+    }
+}
+
 extern "C" void YvParseDelUnusedExternals()
 {
     std::vector<char> used = UsedSymbols();

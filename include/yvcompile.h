@@ -26,6 +26,17 @@ YV_EXPORT int IYvParseInsertFile(const char *name, int isImport, int tryAsGiven)
 /* Adds the main function of interactive mode. */
 YV_EXPORT void YvParseEmitMainDummy(void);
 
+/* GAUSS dialect: compiles the support file (in the language's own dialect)
+ * and switches the dialect on, once until YvParseExitGauss; 1 on success, 0
+ * when the file fails to compile or, when asked, its imports fail to link. */
+YV_EXPORT int FYvParseInitGauss(const char *initFile, int linkImports);
+YV_EXPORT void YvParseExitGauss(void);
+
+/* GAUSS dialect: adds an import for each called but undefined "gauss::"
+ * procedure that no built-in binds; the number added, or -1 when a file
+ * loaded for one of them did not define it (reported). */
+YV_EXPORT int IYvParseGaussAutoload(void);
+
 YV_EXTERN_C_END
 
 #endif

@@ -13,6 +13,7 @@ YV_EXTERN_C_BEGIN
 YV_EXPORT void YvAddLibStd(void);
 YV_EXPORT void YvAddLibStdIO(void);
 YV_EXPORT void YvAddLibProb(void);
+YV_EXPORT void YvAddLibGaussStd(void);
 YV_EXPORT void YvAddLibGaussStdIO(void);
 
 /* Frees the print buffer of the printing built-ins. */

@@ -60,4 +60,9 @@ extern const BuiltinTable kDrawBuiltins; // graphics/draw_builtins.cpp
 // Probability package.
 extern const BuiltinTable kRandomBuiltins; // random_builtins.cpp
 
+// GAUSS-dialect packages.
+extern const BuiltinTable kGaussBuiltins;       // gauss_builtins.cpp
+extern const BuiltinTable kGaussFilesaBuiltins; // gauss_builtins.cpp
+extern const BuiltinTable kGaussPrintBuiltins;  // gauss_print.cpp
+
 #endif

@@ -1,6 +1,5 @@
 // Registrars of the input and output packages: the standard package's
-// printing built-ins, and the GAUSS-dialect input and output names (none
-// built yet).
+// printing built-ins, and the GAUSS-dialect input and output names.
 #include "yvstdsvc.h"
 
 #include "stdlib/builtin_table.h"
@@ -13,6 +12,10 @@ void YvAddLibStdIO(void)
     YvRegisterBuiltins(kPrintBufferBuiltins);
 }
 
-void YvAddLibGaussStdIO(void) { }
+void YvAddLibGaussStdIO(void)
+{
+    YvRegisterBuiltins(kGaussFilesaBuiltins);
+    YvRegisterBuiltins(kGaussPrintBuiltins);
+}
 
 } // extern "C"

@@ -224,7 +224,10 @@ void yvputMatrix(PrintSink *sink, double **m, int rows, int cols, const MatrixLa
         }
         int first = layout.lowerTriangle ? b : 0;
         for (int i = first; i < rows; ++i) {
-            if (layout.rowStartFormat)
+            // A row-start text without a conversion prints as it is.
+            if (layout.rowStartFormat && !std::strchr(layout.rowStartFormat, '%'))
+                putText(sink, layout.rowStartFormat);
+            else if (layout.rowStartFormat)
                 yvprintFmtInt(sink, layout.rowStartFormat, i + 1);
             if (rowLabelCount > 0)
                 yvprintf(sink, "%-*s", labelWidth, labelText(layout.rowLabels, rowLabelCount, i));

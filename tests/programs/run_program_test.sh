@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one program test: run_program_test.sh <yv> <dir/prog.yv>
 #
-# In dir, with TZ=UTC, runs   <yv> -b prog.yv
+# In dir, with TZ=UTC, runs   <yv> -b prog.yv   (<yv> -b -g prog.g for a
+# GAUSS-dialect program)
 # or, when dir/prog.args exists, <yv> followed by the words of that file
 # (split at blanks; it names the program itself where it needs one), where
 # @BINARY_DIR@ stands for the build directory (YV_TEST_BINARY_DIR), e.g. to
@@ -20,6 +21,13 @@ yv=$1
 prog=$2
 dir=$(dirname "$prog")
 name=$(basename "$prog" .yv)
+default=(-b "$name.yv")
+case "$prog" in
+*.g)
+    name=$(basename "$prog" .g)
+    default=(-b -g "$name.g")
+    ;;
+esac
 cd "$dir" || exit 2
 
 scratch=$(mktemp -d)
@@ -28,7 +36,7 @@ if [ -f "$name.args" ]; then
     args=("${args[@]/@BINARY_DIR@/${YV_TEST_BINARY_DIR:-}}")
     args=("${args[@]/@SCRATCH@/$scratch}")
 else
-    args=(-b "$name.yv")
+    args=("${default[@]}")
 fi
 expected_status=0
 if [ -f "$name.status" ]; then

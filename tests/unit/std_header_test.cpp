@@ -2,6 +2,7 @@
 // and the functions the compiler evaluates inline.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -81,7 +82,7 @@ TEST(StdHeader, DeclaresExactlyTheRegistryAndTheInlineFunctions)
     // Start-up registers the packages, as for the program that wrote the header.
     YvLibFreeFunctions();
     YvMainInit();
-    int registered = 0;
+    int registered = 0, inNamespaces = 0;
     for (const Declaration &d : declared) {
         int cArgs = 0;
         const char *registration = nullptr;
@@ -97,7 +98,13 @@ TEST(StdHeader, DeclaresExactlyTheRegistryAndTheInlineFunctions)
         int k = cArgs < 0 ? -cArgs : cArgs;
         EXPECT_EQ(std::string(registration), std::string(k, 'c') + "$" + d.name);
     }
-    EXPECT_EQ(IYvLibFunctionCount(), registered);
+    // Names in a namespace ("gauss::") are the GAUSS dialect's, which its
+    // front end declares.
+    const char *registration = nullptr;
+    int count = 0;
+    for (int i = 0; YvLibFunctionAt(i, &registration, &count); ++i)
+        inNamespaces += std::strstr(registration, "::") != nullptr;
+    EXPECT_EQ(IYvLibFunctionCount(), registered + inNamespaces);
     for (const std::string &name : inlineNames) {
         bool found = false;
         for (const Declaration &d : declared)

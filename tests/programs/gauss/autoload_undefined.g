@@ -1,0 +1,1 @@
+wrongname(2);

@@ -1,0 +1,10 @@
+proc (1) = one(a);
+    retp(a);
+endp;
+y = w[1, 2];
+z = one(1, 2);
+retp(1);
+declare matrix m = 1;
+declare matrix m := 2;
+declare matrix m ?= 3;
+if y = 1; endif;

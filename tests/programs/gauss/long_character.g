@@ -1,0 +1,2 @@
+x = { abcdefghij };
+print $x;
