@@ -301,6 +301,24 @@ YV_EXPORT Drawing *DrawingRead(Drawing *d, const char *name);
 /* A new drawing from the graphics file of a name, rendered. */
 YV_EXPORT Drawing *DrawingOpenFile(const char *name);
 
+/* ---- Copies, hit tests and rescaling, for hosts (after rendering) ---- */
+
+/* Copies every area of src into dst: area -1 puts each into a new area (and
+ * an empty dst takes src's layout settings), another area merges them all
+ * there without axes, area records and legends.  0 for a missing drawing. */
+YV_EXPORT int FCopyDrawing(Drawing *dst, int area, const Drawing *src);
+YV_EXPORT int FCopyDrawingArea(Drawing *dst, int area, const Drawing *src, int k);
+/* The object under a pixel point, or null. */
+YV_EXPORT DrawObject *DrawingAreaHitTest(const Drawing *d, int px, int py);
+YV_EXPORT DrawObject *DrawingNearestAreaHitTest(const Drawing *d, int px, int py);
+YV_EXPORT DrawObject *DrawingAxisHitTest(const Drawing *d, int px, int py);
+YV_EXPORT DrawObject *DrawingTextHitTest(const Drawing *d, int px, int py);
+YV_EXPORT DrawObject *DrawingLegendHitTest(const Drawing *d, int px, int py);
+YV_EXPORT DrawObject *DrawingLineHitTest(const Drawing *d, int px, int py);
+/* Rescales the series of an area to the data object ref (an object index):
+ * shifted to its mean with fShift, scaled to its range with fScale. */
+YV_EXPORT void DrawVectorScaling(Drawing *d, int area, int ref, int fShift, int fScale);
+
 /* ---- Queries ---- */
 
 YV_EXPORT void AreaHasDateAxes(const Drawing *d, int area, int *x, int *y, int *z);
