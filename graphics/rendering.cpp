@@ -28,6 +28,7 @@ constexpr double kEye[3] = {-1000.0, -1414.213562373095, 750.0};
 constexpr int kMaxLegendEntries = 32;
 constexpr int kMinLegendFont = 150;
 constexpr int kMaxFontSize = 1000000;
+constexpr int kMaxPaperPercent = 10000;
 constexpr int kLineSymbol = 5;
 constexpr unsigned kWhite = 0xFFFFFF;
 
@@ -825,6 +826,8 @@ void DrawDrawing(Drawing *d)
         return;
     InitGDIauto();
     GDIsheet *sheet = d->pSheet;
+    // A paper height from a file is held between 1% and 100 times the sheet.
+    d->iPaperPercent = std::clamp(d->iPaperPercent, 1, kMaxPaperPercent);
     if (d->iPaperPercent != 100)
         sheet->height = 100 * d->iPaperPercent;
     bool tall = sheet->height > sheet->width / 2;
