@@ -65,6 +65,18 @@ int doYvDraw(const char *sType, int iArea, const double *pY, int cY, const char 
     Drawing *d = s_drawing;
     Args a{aiArgs, cIntArgs, adArgs, cDblArgs};
     std::string type = sType;
+    if (type == "BoxPlot") {
+        DrawBoxPlot(d, iArea, pY, cY, y, iIndex);
+        return 0;
+    }
+    if (type == "Density") {
+        DrawDensity(d, iArea, pY, cY, y, a.I(0), a.I(1), a.I(2), a.I(3), a.I(4), a.I(5), iIndex);
+        return 0;
+    }
+    if (type == "QQ") {
+        DrawQQ(d, iArea, pY, cY, y, iCode, a.D(0), a.D(1));
+        return 0;
+    }
     if (type == "Histogram") {
         IDrawHistogram(d, iArea, pY, cY, a.D(0), a.D(1), iIndex, iCode);
         return 0;

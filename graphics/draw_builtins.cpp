@@ -253,6 +253,50 @@ void fnDrawHistogram(YvValue *rtn, YvValue *args, int count)
     SetResult(rtn, 0);
 }
 
+// Statistical plots: one request per row, row i in area + i while there are
+// areas.
+void DrawRowsPerArea(YvValue *args, int count, Request base, int namesArg)
+{
+    int area = IntArg(args, 0);
+    const YvValue &m = MatrixOf(args, 1);
+    for (int i = 0; i < m.w1 && area + i < kAreas; ++i) {
+        Request r = base;
+        r.area = area + i;
+        r.y = m.mat[i];
+        r.cy = m.w2;
+        r.sY = namesArg >= 0 ? RowName(args, count, namesArg, i) : nullptr;
+        r.Send();
+    }
+}
+
+void fnDrawBoxPlot(YvValue *rtn, YvValue *args, int count)
+{
+    Request r("BoxPlot");
+    r.index = IntArg(args, 2);
+    DrawRowsPerArea(args, count, r, -1);
+    SetResult(rtn, 0);
+}
+
+void fnDrawDensity(YvValue *rtn, YvValue *args, int count)
+{
+    Request r("Density");
+    r.Ints({IntOr(args, count, 3, 1), IntOr(args, count, 4, 0), IntOr(args, count, 5, 0), IntOr(args, count, 6, 0),
+            IntOr(args, count, 7, 0), IntOr(args, count, 8, 0)});
+    r.index = IntOr(args, count, 9, kFirstIndex);
+    DrawRowsPerArea(args, count, r, 2);
+    SetResult(rtn, 0);
+}
+
+void fnDrawQQ(YvValue *rtn, YvValue *args, int count)
+{
+    Request r("QQ");
+    r.code = IntArg(args, 3);
+    r.index = kFirstIndex;
+    r.Doubles({DoubleArg(args, 4), DoubleArg(args, 5)});
+    DrawRowsPerArea(args, count, r, 2);
+    SetResult(rtn, 0);
+}
+
 // ---- single requests -------------------------------------------------------------
 
 void fnDrawXYZ(YvValue *rtn, YvValue *args, int count)
@@ -485,7 +529,10 @@ const BuiltinEntry kEntries[] = {
     {"c$SetDrawWindow", fnSetDrawWindow, 0},
     {"c$SetTextWindow", fnSetTextWindow, 0},
     {"$ShowDrawWindow", fnShowDrawWindow, 0},
+    {"ccc$DrawBoxPlot", fnDrawBoxPlot, 0},
+    {"ccc$DrawDensity", fnDrawDensity, 1},
     {"cc$DrawHistogram", fnDrawHistogram, 1},
+    {"cccccc$DrawQQ", fnDrawQQ, 0},
     {"cc$Draw", fnDraw, 1},
     {"ccccc$DrawMatrix", fnDrawMatrix, 1},
     {"ccccc$DrawT", fnDrawT, 0},

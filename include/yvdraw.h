@@ -6,6 +6,7 @@
 #ifndef YVDRAW_H
 #define YVDRAW_H
 
+#include "yvdata.h"
 #include "yvexport.h"
 #include "yvgdi.h"
 #include "yvstore.h"
@@ -318,6 +319,32 @@ YV_EXPORT DrawObject *DrawingLineHitTest(const Drawing *d, int px, int py);
 /* Rescales the series of an area to the data object ref (an object index):
  * shifted to its mean with fShift, scaled to its range with fScale. */
 YV_EXPORT void DrawVectorScaling(Drawing *d, int area, int ref, int fShift, int fScale);
+
+/* ---- Statistical plots ---- */
+
+/* Time plots of k series (the i-th is series[index[i]] with an index array)
+ * over observations t1..t2 of the sample, or one cross plot of two series
+ * (mode 1: the first against the second; other modes but 0 and -2: the
+ * reverse); returns the last builder result. */
+YV_EXPORT int PlotData(Drawing *d, int area, const double *const *series, const int *index, int k,
+                       const char *const *names, const SampleRecord *sample, int t1, int t2, int mode, int colour);
+/* Actual and fitted values to the last estimation observation e and the
+ * forecasts after it, with error bars from the forecasts' standard errors. */
+YV_EXPORT int DrawFit(Drawing *d, int area, const double *fitted, const double *actual, const char *sFitted,
+                      const char *sActual, const char *unused, int e, int t1, int t2, const double *se, double factor,
+                      int fCross, int fIndex, double scale, const SampleRecord *sample);
+YV_EXPORT void DrawSe(Drawing *d, int area, const double *values, const double *se, const char *name, int unused,
+                      int t1, int t2, double factor, const SampleRecord *sample);
+YV_EXPORT void DrawBoxPlot(Drawing *d, int area, const double *values, int count, const char *name, int colour);
+/* Against 0 chi-squared, 1 F, 2 normal, 3 t, any other code uniform. */
+YV_EXPORT void DrawQQ(Drawing *d, int area, const double *values, int count, const char *name, int distribution,
+                      double p1, double p2);
+YV_EXPORT void DrawDensity(Drawing *d, int area, const double *values, int count, const char *name, int fDensity,
+                           int fHistogram, int fNormal, int fDistribution, int fStandardise, int bars, int colour);
+/* The least-squares line of y on x (x on y with fSwap) kept within the data:
+ * its x ends in xOut, its y ends in yOut; 1, or 0 when there is no line. */
+YV_EXPORT int FRegressionLine(const double *x, double xStart, double xStep, const double *y, int count, int fSwap,
+                              double *xOut, double *yOut);
 
 /* ---- Queries ---- */
 
