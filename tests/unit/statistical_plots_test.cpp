@@ -98,7 +98,7 @@ TEST_F(StatPlots, DensityFitAndRegressionLines)
             EXPECT_STRNE(FindDrawObject(e, i)->u.data.sY, "act"); // the actual run is too short
         }
     }
-    EXPECT_EQ(CountDrawObject(e, 0, DRAW_LINE), 1);               // the line before the forecasts
+    EXPECT_EQ(CountDrawObject(e, 0, DRAW_LINE), 1); // the line before the forecasts
 
     const double x[] = {0, 1, 2, 3}, y[] = {1, 3, 5, 7};
     double xs[2], ys[2];
