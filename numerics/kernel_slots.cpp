@@ -3,19 +3,12 @@
 #include "numerics/kernel_slots.h"
 
 #include "yvdecomp.h"
+#include "yveigen.h"
 #include "yvfft.h"
 #include "yvlinalg.h"
 
-// The eigen defaults are not built into this library yet: they are weak
-// references, and a missing one leaves its slot empty (the front functions
-// then report their failure codes) until a kernel is installed. Every default
-// that exists is referenced strongly, so that a program linked against the
-// static library gets it even when it reaches it only through its slot.
-extern "C" {
-int iDefaultEigensym(double **m, int n, double *vEval, int fVectors) __attribute__((weak));
-int iDefaultEigen(double **m, int n, double *vRe, double *vIm, double **mEvec) __attribute__((weak));
-}
-
+// Every default is referenced strongly, so that a program linked against
+// the static library gets it even when it reaches it only through its slot.
 namespace {
 
 KernelTable defaultTable()
