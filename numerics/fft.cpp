@@ -430,77 +430,164 @@ void buildTable(const Layout &lay, Cx *t)
     tw.build(lay.n, -1.0, t + lay.offTw);
 }
 
-// Forward transform of (re, im) in place; scr holds 2n doubles.
-void transform235(const Layout &lay, double *re, double *im, double *scr, Cx *t)
+// The input of a transform: element i is (re[i * stride], im[i * stride]);
+// stride 2 reads interleaved pairs, as real data packed into half as many
+// complex values.
+struct Source {
+    const double *re, *im;
+    int stride;
+};
+
+// Step one of the six-step method for the columns j0..j0+B-1: n2-point
+// transforms of x[j1 + n1 j2] over j2, times the twiddles w^(j1 k2), into
+// z[k2 n1 + j1].
+template <int Stride, typename Run>
+inline __attribute__((always_inline)) void sixStepColumns(const Layout &lay, const double *xr, const double *xi,
+                                                          double *zr, double *zi, double *a, double *b, int j0,
+                                                          const int B, const Cx *t, const SplitTwiddle &tw, Run run)
 {
-    const int n = lay.n;
-    if (n < 2)
-        return;
-    if (!lay.sixStep) {
-        if (runPasses(re, im, scr, scr + n, n, 1, lay.ps, t)) {
-            std::memcpy(re, scr, sizeof(double) * n);
-            std::memcpy(im, scr + n, sizeof(double) * n);
-        }
-        return;
-    }
     const int n1 = lay.n1, n2 = lay.n2;
+    const size_t half = lay.batch;
+    double *ar = a, *ai = a + half, *br = b, *bi = b + half;
+    for (int j2 = 0; j2 < n2; ++j2) {
+        const size_t at = (j0 + static_cast<size_t>(n1) * j2) * Stride;
+        const double *sr = xr + at, *si = xi + at;
+        for (int c = 0; c < B; ++c) {
+            ar[j2 * B + c] = sr[c * Stride];
+            ai[j2 * B + c] = si[c * Stride];
+        }
+    }
+    if (run(ar, ai, br, bi, n2, B, lay.ps2, t + lay.off2)) {
+        std::swap(ar, br);
+        std::swap(ai, bi);
+    }
+    for (int k2 = 0; k2 < n2; ++k2) {
+        double *dr = zr + static_cast<size_t>(k2) * n1 + j0, *di = zi + static_cast<size_t>(k2) * n1 + j0;
+        for (int c = 0; c < B; ++c) {
+            const Cx w = tw.at(static_cast<long>(j0 + c) * k2);
+            const double vr = ar[k2 * B + c], vi = ai[k2 * B + c];
+            dr[c] = vr * w.re - vi * w.im;
+            di[c] = vr * w.im + vi * w.re;
+        }
+    }
+}
+
+// Step two for the rows k0..k0+B-1 of z: n1-point transforms over j1, into
+// X[k2 + n2 k1].
+template <typename Run>
+inline __attribute__((always_inline)) void sixStepRows(const Layout &lay, const double *zr, const double *zi,
+                                                       double *xr, double *xi, double *a, double *b, int k0,
+                                                       const int B, const Cx *t, Run run)
+{
+    const int n1 = lay.n1, n2 = lay.n2;
+    const size_t half = lay.batch;
+    double *ar = a, *ai = a + half, *br = b, *bi = b + half;
+    for (int c = 0; c < B; ++c) {
+        const double *sr = zr + static_cast<size_t>(k0 + c) * n1, *si = zi + static_cast<size_t>(k0 + c) * n1;
+        for (int j1 = 0; j1 < n1; ++j1) {
+            ar[j1 * B + c] = sr[j1];
+            ai[j1 * B + c] = si[j1];
+        }
+    }
+    if (run(ar, ai, br, bi, n1, B, lay.ps1, t)) {
+        std::swap(ar, br);
+        std::swap(ai, bi);
+    }
+    for (int k1 = 0; k1 < n1; ++k1) {
+        double *dr = xr + k0 + static_cast<size_t>(n2) * k1, *di = xi + k0 + static_cast<size_t>(n2) * k1;
+        for (int c = 0; c < B; ++c) {
+            dr[c] = ar[k1 * B + c];
+            di[c] = ai[k1 * B + c];
+        }
+    }
+}
+
+// The six-step transform from src into (re, im), z in (zr, zi). The source
+// is read completely before (re, im) is written, so they may be the same.
+template <int Stride>
+inline __attribute__((always_inline)) void sixStepBody(const Layout &lay, Source src, double *re, double *im,
+                                                       double *zr, double *zi, Cx *t, bool avx2)
+{
     SplitTwiddle tw;
-    tw.shift = SplitTwiddle::shiftFor(n);
+    tw.shift = SplitTwiddle::shiftFor(lay.n);
     tw.lo = t + lay.offTw;
     tw.hi = tw.lo + (1L << tw.shift);
     double *a = reinterpret_cast<double *>(t + lay.offBatch);
     double *b = a + 2 * lay.batch;
-    const size_t half = lay.batch;
-    double *zr = scr, *zi = scr + n;
-    // n2-point transforms of the columns j1 of x[j1 + n1 j2], times the
-    // twiddles w^(j1 k2), into z[k2 n1 + j1].
-    for (int j0 = 0; j0 < n1; j0 += kBatch) {
-        const int B = std::min(kBatch, n1 - j0);
-        double *ar = a, *ai = a + half, *br = b, *bi = b + half;
-        for (int j2 = 0; j2 < n2; ++j2) {
-            const double *xr = re + j0 + static_cast<size_t>(n1) * j2, *xi = im + j0 + static_cast<size_t>(n1) * j2;
-            for (int c = 0; c < B; ++c) {
-                ar[j2 * B + c] = xr[c];
-                ai[j2 * B + c] = xi[c];
-            }
-        }
-        if (runPasses(ar, ai, br, bi, n2, B, lay.ps2, t + lay.off2)) {
-            std::swap(ar, br);
-            std::swap(ai, bi);
-        }
-        for (int k2 = 0; k2 < n2; ++k2) {
-            double *dr = zr + static_cast<size_t>(k2) * n1 + j0, *di = zi + static_cast<size_t>(k2) * n1 + j0;
-            for (int c = 0; c < B; ++c) {
-                const Cx w = tw.at(static_cast<long>(j0 + c) * k2);
-                const double xr = ar[k2 * B + c], xi = ai[k2 * B + c];
-                dr[c] = xr * w.re - xi * w.im;
-                di[c] = xr * w.im + xi * w.re;
-            }
+    auto run = [avx2](double *ar, double *ai, double *br, double *bi, int len, int S, const Passes &ps, const Cx *tt)
+        __attribute__((always_inline))
+    {
+        return avx2 ? runPassesAvx2(ar, ai, br, bi, len, S, ps, tt) : runPassesBase(ar, ai, br, bi, len, S, ps, tt);
+    };
+    for (int j0 = 0; j0 < lay.n1; j0 += kBatch) {
+        const int B = std::min(kBatch, lay.n1 - j0);
+        if (B == kBatch)
+            sixStepColumns<Stride>(lay, src.re, src.im, zr, zi, a, b, j0, kBatch, t, tw, run);
+        else
+            sixStepColumns<Stride>(lay, src.re, src.im, zr, zi, a, b, j0, B, t, tw, run);
+    }
+    for (int k0 = 0; k0 < lay.n2; k0 += kBatch) {
+        const int B = std::min(kBatch, lay.n2 - k0);
+        if (B == kBatch)
+            sixStepRows(lay, zr, zi, re, im, a, b, k0, kBatch, t, run);
+        else
+            sixStepRows(lay, zr, zi, re, im, a, b, k0, B, t, run);
+    }
+}
+
+__attribute__((target("avx2"))) void sixStepAvx2(const Layout &lay, Source src, double *re, double *im, double *zr,
+                                                 double *zi, Cx *t)
+{
+    if (src.stride == 2)
+        sixStepBody<2>(lay, src, re, im, zr, zi, t, true);
+    else
+        sixStepBody<1>(lay, src, re, im, zr, zi, t, true);
+}
+
+void sixStepBase(const Layout &lay, Source src, double *re, double *im, double *zr, double *zi, Cx *t)
+{
+    if (src.stride == 2)
+        sixStepBody<2>(lay, src, re, im, zr, zi, t, false);
+    else
+        sixStepBody<1>(lay, src, re, im, zr, zi, t, false);
+}
+
+// Forward transform of src into (re, im), which may hold the source itself
+// (stride 1); (zr, zi) is scratch of n doubles each, t the table of the
+// length.
+void transform235(const Layout &lay, Source src, double *re, double *im, double *zr, double *zi, Cx *t)
+{
+    const int n = lay.n;
+    if (n < 1)
+        return;
+    if (lay.sixStep) {
+        if (hasAvx2())
+            sixStepAvx2(lay, src, re, im, zr, zi, t);
+        else
+            sixStepBase(lay, src, re, im, zr, zi, t);
+        return;
+    }
+    if (src.stride == 1) {
+        if (src.re != re)
+            std::memmove(re, src.re, sizeof(double) * n);
+        if (src.im != im)
+            std::memmove(im, src.im, sizeof(double) * n);
+    } else {
+        for (int k = 0; k < n; ++k) {
+            re[k] = src.re[2 * k];
+            im[k] = src.im[2 * k];
         }
     }
-    // n1-point transforms over j1 for each k2, into X[k2 + n2 k1].
-    for (int k0 = 0; k0 < n2; k0 += kBatch) {
-        const int B = std::min(kBatch, n2 - k0);
-        double *ar = a, *ai = a + half, *br = b, *bi = b + half;
-        for (int c = 0; c < B; ++c) {
-            const double *sr = zr + static_cast<size_t>(k0 + c) * n1, *si = zi + static_cast<size_t>(k0 + c) * n1;
-            for (int j1 = 0; j1 < n1; ++j1) {
-                ar[j1 * B + c] = sr[j1];
-                ai[j1 * B + c] = si[j1];
-            }
-        }
-        if (runPasses(ar, ai, br, bi, n1, B, lay.ps1, t)) {
-            std::swap(ar, br);
-            std::swap(ai, bi);
-        }
-        for (int k1 = 0; k1 < n1; ++k1) {
-            double *dr = re + k0 + static_cast<size_t>(n2) * k1, *di = im + k0 + static_cast<size_t>(n2) * k1;
-            for (int c = 0; c < B; ++c) {
-                dr[c] = ar[k1 * B + c];
-                di[c] = ai[k1 * B + c];
-            }
-        }
+    if (n > 1 && runPasses(re, im, zr, zi, n, 1, lay.ps, t)) {
+        std::memcpy(re, zr, sizeof(double) * n);
+        std::memcpy(im, zi, sizeof(double) * n);
     }
+}
+
+// In place, with scr of 2n doubles.
+void transform235(const Layout &lay, double *re, double *im, double *scr, Cx *t)
+{
+    transform235(lay, Source{re, im, 1}, re, im, scr, scr + lay.n, t);
 }
 
 // Heap blocks of doubles that free themselves; a null block means no memory.
@@ -513,19 +600,25 @@ struct Buf {
 };
 
 // Forward (or, with the arrays exchanged by the caller, unscaled inverse)
-// transform of a 2^p 3^q 5^r length in place, with its own work storage.
-bool fft235(const Layout &lay, double *re, double *im)
+// transform of a 2^p 3^q 5^r length from src into (re, im); scratch is
+// taken from (zr, zi) when given, else allocated.
+bool fft235(const Layout &lay, Source src, double *re, double *im, double *zr = nullptr, double *zi = nullptr)
 {
-    if (lay.n < 2)
-        return true;
-    Buf work(2 * static_cast<size_t>(lay.n) + 2 * lay.size);
+    const size_t n = static_cast<size_t>(lay.n);
+    Buf work((zr ? 0 : 2 * n) + 2 * lay.size);
     if (!work.p)
         return false;
-    Cx *t = reinterpret_cast<Cx *>(work.p + 2 * static_cast<size_t>(lay.n));
+    Cx *t = reinterpret_cast<Cx *>(work.p + (zr ? 0 : 2 * n));
+    if (!zr) {
+        zr = work.p;
+        zi = work.p + n;
+    }
     buildTable(lay, t);
-    transform235(lay, re, im, work.p, t);
+    transform235(lay, src, re, im, zr, zi, t);
     return true;
 }
+
+bool fft235(const Layout &lay, double *re, double *im) { return fft235(lay, Source{re, im, 1}, re, im); }
 
 // ---- Bluestein ----
 
@@ -663,46 +756,69 @@ void realScramble(double **in, double *zr, double *zi, int h)
 }
 
 // Real input of even length n: one complex transform of n/2 points.
+bool overlaps(const double *a, const double *b, size_t n) { return a < b + n && b < a + n; }
+
+// Real input of even length n: one complex transform of n/2 points. The
+// forward transform works in the output rows: the first halves hold the
+// packed values, the second halves serve as scratch until the spectrum is
+// mirrored into them.
 bool realEven(double **out, double **in, int n, bool forward)
 {
     const int h = n / 2;
+    const size_t N = static_cast<size_t>(n);
     Layout lay;
     const bool smooth = makeLayout(h, lay);
+    if (forward) {
+        const double *x = in[0];
+        Buf copy(overlaps(x, out[0], N) || overlaps(x, out[1], N) ? N : 0);
+        if (overlaps(x, out[0], N) || overlaps(x, out[1], N)) {
+            if (!copy.p)
+                return false;
+            std::memcpy(copy.p, x, sizeof(double) * N);
+            x = copy.p;
+        }
+        double *zr = out[0], *zi = out[1];
+        if (smooth) {
+            if (!fft235(lay, Source{x, x + 1, 2}, zr, zi, out[0] + h, out[1] + h))
+                return false;
+        } else {
+            for (int k = 0; k < h; ++k) {
+                zr[k] = x[2 * k];
+                zi[k] = x[2 * k + 1];
+            }
+            const int m = findFactor(n - 1);
+            if (!bluestein(zr, zi, zr, zi, h, m, false))
+                return false;
+            for (int k = 0; k < h; ++k) {
+                zr[k] /= m;
+                zi[k] /= m;
+            }
+        }
+        realUnscramble(zr, zi, h, out);
+        return true;
+    }
     Buf z(2 * static_cast<size_t>(h));
     if (!z.p)
         return false;
     double *zr = z.p, *zi = z.p + h;
-    if (forward) {
-        const double *x = in[0];
-        for (int k = 0; k < h; ++k) {
-            zr[k] = x[2 * k];
-            zi[k] = x[2 * k + 1];
-        }
-    } else {
-        realScramble(in, zr, zi, h);
-    }
+    realScramble(in, zr, zi, h);
     // The inverse transform is the forward one of the exchanged arrays.
-    double *pr = forward ? zr : zi, *pi = forward ? zi : zr;
     if (smooth) {
-        if (!fft235(lay, pr, pi))
+        if (!fft235(lay, zi, zr))
             return false;
     } else {
         const int m = findFactor(n - 1);
-        if (!bluestein(pr, pi, pr, pi, h, m, false))
+        if (!bluestein(zi, zr, zi, zr, h, m, false))
             return false;
         for (int k = 0; k < h; ++k) {
             zr[k] /= m;
             zi[k] /= m;
         }
     }
-    if (forward) {
-        realUnscramble(zr, zi, h, out);
-    } else {
-        double *x = out[0];
-        for (int k = 0; k < h; ++k) {
-            x[2 * k] = 2 * zr[k];
-            x[2 * k + 1] = 2 * zi[k];
-        }
+    double *x = out[0];
+    for (int k = 0; k < h; ++k) {
+        x[2 * k] = 2 * zr[k];
+        x[2 * k + 1] = 2 * zi[k];
     }
     return true;
 }
@@ -824,17 +940,24 @@ int iDefaultFFT1d(double **out, double **in, int n, int fForward, int fComplexIn
         if (realInverse && !scratchIm.p)
             return 0;
         double *re = out[0], *im = realInverse ? scratchIm.p : out[1];
-        if (re != in[0])
-            std::memmove(re, in[0], sizeof(double) * N);
-        if (fComplexIn || !forward) {
-            if (im != in[1])
-                std::memmove(im, in[1], sizeof(double) * N);
-        } else {
-            std::fill(im, im + N, 0.0);
-        }
         double *pr = forward ? re : im, *pi = forward ? im : re;
+        if (smooth && fComplexIn) {
+            // Straight from the input rows (exchanged for the inverse).
+            const Source src = forward ? Source{in[0], in[1], 1} : Source{in[1], in[0], 1};
+            if (!fft235(lay, src, pr, pi))
+                return 0;
+        } else {
+            if (re != in[0])
+                std::memmove(re, in[0], sizeof(double) * N);
+            if (fComplexIn || !forward) {
+                if (im != in[1])
+                    std::memmove(im, in[1], sizeof(double) * N);
+            } else {
+                std::fill(im, im + N, 0.0);
+            }
+        }
         if (smooth) {
-            if (!fft235(lay, pr, pi))
+            if (!fComplexIn && !fft235(lay, pr, pi))
                 return 0;
         } else {
             const int m = findFactor(2 * n - 1);

@@ -169,6 +169,21 @@ TEST(Fft, RealInputGivesConjugateSymmetricSpectrumAndRoundTrips)
     }
 }
 
+TEST(Fft, OutputMayBeTheInput)
+{
+    for (int n : {60, 6000, 6002}) {
+        for (int complex : {1, 0}) {
+            Block x(n), y(n);
+            Fill(x, n + complex, complex);
+            ASSERT_EQ(FFT1d(y.m, x.m, n, 1, complex), 1);
+            ASSERT_EQ(FFT1d(x.m, x.m, n, 1, complex), 1);
+            for (int r = 0; r < 2; ++r)
+                for (int k = 0; k < n; ++k)
+                    ASSERT_EQ(x[r][k], y[r][k]) << n << " " << complex << " " << k;
+        }
+    }
+}
+
 TEST(Fft, ShortLengthsNeverReachTheKernel)
 {
     // A kernel that fails shows whether it was called.
@@ -195,9 +210,11 @@ TEST(Fft, ShortLengthsNeverReachTheKernel)
     EXPECT_EQ(y[0][0], 3);
     EXPECT_EQ(y[1][0], 0.0);
     EXPECT_EQ(FFT1d(y.m, x.m, 0, 1, 1), 1);
-    EXPECT_EQ(FFT1d(y.m, x.m, 3, 1, 1), 0);
+    Block x3(3), y3(3);
+    Fill(x3, 3, true);
+    EXPECT_EQ(FFT1d(y3.m, x3.m, 3, 1, 1), 0);
     SetKnlFFT1d(nullptr);
-    EXPECT_EQ(FFT1d(y.m, x.m, 3, 1, 1), 1);
+    EXPECT_EQ(FFT1d(y3.m, x3.m, 3, 1, 1), 1);
 }
 
 TEST(Fft, DiscreteAgreesWithFft)
