@@ -364,7 +364,10 @@ bool runPassesBase(double *ar, double *ai, double *br, double *bi, int n, int S,
 
 bool hasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return has;
 }
 
@@ -383,7 +386,7 @@ struct Layout {
     bool sixStep = false;
     int n1 = 0, n2 = 0;
     Passes ps, ps1, ps2;
-    size_t size = 0, off2 = 0, offTw = 0, offBatch = 0, batch = 0;
+    size_t size = 0, off2 = 0, offTw = 0, offBatch = 0, batch = 0, offCol = 0;
 };
 
 bool makeLayout(int n, Layout &lay)
@@ -414,7 +417,8 @@ bool makeLayout(int n, Layout &lay)
     lay.offTw = lay.off2 + passTableSize(lay.n2, lay.ps2);
     lay.offBatch = lay.offTw + SplitTwiddle::sizeFor(n);
     lay.batch = static_cast<size_t>(kBatch) * std::max(lay.n1, lay.n2);
-    lay.size = lay.offBatch + 2 * lay.batch;
+    lay.offCol = lay.offBatch + 2 * lay.batch;
+    lay.size = lay.offCol + static_cast<size_t>(kBatch) * lay.n2;
     return true;
 }
 
@@ -444,7 +448,8 @@ struct Source {
 template <int Stride, typename Run>
 inline __attribute__((always_inline)) void sixStepColumns(const Layout &lay, const double *xr, const double *xi,
                                                           double *zr, double *zi, double *a, double *b, int j0,
-                                                          const int B, const Cx *t, const SplitTwiddle &tw, Run run)
+                                                          const int B, const Cx *t, const SplitTwiddle &tw,
+                                                          const double *colRe, const double *colIm, Run run)
 {
     const int n1 = lay.n1, n2 = lay.n2;
     const size_t half = lay.batch;
@@ -461,13 +466,17 @@ inline __attribute__((always_inline)) void sixStepColumns(const Layout &lay, con
         std::swap(ar, br);
         std::swap(ai, bi);
     }
+    // w^((j0 + c) k2) = w^(j0 k2) w^(c k2), the second factor from a table
+    // of kBatch entries per k2.
     for (int k2 = 0; k2 < n2; ++k2) {
         double *dr = zr + static_cast<size_t>(k2) * n1 + j0, *di = zi + static_cast<size_t>(k2) * n1 + j0;
+        const Cx base = tw.at(static_cast<long>(j0) * k2);
+        const double *cr = colRe + static_cast<size_t>(k2) * kBatch, *ci = colIm + static_cast<size_t>(k2) * kBatch;
         for (int c = 0; c < B; ++c) {
-            const Cx w = tw.at(static_cast<long>(j0 + c) * k2);
+            const double wr = base.re * cr[c] - base.im * ci[c], wi = base.re * ci[c] + base.im * cr[c];
             const double vr = ar[k2 * B + c], vi = ai[k2 * B + c];
-            dr[c] = vr * w.re - vi * w.im;
-            di[c] = vr * w.im + vi * w.re;
+            dr[c] = vr * wr - vi * wi;
+            di[c] = vr * wi + vi * wr;
         }
     }
 }
@@ -514,6 +523,13 @@ inline __attribute__((always_inline)) void sixStepBody(const Layout &lay, Source
     tw.hi = tw.lo + (1L << tw.shift);
     double *a = reinterpret_cast<double *>(t + lay.offBatch);
     double *b = a + 2 * lay.batch;
+    double *colRe = reinterpret_cast<double *>(t + lay.offCol), *colIm = colRe + static_cast<size_t>(kBatch) * lay.n2;
+    for (int k2 = 0; k2 < lay.n2; ++k2)
+        for (int c = 0; c < kBatch; ++c) {
+            const Cx w = tw.at(static_cast<long>(c) * k2);
+            colRe[k2 * kBatch + c] = w.re;
+            colIm[k2 * kBatch + c] = w.im;
+        }
     auto run = [avx2](double *ar, double *ai, double *br, double *bi, int len, int S, const Passes &ps, const Cx *tt)
         __attribute__((always_inline))
     {
@@ -522,9 +538,9 @@ inline __attribute__((always_inline)) void sixStepBody(const Layout &lay, Source
     for (int j0 = 0; j0 < lay.n1; j0 += kBatch) {
         const int B = std::min(kBatch, lay.n1 - j0);
         if (B == kBatch)
-            sixStepColumns<Stride>(lay, src.re, src.im, zr, zi, a, b, j0, kBatch, t, tw, run);
+            sixStepColumns<Stride>(lay, src.re, src.im, zr, zi, a, b, j0, kBatch, t, tw, colRe, colIm, run);
         else
-            sixStepColumns<Stride>(lay, src.re, src.im, zr, zi, a, b, j0, B, t, tw, run);
+            sixStepColumns<Stride>(lay, src.re, src.im, zr, zi, a, b, j0, B, t, tw, colRe, colIm, run);
     }
     for (int k0 = 0; k0 < lay.n2; k0 += kBatch) {
         const int B = std::min(kBatch, lay.n2 - k0);
