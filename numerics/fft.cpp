@@ -31,6 +31,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kSixStepAbove = 5461;
 // Columns transformed together in the six-step method.
 constexpr int kBatch = 16;
+// Rows of the second step transformed together: longer runs of the output.
+constexpr int kRowBatch = 32;
 
 struct Cx {
     double re, im;
@@ -416,7 +418,7 @@ bool makeLayout(int n, Layout &lay)
     lay.off2 = passTableSize(lay.n1, lay.ps1);
     lay.offTw = lay.off2 + passTableSize(lay.n2, lay.ps2);
     lay.offBatch = lay.offTw + SplitTwiddle::sizeFor(n);
-    lay.batch = static_cast<size_t>(kBatch) * std::max(lay.n1, lay.n2);
+    lay.batch = static_cast<size_t>(std::max(kBatch, kRowBatch)) * std::max(lay.n1, lay.n2);
     lay.offCol = lay.offBatch + 2 * lay.batch;
     lay.size = lay.offCol + static_cast<size_t>(kBatch) * lay.n2;
     return true;
@@ -542,10 +544,10 @@ inline __attribute__((always_inline)) void sixStepBody(const Layout &lay, Source
         else
             sixStepColumns<Stride>(lay, src.re, src.im, zr, zi, a, b, j0, B, t, tw, colRe, colIm, run);
     }
-    for (int k0 = 0; k0 < lay.n2; k0 += kBatch) {
-        const int B = std::min(kBatch, lay.n2 - k0);
-        if (B == kBatch)
-            sixStepRows(lay, zr, zi, re, im, a, b, k0, kBatch, t, run);
+    for (int k0 = 0; k0 < lay.n2; k0 += kRowBatch) {
+        const int B = std::min(kRowBatch, lay.n2 - k0);
+        if (B == kRowBatch)
+            sixStepRows(lay, zr, zi, re, im, a, b, k0, kRowBatch, t, run);
         else
             sixStepRows(lay, zr, zi, re, im, a, b, k0, B, t, run);
     }
