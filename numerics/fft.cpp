@@ -1016,6 +1016,8 @@ int FFT1d(double **out, double **in, int n, int fForward, int fComplexIn)
     if (n <= 0)
         return 1;
     const bool rowIm = fComplexIn != 0;
+    if (!out || !in || !out[0] || !in[0] || ((rowIm || fForward) && !out[1]) || (rowIm && !in[1]))
+        return 0;
     if (n == 1) {
         out[0][0] = in[0][0];
         if (rowIm)
