@@ -707,6 +707,23 @@ bool bluestein(const double *xr, const double *xi, double *yr, double *yi, int n
 
 // ---- Real transforms of even length ----
 
+// w_(k) = e^(-i pi k / h) from w_(k-1) by one rotation, renormalised;
+// every 64 steps it is set exactly again, so that rounding cannot drift
+// over long transforms.
+inline void advanceTwiddle(double &c, double &s, double cr, double sr, int k, int h)
+{
+    if (k % 64 == 0) {
+        const double a = -kPi * k / h;
+        c = std::cos(a);
+        s = std::sin(a);
+        return;
+    }
+    const double nc = c * cr - s * sr, ns = c * sr + s * cr;
+    const double g = (3.0 - (nc * nc + ns * ns)) / 2;
+    c = nc * g;
+    s = ns * g;
+}
+
 // From the h-point transform Z of z_k = (x_2k, x_2k+1) to the spectrum:
 // rows out receive the whole conjugate-symmetric spectrum of n = 2h points.
 void realUnscramble(double *zr, double *zi, int h, double **out)
@@ -725,10 +742,7 @@ void realUnscramble(double *zr, double *zi, int h, double **out)
         zr[h - k] = hr - t1;
         zi[k] = t2 + hi;
         zi[h - k] = t2 - hi;
-        const double nc = c * cr - s * sr, ns = c * sr + s * cr;
-        const double g = (3.0 - (nc * nc + ns * ns)) / 2;
-        c = nc * g;
-        s = ns * g;
+        advanceTwiddle(c, s, cr, sr, k + 1, h);
     }
     double *o0 = out[0], *o1 = out[1];
     for (int k = 1; k < h; ++k) {
@@ -766,10 +780,7 @@ void realScramble(double **in, double *zr, double *zi, int h)
         zr[h - k] = hr - t1;
         zi[k] = hi - t2;
         zi[h - k] = -t2 - hi;
-        const double nc = c * cr - s * sr, ns = c * sr + s * cr;
-        const double g = (3.0 - (nc * nc + ns * ns)) / 2;
-        c = nc * g;
-        s = ns * g;
+        advanceTwiddle(c, s, cr, sr, k + 1, h);
     }
 }
 

@@ -55,7 +55,7 @@ void DirectAt(const Block &x, int k, int sign, long double &re, long double &im)
     }
 }
 
-double Tolerance(int n) { return 1e-14 * std::sqrt(double(n)) * (std::log2(double(n)) + 1) + 1e-15; }
+double Tolerance(int n) { return 1e-15 * std::sqrt(double(n)) * (std::log2(double(n)) + 1) + 1e-15; }
 
 std::vector<int> CheckPoints(int n)
 {
