@@ -246,11 +246,11 @@ TEST(Fft, PowerOfTwoHelpersWorkInPlaceAndRefuseLengthsAnIntCannotHold)
         EXPECT_NEAR(re[i], x[0][i], 1e-14);
         EXPECT_NEAR(im[i], x[1][i], 1e-14);
     }
-    std::vector<double> r(x[0], x[0] + n), spec(n, 0.0);
-    FftReal(r.data(), spec.data(), k, 1);
-    EXPECT_EQ(spec[0], 0.0);
+    std::vector<double> r(x[0], x[0] + n), spectrum(n, 0.0);
+    FftReal(r.data(), spectrum.data(), k, 1);
+    EXPECT_EQ(spectrum[0], 0.0);
     EXPECT_EQ(r[n - 1], r[1]);
-    FftReal(r.data(), spec.data(), k, 0);
+    FftReal(r.data(), spectrum.data(), k, 0);
     for (int i = 0; i < n; ++i)
         EXPECT_NEAR(r[i], x[0][i], 1e-14);
     double a = 1, b = 2;
