@@ -388,7 +388,7 @@ struct Layout {
     bool sixStep = false;
     int n1 = 0, n2 = 0;
     Passes ps, ps1, ps2;
-    size_t size = 0, off2 = 0, offTw = 0, offBatch = 0, batch = 0, offCol = 0;
+    size_t size = 0, off2 = 0, offTw = 0, offBatch = 0, batch = 0, offCol = 0, offBase = 0;
 };
 
 bool makeLayout(int n, Layout &lay)
@@ -420,7 +420,8 @@ bool makeLayout(int n, Layout &lay)
     lay.offBatch = lay.offTw + SplitTwiddle::sizeFor(n);
     lay.batch = static_cast<size_t>(std::max(kBatch, kRowBatch)) * std::max(lay.n1, lay.n2);
     lay.offCol = lay.offBatch + 2 * lay.batch;
-    lay.size = lay.offCol + static_cast<size_t>(kBatch) * lay.n2;
+    lay.offBase = lay.offCol + static_cast<size_t>(kBatch) * lay.n2;
+    lay.size = lay.offBase + lay.n2;
     return true;
 }
 
@@ -444,14 +445,18 @@ struct Source {
     int stride;
 };
 
+// z is kept in blocks of kRowBatch rows k2, each block stored column after
+// column (element (k2, j1) of the block from row k0 at k0 n1 + j1 B + k2 - k0,
+// B the block's height), so that the second step transforms a block where
+// it lies.
+
 // Step one of the six-step method for the columns j0..j0+B-1: n2-point
-// transforms of x[j1 + n1 j2] over j2, times the twiddles w^(j1 k2), into
-// z[k2 n1 + j1].
+// transforms of x[j1 + n1 j2] over j2, times the twiddles w^(j1 k2), into z.
 template <int Stride, typename Run>
 inline __attribute__((always_inline)) void sixStepColumns(const Layout &lay, const double *xr, const double *xi,
                                                           double *zr, double *zi, double *a, double *b, int j0,
                                                           const int B, const Cx *t, const SplitTwiddle &tw,
-                                                          const double *colRe, const double *colIm, Run run)
+                                                          const double *colRe, const double *colIm, Cx *base, Run run)
 {
     const int n1 = lay.n1, n2 = lay.n2;
     const size_t half = lay.batch;
@@ -470,36 +475,35 @@ inline __attribute__((always_inline)) void sixStepColumns(const Layout &lay, con
     }
     // w^((j0 + c) k2) = w^(j0 k2) w^(c k2), the second factor from a table
     // of kBatch entries per k2.
-    for (int k2 = 0; k2 < n2; ++k2) {
-        double *dr = zr + static_cast<size_t>(k2) * n1 + j0, *di = zi + static_cast<size_t>(k2) * n1 + j0;
-        const Cx base = tw.at(static_cast<long>(j0) * k2);
-        const double *cr = colRe + static_cast<size_t>(k2) * kBatch, *ci = colIm + static_cast<size_t>(k2) * kBatch;
+    for (int k2 = 0; k2 < n2; ++k2)
+        base[k2] = tw.at(static_cast<long>(j0) * k2);
+    for (int k0 = 0; k0 < n2; k0 += kRowBatch) {
+        const int R = std::min(kRowBatch, n2 - k0);
         for (int c = 0; c < B; ++c) {
-            const double wr = base.re * cr[c] - base.im * ci[c], wi = base.re * ci[c] + base.im * cr[c];
-            const double vr = ar[k2 * B + c], vi = ai[k2 * B + c];
-            dr[c] = vr * wr - vi * wi;
-            di[c] = vr * wi + vi * wr;
+            const size_t at = static_cast<size_t>(k0) * n1 + static_cast<size_t>(j0 + c) * R;
+            double *dr = zr + at, *di = zi + at;
+            for (int kc = 0; kc < R; ++kc) {
+                const int k2 = k0 + kc;
+                const double cr = colRe[k2 * kBatch + c], ci = colIm[k2 * kBatch + c];
+                const double wr = base[k2].re * cr - base[k2].im * ci, wi = base[k2].re * ci + base[k2].im * cr;
+                const double vr = ar[k2 * B + c], vi = ai[k2 * B + c];
+                dr[kc] = vr * wr - vi * wi;
+                di[kc] = vr * wi + vi * wr;
+            }
         }
     }
 }
 
-// Step two for the rows k0..k0+B-1 of z: n1-point transforms over j1, into
-// X[k2 + n2 k1].
+// Step two for the block of rows k0..k0+B-1 of z: n1-point transforms over
+// j1, into X[k2 + n2 k1].
 template <typename Run>
-inline __attribute__((always_inline)) void sixStepRows(const Layout &lay, const double *zr, const double *zi,
-                                                       double *xr, double *xi, double *a, double *b, int k0,
-                                                       const int B, const Cx *t, Run run)
+inline __attribute__((always_inline)) void sixStepRows(const Layout &lay, double *zr, double *zi, double *xr,
+                                                       double *xi, double *b, int k0, const int B, const Cx *t, Run run)
 {
     const int n1 = lay.n1, n2 = lay.n2;
     const size_t half = lay.batch;
-    double *ar = a, *ai = a + half, *br = b, *bi = b + half;
-    for (int c = 0; c < B; ++c) {
-        const double *sr = zr + static_cast<size_t>(k0 + c) * n1, *si = zi + static_cast<size_t>(k0 + c) * n1;
-        for (int j1 = 0; j1 < n1; ++j1) {
-            ar[j1 * B + c] = sr[j1];
-            ai[j1 * B + c] = si[j1];
-        }
-    }
+    double *ar = zr + static_cast<size_t>(k0) * n1, *ai = zi + static_cast<size_t>(k0) * n1;
+    double *br = b, *bi = b + half;
     if (run(ar, ai, br, bi, n1, B, lay.ps1, t)) {
         std::swap(ar, br);
         std::swap(ai, bi);
@@ -526,6 +530,7 @@ inline __attribute__((always_inline)) void sixStepBody(const Layout &lay, Source
     double *a = reinterpret_cast<double *>(t + lay.offBatch);
     double *b = a + 2 * lay.batch;
     double *colRe = reinterpret_cast<double *>(t + lay.offCol), *colIm = colRe + static_cast<size_t>(kBatch) * lay.n2;
+    Cx *base = t + lay.offBase;
     for (int k2 = 0; k2 < lay.n2; ++k2)
         for (int c = 0; c < kBatch; ++c) {
             const Cx w = tw.at(static_cast<long>(c) * k2);
@@ -540,16 +545,16 @@ inline __attribute__((always_inline)) void sixStepBody(const Layout &lay, Source
     for (int j0 = 0; j0 < lay.n1; j0 += kBatch) {
         const int B = std::min(kBatch, lay.n1 - j0);
         if (B == kBatch)
-            sixStepColumns<Stride>(lay, src.re, src.im, zr, zi, a, b, j0, kBatch, t, tw, colRe, colIm, run);
+            sixStepColumns<Stride>(lay, src.re, src.im, zr, zi, a, b, j0, kBatch, t, tw, colRe, colIm, base, run);
         else
-            sixStepColumns<Stride>(lay, src.re, src.im, zr, zi, a, b, j0, B, t, tw, colRe, colIm, run);
+            sixStepColumns<Stride>(lay, src.re, src.im, zr, zi, a, b, j0, B, t, tw, colRe, colIm, base, run);
     }
     for (int k0 = 0; k0 < lay.n2; k0 += kRowBatch) {
         const int B = std::min(kRowBatch, lay.n2 - k0);
         if (B == kRowBatch)
-            sixStepRows(lay, zr, zi, re, im, a, b, k0, kRowBatch, t, run);
+            sixStepRows(lay, zr, zi, re, im, b, k0, kRowBatch, t, run);
         else
-            sixStepRows(lay, zr, zi, re, im, a, b, k0, B, t, run);
+            sixStepRows(lay, zr, zi, re, im, b, k0, B, t, run);
     }
 }
 
