@@ -23,7 +23,7 @@ int main()
                 s = s * 1664525u + 1013904223u;
                 in[r][k] = (double(s >> 8) / double(1u << 24)) * 2 - 1;
             }
-        std::printf("%s %d %.6g\n", c.name, c.n, bestOf(5, [&] { FFT1d(out, in, c.n, 1, c.complex); }));
+        std::printf("%s %d %.6g\n", c.name, c.n, bestOf(10, [&] { FFT1d(out, in, c.n, 1, c.complex); }));
         MatFreeBlock(in);
         MatFreeBlock(out);
     }

@@ -18,7 +18,7 @@ rng = np.random.default_rng(1)
 for name, n in (("fft", 1 << 20), ("fft", 1000000), ("fft", 1000003), ("rfft", 1 << 20)):
     if name == "fft":
         x = rng.uniform(-1, 1, n) + 1j * rng.uniform(-1, 1, n)
-        print(f"fft {n} {best_of(5, lambda: np.fft.fft(x)):.6g}")
+        print(f"fft {n} {best_of(10, lambda: np.fft.fft(x)):.6g}")
     else:
         x = rng.uniform(-1, 1, n)
-        print(f"rfft {n} {best_of(5, lambda: np.fft.rfft(x)):.6g}")
+        print(f"rfft {n} {best_of(10, lambda: np.fft.rfft(x)):.6g}")
