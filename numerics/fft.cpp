@@ -729,32 +729,36 @@ inline void advanceTwiddle(double &c, double &s, double cr, double sr, int k, in
     s = ns * g;
 }
 
-// From the h-point transform Z of z_k = (x_2k, x_2k+1) to the spectrum:
-// rows out receive the whole conjugate-symmetric spectrum of n = 2h points.
-void realUnscramble(double *zr, double *zi, int h, double **out)
+// From the h-point transform Z of z_k = (x_2k, x_2k+1), held in the first
+// halves of the rows o0 and o1, to the whole conjugate-symmetric spectrum of
+// n = 2h points in those rows.
+void realUnscramble(double *o0, double *o1, int h)
 {
     const int n = 2 * h;
+    double *zr = o0, *zi = o1;
     const double z0r = zr[0], z0i = zi[0];
-    if (h % 2 == 0 && h > 1)
+    if (h % 2 == 0 && h > 1) {
         zi[h / 2] = -zi[h / 2];
+        o0[n - h / 2] = zr[h / 2];
+        o1[n - h / 2] = -zi[h / 2];
+    }
     const double a = -kPi / h, sr = std::sin(a), cr = std::cos(a);
     double c = cr, s = sr;
     for (int k = 1; k < (h + 1) / 2; ++k) {
         const double hr = (zr[k] + zr[h - k]) / 2, hi = (zi[k] - zi[h - k]) / 2;
         const double gr = (zi[k] + zi[h - k]) / 2, gi = (zr[k] - zr[h - k]) / 2;
         const double t1 = gr * c + s * gi, t2 = gr * s - gi * c;
-        zr[k] = hr + t1;
-        zr[h - k] = hr - t1;
-        zi[k] = t2 + hi;
-        zi[h - k] = t2 - hi;
+        const double ar = hr + t1, br = hr - t1, ai = t2 + hi, bi = t2 - hi;
+        zr[k] = ar;
+        zi[k] = ai;
+        zr[h - k] = br;
+        zi[h - k] = bi;
+        // X_(n-k) = conj(X_k), for k and for h - k.
+        o0[n - k] = ar;
+        o1[n - k] = -ai;
+        o0[h + k] = br;
+        o1[h + k] = -bi;
         advanceTwiddle(c, s, cr, sr, k + 1, h);
-    }
-    double *o0 = out[0], *o1 = out[1];
-    for (int k = 1; k < h; ++k) {
-        o0[k] = zr[k];
-        o1[k] = zi[k];
-        o0[n - k] = zr[k];
-        o1[n - k] = -zi[k];
     }
     o0[0] = z0r + z0i;
     o1[0] = 0.0;
@@ -828,7 +832,7 @@ bool realEven(double **out, double **in, int n, bool forward)
                 zi[k] /= m;
             }
         }
-        realUnscramble(zr, zi, h, out);
+        realUnscramble(zr, zi, h);
         return true;
     }
     Buf z(2 * static_cast<size_t>(h));
