@@ -160,156 +160,200 @@ constexpr double kR5 = 0.6180339887498949;
 constexpr double kC5 = 0.5590169943749475;
 constexpr double kC8 = 0.7071067811865476;
 
+// Four doubles processed together; unaligned, as the rows of a pass are.
+typedef double V4 __attribute__((vector_size(32), aligned(8)));
+
 template <int R>
-inline __attribute__((always_inline)) void butterfly(double *ar, double *ai);
+struct Butterfly;
 
 template <>
-inline __attribute__((always_inline)) void butterfly<2>(double *ar, double *ai)
-{
-    const double r0 = ar[0] + ar[1], i0 = ai[0] + ai[1];
-    ar[1] = ar[0] - ar[1];
-    ai[1] = ai[0] - ai[1];
-    ar[0] = r0;
-    ai[0] = i0;
-}
-
-template <>
-inline __attribute__((always_inline)) void butterfly<3>(double *ar, double *ai)
-{
-    const double t1r = ar[1] + ar[2], t1i = ai[1] + ai[2];
-    const double t2r = ar[0] - 0.5 * t1r, t2i = ai[0] - 0.5 * t1i;
-    const double t3r = kC3 * (ai[1] - ai[2]), t3i = -kC3 * (ar[1] - ar[2]);
-    ar[0] += t1r;
-    ai[0] += t1i;
-    ar[1] = t2r + t3r;
-    ai[1] = t2i + t3i;
-    ar[2] = t2r - t3r;
-    ai[2] = t2i - t3i;
-}
-
-template <>
-inline __attribute__((always_inline)) void butterfly<4>(double *ar, double *ai)
-{
-    const double t0r = ar[0] + ar[2], t0i = ai[0] + ai[2];
-    const double t1r = ar[0] - ar[2], t1i = ai[0] - ai[2];
-    const double t2r = ar[1] + ar[3], t2i = ai[1] + ai[3];
-    const double t3r = ar[1] - ar[3], t3i = ai[1] - ai[3];
-    ar[0] = t0r + t2r;
-    ai[0] = t0i + t2i;
-    ar[2] = t0r - t2r;
-    ai[2] = t0i - t2i;
-    ar[1] = t1r + t3i;
-    ai[1] = t1i - t3r;
-    ar[3] = t1r - t3i;
-    ai[3] = t1i + t3r;
-}
-
-template <>
-inline __attribute__((always_inline)) void butterfly<5>(double *ar, double *ai)
-{
-    const double t1r = ar[1] + ar[4], t1i = ai[1] + ai[4];
-    const double t2r = ar[2] + ar[3], t2i = ai[2] + ai[3];
-    const double t3r = ar[1] - ar[4], t3i = ai[1] - ai[4];
-    const double t4r = ar[2] - ar[3], t4i = ai[2] - ai[3];
-    const double t5r = t1r + t2r, t5i = t1i + t2i;
-    const double t6r = kC5 * (t1r - t2r), t6i = kC5 * (t1i - t2i);
-    const double t7r = ar[0] - 0.25 * t5r, t7i = ai[0] - 0.25 * t5i;
-    const double t8r = t7r + t6r, t8i = t7i + t6i;
-    const double t9r = t7r - t6r, t9i = t7i - t6i;
-    const double t10r = kS5 * (t3r + kR5 * t4r), t10i = kS5 * (t3i + kR5 * t4i);
-    const double t11r = kS5 * (kR5 * t3r - t4r), t11i = kS5 * (kR5 * t3i - t4i);
-    ar[0] += t5r;
-    ai[0] += t5i;
-    // -i z = (z.im, -z.re)
-    ar[1] = t8r + t10i;
-    ai[1] = t8i - t10r;
-    ar[4] = t8r - t10i;
-    ai[4] = t8i + t10r;
-    ar[2] = t9r + t11i;
-    ai[2] = t9i - t11r;
-    ar[3] = t9r - t11i;
-    ai[3] = t9i + t11r;
-}
-
-template <>
-inline __attribute__((always_inline)) void butterfly<8>(double *ar, double *ai)
-{
-    double ur[4], ui[4], vr[4], vi[4];
-    for (int k = 0; k < 4; ++k) {
-        ur[k] = ar[k] + ar[k + 4];
-        ui[k] = ai[k] + ai[k + 4];
-        vr[k] = ar[k] - ar[k + 4];
-        vi[k] = ai[k] - ai[k + 4];
+struct Butterfly<2> {
+    template <typename T>
+    static inline __attribute__((always_inline)) void run(T *ar, T *ai)
+    {
+        const T r0 = ar[0] + ar[1], i0 = ai[0] + ai[1];
+        ar[1] = ar[0] - ar[1];
+        ai[1] = ai[0] - ai[1];
+        ar[0] = r0;
+        ai[0] = i0;
     }
-    // v_k times e^(-i pi k / 4)
-    const double v1r = kC8 * (vr[1] + vi[1]), v1i = kC8 * (vi[1] - vr[1]);
-    const double v2r = vi[2], v2i = -vr[2];
-    const double v3r = kC8 * (vi[3] - vr[3]), v3i = -kC8 * (vi[3] + vr[3]);
-    vr[1] = v1r;
-    vi[1] = v1i;
-    vr[2] = v2r;
-    vi[2] = v2i;
-    vr[3] = v3r;
-    vi[3] = v3i;
-    butterfly<4>(ur, ui);
-    butterfly<4>(vr, vi);
-    for (int k = 0; k < 4; ++k) {
-        ar[2 * k] = ur[k];
-        ai[2 * k] = ui[k];
-        ar[2 * k + 1] = vr[k];
-        ai[2 * k + 1] = vi[k];
+};
+
+template <>
+struct Butterfly<3> {
+    template <typename T>
+    static inline __attribute__((always_inline)) void run(T *ar, T *ai)
+    {
+        const T t1r = ar[1] + ar[2], t1i = ai[1] + ai[2];
+        const T t2r = ar[0] - 0.5 * t1r, t2i = ai[0] - 0.5 * t1i;
+        const T t3r = kC3 * (ai[1] - ai[2]), t3i = -kC3 * (ar[1] - ar[2]);
+        ar[0] += t1r;
+        ai[0] += t1i;
+        ar[1] = t2r + t3r;
+        ai[1] = t2i + t3i;
+        ar[2] = t2r - t3r;
+        ai[2] = t2i - t3i;
+    }
+};
+
+template <>
+struct Butterfly<4> {
+    template <typename T>
+    static inline __attribute__((always_inline)) void run(T *ar, T *ai)
+    {
+        const T t0r = ar[0] + ar[2], t0i = ai[0] + ai[2];
+        const T t1r = ar[0] - ar[2], t1i = ai[0] - ai[2];
+        const T t2r = ar[1] + ar[3], t2i = ai[1] + ai[3];
+        const T t3r = ar[1] - ar[3], t3i = ai[1] - ai[3];
+        ar[0] = t0r + t2r;
+        ai[0] = t0i + t2i;
+        ar[2] = t0r - t2r;
+        ai[2] = t0i - t2i;
+        ar[1] = t1r + t3i;
+        ai[1] = t1i - t3r;
+        ar[3] = t1r - t3i;
+        ai[3] = t1i + t3r;
+    }
+};
+
+template <>
+struct Butterfly<5> {
+    template <typename T>
+    static inline __attribute__((always_inline)) void run(T *ar, T *ai)
+    {
+        const T t1r = ar[1] + ar[4], t1i = ai[1] + ai[4];
+        const T t2r = ar[2] + ar[3], t2i = ai[2] + ai[3];
+        const T t3r = ar[1] - ar[4], t3i = ai[1] - ai[4];
+        const T t4r = ar[2] - ar[3], t4i = ai[2] - ai[3];
+        const T t5r = t1r + t2r, t5i = t1i + t2i;
+        const T t6r = kC5 * (t1r - t2r), t6i = kC5 * (t1i - t2i);
+        const T t7r = ar[0] - 0.25 * t5r, t7i = ai[0] - 0.25 * t5i;
+        const T t8r = t7r + t6r, t8i = t7i + t6i;
+        const T t9r = t7r - t6r, t9i = t7i - t6i;
+        const T t10r = kS5 * (t3r + kR5 * t4r), t10i = kS5 * (t3i + kR5 * t4i);
+        const T t11r = kS5 * (kR5 * t3r - t4r), t11i = kS5 * (kR5 * t3i - t4i);
+        ar[0] += t5r;
+        ai[0] += t5i;
+        // -i z = (z.im, -z.re)
+        ar[1] = t8r + t10i;
+        ai[1] = t8i - t10r;
+        ar[4] = t8r - t10i;
+        ai[4] = t8i + t10r;
+        ar[2] = t9r + t11i;
+        ai[2] = t9i - t11r;
+        ar[3] = t9r - t11i;
+        ai[3] = t9i + t11r;
+    }
+};
+
+template <>
+struct Butterfly<8> {
+    template <typename T>
+    static inline __attribute__((always_inline)) void run(T *ar, T *ai)
+    {
+        T ur[4], ui[4], vr[4], vi[4];
+        for (int k = 0; k < 4; ++k) {
+            ur[k] = ar[k] + ar[k + 4];
+            ui[k] = ai[k] + ai[k + 4];
+            vr[k] = ar[k] - ar[k + 4];
+            vi[k] = ai[k] - ai[k + 4];
+        }
+        // v_k times e^(-i pi k / 4)
+        const T v1r = kC8 * (vr[1] + vi[1]), v1i = kC8 * (vi[1] - vr[1]);
+        const T v2r = vi[2], v2i = -vr[2];
+        const T v3r = kC8 * (vi[3] - vr[3]), v3i = -kC8 * (vi[3] + vr[3]);
+        vr[1] = v1r;
+        vi[1] = v1i;
+        vr[2] = v2r;
+        vi[2] = v2i;
+        vr[3] = v3r;
+        vi[3] = v3i;
+        Butterfly<4>::run(ur, ui);
+        Butterfly<4>::run(vr, vi);
+        for (int k = 0; k < 4; ++k) {
+            ar[2 * k] = ur[k];
+            ai[2 * k] = ui[k];
+            ar[2 * k + 1] = vr[k];
+            ai[2 * k + 1] = vi[k];
+        }
+    }
+};
+
+inline __attribute__((always_inline)) void load4(V4 &v, const double *p) { __builtin_memcpy(&v, p, sizeof v); }
+
+inline __attribute__((always_inline)) void store4(double *p, const V4 &v) { __builtin_memcpy(p, &v, sizeof v); }
+
+// The butterflies of group p for the transforms q0..q0+W-1 (W = 1, or 4 at
+// once with V4): inputs x[q + k step], outputs y[q + j S] times w^j (no
+// twiddles for p = 0).
+template <int R, typename T>
+inline __attribute__((always_inline)) void groupAt(const double *xr0, const double *xi0, double *yr0, double *yi0,
+                                                   int q, size_t step, int S, bool twiddled, const double *wr,
+                                                   const double *wi)
+{
+    T ar[R], ai[R];
+    for (int k = 0; k < R; ++k) {
+        if constexpr (sizeof(T) == sizeof(double)) {
+            ar[k] = xr0[q + k * step];
+            ai[k] = xi0[q + k * step];
+        } else {
+            load4(ar[k], xr0 + q + k * step);
+            load4(ai[k], xi0 + q + k * step);
+        }
+    }
+    Butterfly<R>::run(ar, ai);
+    for (int j = 0; j < R; ++j) {
+        T outR = ar[j], outI = ai[j];
+        if (twiddled && j > 0) {
+            outR = ar[j] * wr[j] - ai[j] * wi[j];
+            outI = ar[j] * wi[j] + ai[j] * wr[j];
+        }
+        if constexpr (sizeof(T) == sizeof(double)) {
+            yr0[q + static_cast<size_t>(j) * S] = outR;
+            yi0[q + static_cast<size_t>(j) * S] = outI;
+        } else {
+            store4(yr0 + q + static_cast<size_t>(j) * S, outR);
+            store4(yi0 + q + static_cast<size_t>(j) * S, outI);
+        }
     }
 }
 
 // One pass of radix R over S interleaved transforms: with l = L/R groups,
 // y[q + S (R p + j)] = w_p^j sum_k x[q + S (p + k l)] e^(-2 pi i j k / R).
+// Four transforms go together where S allows; the operations on each
+// element are the same either way.
 template <int R>
 inline __attribute__((always_inline)) void pass(const double *__restrict xr, const double *__restrict xi,
                                                 double *__restrict yr, double *__restrict yi, int S, int l,
                                                 const Cx *tw)
 {
     const size_t step = static_cast<size_t>(S) * l;
+    const int S4 = S - S % 4;
     for (int p = 0; p < l; ++p) {
         const double *xr0 = xr + static_cast<size_t>(S) * p, *xi0 = xi + static_cast<size_t>(S) * p;
         double *yr0 = yr + static_cast<size_t>(S) * R * p, *yi0 = yi + static_cast<size_t>(S) * R * p;
-        if (p == 0) {
-            for (int q = 0; q < S; ++q) {
-                double ar[R], ai[R];
-                for (int k = 0; k < R; ++k) {
-                    ar[k] = xr0[q + k * step];
-                    ai[k] = xi0[q + k * step];
-                }
-                butterfly<R>(ar, ai);
-                for (int j = 0; j < R; ++j) {
-                    yr0[q + static_cast<size_t>(j) * S] = ar[j];
-                    yi0[q + static_cast<size_t>(j) * S] = ai[j];
-                }
-            }
-            continue;
-        }
         double wr[R], wi[R];
         wr[0] = 1.0;
         wi[0] = 0.0;
-        wr[1] = tw[p].re;
-        wi[1] = tw[p].im;
-        for (int j = 2; j < R; ++j) {
-            const int a = j / 2, b = j - a;
-            wr[j] = wr[a] * wr[b] - wi[a] * wi[b];
-            wi[j] = wr[a] * wi[b] + wi[a] * wr[b];
+        if (p > 0) {
+            wr[1] = tw[p].re;
+            wi[1] = tw[p].im;
+            for (int j = 2; j < R; ++j) {
+                const int a = j / 2, b = j - a;
+                wr[j] = wr[a] * wr[b] - wi[a] * wi[b];
+                wi[j] = wr[a] * wi[b] + wi[a] * wr[b];
+            }
         }
-        for (int q = 0; q < S; ++q) {
-            double ar[R], ai[R];
-            for (int k = 0; k < R; ++k) {
-                ar[k] = xr0[q + k * step];
-                ai[k] = xi0[q + k * step];
-            }
-            butterfly<R>(ar, ai);
-            yr0[q] = ar[0];
-            yi0[q] = ai[0];
-            for (int j = 1; j < R; ++j) {
-                yr0[q + static_cast<size_t>(j) * S] = ar[j] * wr[j] - ai[j] * wi[j];
-                yi0[q + static_cast<size_t>(j) * S] = ar[j] * wi[j] + ai[j] * wr[j];
-            }
+        if (p == 0) {
+            for (int q = 0; q < S4; q += 4)
+                groupAt<R, V4>(xr0, xi0, yr0, yi0, q, step, S, false, wr, wi);
+            for (int q = S4; q < S; ++q)
+                groupAt<R, double>(xr0, xi0, yr0, yi0, q, step, S, false, wr, wi);
+        } else {
+            for (int q = 0; q < S4; q += 4)
+                groupAt<R, V4>(xr0, xi0, yr0, yi0, q, step, S, true, wr, wi);
+            for (int q = S4; q < S; ++q)
+                groupAt<R, double>(xr0, xi0, yr0, yi0, q, step, S, true, wr, wi);
         }
     }
 }
