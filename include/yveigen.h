@@ -58,7 +58,7 @@ YV_EXPORT void DeBalance(double **mZ, const double *vScale, int n, int low, int 
 /* Householder reduction to upper Hessenberg form over rows low..high, the
  * reflections kept in vOrt and below the subdiagonal; HHrealTrans
  * accumulates them into the rows of mZ, HHrealBak applies them to the rows
- * of mZ. */
+ * of mZ; either one uses up vOrt. */
 YV_EXPORT void HHreal(double **m, double *vOrt, int n, int low, int high);
 YV_EXPORT void HHrealTrans(double **m, double **mZ, double *vOrt, int n, int low, int high);
 YV_EXPORT void HHrealBak(double **m, double **mZ, double *vOrt, int n);

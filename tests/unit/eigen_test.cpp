@@ -267,6 +267,28 @@ TEST(EigenGeneral, ValuesMatchSciPyAndVectorsNormalise)
     EXPECT_EQ(one[0][0], 1);
 }
 
+TEST(EigenGeneral, HessenbergReductionAndItsTransformations)
+{
+    const int n = 7;
+    Mat a(n, n);
+    FillUniform(a, 77);
+    Mat h(a), z(n, n);
+    std::vector<double> ort(n);
+    HHreal(h.m, ort.data(), n, 0, n - 1);
+    std::vector<double> ort2(ort); // both uses below consume their vector
+    HHrealTrans(h.m, z.m, ort.data(), n, 0, n - 1);
+    // The back-transformation applied to the identity gives the same rows.
+    Mat back = Identity(n);
+    HHrealBak(h.m, back.m, ort2.data(), n);
+    EXPECT_LT(MaxAbsDiff(back, z), 1e-14);
+    // A = Z' H Z with H upper Hessenberg (the reflections below cleared).
+    Mat hh(h);
+    for (int i = 2; i < n; ++i)
+        for (int j = 0; j < i - 1; ++j)
+            hh[i][j] = 0.0;
+    EXPECT_LT(MaxAbsDiff(Mul(Mul(z.t(), hh), z), a), 1e-13);
+}
+
 TEST(EigenGeneral, PolynomialRoots)
 {
     const double quad[] = {-3, 2};
