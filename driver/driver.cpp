@@ -10,6 +10,7 @@
 #include "driver/driver_internal.h"
 #include "yvcode.h"
 #include "yvcompile.h"
+#include "yveigen.h"
 #include "yvfile.h"
 #include "yvhost.h"
 #include "yvkernels.h"
@@ -344,8 +345,7 @@ void YvMainInit(void)
     SetYvExit(IgnoreExit);
     YvGetIncludePathDefault();
     RegisterPackages();
-    // Pending: the LAPACK general eigenvalue routine for the eigen kernel slot
-    // is not built yet.
+    SetKnlEigen(IEigen_lapack);
     ClockReset();
     RanInit();
 }

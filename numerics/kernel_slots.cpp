@@ -3,20 +3,12 @@
 #include "numerics/kernel_slots.h"
 
 #include "yvdecomp.h"
+#include "yveigen.h"
+#include "yvfft.h"
 #include "yvlinalg.h"
 
-// The eigen and FFT defaults are not built into this library yet: they are
-// weak references, and a missing one leaves its slot empty (the front
-// functions then report their failure codes) until a kernel is installed.
-// Every default that exists is referenced strongly, so that a program linked
-// against the static library gets it even when it reaches it only through
-// its slot.
-extern "C" {
-int iDefaultEigensym(double **m, int n, double *vEval, int fVectors) __attribute__((weak));
-int iDefaultEigen(double **m, int n, double *vRe, double *vIm, double **mEvec) __attribute__((weak));
-int iDefaultFFT1d(double **out, double **in, int n, int fForward, int fComplexIn) __attribute__((weak));
-}
-
+// Every default is referenced strongly, so that a program linked against
+// the static library gets it even when it reaches it only through its slot.
 namespace {
 
 KernelTable defaultTable()
@@ -61,8 +53,8 @@ YvKnlFFT1dFn SetKnlFFT1d(YvKnlFFT1dFn pf) { return install(s_slots.fft1d, pf, de
 
 YvKnlMatMulFn SetKnlMatMul(YvKnlMatMulFn pf) { return install(s_slots.matmul, pf, defaultTable().matmul); }
 
-// Front functions. An empty slot (its default not linked in) reports the
-// slot's failure code for "bad argument or no memory".
+// Front functions. Every slot always holds a kernel: a setter given NULL
+// puts the default back.
 int FPPtDec(double **m, int n) { return s_slots.choleski(m, n) == 0; }
 
 int ISymInvDet(double **m, int n, double *pLogDet) { return s_slots.invertsym(m, n, pLogDet); }
@@ -73,22 +65,13 @@ int IInvDet(double **m, int n, double *pLogDet, int *pSign) { return s_slots.inv
 
 int IInvert(double **m, int n) { return s_slots.invert(m, n, nullptr, nullptr); }
 
-int IEigenSym(double **m, int n, double *vEval, int fVectors)
-{
-    return s_slots.eigensym ? s_slots.eigensym(m, n, vEval, fVectors) : 2;
-}
+int IEigenSym(double **m, int n, double *vEval, int fVectors) { return s_slots.eigensym(m, n, vEval, fVectors); }
 
-int IEigen(double **m, int n, double *vRe, double *vIm, double **mEvec)
-{
-    return s_slots.eigen ? s_slots.eigen(m, n, vRe, vIm, mEvec) : 2;
-}
+int IEigen(double **m, int n, double *vRe, double *vIm, double **mEvec) { return s_slots.eigen(m, n, vRe, vIm, mEvec); }
 
-int IDecQRtEx(double **mXt, int k, int T, int *piPiv, double *vTau)
-{
-    return s_slots.decqr ? s_slots.decqr(mXt, k, T, piPiv, vTau) : 0;
-}
+int IDecQRtEx(double **mXt, int k, int T, int *piPiv, double *vTau) { return s_slots.decqr(mXt, k, T, piPiv, vTau); }
 
 int IDecSVD(double **mA, int m, int n, double *vW, int fU, double **mU, int fV, double **mV, int fSort)
 {
-    return s_slots.decsvd ? s_slots.decsvd(mA, m, n, vW, fU, mU, fV, mV, fSort) : -1;
+    return s_slots.decsvd(mA, m, n, vW, fU, mU, fV, mV, fSort);
 }

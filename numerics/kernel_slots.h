@@ -4,8 +4,7 @@
 
 #include "yvkernels.h"
 
-// The installed kernels; a slot whose default lives in a file that is not
-// linked in holds NULL until a kernel is installed.
+// The installed kernels.
 struct KernelTable {
     YvKnlCholeskiFn choleski;
     YvKnlInvertsymFn invertsym;

@@ -1,0 +1,41 @@
+#!/usr/bin/python3
+"""NumPy/SciPy reference timings for bench_eigen_bench: prints '<operation> <n> <seconds>'.
+
+The symmetric problem goes through LAPACK's dsyev (SciPy's eigh with
+driver "ev"), the general one through dgeev (numpy.linalg.eig)."""
+import os
+import time
+
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
+os.environ.setdefault("OMP_NUM_THREADS", "1")
+os.environ.setdefault("MKL_NUM_THREADS", "1")
+
+import numpy as np  # noqa: E402
+
+try:
+    import scipy.linalg as sl  # noqa: E402
+except ImportError:
+    sl = None
+
+
+def best_of(reps, f):
+    best = float("inf")
+    for _ in range(reps):
+        t0 = time.perf_counter()
+        f()
+        best = min(best, time.perf_counter() - t0)
+    return best
+
+
+rng = np.random.default_rng(3)
+for n in (200, 1000):
+    reps = 5 if n <= 200 else 2
+    a = rng.uniform(-1, 1, (n, n))
+    s = a + a.T
+    if sl is not None:
+        print(f"eigensym {n} {best_of(reps, lambda: sl.eigh(s, driver='ev')):.6g}")
+    else:
+        print(f"eigensym {n} {best_of(reps, lambda: np.linalg.eigh(s)):.6g}")
+    t = best_of(reps, lambda: np.linalg.eig(a))
+    print(f"eigen {n} {t:.6g}")
+    print(f"eigen_lapack {n} {t:.6g}")

@@ -1,0 +1,284 @@
+// Eigenproblems and Schur forms through LAPACK (dgeev, dsyev, dgees, dgges),
+// with the library's own error handler so that a bad argument is reported
+// as a failure code instead of ending the process.
+//
+// LAPACK works on column-major storage: a row-major matrix copied as it is
+// reads as its transpose. Each routine is called twice, a workspace query
+// (lwork = -1) first. Fortran passes everything by reference, strings with
+// their lengths as hidden trailing arguments, LOGICAL as a 32-bit int.
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <vector>
+
+#include "numerics/decomp_work.h"
+#include "yveigen.h"
+#include "yvlinalg.h"
+
+extern "C" {
+
+using LapackSelect2 = int (*)(const double *wr, const double *wi);
+using LapackSelect3 = int (*)(const double *ar, const double *ai, const double *b);
+
+void dgeev_(const char *jobvl, const char *jobvr, const int *n, double *a, const int *lda, double *wr, double *wi,
+            double *vl, const int *ldvl, double *vr, const int *ldvr, double *work, const int *lwork, int *info,
+            size_t jobvlLen, size_t jobvrLen);
+void dsyev_(const char *jobz, const char *uplo, const int *n, double *a, const int *lda, double *w, double *work,
+            const int *lwork, int *info, size_t jobzLen, size_t uploLen);
+void dgees_(const char *jobvs, const char *sort, LapackSelect2 select, const int *n, double *a, const int *lda,
+            int *sdim, double *wr, double *wi, double *vs, const int *ldvs, double *work, const int *lwork, int *bwork,
+            int *info, size_t jobvsLen, size_t sortLen);
+void dgges_(const char *jobvsl, const char *jobvsr, const char *sort, LapackSelect3 selctg, const int *n, double *a,
+            const int *lda, double *b, const int *ldb, int *sdim, double *alphar, double *alphai, double *beta,
+            double *vsl, const int *ldvsl, double *vsr, const int *ldvsr, double *work, const int *lwork, int *bwork,
+            int *info, size_t jobvslLen, size_t jobvsrLen, size_t sortLen);
+
+// LAPACK's error handler, replaced: the reference one prints and stops the
+// process on a bad argument. Here the routine that called it simply returns
+// with its negative info, which the callers below turn into a failure code.
+YV_EXPORT void xerbla_(const char *srname, const int *info, size_t srnameLen);
+void xerbla_(const char *, const int *, size_t) { }
+
+} // extern "C"
+
+namespace {
+
+// The bounds of the ordered Schur forms, read by the selection call-backs.
+double s_schurMin = 0.0, s_schurMax = 0.0;
+
+int selectSchur(const double *wr, const double *wi)
+{
+    const double m = c_abs(*wr, *wi);
+    return s_schurMin <= m && m <= s_schurMax;
+}
+
+int selectSchurGen(const double *ar, const double *ai, const double *b)
+{
+    double s = std::abs(*ar);
+    if (std::abs(*ai) > s)
+        s = std::abs(*ai);
+    if (std::abs(*b) > s)
+        s = std::abs(*b);
+    if (s == 0.0 || *b / s == 0.0)
+        return 0;
+    const double m = c_abs(*ar / s, *ai / s) / std::abs(*b / s);
+    return s_schurMin <= m && m <= s_schurMax;
+}
+
+// Column-major copies of row-major matrices.
+void toColumnMajor(double **m, int n, double *a)
+{
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            a[static_cast<size_t>(j) * n + i] = m[i][j];
+}
+
+void fromColumnMajor(const double *a, int n, double **m)
+{
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            m[i][j] = a[static_cast<size_t>(j) * n + i];
+}
+
+// Row-major copies as they are (LAPACK then reads the transpose).
+void toFlat(double **m, int n, double *a)
+{
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            a[static_cast<size_t>(i) * n + j] = m[i][j];
+}
+
+void fromFlat(const double *a, int n, double **m)
+{
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            m[i][j] = a[static_cast<size_t>(i) * n + j];
+}
+
+// The workspace size from a query, at least 1.
+int workSize(double w)
+{
+    if (!(w >= 1.0))
+        return 1;
+    return w > 2147483647.0 ? 2147483647 : static_cast<int>(w);
+}
+
+size_t square(int n) { return static_cast<size_t>(n) * static_cast<size_t>(n); }
+
+// LAPACK's 32-bit integers index the whole matrix.
+bool tooLarge(int n) { return square(n) > 2147483647u; }
+
+} // namespace
+
+extern "C" {
+
+int IEigen_lapack(double **m, int n, double *vRe, double *vIm, double **mEvec)
+{
+    if (!m || !vRe || !vIm || n < 0)
+        return 2;
+    if (n < 1)
+        return 0;
+    if (tooLarge(n))
+        return 2;
+    DecompWork<double> a(static_cast<int>(square(n))), v(mEvec ? static_cast<int>(square(n)) : 1);
+    if (!a || !v)
+        return 2;
+    toFlat(m, n, a.get());
+    // LAPACK sees A'. The left eigenvectors u of A' (u^H A' = lambda u^H)
+    // are the conjugates of the right eigenvectors of A, and each of them is
+    // one contiguous column of vl: a row of mEvec.
+    const char *jobvl = mEvec ? "v" : "n";
+    int info = 0, lwork = -1, one = 1;
+    double query = 0.0;
+    dgeev_(jobvl, "n", &n, a.get(), &n, vRe, vIm, v.get(), mEvec ? &n : &one, nullptr, &one, &query, &lwork, &info, 1,
+           1);
+    if (info != 0)
+        return 1;
+    lwork = workSize(query);
+    DecompWork<double> work(lwork);
+    if (!work)
+        return 2;
+    dgeev_(jobvl, "n", &n, a.get(), &n, vRe, vIm, v.get(), mEvec ? &n : &one, nullptr, &one, work.get(), &lwork, &info,
+           1, 1);
+    if (info != 0)
+        return 1;
+    if (mEvec) {
+        fromFlat(v.get(), n, mEvec);
+        for (int j = 0; j + 1 < n; ++j)
+            if (vIm[j] != 0.0) {
+                for (int k = 0; k < n; ++k)
+                    mEvec[j + 1][k] = -mEvec[j + 1][k];
+                ++j;
+            }
+    }
+    return 0;
+}
+
+int IEigenSym_lapack(double **m, int n, double *vEval, int fVectors)
+{
+    if (!m || !vEval || n < 0)
+        return 2;
+    if (n < 1)
+        return 0;
+    if (tooLarge(n))
+        return 2;
+    DecompWork<double> a(static_cast<int>(square(n)));
+    if (!a)
+        return 2;
+    toFlat(m, n, a.get());
+    const char *jobz = fVectors ? "v" : "n";
+    int info = 0, lwork = -1;
+    double query = 0.0;
+    dsyev_(jobz, "l", &n, a.get(), &n, vEval, &query, &lwork, &info, 1, 1);
+    if (info != 0)
+        return 1;
+    lwork = workSize(query);
+    DecompWork<double> work(lwork);
+    if (!work)
+        return 2;
+    dsyev_(jobz, "l", &n, a.get(), &n, vEval, work.get(), &lwork, &info, 1, 1);
+    if (info != 0)
+        return 1;
+    // Increasing from LAPACK; decreasing here, the vectors alongside.
+    for (int i = 0; i < n / 2; ++i)
+        std::swap(vEval[i], vEval[n - 1 - i]);
+    if (fVectors)
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                m[i][j] = a[(n - 1 - i) * n + j];
+    return 0;
+}
+
+int ISchur_lapack(double **m, int n, double *vRe, double *vIm, double **mVecs, double dMin, double dMax)
+{
+    if (!m || !vRe || !vIm || n < 0)
+        return 2;
+    if (n < 1)
+        return 0;
+    if (tooLarge(n))
+        return 2;
+    const bool ordered = dMax >= dMin;
+    if (ordered) {
+        s_schurMin = dMin;
+        s_schurMax = dMax;
+    }
+    DecompWork<double> a(static_cast<int>(square(n))), vs(mVecs ? static_cast<int>(square(n)) : 1);
+    DecompWork<int> bwork(n);
+    if (!a || !vs || !bwork)
+        return 2;
+    toColumnMajor(m, n, a.get());
+    const char *jobvs = mVecs ? "v" : "n", *sort = ordered ? "s" : "n";
+    int info = 0, lwork = -1, sdim = 0, one = 1;
+    double query = 0.0;
+    dgees_(jobvs, sort, selectSchur, &n, a.get(), &n, &sdim, vRe, vIm, vs.get(), mVecs ? &n : &one, &query, &lwork,
+           bwork.get(), &info, 1, 1);
+    if (info != 0)
+        return 1;
+    lwork = workSize(query);
+    DecompWork<double> work(lwork);
+    if (!work)
+        return 2;
+    dgees_(jobvs, sort, selectSchur, &n, a.get(), &n, &sdim, vRe, vIm, vs.get(), mVecs ? &n : &one, work.get(), &lwork,
+           bwork.get(), &info, 1, 1);
+    if (info < 0 || (info > 0 && info <= n))
+        return 1;
+    fromColumnMajor(a.get(), n, m);
+    if (mVecs)
+        fromColumnMajor(vs.get(), n, mVecs);
+    if (info == n + 1)
+        return -1;
+    if (info == n + 2)
+        return -2;
+    return info == 0 ? 0 : 1;
+}
+
+int ISchurGen_lapack(double **mA, int n, double **mB, double *vAlphaR, double *vAlphaI, double *vBeta, double **mVSL,
+                     double **mVSR, double dMin, double dMax)
+{
+    if (!mA || !mB || !vAlphaR || !vAlphaI || !vBeta || n < 0)
+        return 2;
+    if (n < 1)
+        return 0;
+    if (tooLarge(n))
+        return 2;
+    const bool ordered = dMax >= dMin;
+    if (ordered) {
+        s_schurMin = dMin;
+        s_schurMax = dMax;
+    }
+    const int nn = static_cast<int>(square(n));
+    DecompWork<double> a(nn), b(nn), vsl(mVSL ? nn : 1), vsr(mVSR ? nn : 1);
+    DecompWork<int> bwork(n);
+    if (!a || !b || !vsl || !vsr || !bwork)
+        return 2;
+    toColumnMajor(mA, n, a.get());
+    toColumnMajor(mB, n, b.get());
+    const char *jobvsl = mVSL ? "v" : "n", *jobvsr = mVSR ? "v" : "n", *sort = ordered ? "s" : "n";
+    int info = 0, lwork = -1, sdim = 0, one = 1;
+    double query = 0.0;
+    dgges_(jobvsl, jobvsr, sort, selectSchurGen, &n, a.get(), &n, b.get(), &n, &sdim, vAlphaR, vAlphaI, vBeta,
+           vsl.get(), mVSL ? &n : &one, vsr.get(), mVSR ? &n : &one, &query, &lwork, bwork.get(), &info, 1, 1, 1);
+    if (info != 0)
+        return 1;
+    lwork = workSize(query);
+    DecompWork<double> work(lwork);
+    if (!work)
+        return 2;
+    dgges_(jobvsl, jobvsr, sort, selectSchurGen, &n, a.get(), &n, b.get(), &n, &sdim, vAlphaR, vAlphaI, vBeta,
+           vsl.get(), mVSL ? &n : &one, vsr.get(), mVSR ? &n : &one, work.get(), &lwork, bwork.get(), &info, 1, 1, 1);
+    if (info < 0 || (info > 0 && info <= n + 1))
+        return 1;
+    fromColumnMajor(a.get(), n, mA);
+    fromColumnMajor(b.get(), n, mB);
+    if (mVSL)
+        fromColumnMajor(vsl.get(), n, mVSL);
+    if (mVSR)
+        fromColumnMajor(vsr.get(), n, mVSR);
+    if (info == n + 3)
+        return -1;
+    if (info == n + 2)
+        return -2;
+    return info == 0 ? 0 : 1;
+}
+
+} // extern "C"
