@@ -65,6 +65,16 @@ int doYvDraw(const char *sType, int iArea, const double *pY, int cY, const char 
     Drawing *d = s_drawing;
     Args a{aiArgs, cIntArgs, adArgs, cDblArgs};
     std::string type = sType;
+    if (type == "Acf")
+        return IDrawAcf(d, iArea, pY, cY, a.I(0), y, a.I(1), a.I(2), a.I(3), iIndex, iCode);
+    if (type == "Correlogram") {
+        DrawCorrelogram(d, iArea, pY, cY, y, a.I(0));
+        return 0;
+    }
+    if (type == "Spectrum") {
+        DrawSpectrum(d, iArea, pY, cY, y, a.I(0), iIndex);
+        return 0;
+    }
     if (type == "BoxPlot") {
         DrawBoxPlot(d, iArea, pY, cY, y, iIndex);
         return 0;

@@ -297,6 +297,35 @@ void fnDrawQQ(YvValue *rtn, YvValue *args, int count)
     SetResult(rtn, 0);
 }
 
+void fnDrawAcf(YvValue *rtn, YvValue *args, int count)
+{
+    Request r("Acf");
+    r.Ints({IntArg(args, 3), IntOr(args, count, 4, 1), IntOr(args, count, 5, 0), IntOr(args, count, 6, 0)});
+    r.index = IntOr(args, count, 7, kFirstIndex);
+    r.code = IntOr(args, count, 8, 1);
+    DrawRowsPerArea(args, count, r, 2);
+    SetResult(rtn, 0);
+}
+
+void fnDrawCorrelogram(YvValue *rtn, YvValue *args, int count)
+{
+    Request r("Correlogram");
+    r.code = 1;
+    r.index = kFirstIndex;
+    r.Ints({IntArg(args, 3)});
+    DrawRowsPerArea(args, count, r, 2);
+    SetResult(rtn, 0);
+}
+
+void fnDrawSpectrum(YvValue *rtn, YvValue *args, int count)
+{
+    Request r("Spectrum");
+    r.index = kFirstIndex;
+    r.Ints({IntArg(args, 3)});
+    DrawRowsPerArea(args, count, r, 2);
+    SetResult(rtn, 0);
+}
+
 // ---- single requests -------------------------------------------------------------
 
 void fnDrawXYZ(YvValue *rtn, YvValue *args, int count)
@@ -529,10 +558,13 @@ const BuiltinEntry kEntries[] = {
     {"c$SetDrawWindow", fnSetDrawWindow, 0},
     {"c$SetTextWindow", fnSetTextWindow, 0},
     {"$ShowDrawWindow", fnShowDrawWindow, 0},
+    {"cccc$DrawAcf", fnDrawAcf, 1},
     {"ccc$DrawBoxPlot", fnDrawBoxPlot, 0},
+    {"cccc$DrawCorrelogram", fnDrawCorrelogram, 0},
     {"ccc$DrawDensity", fnDrawDensity, 1},
     {"cc$DrawHistogram", fnDrawHistogram, 1},
     {"cccccc$DrawQQ", fnDrawQQ, 0},
+    {"cccc$DrawSpectrum", fnDrawSpectrum, 0},
     {"cc$Draw", fnDraw, 1},
     {"ccccc$DrawMatrix", fnDrawMatrix, 1},
     {"ccccc$DrawT", fnDrawT, 0},

@@ -15,6 +15,8 @@
 #include "yvdraw.h"
 #include "yvprob.h"
 #include "yvsort.h"
+#include "yvtextwin.h"
+#include "yvtimeseries.h"
 
 namespace {
 
@@ -316,6 +318,157 @@ void DrawDensity(Drawing *d, int area, const double *values, int count, const ch
         IDrawLine(d, target, a, a, b, b, 1);
         IDrawTitle(d, target, "Distribution");
     }
+}
+
+namespace {
+
+// A plot's values in text mode (a negative area): the title, then the values.
+void PrintValues(const char *title, const char *name, const double *v, int n)
+{
+    SWprintf(title, name ? name : "");
+    for (int i = 0; i < n; ++i)
+        SWprintf("%s%.6g", i % 8 ? " " : (i ? "\n" : ""), v[i]);
+    SWprintf("\n");
+}
+
+// Bars at 0 for a correlation plot, its y range from -1 (or 0) to 1, and
+// bands at +-band (only the upper one when no value is negative).
+void CorrelationPlot(Drawing *d, int area, int index, double yMin, int fSame, int fBand, double band, int last)
+{
+    DrawAdjust(d, index, 2, fSame ? 2 : 1, 0, 0, 0);
+    DrawAdjust(d, area, 10, yMin < 0 ? -1 : 0, 1, 1, 0);
+    if (!fBand)
+        return;
+    IDrawLine(d, area, 0.01, band, last + 1, band, 4);
+    if (yMin < 0)
+        IDrawLine(d, area, 0.01, -band, last + 1, -band, 4);
+}
+
+} // namespace
+
+void DrawCorrelogram(Drawing *d, int area, const double *values, int count, const char *name, int lags)
+{
+    if (!d || !values || lags < 1)
+        return;
+    if (count - 2 < lags) {
+        if (area < 0)
+            PopErrorMessage("Too few observations for correlogram");
+        return;
+    }
+    std::vector<double> r(static_cast<size_t>(lags), 0.0);
+    if (!FGetAcfRun(values, count, lags, r.data()))
+        return;
+    if (area < 0) {
+        PrintValues("Correlogram of %s\n", name, r.data(), lags);
+        return;
+    }
+    int i = IDrawTimeVector(d, area, r.data(), lags, name, 1, 1, 1, 0, 2);
+    if (i < 0)
+        return;
+    SetDrawVecIndex(d, i, 2, 0);
+    double lo = *std::min_element(r.begin(), r.end());
+    SetDrawVecMinMax(d, i, lo > 0 ? 0 : -1, 1);
+    IDrawTitle(d, area, "Correlogram");
+}
+
+int IDrawAcf(Drawing *d, int area, const double *values, int count, int lags, const char *name, int fAcf, int fPacf,
+             int fBand, int colour, int fSame)
+{
+    if (!d || (!fAcf && !fPacf) || lags < 1 || !values || count < 2)
+        return 0;
+    int L = std::min(lags, count - 1), c = ColourOr2(colour);
+    std::vector<double> r(static_cast<size_t>(L) + 1);
+    int N = IGetAcf(values, count, L, r.data(), 0);
+    if (N == 0)
+        return 0;
+    double band = 2 / std::sqrt(static_cast<double>(N));
+    int result = 0, target = area;
+    bool acfElsewhere = false;
+    auto plot = [&](const std::vector<double> &v, const char *form) {
+        std::string label = std::string(form) + (name ? name : "");
+        double yMin = std::min(0.0, *std::min_element(v.begin() + 1, v.end()));
+        int i = IDrawTimeVector(d, target, v.data() + 1, L, label.c_str(), 1, 1, 1, 0, c);
+        if (i >= 0)
+            CorrelationPlot(d, target, i, yMin, fSame, fBand, band, L);
+    };
+    if (fAcf) {
+        plot(r, "ACF-");
+        result = 1;
+        if (!fSame) {
+            ++target;
+            acfElsewhere = true;
+        }
+        ++c;
+    }
+    if (fPacf) {
+        std::vector<double> p(static_cast<size_t>(L) + 1);
+        if (FGetPartAcf(r.data(), L + 1, p.data())) {
+            plot(p, "PACF-");
+            result = acfElsewhere ? 2 : 1;
+        }
+    }
+    return result;
+}
+
+int IDrawAcfCross(Drawing *d, int area, const double *x, const double *y, int count, int lags, const char *sX,
+                  const char *sY, int fBand, int colour, int fSame)
+{
+    if (!d || !x || !y || lags < 1 || count < 2)
+        return 0;
+    int L = std::min(lags, count - 1);
+    std::vector<double> v(static_cast<size_t>(L) + 1);
+    int N = IGetAcfCross(x, y, count, L, v.data() + 1, v.data());
+    if (N == 0)
+        return 0;
+    std::string label = std::string("CCF-") + (sX ? sX : "") + " x " + (sY ? sY : "");
+    double yMin = std::min(0.0, *std::min_element(v.begin(), v.end()));
+    int i = IDrawTimeVector(d, area, v.data(), L + 1, label.c_str(), 0, 1, 1, 0, ColourOr2(colour));
+    if (i >= 0)
+        CorrelationPlot(d, area, i, yMin, fSame, fBand, 2 / std::sqrt(static_cast<double>(N)), L);
+    return 1;
+}
+
+void DrawSpectrum(Drawing *d, int area, const double *values, int count, const char *name, int lags, int colour)
+{
+    if (!d || !values || lags < 1 || count < 2)
+        return;
+    if (count - 1 < lags && area < 0) {
+        PopErrorMessage("Too few observations for spectrum");
+        return;
+    }
+    int m = std::min(count - 1, lags);
+    std::vector<double> r(static_cast<size_t>(m) + 1), out(kDensityPoints);
+    if (IGetAcf(values, count, m, r.data(), 0) == 0)
+        return;
+    FPeriodogramAcf(r.data(), count, m, kDensityPoints, out.data(), 1, 0);
+    if (area < 0) {
+        PrintValues("Spectrum of %s\n", name, out.data(), kDensityPoints);
+        return;
+    }
+    IDrawAxis(d, area, 1, 0, 0, 1, 0, 0.5, 0.25, 0);
+    IDrawTimeVector(d, area, out.data(), kDensityPoints, name, 0, 1, kDensityPoints, 0, ColourOr2(colour));
+    IDrawTitle(d, area, "Spectral density");
+}
+
+void DrawPeriodogram(Drawing *d, int area, const double *values, int t1, int t2, const char *name, int colour)
+{
+    int T = t2 - t1 + 1;
+    if (!d || !values || T < 2)
+        return;
+    std::vector<double> acov(static_cast<size_t>(T)), out(static_cast<size_t>(T / 2 + 1));
+    int k = IGetAcf(values + t1, T, T - 1, acov.data(), 1);
+    if (k == 0)
+        return;
+    FPeriodogramAcf(acov.data(), T, T - 1, 0, out.data(), 0, k);
+    out[0] = 0;
+    if (area < 0) {
+        PrintValues("Periodogram of %s\n", name, out.data(), T / 2 + 1);
+        return;
+    }
+    IDrawAxis(d, area, 1, 0, 0, 1, 0, 0.5, 0.25, 0);
+    DrawAdjust(d, area, 9, 0, 1, 0, 0);
+    IDrawVector(d, area, out.data() + 1, T / 2, name, nullptr, 0, nullptr, 2.0 / T, 2.0 / T, 0, ColourOr2(colour));
+    IDrawTitle(d, area, "Periodogram");
 }
 
 int FRegressionLine(const double *x, double xStart, double xStep, const double *y, int count, int fSwap, double *xOut,

@@ -341,6 +341,19 @@ YV_EXPORT void DrawQQ(Drawing *d, int area, const double *values, int count, con
                       double p1, double p2);
 YV_EXPORT void DrawDensity(Drawing *d, int area, const double *values, int count, const char *name, int fDensity,
                            int fHistogram, int fNormal, int fDistribution, int fStandardise, int bars, int colour);
+/* In text mode (a negative area) the correlogram, the spectrum and the
+ * periodogram print their values instead of drawing. */
+YV_EXPORT void DrawCorrelogram(Drawing *d, int area, const double *values, int count, const char *name, int lags);
+/* ACF and PACF bar plots with bands at +-2/sqrt(N); the PACF in the next
+ * area unless fSame. Returns the number of areas used. */
+YV_EXPORT int IDrawAcf(Drawing *d, int area, const double *values, int count, int lags, const char *name, int fAcf,
+                       int fPacf, int fBand, int colour, int fSame);
+YV_EXPORT int IDrawAcfCross(Drawing *d, int area, const double *x, const double *y, int count, int lags, const char *sX,
+                            const char *sY, int fBand, int colour, int fSame);
+YV_EXPORT void DrawSpectrum(Drawing *d, int area, const double *values, int count, const char *name, int lags,
+                            int colour);
+YV_EXPORT void DrawPeriodogram(Drawing *d, int area, const double *values, int t1, int t2, const char *name,
+                               int colour);
 /* The least-squares line of y on x (x on y with fSwap) kept within the data:
  * its x ends in xOut, its y ends in yOut; 1, or 0 when there is no line. */
 YV_EXPORT int FRegressionLine(const double *x, double xStart, double xStep, const double *y, int count, int fSwap,

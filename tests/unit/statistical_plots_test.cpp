@@ -7,6 +7,7 @@
 #include "graphics/drawing_internal.h"
 #include "yvdraw.h"
 #include "yvgdiauto.h"
+#include "yvtextwin.h"
 
 namespace {
 
@@ -106,6 +107,46 @@ TEST_F(StatPlots, DensityFitAndRegressionLines)
     EXPECT_DOUBLE_EQ(xs[0], 0);
     EXPECT_DOUBLE_EQ(ys[1], 7);
     EXPECT_EQ(FRegressionLine(x, 0, 0, y, 1, 0, xs, ys), 0);
+}
+
+TEST_F(StatPlots, CorrelationPlots)
+{
+    std::vector<double> trend;
+    for (int k = 0; k < 50; ++k)
+        trend.push_back(k + std::sin(k * 2.3)); // every autocorrelation positive
+    EXPECT_EQ(IDrawAcf(d, 0, trend.data(), 50, 5, "x", 1, 0, 1, 2, 1), 1);
+    // All positive: the upper band only, and the range from 0.
+    EXPECT_EQ(CountDrawObject(d, 0, DRAW_DATA), 1);
+    EXPECT_EQ(CountDrawObject(d, 0, DRAW_LINE), 1);
+    const DrawObject *area = GetDrawObject(d, 0, DRAW_AREA, 0);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->u.area.dYMin, 0);
+    EXPECT_EQ(area->u.area.dYMax, 1);
+    EXPECT_EQ(IDrawAcf(d, 1, trend.data(), 50, 5, "x", 1, 1, 1, 2, 1), 1); // both in one area
+    EXPECT_EQ(CountDrawObject(d, 1, DRAW_DATA), 2);
+    EXPECT_EQ(IDrawAcf(d, 2, trend.data(), 50, 5, "x", 1, 1, 1, 2, 0), 2);
+    EXPECT_EQ(CountDrawObject(d, 3, DRAW_DATA), 1); // the PACF in the next area
+    EXPECT_EQ(IDrawAcf(d, 9, trend.data(), 50, 5, "x", 0, 0, 1, 2, 0), 0);
+
+    std::vector<std::string> messages;
+    static std::vector<std::string> *s_messages;
+    s_messages = &messages;
+    YvPopMessageFn previous = SetPopMessage([](const char *, const char *text) { s_messages->push_back(text); });
+    DrawCorrelogram(d, -1, trend.data(), 5, "x", 4); // text mode: too few
+    SetPopMessage(previous);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Too few observations for correlogram");
+    int before = d->cObjects;
+    DrawCorrelogram(d, 4, trend.data(), 5, "x", 4); // drawing mode: nothing
+    EXPECT_EQ(d->cObjects, before);
+    DrawCorrelogram(d, 4, trend.data(), 50, "x", 4);
+    EXPECT_EQ(Title(4), "Correlogram");
+    DrawSpectrum(d, 5, trend.data(), 50, "x", 10, 2);
+    EXPECT_EQ(Title(5), "Spectral density");
+    DrawPeriodogram(d, 6, trend.data(), 0, 49, "x", 2);
+    EXPECT_EQ(GetDrawObject(d, 6, DRAW_DATA, 0)->u.data.cObs, 25);
+    EXPECT_EQ(IDrawAcfCross(d, 7, trend.data(), trend.data(), 50, 4, "x", "y", 1, 2, 0), 1);
+    EXPECT_STREQ(GetDrawObject(d, 7, DRAW_DATA, 0)->u.data.sY, "CCF-x x y");
 }
 
 } // namespace
