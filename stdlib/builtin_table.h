@@ -28,6 +28,7 @@ inline void YvRegisterBuiltins(BuiltinTable table)
 // ---- The tables of the files, by package --------------------------------
 
 // Standard package.
+extern const BuiltinTable kComplexBuiltins;          // complex_arithmetic.cpp
 extern const BuiltinTable kConstructionBuiltins;     // construction.cpp
 extern const BuiltinTable kConstructionBuiltins;     // construction.cpp
 extern const BuiltinTable kControlBuiltins;          // control_builtins.cpp

@@ -5,6 +5,7 @@
 
 void YvAddLibStd(void)
 {
+    YvRegisterBuiltins(kComplexBuiltins);
     YvRegisterBuiltins(kConstructionBuiltins);
     YvRegisterBuiltins(kControlBuiltins);
     YvRegisterBuiltins(kCumulationBuiltins);

@@ -4,7 +4,7 @@ for the numerical built-ins, computed once with NumPy and SciPy."""
 import os
 
 import numpy as np
-from scipy import stats
+from scipy import special, stats
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "programs", "numerics", "numerics_reference.inc")
@@ -13,6 +13,14 @@ OUT = os.path.join(HERE, "..", "..", "programs", "numerics", "numerics_reference
 def mat(m):
     m = np.atleast_2d(np.asarray(m, dtype=float))
     return "<" + "; ".join(", ".join(repr(float(x)) for x in row) for row in m) + ">"
+
+
+Z = np.array([-3 + 4j, 1 - 2j, 0.5 + 0j, -2 - 0.5j])
+W = np.array([1 + 1j, -2 + 0.5j, 4 + 0j, 0 - 3j])
+
+
+def cmat(z):
+    return mat(np.vstack([z.real, z.imag]))
 
 
 g = np.array([[2, -1, 3, 0.5], [4, 1, -2, 1], [-1, 3, 1, 2], [0.5, 2, -1, 4]])
@@ -43,6 +51,14 @@ values = {
                       stats.gamma.cdf(2.5, 3, scale=1 / 2.0), stats.binom.pmf(3, 10, 0.3),
                       stats.binom.cdf(3, 10, 0.3), stats.poisson.cdf(4, 2.5), stats.cauchy.cdf(1.0),
                       stats.weibull_min.cdf(1.5, 2.0, scale=1.0), stats.expon.cdf(0.7, scale=1 / 2.0)]),
+    # complex functions of z and quotient and product of z and w, as 2 x n
+    "c_sqrt": cmat(np.sqrt(Z)),
+    "c_log": cmat(np.log(Z)),
+    "c_exp": cmat(np.exp(Z)),
+    "c_erf": cmat(special.erf(Z)),
+    "c_div": cmat(Z / W),
+    "c_mul": cmat(Z * W),
+    "c_abs": mat(np.abs(Z)),
     "densbeta_m": mat(stats.beta.pdf(np.array([[0.1, 0.2, 0.3], [0.5, 0.7, 0.9]]), 2, 5)),
 }
 with open(OUT, "w") as f:
