@@ -29,9 +29,9 @@ void fnPolymake(YvValue *rtn, YvValue *args, int)
     MatrixArg(args, 0);
     const YvValue *r = &args[0];
     int rows = r->w1, n = r->w2 > 0 ? r->w2 : 0;
-    if (rows > 2)
+    if (rows < 1 || rows > 2)
         return;
-    if (rows < 1 || n < 1) {
+    if (n < 1) {
         Mat one(rows == 2 ? 2 : 1, 1);
         one.Fill(0.0);
         one(0, 0) = 1.0;
