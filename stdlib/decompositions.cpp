@@ -437,8 +437,12 @@ void fnDecsvd(YvValue *rtn, YvValue *args, int count)
     int m = args[0].w1, n = args[0].w2;
     if (count == 1) {
         Mat w(1, std::min(m, n));
-        int code = ISVDdecVals(args[0].mat, m, n, w.c > 0 ? w.v.mat[0] : nullptr);
-        if (code == -1 && w.c > 0)
+        if (w.c < 1) {
+            w.Give(rtn);
+            return;
+        }
+        int code = ISVDdecVals(args[0].mat, m, n, w.v.mat[0]);
+        if (code == -1)
             OutOfMemory();
         if (code != 0) {
             Failed("decsvd");
