@@ -28,15 +28,20 @@ inline void YvRegisterBuiltins(BuiltinTable table)
 // ---- The tables of the files, by package --------------------------------
 
 // Standard package.
+extern const BuiltinTable kComplexBuiltins;          // complex_arithmetic.cpp
 extern const BuiltinTable kConstructionBuiltins;     // construction.cpp
 extern const BuiltinTable kConstructionBuiltins;     // construction.cpp
 extern const BuiltinTable kControlBuiltins;          // control_builtins.cpp
 extern const BuiltinTable kControlBuiltins;          // control_builtins.cpp
 extern const BuiltinTable kCumulationBuiltins;       // cumulation.cpp
 extern const BuiltinTable kDateBuiltins;             // dates.cpp
+extern const BuiltinTable kDecompositionBuiltins;    // decompositions.cpp
+extern const BuiltinTable kDeterminantBuiltins;      // determinants.cpp
 extern const BuiltinTable kElementwiseMathsBuiltins; // elementwise_maths.cpp
 extern const BuiltinTable kFindBuiltins;             // find.cpp
 extern const BuiltinTable kLagBuiltins;              // lags.cpp
+extern const BuiltinTable kLeastSquaresBuiltins;     // least_squares.cpp
+extern const BuiltinTable kPolynomialBuiltins;       // polynomials.cpp
 extern const BuiltinTable kQueryBuiltins;            // queries.cpp
 extern const BuiltinTable kQueryBuiltins;            // queries.cpp
 extern const BuiltinTable kRandomStdBuiltins;        // random_builtins.cpp
@@ -57,8 +62,12 @@ extern const BuiltinTable kRestrictionBuiltins; // restriction_builtins.cpp
 // Drawing package.
 extern const BuiltinTable kDrawBuiltins; // graphics/draw_builtins.cpp
 
+// Standard package: the normal, chi-squared, F and t distributions.
+extern const BuiltinTable kStdProbabilityBuiltins; // probability_builtins.cpp
+
 // Probability package.
-extern const BuiltinTable kRandomBuiltins; // random_builtins.cpp
+extern const BuiltinTable kProbabilityBuiltins; // probability_builtins.cpp
+extern const BuiltinTable kRandomBuiltins;      // random_builtins.cpp
 
 // GAUSS-dialect packages.
 extern const BuiltinTable kGaussBuiltins;       // gauss_builtins.cpp

@@ -3,4 +3,8 @@
 
 #include "stdlib/builtin_table.h"
 
-void YvAddLibProb(void) { YvRegisterBuiltins(kRandomBuiltins); }
+void YvAddLibProb(void)
+{
+    YvRegisterBuiltins(kProbabilityBuiltins);
+    YvRegisterBuiltins(kRandomBuiltins);
+}

@@ -5,17 +5,23 @@
 
 void YvAddLibStd(void)
 {
+    YvRegisterBuiltins(kComplexBuiltins);
     YvRegisterBuiltins(kConstructionBuiltins);
     YvRegisterBuiltins(kControlBuiltins);
     YvRegisterBuiltins(kCumulationBuiltins);
     YvRegisterBuiltins(kDateBuiltins);
+    YvRegisterBuiltins(kDecompositionBuiltins);
+    YvRegisterBuiltins(kDeterminantBuiltins);
     YvRegisterBuiltins(kElementwiseMathsBuiltins);
     YvRegisterBuiltins(kFindBuiltins);
     YvRegisterBuiltins(kLagBuiltins);
+    YvRegisterBuiltins(kLeastSquaresBuiltins);
+    YvRegisterBuiltins(kPolynomialBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
     YvRegisterBuiltins(kRandomStdBuiltins);
     YvRegisterBuiltins(kSelectBuiltins);
     YvRegisterBuiltins(kSortingBuiltins);
     YvRegisterBuiltins(kSpecialFunctionBuiltins);
     YvRegisterBuiltins(kStatisticsBuiltins);
+    YvRegisterBuiltins(kStdProbabilityBuiltins);
 }

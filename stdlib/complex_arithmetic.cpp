@@ -1,0 +1,132 @@
+// Built-ins of complex arithmetic on rows of complex numbers held as 2 x n
+// matrices (row 0 the real parts, row 1 the imaginary parts; a one-row
+// matrix is real): modulus, product, quotient, square root, logarithm,
+// exponential and error function.
+#include <cmath>
+#include <limits>
+
+#include "yvext.h"
+#include "yvhost.h"
+#include "yvlinalg.h"
+#include "yvprob.h"
+#include "yvrunerrors.h"
+
+#include "stdlib/builtin_args.h"
+#include "stdlib/builtin_table.h"
+
+namespace {
+
+using namespace builtin;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool Empty(const YvValue *m) { return m->w1 < 1 || m->w2 < 1; }
+
+// Real and imaginary part of element j (imaginary 0 for one row).
+double Re(const YvValue *z, int j) { return z->mat[0][j]; }
+double Im(const YvValue *z, int j) { return z->w1 > 1 ? z->mat[1][j] : 0.0; }
+
+void fnCabs(YvValue *rtn, YvValue *args, int)
+{
+    MatrixArg(args, 0);
+    const YvValue *z = &args[0];
+    if (Empty(z)) {
+        Mat(0, 0).Give(rtn);
+        return;
+    }
+    Mat out(1, z->w2);
+    for (int j = 0; j < z->w2; ++j)
+        out(0, j) = z->w1 == 1 ? std::fabs(Re(z, j)) : c_abs(Re(z, j), Im(z, j));
+    out.Give(rtn);
+}
+
+// The two operands of cmul and cdiv: matrices of equal columns; false when
+// either is empty, which needs no match.
+bool Operands(YvValue *args)
+{
+    YvLibCheckType(YVT_MATRIX, args, 0, 1);
+    if (Empty(&args[0]) || Empty(&args[1]))
+        return false;
+    if (args[1].w2 != args[0].w2)
+        YvLibCheckMatrixSize(args, 1, 1, args[1].w1, args[0].w2);
+    return true;
+}
+
+void fnCmul(YvValue *rtn, YvValue *args, int)
+{
+    if (!Operands(args)) {
+        Mat(0, 0).Give(rtn);
+        return;
+    }
+    const YvValue *a = &args[0], *b = &args[1];
+    int n = a->w2;
+    bool real = a->w1 == 1 && b->w1 == 1;
+    Mat out(real ? 1 : 2, n);
+    for (int j = 0; j < n; ++j) {
+        if (real)
+            out(0, j) = Re(a, j) * Re(b, j);
+        else
+            c_mul(Re(a, j), Im(a, j), Re(b, j), Im(b, j), &out(0, j), &out(1, j));
+    }
+    out.Give(rtn);
+}
+
+void fnCdiv(YvValue *rtn, YvValue *args, int)
+{
+    if (!Operands(args)) {
+        Mat(0, 0).Give(rtn);
+        return;
+    }
+    const YvValue *a = &args[0], *b = &args[1];
+    int n = a->w2;
+    bool real = a->w1 == 1 && b->w1 == 1;
+    Mat out(real ? 1 : 2, n);
+    for (int j = 0; j < n; ++j) {
+        if (real) {
+            if (Re(b, j) == 0.0)
+                YvRunError(YVERR_DIVIDE_BY_ZERO, nullptr);
+            out(0, j) = Re(a, j) / Re(b, j);
+        } else if (!c_div(Re(a, j), Im(a, j), Re(b, j), Im(b, j), &out(0, j), &out(1, j))) {
+            if (!std::isnan(Re(b, j)) && !std::isnan(Im(b, j)))
+                YvRunError(YVERR_DIVIDE_BY_ZERO, nullptr);
+            out(0, j) = out(1, j) = kNaN;
+        }
+    }
+    out.Give(rtn);
+}
+
+// One complex function of one complex argument, element by element.
+void Complex1(YvValue *rtn, YvValue *args, void (*f)(double, double, double *, double *))
+{
+    MatrixArg(args, 0);
+    const YvValue *z = &args[0];
+    if (Empty(z)) {
+        Mat(0, 0).Give(rtn);
+        return;
+    }
+    Mat out(2, z->w2);
+    for (int j = 0; j < z->w2; ++j)
+        f(Re(z, j), Im(z, j), &out(0, j), &out(1, j));
+    out.Give(rtn);
+}
+
+void fnCsqrt(YvValue *rtn, YvValue *args, int) { Complex1(rtn, args, c_sqrt); }
+void fnClog(YvValue *rtn, YvValue *args, int) { Complex1(rtn, args, c_log); }
+void fnCexp(YvValue *rtn, YvValue *args, int) { Complex1(rtn, args, c_exp); }
+void fnCerf(YvValue *rtn, YvValue *args, int) { Complex1(rtn, args, c_erf); }
+
+} // namespace
+
+// The built-ins of this file, one per line.
+// clang-format off
+static const BuiltinEntry kEntries[] = {
+    {"c$cabs", fnCabs, 0},
+    {"cc$cdiv", fnCdiv, 0},
+    {"c$cerf", fnCerf, 0},
+    {"c$cexp", fnCexp, 0},
+    {"c$clog", fnClog, 0},
+    {"cc$cmul", fnCmul, 0},
+    {"c$csqrt", fnCsqrt, 0},
+};
+// clang-format on
+const BuiltinTable kComplexBuiltins = kEntries;

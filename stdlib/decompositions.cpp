@@ -1,0 +1,619 @@
+// Built-ins that decompose matrices, solve linear systems with a
+// decomposition and invert: Choleski, L D L' (dense and band), L U, Q R with
+// its multiplication and Givens update, symmetric Toeplitz solves, inverses,
+// the singular value decomposition, null spaces and generalised inverses.
+// Each works on a copy; a numerical failure is a status or the int 0 with a
+// warning named after the built-in, never an error.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "base/intmath.h"
+#include "yvdecomp.h"
+#include "yvext.h"
+#include "yvhost.h"
+#include "yvkernels.h"
+#include "yvlinalg.h"
+#include "yvrunerrors.h"
+#include "yvruntime.h"
+
+#include "stdlib/builtin_args.h"
+#include "stdlib/builtin_table.h"
+
+namespace {
+
+using namespace builtin;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+[[noreturn]] void OutOfMemory() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
+
+void Failed(const char *name) { YvRunWarning(name, YV_WARN_DECOMPOSITION); }
+
+// Rows of a matrix argument that B must match; the shape error names the
+// expected rows with B's own columns.
+void NeedRows(YvValue *args, int i, int rows)
+{
+    MatrixArg(args, i);
+    if (args[i].w1 != rows)
+        YvLibCheckMatrixSize(args, i, i, rows, std::max(args[i].w2, 1));
+}
+
+// The pivot matrix of an interchange sequence: row 1 the sequence, row 0 the
+// permutation it makes of 0..n-1 when applied in reverse order.
+void FillPivots(YvValue *target, const int *piv, int n)
+{
+    YvLibValMatMalloc(target, 2, n);
+    if (n < 1)
+        return;
+    double *order = target->mat[0], *seq = target->mat[1];
+    for (int k = 0; k < n; ++k) {
+        order[k] = k;
+        seq[k] = piv[k];
+    }
+    for (int k = n - 1; k >= 0; --k)
+        std::swap(order[k], order[piv[k]]);
+}
+
+void fnCholeski(YvValue *rtn, YvValue *args, int)
+{
+    YvLibCheckSquareMatrix(args, 0, 0);
+    Mat x = CopyOf(&args[0]);
+    if (!FPPtDec(x.v.mat, x.r)) {
+        Failed("choleski");
+        return;
+    }
+    x.Give(rtn);
+}
+
+void fnInvertsym(YvValue *rtn, YvValue *args, int count)
+{
+    YvLibCheckSquareMatrix(args, 0, 0);
+    Mat x = CopyOf(&args[0]);
+    double logDet = 0.0;
+    bool ok = true;
+    if (x.r > 0) {
+        int code = ISymInvDet(x.v.mat, x.r, count > 1 ? &logDet : nullptr);
+        if (code == -1)
+            OutOfMemory();
+        ok = code == 0;
+    }
+    if (ok) {
+        x.Give(rtn);
+    } else {
+        Failed("invertsym");
+        logDet = kNaN;
+    }
+    if (count > 1)
+        YvValSetDouble(AddressArg(args, 1), logDet);
+}
+
+void fnDecldl(YvValue *rtn, YvValue *args, int)
+{
+    YvLibCheckSquareMatrix(args, 0, 0);
+    DistinctOutputs(args, 1, 2, {&args[0]});
+    YvValue *l = AddressArg(args, 1), *d = AddressArg(args, 2);
+    int n = args[0].w1;
+    YvLibValMatDup(l, args[0].mat, n, n);
+    YvLibValMatMalloc(d, 1, n);
+    int code = n > 0 ? ILDLdec(l->mat, d->mat[0], n) : 0;
+    if (code == 0)
+        YvValSetInt(rtn, 1);
+    else
+        Failed("decldl");
+    for (int i = 0; i < n; ++i) {
+        std::fill(l->mat[i] + i + 1, l->mat[i] + n, 0.0);
+        l->mat[i][i] = 1.0;
+    }
+}
+
+// Solves column by column in a work vector with solve(work).
+template <typename Solve>
+void SolveColumns(YvValue *rtn, const YvValue *b, int n, Solve solve)
+{
+    int c = b->w2;
+    Mat x(n, c);
+    std::vector<double> work(static_cast<size_t>(std::max(n, 1)));
+    for (int j = 0; j < c && n > 0; ++j) {
+        for (int i = 0; i < n; ++i)
+            work[i] = b->mat[i][j];
+        solve(work.data());
+        for (int i = 0; i < n; ++i)
+            x(i, j) = work[i];
+    }
+    x.Give(rtn);
+}
+
+void fnSolveldl(YvValue *rtn, YvValue *args, int)
+{
+    YvLibCheckSquareMatrix(args, 0, 0);
+    int n = args[0].w1;
+    YvLibCheckMatrixSize(args, 1, 1, 1, n);
+    NeedRows(args, 2, n);
+    double **l = args[0].mat, *d = n > 0 ? args[1].mat[0] : nullptr;
+    SolveColumns(rtn, &args[2], n, [&](double *w) { LDLsolve(l, d, w, w, n); });
+}
+
+void fnDecldlband(YvValue *rtn, YvValue *args, int)
+{
+    MatrixArg(args, 0);
+    DistinctOutputs(args, 1, 2, {&args[0]});
+    YvValue *l = AddressArg(args, 1), *d = AddressArg(args, 2);
+    int r = args[0].w1, n = args[0].w2;
+    YvLibValMatDup(l, args[0].mat, r, n);
+    YvLibValMatMalloc(d, 1, n);
+    int code = n > 0 ? ILDLbandDec(l->mat, d->mat[0], r, n) : (r > 0 ? 0 : 3);
+    if (code == 0)
+        YvValSetInt(rtn, 1);
+    else
+        Failed("decldlband");
+}
+
+void fnSolveldlband(YvValue *rtn, YvValue *args, int)
+{
+    YvLibCheckType(YVT_MATRIX, args, 0, 1);
+    int r = args[0].w1, n = args[0].w2;
+    bool haveD = args[1].w1 > 0 && args[1].w2 > 0;
+    if (haveD)
+        YvLibCheckMatrixSize(args, 1, 1, 1, n);
+    NeedRows(args, 2, n);
+    if (r < 1 && n > 0)
+        YvLibArgError(1);
+    double **l = args[0].mat, *d = haveD ? args[1].mat[0] : nullptr;
+    SolveColumns(rtn, &args[2], n, [&](double *w) { LDLbandSolve(l, d, w, w, r, n); });
+}
+
+void fnDeclu(YvValue *rtn, YvValue *args, int)
+{
+    YvLibCheckSquareMatrix(args, 0, 0);
+    bool pivoting = !(Is(&args[3], YVT_INT) && args[3].w1 == 0);
+    int last = pivoting ? 3 : 2;
+    DistinctOutputs(args, 1, last, {&args[0]});
+    YvValue *l = AddressArg(args, 1), *u = AddressArg(args, 2);
+    int n = args[0].w1;
+    YvLibValMatDup(l, args[0].mat, n, n);
+    YvLibValMatMalloc(u, n, n);
+    for (int i = 0; i < n; ++i)
+        std::fill(u->mat[i], u->mat[i] + n, 0.0);
+    std::vector<int> piv(static_cast<size_t>(n));
+    int code = 0, sign = 1;
+    double logDet = 0.0;
+    if (n > 0) {
+        code = pivoting ? ILUPdec(l->mat, n, piv.data(), &logDet, &sign, u->mat) : ILUPdecNoPiv(l->mat, n);
+        if (code == -1)
+            OutOfMemory();
+    }
+    if (code != 0)
+        Failed("declu");
+    else
+        YvValSetInt(rtn, pivoting && std::abs(sign) == 2 ? 2 : 1);
+    double **L = l->mat, **U = u->mat;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i; j < n; ++j)
+            U[i][j] = L[i][j];
+        for (int j = i + 1; j < n; ++j) {
+            L[i][j] = 0.0;
+            U[j][i] = 0.0;
+        }
+        L[i][i] = 1.0;
+    }
+    if (pivoting)
+        FillPivots(AddressArg(args, 3), piv.data(), n);
+}
+
+// The interchanges that bring the rows of L, a row permutation of a lower
+// triangular matrix, into lower triangular order: rows gets the reordered
+// row pointers, piv the interchange sequence.
+void LowerTriangularOrder(const YvValue *lArg, std::vector<double *> &rows, std::vector<int> &piv)
+{
+    int n = lArg->w1;
+    std::vector<int> lastNonZero(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        rows[i] = lArg->mat[i];
+        int j = n - 1;
+        while (j > 0 && rows[i][j] == 0.0)
+            --j;
+        lastNonZero[i] = j;
+    }
+    for (int k = 0; k < n; ++k) {
+        int j = k;
+        while (j < n && lastNonZero[j] != k)
+            ++j;
+        if (j == n) {
+            YvRunMessage("solvelu(): no row of argument 1 ends in column %d", k);
+            YvLibArgError(1);
+        }
+        std::swap(rows[k], rows[j]);
+        std::swap(lastNonZero[k], lastNonZero[j]);
+        piv[k] = j;
+    }
+}
+
+void fnSolvelu(YvValue *rtn, YvValue *args, int)
+{
+    bool haveL = !Is(&args[0], YVT_INT) || args[0].w1 != 0;
+    bool haveU = !Is(&args[1], YVT_INT) || args[1].w1 != 0;
+    int n;
+    if (!haveL) {
+        YvLibCheckSquareMatrix(args, 1, 1);
+        n = args[1].w1;
+    } else {
+        YvLibCheckSquareMatrix(args, 0, 0);
+        n = args[0].w1;
+        if (haveU)
+            YvLibCheckMatrixSize(args, 1, 1, n, n);
+    }
+    std::vector<int> piv(static_cast<size_t>(std::max(n, 0)));
+    bool pivots = false, reorder = false;
+    if (IsScalar(&args[2]) && !Is(&args[2], YVT_DOUBLE)) {
+        reorder = args[2].w1 == -1 && haveL;
+    } else {
+        YvLibCheckMatrixSize(args, 2, 2, 2, n);
+        for (int k = 0; k < n; ++k) {
+            int p = IDoubleToInt(args[2].mat[1][k]);
+            if (p < 0 || p >= n) {
+                YvRunMessage("solvelu(): interchange %d of argument 3 is out of range", k);
+                YvLibArgError(3);
+            }
+            piv[k] = p;
+        }
+        pivots = true;
+    }
+    NeedRows(args, 3, n);
+    if (n < 1)
+        return;
+    std::vector<double *> lRows(static_cast<size_t>(n));
+    double **l = haveL ? args[0].mat : nullptr;
+    if (reorder) {
+        LowerTriangularOrder(&args[0], lRows, piv);
+        l = lRows.data();
+        pivots = true;
+    }
+    Mat x = CopyOf(&args[3]);
+    LUPsolveEx(l, haveU ? args[1].mat : nullptr, pivots ? piv.data() : nullptr, x.v.mat, n, x.c, 1);
+    x.Give(rtn);
+}
+
+void fnDecqr(YvValue *rtn, YvValue *args, int)
+{
+    MatrixArg(args, 0);
+    bool pivoting = !(Is(&args[3], YVT_INT) && args[3].w1 == 0);
+    DistinctOutputs(args, 1, pivoting ? 3 : 2, {&args[0]});
+    YvValue *ht = AddressArg(args, 1), *rt = AddressArg(args, 2);
+    int m = args[0].w1, n = args[0].w2, k = std::min(m, n);
+    YvLibValMatMalloc(ht, n, m);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j)
+            ht->mat[j][i] = args[0].mat[i][j];
+    YvLibValMatMalloc(rt, k, n);
+    std::vector<int> piv(static_cast<size_t>(n));
+    int rank = 0;
+    int code = IDecQRt(ht->mat, n, m, pivoting ? piv.data() : nullptr, &rank);
+    if (code == 0 && k > 0)
+        OutOfMemory();
+    YvValSetInt(rtn, code);
+    double **H = ht->mat, **R = rt->mat;
+    for (int i = 0; i < k; ++i) {
+        std::fill(R[i], R[i] + n, 0.0);
+        for (int j = i; j < n; ++j) {
+            R[i][j] = H[j][i];
+            H[j][i] = 0.0;
+        }
+        H[i][i] = 1.0;
+    }
+    if (n > k) {
+        // Only the first k rows hold reflections.
+        YvValue keep{};
+        YvLibValMatDup(&keep, H, k, m);
+        GiveResult(ht, keep);
+    }
+    if (pivoting) {
+        for (int j = k; j < n; ++j)
+            piv[j] = j;
+        FillPivots(AddressArg(args, 3), piv.data(), n);
+    }
+}
+
+void fnDecqrmul(YvValue *rtn, YvValue *args, int count)
+{
+    MatrixArg(args, 0);
+    int k = args[0].w1, m = args[0].w2;
+    if (k > m)
+        YvLibArgError(1);
+    if (count < 2) {
+        Mat q(m, m);
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < m; ++j)
+                q(i, j) = i == j;
+        if (m > 0) {
+            DecQRtMult(args[0].mat, nullptr, m, q.v.mat, m, k);
+            MatTranspose(q.v.mat, m);
+        }
+        q.Give(rtn);
+        return;
+    }
+    NeedRows(args, 1, m);
+    Mat x = CopyOf(&args[1]);
+    if (m > 0 && x.c > 0)
+        DecQRtMul(args[0].mat, nullptr, m, x.v.mat, x.c, k);
+    x.Give(rtn);
+}
+
+// The matrix that address argument i refers to; argument error otherwise.
+YvValue *MatrixTarget(YvValue *args, int i)
+{
+    YvValue *t = AddressArg(args, i);
+    if (!Is(t, YVT_MATRIX))
+        YvLibArgError(i + 1);
+    return t;
+}
+
+void fnDecqrupdate(YvValue *, YvValue *args, int count)
+{
+    YvValue *q = MatrixTarget(args, 0), *r = MatrixTarget(args, 1);
+    int i = IntArg(args, 2);
+    int j = count > 3 ? IntArg(args, 3) : 0;
+    if (q == r) {
+        YvRunError(YVERR_SAME_ARGUMENTS, nullptr);
+    }
+    int n = q->w2;
+    if (q->w1 != n || r->w1 != n) {
+        YvRunMessage("decqrupdate(): expected a square Q and R with as many rows");
+        YvLibArgError(q->w1 != n ? 1 : 2);
+    }
+    int c = r->w2;
+    if (n < 1 || c < 1)
+        return;
+    if (count > 3)
+        GivensSweepQRCol(r->mat, n, c, q->mat, n, i, j);
+    else
+        GivensSweepQRDiag(r->mat, n, c, q->mat, n, 1, i);
+}
+
+void fnSolvetoeplitz(YvValue *rtn, YvValue *args, int count)
+{
+    std::vector<double> r;
+    YvValue *a = &args[0];
+    if (Is(a, YVT_DOUBLE) || Is(a, YVT_INT)) {
+        r.push_back(ScalarOf(a));
+    } else if (Is(a, YVT_MATRIX) && (a->w1 == 1 || a->w2 == 1) && a->w1 > 0 && a->w2 > 0) {
+        int p = a->w1 == 1 ? a->w2 : a->w1;
+        for (int k = 0; k < p; ++k)
+            r.push_back(VectorAt(a, k));
+    } else {
+        YvLibArgTypeError(1, -1, YvValType(a));
+    }
+    int n = IntArg(args, 1);
+    MatrixArg(args, 2);
+    int p = static_cast<int>(r.size());
+    if (p > n)
+        YvLibArgError(2);
+    if (args[2].w1 != n)
+        YvLibArgError(3);
+    Mat x = CopyOf(&args[2]);
+    std::vector<double> work(static_cast<size_t>(std::max(n, 1)));
+    if (ToeplitzSolve(r.data(), p, n, x.v.mat, x.c, work.data()) != 0)
+        return;
+    x.Give(rtn);
+    if (count > 3)
+        YvValSetDouble(AddressArg(args, 3), work[0]);
+}
+
+void fnInvert(YvValue *rtn, YvValue *args, int count)
+{
+    if (count == 2)
+        YvRunError(YVERR_ARGUMENT_COUNT, "invert");
+    YvLibCheckSquareMatrix(args, 0, 0);
+    if (count > 2) {
+        AddressArg(args, 1);
+        AddressArg(args, 2);
+    }
+    Mat x = CopyOf(&args[0]);
+    double logDet = 0.0;
+    int sign = 1;
+    bool ok = true;
+    if (x.r > 0)
+        ok = IInvDet(x.v.mat, x.r, count > 2 ? &logDet : nullptr, &sign) == 0;
+    if (ok) {
+        x.Give(rtn);
+    } else {
+        Failed("invert");
+        logDet = kNaN;
+        sign = 0;
+    }
+    if (count > 2) {
+        YvValSetDouble(AddressArg(args, 1), logDet);
+        YvValSetInt(AddressArg(args, 2), sign);
+    }
+}
+
+void fnDecsvd(YvValue *rtn, YvValue *args, int count)
+{
+    if (count == 2)
+        YvRunError(YVERR_ARGUMENT_COUNT, "decsvd");
+    MatrixArg(args, 0);
+    int m = args[0].w1, n = args[0].w2;
+    if (count == 1) {
+        Mat w(1, std::min(m, n));
+        if (w.c < 1) {
+            w.Give(rtn);
+            return;
+        }
+        int code = ISVDdecVals(args[0].mat, m, n, w.v.mat[0]);
+        if (code == -1)
+            OutOfMemory();
+        if (code != 0) {
+            Failed("decsvd");
+            return;
+        }
+        w.Give(rtn);
+        return;
+    }
+    bool wantV = count > 3;
+    DistinctOutputs(args, 1, wantV ? 3 : 2, {&args[0]});
+    YvValue *u = AddressArg(args, 1), *w = AddressArg(args, 2);
+    YvLibValMatMalloc(u, m, n);
+    YvLibValMatMalloc(w, 1, n);
+    YvValue *v = nullptr;
+    if (wantV) {
+        v = AddressArg(args, 3);
+        YvLibValMatMalloc(v, n, n);
+    }
+    if (m < 1 || n < 1)
+        return;
+    int code;
+    if (m < n) {
+        Mat a(n, n), uFull(n, n);
+        a.Fill(0.0);
+        for (int i = 0; i < m; ++i)
+            std::copy(args[0].mat[i], args[0].mat[i] + n, a.v.mat[i]);
+        code = IDecSVD(a.v.mat, n, n, w->mat[0], 1, uFull.v.mat, wantV, wantV ? v->mat : nullptr, 1);
+        for (int i = 0; i < m; ++i)
+            std::copy(uFull.v.mat[i], uFull.v.mat[i] + n, u->mat[i]);
+    } else {
+        code = IDecSVD(args[0].mat, m, n, w->mat[0], 1, u->mat, wantV, wantV ? v->mat : nullptr, 1);
+    }
+    if (code == -1)
+        OutOfMemory();
+    if (code != 0)
+        Failed("decsvd");
+    YvValSetInt(rtn, code);
+}
+
+void fnNullspace(YvValue *rtn, YvValue *args, int)
+{
+    MatrixArg(args, 0);
+    int m = args[0].w1, n = args[0].w2;
+    if (m < 1 || n < 1) {
+        Mat(0, 0).Give(rtn);
+        return;
+    }
+    int big = std::max(m, n), small = std::min(m, n);
+    Mat work(big, big);
+    work.Fill(0.0);
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j) {
+            if (n > m)
+                work(j, i) = args[0].mat[i][j];
+            else
+                work(i, j) = args[0].mat[i][j];
+        }
+    int k = INullSpace(work.v.mat, big, small, 0);
+    if (k < 0) {
+        Failed("nullspace");
+        return;
+    }
+    if (k == 0)
+        return;
+    Mat out(n > m ? k : m, n > m ? n : k);
+    for (int i = 0; i < big; ++i)
+        for (int j = 0; j < k; ++j) {
+            if (n > m)
+                out(j, i) = work(i, j);
+            else
+                out(i, j) = work(i, j);
+        }
+    out.Give(rtn);
+}
+
+void fnInvertgen(YvValue *rtn, YvValue *args, int count)
+{
+    MatrixArg(args, 0);
+    int mode = count > 1 ? IntArg(args, 1) : 0;
+    int m = args[0].w1, n = args[0].w2;
+    if (m < 1 || n < 1) {
+        Mat(0, 0).Give(rtn);
+        return;
+    }
+    double **a = args[0].mat;
+    bool ok = true, singular = false;
+    auto refresh = [&](Mat &x) {
+        for (int i = 0; i < n; ++i)
+            std::copy(a[i], a[i] + n, x.v.mat[i]);
+    };
+    Mat x(0, 0);
+    switch (mode) {
+    case 0:
+        x = Mat(n, m);
+        ok = MatGenInvert(a, m, n, x.v.mat, nullptr) != nullptr;
+        break;
+    case 4:
+    case 40: {
+        if (m < n) {
+            Failed("invertgen");
+            return;
+        }
+        x = Mat(n, n);
+        Mat work(n, m), zeros(1, m);
+        zeros.Fill(0.0);
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < n; ++j)
+                work(j, i) = a[i][j];
+        int code = IOlsQR(work.v.mat, n, m, zeros.v.mat, 1, nullptr, x.v.mat, nullptr);
+        ok = code != 0;
+        singular = code < 0;
+        break;
+    }
+    case 1:
+    case 10:
+    case 2:
+    case 20:
+    case 3:
+    case 30:
+        YvLibCheckSquareMatrix(args, 0, 0);
+        x = CopyOf(&args[0]);
+        if (mode == 1 || mode == 10) {
+            ok = MatGenInvertSym(x.v.mat, n, x.v.mat, nullptr) != nullptr;
+        } else if (mode == 2 || mode == 20) {
+            if (IInvert(x.v.mat, n) != 0) {
+                refresh(x);
+                Mat g(n, n);
+                ok = MatGenInvert(x.v.mat, n, n, g.v.mat, nullptr) != nullptr;
+                x = std::move(g);
+                singular = true;
+            }
+        } else if (ISymInv(x.v.mat, n) != 0) {
+            refresh(x);
+            ok = MatGenInvertSym(x.v.mat, n, x.v.mat, nullptr) != nullptr;
+            singular = true;
+        }
+        break;
+    default:
+        Failed("invertgen");
+        return;
+    }
+    if (!ok) {
+        Failed("invertgen");
+        return;
+    }
+    x.Give(rtn);
+    if (singular && (mode == 10 || mode == 20 || mode == 30 || mode == 40))
+        YvRunWarning("invertgen: singular matrix", -1);
+}
+
+} // namespace
+
+// The built-ins of this file, one per line.
+// clang-format off
+static const BuiltinEntry kEntries[] = {
+    {"c$choleski", fnCholeski, 0},
+    {"ccc$decldl", fnDecldl, 0},
+    {"ccc$decldlband", fnDecldlband, 0},
+    {"cccc$declu", fnDeclu, 0},
+    {"cccc$decqr", fnDecqr, 0},
+    {"c$decqrmul", fnDecqrmul, 1},
+    {"ccc$decqrupdate", fnDecqrupdate, 1},
+    {"c$decsvd", fnDecsvd, 1},
+    {"c$invert", fnInvert, 1},
+    {"c$invertgen", fnInvertgen, 1},
+    {"c$invertsym", fnInvertsym, 1},
+    {"c$nullspace", fnNullspace, 0},
+    {"ccc$solveldl", fnSolveldl, 0},
+    {"ccc$solveldlband", fnSolveldlband, 0},
+    {"cccc$solvelu", fnSolvelu, 0},
+    {"ccc$solvetoeplitz", fnSolvetoeplitz, 1},
+};
+// clang-format on
+const BuiltinTable kDecompositionBuiltins = kEntries;

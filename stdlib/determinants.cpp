@@ -1,0 +1,191 @@
+// Built-ins that sum a matrix up in one number: determinant and
+// log-determinant by the L U decomposition, norms, rank and trace; and the
+// reflection of a square matrix about its anti-diagonal.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "yvdecomp.h"
+#include "yvext.h"
+#include "yvhost.h"
+#include "yvkernels.h"
+#include "yvlinalg.h"
+#include "yvmatrix.h"
+#include "yvrunerrors.h"
+#include "yvruntime.h"
+
+#include "stdlib/builtin_args.h"
+#include "stdlib/builtin_table.h"
+
+namespace {
+
+using namespace builtin;
+
+// log|det| and the sign of a square matrix of two or more rows, as the L U
+// kernel gives them: sign 0 singular, -2 or 2 unreliable.
+void LogDeterminant(const YvValue *a, double *logDet, int *sign)
+{
+    int n = a->w1;
+    Mat copy = CopyOf(a);
+    std::vector<int> piv(static_cast<size_t>(n));
+    // The kernel's blocked path keeps the transposed factor in a work block.
+    YvValue work{};
+    if (FUsingFastMath())
+        work.mat = MatAllocBlock(n, n);
+    int code = ILUPdec(copy.v.mat, n, piv.data(), logDet, sign, work.mat);
+    if (work.mat)
+        MatFreeBlock(work.mat);
+    if (code == -1)
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+}
+
+void fnDeterminant(YvValue *rtn, YvValue *args, int)
+{
+    YvValSetDouble(rtn, 0.0);
+    YvLibCheckSquareMatrix(args, 0, 0);
+    int n = args[0].w1;
+    if (n == 0) { // the empty product
+        YvValSetDouble(rtn, 1.0);
+        return;
+    }
+    if (n == 1) {
+        YvValSetDouble(rtn, args[0].mat[0][0]);
+        return;
+    }
+    double logDet = 0.0;
+    int sign = 0;
+    LogDeterminant(&args[0], &logDet, &sign);
+    if (sign == 0) {
+        YvRunWarning("determinant(): matrix is singular", YV_WARN_TEXT);
+        logDet = 0.0;
+    } else if (sign == -2 || sign == 2) {
+        YvRunWarning("determinant(): unreliable", YV_WARN_TEXT);
+    }
+    if (logDet > 709.0) {
+        YvRunWarning("determinant(): overflow", YV_WARN_TEXT);
+        logDet = 720.0;
+    } else if (logDet < -706.0) {
+        YvRunWarning("determinant(): underflow", YV_WARN_TEXT);
+        sign = 0;
+    }
+    YvValSetDouble(rtn, sign == 0 ? 0.0 : sign < 0 ? -std::exp(logDet) : std::exp(logDet));
+}
+
+void fnLogDeterminant(YvValue *rtn, YvValue *args, int)
+{
+    YvValSetDouble(rtn, 1.0);
+    YvLibCheckSquareMatrix(args, 0, 0);
+    YvValue *signTarget = AddressArg(args, 1);
+    int n = args[0].w1;
+    double logDet = 0.0;
+    int sign = 1;
+    if (n == 1) {
+        double x = args[0].mat[0][0];
+        sign = x > 0 ? 1 : x < 0 ? -1 : 0;
+        logDet = std::log(std::fabs(x));
+    } else if (n > 1) {
+        LogDeterminant(&args[0], &logDet, &sign);
+    }
+    if (sign != 0)
+        YvValSetDouble(rtn, logDet);
+    YvValSetInt(signTarget, sign);
+}
+
+// The p-norm (p >= 3) of a vector, scaled by its largest element so that
+// large elements do not overflow the sum of powers.
+double PNorm(const YvValue *v, int p)
+{
+    int n = static_cast<int>(ElementCount(v));
+    double big = 0.0;
+    for (int k = 0; k < n; ++k) {
+        double a = std::fabs(VectorAt(v, k));
+        if (std::isnan(a))
+            return a;
+        if (a > big)
+            big = a;
+    }
+    if (big == 0.0 || std::isinf(big))
+        return big;
+    double s = 0.0;
+    for (int k = 0; k < n; ++k)
+        s += std::pow(std::fabs(VectorAt(v, k)) / big, p);
+    return big * std::pow(s, 1.0 / p);
+}
+
+void fnNorm(YvValue *rtn, YvValue *args, int count)
+{
+    int type = count > 1 ? IntArg(args, 1) : 0;
+    YvValue *x = &args[0];
+    if (Is(x, YVT_INT)) {
+        uint32_t u = static_cast<uint32_t>(x->w1);
+        YvValSetInt(rtn, static_cast<int32_t>(x->w1 < 0 ? 0u - u : u));
+    } else if (Is(x, YVT_DOUBLE)) {
+        YvValSetDouble(rtn, std::fabs(x->d));
+    } else if (Is(x, YVT_MATRIX)) {
+        bool vector = (x->w1 == 1 || x->w2 == 1) && x->w1 > 0 && x->w2 > 0;
+        YvValSetDouble(rtn, vector && type >= 3 ? PNorm(x, type) : DMatNorm(x->mat, x->w1, x->w2, type));
+    } else {
+        YvLibArgError(1);
+    }
+}
+
+void fnRank(YvValue *rtn, YvValue *args, int count)
+{
+    bool absolute = count > 1;
+    double tol = absolute ? DoubleArg(args, 1) : 10.0 * DGetInvertEps();
+    YvValue *x = &args[0];
+    if (Is(x, YVT_INT)) {
+        YvValSetInt(rtn, x->w1 != 0);
+    } else if (Is(x, YVT_DOUBLE)) {
+        YvValSetInt(rtn, absolute ? std::fabs(x->d) >= tol : x->d != 0.0);
+    } else if (Is(x, YVT_MATRIX)) {
+        int rank = IMatRank(x->mat, x->w1, x->w2, tol, absolute);
+        if (rank == -1)
+            YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+        if (rank == -2)
+            YvRunError(YVERR_SVD_FAILED, nullptr);
+        YvValSetInt(rtn, rank);
+    } else {
+        YvLibArgError(1);
+    }
+}
+
+void fnTrace(YvValue *rtn, YvValue *args, int)
+{
+    YvValue *x = &args[0];
+    if (Is(x, YVT_DOUBLE) || Is(x, YVT_INT)) {
+        YvValSetDouble(rtn, ScalarOf(x));
+    } else if (Is(x, YVT_MATRIX)) {
+        int k = x->w1 < x->w2 ? x->w1 : x->w2;
+        double s = 0.0;
+        for (int i = 0; i < k; ++i)
+            s += x->mat[i][i];
+        YvValSetDouble(rtn, s);
+    } else {
+        YvLibArgError(1);
+    }
+}
+
+void fnReflect(YvValue *rtn, YvValue *args, int)
+{
+    YvLibCheckSquareMatrix(args, 0, 0);
+    Mat x = CopyOf(&args[0]);
+    if (x.r > 0)
+        MatReflect(x.v.mat, x.r);
+    x.Give(rtn);
+}
+
+} // namespace
+
+// The built-ins of this file, one per line.
+// clang-format off
+static const BuiltinEntry kEntries[] = {
+    {"c$determinant", fnDeterminant, 0},
+    {"cc$logdet", fnLogDeterminant, 0},
+    {"c$norm", fnNorm, 1},
+    {"c$rank", fnRank, 1},
+    {"c$reflect", fnReflect, 0},
+    {"c$trace", fnTrace, 0},
+};
+// clang-format on
+const BuiltinTable kDeterminantBuiltins = kEntries;
