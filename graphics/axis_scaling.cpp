@@ -25,8 +25,8 @@ constexpr int kWeekRow = 0, kMonthRow = 1, kYearRow = 2;
 constexpr int kDayDivisionCount = 10;
 const double kDayDivisions[kDayDivisionCount] = {2, 4, 12, 24, 48, 144, 1440, 8640, 86400, 864000};
 
-// Grid walks are bounded: a step far below the range is walked in one jump.
-constexpr double kMaxWalk = 1e6;
+// Grid walks jump to the limit's neighbourhood, then take a few steps.
+constexpr int kMaxSteps = 16;
 
 struct Date {
     int y, m, d;
@@ -56,10 +56,15 @@ double WalkUp(double v, double g, double limit)
     if (!(g > 0) || !std::isfinite(g) || !std::isfinite(v) || !std::isfinite(limit))
         return v;
     double k = std::floor((limit - v) / g);
-    if (k > kMaxWalk)
+    if (k > 2) // jump to just below the limit
         v += (k - 2) * g;
-    while (v < limit)
-        v += g;
+    // A step below the value's precision would never arrive.
+    for (int n = 0; v < limit && n < kMaxSteps; ++n) {
+        double next = v + g;
+        if (next == v)
+            return limit;
+        v = next;
+    }
     return v;
 }
 
@@ -68,10 +73,14 @@ double WalkDown(double w, double g, double limit)
     if (!(g > 0) || !std::isfinite(g) || !std::isfinite(w) || !std::isfinite(limit))
         return w;
     double k = std::floor((w - limit) / g);
-    if (k > kMaxWalk)
+    if (k > 2)
         w -= (k - 2) * g;
-    while (w > limit)
-        w -= g;
+    for (int n = 0; w > limit && n < kMaxSteps; ++n) {
+        double next = w - g;
+        if (next == w)
+            return limit;
+        w = next;
+    }
     return w;
 }
 

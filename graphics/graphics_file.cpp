@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <type_traits>
 
+#include "base/intmath.h"
 #include "graphics/drawing_internal.h"
 #include "graphics/series_plots.h"
 #include "graphics/surfaces.h"
@@ -726,7 +727,7 @@ bool ReadAxis(Drawing *d, Reader &r, int area)
             return false;
         switch (label) {
         case kScale:
-            a.iFormat = static_cast<int>(r.Double());
+            a.iFormat = IDoubleToInt(r.Double());
             a.dAxisLocation = r.Double();
             a.dAxisScale = r.Double();
             r.SkipItem();
