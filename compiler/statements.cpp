@@ -507,3 +507,20 @@ void fixGoto()
 }
 
 void freeLabels() { S().labels.clear(); }
+
+bool fDoTypedStatement()
+{
+    switch (iPeekToken()) {
+    case YVTK_DECL:
+    case YVTK_DO:
+    case YVTK_FOR:
+    case YVTK_IF:
+    case YVTK_SEMICOLON:
+    case YVTK_WHILE:
+    case YVTK_LBRACE:
+        doStatement(0);
+        return true;
+    default:
+        return false;
+    }
+}
