@@ -57,8 +57,14 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
     st.cMaxLocals = cLocals;
     // Inside a member function the members of "this" are in scope.
     if (cArgs > 0 && args && names[0] && std::strcmp(names[0], "this") == 0 && YvValType(&args[0]) == YVT_CLASS &&
-        args[0].w3 >= 0 && args[0].w3 < base)
+        args[0].w3 >= 0 && args[0].w3 < base) {
         ps.iCurrentClass = args[0].w3;
+        // The running member function lies in the slot below its arguments.
+        const YvValue *fn = args - 1;
+        const char *dollar = YvValType(fn) == YVT_FUNCTION && fn->sig ? std::strchr(fn->sig, '$') : nullptr;
+        if (dollar)
+            st.pMember = symDefinedFunctionMember(CurrentClass(), dollar + 1, 1);
+    }
 
     ps.fInsert = 1;
     ps.fJumpOnError = 1;
