@@ -198,8 +198,7 @@ void printVar(const YvValue *value, const char *name, int fAddr, int fFull, int 
         printValue(value, fAddr, fFull, 0);
         return;
     }
-    const YvSymbol *cls = ClassOf(value);
-    YvPrintf("%s\n", cls ? Text(cls->name) : "");
+    YvPrintf("\n");
     for (int i = 0; i < value->w1; ++i) {
         const YvValue *m = MemberValue(value, i);
         YvPrintf("->");
