@@ -8,6 +8,7 @@
 
 #include "host_capture.h"
 #include "runtime/debugger_internal.h"
+#include "yvtokens.h"
 #include "yvvalue.h"
 
 namespace {
@@ -82,6 +83,20 @@ TEST(Display, StorageAddressesAreHexadecimal)
     EXPECT_NE(out.find(std::string(" ...") + expected), std::string::npos) << out;
     EXPECT_NE(out.find(" (&0x0)\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("(nil)"), std::string::npos) << out;
+}
+
+TEST(Display, CodeListingLines)
+{
+    HostCapture capture;
+    fPrintcode(7, YVOP_OPR, YVTK_PLUS);
+    fPrintcode(8, 999, -5);
+    fPrintcode(9, YVOP_LOD, -1);
+    char plus[64];
+    std::snprintf(plus, sizeof plus, "  7 OPR %10d %s\n", YVTK_PLUS, SYvTokenName(YVTK_PLUS));
+    EXPECT_EQ(capture.Output(),
+              std::string(plus) +
+                  "  8 ???         -5 \n"
+                  "  9 LOD         -1 \n");
 }
 
 } // namespace
