@@ -331,10 +331,12 @@ int YvDebug(int index, const char *name)
     // The line that announced the mode has ended.
     YvSetDidNewline(1);
     YvRunSetDebug(nullptr, nullptr, 1);
-    if (yvDebugGo(nullptr, 0))
+    // A program that ends before its first line leaves nothing to debug.
+    bool going = yvDebugGo(nullptr, 0) != 0;
+    if (going)
         printBreakPoint(1);
     char line[kLineSize + 1];
-    for (bool going = true; going;) {
+    while (going) {
         YvRunSetDebug(nullptr, nullptr, 0);
         NewlineUnlessDone();
         YvPrintf("(debug)");
