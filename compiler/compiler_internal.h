@@ -202,6 +202,10 @@ const char *SInlineName(int i);
 
 // Statements, declarations, classes.
 void doCompoundStatement();
+// A line typed in interactive mode: compiles the statement that the peeked
+// token opens when it is one of decl, do, for, if, while, ";" or a compound
+// statement; false (nothing read) for anything else.
+bool fDoTypedStatement();
 int iHandleDecl(int bottom, uint32_t flags, int enumMode);
 void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member, const char *libText, int gaussKind);
 void doClass(bool isPublic, uint32_t flags);

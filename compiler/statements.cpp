@@ -553,3 +553,20 @@ void noteGotoJump(const char *label, int jump)
     if (index >= 0)
         S().labels[static_cast<size_t>(index)].gotos.push_back({jump, S().switchPath});
 }
+
+bool fDoTypedStatement()
+{
+    switch (iPeekToken()) {
+    case YVTK_DECL:
+    case YVTK_DO:
+    case YVTK_FOR:
+    case YVTK_IF:
+    case YVTK_SEMICOLON:
+    case YVTK_WHILE:
+    case YVTK_LBRACE:
+        doStatement(0);
+        return true;
+    default:
+        return false;
+    }
+}

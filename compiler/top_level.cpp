@@ -245,7 +245,9 @@ void YvParseEmitMainDummy(void)
             std::memcpy(sig, "$main", 6);
         main->val.sig = sig;
     }
-    iEmit(YVOP_NUM, 0);
+    int entry = iEmit(YVOP_NUM, 0);
+    if (main)
+        main->val.w2 = entry;
     iEmit(YVOP_INT, YvIsInteractive() ? 200 : 0);
     iEmit(YVOP_PSH, 0);
     if (YvIsInteractive())

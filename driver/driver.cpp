@@ -29,8 +29,6 @@
 namespace {
 
 const char kBanner[] = "Yv version 4.1 (OS_X)";
-const char kInteractiveUnsupported[] = "Interactive mode is not available";
-const char kNoProgram[] = "No program given (interactive mode is not available; yv -h lists the switches)";
 
 // No user exit code was set during the run.
 constexpr int kNoUserExitCode = INT_MIN;
@@ -208,18 +206,10 @@ int RunMain(int argc, char **argv)
         source = argv[settings.sourceIndex];
         YvSetYvArgs(argc - settings.sourceIndex, argv + settings.sourceIndex);
     }
-    // Pending: interactive mode (its loop lives with the debugger) is not
-    // built yet. A command line that asks for it, or names no program to run
-    // (which would enter it), is refused in words rather than run.
-    if (settings.interactive) {
-        YvCompileMessage(kInteractiveUnsupported, 0);
-        return Fail();
-    }
-    if (!source && !settings.noRun) {
-        YvCompileMessage(kNoProgram, 0);
-        return Fail();
-    }
-    if (!source && !settings.hasLinkList) {
+    // With no program to run, the console works interactively.
+    if (!source && !settings.noRun)
+        settings.interactive = true;
+    if (!source && !settings.interactive && !settings.hasLinkList) {
         YvUsageText();
         return 0;
     }

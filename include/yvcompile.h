@@ -4,6 +4,7 @@
 #define YVCOMPILE_H
 
 #include "yvexport.h"
+#include "yvvalue.h"
 
 YV_EXTERN_C_BEGIN
 
@@ -22,6 +23,22 @@ YV_EXPORT int IYvGetImportFile(const char *name, int *found, int gaussKind);
 /* Compiles (or, for an import, loads) a file in the middle of the current
  * one; -1 when it cannot be opened, else the number of errors. */
 YV_EXPORT int IYvParseInsertFile(const char *name, int isImport, int tryAsGiven);
+
+/* Compiles one line typed at the debugger (expressionOnly 1) or in
+ * interactive mode (statements too) from the current source, after the
+ * pushed-back firstChar (0 for none), in the scope of the stopped function:
+ * names[0..cArgs) name its arguments, names[cArgs..cNames) its locals, args
+ * is its first argument record. The code is appended and ends in EXT 0; an
+ * expression not ended by ";" leaves its value on the stack for the caller
+ * to show. Returns the number of errors (then nothing was appended but the
+ * EXT). */
+YV_EXPORT int IYvParseInsertExpression(const char *const *names, int cArgs, int cNames, int firstChar,
+                                       int expressionOnly, const YvValue *args);
+
+/* Compiles top-level declarations (functions, classes, globals) from a text
+ * into the open unit; on an error the unit is left as it was. Returns the
+ * number of errors. */
+YV_EXPORT int IYvParseInsertText(const char *text);
 
 /* Adds the main function of interactive mode. */
 YV_EXPORT void YvParseEmitMainDummy(void);

@@ -90,6 +90,25 @@ YV_EXPORT YvValue *YvRunActiveFunc(void);
 YV_EXPORT int IYvRunArgCount(void);
 YV_EXPORT YvValue *YvRunArgFromLast(int i);
 
+/* ---- Debugger and interactive mode -------------------------------------- */
+
+/* The "(yv)" and "(debug)" loops over the input pipe; 0 when main cannot be
+ * prepared or a run-time error is pending at the end, else 1. */
+YV_EXPORT int YvInteractive(int index, const char *name);
+YV_EXPORT int YvDebug(int index, const char *name);
+/* Sets (fSet) or clears the breakpoint of a source line (file null or empty:
+ * the running file); the line where it landed, or -1. */
+YV_EXPORT int yvDebugBreak(int fSet, const char *file, int line, int *wasSet, int fEdit);
+/* Lists (fList) or clears all breakpoints. */
+YV_EXPORT void yvDebugAllBreaks(int fList, int fEdit);
+/* Compiles (fLink 0) or links as an import (fLink 1) a file into the running
+ * program. */
+YV_EXPORT void yvInteractiveInclude(const char *file, int fLink);
+/* Diagnostics: the whole p-code, symbols and literals; one traced
+ * instruction with the registers. */
+YV_EXPORT void YvDumpCode(void);
+YV_EXPORT void YvDumpTrace(int index, int cp);
+
 /* ---- Errors, positions and warnings ------------------------------------- */
 
 /* Text of run-time error code, null outside 0-61. */

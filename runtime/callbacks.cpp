@@ -89,6 +89,7 @@ int FYvRunCallBack(YvValue *function, YvValue *result, YvValue *args, int count,
     s_fRunAbort = 0;
     s_fRunJumpMark = 1;
     bool failed = false;
+    ++s_cNoBreaks;
     try {
         YvValue *bp = pvBP;
         doCal(count);
@@ -106,6 +107,7 @@ int FYvRunCallBack(YvValue *function, YvValue *result, YvValue *args, int count,
         failed = true;
         YvSetRuntimeError(1);
     }
+    --s_cNoBreaks;
     bool aborted = s_fRunAbort != 0;
     saved.Restore();
     if (failed && fReport)

@@ -86,8 +86,8 @@ Flow opNum(int n)
 {
     if (!s_fMarkers)
         return Flow::Next;
-    if (n >= 0 && !s_bDebugStep) {
-        if (!s_pvDebugAP || s_pvDebugAP < pvAP) {
+    if (s_cNoBreaks > 0 || (n >= 0 && !s_bDebugStep)) {
+        if (s_cNoBreaks > 0 || !s_pvDebugAP || s_pvDebugAP < pvAP) {
             if (s_fCodeTrace)
                 YvRunPrintFilePos(s_iPcode - 1, s_iFileNameLit, nullptr);
             return s_fRunAbort ? Flow::Return : Flow::Next;
@@ -589,7 +589,7 @@ void interpret()
             continue;
         case YVOP_RET:
             YvRunLeaveFunction(n);
-            if (s_pvDebugAPout && FYvRunSteppedOut())
+            if (s_pvDebugAPout && !s_cNoBreaks && FYvRunSteppedOut())
                 return;
             code = s_pcode;
             count = s_cPcode;

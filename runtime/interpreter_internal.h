@@ -50,6 +50,9 @@ extern YvValue *s_pvDebugAP;
 extern YvValue *s_pvDebugAPout;
 extern int s_bDebugStep;
 extern int s_bDebugBreak;
+// Set while native code has called back into running code, or a typed line
+// runs: a break there would return to the caller with a wrong result.
+extern int s_cNoBreaks;
 
 #pragma GCC visibility pop
 

@@ -15,13 +15,6 @@
 #include "yvruntime.h"
 #include "yvsource.h"
 
-// The interactive and debug loops live with the debugger; a build without
-// it runs main instead.
-extern "C" {
-__attribute__((weak)) void YvInteractive(void);
-__attribute__((weak)) void YvDebug(void);
-}
-
 int s_cStackSize = YV_STACK_SIZE_DEFAULT;
 int s_fRunAbort = 0;
 int s_fRunNumbering = 0;
@@ -32,6 +25,7 @@ YvValue *s_pvDebugAPout = nullptr;
 int s_bDebugStep = 0;
 int s_bDebugBreak = 0;
 int s_fRunJumpMark = 0;
+int s_cNoBreaks = 0;
 
 namespace {
 
@@ -150,6 +144,7 @@ void YvRunResetState()
     s_pvDebugAP = s_pvDebugAPout = nullptr;
     s_bDebugStep = s_bDebugBreak = 0;
     s_fRunJumpMark = 0;
+    s_cNoBreaks = 0;
     s_cMainExitCalls = 0;
     YvRunResetWarnings();
 }
@@ -256,13 +251,13 @@ int FYvRun(int index, const char *name)
             YvExit(YVERR_NO_PIPE);
             return 0;
         }
-        void (*loop)(void) = interactive ? YvInteractive : YvDebug;
-        if (loop) {
-            YvPuts(interactive ? "Entering interactive mode, use #quit to quit, ? for help.\n"
-                               : "Entering debug mode, use #quit to quit, ? for help.\n");
-            loop();
-            return 1;
-        }
+        YvPuts(interactive ? "Entering interactive mode, use #quit to quit, ? for help.\n"
+                           : "Entering debug mode, use #quit to quit, ? for help.\n");
+        if (interactive)
+            YvInteractive(index, name);
+        else
+            YvDebug(index, name);
+        return 1;
     }
     return FYvRunMainFunc(index, name);
 }

@@ -12,6 +12,8 @@
 #   prog.check <scratch directory>
 # and what it prints is added to the program's output before the comparison
 # (it checks the files the program wrote).
+# When dir/prog.in exists it is fed on standard input (else /dev/null), for
+# the interactive and debug sessions.
 # Standard output and standard error together must equal dir/prog.out byte
 # for byte, and the exit status must equal dir/prog.status (default 0).
 # On a mismatch it prints a unified diff and fails. In a sanitizer build a
@@ -43,12 +45,17 @@ if [ -f "$name.status" ]; then
     read -r expected_status < "$name.status"
 fi
 
+input=/dev/null
+if [ -f "$name.in" ]; then
+    input="$name.in"
+fi
+
 actual=$(mktemp)
 trap 'rm -rf "$actual" "$scratch"' EXIT
 # In a sanitizer build the leak checker always runs: its report lands in the
 # output and fails the test.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1" \
-    TZ=UTC "$yv" "${args[@]+"${args[@]}"}" > "$actual" 2>&1 < /dev/null
+    TZ=UTC "$yv" "${args[@]+"${args[@]}"}" > "$actual" 2>&1 < "$input"
 status=$?
 if [ -f "$name.check" ]; then
     bash "$name.check" "$scratch" >> "$actual" 2>&1

@@ -115,7 +115,6 @@ TEST_F(DriverTest, CommandLinesWithoutAProgram)
         int status;
     };
     const std::string unknownB = "Unrecognized command line switch: B";
-    const std::string noProgram = "No program given (interactive mode is not available; yv -h lists the switches)";
     const Case cases[] = {
         {{}, Join({"", kBanner}, Usage()), 1},
         {{"-b", "-h"}, Usage(), 0},
@@ -130,13 +129,7 @@ TEST_F(DriverTest, CommandLinesWithoutAProgram)
         {{"-b", "-cl", "prog.yv"}, {"Failed to open file"}, 1},
         {{"-b", "-lone+two", "-r-"}, {"Import file not found: one"}, 1},
         {{"-b", "PROG.YVO"}, {"Import file not found: PROG.YVO"}, 1},
-        // Without interactive mode, a command line that would enter it.
-        {{"-b"}, {noProgram}, 1},
-        {{"-b", "-c"}, {noProgram}, 1},
-        {{"-b", "-lone"}, {noProgram}, 1},
-        {{"--help"}, {"", kBanner, "Unrecognized command line switch: -help", noProgram}, 1},
-        {{"-b", "-i", "prog.yv"}, {"Interactive mode is not available"}, 1},
-        {{"-b", "-i"}, {"Interactive mode is not available"}, 1},
+        {{"-b", "-i", "prog.yv"}, {"Failed to open file"}, 1},
     };
     for (const Case &c : cases) {
         std::string line;
@@ -147,6 +140,39 @@ TEST_F(DriverTest, CommandLinesWithoutAProgram)
         EXPECT_EQ(Run(c.words), 0);
         EXPECT_EQ(capture.messages, c.messages);
         EXPECT_EQ(IYvMainStatus(), c.status);
+    }
+}
+
+// Command lines without a program to run enter interactive mode, which
+// reads its commands through the input call-back.
+TEST_F(DriverTest, CommandLinesWithoutAProgramWorkInteractively)
+{
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<std::string> messages;
+        int status;
+    };
+    const Case cases[] = {
+        {{"-b"}, {}, 0},
+        {{"-b", "-i"}, {}, 0},
+        {{"-b", "-c"}, {}, 0},
+        {{"--help"}, {"", kBanner, "Unrecognized command line switch: -help"}, 0},
+        {{"-b", "-lone"}, {"Import file not found: one"}, 1},
+    };
+    for (const Case &c : cases) {
+        std::string line;
+        for (const std::string &w : c.words)
+            line += "[" + w + "]";
+        SCOPED_TRACE(line);
+        HostCapture piped;
+        piped.input = {"decl x = 6 * 7; x\n", "#quit\n"};
+        Run(c.words);
+        EXPECT_EQ(piped.messages, c.messages);
+        EXPECT_EQ(IYvMainStatus(), c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(piped.output, "Entering interactive mode, use #quit to quit, ? for help.\n(yv)42\n(yv)");
+        }
+        YvMainExit();
     }
 }
 

@@ -1,0 +1,125 @@
+// Compiling what a user types at the debugger or interactive prompt: a line
+// of statements or expressions in the scope of the stopped function, or
+// top-level declarations (functions, classes) added to the running program.
+#include <cstring>
+
+#include "compiler/compiler_internal.h"
+#include "yvscan.h"
+#include "yvsource.h"
+
+namespace {
+
+// The interactive main pushes this many locals; typed declarations live in
+// them.
+constexpr int kInteractiveLocals = 200;
+
+// Compiles one expression into a slot of its own; a ";" after it drops the
+// slot again, so that only a value left unterminated stays for the caller
+// to show.
+void doTypedExpression(bool semicolonNeeded)
+{
+    iEmit(YVOP_PSH, 0);
+    doExpression();
+    if (fMatchToken(YVTK_SEMICOLON))
+        iEmit(YVOP_POP, 0);
+    else if (semicolonNeeded && iPeekToken() != YVTK_EOF)
+        needToken(YVTK_SEMICOLON);
+}
+
+} // namespace
+
+extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int cNames, int firstChar,
+                                        int expressionOnly, const YvValue *args)
+{
+    int count = 0;
+    if (!PYvGetPcode(&count))
+        return 1;
+    if (cArgs < 0 || cNames < cArgs || (cNames > 0 && !names))
+        return 1;
+    ParseState &ps = YvParseState();
+    CompilerState &st = YvCompilerState();
+    yvParseReset();
+    YvCompilerReset();
+    FYvScanInit(YvGetSourceFilename());
+    if (firstChar)
+        YvUnGetSource(firstChar);
+
+    const int start = iPcodeCount();
+    checkSymbolTableSize(cNames);
+    const int base = iSymTop();
+    for (int i = 0; i < cNames; ++i)
+        YvSymAppendGlobal(names[i] ? names[i] : "", 0);
+    st.fInFunction = true;
+    st.iArgBase = base;
+    st.iArgTop = base + cArgs;
+    st.iBlockMark = iSymTop();
+    const int cLocals = cNames - cArgs;
+    st.cMaxLocals = cLocals;
+    // Inside a member function the members of "this" are in scope.
+    if (cArgs > 0 && args && names[0] && std::strcmp(names[0], "this") == 0 && YvValType(&args[0]) == YVT_CLASS &&
+        args[0].w3 >= 0 && args[0].w3 < base) {
+        ps.iCurrentClass = args[0].w3;
+        // The running member function lies in the slot below its arguments.
+        const YvValue *fn = args - 1;
+        const char *dollar = YvValType(fn) == YVT_FUNCTION && fn->sig ? std::strchr(fn->sig, '$') : nullptr;
+        if (dollar)
+            st.pMember = symDefinedFunctionMember(CurrentClass(), dollar + 1, 1);
+    }
+
+    ps.fInsert = 1;
+    ps.fJumpOnError = 1;
+    try {
+        for (;;) {
+            if (iPeekToken() == YVTK_EOF)
+                break;
+            ParseProgress mark = markParseProgress();
+            if (expressionOnly) {
+                if (!fMatchToken(YVTK_SEMICOLON))
+                    doTypedExpression(false);
+            } else if (!fDoTypedStatement()) {
+                doTypedExpression(true);
+            }
+            // The stopped function has slots for its own locals only; the
+            // interactive main for its fixed number.
+            if (st.cMaxLocals > (expressionOnly ? cLocals : kInteractiveLocals))
+                parseError(kErrTooManyLocals, nullptr);
+            if (!fSkipIfStuck(mark))
+                break;
+        }
+    } catch (const YvParseAbort &) { }
+    int errors = ps.cErrors + IYvScanErrors();
+    if (errors)
+        setPcodeCount(start);
+    iEmit(YVOP_EXT, 0);
+    dropSymbols(base);
+    ps.fInsert = 0;
+    ps.fJumpOnError = 0;
+    ps.iCurrentClass = -1;
+    YvCompilerReset();
+    return errors;
+}
+
+extern "C" int IYvParseInsertText(const char *text)
+{
+    int count = 0;
+    if (!text || !PYvGetPcode(&count))
+        return 1;
+    ParsePos pos;
+    getParsePos(&pos);
+    ParseState &ps = YvParseState();
+    YvOpenSourceText(text);
+    ps.fJumpOnError = 1;
+    int errors = 0;
+    try {
+        errors = IYvParse();
+    } catch (const YvParseAbort &) {
+        errors = ps.cErrors > 0 ? ps.cErrors : 1;
+    }
+    errors += IYvScanErrors();
+    ps.fJumpOnError = 0;
+    YvOpenSourceFile(nullptr);
+    if (errors)
+        setParsePos(&pos);
+    YvCompilerReset();
+    return errors;
+}

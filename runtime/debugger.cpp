@@ -1,0 +1,431 @@
+// The debugger: breakpoints kept in the line markers of the p-code, running
+// on and stepping, typed expressions in the stopped function's scope, and
+// the "(debug)" command loop over the input pipe.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/debugger_internal.h"
+#include "runtime/interpreter_internal.h"
+#include "yvcode.h"
+#include "yvcompile.h"
+#include "yvfile.h"
+#include "yvhost.h"
+#include "yvmain.h"
+#include "yvruntime.h"
+#include "yvsource.h"
+#include "yvstdsvc.h"
+
+namespace {
+
+// Command lines are read in pieces of this size.
+constexpr int kLineSize = 255;
+
+const char kDebugSummary[] = "#break file line - set breakpoint at line of file\n"
+                             "#clear file line - clear breakpoint at line of file\n"
+                             "#clear all       - clear all breakpoints\n"
+                             "#go              - run to next breakpoint\n"
+                             "#go file line    - run to line of file\n"
+                             "#go line         - run to line of current file\n"
+                             "?                - debug command summary (also: #help)\n"
+                             "??               - show all symbols and current break\n"
+                             "?symbol          - show a symbols\n"
+                             "#quit            - stop debugging\n"
+                             "#step in         - step (in to function) (also: just press return)\n"
+                             "#step over       - step (over function)\n"
+                             "#step out        - step out of current function\n"
+                             "#show            - shows current break\n"
+                             "#show calls      - show call stack\n"
+                             "#show variable   - as ?variable\n"
+                             "#show breaks     - show all breakpoints\n"
+                             "#show all        - show all variables\n"
+                             "#show full       - show all variables with full value\n"
+                             "#trace           - lists all lines executed\n"
+                             "#trace off       - switches trace off\n"
+                             "!command         - operating system command\n"
+                             "expression       - enter an Yv expression, e.g. x[0][0]=1; or print(x);\n";
+
+// The file name part of a path.
+const char *BaseName(const char *path)
+{
+    const char *base = path;
+    for (const char *p = path; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            base = p + 1;
+    return base;
+}
+
+// Two file names name the same source when they agree, case ignored, up
+// to the first '.' of either: Test matches test.yv.
+bool SameSource(const char *a, const char *b)
+{
+    size_t i = 0;
+    while (a[i] && b[i] && a[i] != '.' && b[i] != '.' &&
+           std::tolower(static_cast<unsigned char>(a[i])) == std::tolower(static_cast<unsigned char>(b[i])))
+        ++i;
+    return (a[i] == 0 || a[i] == '.') && (b[i] == 0 || b[i] == '.');
+}
+
+const char *LiteralString(int index)
+{
+    if (index < 0 || index >= YvGetLitStackCount())
+        return nullptr;
+    const YvValue *lit = YvGetLitStack() + index;
+    return YvValType(lit) == YVT_STRING ? lit->str : nullptr;
+}
+
+int MarkerLine(const PcodeInstr &ins) { return ins.arg < 0 ? ~ins.arg : ins.arg; }
+
+// "@@(file,line,kind);" for an editor host.
+void scrivoPrintFilePos(int line, const char *file, int kind)
+{
+    if (!YvGetScrivoMode() || line < 1 || !file)
+        return;
+    YvFlush();
+    YvPrintf("@@(\"%s\",%d,%d);", file, line, kind);
+    YvFlush();
+}
+
+void printBreakPoint(int fEdit)
+{
+    int index = YvRunGetPcodeAddress();
+    YvRunPrintFilePos(index, YvRunGetFileNameLit(), "break!");
+    if (fEdit)
+        scrivoPrintFilePos(YvRunGetPcodeLine(index), YvRunGetFileName(), 0);
+}
+
+void NewlineUnlessDone()
+{
+    if (!YvDidNewline())
+        YvPrintf("\n");
+}
+
+// One step of the given kind from the stopped position; 0 when the program
+// has ended.
+int RunAndShow(YvValue *breakAP, YvValue *breakAPout, int fStep, const char *file, int line)
+{
+    YvRunSetDebug(breakAP, breakAPout, fStep);
+    int going = yvDebugGo(file, line);
+    if (going)
+        printBreakPoint(1);
+    return going;
+}
+
+} // namespace
+
+char *getword(char *text, char **next)
+{
+    for (char *p = text; *p; ++p)
+        if (std::isspace(static_cast<unsigned char>(*p)))
+            *p = ' ';
+    char *p = text;
+    while (*p == ' ')
+        ++p;
+    if (!*p) {
+        if (next)
+            *next = p;
+        return p;
+    }
+    char close = ' ';
+    if (*p == '"') {
+        close = '"';
+        ++p;
+    } else if (*p == '<') {
+        close = '>';
+        ++p;
+    }
+    char *word = p;
+    while (*p && *p != close)
+        ++p;
+    if (*p) {
+        *p = '\0';
+        ++p;
+    }
+    if (next)
+        *next = p;
+    return word;
+}
+
+void os_system(const char *cmd)
+{
+    YvFlush();
+    ISystemCallA(cmd ? cmd : "");
+}
+
+bool ReadRestOfLine(char *buffer, int size)
+{
+    std::string line;
+    bool any = false;
+    char piece[kLineSize + 1];
+    for (;;) {
+        if (!YvGets(piece, sizeof piece))
+            break;
+        any = true;
+        line += piece;
+        if (!line.empty() && line.back() == '\n')
+            break;
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    size_t n = std::min(line.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, line.data(), n);
+    buffer[n] = '\0';
+    return any;
+}
+
+int yvDebugGo(const char *file, int line)
+{
+    if ((!file || !*file) && line == 0)
+        return YvRunDebugGo() || YvGetRuntimeError();
+    int wasSet = 0;
+    int at = yvDebugBreak(1, file, line, &wasSet, 0);
+    if (at < 0) {
+        YvPrintf("No break at this line\n");
+        return 1;
+    }
+    int stopped = YvRunDebugGo();
+    if (!wasSet)
+        yvDebugBreak(0, file, at, nullptr, 0);
+    return stopped || YvGetRuntimeError();
+}
+
+void yvDebugExpression(const char *text, int fDebug)
+{
+    int count = 0;
+    PYvGetPcode(&count);
+    const int start = count;
+    int cDeclArgs = 0, nameBase = 0, cNames = 0, fileLit = -1;
+    YvRunGetCallInfo(&cDeclArgs, &nameBase, &cNames, &fileLit);
+    YvValue *stack = nullptr, *sp = nullptr, *ap = nullptr, *bp = nullptr;
+    YvRunGetStackInfo(&stack, &sp, &ap, &bp);
+    const std::vector<const char *> &list = YvRunLocalNameList();
+    std::vector<const char *> names;
+    for (int k = 0; k < cNames; ++k) {
+        size_t at = static_cast<size_t>(nameBase + k);
+        names.push_back(at < list.size() ? list[at] : nullptr);
+    }
+    if (cDeclArgs > cNames)
+        cDeclArgs = cNames;
+
+    YvOpenSourceText(text);
+    int errors = IYvParseInsertExpression(names.data(), cDeclArgs, cNames, 0, fDebug, ap);
+    YvOpenSourceFile(nullptr);
+    if (errors == 0) {
+        const int resume = YvRunGetPcodeAddress();
+        YvRunSetPcodeAddress(start);
+        // A breakpoint reached inside the typed line would leave its frames
+        // on the stack with nothing to resume them.
+        ++s_cNoBreaks;
+        YvRunDebugGo();
+        --s_cNoBreaks;
+        YvRunSetPcodeAddress(resume);
+        if (!YvGetRuntimeError()) {
+            for (YvValue *v = sp + 1; v <= YvRunGetStackTop(); ++v) {
+                if (!YvStdPrintVal(v, 0))
+                    YvPrintf("\n");
+                YvSetDidNewline(1);
+            }
+            YvRunFreeStackTop(sp);
+        } else {
+            YvRunSetStackInfo(nullptr, sp, ap, bp);
+            YvRunSetCallInfo(cDeclArgs, nameBase, cNames, fileLit);
+            // The error was the typed line's and has been reported; the
+            // stopped program goes on as it was.
+            YvSetRuntimeError(0);
+        }
+    }
+}
+
+extern "C" {
+
+int yvDebugBreak(int fSet, const char *file, int line, int *wasSet, int fEdit)
+{
+    std::string want;
+    if (file && *file) {
+        want = file;
+    } else {
+        const char *running = YvRunGetFileName();
+        if (!running)
+            return -1;
+        want = BaseName(running);
+    }
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    if (line < 0 || !code || count <= 0)
+        return -1;
+    bool match = false;
+    int previous = -1;
+    int place = -1;
+    int placeLine = -1;
+    const char *placeFile = nullptr;
+    const char *currentFile = nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (code[i].op == YVOP_ELF) {
+            currentFile = LiteralString(code[i].arg);
+            match = currentFile && SameSource(BaseName(currentFile), want.c_str());
+            continue;
+        }
+        if (code[i].op != YVOP_NUM)
+            continue;
+        int L = MarkerLine(code[i]);
+        int before = i - 1;
+        while (before >= 0 && code[before].op == YVOP_ELT)
+            --before;
+        if (before >= 0 && code[before].op == YVOP_ELF) {
+            // The marker opens a function: it stands for its first line.
+            L = YvRunGetPcodeLine(i + 1);
+            previous = i;
+        }
+        if (match && L >= line && previous >= 0) {
+            place = previous;
+            placeLine = L;
+            placeFile = currentFile;
+            break;
+        }
+        previous = i;
+    }
+    if (place < 0)
+        return -1;
+    if (wasSet)
+        *wasSet = code[place].arg < 0 ? 1 : 0;
+    if (fSet && code[place].arg >= 0)
+        code[place].arg = ~code[place].arg;
+    else if (!fSet && code[place].arg < 0)
+        code[place].arg = ~code[place].arg;
+    if (fEdit)
+        scrivoPrintFilePos(placeLine, placeFile, fSet ? 1 : 2);
+    return placeLine;
+}
+
+void yvDebugAllBreaks(int fList, int fEdit)
+{
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    const char *file = nullptr;
+    int listed = 0;
+    for (int i = 0; code && i < count; ++i) {
+        if (code[i].op == YVOP_ELF)
+            file = LiteralString(code[i].arg);
+        if (code[i].op != YVOP_NUM || code[i].arg >= 0)
+            continue;
+        int line = YvRunGetPcodeLine(i + 1);
+        if (fList) {
+            YvPrintf("%s (%d)\n", file ? file : "", line);
+            ++listed;
+        } else {
+            code[i].arg = ~code[i].arg;
+            if (fEdit)
+                scrivoPrintFilePos(line, file, 2);
+        }
+    }
+    if (fList && !listed)
+        YvPrintf("No breaks set\n");
+}
+
+int YvDebug(int index, const char *name)
+{
+    if (!FYvRunInitMainFunc(index, name))
+        return 0;
+    // The line that announced the mode has ended.
+    YvSetDidNewline(1);
+    YvRunSetDebug(nullptr, nullptr, 1);
+    // A program that ends before its first line leaves nothing to debug.
+    bool going = yvDebugGo(nullptr, 0) != 0;
+    if (going)
+        printBreakPoint(1);
+    char line[kLineSize + 1];
+    while (going) {
+        YvRunSetDebug(nullptr, nullptr, 0);
+        NewlineUnlessDone();
+        YvPrintf("(debug)");
+        YvFlush();
+        YvSetDidNewline(1);
+        int c = YvGetc();
+        if (c == EOF) {
+            YvPrintf("\n");
+            break;
+        }
+        if (c == '\n') {
+            going = RunAndShow(nullptr, nullptr, 1, nullptr, 0);
+        } else if (c == '?') {
+            ReadRestOfLine(line, sizeof line);
+            char *word = getword(line, nullptr);
+            if (!*word) {
+                YvPrintf("%s", kDebugSummary);
+            } else if (std::strcmp(word, "?") == 0) {
+                dumpSymbols(0, 0, 1);
+                printBreakPoint(0);
+            } else {
+                dumpVariable(word, 0, 1, 1);
+            }
+        } else if (c == '!') {
+            ReadRestOfLine(line, sizeof line);
+            os_system(line);
+        } else if (c == '#') {
+            ReadRestOfLine(line, sizeof line);
+            char *rest = nullptr;
+            char *command = getword(line, &rest);
+            char *file = getword(rest, &rest);
+            char *lineWord = getword(rest, &rest);
+            if (std::isdigit(static_cast<unsigned char>(*file)) && !std::isdigit(static_cast<unsigned char>(*lineWord)))
+                std::swap(file, lineWord);
+            int at = std::atoi(lineWord);
+            YvValue *ap = nullptr;
+            YvRunGetStackInfo(nullptr, nullptr, &ap, nullptr);
+            if (std::strcmp(command, "help") == 0) {
+                YvPrintf("%s", kDebugSummary);
+            } else if (std::strcmp(command, "go") == 0) {
+                going = RunAndShow(nullptr, nullptr, 0, file, at);
+            } else if (!*command || (std::strcmp(command, "step") == 0 && std::strcmp(file, "in") == 0)) {
+                going = RunAndShow(nullptr, nullptr, 1, nullptr, 0);
+            } else if (std::strcmp(command, "step") == 0 && std::strcmp(file, "out") == 0) {
+                going = RunAndShow(nullptr, ap, 0, nullptr, 0);
+            } else if (std::strcmp(command, "step") == 0 && std::strcmp(file, "over") == 0) {
+                going = RunAndShow(ap, nullptr, 0, nullptr, 0);
+            } else if (std::strcmp(command, "step") == 0) {
+                // #step alone does nothing.
+            } else if (!std::strcmp(command, "stop") || !std::strcmp(command, "end") || !std::strcmp(command, "quit")) {
+                break;
+            } else if (std::strcmp(command, "break") == 0) {
+                int landed = yvDebugBreak(1, file, at, nullptr, 1);
+                if (landed < 0)
+                    YvPrintf("Invalid breakpoint\n");
+                else if (landed != at)
+                    YvPrintf("Breakpoint moved to line %d\n", landed);
+            } else if (std::strcmp(command, "clear") == 0 && std::strcmp(file, "all") == 0) {
+                yvDebugAllBreaks(0, 1);
+            } else if (std::strcmp(command, "clear") == 0) {
+                if (yvDebugBreak(0, file, at, nullptr, 1) < 0)
+                    YvPrintf("Invalid breakpoint\n");
+            } else if (std::strcmp(command, "show") == 0) {
+                if (!*file)
+                    printBreakPoint(0);
+                else if (std::strcmp(file, "breaks") == 0)
+                    yvDebugAllBreaks(1, 0);
+                else if (std::strcmp(file, "calls") == 0)
+                    YvRunPrintCallStack();
+                else if (std::strcmp(file, "all") == 0)
+                    dumpSymbols(0, 0, 1);
+                else if (std::strcmp(file, "full") == 0)
+                    dumpSymbols(0, 1, 1);
+                else
+                    dumpVariable(file, 0, 1, 1);
+            } else if (std::strcmp(command, "trace") == 0) {
+                YvRunCodeTrace(std::strcmp(file, "off") == 0 ? 0 : 1);
+            } else {
+                YvPrintf("Unknown debug command\n");
+            }
+        } else {
+            line[0] = static_cast<char>(c);
+            ReadRestOfLine(line + 1, sizeof line - 1);
+            yvDebugExpression(line, 1);
+        }
+        YvFlush();
+    }
+    YvFlush();
+    return YvGetRuntimeError() ? 0 : 1;
+}
+
+} // extern "C"

@@ -1,0 +1,45 @@
+// The debugger's and the interactive mode's shared view: the display of
+// symbols, variables and code, and the helpers both command loops use.
+#ifndef YV_RUNTIME_DEBUGGER_INTERNAL_H
+#define YV_RUNTIME_DEBUGGER_INTERNAL_H
+
+#include "yvvalue.h"
+
+// ---- Display (display.cpp) -----------------------------------------------
+
+// The name column: "%4d " with index (when 0 or more), the name and the
+// dimensions, padded to 24 columns.
+void printNameSize(int index, const char *name, const YvValue *value);
+// The type column, with fFlags also the short names of the set flags.
+void printType(const YvValue *value, int fFlags);
+// The value column, ending the line; flag goes to the value printer.
+void printValue(const YvValue *value, int fAddr, int fFull, int flag);
+// One variable: name, type, value; an object also shows its data members.
+void printVar(const YvValue *value, const char *name, int fAddr, int fFull, int fHide);
+// The global symbols; how many were shown.
+int dumpGlobals(int fAddr, int fFull, int fHide);
+// The global symbols, then the running function's arguments and locals.
+void dumpSymbols(int fAddr, int fFull, int fHide);
+// One variable found by name in the scope of the running function.
+void dumpVariable(const char *name, int fAddr, int fFull, int fHide);
+// One p-code instruction.
+void fPrintcode(int index, int opcode, int operand);
+
+// ---- Command helpers (debugger.cpp) --------------------------------------
+
+// Splits off the next word of text (white space made blanks; a word in
+// double quotes or in <> loses them); *next points after it.
+char *getword(char *text, char **next);
+// Runs a command line through the system's shell.
+void os_system(const char *cmd);
+// The rest of the current input line (after the character read alone),
+// without its newline; false at the end of input.
+bool ReadRestOfLine(char *buffer, int size);
+// Compiles and runs one typed line in the scope of the stopped function;
+// a value the line leaves unterminated is shown.
+void yvDebugExpression(const char *text, int fDebug);
+// Runs on (to a line when file or line is given); 1 while the program has
+// not ended.
+int yvDebugGo(const char *file, int line);
+
+#endif

@@ -1,0 +1,265 @@
+// Interactive mode: the "(yv)" command loop that runs main and then the
+// statements, declarations and commands typed line by line, and #include
+// and #link of files into the running program.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/messages.h"
+#include "image/values.h"
+#include "runtime/debugger_internal.h"
+#include "runtime/interpreter_internal.h"
+#include "yvcode.h"
+#include "yvcompile.h"
+#include "yvhost.h"
+#include "yvruntime.h"
+#include "yvsource.h"
+#include "yvstdsvc.h"
+
+namespace {
+
+constexpr int kLineSize = 255;
+
+const char kInteractiveSummary[] = "?              - command summary (also: #help)\n"
+                                   "??             - show all symbols\n"
+                                   "?symbol        - show a symbols\n"
+                                   "#new           - clear all code and symbols\n"
+                                   "#quit          - quit Yv\n"
+                                   "#show variable - show a named variable with full value (also: ?variable)\n"
+                                   "#show all      - show all variables\n"
+                                   "#show full     - show all variables with full value\n"
+                                   "!command       - operating system command\n"
+                                   "expression     - enter an expression\n";
+
+// Relinks the whole p-code after code was added, so that new calls of
+// built-ins and extension functions are bound.
+void LinkAgain()
+{
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    IYvLink(code, count, -1);
+}
+
+// Words that open a top-level declaration rather than a statement.
+bool IsDeclarationWord(const std::string &word)
+{
+    static const char *const kWords[] = {"class", "struct", "enum", "extern", "static", "const", "namespace"};
+    for (const char *w : kWords)
+        if (word == w)
+            return true;
+    return false;
+}
+
+bool IsStatementWord(const std::string &word)
+{
+    static const char *const kWords[] = {"decl", "if",     "for",      "while", "do",    "return",  "break", "switch",
+                                         "goto", "delete", "continue", "new",   "print", "println", "sizeof"};
+    for (const char *w : kWords)
+        if (word == w)
+            return true;
+    return false;
+}
+
+// A typed text that defines something at the top level: a class or other
+// declaration word, or a name with a parameter list followed by "{".
+bool IsTopLevelDefinition(const std::string &text)
+{
+    size_t i = 0;
+    auto skipBlanks = [&]() {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+    };
+    skipBlanks();
+    size_t start = i;
+    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' || text[i] == ':'))
+        ++i;
+    if (i == start || std::isdigit(static_cast<unsigned char>(text[start])))
+        return false;
+    std::string word = text.substr(start, i - start);
+    if (IsDeclarationWord(word))
+        return true;
+    if (IsStatementWord(word))
+        return false;
+    skipBlanks();
+    if (i >= text.size() || text[i] != '(')
+        return false;
+    int depth = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] == '(')
+            ++depth;
+        else if (text[i] == ')' && --depth == 0)
+            break;
+    }
+    if (i >= text.size())
+        return false;
+    ++i;
+    skipBlanks();
+    return i < text.size() && text[i] == '{';
+}
+
+// The balance of braces in a text, strings and comments aside roughly:
+// a typed block that is still open continues on the next line.
+int OpenBraces(const std::string &text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            break;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            --depth;
+        }
+    }
+    return depth;
+}
+
+// Frees what the global symbols hold before the code unit is cleared;
+// objects go with the run's other objects.
+void FreeGlobalsForNew()
+{
+    YvSymbol *base = YvGetSymGloBase();
+    int n = YvGetSymTabCount();
+    for (int i = 0; base && i < n; ++i) {
+        YvValue *v = &base[i].val;
+        if (YvValType(v) == YVT_CLASS) {
+            if (v->w3 != i) {
+                v->members = nullptr;
+                v->w1 = 0;
+            }
+            continue;
+        }
+        YvRunFreeByValue(v);
+    }
+}
+
+// One typed input beginning with the character c: a definition goes to
+// the top level, anything else runs in main's scope.
+void TypedInput(int c)
+{
+    char first[kLineSize + 1];
+    first[0] = static_cast<char>(c);
+    ReadRestOfLine(first + 1, sizeof first - 1);
+    std::string text = first;
+    for (int lines = 0; OpenBraces(text) > 0 && lines < 1000; ++lines) {
+        char more[kLineSize + 1];
+        if (!ReadRestOfLine(more, sizeof more))
+            break;
+        text += '\n';
+        text += more;
+    }
+    if (IsTopLevelDefinition(text)) {
+        if (IYvParseInsertText(text.c_str()) == 0)
+            LinkAgain();
+        return;
+    }
+    yvDebugExpression(text.c_str(), 0);
+}
+
+} // namespace
+
+extern "C" {
+
+void yvInteractiveInclude(const char *file, int fLink)
+{
+    int cDeclArgs = 0, nameBase = 0, cNames = 0;
+    YvRunGetCallInfo(&cDeclArgs, &nameBase, &cNames, nullptr);
+    // The window of local names is rebuilt after the unit has grown; the
+    // texts live in literals, which stay where they are.
+    std::vector<const char *> names;
+    const std::vector<const char *> &list = YvRunLocalNameList();
+    for (int k = 0; k < cNames; ++k) {
+        size_t at = static_cast<size_t>(nameBase + k);
+        names.push_back(at < list.size() ? list[at] : nullptr);
+    }
+    int r = IYvParseInsertFile(file ? file : "", fLink, 1);
+    if (r == -1) {
+        YvCompileMessageName(file, "file not found", 0);
+    } else if (r == 0) {
+        LinkAgain();
+    }
+    YvRunSetLocalNames(cDeclArgs, names.data(), cNames);
+}
+
+int YvInteractive(int index, const char *name)
+{
+    if (!FYvRunInitMainFunc(index, name))
+        return 0;
+    // The line that announced the mode has ended.
+    YvSetDidNewline(1);
+    yvDebugGo(nullptr, 0);
+    if (!YvDidNewline())
+        YvPrintf("\n");
+    char line[kLineSize + 1];
+    for (;;) {
+        YvPrintf("(yv)");
+        YvFlush();
+        YvSetDidNewline(1);
+        int c = YvGetc();
+        if (c == EOF) {
+            YvPrintf("\n");
+            break;
+        }
+        bool quit = false;
+        if (c == '?') {
+            ReadRestOfLine(line, sizeof line);
+            char *word = getword(line, nullptr);
+            if (!*word)
+                YvPrintf("%s", kInteractiveSummary);
+            else if (std::strcmp(word, "?") == 0)
+                dumpSymbols(0, 0, 1);
+            else
+                dumpVariable(word, 0, 1, 1);
+        } else if (c == '!') {
+            ReadRestOfLine(line, sizeof line);
+            os_system(line);
+        } else if (c == '#') {
+            ReadRestOfLine(line, sizeof line);
+            char *rest = nullptr;
+            char *command = getword(line, &rest);
+            char *argument = getword(rest, &rest);
+            if (!std::strcmp(command, "stop") || !std::strcmp(command, "end") || !std::strcmp(command, "quit")) {
+                quit = true;
+            } else if (std::strcmp(command, "help") == 0) {
+                YvPrintf("%s", kInteractiveSummary);
+            } else if (std::strcmp(command, "show") == 0) {
+                if (std::strcmp(argument, "all") == 0)
+                    dumpSymbols(0, 0, 1);
+                else if (std::strcmp(argument, "full") == 0)
+                    dumpSymbols(0, 1, 1);
+                else if (*argument)
+                    dumpVariable(argument, 0, 1, 1);
+            } else if (std::strcmp(command, "include") == 0 && *argument) {
+                yvInteractiveInclude(argument, 0);
+            } else if (std::strcmp(command, "link") == 0 && *argument) {
+                yvInteractiveInclude(argument, 1);
+            } else if (std::strcmp(command, "new") == 0) {
+                YvRunSetLocalNames(0, nullptr, 0);
+                FreeGlobalsForNew();
+                YvParseNew();
+            }
+        } else if (c != '\n') {
+            TypedInput(c);
+        }
+        YvFlush();
+        if (quit)
+            break;
+        if (!YvDidNewline())
+            YvPrintf("\n");
+    }
+    YvFlush();
+    return YvGetRuntimeError() ? 0 : 1;
+}
+
+} // extern "C"
