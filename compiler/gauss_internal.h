@@ -68,5 +68,8 @@ void doGaussExternal();
 void doGaussLibrary();
 void doGaussPrintCommand(bool optionsAllowed);
 int iGaussCommandCode(const char *word);
+// Compiles the command of the given code (the word is read); false when the
+// code is not one of the commands compiled there.
+bool doGaussCommand(int code);
 
 #endif

@@ -753,6 +753,8 @@ bool doGaussStatement()
             doDllcall();
             return false;
         }
+        if (doGaussCommand(code))
+            return false;
         if (skippedCommand(word)) {
             while (iPeekToken() != YVTK_SEMICOLON && iPeekToken() != YVTK_EOF)
                 iNextToken();

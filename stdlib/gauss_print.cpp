@@ -179,9 +179,8 @@ void PrintNumber(PrintSink *sink, const GaussFormat &f, const YvValue *v)
         PutRowText(sink, RowText(f.preRow, 0), 0);
         bool left = f.number.size() > 1 && f.number[1] == '-';
         yvprintf(sink, left ? "%-*s" : "%*s", f.numWidth, "{}");
-        char last = f.number.size() >= 2 ? f.number[f.number.size() - 2] : 0;
-        if (last != 'f' && last != 'g' && f.number.size() >= 2)
-            yvputc(sink, static_cast<unsigned char>(f.number.back()));
+        if (f.separator)
+            yvputc(sink, f.separator);
         PutRowText(sink, RowText(f.postRow, 0), 0);
         return;
     }
@@ -209,18 +208,16 @@ void PrintCharacters(PrintSink *sink, const GaussFormat &f, const YvValue *v)
 {
     if (YvValType(v) != YVT_MATRIX)
         YvLibArgTypeError(0, YVT_MATRIX, YvValType(v));
-    // Each element in the number width, followed by the number format's
-    // separator (none after an "f" or "g" conversion).
+    // Each element in the number width, followed by the stored separator
+    // as numbers are.
     bool left = f.number.size() > 1 && f.number[1] == '-';
-    char last = f.number.size() >= 2 ? f.number[f.number.size() - 2] : 0;
-    bool separator = last != 'f' && last != 'g' && f.number.size() >= 2;
     for (int i = 0; i < v->w1; ++i) {
         PutRowText(sink, RowText(f.preRow, v->w1), i + 1);
         for (int j = 0; j < v->w2; ++j) {
             std::string text = CharactersOf(v->mat[i][j]);
             yvprintf(sink, left ? "%-*.*s" : "%*.*s", f.numWidth, f.numWidth, text.c_str());
-            if (separator)
-                yvputc(sink, static_cast<unsigned char>(f.number.back()));
+            if (f.separator)
+                yvputc(sink, f.separator);
         }
         PutRowText(sink, RowText(f.postRow, v->w1), i + 1);
     }

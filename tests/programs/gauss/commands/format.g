@@ -1,0 +1,28 @@
+@ format tokens: widths and precisions kept when absent, one-print options @
+x = {1.5 -2, 3 4.25};
+a = { ab, "cd" };
+format /rd 10,3;
+print x;
+format /re;
+print x;
+print {};
+print $a;
+format /ld 8;
+print x;
+format /rd ,2;
+print 3.14159;
+format /rdc 8,1;
+print x;
+format /m0 /rdn 6,1;
+print x;
+format /rd /b3 8,2;
+print x;
+print 7;
+format /m1 /rds 10,3;
+print {};
+print /ld /m0 x;
+print x;
+format /ro;
+print 2;
+format(/rd, 6, 0);
+print x;

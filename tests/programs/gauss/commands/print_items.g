@@ -1,0 +1,13 @@
+@ print items: blanks and commas separate them, a leading minus starts one @
+x = 1; y = 2;
+print x y;
+print x -y;
+print x - y;
+print x-y;
+print -2^2;
+print x, y;
+s = "text";
+print $s;
+print x;;
+print y;
+?  "done";
