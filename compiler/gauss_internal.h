@@ -20,6 +20,9 @@ struct GaussFrontState {
     bool newPending = false; // the next main statement first calls "gauss::__new__"
     bool haveInitPos = false;
     ParsePos initPos{};
+    // Symbols below this index come from the support source (and the
+    // dialect's own declarations): an object file only declares them.
+    int supportSymbolTop = 0;
 };
 GaussFrontState &GaussState();
 
