@@ -188,9 +188,19 @@ void PrintNumber(PrintSink *sink, const GaussFormat &f, const YvValue *v)
     layout.format = f.number.c_str();
     const char *pre = RowText(f.preRow, v->w1);
     const char *post = RowText(f.postRow, v->w1);
+    layout.dotMissing = 1;
+    if (std::strstr(post, "%d")) {
+        // A row number after each row: the rows one by one, so that each
+        // decoration shows its own row.
+        for (int i = 0; i < v->w1; ++i) {
+            PutRowText(sink, pre, i + 1);
+            yvputMatrix(sink, v->mat + i, 1, v->w2, layout);
+            PutRowText(sink, post, i + 1);
+        }
+        return;
+    }
     layout.rowStartFormat = *pre ? pre : nullptr;
     layout.rowEnd = post;
-    layout.dotMissing = 1;
     yvputMatrix(sink, v->mat, v->w1, v->w2, layout);
 }
 
@@ -211,15 +221,23 @@ void PrintCharacters(PrintSink *sink, const GaussFormat &f, const YvValue *v)
     // Each element in the number width, followed by the stored separator
     // as numbers are.
     bool left = f.number.size() > 1 && f.number[1] == '-';
-    for (int i = 0; i < v->w1; ++i) {
-        PutRowText(sink, RowText(f.preRow, v->w1), i + 1);
-        for (int j = 0; j < v->w2; ++j) {
-            std::string text = CharactersOf(v->mat[i][j]);
-            yvprintf(sink, left ? "%-*.*s" : "%*.*s", f.numWidth, f.numWidth, text.c_str());
-            if (f.separator)
-                yvputc(sink, f.separator);
+    // As many columns to a block as the output width holds, at least one.
+    int width = f.numWidth + (f.separator ? 1 : 0);
+    int perBlock = width > 0 ? YvPrintLineLength() / width : v->w2;
+    if (perBlock < 1)
+        perBlock = 1;
+    for (int b = 0; b < v->w2; b += perBlock) {
+        int e = v->w2 - b < perBlock ? v->w2 : b + perBlock;
+        for (int i = 0; i < v->w1; ++i) {
+            PutRowText(sink, RowText(f.preRow, v->w1), i + 1);
+            for (int j = b; j < e; ++j) {
+                std::string text = CharactersOf(v->mat[i][j]);
+                yvprintf(sink, left ? "%-*.*s" : "%*.*s", f.numWidth, f.numWidth, text.c_str());
+                if (f.separator)
+                    yvputc(sink, f.separator);
+            }
+            PutRowText(sink, RowText(f.postRow, v->w1), i + 1);
         }
-        PutRowText(sink, RowText(f.postRow, v->w1), i + 1);
     }
 }
 
