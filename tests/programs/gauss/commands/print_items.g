@@ -1,4 +1,5 @@
-@ print items: blanks and commas separate them, a leading minus starts one @
+@ print items: blanks and commas separate them, a leading minus starts one;
+  statements that begin with "$" or "/" print too @
 x = 1; y = 2;
 print x y;
 print x -y;
@@ -10,4 +11,6 @@ s = "text";
 print $s;
 print x;;
 print y;
+$s;
+/rd x y;
 ?  "done";
