@@ -592,7 +592,7 @@ bool doGaussCommand(int code)
         doOutput();
         return true;
     case 30:
-        simpleCommand("gauss::outwidth", 1, 1, 80);
+        simpleCommand("gauss::outwidth", 1, 1, 256);
         return true;
     case 31:
         simpleCommand("gauss::plot", 2, 2, 0);

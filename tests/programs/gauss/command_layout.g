@@ -28,3 +28,16 @@ edit myfile;
 use something else;
 clear a, b;
 a ~ b;
+@ inside a procedure: locals and arguments as targets, clearg on globals only @
+g = 5; h = 6;
+proc p(a);
+    local x;
+    load x = xfile;
+    save x, a;
+    clearg g, nosuch;
+    clear a;
+    format /rd 4,1;
+    retp(x + a);
+endp;
+p(2);
+g ~ h;
