@@ -267,6 +267,24 @@ void PrintValue(PrintSink *sink, const GaussFormat &f, const YvValue *v)
             }
             return;
         }
+        // An array of rows of strings: one row of the string array per line.
+        bool rows = n > 0;
+        for (int i = 0; i < n && rows; ++i) {
+            const YvValue *r = &v->arr[i];
+            rows = YvValType(r) == YVT_ARRAY && !(r->type & (YVF_NULL | YVF_ADDRESS));
+            for (int j = 0; rows && j < r->w1; ++j)
+                rows = YvValType(&r->arr[j]) == YVT_STRING;
+        }
+        if (rows) {
+            for (int i = 0; i < n; ++i) {
+                const YvValue *r = &v->arr[i];
+                PutRowText(sink, RowText(f.preRow, n), i + 1);
+                for (int j = 0; j < r->w1; ++j)
+                    yvprintFmtString(sink, f.stringArray.c_str(), r->arr[j].str ? r->arr[j].str : "");
+                PutRowText(sink, RowText(f.postRow, n), i + 1);
+            }
+            return;
+        }
         for (int i = 0; i < n; ++i) {
             if (i > 0)
                 yvputc(sink, '\n');
@@ -281,6 +299,7 @@ void PrintValue(PrintSink *sink, const GaussFormat &f, const YvValue *v)
 
 int GaussPrint(YvValue *args, int count, bool newline, bool optionsFirst)
 {
+    YvSetDidNewline(0);
     PrintSink sinkRecord;
     PrintSink *sink = yvsetbuffer_stdout(&sinkRecord);
     if (!sink)

@@ -1,4 +1,4 @@
-@ the support source: division, string operators, clear, trap, rndseed, system @
+@ the support source: division, string operators and string arrays, clear, trap, rndseed, system @
 format /rd 8,3;
 a = {4 2, 6 8};
 a / 2;
@@ -9,6 +9,9 @@ x = {1 0, 0 1, 1 1};
 b' / x';
 "ab" $+ "cd";
 ("ab" $== "ab") ~ ("ab" $< "b") ~ ("b" $<= "ab") ~ ("ab" $!= "ab");
+sa = "x" $| "yy";
+sa $~ sa;
+(sa $== "x") ~ (sa .$== "x");
 c = 5;
 clear c;
 c;
