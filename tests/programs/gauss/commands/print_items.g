@@ -1,5 +1,6 @@
 @ print items: blanks and commas separate them, a leading minus starts one;
-  statements that begin with "$" or "/" print too @
+  statements that begin with "$" or "/" print too; blanks in brackets
+  separate the items of an index list @
 x = 1; y = 2;
 print x y;
 print x -y;
@@ -13,4 +14,7 @@ print x;;
 print y;
 $s;
 /rd x y;
+m = {1 2 3, 4 5 6};
+print m[1 2, 3] m[2, 1:2];
+print m[., 1] -1;
 ?  "done";
