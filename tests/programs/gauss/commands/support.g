@@ -12,6 +12,8 @@ b' / x';
 sa = "x" $| "yy";
 sa $~ sa;
 (sa $== "x") ~ (sa .$== "x");
+__withpath__("/tmp/d", "x") $+ " " $+ __withpath__("/tmp/d/", "y.fmt") $+ " " $+ __withpath__("", "z") $+ " " $+ __withpath__("d", "/abs/w");
+__withext__("a", ".fmt") $+ " " $+ __withext__("b.txt", ".fmt") $+ " " $+ __withext__("dir.v/c", ".fmt");
 c = 5;
 clear c;
 c;
