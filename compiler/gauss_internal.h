@@ -20,6 +20,9 @@ struct GaussFrontState {
     bool newPending = false; // the next main statement first calls "gauss::__new__"
     bool haveInitPos = false;
     ParsePos initPos{};
+    // Symbols below this index come from the support source (and the
+    // dialect's own declarations): an object file only declares them.
+    int supportSymbolTop = 0;
 };
 GaussFrontState &GaussState();
 
@@ -68,5 +71,8 @@ void doGaussExternal();
 void doGaussLibrary();
 void doGaussPrintCommand(bool optionsAllowed);
 int iGaussCommandCode(const char *word);
+// Compiles the command of the given code (the word is read); false when the
+// code is not one of the commands compiled there.
+bool doGaussCommand(int code);
 
 #endif

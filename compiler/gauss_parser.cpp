@@ -734,6 +734,12 @@ bool doGaussStatement()
     case YVTK_QUEST:
         doGaussPrintCommand(true);
         return true;
+    case YVTK_G_DOLLAR:
+    case YVTK_DIV:
+        // "$s;" and "/rd x;" are print statements.
+        setPeekedToken(tok);
+        doGaussPrintCommand(true);
+        return true;
     case YVTK_IDENT: {
         std::string word = STokenText();
         int code = iGaussCommandCode(word.c_str());
@@ -753,6 +759,8 @@ bool doGaussStatement()
             doDllcall();
             return false;
         }
+        if (doGaussCommand(code))
+            return false;
         if (skippedCommand(word)) {
             while (iPeekToken() != YVTK_SEMICOLON && iPeekToken() != YVTK_EOF)
                 iNextToken();

@@ -709,6 +709,7 @@ int FYvParseInitGauss(const char *initFile, int linkImports)
     if (linkImports && IYvParseLinkImports())
         return 0;
     YvSetGaussMode(1);
+    g.supportSymbolTop = YvGetSymTabCount();
     getParsePos(&g.initPos);
     g.haveInitPos = true;
     g.initialised = true;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "compiler/compiler_internal.h"
+#include "compiler/gauss_internal.h"
 #include "compiler/object_internal.h"
 #include "yvbinio.h"
 #include "yvcode.h"
@@ -207,6 +208,20 @@ static int YvPutSymbolStack(FILE *stream, YvSymbol *symbols, int count, const in
             continue;
         const YvSymbol &s = symbols[i];
         PutCString(stream, s.name);
+        // The GAUSS support source is compiled again by the unit that reads
+        // the file: its globals go in as declarations that merge with it.
+        bool support = i < GaussState().supportSymbolTop && s.name && s.name[0] != '@';
+        if (support && (s.val.type & YVT_MASK) != YVT_LIBFUNCTION && (s.val.type & YVT_MASK) != YVT_CLASS) {
+            YvValue v = s.val;
+            v.type |= YVF_EXTERN;
+            if ((v.type & YVT_MASK) == YVT_FUNCTION) {
+                v.w2 = 0;
+                PutFunction(stream, v.type, &v);
+            } else {
+                PutValue(stream, &v);
+            }
+            continue;
+        }
         switch (s.val.type & YVT_MASK) {
         case YVT_FUNCTION:
             PutFunction(stream, s.val.type, &s.val);

@@ -112,14 +112,20 @@ public:
     int Run();
 
 private:
-    // The function that instruction pc belongs to: the last entry at or
-    // before it (-1 before the first).
-    int RegionOf(int pc) const
+    // An instruction the function may reach: one it reached already, or one
+    // no function has reached that is not another function's entry.  (The
+    // main of a GAUSS program is a chain of pieces between procedures, so
+    // the code of one function need not be contiguous.)
+    bool SameRegion(int pc, int region) const
     {
-        auto it = std::upper_bound(entries_.begin(), entries_.end(), pc);
-        return it == entries_.begin() ? -1 : static_cast<int>(it - entries_.begin()) - 1;
+        if (pc < from_ || pc >= to_ || entries_.empty() || pc < entries_.front())
+            return false;
+        const int owner = owners_[static_cast<size_t>(pc - from_)];
+        if (owner >= 0)
+            return owner == region;
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), pc);
+        return it == entries_.end() || *it != pc || static_cast<int>(it - entries_.begin()) == region;
     }
-    bool SameRegion(int pc, int region) const { return pc >= from_ && pc < to_ && RegionOf(pc) == region; }
     bool IsSymbol(int n) const { return n >= 0 && n < symbolCount_; }
     bool IsLiteral(int n) const { return n >= 0 && n < literalCount_; }
     bool IsStringLiteral(int n) const { return IsLiteral(n) && (literals_[n].type & YVT_MASK) == YVT_STRING; }
@@ -165,6 +171,7 @@ private:
     std::vector<int> entries_;   // sorted function entries in range
     std::vector<int> arguments_; // per entry: arguments every caller passes
     std::vector<State> states_;  // per instruction of the range
+    std::vector<int> owners_;    // per instruction: the function that reached it, -1 none
     std::vector<Node> nodes_;
     std::deque<std::pair<int, int>> work_;
 };
@@ -225,6 +232,7 @@ bool Verifier::Flow(int to, const State &s, int region)
 {
     if (!SameRegion(to, region))
         return false;
+    owners_[static_cast<size_t>(to - from_)] = region;
     State &at = states_[static_cast<size_t>(to - from_)];
     if (!at.seen) {
         at = s;
@@ -559,6 +567,7 @@ int Verifier::Run()
         arguments_.push_back(e.second);
     }
     states_.assign(static_cast<size_t>(to_ - from_), State{});
+    owners_.assign(static_cast<size_t>(to_ - from_), -1);
     const size_t nodeLimit = 16 * static_cast<size_t>(to_ - from_) + (size_t{1} << 20);
     for (size_t r = 0; r < entries_.size(); ++r) {
         State start;

@@ -1059,6 +1059,22 @@ int IYvScanExtendUnquotedString(int stop)
     return count;
 }
 
+int YvScanExtendUnquotedUntil(const char *stops)
+{
+    ScanFileState &st = *g_state;
+    int count = 0;
+    int c = ScanGetChar();
+    while (c >= 0 && !isBlank(c) && c != ';' && !std::strchr(stops, c)) {
+        if (st.textLength < YV_SCAN_TEXT_SIZE - 1)
+            st.text[st.textLength++] = static_cast<unsigned char>(c);
+        ++count;
+        c = ScanGetChar();
+    }
+    ScanUnGetChar(c);
+    st.text[st.textLength] = 0;
+    return count;
+}
+
 void YvScanBeginNested(ScanNested &saved)
 {
     saved.scan = std::move(g_state);

@@ -136,4 +136,8 @@ void YvScanEndNested(ScanNested &saved);
 // Test helper: ends any scan and clears all scanner state.
 void YvScanResetForTests();
 
+// Extends the text of the token just read with what directly follows it, up
+// to a blank, ";" or one of the stop characters; returns the count added.
+int YvScanExtendUnquotedUntil(const char *stops);
+
 #endif

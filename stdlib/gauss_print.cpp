@@ -179,9 +179,8 @@ void PrintNumber(PrintSink *sink, const GaussFormat &f, const YvValue *v)
         PutRowText(sink, RowText(f.preRow, 0), 0);
         bool left = f.number.size() > 1 && f.number[1] == '-';
         yvprintf(sink, left ? "%-*s" : "%*s", f.numWidth, "{}");
-        char last = f.number.size() >= 2 ? f.number[f.number.size() - 2] : 0;
-        if (last != 'f' && last != 'g' && f.number.size() >= 2)
-            yvputc(sink, static_cast<unsigned char>(f.number.back()));
+        if (f.separator)
+            yvputc(sink, f.separator);
         PutRowText(sink, RowText(f.postRow, 0), 0);
         return;
     }
@@ -189,9 +188,19 @@ void PrintNumber(PrintSink *sink, const GaussFormat &f, const YvValue *v)
     layout.format = f.number.c_str();
     const char *pre = RowText(f.preRow, v->w1);
     const char *post = RowText(f.postRow, v->w1);
+    layout.dotMissing = 1;
+    if (std::strstr(post, "%d")) {
+        // A row number after each row: the rows one by one, so that each
+        // decoration shows its own row.
+        for (int i = 0; i < v->w1; ++i) {
+            PutRowText(sink, pre, i + 1);
+            yvputMatrix(sink, v->mat + i, 1, v->w2, layout);
+            PutRowText(sink, post, i + 1);
+        }
+        return;
+    }
     layout.rowStartFormat = *pre ? pre : nullptr;
     layout.rowEnd = post;
-    layout.dotMissing = 1;
     yvputMatrix(sink, v->mat, v->w1, v->w2, layout);
 }
 
@@ -209,20 +218,26 @@ void PrintCharacters(PrintSink *sink, const GaussFormat &f, const YvValue *v)
 {
     if (YvValType(v) != YVT_MATRIX)
         YvLibArgTypeError(0, YVT_MATRIX, YvValType(v));
-    // Each element in the number width, followed by the number format's
-    // separator (none after an "f" or "g" conversion).
+    // Each element in the number width, followed by the stored separator
+    // as numbers are.
     bool left = f.number.size() > 1 && f.number[1] == '-';
-    char last = f.number.size() >= 2 ? f.number[f.number.size() - 2] : 0;
-    bool separator = last != 'f' && last != 'g' && f.number.size() >= 2;
-    for (int i = 0; i < v->w1; ++i) {
-        PutRowText(sink, RowText(f.preRow, v->w1), i + 1);
-        for (int j = 0; j < v->w2; ++j) {
-            std::string text = CharactersOf(v->mat[i][j]);
-            yvprintf(sink, left ? "%-*.*s" : "%*.*s", f.numWidth, f.numWidth, text.c_str());
-            if (separator)
-                yvputc(sink, static_cast<unsigned char>(f.number.back()));
+    // As many columns to a block as the output width holds, at least one.
+    int width = f.numWidth + (f.separator ? 1 : 0);
+    int perBlock = width > 0 ? YvPrintLineLength() / width : v->w2;
+    if (perBlock < 1)
+        perBlock = 1;
+    for (int b = 0; b < v->w2; b += perBlock) {
+        int e = v->w2 - b < perBlock ? v->w2 : b + perBlock;
+        for (int i = 0; i < v->w1; ++i) {
+            PutRowText(sink, RowText(f.preRow, v->w1), i + 1);
+            for (int j = b; j < e; ++j) {
+                std::string text = CharactersOf(v->mat[i][j]);
+                yvprintf(sink, left ? "%-*.*s" : "%*.*s", f.numWidth, f.numWidth, text.c_str());
+                if (f.separator)
+                    yvputc(sink, f.separator);
+            }
+            PutRowText(sink, RowText(f.postRow, v->w1), i + 1);
         }
-        PutRowText(sink, RowText(f.postRow, v->w1), i + 1);
     }
 }
 
@@ -252,6 +267,24 @@ void PrintValue(PrintSink *sink, const GaussFormat &f, const YvValue *v)
             }
             return;
         }
+        // An array of rows of strings: one row of the string array per line.
+        bool rows = n > 0;
+        for (int i = 0; i < n && rows; ++i) {
+            const YvValue *r = &v->arr[i];
+            rows = YvValType(r) == YVT_ARRAY && !(r->type & (YVF_NULL | YVF_ADDRESS));
+            for (int j = 0; rows && j < r->w1; ++j)
+                rows = YvValType(&r->arr[j]) == YVT_STRING;
+        }
+        if (rows) {
+            for (int i = 0; i < n; ++i) {
+                const YvValue *r = &v->arr[i];
+                PutRowText(sink, RowText(f.preRow, n), i + 1);
+                for (int j = 0; j < r->w1; ++j)
+                    yvprintFmtString(sink, f.stringArray.c_str(), r->arr[j].str ? r->arr[j].str : "");
+                PutRowText(sink, RowText(f.postRow, n), i + 1);
+            }
+            return;
+        }
         for (int i = 0; i < n; ++i) {
             if (i > 0)
                 yvputc(sink, '\n');
@@ -266,6 +299,7 @@ void PrintValue(PrintSink *sink, const GaussFormat &f, const YvValue *v)
 
 int GaussPrint(YvValue *args, int count, bool newline, bool optionsFirst)
 {
+    YvSetDidNewline(0);
     PrintSink sinkRecord;
     PrintSink *sink = yvsetbuffer_stdout(&sinkRecord);
     if (!sink)

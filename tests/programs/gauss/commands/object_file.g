@@ -1,0 +1,9 @@
+@ compiled to an object file and run from it: main's pieces lie between procedures @
+format /rd 6,1;
+x = {1 2, 3 4};
+print x / 2;
+proc sq(a);
+    retp(a * a);
+endp;
+sq(3);
+"$+" $+ "ok";

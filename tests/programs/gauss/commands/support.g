@@ -1,0 +1,27 @@
+@ the support source: division, string operators and string arrays, clear, trap, rndseed, system @
+format /rd 8,3;
+a = {4 2, 6 8};
+a / 2;
+s = {2 1, 1 3};
+a / s;
+b = {1, 2, 3};
+x = {1 0, 0 1, 1 1};
+b' / x';
+"ab" $+ "cd";
+("ab" $== "ab") ~ ("ab" $< "b") ~ ("b" $<= "ab") ~ ("ab" $!= "ab");
+sa = "x" $| "yy";
+sa $~ sa;
+(sa $== "x") ~ (sa .$== "x");
+__withpath__("/tmp/d", "x") $+ " " $+ __withpath__("/tmp/d/", "y.fmt") $+ " " $+ __withpath__("", "z") $+ " " $+ __withpath__("d", "/abs/w");
+__withext__("a", ".fmt") $+ " " $+ __withext__("b.txt", ".fmt") $+ " " $+ __withext__("dir.v/c", ".fmt");
+c = 5;
+clear c;
+c;
+trap 1;
+rndseed 7;
+u1 = rndu(1, 2);
+rndseed 7;
+u1 == rndu(1, 2);
+print "before";
+system 3;
+print "not reached";
