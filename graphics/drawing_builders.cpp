@@ -105,6 +105,29 @@ struct ValidPoints {
 
 } // namespace
 
+void CheckMesh(DrawDataPart &v)
+{
+    bool any = false;
+    for (int i = 0; i < v.mesh.rows; ++i)
+        for (int j = 0; j < v.mesh.columns; ++j) {
+            const MeshPoint &p = v.mesh.row[i][j];
+            if (Missing(p.x) || Missing(p.y) || Missing(p.z))
+                continue;
+            if (!any) {
+                v.dXMin = v.dXMax = p.x;
+                v.dYMin = v.dYMax = p.y;
+                v.dZMin = v.dZMax = p.z;
+                any = true;
+            }
+            v.dXMin = std::fmin(v.dXMin, p.x);
+            v.dXMax = std::fmax(v.dXMax, p.x);
+            v.dYMin = std::fmin(v.dYMin, p.y);
+            v.dYMax = std::fmax(v.dYMax, p.y);
+            v.dZMin = std::fmin(v.dZMin, p.z);
+            v.dZMax = std::fmax(v.dZMax, p.z);
+        }
+}
+
 void DrawWidenToBars(DrawDataPart &v, double factor, bool aroundZero)
 {
     double lo, hi;
@@ -528,7 +551,6 @@ int IDrawMesh(Drawing *d, int area, const double *y, int ny, const char *sY, con
     v.dScale = 1;
     if (!MeshAlloc(&v.mesh, ny, nx))
         return -2;
-    bool any = false;
     for (int i = 0; i < ny; ++i)
         for (int j = 0; j < nx; ++j) {
             MeshPoint &p = v.mesh.row[i][j];
@@ -536,23 +558,10 @@ int IDrawMesh(Drawing *d, int area, const double *y, int ny, const char *sY, con
             p.y = y ? y[i] : y0 + i * yStep;
             p.z = fTransposed ? zRows[j][i] : zRows[i][j];
             p.w = 0;
-            if (Missing(p.x) || Missing(p.y) || Missing(p.z)) {
+            if (Missing(p.x) || Missing(p.y) || Missing(p.z))
                 p.x = p.y = p.z = DGDIgetMisval();
-                continue;
-            }
-            if (!any) {
-                v.dXMin = v.dXMax = p.x;
-                v.dYMin = v.dYMax = p.y;
-                v.dZMin = v.dZMax = p.z;
-                any = true;
-            }
-            v.dXMin = std::fmin(v.dXMin, p.x);
-            v.dXMax = std::fmax(v.dXMax, p.x);
-            v.dYMin = std::fmin(v.dYMin, p.y);
-            v.dYMax = std::fmax(v.dYMax, p.y);
-            v.dZMin = std::fmin(v.dZMin, p.z);
-            v.dZMax = std::fmax(v.dZMax, p.z);
         }
+    CheckMesh(v);
     return Index(d);
 }
 

@@ -17,6 +17,9 @@ int DrawObjectIndex(const Drawing *d);
 // Widens a series' y range to y +- factor z (around 0 instead of y).
 void DrawWidenToBars(DrawDataPart &v, double factor, bool aroundZero);
 
+// The x, y and z ranges of a mesh object from its points that are whole.
+void CheckMesh(DrawDataPart &v);
+
 // Closes every open drawing and restarts the handles (tests).
 void DrawResetForTests();
 

@@ -444,6 +444,21 @@ private:
     long size_;
 };
 
+// Reads the labelled items of a record up to its "}", handing each label to
+// item, which reads (or skips) the item's values: true at the "}", false at
+// the end of the file or when item stops the reading (returns false).
+template <class Item>
+bool ReadItems(Reader &r, Item item)
+{
+    for (;;) {
+        int label = r.Label();
+        if (label == kEnd)
+            return true;
+        if (label == kEof || !item(label))
+            return false;
+    }
+}
+
 void Release(DsValue *h)
 {
     if (h)
@@ -480,12 +495,7 @@ bool ReadXVec(Drawing *d, Reader &r, int area, int colour, int line)
     DrawObject *o = FindDrawObject(d, i);
     o->iLine = line;
     DrawDataPart &v = o->u.data;
-    for (;;) {
-        int label = r.Label();
-        if (label == kEnd)
-            return true;
-        if (label == kEof)
-            return false;
+    return ReadItems(r, [&](int label) {
         switch (label) {
         case kZ: {
             std::string sZ;
@@ -574,30 +584,8 @@ bool ReadXVec(Drawing *d, Reader &r, int area, int colour, int line)
             r.SkipItem();
             break;
         }
-    }
-}
-
-void CheckMesh(DrawDataPart &v)
-{
-    bool any = false;
-    for (int i = 0; i < v.mesh.rows; ++i)
-        for (int j = 0; j < v.mesh.columns; ++j) {
-            const MeshPoint &p = v.mesh.row[i][j];
-            if (IsGDImisval(p.x) || IsGDImisval(p.y) || IsGDImisval(p.z))
-                continue;
-            if (!any) {
-                v.dXMin = v.dXMax = p.x;
-                v.dYMin = v.dYMax = p.y;
-                v.dZMin = v.dZMax = p.z;
-                any = true;
-            }
-            v.dXMin = std::fmin(v.dXMin, p.x);
-            v.dXMax = std::fmax(v.dXMax, p.x);
-            v.dYMin = std::fmin(v.dYMin, p.y);
-            v.dYMax = std::fmax(v.dYMax, p.y);
-            v.dZMin = std::fmin(v.dZMin, p.z);
-            v.dZMax = std::fmax(v.dZMax, p.z);
-        }
+        return true;
+    });
 }
 
 bool ReadMesh(Drawing *d, Reader &r, int area, int colour, int line)
@@ -638,12 +626,7 @@ bool ReadMesh(Drawing *d, Reader &r, int area, int colour, int line)
     while ((c = std::fgetc(r.File())) != EOF && c != '>')
         ;
     CheckMesh(v);
-    for (;;) {
-        int label = r.Label();
-        if (label == kEnd)
-            return true;
-        if (label == kEof)
-            return false;
+    return ReadItems(r, [&](int label) {
         if (label == kFreq)
             r.Values(&v.iFreq, 1);
         else if (label == kPalette)
@@ -654,7 +637,8 @@ bool ReadMesh(Drawing *d, Reader &r, int area, int colour, int line)
             SetDrawContour(d, -1, nullptr, a[1], a[0]);
         } else
             r.SkipItem();
-    }
+        return true;
+    });
 }
 
 bool ReadTriangle(Drawing *d, Reader &r, int area, int line)
@@ -678,17 +662,13 @@ bool ReadTriangle(Drawing *d, Reader &r, int area, int line)
         return false;
     DrawObject *o = FindDrawObject(d, i);
     o->iLine = line;
-    for (;;) {
-        int label = r.Label();
-        if (label == kEnd)
-            return true;
-        if (label == kEof)
-            return false;
+    return ReadItems(r, [&](int label) {
         if (label == kPalette)
             r.Values(&o->u.data.iPalette, 1);
         else
             r.SkipItem();
-    }
+        return true;
+    });
 }
 
 bool ReadAxis(Drawing *d, Reader &r, int area)
@@ -719,12 +699,7 @@ bool ReadAxis(Drawing *d, Reader &r, int area)
     DrawAxisPart &a = FindDrawObject(d, i)->u.axis;
     if (got < 7)
         a.fAuto = 1;
-    for (;;) {
-        int label = r.Label();
-        if (label == kEnd)
-            return true;
-        if (label == kEof)
-            return false;
+    return ReadItems(r, [&](int label) {
         switch (label) {
         case kScale:
             a.iFormat = IDoubleToInt(r.Double());
@@ -770,19 +745,15 @@ bool ReadAxis(Drawing *d, Reader &r, int area)
             r.SkipItem();
             break;
         }
-    }
+        return true;
+    });
 }
 
 bool ReadLine(Drawing *d, Reader &r, int area, int colour, int line)
 {
     int kind = 5;
     double z[2] = {0, 0};
-    for (;;) {
-        int label = r.Label();
-        if (label == kEnd)
-            return true;
-        if (label == kEof)
-            return false;
+    return ReadItems(r, [&](int label) {
         int i = -1;
         if (label == kPSet) {
             int a[5] = {0, 0, 0, 0, kind};
@@ -792,7 +763,7 @@ bool ReadLine(Drawing *d, Reader &r, int area, int colour, int line)
         } else if (label == kWSetZ) {
             z[0] = z[1] = 0;
             r.Values(z, 2);
-            continue;
+            return true;
         } else if (label == kWSet) {
             double a[4] = {0, 0, 0, 0};
             int got = 0;
@@ -808,13 +779,14 @@ bool ReadLine(Drawing *d, Reader &r, int area, int colour, int line)
             i = IDrawSymbol3(d, area, a[0], a[1], z[0], a[2], a[3], z[1], kind, colour);
         } else {
             r.SkipItem();
-            continue;
+            return true;
         }
         if (i < 0)
             return false;
         if (line != colour)
             FindDrawObject(d, i)->iLine = line;
-    }
+        return true;
+    });
 }
 
 bool ReadHist(Drawing *d, Reader &r, int area, int colour, int line)
@@ -850,14 +822,10 @@ bool ReadHist(Drawing *d, Reader &r, int area, int colour, int line)
     DrawObject *o = FindDrawObject(d, i);
     o->iLine = line;
     o->u.hist.iHistStyle = style;
-    for (;;) {
-        int label = r.Label();
-        if (label == kEnd)
-            return true;
-        if (label == kEof)
-            return false;
+    return ReadItems(r, [&](int) {
         r.SkipItem();
-    }
+        return true;
+    });
 }
 
 } // namespace
@@ -875,12 +843,7 @@ bool ReadArea(Drawing *d, Reader &r, int area)
         return false;
     DrawAreaPart &a = o->u.area;
     a.fAreaBox = 0;
-    for (;;) {
-        int label = r.Label();
-        if (label == kEnd)
-            return true;
-        if (label == kEof)
-            return false;
+    return ReadItems(r, [&](int label) {
         switch (label) {
         case kPSet: {
             int b[4] = {a.iPX1, a.iPY1, a.iPX2, a.iPY2};
@@ -942,7 +905,8 @@ bool ReadArea(Drawing *d, Reader &r, int area)
             r.SkipItem();
             break;
         }
-    }
+        return true;
+    });
 }
 
 bool ReadText(Drawing *d, Reader &r, int area)
@@ -962,12 +926,7 @@ bool ReadText(Drawing *d, Reader &r, int area)
     if (i < 0)
         return false;
     DrawTextPart &t = FindDrawObject(d, i)->u.text;
-    for (;;) {
-        int label = r.Label();
-        if (label == kEnd)
-            return true;
-        if (label == kEof)
-            return false;
+    return ReadItems(r, [&](int label) {
         switch (label) {
         case kSet: {
             int b[3] = {t.iFont, t.iFontSize, t.iTitle};
@@ -995,7 +954,8 @@ bool ReadText(Drawing *d, Reader &r, int area)
             r.SkipItem();
             break;
         }
-    }
+        return true;
+    });
 }
 
 bool ReadLegend(Drawing *d, Reader &r, int area)
@@ -1006,12 +966,7 @@ bool ReadLegend(Drawing *d, Reader &r, int area)
     if (i < 0)
         return false;
     DrawLegendPart &l = FindDrawObject(d, i)->u.legend;
-    for (;;) {
-        int label = r.Label();
-        if (label == kEnd)
-            return true;
-        if (label == kEof)
-            return false;
+    return ReadItems(r, [&](int label) {
         if (label == kSet) {
             int s[4] = {l.iFontSize, l.fLegendBox, l.cLegendCols, l.fResize};
             r.Values(s, 4);
@@ -1022,7 +977,8 @@ bool ReadLegend(Drawing *d, Reader &r, int area)
         } else {
             r.SkipItem();
         }
-    }
+        return true;
+    });
 }
 
 long FileSize(FILE *f)
