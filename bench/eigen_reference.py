@@ -3,28 +3,13 @@
 
 The symmetric problem goes through LAPACK's dsyev (SciPy's eigh with
 driver "ev"), the general one through dgeev (numpy.linalg.eig)."""
-import os
-import time
-
-os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
-os.environ.setdefault("OMP_NUM_THREADS", "1")
-os.environ.setdefault("MKL_NUM_THREADS", "1")
-
-import numpy as np  # noqa: E402
+from reference_timing import best_of  # also sets one thread before NumPy loads
+import numpy as np
 
 try:
-    import scipy.linalg as sl  # noqa: E402
+    import scipy.linalg as sl
 except ImportError:
     sl = None
-
-
-def best_of(reps, f):
-    best = float("inf")
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        f()
-        best = min(best, time.perf_counter() - t0)
-    return best
 
 
 rng = np.random.default_rng(3)

@@ -1,15 +1,6 @@
 # Reference for bench_interpreter: the same counting loop and recursive
 # fib in the Python interpreter. Prints "<operation> <n> <seconds>".
-import time
-
-
-def best_of(reps, f):
-    best = 1e300
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        f()
-        best = min(best, time.perf_counter() - t0)
-    return best
+from reference_timing import best_of  # also sets one thread before NumPy loads
 
 
 def loop(n):

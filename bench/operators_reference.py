@@ -1,22 +1,7 @@
 #!/usr/bin/python3
 """NumPy reference timings for bench_operators_bench: prints '<operation> <n> <seconds>'."""
-import os
-import time
-
-os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
-os.environ.setdefault("OMP_NUM_THREADS", "1")
-os.environ.setdefault("MKL_NUM_THREADS", "1")
-
-import numpy as np  # noqa: E402
-
-
-def best_of(reps, f):
-    best = float("inf")
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        f()
-        best = min(best, time.perf_counter() - t0)
-    return best
+from reference_timing import best_of  # also sets one thread before NumPy loads
+import numpy as np
 
 
 def filled(n):

@@ -1,19 +1,10 @@
 #!/usr/bin/python3
 """SciPy reference timings for bench_probability_bench, over the same
 arguments: prints '<operation> <n> <seconds>'."""
-import time
+from reference_timing import best_of  # also sets one thread before NumPy loads
 
 import numpy as np
 from scipy import special
-
-
-def best_of(reps, f):
-    best = float("inf")
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        f()
-        best = min(best, time.perf_counter() - t0)
-    return best
 
 
 n = 1000000

@@ -2,18 +2,9 @@
 """NumPy reference timings for bench_random_bench: prints '<operation> <n> <seconds>'
 for the same draws from default_rng (PCG64): uniforms, standard normals,
 gamma(2.5) and Poisson(50); the built-in rows get the same NumPy times."""
-import time
+from reference_timing import best_of  # also sets one thread before NumPy loads
 
 import numpy as np
-
-
-def best_of(reps, f):
-    best = float("inf")
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        f()
-        best = min(best, time.perf_counter() - t0)
-    return best
 
 
 rng = np.random.default_rng(1)

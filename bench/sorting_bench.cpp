@@ -5,7 +5,7 @@
 //   <operation> <n> <seconds>
 #include <cstdio>
 
-#include "bench/bench_timing.h"
+#include "bench/bench_builtins.h"
 #include "runtime/registry_internal.h"
 #include "yvext.h"
 #include "yvstdsvc.h"
@@ -36,29 +36,6 @@ YvValue Column(int n, int kind)
     return m;
 }
 
-YvLibFunction Builtin(const char *name)
-{
-    YvLibFunction fn = nullptr;
-    int cArgs = 0;
-    const char *reg = nullptr;
-    if (!YvLibFindFunction(name, &fn, &cArgs, &reg)) {
-        std::fprintf(stderr, "no built-in %s\n", name);
-        return nullptr;
-    }
-    return fn;
-}
-
-// Best time of reps calls of fn on args (the result freed after each).
-double Time(YvLibFunction fn, YvValue *args, int count, int reps)
-{
-    return bestOf(reps, [&] {
-        YvValue r{};
-        r.type = YVT_INT;
-        fn(&r, args, count);
-        YvFreeByValue(&r);
-    });
-}
-
 } // namespace
 
 int main()
@@ -70,20 +47,20 @@ int main()
     const char *kinds[] = {"sortc", "sortc_sorted", "sortc_reversed", "sortc_equal"};
     for (int kind = 0; kind < 4; ++kind) {
         YvValue x = Column(1000000, kind);
-        std::printf("%s 1e6 %.6g\n", kinds[kind], Time(sortc, &x, 1, 3));
+        std::printf("%s 1e6 %.6g\n", kinds[kind], TimeBuiltin(sortc, &x, 1, 3));
         YvFreeByValue(&x);
     }
     YvValue big = Column(10000000, 0);
-    std::printf("sortc 1e7 %.6g\n", Time(sortc, &big, 1, 1));
+    std::printf("sortc 1e7 %.6g\n", TimeBuiltin(sortc, &big, 1, 1));
 
     YvValue repeats = Column(1000000, 4);
-    std::printf("unique 1e6 %.6g\n", Time(unique, &repeats, 1, 3));
+    std::printf("unique 1e6 %.6g\n", TimeBuiltin(unique, &repeats, 1, 3));
     YvFreeByValue(&repeats);
 
     YvValue args[2] = {big, {}};
     YvLibValMatMalloc(&args[1], 1, 1);
     args[1].mat[0][0] = 1.0;
-    std::printf("cumsum 1e7 %.6g\n", Time(cumsum, args, 2, 3));
+    std::printf("cumsum 1e7 %.6g\n", TimeBuiltin(cumsum, args, 2, 3));
     YvFreeByValue(&args[1]);
     YvFreeByValue(&big);
     return 0;

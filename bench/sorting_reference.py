@@ -1,17 +1,8 @@
 #!/usr/bin/python3
 """NumPy reference timings for bench_sorting_bench: prints '<operation> <n> <seconds>'."""
-import time
+from reference_timing import best_of  # also sets one thread before NumPy loads
 
 import numpy as np
-
-
-def best_of(reps, f):
-    best = float("inf")
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        f()
-        best = min(best, time.perf_counter() - t0)
-    return best
 
 
 def column(n, kind):

@@ -5,24 +5,12 @@
 //   <operation> <n> <seconds>
 #include <cstdio>
 
-#include "bench/bench_timing.h"
+#include "bench/bench_builtins.h"
 #include "runtime/registry_internal.h"
 #include "yvext.h"
 #include "yvstdsvc.h"
 
 namespace {
-
-YvLibFunction Builtin(const char *name)
-{
-    YvLibFunction fn = nullptr;
-    int cArgs = 0;
-    const char *reg = nullptr;
-    if (!YvLibFindFunction(name, &fn, &cArgs, &reg)) {
-        std::fprintf(stderr, "no built-in %s\n", name);
-        return nullptr;
-    }
-    return fn;
-}
 
 // rows x cols values spread over [lo, hi).
 YvValue Filled(int rows, int cols, double lo, double hi)
@@ -43,12 +31,7 @@ void Time(const char *label, const char *name, int n, YvValue *arg, int reps)
     YvLibFunction fn = Builtin(name);
     if (!fn)
         return;
-    double t = bestOf(reps, [&] {
-        YvValue rtn{};
-        YvValSetInt(&rtn, 0);
-        fn(&rtn, arg, 1);
-        YvFreeByValue(&rtn);
-    });
+    double t = TimeBuiltin(fn, arg, 1, reps);
     std::printf("%s %d %.6g\n", label, n, t);
 }
 
