@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "data/data_internal.h"
 #include "yvbinio.h"
@@ -189,36 +190,29 @@ int fReadDtaFile(DataFileInfo *info, int readNames, int frequency)
     info->sComment = text[0] ? StrDup(text) : nullptr;
     info->fBigEndian = big ? 1 : 0;
     std::fseek(f, 28L + labelSize, SEEK_SET);
+    std::vector<int> types(static_cast<size_t>(cVar));
     long long rowSize = 0;
-    for (long long i = 0; i < cVar; ++i) {
-        const int type = std::fgetc(f);
+    for (int &type : types) {
+        type = std::fgetc(f);
         if (type == EOF)
             return refuse("Unknown Stata file format");
         rowSize += valueSize(type);
-        if (readNames) {
-            DataFileIndexEntry *e = IdxAppend(info, "");
-            if (e == nullptr)
-                return refuse(nullptr);
-            e->iStataType = type;
-            e->sample = SampleRecord{1, 1, 1, 1, frequency > 0 ? frequency : 1};
-            SetSampleEnd(&e->sample, static_cast<int>(cT));
-        }
     }
     if (readNames) {
-        int i = 0;
-        for (DataFileIndexEntry *e = info->pIdx; e != nullptr; e = e->pNext, ++i) {
+        for (long long i = 0; i < cVar; ++i) {
             char name[YV_NAME_BUFFER_SIZE] = "";
             if (readBytes(f, field, 9)) {
                 readText(field, 9, name);
                 SNameToken(name);
             }
             if (name[0] == '\0')
-                std::snprintf(name, sizeof name, "Var%d", i + 1);
-            char *copy = StrDup(name);
-            if (copy != nullptr) {
-                std::free(e->sName);
-                e->sName = copy;
-            }
+                std::snprintf(name, sizeof name, "Var%lld", i + 1);
+            DataFileIndexEntry *e = IdxAppend(info, name);
+            if (e == nullptr)
+                return refuse(nullptr);
+            e->iStataType = types[static_cast<size_t>(i)];
+            e->sample = SampleRecord{1, 1, 1, 1, frequency > 0 ? frequency : 1};
+            SetSampleEnd(&e->sample, static_cast<int>(cT));
         }
         std::fseek(f, 30L + labelSize + 33L * cVar, SEEK_SET);
         for (DataFileIndexEntry *e = info->pIdx; e != nullptr; e = e->pNext) {

@@ -179,12 +179,10 @@ TEST_F(DataFileAscii, WritersRoundTrip)
         ASSERT_NE(back, nullptr) << name;
         ASSERT_EQ(back->cVar, 2) << name;
         for (int i = 0; i < 2; ++i)
-            for (int t = 0; t < db->cT; ++t) {
-                if (IsDbMissing(db->mData[i][t]))
-                    EXPECT_TRUE(IsDbMissing(back->mData[i][t])) << name;
-                else
-                    EXPECT_EQ(back->mData[i][t], db->mData[i][t]) << name;
-            }
+            for (int t = 0; t < db->cT; ++t)
+                EXPECT_TRUE(back->mData[i][t] == db->mData[i][t] ||
+                            (IsDbMissing(db->mData[i][t]) && IsDbMissing(back->mData[i][t])))
+                    << name;
         DbClose(back);
     }
 }
