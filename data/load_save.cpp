@@ -783,7 +783,8 @@ int SaveData(Database *db, const char *name, int type, const int *index, int cIn
     if (type == DATA_IN7) {
         SetDefaultExt(info->sFile, name, ".in7");
         if (append) {
-            FReadInfFile(info, 0, 0);
+            if (!FReadInfFile(info, 0, 0))
+                return 0;
             if (!IFileExist(info->sDataFile)) {
                 DbError("%s %s", "not found", info->sDataFile);
                 return 0;

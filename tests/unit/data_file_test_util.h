@@ -64,11 +64,11 @@ protected:
 
     static std::string fixture(const std::string &name) { return std::string(YV_TEST_DATA_DIR) + "/datafiles/" + name; }
 
-    // A database "db" with the given sample and variables filled by
-    // value(i, t).
+    // A database ("db", or a generated name when that is taken) with the
+    // given sample and variables filled by value(i, t).
     static Database *makeDb(const SampleRecord &sample, std::vector<const char *> names, double (*value)(int, int))
     {
-        Database *db = DbOpen("db", 0);
+        Database *db = DbLocate("db", 0) ? DbOpen(nullptr, 0) : DbOpen("db", 0);
         DbSetSample(db, &sample);
         for (const char *n : names)
             IDbPutVar(db, n);
