@@ -229,8 +229,12 @@ void saveNames(DataFileInfo *info, const char *name, int type)
         Sprintf_s(info->sDataFile, sizeof info->sDataFile, "%s", info->sFile);
         break;
     case DATA_DHT:
-        // The values go beside the header, never into it.
-        SetDefaultExt(info->sFile, name, ".dht");
+        // The header is always a ".dht" file and the values go beside it,
+        // never into it.
+        if (hasExtension(name, ".dht"))
+            Sprintf_s(info->sFile, sizeof info->sFile, "%s", name);
+        else
+            SetExtension(info->sFile, name, ".dht");
         SetExtension(info->sDataFile, info->sFile, ".dat");
         break;
     default:
@@ -581,7 +585,8 @@ Database *DbLoadData(const char *name, int type, const SampleRecord *sample, int
     default:
         return db;
     }
-    if (type != DATA_ASCII_BY_OBS && type != DATA_ASCII_BY_VAR && !countsFit(info, info->cVar, info->cT)) {
+    if (selectedCount(info) == 0 ||
+        (type != DATA_ASCII_BY_OBS && type != DATA_ASCII_BY_VAR && !countsFit(info, info->cVar, info->cT))) {
         FreeSpreadScan();
         return db;
     }

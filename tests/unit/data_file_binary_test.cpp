@@ -154,6 +154,9 @@ TEST_F(DataFileBinary, DhtLayoutsNewAndOld)
     EXPECT_EQ(read("pair.dat").size(), 64u); // the values beside the header, never in it
     EXPECT_EQ(IQuickSaveData(db, path("quick.dht").c_str(), 0), DATA_DHT);
     EXPECT_EQ(read("quick.dat"), read("pair.dat"));
+    ASSERT_EQ(SaveData(db, path("named.dat").c_str(), DATA_DHT, nullptr, 0, nullptr, 0, 0), 1);
+    EXPECT_EQ(read("named.dht"), head);
+    EXPECT_EQ(read("named.dat"), read("pair.dat"));
 
     int type = 4;
     Database *back = DbQuickLoadData(path("pair.dht").c_str(), nullptr, nullptr, &type, 1);
