@@ -25,7 +25,7 @@ void freeEntry(DataFileIndexEntry *e)
 
 // Values a load may allocate beyond what its file holds (the gaps between
 // the samples of its variables).
-constexpr long long kLoadAllowance = 1LL << 22;
+constexpr long long kLoadAllowance = 1LL << 20;
 
 } // namespace
 

@@ -38,9 +38,13 @@ bool writeFile(const std::string &name, const uint8_t *data, size_t size)
     return std::fclose(f) == 0 && ok;
 }
 
+// Data sets above this many values are not written again: a budget that
+// keeps each input quick, as a reader may accept large samples.
+constexpr long long kSaveBudget = 20000;
+
 void saveAndReload(Database *db)
 {
-    if (db == nullptr)
+    if (db == nullptr || static_cast<long long>(db->cT) * db->cVar > kSaveBudget)
         return;
     const std::string out = s_base + "-out";
     if (IQuickSaveData(db, (out + ".in7").c_str(), 0) == DATA_IN7) {
@@ -57,7 +61,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     SetPopMessage(quiet);
     SetTextWindowFunctions(quietWindow, nullptr, nullptr);
-    s_base = "yv-fuzz-data-" + std::to_string(static_cast<long>(getpid()));
+    // Files on a disk's file system cost a journal wait each time they are
+    // cut short; memory-backed files keep each input quick.
+    const char *dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "";
+    s_base = dir + std::string("yv-fuzz-data-") + std::to_string(static_cast<long>(getpid()));
     std::atexit(removeScratch);
     return 0;
 }

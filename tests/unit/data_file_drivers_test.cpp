@@ -127,6 +127,10 @@ TEST_F(DataFileDrivers, RefusedLoadsLeaveTheDatabaseAsItWas)
     messages().clear();
     EXPECT_EQ(DbQuickLoadData(path("vast.in7").c_str(), nullptr, nullptr, &type, 1), nullptr);
     EXPECT_EQ(messages(), (Names{"Error: " + path("vast.in7") + ": counts in the file exceed what it holds"}));
+    write("vast.dat", ">X 1990 1 191990 1 19\n5 6\n");
+    messages().clear();
+    EXPECT_EQ(DbQuickLoadData(path("vast.dat").c_str(), nullptr, nullptr, &type, 1), nullptr);
+    EXPECT_EQ(messages(), (Names{"Error: " + path("vast.dat") + ": counts in the file exceed what it holds"}));
 }
 
 TEST_F(DataFileDrivers, FormatsThatCannotTakeAnAppendAreRefused)
