@@ -200,6 +200,13 @@ int InfSample(DataFileInfo *info)
     for (DataFileIndexEntry *e = info->pIdx; e != nullptr; e = e->pNext) {
         if (!(e->iFlags & IDX_SELECTED))
             continue;
+        if (IGetcT(&e->sample) < 1) {
+            // A reversed sample holds no observation to load.
+            DbWarning("%s %s", e->sName, "has no observations");
+            e->iFlags &= ~IDX_SELECTED;
+            --info->cVar;
+            continue;
+        }
         if (first) {
             sample = e->sample;
             first = false;

@@ -186,3 +186,15 @@ TEST_F(DataFileAscii, WritersRoundTrip)
         DbClose(back);
     }
 }
+
+TEST_F(DataFileAscii, ReversedAndVastSamplesInDescriptionsAreDropped)
+{
+    // Found by the fuzzer: a reversed sample beside vast ones.
+    write("odd.dat",
+          ">X 0 1 1990 4 4\n1 2 3 4\n>Y 1992 3 4\n>Y 1990 1 19910204\n>Y 1992 3 4\n"
+          ">Y 1990 1 19910201992 3 4\n>h 1990 1 1991020 1 1991 2 3 5 6\n");
+    int type = 1;
+    DbQuickLoadData(path("odd.dat").c_str(), nullptr, nullptr, &type, 1);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().front(), "Warning: Y has no observations");
+}
