@@ -469,10 +469,10 @@ Database *DbQuickLoadData(const char *name, const char *group, Database *db, int
         }
         const int t1 = IDateObs(info->sample.year1, info->sample.period1, &db->sample);
         const int t2 = IDateObs(info->sample.year2, info->sample.period2, &db->sample);
-        const int before = t1 < 0 ? -t1 : 0;
-        const int after = t2 > db->cT - 1 ? t2 - (db->cT - 1) : 0;
-        if (!countsFit(info, static_cast<long long>(db->cVar) + info->cVar, static_cast<long long>(before) + after) ||
-            !FDbExtend(db, before, after)) {
+        const long long before = t1 < 0 ? -static_cast<long long>(t1) : 0;
+        const long long after = t2 > db->cT - 1 ? static_cast<long long>(t2) - (db->cT - 1) : 0;
+        if (!countsFit(info, static_cast<long long>(db->cVar) + info->cVar, before + after) ||
+            !FDbExtend(db, static_cast<int>(before), static_cast<int>(after))) {
             FreeSpreadScan();
             return nullptr;
         }
