@@ -261,3 +261,20 @@ TEST_F(DataFileDescription, DerivedNamesFallBackToTheGivenCase)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->mData[0][1], rising(0, 1));
 }
+
+TEST_F(DataFileDescription, ADescriptionOfAnAsciiDataFile)
+{
+    write("asc.in7", "kivrel 700\ndata asc.dat\n>A 2000 1 2002 1 1 0\n>SKIP 2000 1 2000 1 1 0\n>B 2001 1 2002 1 1 0\n");
+    write("asc.dat", "1 2 3\n; the values of SKIP\n99\n4 x\n");
+    int type = 1;
+    Database *db = DbQuickLoadData(path("asc.in7").c_str(), nullptr, nullptr, &type, 1);
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(db->cVar, 3);
+    EXPECT_EQ(db->cT, 3);
+    EXPECT_EQ(db->mData[0][2], 3);
+    EXPECT_EQ(db->mData[1][0], 99);
+    EXPECT_TRUE(IsDbMissing(db->mData[2][0]));
+    EXPECT_EQ(db->mData[2][1], 4);
+    EXPECT_TRUE(IsDbMissing(db->mData[2][2])); // a word read as a missing value
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Warning: 1 words/symbols converted to missing values"}));
+}
