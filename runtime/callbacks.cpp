@@ -91,6 +91,7 @@ int FYvRunCallBack(YvValue *function, YvValue *result, YvValue *args, int count,
     bool failed = false;
     try {
         YvValue *bp = pvBP;
+        YvRunStep();
         doCal(count);
         if (pvBP != bp) {
             // A language function: run it until its return reaches the EXT

@@ -51,7 +51,25 @@ extern YvValue *s_pvDebugAPout;
 extern int s_bDebugStep;
 extern int s_bDebugBreak;
 
+// Steps a run may still take: one is spent at every backward jump, every
+// call and every start of a scalar run, the places every endless run passes
+// again and again. It starts too large ever to run out; a host that runs
+// code it does not trust (the fuzz targets) sets a budget, and a run that
+// spends it ends in the "user abort" run-time error, at every step after
+// too, so that no trap or call-back goes on.
+extern int64_t s_cRunStepsLeft;
+
 #pragma GCC visibility pop
+
+// Counts one step; the out-of-line error when the budget is spent.
+[[noreturn, gnu::cold]] void YvRunStepBudgetSpent();
+inline void YvRunStep()
+{
+    if (__builtin_expect(--s_cRunStepsLeft < 0, 0))
+        YvRunStepBudgetSpent();
+}
+// Sets the steps every later run may take together; 0 or less: no limit.
+void YvRunSetStepBudget(int64_t steps);
 
 // ---- Call frames ---------------------------------------------------------
 

@@ -32,6 +32,7 @@ YvValue *s_pvDebugAPout = nullptr;
 int s_bDebugStep = 0;
 int s_bDebugBreak = 0;
 int s_fRunJumpMark = 0;
+int64_t s_cRunStepsLeft = INT64_MAX;
 
 namespace {
 
@@ -140,6 +141,15 @@ static YvValue *runInterpreter(YvValue *mark, int check)
     return YvRunFreeStackTop(mark);
 }
 
+void YvRunStepBudgetSpent()
+{
+    // Stays spent: every later step ends its run again.
+    s_cRunStepsLeft = 0;
+    YvRunError(YVERR_USER_ABORT, nullptr);
+}
+
+void YvRunSetStepBudget(int64_t steps) { s_cRunStepsLeft = steps > 0 ? steps : INT64_MAX; }
+
 void YvRunResetState()
 {
     YvRunForgetScalarRuns();
@@ -150,6 +160,7 @@ void YvRunResetState()
     s_pvDebugAP = s_pvDebugAPout = nullptr;
     s_bDebugStep = s_bDebugBreak = 0;
     s_fRunJumpMark = 0;
+    s_cRunStepsLeft = INT64_MAX;
     s_cMainExitCalls = 0;
     YvRunResetWarnings();
 }
