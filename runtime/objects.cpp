@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/memory_limit.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/operators_internal.h"
 #include "runtime/values_internal.h"
@@ -83,7 +84,9 @@ void MakeNullArray(YvValue *v, int count)
     YvValue a{};
     a.type = YVT_ARRAY | YVF_OWNED;
     if (count > 0) {
-        a.arr = static_cast<YvValue *>(std::calloc(static_cast<size_t>(count), sizeof(YvValue)));
+        size_t bytes = 0;
+        if (YvMemoryFor(count, sizeof(YvValue), &bytes))
+            a.arr = static_cast<YvValue *>(std::calloc(1, bytes));
         if (!a.arr)
             YvRunError(YVERR_OUT_OF_MEMORY, "new");
         for (int i = 0; i < count; ++i)
@@ -291,6 +294,10 @@ void doNewType(int n)
         return;
     case YVOP_NTP_ARRAY_OF_ARRAYS: {
         YvRunFreeByValue(target);
+        // The elements of all rows together are one request.
+        size_t bytes = 0;
+        if (!YvMemoryFor(static_cast<int64_t>(rows) * cols, sizeof(YvValue), &bytes))
+            YvRunError(YVERR_OUT_OF_MEMORY, "new");
         MakeNullArray(target, rows);
         for (int i = 0; i < rows; ++i)
             MakeNullArray(&target->arr[i], cols);
@@ -298,7 +305,9 @@ void doNewType(int n)
     }
     case YVT_STRING: {
         YvRunFreeByValue(target);
-        char *s = static_cast<char *>(std::calloc(static_cast<size_t>(rows) + 1, 1));
+        char *s = nullptr;
+        if (YvMemoryFits(static_cast<size_t>(rows) + 1))
+            s = static_cast<char *>(std::calloc(static_cast<size_t>(rows) + 1, 1));
         if (!s)
             YvRunError(YVERR_OUT_OF_MEMORY, "new");
         YvValue v{};

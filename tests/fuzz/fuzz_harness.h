@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/memory_limit.h"
 #include "compiler/compiler_internal.h"
 #include "host/host_internal.h"
 #include "runtime/interpreter_internal.h"
@@ -31,6 +32,11 @@ namespace yvfuzz {
 // Steps one input's run may take (backward jumps, calls, starts of scalar
 // runs) before it ends in a run-time error: endless loops stay cheap.
 constexpr int64_t kStepBudget = 10000;
+// The largest block a program may have made for it (a larger request is the
+// run-time error "out of memory"), and the console output one input may
+// print before the rest is dropped unformatted.
+constexpr size_t kMemoryLimit = size_t{16} << 20;
+constexpr size_t kOutputLimit = size_t{1} << 20;
 
 // YV_FUZZ_VERBOSE set in the environment shows what a run says, to read a
 // finding's story; the fuzzing itself throws it away.
@@ -68,6 +74,7 @@ inline void Start()
     FYvLibAddFunction("c$systemcall", NoShell, 0);
     // The replaced entry's text lives until the registry is freed.
     std::atexit(YvLibFreeFunctions);
+    YvSetMemoryLimit(kMemoryLimit);
 }
 
 // A file of this process's own for the input, so parallel workers never
@@ -110,6 +117,7 @@ inline void RunFile(const std::string &name, bool numbering)
     // its run; each input starts from the default so that a finding
     // replays on its own.
     YvPrintBufferReset();
+    YvSetConsoleOutputLimit(kOutputLimit);
     // The pipes give the program empty input instead of the fuzzer's stdin;
     // the end of each run frees them.
     SetYvPipe(0);

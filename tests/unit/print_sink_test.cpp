@@ -201,3 +201,27 @@ TEST(PrintSinkTest, FileChecksByModeBits)
 }
 
 } // namespace
+
+TEST(PrintSinkTest, ConsoleOutputStopsAtItsLimitWhileStringBuffersGoOn)
+{
+    yvtest::HostCapture host(1024);
+    SetYvPuts(CollectPuts);
+    g_handed.clear();
+    YvSetConsoleOutputLimit(2000);
+    PrintSink sink;
+    yvsetbuffer_stdout(&sink);
+    for (int i = 0; i < 300; ++i)
+        yvprintf(&sink, "%s", "abcdefghi");
+    yvflushbuffer(&sink);
+    std::string all;
+    for (const std::string &part : g_handed)
+        all += part;
+    EXPECT_EQ(all.size(), 2000u);
+    // Text for a string is no console output.
+    char text[32] = {};
+    PrintSink buffer;
+    yvsetbuffer(&buffer, nullptr, text, sizeof text - 1, 0, nullptr);
+    yvprintf(&buffer, "%d", 42);
+    EXPECT_STREQ(text, "42");
+    YvSetConsoleOutputLimit(0);
+}
