@@ -87,7 +87,7 @@ Piece PieceOf(const YvValue *v)
 void CatStrings(YvValue *left, const YvValue *right)
 {
     Piece a = PieceOf(left), b = PieceOf(right);
-    if (a.length + b.length > static_cast<size_t>(INT32_MAX))
+    if (a.length + b.length > static_cast<size_t>(INT32_MAX) || !YvMemoryFits(a.length + b.length + 1))
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     auto *s = static_cast<char *>(std::malloc(a.length + b.length + 1));
     if (!s)

@@ -74,6 +74,7 @@ TEST(MemoryLimit, ProgramsAskingForMoreGetOutOfMemory)
         {"decl r; main() { r = new array[1000][1000]; }", "error: 'new' out of memory"},
         {"decl r; main() { r = new string[2000000]; }", "error: 'new' out of memory"},
         {"decl r; main() { decl a = new array[20000]; r = a ~ a; }", "error: out of memory"},
+        {"decl r; main() { decl i, s = \"ab\"; for (i = 0; i < 30; ++i) s = s ~ s; r = s; }", "error: out of memory"},
         {"decl r; main() { decl m = new matrix[100][100]; r = m[99][99]; }", "d:0"},
         {"decl r; main() { r = <1:1000>; r = r[999]; }", "d:1000"},
     };
