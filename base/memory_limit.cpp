@@ -5,6 +5,8 @@ namespace {
 
 constexpr size_t kAddressable = static_cast<size_t>(PTRDIFF_MAX);
 size_t s_cbLimit = kAddressable;
+size_t s_cbInUseLimit = 0;
+size_t (*s_inUse)() = nullptr;
 
 } // namespace
 
@@ -12,7 +14,21 @@ void YvSetMemoryLimit(size_t bytes) { s_cbLimit = bytes == 0 || bytes > kAddress
 
 size_t YvMemoryLimit() { return s_cbLimit; }
 
-bool YvMemoryFits(size_t bytes) { return bytes <= s_cbLimit; }
+void YvSetMemoryInUseLimit(size_t bytes, size_t (*inUse)())
+{
+    s_cbInUseLimit = bytes;
+    s_inUse = bytes ? inUse : nullptr;
+}
+
+bool YvMemoryFits(size_t bytes)
+{
+    if (bytes > s_cbLimit)
+        return false;
+    if (!s_inUse)
+        return true;
+    const size_t held = s_inUse();
+    return held <= s_cbInUseLimit && bytes <= s_cbInUseLimit - held;
+}
 
 bool YvMemoryFor(int64_t n, size_t size, size_t *bytes)
 {
@@ -20,6 +36,8 @@ bool YvMemoryFor(int64_t n, size_t size, size_t *bytes)
         return false;
     const uint64_t count = static_cast<uint64_t>(n);
     if (size != 0 && count > s_cbLimit / size)
+        return false;
+    if (!YvMemoryFits(static_cast<size_t>(count * size)))
         return false;
     *bytes = static_cast<size_t>(count * size);
     return true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sanitizer/allocator_interface.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -36,6 +37,9 @@ constexpr int64_t kStepBudget = 10000;
 // run-time error "out of memory"), and the console output one input may
 // print before the rest is dropped unformatted.
 constexpr size_t kMemoryLimit = size_t{16} << 20;
+// The heap one input may hold in all when it asks for more: well inside the
+// fuzzer's limit of 2 GB, which counts the sanitizer's own memory too.
+constexpr size_t kMemoryInUseLimit = size_t{256} << 20;
 constexpr size_t kOutputLimit = size_t{1} << 20;
 
 // YV_FUZZ_VERBOSE set in the environment shows what a run says, to read a
@@ -75,6 +79,7 @@ inline void Start()
     // The replaced entry's text lives until the registry is freed.
     std::atexit(YvLibFreeFunctions);
     YvSetMemoryLimit(kMemoryLimit);
+    YvSetMemoryInUseLimit(kMemoryInUseLimit, __sanitizer_get_current_allocated_bytes);
 }
 
 // A file of this process's own for the input, so parallel workers never

@@ -60,6 +60,28 @@ TEST(MemoryLimit, ByteCountsOverflowNeverAndStopAtTheBound)
     EXPECT_EQ(MatAllocBlock(INT_MAX, INT_MAX), nullptr);
 }
 
+TEST(MemoryLimit, ARequestFitsOnlyBesideWhatIsInUse)
+{
+    static size_t s_held = 0;
+    YvSetMemoryInUseLimit(1000, [] { return s_held; });
+    struct Case {
+        size_t held, request;
+        bool fits;
+    } cases[] = {{0, 1000, true}, {900, 100, true}, {900, 101, false}, {1200, 0, false}};
+    for (const Case &c : cases) {
+        s_held = c.held;
+        size_t bytes = 0;
+        EXPECT_EQ(YvMemoryFits(c.request), c.fits) << c.held << " + " << c.request;
+        EXPECT_EQ(YvMemoryFor(static_cast<int64_t>(c.request), 1, &bytes), c.fits) << c.held << " + " << c.request;
+    }
+    s_held = 900;
+    EXPECT_EQ(MatAllocBlock(4, 4), nullptr);
+    YvSetMemoryInUseLimit(0, nullptr);
+    double **m = MatAllocBlock(4, 4);
+    EXPECT_NE(m, nullptr);
+    MatFreeBlock(m);
+}
+
 TEST(MemoryLimit, ProgramsAskingForMoreGetOutOfMemory)
 {
     MemoryLimit limit(size_t{1} << 20);
