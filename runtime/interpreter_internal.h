@@ -347,6 +347,9 @@ bool FYvRunSteppedOut();
 
 // The class value of an object or class (its own symbol's value), or null.
 YvSymbol *YvRunClassSymbol(const YvValue *object);
+// Whether an object or class value still has its member table: false for
+// other values and for an object deleted through another reference.
+bool YvRunIsLiveObject(const YvValue *object);
 // A data member by name, searched from the last member; static members
 // come from the class's own table. Null when missing.
 YvSymbol *YvRunFindDataMember(const YvValue *object, const char *name);

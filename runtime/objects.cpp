@@ -44,7 +44,7 @@ void FreeMemberTable(YvSymbol *members, int count)
 // Member n of an object; a static member is the class's own record.
 YvSymbol *MemberAt(const YvValue *object, int n)
 {
-    if (!IsObject(object) || !object->members || n < 0 || n >= object->w1)
+    if (!IsObject(object) || !object->members || n < 0 || n >= object->w1 || !YvRunIsLiveObject(object))
         YvRunError(YVERR_NEED_OBJECT, nullptr);
     YvSymbol *member = &object->members[n];
     if (member->val.type & YVF_STATIC) {
@@ -122,9 +122,24 @@ YvSymbol *YvRunClassSymbol(const YvValue *object)
     return YvRunGlobal(object->w3);
 }
 
+bool YvRunIsLiveObject(const YvValue *object)
+{
+    if (!IsObject(object))
+        return false;
+    if (!object->members)
+        return true;
+    // Objects are references: the table of one deleted through another
+    // reference is gone, even when a new object's table took its place.
+    auto live = LiveObjects().find(object->members);
+    if (live != LiveObjects().end())
+        return live->second == object->w1;
+    const YvSymbol *cls = YvRunClassSymbol(object);
+    return cls && cls->val.members == object->members && cls->val.w1 == object->w1;
+}
+
 YvSymbol *YvRunFindDataMember(const YvValue *object, const char *name)
 {
-    if (!IsObject(object) || !object->members || !name)
+    if (!IsObject(object) || !object->members || !name || !YvRunIsLiveObject(object))
         return nullptr;
     for (int i = object->w1 - 1; i >= 0; --i) {
         const char *m = object->members[i].name;
