@@ -11,6 +11,7 @@
 #include "stdlib/print_internal.h"
 #include "yvext.h"
 #include "yvhost.h"
+#include "yvrunerrors.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ int s_printBufferSize = kDefaultPrintBufferSize;
 int s_printBufferSlack = 0;
 // Console bytes still to be written (YvSetConsoleOutputLimit).
 size_t s_consoleLeft = SIZE_MAX;
+bool s_consoleStopped = false; // the run was ended when the bytes ran out
 
 // Console output: a stream or the host pipe, not a string buffer.
 bool isConsole(const PrintSink *sink) { return sink->stream || sink->flushToPipe; }
@@ -81,16 +83,24 @@ void bufferAppend(PrintSink *sink, const char *text, size_t length)
 
 void sinkWrite(PrintSink *sink, const char *text, size_t length)
 {
-    if (isConsole(sink)) {
-        length = std::min(length, s_consoleLeft);
-        s_consoleLeft -= length;
+    // Past the console's bytes the run ends once ("user abort"): printing
+    // a huge value again and again would cost its time without showing it.
+    bool stop = false;
+    if (isConsole(sink) && length > s_consoleLeft) {
+        length = s_consoleLeft;
+        stop = !s_consoleStopped;
+        s_consoleStopped = true;
     }
+    if (isConsole(sink))
+        s_consoleLeft -= length;
     if (sink->stream)
         std::fwrite(text, 1, length, sink->stream);
     else
         bufferAppend(sink, text, length);
     if (sink->log)
         std::fwrite(text, 1, length, sink->log);
+    if (stop)
+        YvRunError(YVERR_USER_ABORT, nullptr);
 }
 
 } // namespace
@@ -136,7 +146,11 @@ PrintSink *yvsetbuffer_stdout(PrintSink *sink)
 
 PrintSink *yvsetbuffer_stderr(PrintSink *sink) { return consoleSink(sink, stderr); }
 
-void YvSetConsoleOutputLimit(size_t bytes) { s_consoleLeft = bytes == 0 ? SIZE_MAX : bytes; }
+void YvSetConsoleOutputLimit(size_t bytes)
+{
+    s_consoleLeft = bytes == 0 ? SIZE_MAX : bytes;
+    s_consoleStopped = false;
+}
 
 void yvwrite(PrintSink *sink, const char *text, size_t length) { sinkWrite(sink, text, length); }
 

@@ -36,10 +36,10 @@ constexpr int64_t kStepBudget = 10000;
 // The largest block a program may have made for it (a larger request is the
 // run-time error "out of memory"), and the console output one input may
 // print before the rest is dropped unformatted.
-constexpr size_t kMemoryLimit = size_t{16} << 20;
+constexpr size_t kMemoryLimit = size_t{8} << 20;
 // The heap one input may hold in all when it asks for more: well inside the
 // fuzzer's limit of 2 GB, which counts the sanitizer's own memory too.
-constexpr size_t kMemoryInUseLimit = size_t{256} << 20;
+constexpr size_t kMemoryInUseLimit = size_t{128} << 20;
 constexpr size_t kOutputLimit = size_t{1} << 20;
 
 // YV_FUZZ_VERBOSE set in the environment shows what a run says, to read a

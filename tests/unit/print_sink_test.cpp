@@ -202,7 +202,7 @@ TEST(PrintSinkTest, FileChecksByModeBits)
 
 } // namespace
 
-TEST(PrintSinkTest, ConsoleOutputStopsAtItsLimitWhileStringBuffersGoOn)
+TEST(PrintSinkTest, ConsoleOutputEndsTheRunAtItsLimitWhileStringBuffersGoOn)
 {
     yvtest::HostCapture host(1024);
     SetYvPuts(CollectPuts);
@@ -210,9 +210,19 @@ TEST(PrintSinkTest, ConsoleOutputStopsAtItsLimitWhileStringBuffersGoOn)
     YvSetConsoleOutputLimit(2000);
     PrintSink sink;
     yvsetbuffer_stdout(&sink);
-    for (int i = 0; i < 300; ++i)
-        yvprintf(&sink, "%s", "abcdefghi");
+    // The write past the limit ends the run; what follows is dropped.
+    int stopped = 0;
+    for (int i = 0; i < 300; ++i) {
+        try {
+            yvprintf(&sink, "%s", "abcdefghi");
+        } catch (const yvtest::FatalExit &) {
+            ++stopped;
+        }
+    }
     yvflushbuffer(&sink);
+    EXPECT_EQ(stopped, 1);
+    ASSERT_FALSE(host.runMessages.empty());
+    EXPECT_NE(host.runMessages.front().find("user abort"), std::string::npos);
     std::string all;
     for (const std::string &part : g_handed)
         all += part;
