@@ -1,6 +1,7 @@
 // Matrix storage: row-pointer matrices over one data block, plain tables of
 // separately allocated rows, copies and fills.
 
+#include "base/memory_limit.h"
 #include "yvmatrix.h"
 #include "yvnan.h"
 
@@ -13,16 +14,11 @@
 namespace {
 
 // n items of `size` bytes, or false when the count is negative or the byte
-// count cannot be represented (such a size fails as exhausted memory does).
+// count passes the bound on one request (such a size fails as exhausted
+// memory does).
 bool BytesFor(int64_t n, int64_t size, size_t *bytes)
 {
-    if (n < 0 || size < 0)
-        return false;
-    const uint64_t limit = static_cast<uint64_t>(PTRDIFF_MAX);
-    if (size != 0 && static_cast<uint64_t>(n) > limit / static_cast<uint64_t>(size))
-        return false;
-    *bytes = static_cast<size_t>(static_cast<uint64_t>(n) * static_cast<uint64_t>(size));
-    return true;
+    return size >= 0 && YvMemoryFor(n, static_cast<size_t>(size), bytes);
 }
 
 // Large blocks ask the kernel for huge pages, as the page faults of a fresh

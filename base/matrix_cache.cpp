@@ -6,6 +6,7 @@
 
 #include "base/matrix_cache_internal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +78,9 @@ void SetMatCacheSize(int entries, int limit)
 {
     if (entries == 0 || limit == 0)
         entries = limit = 0;
-    s_cache.cCacheSize = entries;
+    // Every allocation scans the slots: their number is bounded so that a
+    // large value cannot slow every run down.
+    s_cache.cCacheSize = std::min(entries, kMatCacheEntriesMax);
     s_cache.cCacheMatrixSize = limit;
 }
 

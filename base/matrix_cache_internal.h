@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The most slots SetMatCacheSize gives the cache.
+constexpr int kMatCacheEntriesMax = 1024;
+
 struct MatCache {
     double ***cache; // matrix held in each slot
     int *acRowCache; // rows of each slot; empty when rows and cols are 0

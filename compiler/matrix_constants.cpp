@@ -1,10 +1,12 @@
 // Matrix constants "<1, 2; 3, 4>" with repeats "[n] * v", placed elements
 // "[i][j] = v" and ranges "a : [s] b", folded into one matrix value.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
 #include "base/intmath.h"
+#include "base/memory_limit.h"
 #include "compiler/compiler_internal.h"
 #include "image/scalar_kernels.h"
 #include "yvmatrix.h"
@@ -18,9 +20,10 @@ struct MatrixElement {
     double value;
 };
 
-// A matrix constant larger than this many elements is refused as out of
-// memory before anything is allocated.
-constexpr double kMaxElements = 1e8;
+// A matrix constant larger than this many elements, or than the bound on
+// one request for memory allows, is refused as out of memory before
+// anything is allocated.
+double maxElements() { return std::min(1e8, static_cast<double>(YvMemoryLimit() / sizeof(double))); }
 
 struct Builder {
     std::vector<MatrixElement> elements;
@@ -33,7 +36,7 @@ struct Builder {
     {
         if (failed)
             return;
-        if (elements.size() >= static_cast<size_t>(kMaxElements)) {
+        if (elements.size() >= static_cast<size_t>(maxElements())) {
             failed = true;
             parseError(kErrOutOfMemory, nullptr);
             return;
@@ -78,7 +81,7 @@ int position(Builder &b, bool isIndex)
         parseError(kErrDimension, nullptr);
         return 0;
     }
-    if (isIndex && i >= kMaxElements) {
+    if (isIndex && i >= maxElements()) {
         parseError(kErrOutOfMemory, nullptr);
         b.failed = true;
         return 0;
@@ -105,7 +108,7 @@ void addRange(Builder &b, int row, int &col, double a)
     // Counted as range() counts, not by stepping until past the end: a step
     // too small to change a large value would never get there.
     const double count = DRangeElementCount(a, last, step);
-    if (count > kMaxElements) {
+    if (count > maxElements()) {
         parseError(kErrOutOfMemory, nullptr);
         b.failed = true;
         return;
@@ -168,7 +171,7 @@ void vDoMatrixConstant(YvValue *v)
                     if (!repeat && (n < 0 || x != x)) {
                         parseError(kErrDimension, nullptr);
                         n = 0;
-                    } else if (!repeat && n >= kMaxElements) {
+                    } else if (!repeat && n >= maxElements()) {
                         parseError(kErrOutOfMemory, nullptr);
                         b.failed = true;
                         n = 0;
@@ -176,7 +179,7 @@ void vDoMatrixConstant(YvValue *v)
                 }
                 if (fMatchToken(YVTK_MUL)) {
                     double x = elementValue(b);
-                    if (static_cast<double>(col) + n > kMaxElements) {
+                    if (static_cast<double>(col) + n > maxElements()) {
                         parseError(kErrOutOfMemory, nullptr);
                         b.failed = true;
                     }
@@ -226,7 +229,7 @@ void vDoMatrixConstant(YvValue *v)
         v->type = YVT_MATRIX | YVF_CONST;
         return;
     }
-    if (static_cast<double>(b.rows) * b.cols > kMaxElements) {
+    if (static_cast<double>(b.rows) * b.cols > maxElements()) {
         parseError(kErrOutOfMemory, nullptr);
         *v = YvValue{};
         v->type = YVT_MATRIX | YVF_CONST;

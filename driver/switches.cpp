@@ -1,5 +1,4 @@
 // Reading the command-line switches of one run.
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -21,7 +20,6 @@ namespace {
 
 constexpr int kCacheEntriesDefault = 16;
 constexpr int kCacheLimitDefault = 1000;
-constexpr int kCacheEntriesMax = 1024;
 constexpr int kSymbolSizeDefault = 3000;
 constexpr int kStackSizeDefault = 1000;
 
@@ -99,11 +97,9 @@ bool RunSwitch(const char *value, DriverSettings &settings)
     case 'c': {
         if (!IsIntList(value + 1, 2))
             return false;
-        // The cache scans its slots on every allocation: their number is
-        // bounded so that a large value cannot slow every run down.
         int entries = kCacheEntriesDefault, limit = kCacheLimitDefault;
         ReadIntPair(value + 1, entries, limit);
-        SetMatCacheSize(std::min(entries, kCacheEntriesMax), limit);
+        SetMatCacheSize(entries, limit);
         break;
     }
     case 'f':

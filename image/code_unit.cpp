@@ -208,7 +208,9 @@ public:
             break;
         case YVT_CLASS:
             Table(v->members, v->w1);
-            Table(v->functions, CountFunctionMembers(v->functions));
+            // Counted only while not yet freed: records may share a table.
+            if (!freed_.count(v->functions))
+                Table(v->functions, CountFunctionMembers(v->functions));
             v->members = v->functions = nullptr;
             break;
         default:

@@ -110,7 +110,8 @@ YV_EXPORT int YvValSizerc(const YvValue *value);
 /* ---- Objects and the run -------------------------------------------------- */
 
 /* The symbol of an object's class: its name is the class name, its value the
- * class with the values of the static members. Null for other values. */
+ * class with the values of the static members. Null for other values and for
+ * an object deleted (through this or another reference). */
 YV_EXPORT YvSymbol *YvValGetClass(const YvValue *object);
 /* The symbol of the base class of a class symbol, null when it has none. */
 YV_EXPORT YvSymbol *YvClassGetBase(const YvSymbol *cls);

@@ -46,7 +46,7 @@ YV_EXPORT double **MatAllocPlain(int r, int c);
 YV_EXPORT void MatFreePlain(double **m, int r, int c);
 
 /* Matrix cache.  Sizes set here take effect at the next MatCacheInit; either
- * argument 0 switches the cache off. */
+ * argument 0 switches the cache off, and entries beyond 1024 are 1024. */
 YV_EXPORT void SetMatCacheSize(int entries, int limit);
 YV_EXPORT void MatCacheInit(void);
 YV_EXPORT double **CMatAlloc(int r, int c);

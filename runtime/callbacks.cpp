@@ -92,6 +92,7 @@ int FYvRunCallBack(YvValue *function, YvValue *result, YvValue *args, int count,
     ++s_cNoBreaks;
     try {
         YvValue *bp = pvBP;
+        YvRunStep();
         doCal(count);
         if (pvBP != bp) {
             // A language function: run it until its return reaches the EXT

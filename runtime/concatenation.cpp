@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/memory_limit.h"
 #include "runtime/matrix_operands_internal.h"
 #include "yvhost.h"
 #include "yvrunerrors.h"
@@ -86,7 +87,7 @@ Piece PieceOf(const YvValue *v)
 void CatStrings(YvValue *left, const YvValue *right)
 {
     Piece a = PieceOf(left), b = PieceOf(right);
-    if (a.length + b.length > static_cast<size_t>(INT32_MAX))
+    if (a.length + b.length > static_cast<size_t>(INT32_MAX) || !YvMemoryFits(a.length + b.length + 1))
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     auto *s = static_cast<char *>(std::malloc(a.length + b.length + 1));
     if (!s)
@@ -144,7 +145,8 @@ void CatArrays(YvValue *left, YvValue *right)
         return;
     int countL = left->w1 > 0 ? left->w1 : 0;
     int count = SumOrRaise(countL, countR);
-    auto *block = static_cast<YvValue *>(std::calloc(static_cast<size_t>(count), sizeof(YvValue)));
+    size_t bytes = 0;
+    auto *block = YvMemoryFor(count, sizeof(YvValue), &bytes) ? static_cast<YvValue *>(std::calloc(1, bytes)) : nullptr;
     if (!block)
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     TakeElements(block, left);

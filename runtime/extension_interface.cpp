@@ -243,7 +243,10 @@ int YvValSizerc(const YvValue *value)
     }
 }
 
-YvSymbol *YvValGetClass(const YvValue *object) { return object ? YvRunClassSymbol(object) : nullptr; }
+YvSymbol *YvValGetClass(const YvValue *object)
+{
+    return object && YvRunIsLiveObject(object) ? YvRunClassSymbol(object) : nullptr;
+}
 
 YvSymbol *YvClassGetBase(const YvSymbol *cls)
 {

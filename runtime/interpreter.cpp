@@ -72,6 +72,14 @@ inline void FreeIfOwned(YvValue *v)
 
 void Jump(int target) { s_iPcode = target - 1; }
 
+// A conditional jump back: a step of the run's budget.
+void JumpBack(int target)
+{
+    if (target <= s_iPcode)
+        YvRunStep();
+    Jump(target);
+}
+
 // A break at a line marker: stop before the next instruction.
 Flow Break()
 {
@@ -201,14 +209,14 @@ Flow opExc(int)
 Flow opJmf(int n)
 {
     if (!FYvRunIsTrue(pvSP))
-        Jump(n);
+        JumpBack(n);
     return Flow::Next;
 }
 
 Flow opJmt(int n)
 {
     if (FYvRunIsTrue(pvSP))
-        Jump(n);
+        JumpBack(n);
     return Flow::Next;
 }
 
@@ -217,6 +225,7 @@ Flow opJst(int n)
     const YvValue &v = pvSP[n];
     if (YvValType(&v) != YVT_INT || !(v.type & YVF_NULL))
         YvRunError(YVERR_BAD_JUMP, nullptr);
+    YvRunStep();
     Jump(v.w1);
     return Flow::Next;
 }
@@ -577,6 +586,7 @@ void interpret()
         const int n = ins.arg;
         switch (ins.op) {
         case YVOP_CAL:
+            YvRunStep();
             if (YvRunIsPlainCall(pvSP - n, n))
                 YvRunEnterFunction(pvSP - n, n, n);
             else
@@ -615,6 +625,8 @@ void interpret()
             OverwriteWithInt(YvRunPush(), n);
             break;
         case YVOP_JMP:
+            if (n <= pc)
+                YvRunStep();
             pc = n;
             continue;
         case YVOP_OPR:

@@ -54,7 +54,25 @@ extern int s_bDebugBreak;
 // runs: a break there would return to the caller with a wrong result.
 extern int s_cNoBreaks;
 
+// Steps a run may still take: one is spent at every backward jump, every
+// call and every start of a scalar run, the places every endless run passes
+// again and again. It starts too large ever to run out; a host that runs
+// code it does not trust (the fuzz targets) sets a budget, and a run that
+// spends it ends in the "user abort" run-time error, at every step after
+// too, so that no trap or call-back goes on.
+extern int64_t s_cRunStepsLeft;
+
 #pragma GCC visibility pop
+
+// Counts one step; the out-of-line error when the budget is spent.
+[[noreturn, gnu::cold]] void YvRunStepBudgetSpent();
+inline void YvRunStep()
+{
+    if (__builtin_expect(--s_cRunStepsLeft < 0, 0))
+        YvRunStepBudgetSpent();
+}
+// Sets the steps every later run may take together; 0 or less: no limit.
+void YvRunSetStepBudget(int64_t steps);
 
 // ---- Call frames ---------------------------------------------------------
 
@@ -332,6 +350,9 @@ bool FYvRunSteppedOut();
 
 // The class value of an object or class (its own symbol's value), or null.
 YvSymbol *YvRunClassSymbol(const YvValue *object);
+// Whether an object or class value still has its member table: false for
+// other values and for an object deleted through another reference.
+bool YvRunIsLiveObject(const YvValue *object);
 // A data member by name, searched from the last member; static members
 // come from the class's own table. Null when missing.
 YvSymbol *YvRunFindDataMember(const YvValue *object, const char *name);

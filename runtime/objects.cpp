@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/memory_limit.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/operators_internal.h"
 #include "runtime/values_internal.h"
@@ -43,7 +44,7 @@ void FreeMemberTable(YvSymbol *members, int count)
 // Member n of an object; a static member is the class's own record.
 YvSymbol *MemberAt(const YvValue *object, int n)
 {
-    if (!IsObject(object) || !object->members || n < 0 || n >= object->w1)
+    if (!IsObject(object) || !object->members || n < 0 || n >= object->w1 || !YvRunIsLiveObject(object))
         YvRunError(YVERR_NEED_OBJECT, nullptr);
     YvSymbol *member = &object->members[n];
     if (member->val.type & YVF_STATIC) {
@@ -83,7 +84,9 @@ void MakeNullArray(YvValue *v, int count)
     YvValue a{};
     a.type = YVT_ARRAY | YVF_OWNED;
     if (count > 0) {
-        a.arr = static_cast<YvValue *>(std::calloc(static_cast<size_t>(count), sizeof(YvValue)));
+        size_t bytes = 0;
+        if (YvMemoryFor(count, sizeof(YvValue), &bytes))
+            a.arr = static_cast<YvValue *>(std::calloc(1, bytes));
         if (!a.arr)
             YvRunError(YVERR_OUT_OF_MEMORY, "new");
         for (int i = 0; i < count; ++i)
@@ -119,9 +122,24 @@ YvSymbol *YvRunClassSymbol(const YvValue *object)
     return YvRunGlobal(object->w3);
 }
 
+bool YvRunIsLiveObject(const YvValue *object)
+{
+    if (!IsObject(object))
+        return false;
+    if (!object->members)
+        return true;
+    // Objects are references: the table of one deleted through another
+    // reference is gone, even when a new object's table took its place.
+    auto live = LiveObjects().find(object->members);
+    if (live != LiveObjects().end())
+        return live->second == object->w1;
+    const YvSymbol *cls = YvRunClassSymbol(object);
+    return cls && cls->val.members == object->members && cls->val.w1 == object->w1;
+}
+
 YvSymbol *YvRunFindDataMember(const YvValue *object, const char *name)
 {
-    if (!IsObject(object) || !object->members || !name)
+    if (!IsObject(object) || !object->members || !name || !YvRunIsLiveObject(object))
         return nullptr;
     for (int i = object->w1 - 1; i >= 0; --i) {
         const char *m = object->members[i].name;
@@ -291,6 +309,10 @@ void doNewType(int n)
         return;
     case YVOP_NTP_ARRAY_OF_ARRAYS: {
         YvRunFreeByValue(target);
+        // The elements of all rows together are one request.
+        size_t bytes = 0;
+        if (!YvMemoryFor(static_cast<int64_t>(rows) * cols, sizeof(YvValue), &bytes))
+            YvRunError(YVERR_OUT_OF_MEMORY, "new");
         MakeNullArray(target, rows);
         for (int i = 0; i < rows; ++i)
             MakeNullArray(&target->arr[i], cols);
@@ -298,7 +320,9 @@ void doNewType(int n)
     }
     case YVT_STRING: {
         YvRunFreeByValue(target);
-        char *s = static_cast<char *>(std::calloc(static_cast<size_t>(rows) + 1, 1));
+        char *s = nullptr;
+        if (YvMemoryFits(static_cast<size_t>(rows) + 1))
+            s = static_cast<char *>(std::calloc(static_cast<size_t>(rows) + 1, 1));
         if (!s)
             YvRunError(YVERR_OUT_OF_MEMORY, "new");
         YvValue v{};

@@ -26,6 +26,7 @@ int s_bDebugStep = 0;
 int s_bDebugBreak = 0;
 int s_fRunJumpMark = 0;
 int s_cNoBreaks = 0;
+int64_t s_cRunStepsLeft = INT64_MAX;
 
 namespace {
 
@@ -134,6 +135,15 @@ static YvValue *runInterpreter(YvValue *mark, int check)
     return YvRunFreeStackTop(mark);
 }
 
+void YvRunStepBudgetSpent()
+{
+    // Stays spent: every later step ends its run again.
+    s_cRunStepsLeft = 0;
+    YvRunError(YVERR_USER_ABORT, nullptr);
+}
+
+void YvRunSetStepBudget(int64_t steps) { s_cRunStepsLeft = steps > 0 ? steps : INT64_MAX; }
+
 void YvRunResetState()
 {
     YvRunForgetScalarRuns();
@@ -145,6 +155,7 @@ void YvRunResetState()
     s_bDebugStep = s_bDebugBreak = 0;
     s_fRunJumpMark = 0;
     s_cNoBreaks = 0;
+    s_cRunStepsLeft = INT64_MAX;
     s_cMainExitCalls = 0;
     YvRunResetWarnings();
 }

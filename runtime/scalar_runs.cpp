@@ -951,10 +951,13 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
         }                                                                                                              \
         LEAVE(nullptr);                                                                                                \
     } while (0)
-// The first operation of run.
+// The first operation of run, a step of the run's budget (see YvRunStep):
+// every loop and call the runs make themselves starts a run again.
 #define START_RUN                                                                                                      \
     do {                                                                                                               \
         YV_ASSERT(first == s_runs.micros.data() + run->firstMicro && run->microCount > 0);                             \
+        if (__builtin_expect(--s_cRunStepsLeft < 0, 0))                                                                \
+            goto budgetSpent;                                                                                          \
         m = first;                                                                                                     \
         d = At(frame, m->dst);                                                                                         \
         GO_TO_KIND;                                                                                                    \
@@ -1286,6 +1289,11 @@ Ret:
     goto resume;
 End:
     EXIT_IF(true);
+
+budgetSpent:
+    // The stack is as the run expects at its start.
+    s_iPcode = run->start;
+    YvRunStepBudgetSpent();
 
 // Where a call or return led: the run there, when its checks hold.
 resume : {

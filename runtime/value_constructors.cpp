@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/memory_limit.h"
 #include "yvext.h"
 #include "yvhost.h"
 #include "yvmatrix.h"
@@ -49,7 +50,8 @@ void YvLibValStrMalloc(YvValue *value, int length)
     NeedNonNegative(length);
     char *text = nullptr;
     if (length > 0) {
-        text = static_cast<char *>(std::malloc(static_cast<size_t>(length) + 1));
+        if (YvMemoryFits(static_cast<size_t>(length) + 1))
+            text = static_cast<char *>(std::malloc(static_cast<size_t>(length) + 1));
         if (!text)
             YvRunOutOfMemory();
         text[length] = '\0';
@@ -65,7 +67,9 @@ void YvLibValArrayCalloc(YvValue *value, int count)
     NeedNonNegative(count);
     YvValue *elements = nullptr;
     if (count > 0) {
-        elements = static_cast<YvValue *>(std::calloc(static_cast<size_t>(count), sizeof(YvValue)));
+        size_t bytes = 0;
+        if (YvMemoryFor(count, sizeof(YvValue), &bytes))
+            elements = static_cast<YvValue *>(std::calloc(1, bytes));
         if (!elements)
             YvRunOutOfMemory();
         for (int i = 0; i < count; ++i)

@@ -44,6 +44,11 @@ void yvputc(PrintSink *sink, int c);
 // Writes the bytes as they are (no formatting).
 void yvwrite(PrintSink *sink, const char *text, size_t length);
 void yvflushbuffer(PrintSink *sink);
+// Bounds the bytes all console output (stdout, stderr, the host pipe) may
+// still take: the write that passes them ends the run with the run-time
+// error "user abort", and later output is dropped without being formatted.
+// 0: no bound, as by default. For hosts that run code they do not trust.
+void YvSetConsoleOutputLimit(size_t bytes);
 
 // Log file of all program output (owned by the file built-ins).
 void YvPrintSetLogFile(FILE *log);

@@ -11,6 +11,7 @@
 #include "stdlib/print_internal.h"
 #include "yvext.h"
 #include "yvhost.h"
+#include "yvrunerrors.h"
 
 namespace {
 
@@ -27,6 +28,12 @@ int s_didNewline = 0;
 char *s_printBuffer = nullptr;
 int s_printBufferSize = kDefaultPrintBufferSize;
 int s_printBufferSlack = 0;
+// Console bytes still to be written (YvSetConsoleOutputLimit).
+size_t s_consoleLeft = SIZE_MAX;
+bool s_consoleStopped = false; // the run was ended when the bytes ran out
+
+// Console output: a stream or the host pipe, not a string buffer.
+bool isConsole(const PrintSink *sink) { return sink->stream || sink->flushToPipe; }
 
 // Hands the text of a buffer sink to the host and empties the buffer. The
 // text is copied out first, so an output call-back may print again.
@@ -76,12 +83,24 @@ void bufferAppend(PrintSink *sink, const char *text, size_t length)
 
 void sinkWrite(PrintSink *sink, const char *text, size_t length)
 {
+    // Past the console's bytes the run ends once ("user abort"): printing
+    // a huge value again and again would cost its time without showing it.
+    bool stop = false;
+    if (isConsole(sink) && length > s_consoleLeft) {
+        length = s_consoleLeft;
+        stop = !s_consoleStopped;
+        s_consoleStopped = true;
+    }
+    if (isConsole(sink))
+        s_consoleLeft -= length;
     if (sink->stream)
         std::fwrite(text, 1, length, sink->stream);
     else
         bufferAppend(sink, text, length);
     if (sink->log)
         std::fwrite(text, 1, length, sink->log);
+    if (stop)
+        YvRunError(YVERR_USER_ABORT, nullptr);
 }
 
 } // namespace
@@ -127,12 +146,20 @@ PrintSink *yvsetbuffer_stdout(PrintSink *sink)
 
 PrintSink *yvsetbuffer_stderr(PrintSink *sink) { return consoleSink(sink, stderr); }
 
+void YvSetConsoleOutputLimit(size_t bytes)
+{
+    s_consoleLeft = bytes == 0 ? SIZE_MAX : bytes;
+    s_consoleStopped = false;
+}
+
 void yvwrite(PrintSink *sink, const char *text, size_t length) { sinkWrite(sink, text, length); }
 
 // A plain buffer that is full takes no more text: formatting for it is
 // wasted work (a matrix of wide fields would format every element).
 static bool takesNoText(const PrintSink *sink)
 {
+    if (isConsole(sink) && s_consoleLeft == 0)
+        return true;
     return !sink->stream && !sink->log && !sink->flushToPipe &&
         (!sink->start || sink->write - sink->start >= sink->capacity);
 }

@@ -32,7 +32,9 @@ bool AnyElement(const YvValue *v, Test test)
 {
     if (Is(v, YVT_DOUBLE))
         return test(v->d);
-    if (!Is(v, YVT_MATRIX))
+    // Rows without columns (or columns without rows) hold no element, however
+    // many there are.
+    if (!Is(v, YVT_MATRIX) || v->w1 <= 0 || v->w2 <= 0)
         return false;
     for (int i = 0; i < v->w1; ++i)
         for (int j = 0; j < v->w2; ++j)

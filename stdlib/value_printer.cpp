@@ -331,7 +331,8 @@ int printObject(PrintSink *sink, const YvValue *v, const PrintOptions &o, int st
         yvprintf(sink, "::%s\n{\n", cls && cls->name ? cls->name : "??");
     else
         yvputc(sink, '\n');
-    for (int k = 0; v->members && k < v->w1; ++k) {
+    // A deleted object (no class) shows no members: its table is gone.
+    for (int k = 0; cls && v->members && k < v->w1; ++k) {
         const YvSymbol &member = v->members[k];
         if (!member.name)
             continue;

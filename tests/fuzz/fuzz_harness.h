@@ -1,6 +1,6 @@
 // What both fuzz targets share: the library started once with its output
 // thrown away, no shell and no console input, and a step budget that ends a
-// run after a fixed number of line markers so that endless loops stay cheap.
+// run after a fixed number of loops and calls so that endless loops stay cheap.
 #ifndef YV_FUZZ_HARNESS_H
 #define YV_FUZZ_HARNESS_H
 
@@ -8,13 +8,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sanitizer/allocator_interface.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "base/memory_limit.h"
 #include "compiler/compiler_internal.h"
 #include "host/host_internal.h"
+#include "runtime/interpreter_internal.h"
 #include "stdlib/print_internal.h"
 #include "yvcode.h"
 #include "yvext.h"
@@ -27,10 +30,17 @@
 
 namespace yvfuzz {
 
-// Line markers one input may pass before its run is aborted.
-constexpr long kStepBudget = 5000;
-
-inline long s_steps = 0;
+// Steps one input's run may take (backward jumps, calls, starts of scalar
+// runs) before it ends in a run-time error: endless loops stay cheap.
+constexpr int64_t kStepBudget = 10000;
+// The largest block a program may have made for it (a larger request is the
+// run-time error "out of memory"), and the console output one input may
+// print before the rest is dropped unformatted.
+constexpr size_t kMemoryLimit = size_t{8} << 20;
+// The heap one input may hold in all when it asks for more: well inside the
+// fuzzer's limit of 2 GB, which counts the sanitizer's own memory too.
+constexpr size_t kMemoryInUseLimit = size_t{128} << 20;
+constexpr size_t kOutputLimit = size_t{1} << 20;
 
 // YV_FUZZ_VERBOSE set in the environment shows what a run says, to read a
 // finding's story; the fuzzing itself throws it away.
@@ -48,18 +58,6 @@ inline void DiscardLine(const char *text)
         std::printf("%s\n", text);
 }
 
-// With the code trace on, every line marker the run passes sends its
-// position here: the count is the run's step count (the run's other
-// messages count too, which only ends a talkative run sooner). The abort flag is
-// raised again at each marker past the budget, since a call-back into
-// running code clears it for the code it calls.
-inline void CountStep(const char *text)
-{
-    DiscardLine(text);
-    if (++s_steps > kStepBudget)
-        YvRunSetAbort();
-}
-
 inline void NoInput(char *buffer, int capacity)
 {
     if (buffer && capacity > 0)
@@ -75,13 +73,13 @@ inline void Start()
     // The reader installs itself from a static initialiser, which a link
     // against the static library drops unless something names the reader.
     SetYvObjectFileReader(IYvLoadObjectFile);
-    SetYvRunMessage(CountStep);
+    SetYvRunMessage(DiscardLine);
     // A mutated program must not reach the shell.
     FYvLibAddFunction("c$systemcall", NoShell, 0);
     // The replaced entry's text lives until the registry is freed.
     std::atexit(YvLibFreeFunctions);
-    YvRunNumbering(1);
-    YvRunCodeTrace(1);
+    YvSetMemoryLimit(kMemoryLimit);
+    YvSetMemoryInUseLimit(kMemoryInUseLimit, __sanitizer_get_current_allocated_bytes);
 }
 
 // A file of this process's own for the input, so parallel workers never
@@ -108,90 +106,23 @@ inline bool WriteFile(const std::string &name, const uint8_t *data, size_t size)
     return std::fclose(f) == 0 && ok;
 }
 
-// True when the loaded code may loop without passing a line marker, where
-// the step budget cannot stop it: a cycle in the graph of jumps and
-// fall-throughs with the markers taken out. A return-address jump (JST) may
-// go to any address a LIP makes. Calls fall through; unbounded recursion
-// ends in the run's stack check.
-inline bool MayLoopUnmarked(const PcodeInstr *code, int count)
-{
-    std::vector<int> lipTargets;
-    for (int i = 0; i < count; ++i)
-        if (code[i].op == YVOP_LIP)
-            lipTargets.push_back(i + code[i].arg);
-    auto successors = [&](int i, std::vector<int> &out) {
-        out.clear();
-        const PcodeInstr &ins = code[i];
-        switch (ins.op) {
-        case YVOP_NUM:
-            if (ins.arg >= 0)
-                return; // the budget is counted here
-            out.push_back(i + 1);
-            break;
-        case YVOP_EXT:
-        case YVOP_RET:
-            break;
-        case YVOP_JMP:
-            out.push_back(ins.arg);
-            break;
-        case YVOP_JMF:
-        case YVOP_JMT:
-            out.push_back(ins.arg);
-            out.push_back(i + 1);
-            break;
-        case YVOP_JST:
-            out = lipTargets;
-            break;
-        default:
-            out.push_back(i + 1);
-            break;
-        }
-    };
-    // Iterative depth-first search: 0 unseen, 1 on the path, 2 done.
-    std::vector<unsigned char> state(static_cast<size_t>(count), 0);
-    std::vector<std::pair<int, std::vector<int>>> path;
-    for (int root = 0; root < count; ++root) {
-        if (state[root])
-            continue;
-        state[root] = 1;
-        path.emplace_back(root, std::vector<int>{});
-        successors(root, path.back().second);
-        while (!path.empty()) {
-            std::vector<int> &next = path.back().second;
-            if (next.empty()) {
-                state[path.back().first] = 2;
-                path.pop_back();
-                continue;
-            }
-            int j = next.back();
-            next.pop_back();
-            if (j < 0 || j >= count || state[j] == 2)
-                continue;
-            if (state[j] == 1)
-                return true;
-            state[j] = 1;
-            path.emplace_back(j, std::vector<int>{});
-            successors(j, path.back().second);
-        }
-    }
-    return false;
-}
-
 // One compile (or object-file read) and link as the console program's
-// "-b -r- file" does, then the run, with the steps counted from nothing.
-// Code that could loop where the budget does not reach is linked only.
+// "-b -r- file" does, then the run under the step budget. Inputs of odd
+// length run with line numbering ("-rn"), which runs every instruction on
+// its own; the others with the scalar runs, as programs run by default.
 // A fatal error (a compile error the library cannot go on from) ends the
 // process in a host; here it ends the input.
 struct FatalEnd { };
 inline void ThrowFatalEnd(int) { throw FatalEnd{}; }
 
-inline void RunFile(const std::string &name)
+inline void RunFile(const std::string &name, bool numbering)
 {
-    s_steps = 0;
+    YvRunNumbering(numbering);
     // The string buffer's size set by one program's sprintbuffer outlives
     // its run; each input starts from the default so that a finding
     // replays on its own.
     YvPrintBufferReset();
+    YvSetConsoleOutputLimit(kOutputLimit);
     // The pipes give the program empty input instead of the fuzzer's stdin;
     // the end of each run frees them.
     SetYvPipe(0);
@@ -207,11 +138,10 @@ inline void RunFile(const std::string &name)
         int start = YvMain(4, argv);
         if (start <= 0)
             return; // an error ended the run and released everything
-        int count = 0;
-        const PcodeInstr *code = PYvGetPcode(&count);
-        if (code && !MayLoopUnmarked(code, count))
-            FYvRun(start, nullptr);
+        YvRunSetStepBudget(kStepBudget);
+        FYvRun(start, nullptr);
     } catch (const FatalEnd &) { }
+    YvRunSetStepBudget(0);
     YvMainExit();
 }
 

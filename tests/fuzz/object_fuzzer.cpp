@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const std::string s_name = yvfuzz::ScratchName(".yvo");
     if (!yvfuzz::WriteFile(s_name, data, size))
         return 0;
-    yvfuzz::RunFile(s_name);
+    yvfuzz::RunFile(s_name, size % 2 == 1);
     return 0;
 }

@@ -27,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const std::string s_name = yvfuzz::ScratchName(".yv");
     if (!yvfuzz::WriteFile(s_name, data, size) || EndsTheProcess(s_name))
         return 0;
-    yvfuzz::RunFile(s_name);
+    yvfuzz::RunFile(s_name, size % 2 == 1);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "base/matrix_cache_internal.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -121,6 +122,16 @@ TEST_F(MatCacheTest, EitherSizeZeroSwitchesTheCacheOff)
         double **n = CMatAlloc(2, 2);
         CMatFree(n, 2, 2);
         EXPECT_EQ(Now(), (Counts{0, 0, 0, 2})) << sz[0] << " " << sz[1];
+    }
+}
+
+TEST_F(MatCacheTest, TheNumberOfSlotsIsBounded)
+{
+    const int sizes[][2] = {{1024, 1024}, {1025, 1024}, {INT_MAX, 1024}, {-5, -5}};
+    for (const auto &sz : sizes) {
+        MatCacheExit();
+        SetMatCacheSize(sz[0], 1000);
+        EXPECT_EQ(MatCacheState().cCacheSize, sz[1]) << sz[0];
     }
 }
 

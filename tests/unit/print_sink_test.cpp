@@ -201,3 +201,37 @@ TEST(PrintSinkTest, FileChecksByModeBits)
 }
 
 } // namespace
+
+TEST(PrintSinkTest, ConsoleOutputEndsTheRunAtItsLimitWhileStringBuffersGoOn)
+{
+    yvtest::HostCapture host(1024);
+    SetYvPuts(CollectPuts);
+    g_handed.clear();
+    YvSetConsoleOutputLimit(2000);
+    PrintSink sink;
+    yvsetbuffer_stdout(&sink);
+    // The write past the limit ends the run; what follows is dropped.
+    int stopped = 0;
+    for (int i = 0; i < 300; ++i) {
+        try {
+            yvprintf(&sink, "%s", "abcdefghi");
+        } catch (const yvtest::FatalExit &) {
+            ++stopped;
+        }
+    }
+    yvflushbuffer(&sink);
+    EXPECT_EQ(stopped, 1);
+    ASSERT_FALSE(host.runMessages.empty());
+    EXPECT_NE(host.runMessages.front().find("user abort"), std::string::npos);
+    std::string all;
+    for (const std::string &part : g_handed)
+        all += part;
+    EXPECT_EQ(all.size(), 2000u);
+    // Text for a string is no console output.
+    char text[32] = {};
+    PrintSink buffer;
+    yvsetbuffer(&buffer, nullptr, text, sizeof text - 1, 0, nullptr);
+    yvprintf(&buffer, "%d", 42);
+    EXPECT_STREQ(text, "42");
+    YvSetConsoleOutputLimit(0);
+}

@@ -233,3 +233,30 @@ TEST(ScalarRuns, RandomProgramsGiveTheSameResults)
         ASSERT_NE(with.result.rfind("{", 0), std::string::npos) << source << with.result;
     }
 }
+
+// A step budget ends every endless run, in runs and instruction by
+// instruction alike, and leaves a run that fits in it alone.
+TEST(ScalarRuns, AStepBudgetEndsEveryEndlessRun)
+{
+    struct BudgetCase {
+        const char *source;
+        const char *expected;
+    };
+    const BudgetCase cases[] = {
+        {"main() { for (;;) {} }", "error: user abort"},
+        {"main() { decl i = 0; while (1) ++i; }", "error: user abort"},
+        {"main() { decl x = 0.5; do x = x + 1; while (x > 0); }", "error: user abort"},
+        {"g(x) { return x + 1; } main() { decl i = 0; while (i >= 0) i = g(i) - 1; }", "error: user abort"},
+        // Calls without a loop: 2^60 of them, never deeper than 60.
+        {"f(n) { if (n > 0) { f(n - 1); f(n - 1); } } main() { f(60); }", "error: user abort"},
+        // Operands the runs leave to the instruction path.
+        {"main() { decl m = <1, 2>; while (1) m = m + 1; }", "error: user abort"},
+        {"decl r; main() { decl i, s = 0; for (i = 0; i < 10; ++i) s = s + i; r = s; }", "i:45"},
+    };
+    for (bool runs : {true, false}) {
+        YvRunUseScalarRuns(runs);
+        for (const BudgetCase &c : cases)
+            EXPECT_EQ(RunSource(c.source, 1000).result, c.expected) << c.source << (runs ? " with runs" : "");
+    }
+    YvRunUseScalarRuns(true);
+}

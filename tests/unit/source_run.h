@@ -18,10 +18,12 @@ struct SourceRun {
     std::vector<std::string> warnings; // the warning lines
 };
 
-inline SourceRun RunSource(const std::string &source)
+// stepBudget > 0: the steps the run may take (YvRunSetStepBudget).
+inline SourceRun RunSource(const std::string &source, int64_t stepBudget = 0)
 {
     SourceRun run;
     YvRunResetState();
+    YvRunSetStepBudget(stepBudget);
     {
         CompiledUnit unit(source);
         if (unit.errors) {

@@ -254,15 +254,15 @@ TEST_F(ValuePrinterTest, ObjectsShowTheirMembersInDeclarationOrder)
     staticValue.type |= YVF_STATIC;
     char x[] = "x", m[] = "m", st[] = "s", v[] = "v";
     YvSymbol classMembers[] = {{x, Int(0)}, {m, empty.Value()}, {st, staticValue}, {v, one.Value()}};
-    YvSymbol objectMembers[] = {{x, Int(1)}, {m, empty.Value()}, {st, staticCopy}, {v, one.Value()}};
+    const YvValue objectValues[] = {Int(1), empty.Value(), staticCopy, one.Value()};
     cls->val.w1 = 4;
+    cls->val.w3 = static_cast<int32_t>(cls - YvGetSymGloBase());
     cls->val.members = classMembers;
+    // Made as "new" makes it: the run knows its member table.
     YvValue object{};
-    object.type = YVT_CLASS;
-    object.w1 = 4;
-    object.w2 = -1;
-    object.w3 = static_cast<int32_t>(cls - YvGetSymGloBase());
-    object.members = objectMembers;
+    doNewClass(&object, &cls->val);
+    for (int k = 0; k < 4; ++k)
+        object.members[k].val = objectValues[k];
 
     int ended = -1;
     EXPECT_EQ(Show(object, nullptr, &ended), "\n->x = 1\n->m = <>\n->s = 9\n->v = \n       2.0000\n");
@@ -275,8 +275,13 @@ TEST_F(ValuePrinterTest, ObjectsShowTheirMembersInDeclarationOrder)
     EXPECT_EQ(sink.Text(), "\n->s = 9\n");
 
     // An object that holds itself ends.
-    objectMembers[0].val = object;
+    object.members[0].val = object;
     EXPECT_NE(Show(object, "%v").find("{...}"), std::string::npos);
+
+    // Deleted (through another reference), it has no members to show.
+    YvValue other = object;
+    YvRunFreeObjectMembers(&other);
+    EXPECT_EQ(Show(object, "%v"), "::??\n{\n}\n");
 
     cls->val = Int(0);
     YvCloseCode();
