@@ -5,8 +5,11 @@
 #define YV_STDLIB_BUILTIN_ARGS_H
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "yvext.h"
+#include "yvhost.h"
+#include "yvrunerrors.h"
 
 namespace builtin {
 
@@ -51,6 +54,24 @@ inline YvValue *AddressArg(YvValue *args, int i)
     return a->ref;
 }
 
+// Address arguments first..last that a built-in writes: each must be an
+// address, no two may name the same variable, and none may name a variable
+// whose matrix block is one of the inputs' (writing it would free what the
+// built-in still reads); the latter two end the run with
+// "arguments must be different".
+inline void DistinctOutputs(YvValue *args, int first, int last, std::initializer_list<const YvValue *> inputs)
+{
+    for (int i = first; i <= last; ++i) {
+        const YvValue *t = AddressArg(args, i);
+        for (int j = first; j < i; ++j)
+            if (args[j].ref == t)
+                YvRunError(YVERR_SAME_ARGUMENTS, nullptr);
+    }
+    for (const YvValue *in : inputs)
+        if (Is(in, YVT_MATRIX))
+            YvLibCheckArrayMatrix(args, first, last, in->mat);
+}
+
 // Replaces a built-in's result by v, which the result then owns.
 inline void GiveResult(YvValue *rtn, YvValue &v)
 {
@@ -67,6 +88,17 @@ struct Mat {
     Mat(Mat &&o) noexcept : v(o.v), r(o.r), c(o.c) { o.v = YvValue{}; }
     Mat(const Mat &) = delete;
     Mat &operator=(const Mat &) = delete;
+    Mat &operator=(Mat &&o) noexcept
+    {
+        if (this != &o) {
+            YvFreeByValue(&v);
+            v = o.v;
+            r = o.r;
+            c = o.c;
+            o.v = YvValue{};
+        }
+        return *this;
+    }
     // A run-time error that unwinds past an unfinished result frees it.
     ~Mat() { YvFreeByValue(&v); }
     double &operator()(int i, int j) { return v.mat[i][j]; }

@@ -34,6 +34,7 @@ extern const BuiltinTable kControlBuiltins;          // control_builtins.cpp
 extern const BuiltinTable kControlBuiltins;          // control_builtins.cpp
 extern const BuiltinTable kCumulationBuiltins;       // cumulation.cpp
 extern const BuiltinTable kDateBuiltins;             // dates.cpp
+extern const BuiltinTable kEigenBuiltins;            // eigen_builtins.cpp
 extern const BuiltinTable kElementwiseMathsBuiltins; // elementwise_maths.cpp
 extern const BuiltinTable kFindBuiltins;             // find.cpp
 extern const BuiltinTable kLagBuiltins;              // lags.cpp
@@ -64,5 +65,6 @@ extern const BuiltinTable kRandomBuiltins; // random_builtins.cpp
 extern const BuiltinTable kGaussBuiltins;       // gauss_builtins.cpp
 extern const BuiltinTable kGaussFilesaBuiltins; // gauss_builtins.cpp
 extern const BuiltinTable kGaussPrintBuiltins;  // gauss_print.cpp
+extern const BuiltinTable kGaussEigenBuiltins;  // eigen_builtins.cpp
 
 #endif

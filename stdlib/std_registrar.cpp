@@ -9,6 +9,7 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kControlBuiltins);
     YvRegisterBuiltins(kCumulationBuiltins);
     YvRegisterBuiltins(kDateBuiltins);
+    YvRegisterBuiltins(kEigenBuiltins);
     YvRegisterBuiltins(kElementwiseMathsBuiltins);
     YvRegisterBuiltins(kFindBuiltins);
     YvRegisterBuiltins(kLagBuiltins);
