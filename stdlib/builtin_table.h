@@ -37,6 +37,7 @@ extern const BuiltinTable kDateBuiltins;             // dates.cpp
 extern const BuiltinTable kEigenBuiltins;            // eigen_builtins.cpp
 extern const BuiltinTable kElementwiseMathsBuiltins; // elementwise_maths.cpp
 extern const BuiltinTable kFindBuiltins;             // find.cpp
+extern const BuiltinTable kFourierBuiltins;          // fourier_builtins.cpp
 extern const BuiltinTable kLagBuiltins;              // lags.cpp
 extern const BuiltinTable kQueryBuiltins;            // queries.cpp
 extern const BuiltinTable kQueryBuiltins;            // queries.cpp

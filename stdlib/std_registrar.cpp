@@ -12,6 +12,7 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kEigenBuiltins);
     YvRegisterBuiltins(kElementwiseMathsBuiltins);
     YvRegisterBuiltins(kFindBuiltins);
+    YvRegisterBuiltins(kFourierBuiltins);
     YvRegisterBuiltins(kLagBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
     YvRegisterBuiltins(kRandomStdBuiltins);

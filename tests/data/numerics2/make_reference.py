@@ -7,6 +7,7 @@ import os
 
 import numpy as np
 from scipy import linalg
+from scipy.interpolate import make_smoothing_spline
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "programs", "numerics2", "numerics2_reference.inc")
@@ -37,6 +38,48 @@ values["eig_s"] = mat(np.linalg.eigvalsh(S)[::-1])
 values["eig_g"] = mat(sorted_complex(np.linalg.eigvals(G)))
 values["eig_sb"] = mat(linalg.eigh(S, B, eigvals_only=True)[::-1])
 values["eig_gb"] = mat(sorted_complex(linalg.eigvals(G, B)))
+
+# Fourier transforms: X_k = sum_j x_j exp(-2 pi i j k / n).
+def cplx(z):
+    return np.vstack([np.real(z), np.imag(z)])
+
+
+x5 = np.array([1.0, 2, 3, 4, 5])
+values["fft_x5"] = mat(cplx(np.fft.fft(np.concatenate([x5, np.zeros(3)]))))
+x7 = np.array([0.5, -1.25, 2, 3.5, -0.75, 1, 4])
+values["fft_x7"] = mat(cplx(np.fft.fft(x7)))
+z12 = np.arange(12) * 0.5 - 2 + 1j * np.cos(np.arange(12))
+values["z12"] = mat(cplx(z12))
+values["fft_z12"] = mat(cplx(np.fft.fft(z12)))
+z7 = x7 + 1j * np.sin(np.arange(7))
+values["z7"] = mat(cplx(z7))
+values["fft_z7"] = mat(cplx(np.fft.fft(z7)))
+values["ifft_z7"] = mat(cplx(np.fft.ifft(z7)))
+
+# Cubic smoothing splines: sum (y - f)^2 + lam * int f''^2 (SciPy's
+# make_smoothing_spline), the effective number of parameters e (the trace of
+# the smoother) and the criterion n RSS / (n - (1.25 e - 0.5))^2.
+sx = np.array([0.3, 0.9, 1.7, 2.2, 3.1, 3.8, 4.4, 5.6, 6.1, 7.3, 8.0, 9.2])
+sy = np.array([[1.1, 0.2], [0.6, 0.5], [-0.1, 1.3], [-0.5, 1.1], [-1.2, 2.2], [-0.6, 2.0],
+               [-0.4, 3.1], [0.9, 2.7], [1.0, 3.9], [0.4, 4.4], [-0.2, 4.1], [-0.9, 5.3]])
+
+
+def spline_fit(x, y, lam):
+    n = len(x)
+    fit = make_smoothing_spline(x, y, lam=lam)(x)
+    e = np.trace(np.column_stack([make_smoothing_spline(x, u, lam=lam)(x) for u in np.eye(n)]))
+    rss = ((y - fit) ** 2).sum()
+    return fit, [n * rss / (n - (1.25 * e - 0.5)) ** 2, e]
+
+
+fits, stats = zip(*[spline_fit(sx, sy[:, j], 0.5) for j in range(2)])
+values["spline_x"] = mat(sx[:, None])
+values["spline_y"] = mat(sy)
+values["spline_fit"] = mat(np.column_stack(fits))
+values["spline_stats"] = mat(np.column_stack(stats))
+fit_i, stats_i = spline_fit(np.arange(12.0), sy[:, 1], 3.0)
+values["spline_index"] = mat(np.column_stack([fit_i]))
+values["spline_index_stats"] = mat(np.column_stack([stats_i]))
 
 with open(OUT, "w") as f:
     f.write("// eigen, Fourier, spline, time-series and ARMA built-ins: written by\n")
