@@ -45,6 +45,7 @@ extern const BuiltinTable kRandomStdBuiltins;        // random_builtins.cpp
 extern const BuiltinTable kSelectBuiltins;           // select_rows.cpp
 extern const BuiltinTable kSortingBuiltins;          // sorting.cpp
 extern const BuiltinTable kStatisticsBuiltins;       // statistics.cpp
+extern const BuiltinTable kTimeSeriesBuiltins;       // time_series_builtins.cpp
 
 // Standard package: the special functions.
 extern const BuiltinTable kSpecialFunctionBuiltins; // special_functions.cpp

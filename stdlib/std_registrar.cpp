@@ -20,4 +20,5 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kSortingBuiltins);
     YvRegisterBuiltins(kSpecialFunctionBuiltins);
     YvRegisterBuiltins(kStatisticsBuiltins);
+    YvRegisterBuiltins(kTimeSeriesBuiltins);
 }

@@ -81,6 +81,50 @@ fit_i, stats_i = spline_fit(np.arange(12.0), sy[:, 1], 3.0)
 values["spline_index"] = mat(np.column_stack([fit_i]))
 values["spline_index_stats"] = mat(np.column_stack([stats_i]))
 
+# Autocorrelations and periodograms of the columns of X.
+X = np.column_stack([np.sin(np.arange(20) / 3.0) + 0.05 * np.arange(20),
+                     np.round(np.cos(np.arange(20) * 1.7) * 2, 2)])
+values["ts_x"] = mat(X)
+
+
+def acf(x, lag):
+    d = x - x.mean()
+    s = (d * d).sum()
+    return [1.0] + [(d[:-j] * d[j:]).sum() / s for j in range(1, lag + 1)]
+
+
+def parzen(j, m):
+    u = j / m
+    return 1 - 6 * u * u + 6 * u ** 3 if j <= m // 2 else 2 * (1 - u) ** 3
+
+
+def spectrum(x, m, points, mode):
+    """(c_0 + 2 sum_j w_j c_j cos(j w)) / (2 pi), c_j the sums of lagged
+    cross products of the deviations, w_j the Parzen window for mode > 0;
+    mode 2 scales by 1/c_0, mode -1 by 1/n."""
+    n = len(x)
+    d = x - x.mean()
+    c = np.array([(d[:n - j] * d[j:]).sum() for j in range(m + 1)])
+    if mode > 0:
+        c = c * np.array([parzen(j, m) for j in range(m + 1)])
+    c = c / (c[0] if mode == 2 else n if mode == -1 else 1)
+    if points < 1:
+        w = 2 * np.pi * np.arange(n // 2 + 1) / n
+    else:
+        w = np.arange(points) * np.pi / (points - 1)
+    j = np.arange(1, m + 1)
+    return (c[0] + 2 * (c[1:, None] * np.cos(np.outer(j, w))).sum(axis=0)) / (2 * np.pi)
+
+
+values["acf_x"] = mat(np.column_stack([acf(X[:, k], 6) for k in range(2)]))
+# The raw periodogram |sum_t (x_t - mean) e^(-i w t)|^2 / (2 pi n), with its
+# value at frequency 0 set to 0.
+raw = np.abs(np.fft.fft(X - X.mean(axis=0), axis=0)[:11]) ** 2 / (2 * np.pi * 20)
+raw[0] = 0
+values["pgram_raw"] = mat(raw)
+values["pgram_parzen"] = mat(np.column_stack([spectrum(X[:, k], 5, 9, 1) for k in range(2)]))
+values["pgram_scaled"] = mat(np.column_stack([spectrum(X[:, k], 19, 6, 2) for k in range(2)]))
+
 with open(OUT, "w") as f:
     f.write("// eigen, Fourier, spline, time-series and ARMA built-ins: written by\n")
     f.write("// tests/data/numerics2/make_reference.py, do not edit.\n")
