@@ -54,6 +54,9 @@ extern const BuiltinTable kSpecialFunctionBuiltins; // special_functions.cpp
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp
 extern const BuiltinTable kPrintBufferBuiltins; // print_sink.cpp
 
+// ARMA package.
+extern const BuiltinTable kArmaBuiltins; // arma_builtins.cpp
+
 // Restriction package.
 extern const BuiltinTable kRestrictionBuiltins; // restriction_builtins.cpp
 

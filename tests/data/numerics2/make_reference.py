@@ -6,7 +6,7 @@ when a case changes."""
 import os
 
 import numpy as np
-from scipy import linalg
+from scipy import linalg, signal, special
 from scipy.interpolate import make_smoothing_spline
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -124,6 +124,53 @@ raw[0] = 0
 values["pgram_raw"] = mat(raw)
 values["pgram_parzen"] = mat(np.column_stack([spectrum(X[:, k], 5, 9, 1) for k in range(2)]))
 values["pgram_scaled"] = mat(np.column_stack([spectrum(X[:, k], 19, 6, 2) for k in range(2)]))
+
+# ARMA filters on the two columns of W, coefficients phi = (0.6, -0.2),
+# theta = (0.3,).
+W = np.column_stack([np.sin(np.arange(15) * 0.7) * 2 + 1, np.round(np.cos(np.arange(15) * 0.4) * 3, 1)])
+E = np.column_stack([np.cos(np.arange(15) * 1.3), np.sin(np.arange(15) * 0.9) * 0.5])
+phi, theta = [0.6, -0.2], [0.3]
+values["arma_w"] = mat(W)
+values["arma_e"] = mat(E)
+
+
+def residuals(y):
+    p = len(phi)
+    w = y[p:] - sum(f * y[p - i - 1:len(y) - i - 1] for i, f in enumerate(phi))
+    return np.concatenate([np.zeros(p), signal.lfilter([1.0], [1.0] + theta, w)])
+
+
+def generated(x, e):
+    p = len(phi)
+    v = x + signal.lfilter([1.0] + theta, [1.0], e)
+    zi = signal.lfiltic([1.0], [1.0] + [-f for f in phi], x[p - 1::-1])
+    return np.concatenate([x[:p], signal.lfilter([1.0], [1.0] + [-f for f in phi], v[p:], zi=zi)[0]])
+
+
+values["arma0_w"] = mat(np.column_stack([residuals(W[:, k]) for k in range(2)]))
+values["armagen_we"] = mat(np.column_stack([generated(W[:, k], E[:, k]) for k in range(2)]))
+
+# ARMA(2, 1) autocovariances from the MA(infinity) weights, sigma^2 = 1.5.
+psi = signal.lfilter([1.0] + theta, [1.0] + [-f for f in phi], np.eye(1, 4000)[0])
+values["armavar"] = mat([1.5 * (psi[:4000 - k] * psi[k:]).sum() for k in range(6)])
+
+# Fractional differences by the binomial weights (-1)^k C(d, k).
+d = 0.4
+wts = np.array([(-1) ** k * special.binom(d, k) for k in range(15)])
+values["diffpow_w"] = mat(np.column_stack([np.convolve(W[:, k], wts)[:15] for k in range(2)]))
+
+# Partial autocorrelations by Toeplitz solves, the log-determinant of the
+# Toeplitz matrix and the regressors whitened by its Choleski factor.
+acov = np.array([2.0, 1.1, 0.4, -0.1, -0.3, -0.2])
+Tm = linalg.toeplitz(acov)
+pac = [1.0] + [linalg.solve_toeplitz(acov[:k], acov[1:k + 1])[-1] for k in range(1, 6)]
+C = np.linalg.cholesky(Tm)
+Z = np.column_stack([np.arange(6.0), np.ones(6)])
+values["acov"] = mat(acov[:, None])
+values["pacf"] = mat(np.array(pac)[:, None])
+values["pacf_logdet"] = mat(np.linalg.slogdet(Tm)[1])
+values["pacf_z"] = mat(Z)
+values["pacf_white"] = mat(np.column_stack([linalg.solve_triangular(C, Z, lower=True), np.diag(C)]))
 
 with open(OUT, "w") as f:
     f.write("// eigen, Fourier, spline, time-series and ARMA built-ins: written by\n")
