@@ -14,6 +14,7 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kFindBuiltins);
     YvRegisterBuiltins(kFourierBuiltins);
     YvRegisterBuiltins(kLagBuiltins);
+    YvRegisterBuiltins(kPolynomialRootsBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
     YvRegisterBuiltins(kRandomStdBuiltins);
     YvRegisterBuiltins(kSelectBuiltins);

@@ -172,6 +172,11 @@ values["pacf_logdet"] = mat(np.linalg.slogdet(Tm)[1])
 values["pacf_z"] = mat(Z)
 values["pacf_white"] = mat(np.column_stack([linalg.solve_triangular(C, Z, lower=True), np.diag(C)]))
 
+# Roots of a quintic with a complex pair, ordered as the eigenvalues above.
+quintic = np.array([2.0, -3, -11, 4, 9, -5])
+values["quintic"] = mat(quintic)
+values["quintic_roots"] = mat(sorted_complex(np.roots(quintic)))
+
 with open(OUT, "w") as f:
     f.write("// eigen, Fourier, spline, time-series and ARMA built-ins: written by\n")
     f.write("// tests/data/numerics2/make_reference.py, do not edit.\n")
