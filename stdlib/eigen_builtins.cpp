@@ -47,6 +47,14 @@ void ZeroSquare(YvValue *target, int n)
             target->mat[i][j] = 0.0;
 }
 
+// A 1 x n output of zeros.
+void ZeroRow(YvValue *target, int n)
+{
+    YvLibValMatMalloc(target, 1, n);
+    for (int j = 0; j < n; ++j)
+        target->mat[0][j] = 0.0;
+}
+
 // True when an imaginary part is not exactly 0 (a NaN counts as not 0).
 bool AnyComplex(const double *im, int n)
 {
@@ -75,7 +83,7 @@ void fnEigensym(YvValue *rtn, YvValue *args, int count)
     YvValSetInt(rtn, kNotRun);
     const int n = args[0].w1;
     YvValue *eval = args[1].ref;
-    YvLibValMatMalloc(eval, 1, n);
+    ZeroRow(eval, n);
     int code = 0;
     if (count < 3) {
         Mat copy = CopyOf(&args[0]);
@@ -106,7 +114,7 @@ void fnEigensymgen(YvValue *rtn, YvValue *args, int)
     YvValSetInt(rtn, kNotRun);
     Mat b = CopyOf(&args[1]);
     YvValue *eval = args[2].ref, *evec = args[3].ref;
-    YvLibValMatMalloc(eval, 1, n);
+    ZeroRow(eval, n);
     YvLibValMatDup(evec, args[0].mat, n, n);
     if (n < 1) {
         YvValSetInt(rtn, 0);
@@ -245,9 +253,7 @@ void fnDecschurgen(YvValue *rtn, YvValue *args, int count)
     work.Fill(0.0);
     YvValue *beta = args[3].ref, *s = args[4].ref, *t = args[5].ref;
     YvValue *v1 = lastOut >= 6 ? args[6].ref : nullptr, *v2 = lastOut >= 7 ? args[7].ref : nullptr;
-    YvLibValMatMalloc(beta, 1, n);
-    for (int j = 0; j < n; ++j)
-        beta->mat[0][j] = 0.0;
+    ZeroRow(beta, n);
     YvLibValMatDup(s, args[0].mat, n, n);
     YvLibValMatDup(t, args[1].mat, n, n);
     if (v1)
