@@ -57,14 +57,10 @@ struct Package {
 };
 
 const Package kPackages[] = {
-    {"Std", YvAddLibStd},
-    {"StdIO", YvAddLibStdIO},
-    {"Arma", nullptr},
-    {"Prob", YvAddLibProb},
-    {"Draw", YvAddLibDraw},
-    {"Restr", YvAddLibRestr},
-    {"GaussStd", YvAddLibGaussStd},
-    {"GaussStdIO", YvAddLibGaussStdIO},
+    {"Std", YvAddLibStd},           {"StdIO", YvAddLibStdIO},
+    {"Arma", YvAddLibArma},         {"Prob", YvAddLibProb},
+    {"Draw", YvAddLibDraw},         {"Restr", YvAddLibRestr},
+    {"GaussStd", YvAddLibGaussStd}, {"GaussStdIO", YvAddLibGaussStdIO},
 };
 
 void RegisterPackages()

@@ -12,6 +12,7 @@ YV_EXTERN_C_BEGIN
 /* Register each package of built-ins. */
 YV_EXPORT void YvAddLibStd(void);
 YV_EXPORT void YvAddLibStdIO(void);
+YV_EXPORT void YvAddLibArma(void);
 YV_EXPORT void YvAddLibProb(void);
 YV_EXPORT void YvAddLibGaussStd(void);
 YV_EXPORT void YvAddLibGaussStdIO(void);

@@ -30,24 +30,25 @@ inline void YvRegisterBuiltins(BuiltinTable table)
 // Standard package.
 extern const BuiltinTable kComplexBuiltins;          // complex_arithmetic.cpp
 extern const BuiltinTable kConstructionBuiltins;     // construction.cpp
-extern const BuiltinTable kConstructionBuiltins;     // construction.cpp
-extern const BuiltinTable kControlBuiltins;          // control_builtins.cpp
 extern const BuiltinTable kControlBuiltins;          // control_builtins.cpp
 extern const BuiltinTable kCumulationBuiltins;       // cumulation.cpp
 extern const BuiltinTable kDateBuiltins;             // dates.cpp
 extern const BuiltinTable kDecompositionBuiltins;    // decompositions.cpp
 extern const BuiltinTable kDeterminantBuiltins;      // determinants.cpp
+extern const BuiltinTable kEigenBuiltins;            // eigen_builtins.cpp
 extern const BuiltinTable kElementwiseMathsBuiltins; // elementwise_maths.cpp
 extern const BuiltinTable kFindBuiltins;             // find.cpp
+extern const BuiltinTable kFourierBuiltins;          // fourier_builtins.cpp
 extern const BuiltinTable kLagBuiltins;              // lags.cpp
 extern const BuiltinTable kLeastSquaresBuiltins;     // least_squares.cpp
 extern const BuiltinTable kPolynomialBuiltins;       // polynomials.cpp
-extern const BuiltinTable kQueryBuiltins;            // queries.cpp
+extern const BuiltinTable kPolynomialRootsBuiltins;  // polynomial_roots.cpp
 extern const BuiltinTable kQueryBuiltins;            // queries.cpp
 extern const BuiltinTable kRandomStdBuiltins;        // random_builtins.cpp
 extern const BuiltinTable kSelectBuiltins;           // select_rows.cpp
 extern const BuiltinTable kSortingBuiltins;          // sorting.cpp
 extern const BuiltinTable kStatisticsBuiltins;       // statistics.cpp
+extern const BuiltinTable kTimeSeriesBuiltins;       // time_series_builtins.cpp
 
 // Standard package: the special functions.
 extern const BuiltinTable kSpecialFunctionBuiltins; // special_functions.cpp
@@ -55,6 +56,9 @@ extern const BuiltinTable kSpecialFunctionBuiltins; // special_functions.cpp
 // Standard input and output package.
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp
 extern const BuiltinTable kPrintBufferBuiltins; // print_sink.cpp
+
+// ARMA package.
+extern const BuiltinTable kArmaBuiltins; // arma_builtins.cpp
 
 // Restriction package.
 extern const BuiltinTable kRestrictionBuiltins; // restriction_builtins.cpp
@@ -73,5 +77,6 @@ extern const BuiltinTable kRandomBuiltins;      // random_builtins.cpp
 extern const BuiltinTable kGaussBuiltins;       // gauss_builtins.cpp
 extern const BuiltinTable kGaussFilesaBuiltins; // gauss_builtins.cpp
 extern const BuiltinTable kGaussPrintBuiltins;  // gauss_print.cpp
+extern const BuiltinTable kGaussEigenBuiltins;  // eigen_builtins.cpp
 
 #endif

@@ -408,7 +408,6 @@ struct SharedName {
 };
 
 const SharedName kShared[] = {
-    {"gauss::__balance__", 2, 0, "balance"},
     {"gauss::abs", 1, 0, "fabs"},
     {"gauss::arccos", 1, 0, "acos"},
     {"gauss::arcsin", 1, 0, "asin"},
@@ -523,6 +522,7 @@ extern "C" void YvAddLibGaussStd(void)
         FYvLibAddFunction(reg.c_str(), fn, s.more);
     }
     YvRegisterBuiltins(kGaussBuiltins);
+    YvRegisterBuiltins(kGaussEigenBuiltins);
     for (const Fallback &f : kFallbacks)
         if (!RegisteredFunction(f.standardName))
             FYvLibAddFunction(f.registration, f.fn, 0);

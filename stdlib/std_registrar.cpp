@@ -12,11 +12,14 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kDateBuiltins);
     YvRegisterBuiltins(kDecompositionBuiltins);
     YvRegisterBuiltins(kDeterminantBuiltins);
+    YvRegisterBuiltins(kEigenBuiltins);
     YvRegisterBuiltins(kElementwiseMathsBuiltins);
     YvRegisterBuiltins(kFindBuiltins);
+    YvRegisterBuiltins(kFourierBuiltins);
     YvRegisterBuiltins(kLagBuiltins);
     YvRegisterBuiltins(kLeastSquaresBuiltins);
     YvRegisterBuiltins(kPolynomialBuiltins);
+    YvRegisterBuiltins(kPolynomialRootsBuiltins);
     YvRegisterBuiltins(kQueryBuiltins);
     YvRegisterBuiltins(kRandomStdBuiltins);
     YvRegisterBuiltins(kSelectBuiltins);
@@ -24,4 +27,5 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kSpecialFunctionBuiltins);
     YvRegisterBuiltins(kStatisticsBuiltins);
     YvRegisterBuiltins(kStdProbabilityBuiltins);
+    YvRegisterBuiltins(kTimeSeriesBuiltins);
 }
