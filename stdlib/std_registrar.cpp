@@ -6,6 +6,7 @@
 void YvAddLibStd(void)
 {
     YvRegisterBuiltins(kConstructionBuiltins);
+    YvRegisterBuiltins(kTextHelperBuiltins);
     YvRegisterBuiltins(kControlBuiltins);
     YvRegisterBuiltins(kCumulationBuiltins);
     YvRegisterBuiltins(kDateBuiltins);

@@ -17,6 +17,7 @@
 #include "yvfile.h"
 #include "yvhost.h"
 #include "yvnan.h"
+#include "yvsort.h"
 
 namespace {
 
@@ -260,8 +261,7 @@ int fScanMat(YvValue *result, FILE *stream, const char *name, const char *text, 
     }
     const int64_t left = stream ? bytesLeft(stream) : static_cast<int64_t>(std::strlen(pos));
     const int64_t elements = r * c;
-    if (r > INT32_MAX || c > INT32_MAX || elements > INT32_MAX ||
-        (left >= 0 && elements > left + kSlackElements)) {
+    if (r > INT32_MAX || c > INT32_MAX || elements > INT32_MAX || (left >= 0 && elements > left + kSlackElements)) {
         YvRunMessage("load matrix: not enough matrix elements");
         return 0;
     }

@@ -20,6 +20,7 @@
 #include "yvnan.h"
 #include "yvrunerrors.h"
 #include "yvruntime.h"
+#include "yvsort.h"
 #include "yvtime.h"
 
 namespace {
@@ -193,17 +194,24 @@ void readNumber(Source &src, int c, Token &t)
             t.text += static_cast<char>(c);
     }
     if (c == 'e' || c == 'E' || c == 'd' || c == 'D') {
-        // A Fortran "d" exponent counts as "e"; an exponent without digits
-        // is used up and leaves the number before it.
-        isDouble = true;
-        t.text += static_cast<char>(c);
-        c = src.Get();
-        if (c == '+' || c == '-') {
-            t.text += static_cast<char>(c);
-            c = src.Get();
+        // A Fortran "d" exponent counts as "e".
+        const int letter = c;
+        int sign = src.Get();
+        c = sign == '+' || sign == '-' ? src.Get() : sign;
+        if (!isDigit(c)) {
+            // No exponent digits: the letter (and sign) start the next token.
+            src.Unget(c);
+            if (c != sign)
+                src.Unget(sign);
+            c = letter;
+        } else {
+            isDouble = true;
+            t.text += static_cast<char>(letter);
+            if (c != sign)
+                t.text += static_cast<char>(sign);
+            for (; isDigit(c); c = src.Get())
+                t.text += static_cast<char>(c);
         }
-        for (; isDigit(c); c = src.Get())
-            t.text += static_cast<char>(c);
     }
     src.Unget(c);
     if (isDouble) {
@@ -731,6 +739,14 @@ int readDouble(Source &src, int width, YvValue *out)
         }
         return 0;
     }
+    // An exponent without digits is left for what follows.
+    while (!text.empty() &&
+           (text.back() == 'e' || text.back() == 'E' ||
+            ((text.back() == '+' || text.back() == '-') && text.size() > 1 &&
+             (text[text.size() - 2] == 'e' || text[text.size() - 2] == 'E')))) {
+        src.Unget(static_cast<unsigned char>(text.back()));
+        text.pop_back();
+    }
     double x;
     if (!digits || DataReadNumber(text.c_str(), &x) == 0)
         return 0;
@@ -997,8 +1013,8 @@ void fnSscan(YvValue *rtn, YvValue *args, int count)
         YvLibCheckType(YVT_STRING, args, 0, 0);
     }
     // The text is copied: a conversion may store into the very string.
-    const std::string text = from->str ? std::string(from->str, strnlen(from->str, static_cast<size_t>(from->w1)))
-                                       : std::string();
+    const std::string text =
+        from->str ? std::string(from->str, strnlen(from->str, static_cast<size_t>(from->w1))) : std::string();
     Source src{nullptr, text.c_str()};
     const int r = scan(src, args + 1, count - 1);
     if (ref) {

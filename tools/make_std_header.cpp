@@ -4,6 +4,7 @@
 // Usage: make_std_header OUTPUT
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -49,8 +50,12 @@ int main(int argc, char **argv)
     std::map<std::string, std::string> lines;
     const char *registration = nullptr;
     int cArgs = 0;
-    for (int i = 0; YvLibFunctionAt(i, &registration, &cArgs); ++i)
+    for (int i = 0; YvLibFunctionAt(i, &registration, &cArgs); ++i) {
+        // GAUSS-dialect names ("gauss::...") are declared by that dialect.
+        if (std::strstr(registration, "::"))
+            continue;
         lines[registration + std::abs(cArgs) + 1] = Declaration(registration, cArgs);
+    }
     for (int i = 0; const char *name = SInlineName(i); ++i)
         lines.emplace(name, Declaration(("c$" + std::string(name)).c_str(), 1));
     std::string text = kOpening;

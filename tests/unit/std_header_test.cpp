@@ -97,7 +97,13 @@ TEST(StdHeader, DeclaresExactlyTheRegistryAndTheInlineFunctions)
         int k = cArgs < 0 ? -cArgs : cArgs;
         EXPECT_EQ(std::string(registration), std::string(k, 'c') + "$" + d.name);
     }
-    EXPECT_EQ(IYvLibFunctionCount(), registered);
+    // GAUSS-dialect names ("gauss::...") are left to that dialect.
+    int dialect = 0;
+    const char *reg = nullptr;
+    int count = 0;
+    for (int i = 0; YvLibFunctionAt(i, &reg, &count); ++i)
+        dialect += std::string(reg).find("::") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(IYvLibFunctionCount() - dialect, registered);
     for (const std::string &name : inlineNames) {
         bool found = false;
         for (const Declaration &d : declared)
