@@ -406,7 +406,7 @@ void fnFwrite(YvValue *rtn, YvValue *args, int)
                 char field[32] = {};
                 const YvValue *e = &x->arr[i];
                 if (builtin::Is(e, YVT_STRING) && e->str)
-                    std::strncpy(field, e->str, sizeof field);
+                    std::memcpy(field, e->str, strnlen(e->str, sizeof field));
                 n += std::fwrite(field, 1, sizeof field, f) == sizeof field ? 1 : 0;
             }
             for (int i = 0; i < x->w1; ++i)
