@@ -2,6 +2,7 @@
 // "savemat", "loaddata" and "savedata", which move matrices and data sets
 // through text, binary and data files.
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,6 +63,27 @@ const char *readHeader(FILE *f, int *rows, int *cols, int *dataSet, int *little)
     if (ReadFmtHeader_96(f, rows, cols, dataSet, little, &flag) != 8 || *rows < 0 || *cols < 0)
         return "Invalid .FMT or .DAT file";
     return nullptr;
+}
+
+// Doubles from and to their 8 bytes in the file's byte order, a row at a
+// time (the element-wise stream routines are slow for whole matrices).
+void decodeDoubles(const unsigned char *p, double *out, int n, int little)
+{
+    for (int k = 0; k < n; ++k, p += 8) {
+        uint64_t u = 0;
+        for (int b = 0; b < 8; ++b)
+            u |= static_cast<uint64_t>(p[little ? b : 7 - b]) << (8 * b);
+        std::memcpy(&out[k], &u, 8);
+    }
+}
+void encodeDoubles(const double *in, unsigned char *p, int n, int little)
+{
+    for (int k = 0; k < n; ++k, p += 8) {
+        uint64_t u;
+        std::memcpy(&u, &in[k], 8);
+        for (int b = 0; b < 8; ++b)
+            p[little ? b : 7 - b] = static_cast<unsigned char>(u >> (8 * b));
+    }
 }
 
 bool hasExtension(const char *name, const char *ext)
@@ -189,11 +211,12 @@ void fnLoadmat(YvValue *rtn, YvValue *args, int count)
         return;
     }
     builtin::Mat m(rows, cols);
-    for (int i = 0; i < rows; ++i)
-        if (little)
-            ReadVecLittleEndian(m.v.mat[i], cols, f);
-        else
-            ReadVecBigEndian(m.v.mat[i], cols, f);
+    std::vector<unsigned char> bytes(static_cast<size_t>(cols) * 8);
+    for (int i = 0; i < rows; ++i) {
+        if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
+            break;
+        decodeDoubles(bytes.data(), m.v.mat[i], cols, little);
+    }
     m.Give(rtn);
 }
 
@@ -234,8 +257,11 @@ void fnSavemat(YvValue *rtn, YvValue *args, int count)
             return;
         int little = 1;
         bool ok = writeFmtHeader(f, x->w1, x->w2, kind, &little) == 1;
-        for (int i = 0; ok && i < x->w1; ++i)
-            ok = (little ? WriteVecLittleEndian(x->mat[i], x->w2, f) : WriteVecBigEndian(x->mat[i], x->w2, f)) == x->w2;
+        std::vector<unsigned char> bytes(static_cast<size_t>(x->w2) * 8);
+        for (int i = 0; ok && i < x->w1; ++i) {
+            encodeDoubles(x->mat[i], bytes.data(), x->w2, little);
+            ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        }
         ok = std::fclose(f) == 0 && ok;
         YvValSetInt(rtn, ok ? 1 : 0);
         return;
