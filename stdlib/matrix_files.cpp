@@ -130,12 +130,16 @@ struct PendingFile {
     }
 };
 
-// Closes a database on every path out of a built-in.
+// Closes a loaded database (or frees one made here, which no table holds)
+// on every path out of a built-in.
 struct DbHolder {
     Database *db;
+    bool inTable = true;
     ~DbHolder()
     {
-        if (db)
+        if (db && inTable)
+            DbClose(db);
+        else if (db)
             DbFree(db);
     }
 };
@@ -232,7 +236,7 @@ void fnSavemat(YvValue *rtn, YvValue *args, int count)
     const YvValue *third = count > 2 ? &args[2] : nullptr;
     const int type = IGetDataTypeFromExt(name);
     if (type != DATA_UNKNOWN) {
-        DbHolder db{databaseOf(x, 1, 1, 1)};
+        DbHolder db{databaseOf(x, 1, 1, 1), false};
         if (!db.db)
             return;
         if (third)
@@ -349,7 +353,7 @@ void fnSavedata(YvValue *rtn, YvValue *args, int count)
     YvValSetInt(rtn, 0);
     if (x->w1 < 1 || x->w2 < 1)
         return;
-    DbHolder db{databaseOf(x, args[7].w1, args[8].w1, args[9].w1)};
+    DbHolder db{databaseOf(x, args[7].w1, args[8].w1, args[9].w1), false};
     if (!db.db)
         return;
     renameFrom(db.db, &args[6]);
