@@ -56,6 +56,15 @@ extern const BuiltinTable kSpecialFunctionBuiltins; // special_functions.cpp
 // Standard input and output package.
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp
 extern const BuiltinTable kPrintBufferBuiltins; // print_sink.cpp
+extern const BuiltinTable kScanBuiltins;        // value_scanner.cpp
+extern const BuiltinTable kFileBuiltins;        // file_builtins.cpp
+extern const BuiltinTable kMatrixFileBuiltins;  // matrix_files.cpp
+
+// Standard package: text helpers.
+extern const BuiltinTable kTextHelperBuiltins; // text_helpers.cpp
+
+// GAUSS-dialect input and output package.
+extern const BuiltinTable kGaussFileBuiltins; // file_builtins.cpp
 
 // ARMA package.
 extern const BuiltinTable kArmaBuiltins; // arma_builtins.cpp

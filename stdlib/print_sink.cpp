@@ -8,6 +8,7 @@
 #include <string>
 
 #include "stdlib/builtin_table.h"
+#include "stdlib/file_internal.h"
 #include "stdlib/print_internal.h"
 #include "yvext.h"
 #include "yvhost.h"
@@ -257,7 +258,7 @@ constexpr int kFileBinary = 0x80;
 static FILE *fileCheck(YvValue *file, int modeBit, int wantBinary, const char *binaryWarning, const char *failure)
 {
     YvLibCheckType(YVT_FILE, file, 0, 0);
-    if (!(file->w2 & modeBit) || !file->file)
+    if (!(file->w2 & modeBit) || !FileTableIsOpen(file))
         YvRunErrorMessage(failure);
     if (wantBinary && !(file->w2 & kFileBinary))
         YvRunMessage("%s", binaryWarning);

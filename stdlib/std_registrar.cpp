@@ -7,6 +7,7 @@ void YvAddLibStd(void)
 {
     YvRegisterBuiltins(kComplexBuiltins);
     YvRegisterBuiltins(kConstructionBuiltins);
+    YvRegisterBuiltins(kTextHelperBuiltins);
     YvRegisterBuiltins(kControlBuiltins);
     YvRegisterBuiltins(kCumulationBuiltins);
     YvRegisterBuiltins(kDateBuiltins);

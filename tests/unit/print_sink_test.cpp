@@ -6,6 +6,7 @@
 
 #include "host_capture.h"
 #include "runtime/interpreter_internal.h"
+#include "stdlib/file_internal.h"
 #include "stdlib/print_internal.h"
 #include "yvhost.h"
 #include "yvstdsvc.h"
@@ -165,16 +166,37 @@ template <typename Check>
 std::string CheckFile(Check check, int mode, int wantBinary, FILE **stream)
 {
     yvtest::HostCapture host;
+    FILE *open = std::tmpfile();
     YvValue file{};
     file.type = YVT_FILE;
     file.w2 = mode;
-    file.file = stdin;
+    file.file = open;
+    file.dims = FileTableAdd(open);
     *stream = nullptr;
     try {
         *stream = check(&file, wantBinary);
     } catch (const yvtest::FatalExit &) {
     } catch (const YvRunUnwind &) { }
+    // Reported as stdin when the check gave back the file's own stream.
+    if (*stream == open)
+        *stream = stdin;
+    FileTableClose(open);
     return host.runMessages.empty() ? std::string() : host.runMessages.front();
+}
+
+TEST(PrintSinkTest, ClosedFilesFailTheChecks)
+{
+    yvtest::HostCapture host;
+    FILE *open = std::tmpfile();
+    YvValue file{};
+    file.type = YVT_FILE;
+    file.w2 = 0x3;
+    file.file = open;
+    file.dims = FileTableAdd(open);
+    EXPECT_EQ(FileTableIsOpen(&file), 1);
+    EXPECT_EQ(FileTableClose(open), 1);
+    EXPECT_EQ(FileTableIsOpen(&file), 0);
+    EXPECT_EQ(FileTableClose(open), 0);
 }
 
 TEST(PrintSinkTest, FileChecksByModeBits)

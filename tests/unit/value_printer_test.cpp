@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "registered_builtin.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/registry_internal.h"
+#include "stdlib/file_internal.h"
 #include "stdlib/print_internal.h"
 #include "yvcode.h"
 #include "yvext.h"
@@ -321,12 +323,19 @@ protected:
         YvFreeByValue(&result);
         return text;
     }
+    // A file value of a stream in the table of open files (FileTableAdd
+    // once per stream; FileTableClose closes it).
     static YvValue FileVal(FILE *stream, int mode)
     {
+        static std::map<FILE *, int32_t *> dims;
         YvValue f{};
         f.type = YVT_FILE;
         f.w2 = mode;
         f.file = stream;
+        if (auto it = dims.find(stream); it != dims.end())
+            f.dims = it->second;
+        if (!FileTableIsOpen(&f))
+            f.dims = dims[stream] = FileTableAdd(stream);
         return f;
     }
     static std::string Contents(FILE *f)
@@ -435,7 +444,7 @@ TEST_F(PrintBuiltinTest, FprintWritesToFilesOpenForWriting)
 
     std::vector<YvValue> readOnly = {FileVal(f, 0x1), Int(1)};
     EXPECT_EQ(RunError([&] { Builtin("fprint")(&result, readOnly.data(), 2); }), "File not open for writing");
-    std::fclose(f);
+    FileTableClose(f);
 }
 
 TEST_F(PrintBuiltinTest, RegistrarAddsThePrintBuiltins)

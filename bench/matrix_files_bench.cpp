@@ -1,0 +1,66 @@
+// Times "savemat" and "loadmat" of a 1000 x 1000 matrix as a binary ".fmt"
+// file and as a text matrix file. Prints one line per case:
+//   <operation> <n> <seconds>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/bench_timing.h"
+#include "runtime/registry_internal.h"
+#include "yvext.h"
+#include "yvstdsvc.h"
+
+namespace {
+
+YvLibFunction Builtin(const char *name)
+{
+    YvLibFunction fn = nullptr;
+    int cArgs = 0;
+    const char *reg = nullptr;
+    if (!YvLibFindFunction(name, &fn, &cArgs, &reg)) {
+        std::fprintf(stderr, "no built-in %s\n", name);
+        return nullptr;
+    }
+    return fn;
+}
+
+double Time(YvLibFunction fn, YvValue *args, int count, int reps)
+{
+    return bestOf(reps, [&] {
+        YvValue r{};
+        r.type = YVT_INT;
+        fn(&r, args, count);
+        YvFreeByValue(&r);
+    });
+}
+
+} // namespace
+
+int main()
+{
+    YvAddLibStdIO();
+    YvLibFunction savemat = Builtin("savemat"), loadmat = Builtin("loadmat");
+    if (!savemat || !loadmat)
+        return 1;
+    const int n = 1000;
+    YvValue args[2] = {{}, {}};
+    YvLibValMatMalloc(&args[1], n, n);
+    fill(args[1].mat, n, 12345);
+    char dir[] = "/tmp/yv_matrix_files_XXXXXX";
+    if (!mkdtemp(dir))
+        return 1;
+    const struct {
+        const char *op, *file;
+    } cases[] = {{"binary", "/m.fmt"}, {"text", "/m.mat"}};
+    for (const auto &c : cases) {
+        const std::string path = std::string(dir) + c.file;
+        YvValSetString(&args[0], path.c_str());
+        std::printf("savemat_%s 1e6 %.6g\n", c.op, Time(savemat, args, 2, 3));
+        std::printf("loadmat_%s 1e6 %.6g\n", c.op, Time(loadmat, args, 1, 3));
+        std::remove(path.c_str());
+    }
+    std::remove(dir);
+    YvFreeByValue(&args[0]);
+    YvFreeByValue(&args[1]);
+    return 0;
+}

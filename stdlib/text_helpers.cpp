@@ -1,0 +1,328 @@
+// Text helpers of the input and output built-ins: scan sources, escape
+// sequences, opening files along the import path, reading a text matrix, and
+// the "strtrim" built-in.
+#include "stdlib/text_helpers.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "data/data_internal.h"
+#include "stdlib/builtin_args.h"
+#include "stdlib/builtin_table.h"
+#include "yvcode.h"
+#include "yvdata.h"
+#include "yvext.h"
+#include "yvfile.h"
+#include "yvhost.h"
+#include "yvnan.h"
+#include "yvsort.h"
+
+namespace {
+
+bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+int hexValue(int c)
+{
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A text matrix may claim at most this many elements beyond the characters
+// left to read (the missing ones are NaN), so that a count cannot make the
+// reader allocate what the input could never fill.
+constexpr int64_t kSlackElements = int64_t{1} << 20;
+
+// Characters left in a file from its current position; -1 when unknown.
+int64_t bytesLeft(FILE *f)
+{
+    if (f == stdin)
+        return -1;
+    const long here = std::ftell(f);
+    const int length = IFileLength(f);
+    if (here < 0 || length < 0)
+        return -1;
+    return length > here ? length - here : 0;
+}
+
+// An unsigned decimal count from a source; false when there is none.
+bool readCount(FILE *stream, const char **text, int64_t *count)
+{
+    int c;
+    do
+        c = iDoScanChar(stream, text);
+    while (c >= 0 && isSpace(c));
+    if (!isDigit(c)) {
+        iDoUnscanChar(c, stream, text);
+        return false;
+    }
+    int64_t v = 0;
+    for (; isDigit(c); c = iDoScanChar(stream, text))
+        v = v < (int64_t{1} << 40) ? v * 10 + (c - '0') : v;
+    iDoUnscanChar(c, stream, text);
+    *count = v;
+    return true;
+}
+
+// One element at the console: blanks skipped, a number, or "." / "m" / "M"
+// for a missing one; any other character drops the rest of its line.
+// 1 stored, 0 nothing stored, -1 end of input.
+int consoleElement(double *x)
+{
+    int c;
+    do
+        c = YvGetc();
+    while (c >= 0 && c != '\n' && isSpace(c));
+    if (c < 0)
+        return -1;
+    if (c == 'm' || c == 'M') {
+        *x = DMisNaN();
+        return 1;
+    }
+    if (c == '.') {
+        const int next = YvGetc();
+        if (next >= 0)
+            YvUngetc(next);
+        if (!isDigit(next)) {
+            *x = DMisNaN();
+            return 1;
+        }
+    }
+    std::string number;
+    bool exponent = false;
+    for (;; c = YvGetc()) {
+        const bool afterE = !number.empty() && (number.back() == 'e' || number.back() == 'E');
+        const bool take = isDigit(c) || c == '.' || ((c == '+' || c == '-') && (number.empty() || afterE)) ||
+            ((c == 'e' || c == 'E') && !exponent && !number.empty());
+        if (!take)
+            break;
+        exponent = exponent || c == 'e' || c == 'E';
+        number += static_cast<char>(c);
+    }
+    if (c >= 0)
+        YvUngetc(c);
+    double value;
+    if (!number.empty() && DataReadNumber(number.c_str(), &value) > 0) {
+        *x = value;
+        return 1;
+    }
+    if (number.empty() && c != '\n') {
+        while ((c = YvGetc()) >= 0 && c != '\n') { }
+        return c < 0 ? -1 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+int iDoScanChar(FILE *stream, const char **text)
+{
+    if (stream == stdin)
+        return YvGetc();
+    if (stream)
+        return std::fgetc(stream);
+    if (!text || !*text || **text == '\0')
+        return -1;
+    return static_cast<unsigned char>(*(*text)++);
+}
+
+int iDoUnscanChar(int c, FILE *stream, const char **text)
+{
+    if (c < 0)
+        return -1;
+    if (stream == stdin)
+        return YvUngetc(c);
+    if (stream)
+        return std::ungetc(c, stream);
+    if (text && *text)
+        --*text;
+    return c;
+}
+
+int iEscSeq(const char *text, int *used)
+{
+    const unsigned char c = static_cast<unsigned char>(text[0]);
+    *used = 1;
+    switch (c) {
+    case '"':
+    case '\'':
+    case '\\':
+        return c;
+    case 'a':
+        return '\a';
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'v':
+        return '\v';
+    case 'x': {
+        int value = 0;
+        int k = 1;
+        for (; k <= 2 && hexValue(static_cast<unsigned char>(text[k])) >= 0; ++k)
+            value = value * 16 + hexValue(static_cast<unsigned char>(text[k]));
+        *used = k;
+        return value;
+    }
+    default:
+        break;
+    }
+    if (c >= '0' && c <= '7') {
+        int value = 0;
+        int k = 0;
+        for (; k < 3 && text[k] >= '0' && text[k] <= '7'; ++k)
+            value = value * 8 + (text[k] - '0');
+        *used = k;
+        return value & 0xFF;
+    }
+    *used = 0;
+    return '\\';
+}
+
+FILE *fileRunOpen(const char *name, const char *mode, const char *caller)
+{
+    FILE *f = FileOpenA(name, mode);
+    const bool reading = std::strchr(mode, 'r') != nullptr;
+    if (!f && reading) {
+        char found[kFileNameBuffer];
+        if (YvSearchAlongImports(found, sizeof found, name, nullptr) && found[0])
+            f = FileOpenA(found, mode);
+    }
+    if (!f && caller)
+        YvRunMessage("%s(): %s: \"%s\"", caller, reading ? "file not found" : "cannot open file", name);
+    return f;
+}
+
+const char *fileRunOpenName(char *buffer, const char *name)
+{
+    if (IFileExistA(name))
+        return name;
+    if (YvSearchAlongImports(buffer, kFileNameBuffer, name, nullptr) && buffer[0])
+        return buffer;
+    return name;
+}
+
+int fScanMat(YvValue *result, FILE *stream, const char *name, const char *text, int countAll, int rows, int cols,
+             int *used)
+{
+    FILE *opened = nullptr;
+    if (name) {
+        opened = fileRunOpen(name, "rb", "loadmat");
+        if (!opened)
+            return 0;
+        stream = opened;
+        text = nullptr;
+    } else if (!stream && !text) {
+        return 0;
+    }
+    // Whatever happens below, a file opened here is closed again.
+    struct Closer {
+        FILE *f;
+        ~Closer()
+        {
+            if (f)
+                std::fclose(f);
+        }
+    } closer{opened};
+
+    const char *pos = stream ? nullptr : text;
+    int64_t r = rows, c = cols;
+    if (rows < 1 || cols < 1) {
+        if (stream && stream != stdin && (countAll || (rows < 0 && cols < 0))) {
+            const long start = std::ftell(stream);
+            int64_t n = 0;
+            double x;
+            int k;
+            while ((k = IFScanDouble(stream, &x)) >= 0)
+                n += k;
+            std::clearerr(stream);
+            std::fseek(stream, start, SEEK_SET);
+            r = n;
+            c = 1;
+        } else {
+            if (!readCount(stream, &pos, &r) || !readCount(stream, &pos, &c)) {
+                YvRunMessage("load matrix: no matrix elements");
+                return 0;
+            }
+        }
+    }
+    const int64_t left = stream ? bytesLeft(stream) : static_cast<int64_t>(std::strlen(pos));
+    const int64_t elements = r * c;
+    if (r > INT32_MAX || c > INT32_MAX || elements > INT32_MAX || (left >= 0 && elements > left + kSlackElements)) {
+        YvRunMessage("load matrix: not enough matrix elements");
+        return 0;
+    }
+    builtin::Mat m(static_cast<int>(r), static_cast<int>(c));
+    m.Fill(DMisNaN());
+    bool complete = true;
+    for (int64_t k = 0; k < elements && complete; ++k) {
+        double x = 0;
+        int got = 0;
+        if (stream == stdin) {
+            while ((got = consoleElement(&x)) == 0) { }
+        } else if (stream) {
+            while ((got = IFScanDouble(stream, &x)) == 0) { }
+        } else {
+            int kind, notNumber;
+            const char *p = pos;
+            while (isSpace(static_cast<unsigned char>(*p)))
+                ++p;
+            if (*p == '\0') {
+                got = -1;
+            } else {
+                pos = ScanDoubleA(pos, &x, &kind, &notNumber);
+                got = 1;
+            }
+        }
+        if (got < 0)
+            complete = false;
+        else
+            m(static_cast<int>(k / c), static_cast<int>(k % c)) = x;
+    }
+    if (!complete)
+        YvRunMessage("load matrix: not enough matrix elements");
+    if (!stream && used)
+        *used += static_cast<int>(pos - text);
+    if (result)
+        m.Give(result);
+    return 1;
+}
+
+// "strtrim": the string without leading and trailing white space.
+static void fnStrtrim(YvValue *rtn, YvValue *args, int)
+{
+    YvLibCheckType(YVT_STRING, args, 0, 0);
+    const char *s = args[0].str ? args[0].str : "";
+    size_t n = args[0].str ? strnlen(s, static_cast<size_t>(args[0].w1 > 0 ? args[0].w1 : 0)) : 0;
+    size_t b = 0;
+    while (b < n && isSpace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (n > b && isSpace(static_cast<unsigned char>(s[n - 1])))
+        --n;
+    YvValue v{};
+    YvLibValStrMalloc(&v, static_cast<int>(n - b));
+    if (n > b)
+        std::memcpy(v.str, s + b, n - b);
+    builtin::GiveResult(rtn, v);
+}
+
+// The built-ins of this file, one per line.
+// clang-format off
+static const BuiltinEntry kEntries[] = {
+    {"c$strtrim", fnStrtrim, 0},
+};
+// clang-format on
+const BuiltinTable kTextHelperBuiltins = kEntries;
