@@ -1,0 +1,3 @@
+print "a";
+system;
+print "b";

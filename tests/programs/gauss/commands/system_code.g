@@ -1,0 +1,3 @@
+print "a";
+system 3;
+print "b";
