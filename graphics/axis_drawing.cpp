@@ -370,8 +370,12 @@ void plotTicks(int dx, int dy, int code, int mode, double loc, double scale, dou
     double t = tick;
     if (t >= from + step)
         t -= std::ceil((t - (from + step)) / step + 1e-12) * step;
-    while (t >= from + step)
+    // A step below the resolution of the tick values leaves t where it is:
+    // a few more steps back, and no ticks when that does not reach from.
+    for (int k = 0; k < 4 && t >= from + step; ++k)
         t -= step;
+    if (t >= from + step)
+        return;
     for (int k = 0; k < kMaxTicks && t <= to; ++k, t += step) {
         if (t < from)
             continue;
