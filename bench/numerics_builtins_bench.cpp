@@ -1,6 +1,7 @@
 // Times numerical built-ins as a program calls them: runs yv on
 // bench/builtins/numerics.yv, which prints "<operation> <n> <seconds>" lines
-// for eigensym and eigen at n = 500 and 1000 and fft of 2^20 points.
+// for the decompositions, inverses and eigenproblems at n = 500 and 1000 and
+// fft of 2^20 points.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>

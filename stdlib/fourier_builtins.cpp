@@ -1,7 +1,9 @@
 // Built-ins for discrete Fourier transforms of complex rows held as 2 x n
 // matrices (fft1d of any length, fft padded to a power of two, the direct
 // dfft) and for the cubic smoothing spline.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/intmath.h"
@@ -77,18 +79,23 @@ void fnFFTrpow(YvValue *rtn, YvValue *args, int count)
     while (N < n)
         N *= 2;
     Mat in(2, N);
-    in.Fill(0.0);
-    if (z->w1 > 0)
-        for (int j = 0; j < n; ++j) {
-            in(0, j) = z->mat[0][j];
-            if (z->w1 > 1)
-                in(1, j) = z->mat[1][j];
+    // The rows are copied whole and only the padding is cleared: at 2^20
+    // points clearing the whole input and output costs as much as the
+    // transform.
+    for (int i = 0; i < 2; ++i) {
+        double *row = in.v.mat[i];
+        int k = 0;
+        if (i < z->w1 && n > 0) {
+            std::memcpy(row, z->mat[i], sizeof(double) * n);
+            k = n;
         }
+        std::fill(row + k, row + N, 0.0);
+    }
     const bool forward = Forward(mode);
     // A one-row forward transform and the real inverse take the real path.
     const bool realPath = (forward && z->w1 < 2) || mode == kInverseReal;
+    // The transform writes every element of both output rows.
     Mat out(2, N);
-    out.Fill(0.0);
     if (!FFT1d(out.v.mat, in.v.mat, N, forward ? 1 : 0, realPath ? 0 : 1))
         OutOfMemory();
     if (mode == kInverseReal)
