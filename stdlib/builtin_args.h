@@ -72,6 +72,10 @@ inline void DistinctOutputs(YvValue *args, int first, int last, std::initializer
             YvLibCheckArrayMatrix(args, first, last, in->mat);
 }
 
+// Ends the run with "out of memory": a result or work space that could not
+// be allocated.
+[[noreturn]] inline void OutOfMemory() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
+
 // Replaces a built-in's result by v, which the result then owns.
 inline void GiveResult(YvValue *rtn, YvValue &v)
 {

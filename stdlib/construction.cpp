@@ -49,14 +49,12 @@ void MakeFilled(YvValue *rtn, YvValue *args, int count, double x)
     m.Give(rtn);
 }
 
-[[noreturn]] void TooLarge() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
-
 // A count that becomes one dimension of a result; beyond the int range no
 // matrix can have it.
 int Dimension(int64_t n)
 {
     if (n > INT_MAX)
-        TooLarge();
+        OutOfMemory();
     return static_cast<int>(n);
 }
 
@@ -166,7 +164,7 @@ static void fnRange(YvValue *rtn, YvValue *args, int count)
         int64_t step = n == 3 ? args[2].w1 : (a < b ? 1 : -1);
         int64_t rows = IntRangeCount(a, b, step);
         if (rows > INT_MAX)
-            TooLarge();
+            OutOfMemory();
         Mat m(rows > 0 ? 1 : 0, static_cast<int>(rows));
         for (int64_t k = 0; k < rows; ++k)
             m(0, static_cast<int>(k)) = static_cast<double>(a + k * step);
@@ -179,7 +177,7 @@ static void fnRange(YvValue *rtn, YvValue *args, int count)
     // A NaN bound or step makes no elements; an endless range cannot be.
     double cnt = DRangeElementCount(a, b, step);
     if (cnt > INT_MAX)
-        TooLarge();
+        OutOfMemory();
     int elements = static_cast<int>(cnt);
     Mat m(elements > 0 ? 1 : 0, elements);
     double x = a;
@@ -268,7 +266,7 @@ static void fnDiagcat(YvValue *rtn, YvValue *args, int)
     const YvValue *a = &args[0], *b = &args[1];
     int64_t r = static_cast<int64_t>(a->w1) + b->w1, c = static_cast<int64_t>(a->w2) + b->w2;
     if (r > INT_MAX || c > INT_MAX)
-        TooLarge();
+        OutOfMemory();
     Mat m(static_cast<int>(r), static_cast<int>(c));
     m.Fill(0.0);
     for (int i = 0; i < a->w1; ++i)

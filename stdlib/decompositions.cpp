@@ -28,8 +28,6 @@ using namespace builtin;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-[[noreturn]] void OutOfMemory() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
-
 void Failed(const char *name) { YvRunWarning(name, YV_WARN_DECOMPOSITION); }
 
 // Rows of a matrix argument that B must match; the shape error names the

@@ -22,8 +22,6 @@ using namespace builtin;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-[[noreturn]] void OutOfMemory() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
-
 // Transform modes: 1 the inverse, 2 the inverse keeping only the real part,
 // anything else the forward transform.
 constexpr int kInverse = 1, kInverseReal = 2;

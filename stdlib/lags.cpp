@@ -22,8 +22,6 @@ using namespace builtin;
 
 const double kNaN = std::nan("");
 
-[[noreturn]] void OutOfMemory() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
-
 // The elements of a matrix argument row by row, each truncated to an int.
 std::vector<int> IntsOf(const YvValue *m)
 {

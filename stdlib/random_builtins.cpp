@@ -115,8 +115,6 @@ void fnRanDouble3(YvValue *rtn, YvValue *args, double (*kernel)(double, double, 
     FillResult(rtn, r, c, [&](int i, int j) { return kernel(p1.s, p2.At(i, j), p3.At(i, j)); });
 }
 
-[[noreturn]] void OutOfMemory() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
-
 // A block of n values, or the run-time error "out of memory".
 template <typename T>
 std::vector<T> Block(int64_t n)

@@ -28,8 +28,6 @@ using namespace builtin;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-[[noreturn]] void OutOfMemory() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
-
 // The matrix argument 0 (ints and doubles become 1 x 1).
 const YvValue *DataArg(YvValue *args)
 {
