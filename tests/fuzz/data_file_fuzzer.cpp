@@ -3,6 +3,9 @@
 // first zero byte; ".dht" as a 16-bit header length, the header and the
 // ".dat" values). What loads is saved again and read back, so the writers
 // run on whatever the readers accept.
+// YV_FUZZ_FORMAT=k (0-7) holds every input to format k, so that each reader
+// can be run for a count of its own; the executions per format are printed
+// when the process ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +22,18 @@
 namespace {
 
 std::string s_base;
+int s_format = -1;
+long long s_executions[8];
+const char *const kFormatNames[8] = {"in7/bn7", "ascii", "ascii by variable", "fmt96 data set",
+                                     "dht",     "dta",   "text matrix",       "fmt96 header"};
+
+void printExecutions()
+{
+    std::fprintf(stderr, "executions by format:");
+    for (int k = 0; k < 8; ++k)
+        std::fprintf(stderr, " %s=%lld", kFormatNames[k], s_executions[k]);
+    std::fprintf(stderr, "\n");
+}
 
 void quiet(const char *, const char *) { }
 int quietWindow(const char *) { return 1; }
@@ -66,6 +81,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     const char *dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "";
     s_base = dir + std::string("yv-fuzz-data-") + std::to_string(static_cast<long>(getpid()));
     std::atexit(removeScratch);
+    std::atexit(printExecutions);
+    if (const char *forced = std::getenv("YV_FUZZ_FORMAT"))
+        s_format = std::atoi(forced) & 7;
     return 0;
 }
 
@@ -73,9 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const int format = data[0] % 8;
+    const int format = s_format >= 0 ? s_format : data[0] % 8;
     ++data;
     --size;
+    ++s_executions[format];
     // Settings that one input may change start from their defaults.
     SetOffendMissing(0);
     int type = 1;
