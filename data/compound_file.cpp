@@ -186,7 +186,7 @@ CompoundStatus ReadCompoundStream(const unsigned char *data, size_t size, const 
         const unsigned char *p = cf.sector(n, &available);
         if (!p)
             return CompoundStatus::kDamaged;
-        for (size_t i = 0; i + 4 <= available && cf.fat.size() < cf.sectorCount; i++)
+        for (size_t i = 0; 4 * i + 4 <= available && cf.fat.size() < cf.sectorCount; i++)
             cf.fat.push_back(le32(p + 4 * i));
         if (cf.fat.size() >= cf.sectorCount)
             break;

@@ -43,7 +43,7 @@ TEST(SheetCompound, FindsTheWorkbookStreamInEachLayout)
         {"cf_mini.xls", 1000, 2},       // mini-stream; a nested Workbook is not taken
         {"cf_fragmented.xls", 9000, 4}, // scattered sectors; Workbook before Book
         {"cf_v4.xls", 6000, 5},         // 4096-byte sectors, Book only
-        {"cf_difat.xls", 4500, 6},      // FAT sectors listed in the DIFAT
+        {"cf_difat.xls", 12000, 6},     // FAT sectors listed in the DIFAT
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);

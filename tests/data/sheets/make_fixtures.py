@@ -355,7 +355,7 @@ def main():
     with open("cf_v4.xls", "wb") as f:  # 4096-byte sectors
         f.write(compound([("Book", pattern(6000, 5))], shift=12, shuffle=3))
     with open("cf_difat.xls", "wb") as f:  # 111 FAT sectors: two reached through the DIFAT
-        f.write(compound([("Workbook", pattern(4500, 6))], min_fat=111, shuffle=11))
+        f.write(compound([("Workbook", pattern(12000, 6))], min_fat=111, shuffle=11))
     with open("biff2.xls", "wb") as f:
         f.write(biff2())
     with open("biff3.xls", "wb") as f:
