@@ -69,10 +69,23 @@ const uint16_t kCp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026
                                   0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
-// Text stored in 8-bit characters before BIFF8: kept as it is when it is
-// already UTF-8 (as files of UTF-8 writers are), else read as code page 1252.
-std::string eightBitText(const unsigned char *p, size_t n)
+// Text stored in "8-bit" strings before BIFF8. Under a CODEPAGE of 1200 a
+// string with bytes outside printable ASCII is UTF-16LE (as Gnumeric's BIFF5
+// export writes them); otherwise
+// the text is kept as it is when it is already UTF-8 (as files of UTF-8
+// writers are), else read as code page 1252.
+std::string utf16Text(const unsigned char *p, size_t n);
+std::string eightBitText(const unsigned char *p, size_t n, int codepage)
 {
+    if (codepage == 1200 && n % 2 == 0) {
+        // That exporter writes plain ASCII strings in single bytes under
+        // the same code page, with no flag to tell them apart.
+        bool ascii = true;
+        for (size_t i = 0; i < n && ascii; i++)
+            ascii = (p[i] >= 0x20 && p[i] < 0x7F) || p[i] == '\t' || p[i] == '\n' || p[i] == '\r';
+        if (!ascii)
+            return utf16Text(p, n);
+    }
     if (isValidUtf8(p, n))
         return std::string(reinterpret_cast<const char *>(p), n);
     std::string out;
@@ -112,6 +125,14 @@ struct Utf16Builder {
         return std::move(out);
     }
 };
+
+std::string utf16Text(const unsigned char *p, size_t n)
+{
+    Utf16Builder b;
+    for (size_t i = 0; i + 1 < n; i += 2)
+        b.unit(le16(p + i));
+    return b.finish();
+}
 
 struct Record {
     uint16_t type = 0;
@@ -273,6 +294,7 @@ struct Reader {
     const std::function<void(const SheetCell &)> &emit;
     Reader(SheetInfo *i, const std::function<void(const SheetCell &)> &e) : info(i), emit(e) { }
     int version = 0;
+    int codepage = 0;
     // Format kinds by format index, and the format index of each XF.
     std::vector<int> formatKind = std::vector<int>(65536, -1);
     int formatCount = 0; // FORMAT records seen (BIFF2..4 number them)
@@ -322,7 +344,7 @@ struct Reader {
         size_t n = byteCount ? r.data[offset] : le16(r.data + offset);
         if (r.length - offset - head < n)
             return false;
-        *text = eightBitText(r.data + offset + head, n);
+        *text = eightBitText(r.data + offset + head, n, codepage);
         return true;
     }
 
@@ -398,6 +420,10 @@ bool Reader::globals(RecordStream &rs, std::string *error)
         case 0x0022:
             if (r.length >= 2)
                 info->date1904 = le16(r.data) == 1;
+            break;
+        case 0x0042:
+            if (r.length >= 2)
+                codepage = le16(r.data);
             break;
         case 0x00E0:
             if (r.length >= 4 && xfFormat.size() < 65536)
@@ -639,6 +665,10 @@ void Reader::sheetRecord(const Record &r, RecordStream &rs)
     case 0x0022:
         if (need(2))
             info->date1904 = le16(r.data) == 1;
+        return;
+    case 0x0042:
+        if (need(2))
+            codepage = le16(r.data);
         return;
     default:
         return;

@@ -158,47 +158,51 @@ TEST(SheetBiff, Biff8SharedStringsOverContinueRecords)
                   "f"}});
 }
 
-// A workbook written by a real peer (make_xlwt.py): RK, MULRK and NUMBER
-// cells, a custom date format, booleans and a shared string table that runs
-// over CONTINUE records with strings of 16-bit characters.
-TEST(SheetBiff, XlwtWorkbook)
+// Workbooks written by real peers (make_xlwt.py, make_gnumeric.sh): RK,
+// MULRK and NUMBER cells, custom date formats, booleans and a shared string
+// table that runs over CONTINUE records with strings of 16-bit characters.
+TEST(SheetBiff, PeerWorkbooks)
 {
-    SheetGrid g = gridOf("xlwt_dates.xls");
-    EXPECT_EQ(g.info.version, 8);
-    ASSERT_EQ(g.info.sheetNames.size(), 2u);
-    EXPECT_EQ(g.info.sheetNames[0],
-              "Donn\xc3\xa9"
-              "es");
-    expectCells(g,
-                {{0, 0, 8, 0, 0, "date"},
-                 {0, 2, 8, 0, 0,
-                  "\xc3\xbc"
-                  "ber \xce\x94"},
-                 {41, 0, 4, 36925.17020833334, 256, nullptr},
-                 {41, 1, 4, 0.5, 128, nullptr},
-                 {41, 2, 4, 123456789, 0, nullptr}});
-    for (int i = 0; i < 40; i++) {
-        SCOPED_TRACE(i);
-        std::string text;
-        for (int k = 0; k < i % 3; k++)
-            text += "\xe4\xb8\xad";
-        text += "t" + std::to_string(i);
-        char head[8];
-        std::snprintf(head, sizeof head, "%03d", i);
-        std::string longText = head;
-        for (int k = 0; k < 150; k++)
-            longText += "\xc3\xa9";
-        for (int k = 0; k < 147; k++)
-            longText += "\xe4\xb8\xad";
+    for (const char *name : {"xlwt_dates.xls", "gnumeric_biff8.xls", "gnumeric_biff7.xls"}) {
+        SCOPED_TRACE(name);
+        bool biff7 = std::string(name) == "gnumeric_biff7.xls";
+        SheetGrid g = gridOf(name);
+        EXPECT_EQ(g.info.version, biff7 ? 5 : 8);
+        ASSERT_EQ(g.info.sheetNames.size(), 2u);
+        EXPECT_EQ(g.info.sheetNames[0],
+                  "Donn\xc3\xa9"
+                  "es");
         expectCells(g,
-                    {{i + 1, 0, 4, 36526.0 + i, 64, nullptr},
-                     {i + 1, 1, 4, i * 1.25, 0, nullptr},
-                     {i + 1, 2, 8, 0, 0, text.c_str()},
-                     {i + 1, 3, 16, double(i % 2 == 0), 0, nullptr},
-                     {i + 1, 4, 8, 0, 0, longText.c_str()}});
+                    {{0, 0, 8, 0, 0, "date"},
+                     {0, 2, 8, 0, 0,
+                      "\xc3\xbc"
+                      "ber \xce\x94"},
+                     {41, 0, 4, 36925.17020833334, 256, nullptr},
+                     {41, 1, 4, 0.5, 128, nullptr},
+                     {41, 2, 4, 123456789, 0, nullptr}});
+        for (int i = 0; i < 40; i++) {
+            SCOPED_TRACE(i);
+            std::string text;
+            for (int k = 0; k < i % 3; k++)
+                text += "\xe4\xb8\xad";
+            text += "t" + std::to_string(i);
+            char head[8];
+            std::snprintf(head, sizeof head, "%03d", i);
+            std::string longText = head;
+            for (int k = 0; k < 150; k++)
+                longText += "\xc3\xa9";
+            for (int k = 0; k < 147; k++)
+                longText += "\xe4\xb8\xad";
+            expectCells(g,
+                        {{i + 1, 0, 4, 36526.0 + i, 64, nullptr},
+                         {i + 1, 1, 4, i * 1.25, 0, nullptr},
+                         {i + 1, 2, 8, 0, 0, text.c_str()},
+                         {i + 1, 3, 16, double(i % 2 == 0), 0, nullptr},
+                         {i + 1, 4, 8, 0, 0, longText.c_str()}});
+        }
+        for (const SheetCell &c : g.cells)
+            EXPECT_NE(c.text, "not read");
     }
-    for (const SheetCell &c : g.cells)
-        EXPECT_NE(c.text, "not read");
 }
 
 TEST(SheetBiff, RkNumbers)
