@@ -883,6 +883,13 @@ bool FReadBiffCells(const unsigned char *data, size_t size, const std::function<
     return false;
 }
 
+int IBoolCellValue(const SheetCell &cell)
+{
+    if (!cell.isError)
+        return cell.value != 0 ? 1 : 0;
+    return cell.errorCode == 7 && !cell.fromFormula ? -1 : -2;
+}
+
 const SheetCell *SheetGrid::At(int row, int column) const
 {
     for (size_t i = cells.size(); i-- > 0;)

@@ -72,6 +72,11 @@ struct SheetGrid {
 };
 bool FReadBiffGrid(const unsigned char *data, size_t size, SheetGrid *grid, std::string *error);
 
+// What a boolean cell gives the read passes: its value 0 or 1; for an error
+// cell -1 (+infinity) for a typed #DIV/0!, else -2 (missing), #NULL! (code
+// 0) and every error a formula cached included.
+int IBoolCellValue(const SheetCell &cell);
+
 // The double an RK value encodes.
 double numFromRk(uint32_t rk);
 

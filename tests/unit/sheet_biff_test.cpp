@@ -205,6 +205,28 @@ TEST(SheetBiff, PeerWorkbooks)
     }
 }
 
+TEST(SheetBiff, BooleanAndErrorCellValues)
+{
+    SheetGrid typed = gridOf("biff2.xls");
+    SheetGrid formulas = gridOf("biff5.xls");
+    struct {
+        const SheetGrid *grid;
+        int row, column, value;
+    } cases[] = {
+        {&typed, 2, 1, 1},     // TRUE
+        {&typed, 2, 2, -2},    // #NULL! is missing, not 1
+        {&typed, 2, 3, -1},    // #DIV/0!
+        {&typed, 2, 4, -2},    // #N/A
+        {&formulas, 4, 2, 0},  // a formula's FALSE
+        {&formulas, 4, 3, -2}, // a formula's #DIV/0!
+    };
+    for (const auto &c : cases) {
+        const SheetCell *cell = c.grid->At(c.row, c.column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(IBoolCellValue(*cell), c.value) << c.row << "," << c.column;
+    }
+}
+
 TEST(SheetBiff, RkNumbers)
 {
     struct {
