@@ -158,12 +158,13 @@ TEST(SheetBiff, Biff8SharedStringsOverContinueRecords)
                   "f"}});
 }
 
-// Workbooks written by real peers (make_xlwt.py, make_gnumeric.sh): RK,
+// Workbooks written by real peers (make_xlwt.py, make_gnumeric.sh,
+// make_libreoffice.sh): RK,
 // MULRK and NUMBER cells, custom date formats, booleans and a shared string
 // table that runs over CONTINUE records with strings of 16-bit characters.
 TEST(SheetBiff, PeerWorkbooks)
 {
-    for (const char *name : {"xlwt_dates.xls", "gnumeric_biff8.xls", "gnumeric_biff7.xls"}) {
+    for (const char *name : {"xlwt_dates.xls", "gnumeric_biff8.xls", "gnumeric_biff7.xls", "libreoffice_biff8.xls"}) {
         SCOPED_TRACE(name);
         bool biff7 = std::string(name) == "gnumeric_biff7.xls";
         SheetGrid g = gridOf(name);
