@@ -159,9 +159,9 @@ TEST(SheetBiff, Biff8SharedStringsOverContinueRecords)
 }
 
 // Workbooks written by real peers (make_xlwt.py, make_gnumeric.sh,
-// make_libreoffice.sh): RK,
-// MULRK and NUMBER cells, custom date formats, booleans and a shared string
-// table that runs over CONTINUE records with strings of 16-bit characters.
+// make_libreoffice.sh): RK, MULRK and NUMBER cells, custom date formats,
+// booleans and a shared string table that runs over CONTINUE records with
+// strings of 16-bit characters.
 TEST(SheetBiff, PeerWorkbooks)
 {
     for (const char *name : {"xlwt_dates.xls", "gnumeric_biff8.xls", "gnumeric_biff7.xls", "libreoffice_biff8.xls"}) {
