@@ -1,0 +1,103 @@
+// DataFileTest: the data layer's test fixture with a scratch directory for
+// the files a test writes, and helpers to write, read and name them.
+#ifndef YV_TESTS_DATA_FILE_TEST_UTIL_H
+#define YV_TESTS_DATA_FILE_TEST_UTIL_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "data/datafile_internal.h"
+#include "data_test_util.h"
+#include "yvdatafile.h"
+#include "yvsort.h"
+
+namespace yvtest {
+
+class DataFileTest : public DataLayerTest {
+protected:
+    void SetUp() override
+    {
+        DataLayerTest::SetUp();
+        char pattern[] = "/tmp/yv-datafile-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        SetOffendMissing(0);
+        SetDbLoadDataCheckMode(0);
+        SetXLS();
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        DataLayerTest::TearDown();
+    }
+
+    std::string path(const std::string &name) const { return dir_ + "/" + name; }
+
+    void write(const std::string &name, const std::string &bytes) const
+    {
+        FILE *f = std::fopen(path(name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+
+    std::string read(const std::string &name) const
+    {
+        std::string bytes;
+        FILE *f = std::fopen(path(name).c_str(), "rb");
+        if (f == nullptr)
+            return "(missing)";
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            bytes.push_back(static_cast<char>(c));
+        std::fclose(f);
+        return bytes;
+    }
+
+    bool exists(const std::string &name) const { return access(path(name).c_str(), F_OK) == 0; }
+
+    static std::string fixture(const std::string &name) { return std::string(YV_TEST_DATA_DIR) + "/datafiles/" + name; }
+
+    // A database ("db", or a generated name when that is taken) with the
+    // given sample and variables filled by value(i, t).
+    static Database *makeDb(const SampleRecord &sample, std::vector<const char *> names, double (*value)(int, int))
+    {
+        Database *db = DbLocate("db", 0) ? DbOpen(nullptr, 0) : DbOpen("db", 0);
+        DbSetSample(db, &sample);
+        for (const char *n : names)
+            IDbPutVar(db, n);
+        for (int i = 0; i < db->cVar; ++i)
+            for (int t = 0; t < db->cT; ++t)
+                db->mData[i][t] = value(i, t);
+        DbDiscardEdits(db);
+        return db;
+    }
+
+    // Little-endian bytes of an int32.
+    static std::string le32(unsigned v)
+    {
+        std::string s;
+        for (int b = 0; b < 4; ++b)
+            s.push_back(static_cast<char>((v >> (8 * b)) & 0xFF));
+        return s;
+    }
+    static std::string be32(unsigned v)
+    {
+        std::string s;
+        for (int b = 3; b >= 0; --b)
+            s.push_back(static_cast<char>((v >> (8 * b)) & 0xFF));
+        return s;
+    }
+
+    std::string dir_;
+};
+
+} // namespace yvtest
+
+#endif
