@@ -31,3 +31,18 @@ ws.write(41, 2, 123456789)
 other = wb.add_sheet("Other")
 other.write(0, 0, "not read")
 wb.save("xlwt_dates.xls")
+
+# quarterly.xls: quarterly data 1990(1) to 1991(4) as the loader lays it
+# out: names in the first row, "year-quarter" labels in the first column, a
+# date column and a text column.
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("Q")
+for c, name in enumerate(["A", "B", "Day", "Town"]):
+    ws.write(0, c + 1, name)
+for i in range(8):
+    ws.write(i + 1, 0, "%d-%d" % (1990 + i // 4, i % 4 + 1))
+    ws.write(i + 1, 1, i + 0.5)
+    ws.write(i + 1, 2, -i)
+    ws.write(i + 1, 3, datetime.date(1990 + i // 4, 3 * (i % 4) + 1, 1), date)
+    ws.write(i + 1, 4, ["Oslo", "Z\u00fcrich"][i % 2])
+wb.save("quarterly.xls")
