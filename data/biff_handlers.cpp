@@ -1,6 +1,6 @@
-// The ".xls" reading handlers of the spreadsheet table: the whole file is
-// taken into memory at open, and each cell the BIFF reader decodes goes to
-// the read pass as its record.
+// The ".xls" handlers of the spreadsheet table: the whole file is taken into
+// memory at open, and each cell the BIFF reader decodes goes to the read
+// pass as its record; writing goes to the BIFF2 writer.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/biff_reader.h"
+#include "data/biff_writer.h"
 #include "data/datafile_internal.h"
 #include "yvstring.h"
 #include "yvtextwin.h"
@@ -116,14 +117,15 @@ int read_BIFF(int kindMask, SpreadPassFn pass)
 
 int close_BIFF(void)
 {
+    int status = FBiffWriterOpen() ? FCloseBiffWriter() : 0;
     s_file.clear();
     s_file.shrink_to_fit();
     s_open = false;
-    return 0;
+    return status;
 }
 
 } // namespace
 
 const SpreadHandlers kSpreadBIFF = {
-    get_blank_BIFF, get_integer_BIFF2, get_number_BIFF, get_label_BIFF, get_bool_BIFF, nullptr, open_BIFF,
-    close_BIFF,     read_BIFF,         nullptr,         nullptr,        "#N/A",        4,       1};
+    get_blank_BIFF, get_integer_BIFF2, get_number_BIFF, get_label_BIFF, get_bool_BIFF, create_BIFF, open_BIFF,
+    close_BIFF,     read_BIFF,         dimension_BIFF2, save_BIFF2,     "#N/A",        4,           1};
