@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/intmath.h"
 #include "data/biff_reader.h"
 #include "data/biff_writer.h"
 #include "data/datafile_internal.h"
@@ -39,7 +40,7 @@ int get_integer_BIFF2(const void *record, int *row, int *column, int *value)
 {
     position(record, row, column);
     const SheetCell &c = cellOf(record);
-    *value = int(dateValue(c.value, c.formatKind));
+    *value = IDoubleToInt(dateValue(c.value, c.formatKind));
     return c.formatKind;
 }
 
