@@ -246,11 +246,11 @@ TEST_F(DataFileSpreadsheet, TheWriterLaysOutNamesDatesAndKinds)
 
 TEST_F(DataFileSpreadsheet, FormatsWithoutHandlersAreRefused)
 {
-    SetXLS();
+    SetWKS();
     messages().clear();
     int type = 1;
-    EXPECT_EQ(DbQuickLoadData(path("sheet.xls").c_str(), nullptr, nullptr, &type, 1), nullptr);
-    EXPECT_EQ(type, DATA_XLS);
+    EXPECT_EQ(DbQuickLoadData(path("sheet.wks").c_str(), nullptr, nullptr, &type, 1), nullptr);
+    EXPECT_EQ(type, DATA_WKS);
     Database *db = makeDb(SampleRecord{1, 1, 2, 1, 1}, {"A"}, [](int, int) { return 1.0; });
     EXPECT_EQ(IQuickSaveData(db, path("out.csv").c_str(), 0), DATA_SAVE_FAILED);
     EXPECT_EQ(messages(),

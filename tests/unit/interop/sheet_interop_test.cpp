@@ -1,0 +1,75 @@
+// ".xls" files exchanged with peer programs: workbooks that xlwt writes now
+// load, and the BIFF2 files we save open in xlrd and LibreOffice with the
+// same values. Each test skips when its peer is not installed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "data_file_test_util.h"
+
+using yvtest::DataFileTest;
+
+namespace {
+
+bool runs(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool havePython(const char *module) { return runs(std::string("/usr/bin/python3 -c 'import ") + module + "'"); }
+std::string sheets(const std::string &name) { return std::string(YV_TEST_DATA_DIR) + "/sheets/" + name; }
+
+double value(int i, int t) { return i == 0 ? t + 0.25 : -t * 1e6; }
+
+} // namespace
+
+class SheetInterop : public DataFileTest {
+protected:
+    std::string inDir(const std::string &command) const { return "cd '" + dir_ + "' && " + command; }
+    void saveSample()
+    {
+        Database *db = makeDb(SampleRecord{1990, 1, 1991, 4, 4}, {"A", "B"}, value);
+        ASSERT_EQ(IQuickSaveData(db, path("ours.xls").c_str(), 0), DATA_XLS);
+    }
+};
+
+TEST_F(SheetInterop, WorkbooksWrittenByXlwtLoad)
+{
+    if (!havePython("xlwt"))
+        GTEST_SKIP() << "python3-xlwt is not installed";
+    ASSERT_TRUE(runs(inDir("/usr/bin/python3 '" + sheets("make_xlwt.py") + "'")));
+    int type = 0;
+    Database *db = DbQuickLoadData(path("quarterly.xls").c_str(), nullptr, nullptr, &type, 1);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->cVar, 4);
+    EXPECT_EQ(db->cT, 8);
+    EXPECT_EQ(db->sample.frequency, 4);
+    EXPECT_EQ(db->mData[0][7], 7.5);
+}
+
+TEST_F(SheetInterop, SavedWorksheetOpensInXlrd)
+{
+    if (!havePython("xlrd"))
+        GTEST_SKIP() << "python3-xlrd is not installed";
+    saveSample();
+    const std::string check = "import xlrd\n"
+                              "s = xlrd.open_workbook('ours.xls').sheet_by_index(0)\n"
+                              "assert s.row_values(0) == ['', 'A', 'B'], s.row_values(0)\n"
+                              "for t in range(8):\n"
+                              "    r = s.row_values(t + 1)\n"
+                              "    assert r == ['%d-%d' % (1990 + t // 4, t % 4 + 1), t + 0.25, -t * 1e6], r\n";
+    std::ofstream(path("check.py")) << check;
+    EXPECT_TRUE(runs(inDir("/usr/bin/python3 check.py")));
+}
+
+TEST_F(SheetInterop, SavedWorksheetOpensInLibreOffice)
+{
+    if (!runs("command -v soffice"))
+        GTEST_SKIP() << "LibreOffice is not installed";
+    saveSample();
+    ASSERT_TRUE(runs(inDir("soffice --headless --norestore -env:UserInstallation=file://" + dir_ +
+                           "/profile --convert-to csv ours.xls")));
+    std::ifstream in(path("ours.csv"));
+    std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(csv.substr(0, csv.find('\n', csv.find('\n') + 1) + 1), ",A,B\n1990-1,0.25,0\n");
+    EXPECT_NE(csv.find("1991-4,7.25,-7000000"), std::string::npos);
+}
