@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "base/escapes.h"
 #include "host/messages.h"
 #include "image/keywords.h"
 #include "yvhost.h"
@@ -178,30 +179,8 @@ int readEscape()
 {
     ScanFileState &st = *g_state;
     int c = getCharChecked();
-    switch (c) {
-    case '"':
-        return '"';
-    case '\'':
-        return '\'';
-    case '\\':
-        return '\\';
-    case 'a':
-        return '\a';
-    case 'b':
-        return '\b';
-    case 'f':
-        return '\f';
-    case 'n':
-        return '\n';
-    case 'r':
-        return '\r';
-    case 't':
-        return '\t';
-    case 'v':
-        return '\v';
-    default:
-        break;
-    }
+    if (const int named = INamedEscape(c); named >= 0)
+        return named;
     if (c == 'x') {
         int value = 0, digits = 0;
         int d = ScanGetCharPlain();

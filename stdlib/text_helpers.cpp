@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/escapes.h"
 #include "data/data_internal.h"
 #include "stdlib/builtin_args.h"
 #include "stdlib/builtin_table.h"
@@ -150,35 +151,15 @@ int iEscSeq(const char *text, int *used)
 {
     const unsigned char c = static_cast<unsigned char>(text[0]);
     *used = 1;
-    switch (c) {
-    case '"':
-    case '\'':
-    case '\\':
-        return c;
-    case 'a':
-        return '\a';
-    case 'b':
-        return '\b';
-    case 'f':
-        return '\f';
-    case 'n':
-        return '\n';
-    case 'r':
-        return '\r';
-    case 't':
-        return '\t';
-    case 'v':
-        return '\v';
-    case 'x': {
+    if (const int named = INamedEscape(c); named >= 0)
+        return named;
+    if (c == 'x') {
         int value = 0;
         int k = 1;
         for (; k <= 2 && hexValue(static_cast<unsigned char>(text[k])) >= 0; ++k)
             value = value * 16 + hexValue(static_cast<unsigned char>(text[k]));
         *used = k;
         return value;
-    }
-    default:
-        break;
     }
     if (c >= '0' && c <= '7') {
         int value = 0;
