@@ -21,6 +21,7 @@ namespace {
 constexpr int kLineSymbol = 5;
 constexpr int kTitleArea = 1, kTitleX = 2, kTitleY = 3, kTitleZ = 4;
 constexpr int kMaxGridSide = 25;
+constexpr int kMaxHistogramBins = 1 << 16;
 constexpr int kLegendStart = 20;
 
 bool Missing(double v) { return IsGDImisval(v); }
@@ -292,6 +293,9 @@ int IDrawHist(Drawing *d, int area, const double *data, int n, int bins, double 
         if (bins < 1)
             return -1;
     } else {
+        // More bars than a sheet has points across cannot be told apart; the
+        // cap also keeps a mistyped count from asking for gigabytes.
+        bins = std::min(bins, kMaxHistogramBins);
         width = (end - start) / bins;
     }
     if (!(width > 0) || !std::isfinite(width))

@@ -69,6 +69,8 @@ void fnCholeski(YvValue *rtn, YvValue *args, int)
 void fnInvertsym(YvValue *rtn, YvValue *args, int count)
 {
     YvLibCheckSquareMatrix(args, 0, 0);
+    if (count > 1)
+        AddressArg(args, 1);
     Mat x = CopyOf(&args[0]);
     double logDet = 0.0;
     bool ok = true;
@@ -170,6 +172,7 @@ void fnDeclu(YvValue *rtn, YvValue *args, int)
     int last = pivoting ? 3 : 2;
     DistinctOutputs(args, 1, last, {&args[0]});
     YvValue *l = AddressArg(args, 1), *u = AddressArg(args, 2);
+    YvValue *pivotsOut = pivoting ? AddressArg(args, 3) : nullptr;
     int n = args[0].w1;
     YvLibValMatDup(l, args[0].mat, n, n);
     YvLibValMatMalloc(u, n, n);
@@ -198,7 +201,7 @@ void fnDeclu(YvValue *rtn, YvValue *args, int)
         L[i][i] = 1.0;
     }
     if (pivoting)
-        FillPivots(AddressArg(args, 3), piv.data(), n);
+        FillPivots(pivotsOut, piv.data(), n);
 }
 
 // The interchanges that bring the rows of L, a row permutation of a lower
@@ -243,11 +246,10 @@ void fnSolvelu(YvValue *rtn, YvValue *args, int)
         if (haveU)
             YvLibCheckMatrixSize(args, 1, 1, n, n);
     }
-    std::vector<int> piv(static_cast<size_t>(std::max(n, 0)));
-    bool pivots = false, reorder = false;
-    if (IsScalar(&args[2]) && !Is(&args[2], YVT_DOUBLE)) {
-        reorder = args[2].w1 == -1 && haveL;
-    } else {
+    // Every check comes before the work space: a failed check ends the run
+    // at once.
+    const bool givenPivots = !(IsScalar(&args[2]) && !Is(&args[2], YVT_DOUBLE));
+    if (givenPivots) {
         YvLibCheckMatrixSize(args, 2, 2, 2, n);
         for (int k = 0; k < n; ++k) {
             int p = IDoubleToInt(args[2].mat[1][k]);
@@ -255,11 +257,18 @@ void fnSolvelu(YvValue *rtn, YvValue *args, int)
                 YvRunMessage("solvelu(): interchange %d of argument 3 is out of range", k);
                 YvLibArgError(3);
             }
-            piv[k] = p;
         }
-        pivots = true;
     }
     NeedRows(args, 3, n);
+    std::vector<int> piv(static_cast<size_t>(std::max(n, 0)));
+    bool pivots = false, reorder = false;
+    if (!givenPivots) {
+        reorder = args[2].w1 == -1 && haveL;
+    } else {
+        for (int k = 0; k < n; ++k)
+            piv[k] = IDoubleToInt(args[2].mat[1][k]);
+        pivots = true;
+    }
     if (n < 1)
         return;
     std::vector<double *> lRows(static_cast<size_t>(n));
@@ -280,6 +289,7 @@ void fnDecqr(YvValue *rtn, YvValue *args, int)
     bool pivoting = !(Is(&args[3], YVT_INT) && args[3].w1 == 0);
     DistinctOutputs(args, 1, pivoting ? 3 : 2, {&args[0]});
     YvValue *ht = AddressArg(args, 1), *rt = AddressArg(args, 2);
+    YvValue *pivotsOut = pivoting ? AddressArg(args, 3) : nullptr;
     int m = args[0].w1, n = args[0].w2, k = std::min(m, n);
     YvLibValMatMalloc(ht, n, m);
     for (int i = 0; i < m; ++i)
@@ -310,7 +320,7 @@ void fnDecqr(YvValue *rtn, YvValue *args, int)
     if (pivoting) {
         for (int j = k; j < n; ++j)
             piv[j] = j;
-        FillPivots(AddressArg(args, 3), piv.data(), n);
+        FillPivots(pivotsOut, piv.data(), n);
     }
 }
 
@@ -372,24 +382,27 @@ void fnDecqrupdate(YvValue *, YvValue *args, int count)
 
 void fnSolvetoeplitz(YvValue *rtn, YvValue *args, int count)
 {
-    std::vector<double> r;
+    // Every check comes before the work space: a failed check ends the run
+    // at once.
     YvValue *a = &args[0];
-    if (Is(a, YVT_DOUBLE) || Is(a, YVT_INT)) {
-        r.push_back(ScalarOf(a));
-    } else if (Is(a, YVT_MATRIX) && (a->w1 == 1 || a->w2 == 1) && a->w1 > 0 && a->w2 > 0) {
-        int p = a->w1 == 1 ? a->w2 : a->w1;
-        for (int k = 0; k < p; ++k)
-            r.push_back(VectorAt(a, k));
-    } else {
+    const bool scalar = Is(a, YVT_DOUBLE) || Is(a, YVT_INT);
+    if (!scalar && !(Is(a, YVT_MATRIX) && (a->w1 == 1 || a->w2 == 1) && a->w1 > 0 && a->w2 > 0))
         YvLibArgTypeError(1, -1, YvValType(a));
-    }
+    const int p = scalar ? 1 : (a->w1 == 1 ? a->w2 : a->w1);
     int n = IntArg(args, 1);
     MatrixArg(args, 2);
-    int p = static_cast<int>(r.size());
     if (p > n)
         YvLibArgError(2);
     if (args[2].w1 != n)
         YvLibArgError(3);
+    if (count > 3)
+        AddressArg(args, 3);
+    std::vector<double> r;
+    if (scalar)
+        r.push_back(ScalarOf(a));
+    else
+        for (int k = 0; k < p; ++k)
+            r.push_back(VectorAt(a, k));
     Mat x = CopyOf(&args[2]);
     std::vector<double> work(static_cast<size_t>(std::max(n, 1)));
     if (ToeplitzSolve(r.data(), p, n, x.v.mat, x.c, work.data()) != 0)
@@ -531,6 +544,10 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
         for (int i = 0; i < n; ++i)
             std::copy(a[i], a[i] + n, x.v.mat[i]);
     };
+    // The symmetric and square modes need a square matrix; checked before
+    // anything is allocated, as a failed check ends the run at once.
+    if (mode == 1 || mode == 10 || mode == 2 || mode == 20 || mode == 3 || mode == 30)
+        YvLibCheckSquareMatrix(args, 0, 0);
     Mat x(0, 0);
     switch (mode) {
     case 0:
@@ -560,7 +577,6 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
     case 20:
     case 3:
     case 30:
-        YvLibCheckSquareMatrix(args, 0, 0);
         x = CopyOf(&args[0]);
         if (mode == 1 || mode == 10) {
             ok = MatGenInvertSym(x.v.mat, n, x.v.mat, nullptr) != nullptr;
