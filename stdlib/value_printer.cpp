@@ -1,5 +1,7 @@
 // The value printer: every kind of value as text, the print options of the
 // print built-ins, the re-readable "%v" form and the indexed form of arrays.
+#include <cinttypes>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -285,10 +287,14 @@ int printString(PrintSink *sink, const YvValue *v, const PrintOptions &o)
     return !s.empty() && s.back() == '\n' ? 1 : 0;
 }
 
+// "&0x" and the address in hexadecimal, the same on every C library (a
+// "%p" conversion brings its own prefix on some and none on others).
+void printAddress(PrintSink *sink, const void *p) { yvprintf(sink, "&0x%" PRIxPTR, reinterpret_cast<uintptr_t>(p)); }
+
 int printArray(PrintSink *sink, const YvValue *v, const PrintOptions &o, int depth)
 {
     if (o.formatClass == FMT_ADDRESS) {
-        yvprintf(sink, "&0x%p", YvValIsAddress(v) ? static_cast<void *>(v->ref) : static_cast<void *>(v->arr));
+        printAddress(sink, YvValIsAddress(v) ? static_cast<const void *>(v->ref) : static_cast<const void *>(v->arr));
         return 0;
     }
     if (o.formatClass == FMT_REREAD) {
@@ -306,9 +312,11 @@ int printFunction(PrintSink *sink, const YvValue *v, const PrintOptions &o, bool
     const char *name = functionName(v);
     if (o.formatClass == FMT_STRING)
         yvprintFmtString(sink, o.format, name ? name : "??");
-    else if (native)
-        yvprintf(sink, "%s(&0x%p)", name ? name : "??", reinterpret_cast<void *>(v->fn));
-    else
+    else if (native) {
+        yvprintf(sink, "%s(", name ? name : "??");
+        printAddress(sink, reinterpret_cast<const void *>(v->fn));
+        yvprintf(sink, ")");
+    } else
         yvprintf(sink, "%s()", name ? name : "??");
     return 0;
 }
@@ -318,7 +326,7 @@ int printFunction(PrintSink *sink, const YvValue *v, const PrintOptions &o, bool
 int printObject(PrintSink *sink, const YvValue *v, const PrintOptions &o, int staticOnly, int depth)
 {
     if (o.formatClass == FMT_ADDRESS) {
-        yvprintf(sink, "&0x%p", static_cast<void *>(v->members));
+        printAddress(sink, v->members);
         return 0;
     }
     bool reread = o.formatClass == FMT_REREAD;
