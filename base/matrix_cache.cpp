@@ -5,11 +5,14 @@
 #include "yvmatrix.h"
 
 #include "base/matrix_cache_internal.h"
+#include "base/memory_limit.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include <malloc.h>
 
 namespace {
 
@@ -64,6 +67,40 @@ int SlotForStore()
 }
 
 } // namespace
+
+void *ReserveRoom(void *p, int64_t n, size_t size)
+{
+    size_t bytes = 0;
+    if (!YvMemoryFor(n, size, &bytes))
+        return nullptr;
+    if (p != nullptr && malloc_usable_size(p) >= bytes)
+        return p;
+    size_t roomy = 0;
+    if (!YvMemoryFor(n + n / 2, size, &roomy) || !YvMemoryFits(roomy))
+        roomy = bytes;
+    void *q = std::realloc(p, roomy);
+    if (q == nullptr && roomy != bytes)
+        q = std::realloc(p, bytes);
+    return q;
+}
+bool MatGrowBlock(double ***m, int r, int c, int newR, int newC)
+{
+    if (*m == nullptr || r < 1 || c < 1 || newR < r || newC < c || !((r == 1 && newR == 1) || c == newC))
+        return false;
+    auto *words = static_cast<double **>(ReserveRoom(*m - 1, static_cast<int64_t>(newR) + 1, sizeof(double *)));
+    if (words == nullptr)
+        return false;
+    *m = words + 1; // the old rows are still in place
+    double *old = words[0];
+    auto *data = static_cast<double *>(ReserveRoom(old, static_cast<int64_t>(newR) * newC, sizeof(double)));
+    if (data == nullptr)
+        return false;
+    const size_t cols = static_cast<size_t>(newC);
+    words[0] = data;
+    for (int k = data == old ? r : 0; k < newR; ++k)
+        words[k + 1] = data + static_cast<size_t>(k) * cols;
+    return true;
+}
 
 const MatCache &MatCacheState() { return s_cache; }
 
