@@ -809,6 +809,8 @@ bool Decoder::IndexPart(int from, int p, int *stop)
         case YVOP_XST:
             if (ins.arg != 0)
                 return false;
+            if (top_ == p && At(p).matrix)
+                matrixRead_ = p; // x[i] as an index or as the value stored
             *stop = i;
             return true;
         case YVOP_PAP:
@@ -858,11 +860,16 @@ bool Decoder::ElementBody(Ref var, bool push, bool viaRef)
     const int p = top_;
     int at = index_ + 2; // after XRS
     if (viaRef) {
-        // a[0]: the referenced matrix.
-        if (at + 1 >= count_ || code_[at].op != YVOP_PSH || code_[at].arg != 0 || code_[at + 1].op != YVOP_XLD ||
-            code_[at + 1].arg != 0)
+        // a[0]: the referenced matrix. The index must be the constant 0.
+        int stop = 0;
+        if (!IndexPart(at, p, &stop) || code_[stop].op != YVOP_XLD || top_ != p + 1)
             return false;
-        at += 2;
+        const Slot &zero = At(p + 1);
+        const YvValue *k = zero.kind == Slot::Pending && zero.ref.kind == kConstant ? ::At(frame_, zero.ref) : nullptr;
+        if (!k || (k->type & (YVT_MASK | YVF_NULL)) != YVT_INT || k->w1 != 0)
+            return false;
+        top_ = p;
+        at = stop + 1;
     }
     const auto emit = [&](Mk kind) -> Micro & {
         Micro &m = Emit(kind, SlotRef(p), var);
