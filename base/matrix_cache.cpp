@@ -5,15 +5,67 @@
 #include "yvmatrix.h"
 
 #include "base/matrix_cache_internal.h"
+#include "base/memory_limit.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include <malloc.h>
+
 namespace {
 
 MatCache s_cache; // all zero at load
+
+// Large blocks come from the system as untouched pages, whose faults cost
+// more than the arithmetic on them. The last few freed are held apart from
+// the slots for a request of the same shape, so that a chain of element-wise
+// operations on big matrices reuses its temporaries; a large request that
+// finds none frees the held ones first, so that they never add to the peak.
+constexpr int kLargeSlots = 4;
+constexpr int64_t kLargeElements = int64_t{1} << 17; // 1 MiB of doubles
+struct LargeBlock {
+    double **m;
+    int r, c;
+};
+LargeBlock s_large[kLargeSlots]; // oldest first; empty when m is null
+
+bool IsLarge(int r, int c) { return r > 0 && c > 0 && static_cast<int64_t>(r) * c >= kLargeElements; }
+
+double **TakeLarge(int r, int c)
+{
+    for (LargeBlock &b : s_large) {
+        if (b.m != nullptr && b.r == r && b.c == c) {
+            double **m = b.m;
+            b = LargeBlock{};
+            return m;
+        }
+    }
+    return nullptr;
+}
+
+void FreeLarge()
+{
+    for (LargeBlock &b : s_large) {
+        MatFreeBlock(b.m);
+        b = LargeBlock{};
+    }
+}
+
+void HoldLarge(double **m, int r, int c)
+{
+    for (LargeBlock &b : s_large) {
+        if (b.m == nullptr) {
+            b = LargeBlock{m, r, c};
+            return;
+        }
+    }
+    MatFreeBlock(s_large[0].m);
+    for (int k = 1; k < kLargeSlots; ++k)
+        s_large[k - 1] = s_large[k];
+    s_large[kLargeSlots - 1] = LargeBlock{m, r, c};
+}
 
 bool SlotsExist() { return s_cache.cache != nullptr; }
 
@@ -65,6 +117,40 @@ int SlotForStore()
 
 } // namespace
 
+void *ReserveRoom(void *p, int64_t n, size_t size)
+{
+    size_t bytes = 0;
+    if (!YvMemoryFor(n, size, &bytes))
+        return nullptr;
+    if (p != nullptr && malloc_usable_size(p) >= bytes)
+        return p;
+    size_t roomy = 0;
+    if (!YvMemoryFor(n + n / 2, size, &roomy) || !YvMemoryFits(roomy))
+        roomy = bytes;
+    void *q = std::realloc(p, roomy);
+    if (q == nullptr && roomy != bytes)
+        q = std::realloc(p, bytes);
+    return q;
+}
+bool MatGrowBlock(double ***m, int r, int c, int newR, int newC)
+{
+    if (*m == nullptr || r < 1 || c < 1 || newR < r || newC < c || !((r == 1 && newR == 1) || c == newC))
+        return false;
+    auto *words = static_cast<double **>(ReserveRoom(*m - 1, static_cast<int64_t>(newR) + 1, sizeof(double *)));
+    if (words == nullptr)
+        return false;
+    *m = words + 1; // the old rows are still in place
+    double *old = words[0];
+    auto *data = static_cast<double *>(ReserveRoom(old, static_cast<int64_t>(newR) * newC, sizeof(double)));
+    if (data == nullptr)
+        return false;
+    const size_t cols = static_cast<size_t>(newC);
+    words[0] = data;
+    for (int k = data == old ? r : 0; k < newR; ++k)
+        words[k + 1] = data + static_cast<size_t>(k) * cols;
+    return true;
+}
+
 const MatCache &MatCacheState() { return s_cache; }
 
 void MatCacheReset()
@@ -115,6 +201,11 @@ double **CMatAlloc(int r, int c)
 {
     if (!SlotsExist() || Uncacheable(r, c)) {
         s_cache.cCacheSkip += 1;
+        if (SlotsExist() && IsLarge(r, c)) {
+            if (double **m = TakeLarge(r, c))
+                return m;
+            FreeLarge();
+        }
         return MatAllocBlock(r, c);
     }
     for (int k = 0; k < s_cache.cCacheSize; ++k) {
@@ -143,7 +234,10 @@ void CMatFree(double **m, int r, int c)
     if (m == nullptr)
         return;
     if (!SlotsExist() || Uncacheable(r, c)) {
-        MatFreeBlock(m);
+        if (SlotsExist() && IsLarge(r, c))
+            HoldLarge(m, r, c);
+        else
+            MatFreeBlock(m);
         return;
     }
     const int k = SlotForStore();
@@ -156,6 +250,7 @@ void CMatFree(double **m, int r, int c)
 
 void MatCacheFlush()
 {
+    FreeLarge();
     if (SlotsExist()) {
         for (int k = 0; k < s_cache.cCacheSize; ++k) {
             if (s_cache.acRowCache[k] != 0 || s_cache.acColCache[k] != 0) {

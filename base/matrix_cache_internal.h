@@ -23,6 +23,21 @@ struct MatCache {
 // The cache's state as it stands.
 const MatCache &MatCacheState();
 
+// Room for n items of `size` bytes in the malloc block p (null: a new
+// block), contents kept: p itself when its usable size holds them, else a
+// block half as large again as asked for when the bound on one request
+// allows. Null when memory is short; p is then untouched.
+void *ReserveRoom(void *p, int64_t n, size_t size);
+
+// Grows the block *m of r x c (c >= 1, made by MatAllocBlock) in place to
+// newR x newC, where either both shapes are one row or c == newC: the
+// elements keep their row-major places, the new ones are left unset. Spare
+// room is taken geometrically, so that a value grown a row or an element
+// at a time costs amortised linear time; the allocator's usable size of the
+// blocks tells how much there is. False when memory is short; *m is then
+// still a valid r x c handle with its contents.
+bool MatGrowBlock(double ***m, int r, int c, int newR, int newC);
+
 // Frees everything the cache holds and puts it back into its state at load
 // (all zero), for tests.
 void MatCacheReset();

@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/matrix_cache_internal.h"
 #include "base/memory_limit.h"
+#include "runtime/interpreter_internal.h"
 #include "runtime/matrix_operands_internal.h"
+#include "yvcode.h"
 #include "yvhost.h"
 #include "yvrunerrors.h"
 #include "yvruntime.h"
@@ -166,10 +169,175 @@ void CatArrays(YvValue *left, YvValue *right)
     *left = v;
 }
 
+// ---- Appends in place ----------------------------------------------------
+//
+// "a = a ~ b", "a ~= b" and "r = r | row" load the variable's value as a
+// left operand that shares its storage, and store the result back at the
+// very next instruction. When the variable owns that storage nothing else
+// can see the old value after the store, so the storage is grown in place
+// (with room to spare, as a dynamic array grows) and the store is done
+// here: the variable holds the same value the copy would have made, and
+// appending n times costs linear time instead of quadratic.
+
+// The variable the instruction after the running OPR stores into, when it
+// is a plain store; null otherwise.
+YvValue *StoreTargetAfter(int op, const YvValue *left, const YvValue *right)
+{
+    int count = 0;
+    const PcodeInstr *code = PYvGetPcode(&count);
+    int pc = s_iPcode;
+    if (!code || pc < 0 || pc + 1 >= count || code[pc].op != YVOP_OPR || code[pc].arg != op)
+        return nullptr;
+    if (right != pvSP || left != pvSP - 1)
+        return nullptr;
+    const PcodeInstr next = code[pc + 1];
+    switch (next.op) {
+    case YVOP_SBP:
+        return &pvBP[next.arg];
+    case YVOP_SAP:
+        return &pvAP[next.arg];
+    case YVOP_STO:
+        return next.arg >= 0 && next.arg < YvGetSymTabCount() ? &YvRunGlobal(next.arg)->val : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// The content pointer of a value, for telling whether two share storage.
+const void *Storage(const YvValue *v)
+{
+    switch (YvValType(v)) {
+    case YVT_MATRIX:
+        return v->mat;
+    case YVT_STRING:
+        return v->str;
+    default:
+        return v->arr;
+    }
+}
+
+// Appends right to the r x c matrix var; false when the shapes do not
+// allow it in place (the general path then does it).
+bool AppendMatrix(bool horizontal, YvValue *var, YvValue *right)
+{
+    int r = var->w1, c = var->w2;
+    if (r < 1 || c < 1 || !var->mat || (horizontal && r != 1))
+        return false;
+    bool scalar = IsScalar(right);
+    if (!scalar && !(IsMatrix(right) && right->mat && right->w1 >= 1 && right->w2 >= 1))
+        return false;
+    int rr = scalar ? 1 : right->w1, cr = scalar ? (horizontal ? 1 : c) : right->w2;
+    if (horizontal ? rr != 1 : cr != c)
+        return false;
+    int64_t rows = horizontal ? 1 : int64_t{r} + rr, cols = horizontal ? int64_t{c} + cr : c;
+    if (rows > INT32_MAX || cols > INT32_MAX)
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+    double **m = var->mat;
+    bool grown = MatGrowBlock(&m, r, c, static_cast<int>(rows), static_cast<int>(cols));
+    var->mat = m;
+    if (!grown)
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+    var->w1 = static_cast<int>(rows);
+    var->w2 = static_cast<int>(cols);
+    if (scalar) {
+        double x = ScalarValue(right);
+        double *at = horizontal ? m[0] + c : m[r];
+        for (int j = 0; j < cr; ++j)
+            at[j] = x;
+    } else if (horizontal) {
+        std::memcpy(m[0] + c, right->mat[0], sizeof(double) * static_cast<size_t>(cr));
+    } else {
+        for (int i = 0; i < rr; ++i)
+            std::memcpy(m[r + i], right->mat[i], sizeof(double) * static_cast<size_t>(c));
+    }
+    return true;
+}
+
+bool AppendString(YvValue *var, const YvValue *right)
+{
+    if (!(IsString(right) || YvValType(right) == YVT_INT))
+        return false;
+    Piece b = PieceOf(right);
+    size_t length = var->w1 > 0 && var->str ? static_cast<size_t>(var->w1) : 0;
+    if (!var->str || length + b.length > static_cast<size_t>(INT32_MAX))
+        return false;
+    auto *s = static_cast<char *>(ReserveRoom(var->str, static_cast<int64_t>(length + b.length + 1), 1));
+    if (!s)
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+    var->str = s;
+    if (b.length)
+        std::memcpy(s + length, b.text, b.length);
+    s[length + b.length] = '\0';
+    var->w1 = static_cast<int32_t>(length + b.length);
+    return true;
+}
+
+bool AppendArray(YvValue *var, YvValue *right)
+{
+    if (!var->arr || var->w1 < 1)
+        return false;
+    bool rightIsArray = IsArray(right);
+    if (rightIsArray && (right->type & YVF_INDEX))
+        return false;
+    int countR = rightIsArray ? right->w1 : 1;
+    if (countR <= 0)
+        return false;
+    int countL = var->w1;
+    int count = SumOrRaise(countL, countR);
+    auto *block = static_cast<YvValue *>(ReserveRoom(var->arr, count, sizeof(YvValue)));
+    if (!block)
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+    var->arr = block;
+    // Cleared first: an error while copying then leaves ints, not stale records.
+    for (int i = countL; i < count; ++i) {
+        block[i] = YvValue{};
+        block[i].type = YVT_INT;
+    }
+    var->w1 = count;
+    if (rightIsArray) {
+        TakeElements(block + countL, right);
+    } else if (right->type & YVF_OWNED) {
+        block[countL] = *right;
+        right->type &= ~YVF_OWNED;
+    } else {
+        block[countL] = CopiedElement(*right);
+        block[countL].type &= ~YVF_CONST;
+    }
+    return true;
+}
+
+// The append in place described above; false when it does not apply.
+bool AppendInPlace(int op, YvValue *left, YvValue *right)
+{
+    uint32_t type = left->type;
+    if ((type != YVT_MATRIX && type != YVT_STRING && type != YVT_ARRAY) || YvValType(right) == YVT_RANGE)
+        return false;
+    YvValue *var = StoreTargetAfter(op, left, right);
+    if (!var || var->type != (type | YVF_OWNED) || Storage(var) != Storage(left) || var->w1 != left->w1 ||
+        var->w2 != left->w2 || Storage(right) == Storage(var))
+        return false;
+    bool done = false;
+    if (type == YVT_MATRIX)
+        done = IsNumeric(right) && AppendMatrix(op == YVTK_TILDE, var, right);
+    else if (type == YVT_STRING)
+        done = AppendString(var, right);
+    else
+        done = AppendArray(var, right);
+    if (!done)
+        return false;
+    // What the store leaves on the stack: the stored value, not owned.
+    *left = *var;
+    left->type &= ~YVF_OWNED;
+    ++s_iPcode;
+    return true;
+}
+
 } // namespace
 
 void opCat(int op, YvValue *left, YvValue *right)
 {
+    if (AppendInPlace(op, left, right))
+        return;
     bool horizontal = op == YVTK_TILDE;
     if (IsScalar(left) && IsScalar(right)) {
         double a = ScalarValue(left), b = ScalarValue(right);

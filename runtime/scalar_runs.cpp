@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/assert.h"
+#include "base/intmath.h"
 #include "image/scalar_kernels.h"
 #include "image/values.h"
 #include "runtime/interpreter_internal.h"
@@ -78,6 +79,8 @@ enum class Mk : uint8_t {
     DecD,
     NotI,
     NotD,
+    LoadE1,
+    LoadE2, // an element of a matrix by one (flat) index, by row and column
     Move,
     MoveI,
     MoveD, // a copy; of an int, of a double
@@ -85,8 +88,19 @@ enum class Mk : uint8_t {
     JumpIf,
     Call,
     Ret, // a plain call of a language function, a return
-    End, // the last operation of every run
+    StoreE1,
+    StoreE2, // a number stored into an element, by one index, by two
+    End,     // the last operation of every run
 };
+
+// Operations on matrix elements: when the element cannot be reached here
+// (not a matrix, out of range, a warning to give) the run leaves for the
+// instruction where the access started, which the loop executes on its own.
+inline bool IsElementAccess(Mk k) { return k == Mk::LoadE1 || k == Mk::LoadE2 || k == Mk::StoreE1 || k == Mk::StoreE2; }
+
+// Micro::flags of the element operations: which indices and value are ints,
+// and whether the matrix is reached through a reference.
+constexpr uint8_t kRowInt = 1, kColInt = 2, kValueInt = 4, kViaReference = 8;
 
 enum Jump : uint8_t { kNoJump, kJumpIfFalse, kJumpIfTrue };
 
@@ -98,7 +112,9 @@ struct Micro {
     uint8_t jump;      // a relation's result then decides a jump to target
     uint8_t storeType; // the type a store assigns
     bool loops;        // a way out that is the run's own start, checks kept
+    uint8_t flags;     // element operations: the k... flags above
     Ref dst, a, b, var;
+    Ref c; // element operations: the column index
     // A way out of the run (a jump, a call, a return or End): where to (the
     // instruction itself for a call or return), the stack top there relative
     // to S, and what is known there of the variables' and slots' types.
@@ -290,9 +306,10 @@ bool UnaryKind(int op, bool isInt, Mk *kind)
 // One position of the symbolic stack.
 struct Slot {
     enum Kind : uint8_t { Original, Written, Pending } kind = Original;
-    Ref ref;            // a pending operand; the variable a copy came from
-    uint8_t type = 0;   // YVT_INT or YVT_DOUBLE when known to hold a number
-    bool isVar = false; // ref is a variable whose value at the start it holds
+    Ref ref;             // a pending operand; the variable a copy came from
+    uint8_t type = 0;    // YVT_INT or YVT_DOUBLE when known to hold a number
+    bool isVar = false;  // ref is a variable whose value at the start it holds
+    bool matrix = false; // holds the matrix of an element access being decoded
 };
 
 struct Stored {
@@ -334,6 +351,10 @@ private:
     bool Unary(int op);
     bool Store(Ref var);
     bool Step(const PcodeInstr &ins);
+    bool StartsAccess() const;
+    bool Element(Ref var, bool push);
+    bool ElementBody(Ref var, bool push, bool viaRef);
+    bool IndexPart(int from, int p, int *stop);
     bool Visited(int index) const;
     void FuseStoresAndJumps();
     bool KeepsChecks() const;
@@ -342,7 +363,7 @@ private:
     Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
     {
         micros_.push_back(
-            Micro{kind, 0, false, false, false, kNoJump, 0, false, dst, a, b, Ref{}, 0, 0, 0, 0, -1, 0, 0});
+            Micro{kind, 0, false, false, false, kNoJump, 0, false, 0, dst, a, b, Ref{}, Ref{}, 0, 0, 0, 0, -1, 0, 0});
         return micros_.back();
     }
 
@@ -362,6 +383,37 @@ private:
     int index_ = 0;            // the instruction being decoded
     int follow_ = 0;           // the instruction decoded after this one, -1 none
     std::vector<int> visited_; // instructions already in the run
+    // Element accesses: how deep they nest, and where the outermost began
+    // (its first instruction, the stack top before it).
+    int accessDepth_ = 0;
+    int32_t accessStart_ = 0, accessTop_ = 0;
+    // The slot of an access's matrix that an operation or store read as a
+    // number: an access by one index, whose value is used then.
+    int matrixRead_ = INT32_MIN;
+
+    // What a failed part of the decoding is undone to.
+    struct State {
+        std::vector<Slot> stack;
+        size_t micros, checks, consts;
+        std::vector<Stored> stored;
+        int top, low, maxDepth;
+        bool topRead, topWritten;
+    };
+    State Save() const
+    {
+        return State{stack_, micros_.size(), checks_.size(), r_.consts.size(), stored_,
+                     top_,   low_,           maxDepth_,      topRead_,         topWritten_};
+    }
+    void Restore(State &st)
+    {
+        stack_.swap(st.stack);
+        micros_.resize(st.micros);
+        checks_.resize(st.checks);
+        r_.consts.resize(st.consts);
+        stored_.swap(st.stored);
+        top_ = st.top, low_ = st.low, maxDepth_ = st.maxDepth;
+        topRead_ = st.topRead, topWritten_ = st.topWritten;
+    }
 };
 
 void Decoder::AddCheck(Ref ref, uint8_t want)
@@ -392,6 +444,10 @@ const Stored *Decoder::FindStored(Ref ref) const
 bool Decoder::ReadNumber(int p, Ref *out, uint8_t *type)
 {
     Slot &s = At(p);
+    if (s.matrix) {
+        matrixRead_ = p;
+        return false;
+    }
     if (s.kind == Slot::Original) {
         uint8_t t = TypeNow(SlotRef(p));
         if (!t) {
@@ -588,18 +644,28 @@ bool Decoder::Step(const PcodeInstr &ins)
     case YVOP_NOP:
         return true;
     case YVOP_PAP:
+        if (StartsAccess())
+            return Element(ArgumentRef(n), true);
         return Push(Variable(ArgumentRef(n), false));
     case YVOP_PBP:
+        if (StartsAccess())
+            return Element(LocalRef(n), true);
         return Push(Variable(LocalRef(n), true));
     case YVOP_LAP:
+        if (StartsAccess())
+            return Element(ArgumentRef(n), false);
         Replace(Variable(ArgumentRef(n), false));
         return true;
     case YVOP_LBP:
+        if (StartsAccess())
+            return Element(LocalRef(n), false);
         Replace(Variable(LocalRef(n), true));
         return true;
     case YVOP_LOD: {
         if (n < 0 || n >= YvGetSymTabCount())
             return false;
+        if (StartsAccess())
+            return Element(global(n), false);
         // A function's symbol cannot be assigned: it always has its value.
         const int type = YvValType(&YvGetSymGloBase()[n].val);
         const bool function = type == YVT_FUNCTION || type == YVT_LIBFUNCTION;
@@ -683,6 +749,196 @@ bool Decoder::Step(const PcodeInstr &ins)
     default:
         return false;
     }
+}
+
+// ---- Element accesses ------------------------------------------------------
+//
+// x[i], x[i][j] and, through a reference argument a, a[0][i] and a[0][i][j]
+// load or store one element: the variable's load, XRS, (for a reference
+// PSH 0 and XLD,) the indices' number code, XLD or XST. Such an access is
+// decoded whole or not at all. Its way out on failure is the instruction
+// where the outermost access began, with the stack as it was there: the
+// code it covers changes nothing but the element, so the one-instruction
+// path can do all of it again and report what it finds.
+
+constexpr int kMaxAccessDepth = 4;
+
+bool Decoder::StartsAccess() const
+{
+    const int next = index_ + 1;
+    return next < count_ && code_[next].op == YVOP_XRS && (code_[next].arg == 0 || code_[next].arg == 1);
+}
+
+// Whether v is a matrix with a value, or a reference to one.
+bool IsMatrixValue(const YvValue *v) { return (v->type & (YVT_MASK | YVF_NULL)) == YVT_MATRIX; }
+bool IsReferenceToMatrix(const YvValue *v)
+{
+    return (v->type & (YVT_MASK | YVF_NULL | YVF_ADDRESS)) == (YVT_ARRAY | YVF_ADDRESS) && v->w1 == 1 && v->ref &&
+        IsMatrixValue(v->ref);
+}
+
+bool Decoder::Element(Ref var, bool push)
+{
+    const YvValue *v = ::At(frame_, var);
+    const bool viaRef = !IsMatrixValue(v);
+    if ((viaRef && !IsReferenceToMatrix(v)) || accessDepth_ >= kMaxAccessDepth)
+        return false;
+    State before = Save();
+    if (accessDepth_ == 0) {
+        MaterialiseAll();
+        accessStart_ = index_;
+        accessTop_ = top_;
+    }
+    ++accessDepth_;
+    const bool done = ElementBody(var, push, viaRef);
+    --accessDepth_;
+    if (!done)
+        Restore(before);
+    return done;
+}
+
+// Decodes the number code of an access from instruction `from` up to the
+// XLD or XST that ends it (its index in *stop), the access's matrix
+// staying in slot p.
+bool Decoder::IndexPart(int from, int p, int *stop)
+{
+    for (int i = from, length = 0; i < count_ && length < kMaxRunLength; ++length) {
+        const PcodeInstr &ins = code_[i];
+        switch (ins.op) {
+        case YVOP_XLD:
+        case YVOP_XST:
+            if (ins.arg != 0)
+                return false;
+            if (top_ == p && At(p).matrix)
+                matrixRead_ = p; // x[i] as an index or as the value stored
+            *stop = i;
+            return true;
+        case YVOP_PAP:
+        case YVOP_PBP:
+        case YVOP_LAP:
+        case YVOP_LBP:
+        case YVOP_LOD:
+        case YVOP_LIT:
+        case YVOP_PSH:
+        case YVOP_LTI:
+        case YVOP_LTD:
+        case YVOP_OPR:
+        case YVOP_NOP:
+            break;
+        case YVOP_SBP:
+        case YVOP_SAP:
+        case YVOP_STO:
+        case YVOP_JMF:
+        case YVOP_JMT:
+            if (top_ == p && At(p).matrix)
+                matrixRead_ = p; // the value of x[i] is stored or tested
+            return false;
+        default:
+            return false; // no other stores, no jumps or calls within an access
+        }
+        index_ = i;
+        follow_ = i + 1;
+        if (!Step(ins) || top_ <= p || !At(p).matrix)
+            return false;
+        i = follow_;
+    }
+    return false;
+}
+
+bool Decoder::ElementBody(Ref var, bool push, bool viaRef)
+{
+    const int32_t start = accessStart_, exitTop = accessTop_;
+    Slot matrix;
+    matrix.kind = Slot::Written;
+    matrix.matrix = true;
+    if (push) {
+        if (!Push(matrix))
+            return false;
+    } else {
+        Replace(matrix);
+    }
+    const int p = top_;
+    int at = index_ + 2; // after XRS
+    if (viaRef) {
+        // a[0]: the referenced matrix. The index must be the constant 0.
+        int stop = 0;
+        if (!IndexPart(at, p, &stop) || code_[stop].op != YVOP_XLD || top_ != p + 1)
+            return false;
+        const Slot &zero = At(p + 1);
+        const YvValue *k = zero.kind == Slot::Pending && zero.ref.kind == kConstant ? ::At(frame_, zero.ref) : nullptr;
+        if (!k || (k->type & (YVT_MASK | YVF_NULL)) != YVT_INT || k->w1 != 0)
+            return false;
+        top_ = p;
+        at = stop + 1;
+    }
+    const auto emit = [&](Mk kind) -> Micro & {
+        Micro &m = Emit(kind, SlotRef(p), var);
+        m.target = start;
+        m.exitSp = exitTop;
+        if (viaRef)
+            m.flags |= kViaReference;
+        return m;
+    };
+    const auto done = [&](int next) {
+        top_ = p;
+        At(p) = Result(YVT_DOUBLE);
+        follow_ = next;
+        return true;
+    };
+    int stop = 0;
+    if (!IndexPart(at, p, &stop))
+        return false;
+    Ref first, second, value;
+    uint8_t t1 = 0, t2 = 0, tv = 0;
+    if (code_[stop].op == YVOP_XST) {
+        if (top_ != p + 2 || !ReadNumber(p + 1, &first, &t1) || !ReadNumber(p + 2, &value, &tv))
+            return false;
+        Micro &m = emit(Mk::StoreE1);
+        m.b = first;
+        m.var = value;
+        m.flags |= (t1 == YVT_INT ? kRowInt : 0) | (tv == YVT_INT ? kValueInt : 0);
+        return done(stop + 1);
+    }
+    if (top_ != p + 1 || !ReadNumber(p + 1, &first, &t1))
+        return false;
+    // One index so far: x[i] is complete unless a second index follows.
+    State flat = Save();
+    const int firstStop = stop;
+    const Ref flatIndex = first;
+    if (first.kind == kStackSlot) {
+        // Computed into the slot the second index is computed into next.
+        Emit(t1 == YVT_INT ? Mk::MoveI : Mk::MoveD, SlotRef(p), first);
+        first = SlotRef(p);
+    }
+    top_ = p;
+    matrixRead_ = INT32_MIN;
+    if (IndexPart(firstStop + 1, p, &stop)) {
+        if (code_[stop].op == YVOP_XLD && top_ == p + 1 && ReadNumber(p + 1, &second, &t2)) {
+            Micro &m = emit(Mk::LoadE2);
+            m.b = first;
+            m.c = second;
+            m.flags |= (t1 == YVT_INT ? kRowInt : 0) | (t2 == YVT_INT ? kColInt : 0);
+            return done(stop + 1);
+        }
+        if (code_[stop].op == YVOP_XST && top_ == p + 2 && ReadNumber(p + 1, &second, &t2) &&
+            ReadNumber(p + 2, &value, &tv)) {
+            Micro &m = emit(Mk::StoreE2);
+            m.b = first;
+            m.c = second;
+            m.var = value;
+            m.flags |= (t1 == YVT_INT ? kRowInt : 0) | (t2 == YVT_INT ? kColInt : 0) | (tv == YVT_INT ? kValueInt : 0);
+            return done(stop + 1);
+        }
+    }
+    // Unless its value is what the code after it reads, x[i] is left to the
+    // indexing code: more indices may follow, or nothing read it at all.
+    if (matrixRead_ != p)
+        return false;
+    Restore(flat);
+    Micro &m = emit(Mk::LoadE1);
+    m.b = flatIndex;
+    m.flags |= t1 == YVT_INT ? kRowInt : 0;
+    return done(firstStop + 1);
 }
 
 bool ComputesIntoSlot(const Micro &m) { return m.kind < Mk::Move && !m.store && m.jump == kNoJump; }
@@ -858,6 +1114,33 @@ int32_t Decoder::Decode(int start)
 
 inline double Num(const YvValue *v, bool isInt) { return isInt ? static_cast<double>(v->w1) : v->d; }
 
+// The matrix an element operation reaches from the variable v: v itself,
+// or what v references; null when that is no matrix with a value, or, for a
+// store, one that may not be changed.
+inline const YvValue *ElementMatrix(const YvValue *v, uint8_t flags, bool forStore)
+{
+    if (flags & kViaReference) {
+        if ((v->type & (YVT_MASK | YVF_NULL | YVF_ADDRESS)) != (YVT_ARRAY | YVF_ADDRESS) || v->w1 != 1)
+            return nullptr;
+        v = v->ref;
+    }
+    const uint32_t mask = YVT_MASK | YVF_NULL | (forStore ? YVF_CONST : 0u);
+    return v && (v->type & mask) == YVT_MATRIX ? v : nullptr;
+}
+
+// An index as the indexing code reads it: doubles truncated.
+inline int32_t Index(const YvValue *v, bool isInt) { return isInt ? v->w1 : IDoubleToInt(v->d); }
+
+// The position of flat index k in matrix x, -1 when the indexing code would
+// refuse it or warn (a matrix of two rows and two columns or more).
+inline int64_t FlatPosition(const YvValue *x, int32_t k)
+{
+    const int r = x->w1, c = x->w2;
+    if (r < 1 || c < 1 || (r >= 2 && c >= 2) || k < 0 || k >= static_cast<int64_t>(r) * c)
+        return -1;
+    return k;
+}
+
 // The condition of a conditional jump.
 inline bool Truth(const YvValue *v, bool isInt) { return isInt ? IntTruth(v->w1) : DoubleConditionTruth(v->d); }
 
@@ -931,9 +1214,10 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
 #define GO_TO_KIND goto dispatch
 #else
     static const void *const kCode[] = {
-        &&AddI, &&AddD, &&SubI, &&SubD, &&MulI,  &&MulD,  &&DivD,    &&LtI,     &&LeI,  &&GtI,  &&GeI,  &&EqI,  &&NeI,
-        &&LtD,  &&LeD,  &&GtD,  &&GeD,  &&EqD,   &&NeD,   &&DotRelI, &&DotRelD, &&NegI, &&NegD, &&IncI, &&IncD, &&DecI,
-        &&DecD, &&NotI, &&NotD, &&Move, &&MoveI, &&MoveD, &&Store,   &&JumpIf,  &&Call, &&Ret,  &&End,
+        &&AddI,  &&AddD,  &&SubI,   &&SubD, &&MulI, &&MulD,    &&DivD,    &&LtI,    &&LeI,     &&GtI,     &&GeI,
+        &&EqI,   &&NeI,   &&LtD,    &&LeD,  &&GtD,  &&GeD,     &&EqD,     &&NeD,    &&DotRelI, &&DotRelD, &&NegI,
+        &&NegD,  &&IncI,  &&IncD,   &&DecI, &&DecD, &&NotI,    &&NotD,    &&LoadE1, &&LoadE2,  &&Move,    &&MoveI,
+        &&MoveD, &&Store, &&JumpIf, &&Call, &&Ret,  &&StoreE1, &&StoreE2, &&End,
     };
     static_assert(sizeof kCode / sizeof kCode[0] == static_cast<size_t>(Mk::End) + 1);
 #define GO_TO_KIND goto *kCode[static_cast<int>(m->kind)]
@@ -1028,6 +1312,10 @@ dispatch:
         goto NotI;
     case Mk::NotD:
         goto NotD;
+    case Mk::LoadE1:
+        goto LoadE1;
+    case Mk::LoadE2:
+        goto LoadE2;
     case Mk::Move:
         goto Move;
     case Mk::MoveI:
@@ -1042,6 +1330,10 @@ dispatch:
         goto Call;
     case Mk::Ret:
         goto Ret;
+    case Mk::StoreE1:
+        goto StoreE1;
+    case Mk::StoreE2:
+        goto StoreE2;
     case Mk::End:
         goto End;
     }
@@ -1187,6 +1479,58 @@ NotI:
 NotD:
     UNARY(d, DoubleNot(v));
 #undef UNARY
+// The element operations: the matrix (null when the variable holds none,
+// or none that may be stored into), an index, the flat position of one.
+#define MATRIX(forStore)    ElementMatrix(At(frame, m->a), m->flags, forStore)
+#define INDEX(ref, intFlag) Index(At(frame, ref), (m->flags & (intFlag)) != 0)
+LoadE1 : {
+    const YvValue *x = MATRIX(false);
+    if (!x)
+        LEAVE(m);
+    const int64_t k = FlatPosition(x, INDEX(m->b, kRowInt));
+    if (k < 0)
+        LEAVE(m);
+    OverwriteWithDouble(d, x->mat[0][k]);
+    NEXT;
+}
+LoadE2 : {
+    const YvValue *x = MATRIX(false);
+    if (!x)
+        LEAVE(m);
+    const int32_t i = INDEX(m->b, kRowInt), j = INDEX(m->c, kColInt);
+    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(x->w1) ||
+        static_cast<uint32_t>(j) >= static_cast<uint32_t>(x->w2))
+        LEAVE(m);
+    OverwriteWithDouble(d, x->mat[i][j]);
+    NEXT;
+}
+StoreE1 : {
+    const YvValue *x = MATRIX(true);
+    if (!x)
+        LEAVE(m);
+    const int64_t k = FlatPosition(x, INDEX(m->b, kRowInt));
+    if (k < 0)
+        LEAVE(m);
+    const double v = Num(At(frame, m->var), (m->flags & kValueInt) != 0);
+    x->mat[0][k] = v;
+    OverwriteWithDouble(d, v);
+    DISPATCH;
+}
+StoreE2 : {
+    const YvValue *x = MATRIX(true);
+    if (!x)
+        LEAVE(m);
+    const int32_t i = INDEX(m->b, kRowInt), j = INDEX(m->c, kColInt);
+    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(x->w1) ||
+        static_cast<uint32_t>(j) >= static_cast<uint32_t>(x->w2))
+        LEAVE(m);
+    const double v = Num(At(frame, m->var), (m->flags & kValueInt) != 0);
+    x->mat[i][j] = v;
+    OverwriteWithDouble(d, v);
+    DISPATCH;
+}
+#undef MATRIX
+#undef INDEX
 Move : {
     // The type word is taken from the source: reading it back from the
     // copy would wait on the copy's store.
@@ -1496,6 +1840,11 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         // is to the function's body).
         if (out->kind == Mk::Call || out->kind == Mk::Ret)
             return next;
+        // An element the run could not reach: the loop does the access.
+        if (IsElementAccess(out->kind)) {
+            *stuck = true;
+            return next;
+        }
         // Go straight on with the run that starts where this one went.
         size_t way = static_cast<size_t>(out - s_runs.micros.data());
         r = s_runs.links[way].run;

@@ -172,3 +172,26 @@ TEST_F(MatCacheTest, FlushFreesHeldMatricesAndDuplicateCopies)
     EXPECT_EQ(Now().hit, 0);
     CMatFree(fresh, 2, 3);
 }
+
+TEST_F(MatCacheTest, LargeBlocksAreHeldForTheSameShapeOnly)
+{
+    // Counted as skipped as before; held apart from the slots.
+    double **a = CMatAlloc(512, 512);
+    a[511][511] = 7;
+    CMatFree(a, 512, 512);
+    double **again = CMatAlloc(512, 512);
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(again[511][511], 7);
+    EXPECT_EQ(Now(), (Counts{0, 0, 0, 2}));
+
+    // A large request of another shape frees what is held before it asks.
+    CMatFree(again, 512, 512);
+    double **other = CMatAlloc(256, 1024);
+    ASSERT_NE(other, nullptr);
+    other[255][1023] = 1;
+    CMatFree(other, 256, 1024);
+    MatCacheFlush(); // frees the held block (the sanitizer build sees a leak otherwise)
+    double **fresh = CMatAlloc(256, 1024);
+    ASSERT_NE(fresh, nullptr);
+    CMatFree(fresh, 256, 1024);
+}

@@ -1,0 +1,185 @@
+// Random programs over element loads and stores, calls with references and
+// appends give the same values, errors and warnings with the scalar runs
+// as instruction by instruction, and appends in place the same as appends
+// through a temporary.
+#include <gtest/gtest.h>
+
+#include "runtime/scalar_runs_internal.h"
+#include "source_run.h"
+
+using namespace yvtest;
+
+namespace {
+
+// A program from a seed; with inPlace false every append goes through a
+// temporary ("t = a ~ x; a = t;"), which never grows a value in place.
+class ElementProgramMaker {
+public:
+    ElementProgramMaker(unsigned seed, bool inPlace) : state_(seed * 2246822519u + 7), inPlace_(inPlace) { }
+
+    std::string Program()
+    {
+        std::string body;
+        int statements = 3 + Pick(6);
+        for (int k = 0; k < statements; ++k)
+            body += Statement(2);
+        return "decl r, g = <4, 3, 2, 1>;\n"
+               "swap(const a, i, j) { decl t = a[0][i]; a[0][i] = a[0][j]; a[0][j] = t; }\n"
+               "get(const a, i) { return a[0][i]; }\n"
+               "get2(const a, i, j) { return a[0][i][j] * 2 + a[0][j][i]; }\n"
+               "put(m, i, v) { m[i] = v; m[0][i] = m[i] + 1; return m; }\n"
+               "main()\n{\n"
+               "    decl x = <1, 2, 3, 4, 5>, m = <1, 2, 3; 4, 5, 6>, c = <7; 8; 9>, s = \"ab\", arr = {1},\n"
+               "        v = <>, w = <>, i = 0, j = 0, k = 1, y = 0.5, t;\n" +
+            body + "    r = {x, m, c, g, s, arr, v, w, k, y};\n}\n";
+    }
+
+private:
+    unsigned Next()
+    {
+        state_ = state_ * 1103515245u + 12345u;
+        return state_ >> 8;
+    }
+    int Pick(int n) { return static_cast<int>(Next() % static_cast<unsigned>(n)); }
+
+    // Indices mostly in range: x and g have 4 or 5 elements, m has two rows
+    // and three columns, c three rows.
+    std::string Index()
+    {
+        static const char *const kIndices[] = {"0", "1", "2", "i", "i + 1", "k", "y", "y * 3", "i * 0.5", "j"};
+        return kIndices[Pick(10)];
+    }
+    std::string Row()
+    {
+        static const char *const kRows[] = {"0", "1", "k", "i / 2", "y"};
+        return kRows[Pick(5)];
+    }
+    std::string Element()
+    {
+        switch (Pick(6)) {
+        case 0:
+            return "x[" + Index() + "]";
+        case 1:
+            return "x[0][" + Index() + "]";
+        case 2:
+            return "m[" + Row() + "][" + Index() + "]";
+        case 3:
+            return "c[" + Row() + "]";
+        case 4:
+            return "g[" + Index() + "]";
+        default:
+            return "m[" + Index() + "]"; // a matrix read as a vector: a warning
+        }
+    }
+    std::string Expression(int depth)
+    {
+        static const char *const kLeaves[] = {"i", "k", "y", "1", "2.5", "-1"};
+        if (depth <= 0 || Pick(3) == 0)
+            return Pick(2) ? Element() : kLeaves[Pick(6)];
+        switch (Pick(5)) {
+        case 0:
+            return "get(&x, " + Index() + ")";
+        case 1:
+            return "get2(&m, " + Row() + ", " + Row() + ")";
+        default: {
+            static const char *const kBinary[] = {" + ", " - ", " * ", " < "};
+            return "(" + Expression(depth - 1) + kBinary[Pick(4)] + Expression(depth - 1) + ")";
+        }
+        }
+    }
+    std::string Target()
+    {
+        switch (Pick(5)) {
+        case 0:
+            return "x[" + Index() + "]";
+        case 1:
+            return "m[" + Row() + "][" + Index() + "]";
+        case 2:
+            return "c[" + Row() + "]";
+        case 3:
+            return "g[" + Index() + "]";
+        default:
+            return "x[0][" + Index() + "]";
+        }
+    }
+    std::string Append(const std::string &var, const std::string &op, const std::string &what)
+    {
+        if (inPlace_)
+            return Pick(2) ? "    " + var + " " + op + "= " + what + ";\n"
+                           : "    " + var + " = " + var + " " + op + " " + what + ";\n";
+        Pick(2); // the same choices as the other form
+        return "    {\n    t = " + var + " " + op + " " + what + ";\n    " + var + " = t;\n    }\n";
+    }
+    std::string Statement(int depth)
+    {
+        // Loops only at the outermost level: nested ones would share i.
+        int choice = Pick(depth > 0 ? 12 : 9);
+        if ((choice == 9 || choice == 10) && depth < 2)
+            choice = 11;
+        switch (choice) {
+        case 0:
+        case 1:
+            return "    " + Target() + " = " + Expression(2) + ";\n";
+        case 2: // k and y stay small: indices made of them mostly fit
+            return "    k = " + Expression(2) + " < 2;\n";
+        case 3:
+            return "    y = y + " + Expression(1) + " > 1 ? 0.5 : 1.5;\n";
+        case 4:
+            return "    swap(&" + std::string(Pick(2) ? "x" : "g") + ", " + Index() + ", " + Index() + ");\n";
+        case 5:
+            return "    x = put(x, " + Index() + ", " + Expression(1) + ");\n";
+        case 6:
+            switch (Pick(5)) {
+            case 0:
+                return Append("v", "~", Expression(1));
+            case 1:
+                return Append("w", "|", "(" + Expression(1) + " ~ " + Expression(1) + ")");
+            case 2:
+                return Append("s", "~", Pick(2) ? "\"z\"" : "'q'");
+            case 3:
+                return Append("arr", "~", "{" + Expression(1) + "}");
+            default:
+                return Append("c", "|", Expression(1));
+            }
+        case 7:
+            if (Pick(4) == 0)
+                return "    c = " + Expression(1) + ";\n"; // c holds a number from here on
+            return "    " + Target() + " = " + Target() + " = " + Expression(1) + ";\n";
+        case 8:
+            return "    j = " + Index() + ";\n";
+        case 9:
+        case 10:
+            return "    for (i = 0; i < " + std::to_string(1 + Pick(4)) + "; ++i) {\n" + Statement(depth - 1) +
+                Statement(depth - 1) + "    }\n";
+        default:
+            return "    if (" + Expression(1) + ")\n" + Statement(depth - 1) + "    else\n" + Statement(depth - 1);
+        }
+    }
+
+    unsigned state_;
+    bool inPlace_;
+};
+
+} // namespace
+
+TEST(ScalarRunsDifferential, RandomIndexingCallsAndAppendsAgree)
+{
+    constexpr int64_t kSteps = 100000; // a bound that no program here reaches
+    int errors = 0;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        const std::string source = ElementProgramMaker(seed, true).Program();
+        const std::string general = ElementProgramMaker(seed, false).Program();
+        YvRunUseScalarRuns(false);
+        SourceRun off = RunSource(source, kSteps);
+        YvRunUseScalarRuns(true);
+        SourceRun on = RunSource(source, kSteps);
+        SourceRun copied = RunSource(general, kSteps);
+        ASSERT_EQ(on.result, off.result) << "seed " << seed << "\n" << source;
+        ASSERT_EQ(on.warnings, off.warnings) << "seed " << seed << "\n" << source;
+        ASSERT_EQ(copied.result, on.result) << "seed " << seed << "\n" << general;
+        ASSERT_EQ(on.result.find("compile error"), std::string::npos) << source << on.result;
+        errors += on.result.rfind("error", 0) == 0;
+    }
+    // Most programs run to their end; some stop at an index out of range.
+    EXPECT_LT(errors, 150);
+}
