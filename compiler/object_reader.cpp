@@ -611,9 +611,25 @@ int IYvLoadObjectFile(FILE *stream, const char *fileName)
         IYvGetLiteralStack(stream, n, literals.data(), &read);
         if (read != n)
             break;
-        checkLiteralBufferSize(n);
-        for (const YvValue &v : literals)
-            iPushLiteralValue(&v);
+        {
+            // A fatal error while the table grows (out of memory) leaves the
+            // values not yet in the table to be freed here.
+            size_t pushed = 0;
+            struct Unpushed {
+                std::vector<YvValue> &values;
+                const size_t &pushed;
+                ~Unpushed()
+                {
+                    for (size_t i = pushed; i < values.size(); ++i)
+                        YvFreeValue(&values[i]);
+                }
+            } unpushed{literals, pushed};
+            checkLiteralBufferSize(n);
+            for (const YvValue &v : literals) {
+                iPushLiteralValue(&v);
+                ++pushed;
+            }
+        }
 
         int m = IYvGetSymbolStackSize(stream);
         if (m < 0)
