@@ -64,10 +64,13 @@ double DoubleOr(YvValue *args, int count, int i, double otherwise)
     return i < count ? DoubleArg(args, i) : otherwise;
 }
 
+// A matrix argument; one with rows but no columns (which holds no row
+// storage) counts as one without rows, so that no row is ever drawn from it.
 const YvValue &MatrixOf(YvValue *args, int i)
 {
     MatrixArg(args, i);
-    return args[i];
+    static const YvValue s_noRows{};
+    return args[i].w2 > 0 && args[i].mat ? args[i] : s_noRows;
 }
 
 // The name of row i from a names argument: element i of an array when it is a

@@ -57,6 +57,15 @@ double GammaShape(double a)
     }
     if (a == 1.0)
         return -std::log(RanUniform());
+    // Past about 1e15 the acceptance test below can no longer tell its terms
+    // of order 1/a from rounding, and may never accept. There the
+    // Wilson-Hilferty cube of a normal is exact to far below the resolution
+    // of the result.
+    if (a > 1e12) {
+        const double s = 1.0 / (9.0 * a);
+        const double t = 1.0 - s + DRanNormal() * std::sqrt(s);
+        return a * t * t * t;
+    }
     // The set-up of the shape last used, kept for the next call.
     static double s_a = 0.0, s_a1, s_c, s_m, s_rootA;
     if (a != s_a) {
