@@ -39,12 +39,15 @@ bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 struct CellText {
     std::string text, squeezed, blanks;
     bool quoted = false;
+    bool full = false; // the text ends at the first character that did not fit
 
     void keep(unsigned char c)
     {
-        if (text.size() + blanks.size() < kMaxCell) {
+        if (!full && text.size() + blanks.size() < kMaxCell) {
             text += blanks;
             text.push_back(static_cast<char>(c));
+        } else {
+            full = true;
         }
         blanks.clear();
         if (squeezed.size() < kMaxCell)

@@ -121,6 +121,8 @@ TEST_F(SheetCsv, LongCellsKeepTheirFirst2080Characters)
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], "8 0,0 " + std::string(2080, 'a'));
     EXPECT_EQ(got[1], "8 0,1 " + std::string(2080, '7')); // a name, after the text of the first cell
+    // Blanks that would pass the limit end the text there.
+    EXPECT_EQ(cells(std::string(2000, 'b') + std::string(100, ' ') + "xy"), (Cells{"8 0,0 " + std::string(2000, 'b')}));
 }
 
 TEST_F(SheetCsv, SavedFileIsExactAndLoadsBack)
