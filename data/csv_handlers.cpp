@@ -127,7 +127,7 @@ bool scanNumber(const std::string &s, double *x, int *format)
 {
     int kind = 0, notNumber = 1;
     const char *end = ScanDoubleA(s.c_str(), x, &kind, &notNumber);
-    if (kind == 0 || end == nullptr || *end != '\0')
+    if (kind == 0 || end != s.c_str() + s.size())
         return false;
     *format = 0;
     if (kind == 2)
@@ -231,17 +231,16 @@ int read_CSV(int kindMask, SpreadPassFn pass)
             if (end == kFileEnd)
                 break;
             c.kind = SPREAD_BLANK;
-        } else if (!cell.quoted && scanPeerToken(cell.text, &c.value)) {
+        } else if (!(column == 0 && isYearPeriod(cell.squeezed)) && !(row == 0 && column > 0 && namesRow) &&
+                   ((!cell.quoted && scanPeerToken(cell.text, &c.value)) ||
+                    scanNumber(cell.text, &c.value, &c.formatKind) ||
+                    scanNumber(cell.squeezed, &c.value, &c.formatKind))) {
             c.kind = SPREAD_NUMBER;
-        } else if ((column == 0 && isYearPeriod(cell.squeezed)) || (row == 0 && column > 0 && namesRow) ||
-                   !(scanNumber(cell.text, &c.value, &c.formatKind) ||
-                     scanNumber(cell.squeezed, &c.value, &c.formatKind))) {
+        } else {
             c.kind = SPREAD_LABEL;
             c.value = 0;
             c.formatKind = 0;
             c.text = SheetTextUtf8(reinterpret_cast<const unsigned char *>(cell.text.data()), cell.text.size());
-        } else {
-            c.kind = SPREAD_NUMBER;
         }
         if (row == 0 && column == 0)
             namesRow = c.kind != SPREAD_NUMBER;

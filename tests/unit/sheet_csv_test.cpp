@@ -98,7 +98,9 @@ TEST_F(SheetCsv, CellsAreCutAndClassed)
           "4 1,3 " + std::to_string(GetJulianDay(1990, 2, 1)) + "/64", "8 2,0 1990-2"}},
         // A first row after an empty or text cell holds names, numbers too.
         {",2001,x\n", {"1 0,0 ", "8 0,1 2001", "8 0,2 x"}},
-        {"year,2001\n", {"8 0,0 year", "8 0,1 2001"}},
+        {"year,2001,NA\n", {"8 0,0 year", "8 0,1 2001", "8 0,2 NA"}},
+        // A zero byte does not end a number early.
+        {std::string("1\0a", 3), {"8 0,0 1"}},
         // Missing and infinite values as other programs write them; quoted
         // they are texts.
         {"1,NA,\"NA\",Inf,-inf,#N/A,.",
