@@ -196,4 +196,28 @@ TEST_F(SheetWks, HostileRecordsAreRefusedOrDropped)
     }
 }
 
+// A write that fails (here on a full device) is reported when the file is
+// closed, not taken for success.
+TEST_F(SheetWks, FailedWritesAreReported)
+{
+    const struct {
+        int (*create)(FILE *);
+        void (*save)(int, int, int, const void *);
+        int (*close)(void);
+        const char *message;
+    } formats[] = {{create_WKS, save_WKS, close_WKS, "Error: Error writing .WKS file"},
+                   {create_CSV, save_CSV, close_CSV, "Error: Error writing .CSV file"}};
+    for (const auto &format : formats) {
+        FILE *f = std::fopen("/dev/full", "wb");
+        if (f == nullptr)
+            GTEST_SKIP() << "/dev/full is not there";
+        messages().clear();
+        ASSERT_EQ(format.create(f), 0);
+        format.save(SPREAD_LABEL, 0, 1, "A");
+        EXPECT_EQ(format.close(), -1);
+        std::fclose(f);
+        EXPECT_EQ(messages(), (Names{format.message}));
+    }
+}
+
 } // namespace
