@@ -246,13 +246,22 @@ TEST_F(DataFileSpreadsheet, TheWriterLaysOutNamesDatesAndKinds)
 
 TEST_F(DataFileSpreadsheet, FormatsWithoutHandlersAreRefused)
 {
-    SetWKS();
+    SpreadHandlers empty{};
+    empty.sMissing = "@NA";
+    SetSpreadHandlers(empty);
     messages().clear();
-    int type = 1;
-    EXPECT_EQ(DbQuickLoadData(path("sheet.wks").c_str(), nullptr, nullptr, &type, 1), nullptr);
-    EXPECT_EQ(type, DATA_WKS);
-    Database *db = makeDb(SampleRecord{1, 1, 2, 1, 1}, {"A"}, [](int, int) { return 1.0; });
-    EXPECT_EQ(IQuickSaveData(db, path("out.csv").c_str(), 0), DATA_SAVE_FAILED);
+    DataFileInfo *info = InfAlloc(path("sheet.xls").c_str());
+    Sprintf_s(info->sDataFile, sizeof info->sDataFile, "%s", info->sFile);
+    EXPECT_EQ(FLoadSpreadInfo(info), 0);
+    InfFree(info);
+    double value = 1, *data[] = {&value};
+    char name[] = "A", *names[] = {name};
+    const SampleRecord sample{1, 1, 1, 1, 1};
+    FILE *f = std::fopen(path("out.csv").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(FWriteSpreadSheet(f, data, names, 0, 0, 1, nullptr, &sample, nullptr), 0);
+    std::fclose(f);
+    SetSpreadHandlers(testHandlers());
     EXPECT_EQ(messages(),
               (Names{"Error: Cannot read this spreadsheet format", "Error: Cannot write this spreadsheet format"}));
     EXPECT_EQ(isMissing("#N/A here"), 1);

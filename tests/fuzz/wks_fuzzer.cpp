@@ -1,0 +1,91 @@
+// Fuzz target: one ".wks" file read through the WKS handlers (every cell's
+// position, value and text taken, so that what the reader hands out is
+// whole), then loaded through the spreadsheet handler table and the load
+// driver, and what loads saved as ".wks" and read again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "data/data_internal.h"
+#include "data/sheet_handlers.h"
+#include "yvdatafile.h"
+#include "yvtextwin.h"
+
+namespace {
+
+std::string s_base;
+size_t s_total = 0;
+
+void quiet(const char *, const char *) { }
+void removeScratch()
+{
+    std::remove((s_base + ".wks").c_str());
+    std::remove((s_base + ".out.wks").c_str());
+}
+
+void touch(int kind, const void *record)
+{
+    int row = 0, column = 0, i = 0;
+    double x = 0;
+    char *text = nullptr;
+    switch (kind) {
+    case SPREAD_INTEGER:
+        get_integer_WKS(record, &row, &column, &i);
+        break;
+    case SPREAD_NUMBER:
+        get_number_WKS(record, &row, &column, &x);
+        break;
+    case SPREAD_LABEL:
+        get_label_WKS(record, &row, &column, 2100, &text);
+        for (const char *p = text; p && *p; ++p)
+            s_total += static_cast<unsigned char>(*p);
+        std::free(text);
+        break;
+    default:
+        get_blank_WKS(record, &row, &column);
+        break;
+    }
+    s_total += static_cast<size_t>(row + column + i);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    SetPopMessage(quiet);
+    const char *dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "";
+    s_base = dir + std::string("yv-fuzz-wks-") + std::to_string(static_cast<long>(getpid()));
+    std::atexit(removeScratch);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::string in = s_base + ".wks", out = s_base + ".out.wks";
+    FILE *f = std::fopen(in.c_str(), "wb+");
+    if (f == nullptr)
+        return 0;
+    std::fwrite(data, 1, size, f);
+    std::fflush(f);
+    if (open_WKS(f) == 0)
+        read_WKS(0xFFFF, touch);
+    close_WKS();
+    std::fclose(f);
+    volatile size_t sink = s_total;
+    (void)sink;
+
+    SetWKS();
+    int type = 0;
+    if (Database *db = DbQuickLoadData(in.c_str(), nullptr, nullptr, &type, 1)) {
+        // Large loads are not written back: the writer is not what is being
+        // searched here, and it would slow every input down.
+        if (static_cast<long long>(db->cT) * db->cVar < 20000 && IQuickSaveData(db, out.c_str(), 0) == DATA_WKS)
+            DbQuickLoadData(out.c_str(), nullptr, nullptr, &type, 1);
+    }
+    ResetDataLayerState();
+    SetPopMessage(quiet);
+    return 0;
+}

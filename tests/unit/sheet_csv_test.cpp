@@ -1,0 +1,245 @@
+// ".csv" files through the spreadsheet handler table and the drivers: how
+// cells are cut and classed, the writer's exact text, round trips of dates,
+// texts and missing values, and files that pandas, R and LibreOffice wrote.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data/sheet_handlers.h"
+#include "data_file_test_util.h"
+#include "yvstring.h"
+#include "yvtime.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct Seen {
+    int kind, row, col;
+    std::string text; // a label's text, or the number and its format kind
+};
+std::vector<Seen> s_seen;
+
+void collect(int kind, const void *record)
+{
+    Seen s{kind, 0, 0, ""};
+    if (kind == SPREAD_LABEL) {
+        char *text = nullptr;
+        get_label_CSV(record, &s.row, &s.col, 2100, &text);
+        s.text = text;
+        std::free(text);
+    } else if (kind == SPREAD_NUMBER) {
+        double x;
+        const int format = get_number_CSV(record, &s.row, &s.col, &x);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.10g/%d", x, format);
+        s.text = buf;
+    } else {
+        get_blank_CSV(record, &s.row, &s.col);
+    }
+    s_seen.push_back(s);
+}
+
+class SheetCsv : public yvtest::DataFileTest {
+protected:
+    static std::string sheets(const std::string &name) { return std::string(YV_TEST_DATA_DIR) + "/sheets/" + name; }
+    Database *load(const std::string &file)
+    {
+        int type = 0;
+        Database *db = DbQuickLoadData(file.c_str(), nullptr, nullptr, &type, 1);
+        if (db != nullptr) {
+            EXPECT_EQ(type, DATA_CSV);
+        }
+        return db;
+    }
+    // The cells read_CSV hands out for a file's text, as "kind row,col text".
+    std::vector<std::string> cells(const std::string &content)
+    {
+        write("cells.csv", content);
+        FILE *f = std::fopen(path("cells.csv").c_str(), "rb");
+        EXPECT_NE(f, nullptr);
+        s_seen.clear();
+        EXPECT_EQ(open_CSV(f), 0);
+        EXPECT_EQ(read_CSV(0xFFFF, collect), 1);
+        close_CSV();
+        std::fclose(f);
+        std::vector<std::string> out;
+        for (const Seen &s : s_seen)
+            out.push_back(std::to_string(s.kind) + " " + std::to_string(s.row) + "," + std::to_string(s.col) + " " +
+                          s.text);
+        return out;
+    }
+};
+
+using Cells = std::vector<std::string>;
+
+TEST_F(SheetCsv, CellsAreCutAndClassed)
+{
+    const double day = GetJulianDay(1990, 1, 15);
+    char date[64], dateTime[64];
+    std::snprintf(date, sizeof date, "%.10g/64", day);
+    std::snprintf(dateTime, sizeof dateTime, "%.10g/256", day + 0.4375);
+    const struct {
+        std::string content;
+        Cells want;
+    } cases[] = {
+        // Quoted parts keep commas; two quotes stand for one.
+        {"\"ab,c\",\"say \"\"hi\"\"\"", {"8 0,0 ab,c", "8 0,1 say \"hi\""}},
+        // Blanks between digit groups go; blanks inside a text stay.
+        {"x,1 000, New York ,\t2.5\t", {"8 0,0 x", "8 0,1 1 000", "8 0,2 New York", "8 0,3 2.5"}},
+        {"1, 1 000 ,-2e3", {"4 0,0 1/0", "4 0,1 1000/0", "4 0,2 -2000/0"}},
+        // Line ends of every kind; an empty cell is a blank except at the end.
+        {"1,\r\n,2\r3\n\n", {"4 0,0 1/0", "1 0,1 ", "1 1,0 ", "4 1,1 2/0", "4 2,0 3/0", "1 3,0 "}},
+        // Dates, times and date-times; year-period labels in the first column.
+        {"1\n1990-01-15,1990-01-15T10:30,10:30,1990-2\n1990-2",
+         {"4 0,0 1/0", std::string("4 1,0 ") + date, std::string("4 1,1 ") + dateTime, "4 1,2 0.4375/128",
+          "4 1,3 " + std::to_string(GetJulianDay(1990, 2, 1)) + "/64", "8 2,0 1990-2"}},
+        // A first row after an empty or text cell holds names, numbers too.
+        {",2001,x\n", {"1 0,0 ", "8 0,1 2001", "8 0,2 x"}},
+        {"year,2001,NA\n", {"8 0,0 year", "8 0,1 2001", "8 0,2 NA"}},
+        // A zero byte does not end a number early.
+        {std::string("1\0a", 3), {"8 0,0 1"}},
+        // Missing and infinite values as other programs write them; quoted
+        // they are texts.
+        {"1,NA,\"NA\",Inf,-inf,#N/A,.",
+         {"4 0,0 1/0", "4 0,1 nan/0", "8 0,2 NA", "4 0,3 inf/0", "4 0,4 -inf/0", "4 0,5 nan/0", "4 0,6 nan/0"}},
+        // A byte-order mark; a line end inside quotes; an unclosed quote.
+        {"\xEF\xBB\xBFx,\"a\nb\"\n\"open", {"8 0,0 x", "8 0,1 a\nb", "8 1,0 open"}},
+        // Latin-1 text becomes UTF-8; a stray quote is dropped.
+        {"Z\xfcrich,a\"b", {"8 0,0 Z\xc3\xbcrich", "8 0,1 ab"}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(cells(c.content), c.want);
+    }
+}
+
+TEST_F(SheetCsv, LongCellsKeepTheirFirst2080Characters)
+{
+    const Cells got = cells("\"" + std::string(3000, 'a') + "\"," + std::string(3000, '7'));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], "8 0,0 " + std::string(2080, 'a'));
+    EXPECT_EQ(got[1], "8 0,1 " + std::string(2080, '7')); // a name, after the text of the first cell
+    // Blanks that would pass the limit end the text there.
+    EXPECT_EQ(cells(std::string(2000, 'b') + std::string(100, ' ') + "xy"), (Cells{"8 0,0 " + std::string(2000, 'b')}));
+}
+
+TEST_F(SheetCsv, SavedFileIsExactAndLoadsBack)
+{
+    Database *db = makeDb(SampleRecord{1990, 1, 1990, 2, 4}, {"A", "B"}, [](int i, int t) { return 1.0 + i + 2 * t; });
+    ASSERT_EQ(IQuickSaveData(db, path("out.csv").c_str(), 0), DATA_CSV);
+    EXPECT_EQ(read("out.csv"), ",A,B\n1990-1,1,2\n1990-2,3,4");
+
+    Database *back = load(path("out.csv"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->sample.year1 * 10 + back->sample.period1, 19901);
+    EXPECT_EQ(back->sample.year2 * 10 + back->sample.period2, 19902);
+    ASSERT_EQ(back->cVar, 2);
+    ASSERT_EQ(back->cT, 2);
+    EXPECT_STREQ(back->asVarNames[1], "B");
+    EXPECT_EQ(back->mData[1][1], 4);
+
+    // Saving what was loaded writes its rows on separate lines again.
+    ASSERT_EQ(IQuickSaveData(back, path("again.csv").c_str(), 0), DATA_CSV);
+    EXPECT_EQ(read("again.csv"), read("out.csv"));
+}
+
+double mixed(int i, int t)
+{
+    static const double values[3][4] = {{0.1, -1e300, 0, 1.0 / 3}, {2451545, 2451545.75, 0.5, 2415021}, {0, 1, 2, 1}};
+    return t == 3 && i == 0 ? std::nan("") : values[i][t];
+}
+
+// Numbers, dates, times, missing values and texts that need quotes come
+// back as they were written.
+TEST_F(SheetCsv, ValuesDatesAndTextsRoundTrip)
+{
+    Database *db = makeDb(SampleRecord{1, 1, 4, 1, 1}, {"X", "When", "Town"}, mixed);
+    db->aVarType[1].iKind = DB_VAR_DATE;
+    char **table = TcsTabAlloc(3);
+    table[0] = StrDup("St. Paul, MN");
+    table[1] = StrDup("say \"hi\"");
+    table[2] = StrDup("two\nlines");
+    db->aVarType[2] = DbVarType{DB_VAR_CHOICE, 3, table};
+    ASSERT_EQ(IQuickSaveData(db, path("mixed.csv").c_str(), 0), DATA_CSV);
+    EXPECT_EQ(read("mixed.csv"),
+              ",X,When,Town\n"
+              "1-1,0.1,2000-01-01,\"St. Paul, MN\"\n"
+              "2-1,-1e+300,2000-01-01T18:00,\"say \"\"hi\"\"\"\n"
+              "3-1,0,12:00,\"two\nlines\"\n"
+              "4-1,#N/A,1900-01-01,\"say \"\"hi\"\"\"");
+    Database *back = load(path("mixed.csv"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->cVar, 3);
+    ASSERT_EQ(back->cT, 4);
+    EXPECT_EQ(back->aVarType[1].iKind, DB_VAR_DATE);
+    ASSERT_EQ(back->aVarType[2].iKind, DB_VAR_CHOICE);
+    ASSERT_EQ(back->aVarType[2].cChoices, 3);
+    for (int k = 0; k < 3; k++)
+        EXPECT_STREQ(back->aVarType[2].asChoices[k], table[k]);
+    for (int i = 0; i < 3; i++)
+        for (int t = 0; t < 4; t++) {
+            SCOPED_TRACE(i * 10 + t);
+            if (std::isnan(mixed(i, t)))
+                EXPECT_TRUE(IsDbMissing(back->mData[i][t]));
+            else
+                EXPECT_DOUBLE_EQ(back->mData[i][t], mixed(i, t));
+        }
+}
+
+TEST_F(SheetCsv, AnAppendIsRefusedAndTheFileKept)
+{
+    Database *db = makeDb(SampleRecord{1, 1, 2, 1, 1}, {"A"}, [](int, int t) { return double(t); });
+    ASSERT_EQ(IQuickSaveData(db, path("kept.csv").c_str(), 0), DATA_CSV);
+    ASSERT_EQ(IQuickSaveData(db, path("kept.wks").c_str(), 0), DATA_WKS);
+    const std::string csv = read("kept.csv"), wks = read("kept.wks");
+    for (const char *name : {"kept.csv", "kept.wks"}) {
+        messages().clear();
+        EXPECT_EQ(SaveData(db, path(name).c_str(), IGetDataTypeFromExt(name), nullptr, 0, nullptr, 1, 0), 0);
+        EXPECT_EQ(messages(), (Names{"Error: Cannot append to this type of file: " + path(name)}));
+    }
+    EXPECT_EQ(read("kept.csv"), csv);
+    EXPECT_EQ(read("kept.wks"), wks);
+}
+
+// Files the peers wrote (make_csv_peers.sh): pandas and R the same table
+// with quarters as row names, LibreOffice quarterly.xls in Latin-1.
+TEST_F(SheetCsv, FilesOfPeerProgramsLoad)
+{
+    for (const char *name : {"pandas.csv", "r.csv", "libreoffice.csv"}) {
+        SCOPED_TRACE(name);
+        const bool office = std::string(name) == "libreoffice.csv";
+        Database *db = load(sheets(name));
+        ASSERT_NE(db, nullptr) << (messages().empty() ? "" : messages().front());
+        EXPECT_EQ(db->sample.year1 * 10 + db->sample.period1, 19901);
+        EXPECT_EQ(db->sample.year2 * 10 + db->sample.period2, 19914);
+        EXPECT_EQ(db->sample.frequency, 4);
+        ASSERT_EQ(db->cVar, 4);
+        ASSERT_EQ(db->cT, 8);
+        const Names names{"A", "B", "Day", "Town"};
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(db->asVarNames[i], names[size_t(i)]);
+        EXPECT_EQ(db->aVarType[2].iKind, DB_VAR_DATE);
+        ASSERT_EQ(db->aVarType[3].iKind, DB_VAR_CHOICE);
+        const Names towns =
+            office ? Names{"Oslo", "Z\xc3\xbcrich"} : Names{"Oslo", "St. Paul, MN", "Say \"hi\"", "Z\xc3\xbcrich"};
+        ASSERT_EQ(db->aVarType[3].cChoices, int(towns.size()));
+        for (size_t k = 0; k < towns.size(); k++)
+            EXPECT_EQ(db->aVarType[3].asChoices[k], towns[k]);
+        for (int t = 0; t < 8; t++) {
+            SCOPED_TRACE(t);
+            if (t == 2 && !office)
+                EXPECT_TRUE(IsDbMissing(db->mData[0][t]));
+            else
+                EXPECT_EQ(db->mData[0][t], t + 0.5);
+            EXPECT_EQ(db->mData[1][t], -t);
+            EXPECT_EQ(db->mData[2][t], GetJulianDay(1990 + t / 4, 3 * (t % 4) + 1, 1));
+            EXPECT_EQ(db->mData[3][t], t % int(towns.size()));
+        }
+    }
+}
+
+} // namespace
