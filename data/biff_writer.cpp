@@ -84,7 +84,13 @@ int create_BIFF(FILE *stream)
     if (!stream)
         return -1;
     record(0x0009, {0x02, 0x00, 0x10, 0x00});
-    return s_failed ? -1 : 0;
+    if (s_failed) {
+        // The driver closes the stream after a failed start: nothing may
+        // write to it later.
+        s_out = nullptr;
+        return -1;
+    }
+    return 0;
 }
 
 void dimension_BIFF2(int firstRow, int rows, int firstColumn, int columns)
