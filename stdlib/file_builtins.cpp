@@ -260,22 +260,21 @@ void fnFread(YvValue *rtn, YvValue *args, int count)
         if (static_cast<int64_t>(rows) * cols > (int64_t{1} << 20) && rows > fit)
             rows = static_cast<int>(fit);
         builtin::Mat m(rows, cols);
-        m.Fill(0.0);
-        int whole = 0;
-        for (int i = 0; i < rows && cols > 0; ++i) {
-            int got = size == 8
-                ? (big ? ReadVecBigEndian(m.v.mat[i], cols, f) : ReadVecLittleEndian(m.v.mat[i], cols, f))
-                : (big ? ReadVec4BigEndian(m.v.mat[i], cols, f) : ReadVec4LittleEndian(m.v.mat[i], cols, f));
-            if (big && size == 8 && got < cols)
-                ++got; // the big-endian reader counts a short row one less
-            if (got < 0)
-                got = 0;
-            n += got;
-            if (got == cols)
-                ++whole;
-            if (got < cols)
-                break;
+        int64_t got = 0;
+        if (size == 8) {
+            got = ReadDoubleRows(m.v.mat, rows, cols, f, big);
+        } else {
+            for (int i = 0; i < rows && cols > 0 && got == static_cast<int64_t>(i) * cols; ++i) {
+                const int row =
+                    big ? ReadVec4BigEndian(m.v.mat[i], cols, f) : ReadVec4LittleEndian(m.v.mat[i], cols, f);
+                got += row > 0 ? row : 0;
+            }
         }
+        // What the file did not hold stays zero.
+        for (int64_t k = got; k < static_cast<int64_t>(rows) * cols; ++k)
+            m(static_cast<int>(k / cols), static_cast<int>(k % cols)) = 0.0;
+        n = static_cast<int>(got);
+        const int whole = cols > 0 ? static_cast<int>(got / cols) : 0;
         if (matrixFile)
             n = whole;
         m.Give(target);
@@ -346,14 +345,9 @@ void fnFread(YvValue *rtn, YvValue *args, int count)
 // Writes the rows of a matrix; the number of whole rows written.
 int writeRows(FILE *f, const YvValue *x, bool big)
 {
-    int rows = 0;
-    for (int i = 0; i < x->w1; ++i) {
-        const int got = big ? WriteVecBigEndian(x->mat[i], x->w2, f) : WriteVecLittleEndian(x->mat[i], x->w2, f);
-        if (got != x->w2)
-            break;
-        ++rows;
-    }
-    return rows;
+    if (!x->mat || x->w2 < 1)
+        return 0;
+    return static_cast<int>(WriteDoubleRows(x->mat, x->w1, x->w2, f, big) / x->w2);
 }
 
 void fnFwrite(YvValue *rtn, YvValue *args, int)

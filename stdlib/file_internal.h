@@ -40,4 +40,12 @@ int64_t iSeekRow(int mode, int cols, int64_t r);
 // Size of the header before the data of a matrix file.
 int64_t FmtHeaderSize(int mode, int cols);
 
+// The doubles of r rows of c columns, row after row, in the file's byte
+// order (big-endian when bigEndian), moved in large blocks: rows that lie
+// one after the other in memory go in one transfer, and bytes are swapped in
+// place only when the file's order is not the machine's. Each returns the
+// number of whole doubles moved; a read stops at the end of the file.
+int64_t ReadDoubleRows(double *const *rows, int r, int c, FILE *stream, bool bigEndian);
+int64_t WriteDoubleRows(const double *const *rows, int r, int c, FILE *stream, bool bigEndian);
+
 #endif
