@@ -3,6 +3,7 @@
 // wrappers of the C library (directories, removal, line reads, errors).
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -255,10 +256,17 @@ void fnFread(YvValue *rtn, YvValue *args, int count)
         }
         if (rows < 0 || cols < 0)
             YvLibArgError(rows < 0 ? 4 : 5);
-        // Rows beyond what the file can hold are not allocated.
-        const int64_t fit = cols > 0 ? bytesLeft(f) / size / cols + 1 : 0;
-        if (static_cast<int64_t>(rows) * cols > (int64_t{1} << 20) && rows > fit)
-            rows = static_cast<int>(fit);
+        // Rows beyond what the file can hold are not allocated; nor is a
+        // matrix file's row longer than the rest of the file, as its columns
+        // come from the header.
+        const int64_t left = bytesLeft(f) / size;
+        if (static_cast<int64_t>(rows) * cols > (int64_t{1} << 20)) {
+            const int64_t fit = cols > 0 ? (left + cols - 1) / cols : 0;
+            if (rows > fit)
+                rows = static_cast<int>(fit);
+            if (matrixFile && cols > left)
+                rows = 0;
+        }
         builtin::Mat m(rows, cols);
         int64_t got = 0;
         if (size == 8) {
@@ -309,7 +317,9 @@ void fnFread(YvValue *rtn, YvValue *args, int count)
     }
     case 's': {
         if (file->w2 & kFileModeDataSet) {
-            const int names = file->dims[1];
+            // No more names than the file has room for, whatever its header says.
+            const int64_t room = (static_cast<int64_t>(IFileLength(f)) - 128) / 32;
+            const int names = static_cast<int>(file->dims[1] < room ? file->dims[1] : room > 0 ? room : 0);
             std::fseek(f, 128, SEEK_SET);
             YvValue a{};
             YvLibValArrayCalloc(&a, names);
@@ -384,7 +394,9 @@ void fnFwrite(YvValue *rtn, YvValue *args, int)
                 const int64_t data = IFileLength(f) - FmtHeaderSize(bits, dims[1]);
                 dims[0] = dims[1] > 0 && data > 0 ? static_cast<int>(data / (8 * static_cast<int64_t>(dims[1]))) : 0;
             } else {
-                dims[0] += n;
+                // A header's count near the limit saturates rather than wraps.
+                const int64_t rows = static_cast<int64_t>(dims[0]) + n;
+                dims[0] = rows > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rows);
             }
         }
     } else if (builtin::Is(x, YVT_STRING)) {
@@ -545,6 +557,15 @@ int FileTableIsOpen(const YvValue *file)
         return 0;
     auto it = Files().open.find(file->file);
     return it != Files().open.end() && it->second == file->dims ? 1 : 0;
+}
+
+void FileTableCloseAll()
+{
+    for (auto &[f, dims] : Files().open) {
+        std::fclose(f);
+        delete[] dims;
+    }
+    Files().open.clear();
 }
 
 int FileTableClose(FILE *stream)

@@ -27,6 +27,9 @@ int32_t *FileTableAdd(FILE *stream);
 int FileTableIsOpen(const YvValue *file);
 // Closes the stream and frees its dimensions; 0 when it was not open.
 int FileTableClose(FILE *stream);
+// Closes every stream a run left open (hosts that run many programs in one
+// process, and tests); values still holding them count as closed.
+void FileTableCloseAll();
 
 // Headers of matrix files: the own header (16 bytes, 0xDD 0xEE), the old
 // one (read only, 0xDD 0xDD) or fmt96. 1, or a run-time error for a header
