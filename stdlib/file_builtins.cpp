@@ -279,8 +279,7 @@ void fnFread(YvValue *rtn, YvValue *args, int count)
             }
         }
         // What the file did not hold stays zero.
-        for (int64_t k = got; k < static_cast<int64_t>(rows) * cols; ++k)
-            m(static_cast<int>(k / cols), static_cast<int>(k % cols)) = 0.0;
+        FillFrom(m.v.mat, rows, cols, got, 0.0);
         n = static_cast<int>(got);
         const int whole = cols > 0 ? static_cast<int>(got / cols) : 0;
         if (matrixFile)

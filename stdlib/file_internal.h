@@ -50,5 +50,7 @@ int64_t FmtHeaderSize(int mode, int cols);
 // number of whole doubles moved; a read stops at the end of the file.
 int64_t ReadDoubleRows(double *const *rows, int r, int c, FILE *stream, bool bigEndian);
 int64_t WriteDoubleRows(const double *const *rows, int r, int c, FILE *stream, bool bigEndian);
+// Sets the elements from the first-th on (counted row after row) to x.
+void FillFrom(double *const *rows, int r, int c, int64_t first, double x);
 
 #endif

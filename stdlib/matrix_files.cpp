@@ -1,6 +1,7 @@
 // Matrix files: the headers of binary matrix files, and "loadmat",
 // "savemat", "loaddata" and "savedata", which move matrices and data sets
 // through text, binary and data files.
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cstdint>
@@ -227,8 +228,7 @@ void fnLoadmat(YvValue *rtn, YvValue *args, int count)
     builtin::Mat m(rows, cols);
     const int64_t got = ReadDoubleRows(m.v.mat, rows, cols, f, !little);
     // Should the file shrink while it is read, what is missing is missing.
-    for (int64_t k = got; k < elements; ++k)
-        m(static_cast<int>(k / cols), static_cast<int>(k % cols)) = DMisNaN();
+    FillFrom(m.v.mat, rows, cols, got, DMisNaN());
     m.Give(rtn);
 }
 
@@ -466,6 +466,14 @@ int64_t WriteDoubleRows(const double *const *rows, int r, int c, FILE *stream, b
         i += run;
     }
     return total;
+}
+
+void FillFrom(double *const *rows, int r, int c, int64_t first, double x)
+{
+    if (c < 1 || first < 0)
+        return;
+    for (int i = static_cast<int>(first / c), j = static_cast<int>(first % c); i < r; ++i, j = 0)
+        std::fill(rows[i] + j, rows[i] + c, x);
 }
 
 int64_t iSeekRow(int mode, int cols, int64_t r)

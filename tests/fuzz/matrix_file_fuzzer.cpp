@@ -14,8 +14,21 @@ std::string s_data;
 void RemoveData() { std::remove(s_data.c_str()); }
 
 // The program reads the file every way a matrix file can be read; a header
-// the readers refuse ends its run with their message.
-const char *const kProgram = R"(#include <yvstd.h>
+// the readers refuse ends its run with their message. It declares the few
+// built-ins it calls: compiling the whole standard header for every input
+// would take most of the time.
+const char *const kProgram = R"(extern columns(const a1);
+extern fclose(const a1);
+extern feof(const a1);
+extern fopen(const a1, ...);
+extern fread(const a1, const a2, ...);
+extern fseek(const a1, ...);
+extern fsize(const a1);
+extern fwrite(const a1, const a2);
+extern isfile(const a1);
+extern ismatrix(const a1);
+extern loadmat(const a1, ...);
+extern zeros(const a1, ...);
 main()
 {
     decl file = "%s", x, r, f, cols = 1;
