@@ -64,7 +64,11 @@ main()
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     yvfuzz::Start();
-    s_data = "yv-fuzz-" + std::to_string(static_cast<long>(getpid())) + "-data.fmt";
+    // Files on a disk's file system cost a journal wait each time they are
+    // cut short (seconds when the disk is busy); a memory-backed one keeps
+    // each input quick.
+    const char *dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "";
+    s_data = dir + std::string("yv-fuzz-") + std::to_string(static_cast<long>(getpid())) + "-data.fmt";
     std::atexit(RemoveData);
     return 0;
 }
