@@ -499,9 +499,17 @@ void fnFremove(YvValue *rtn, YvValue *args, int)
 
 void fnChdir(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, IChDirA(builtin::StringArg(args, 0))); }
 
-void fnGetcwd(YvValue *rtn, YvValue *, int) { YvValSetString(rtn, SGetCwdA()); }
+// The current directory as a string; the empty string when it cannot be had.
+void currentDirectory(YvValue *rtn)
+{
+    char *dir = SGetCwdA(); // the caller owns the text
+    YvValSetString(rtn, dir ? dir : "");
+    std::free(dir);
+}
 
-void fnGetcwdD(YvValue *rtn, YvValue *, int) { YvValSetString(rtn, SGetCwdA()); }
+void fnGetcwd(YvValue *rtn, YvValue *, int) { currentDirectory(rtn); }
+
+void fnGetcwdD(YvValue *rtn, YvValue *, int) { currentDirectory(rtn); }
 
 void fnYvprintlevel(YvValue *, YvValue *args, int)
 {
