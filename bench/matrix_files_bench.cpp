@@ -49,14 +49,16 @@ int main()
     char dir[] = "/tmp/yv_matrix_files_XXXXXX";
     if (!mkdtemp(dir))
         return 1;
+    // Binary transfers take milliseconds: more runs steady their best time.
     const struct {
         const char *op, *file;
-    } cases[] = {{"binary", "/m.fmt"}, {"text", "/m.mat"}};
+        int reps;
+    } cases[] = {{"binary", "/m.fmt", 10}, {"text", "/m.mat", 3}};
     for (const auto &c : cases) {
         const std::string path = std::string(dir) + c.file;
         YvValSetString(&args[0], path.c_str());
-        std::printf("savemat_%s 1e6 %.6g\n", c.op, Time(savemat, args, 2, 3));
-        std::printf("loadmat_%s 1e6 %.6g\n", c.op, Time(loadmat, args, 1, 3));
+        std::printf("savemat_%s 1e6 %.6g\n", c.op, Time(savemat, args, 2, c.reps));
+        std::printf("loadmat_%s 1e6 %.6g\n", c.op, Time(loadmat, args, 1, c.reps));
         std::remove(path.c_str());
     }
     std::remove(dir);

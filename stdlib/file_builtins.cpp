@@ -3,6 +3,7 @@
 // wrappers of the C library (directories, removal, line reads, errors).
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -255,27 +256,32 @@ void fnFread(YvValue *rtn, YvValue *args, int count)
         }
         if (rows < 0 || cols < 0)
             YvLibArgError(rows < 0 ? 4 : 5);
-        // Rows beyond what the file can hold are not allocated.
-        const int64_t fit = cols > 0 ? bytesLeft(f) / size / cols + 1 : 0;
-        if (static_cast<int64_t>(rows) * cols > (int64_t{1} << 20) && rows > fit)
-            rows = static_cast<int>(fit);
-        builtin::Mat m(rows, cols);
-        m.Fill(0.0);
-        int whole = 0;
-        for (int i = 0; i < rows && cols > 0; ++i) {
-            int got = size == 8
-                ? (big ? ReadVecBigEndian(m.v.mat[i], cols, f) : ReadVecLittleEndian(m.v.mat[i], cols, f))
-                : (big ? ReadVec4BigEndian(m.v.mat[i], cols, f) : ReadVec4LittleEndian(m.v.mat[i], cols, f));
-            if (big && size == 8 && got < cols)
-                ++got; // the big-endian reader counts a short row one less
-            if (got < 0)
-                got = 0;
-            n += got;
-            if (got == cols)
-                ++whole;
-            if (got < cols)
-                break;
+        // Rows beyond what the file can hold are not allocated; nor is a
+        // matrix file's row longer than the rest of the file, as its columns
+        // come from the header.
+        const int64_t left = bytesLeft(f) / size;
+        if (static_cast<int64_t>(rows) * cols > (int64_t{1} << 20)) {
+            const int64_t fit = cols > 0 ? (left + cols - 1) / cols : 0;
+            if (rows > fit)
+                rows = static_cast<int>(fit);
+            if (matrixFile && cols > left)
+                rows = 0;
         }
+        builtin::Mat m(rows, cols);
+        int64_t got = 0;
+        if (size == 8) {
+            got = ReadDoubleRows(m.v.mat, rows, cols, f, big);
+        } else {
+            for (int i = 0; i < rows && cols > 0 && got == static_cast<int64_t>(i) * cols; ++i) {
+                const int row =
+                    big ? ReadVec4BigEndian(m.v.mat[i], cols, f) : ReadVec4LittleEndian(m.v.mat[i], cols, f);
+                got += row > 0 ? row : 0;
+            }
+        }
+        // What the file did not hold stays zero.
+        FillFrom(m.v.mat, rows, cols, got, 0.0);
+        n = static_cast<int>(got);
+        const int whole = cols > 0 ? static_cast<int>(got / cols) : 0;
         if (matrixFile)
             n = whole;
         m.Give(target);
@@ -310,7 +316,9 @@ void fnFread(YvValue *rtn, YvValue *args, int count)
     }
     case 's': {
         if (file->w2 & kFileModeDataSet) {
-            const int names = file->dims[1];
+            // No more names than the file has room for, whatever its header says.
+            const int64_t room = (static_cast<int64_t>(IFileLength(f)) - 128) / 32;
+            const int names = static_cast<int>(file->dims[1] < room ? file->dims[1] : room > 0 ? room : 0);
             std::fseek(f, 128, SEEK_SET);
             YvValue a{};
             YvLibValArrayCalloc(&a, names);
@@ -346,14 +354,9 @@ void fnFread(YvValue *rtn, YvValue *args, int count)
 // Writes the rows of a matrix; the number of whole rows written.
 int writeRows(FILE *f, const YvValue *x, bool big)
 {
-    int rows = 0;
-    for (int i = 0; i < x->w1; ++i) {
-        const int got = big ? WriteVecBigEndian(x->mat[i], x->w2, f) : WriteVecLittleEndian(x->mat[i], x->w2, f);
-        if (got != x->w2)
-            break;
-        ++rows;
-    }
-    return rows;
+    if (!x->mat || x->w2 < 1)
+        return 0;
+    return static_cast<int>(WriteDoubleRows(x->mat, x->w1, x->w2, f, big) / x->w2);
 }
 
 void fnFwrite(YvValue *rtn, YvValue *args, int)
@@ -390,7 +393,9 @@ void fnFwrite(YvValue *rtn, YvValue *args, int)
                 const int64_t data = IFileLength(f) - FmtHeaderSize(bits, dims[1]);
                 dims[0] = dims[1] > 0 && data > 0 ? static_cast<int>(data / (8 * static_cast<int64_t>(dims[1]))) : 0;
             } else {
-                dims[0] += n;
+                // A header's count near the limit saturates rather than wraps.
+                const int64_t rows = static_cast<int64_t>(dims[0]) + n;
+                dims[0] = rows > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rows);
             }
         }
     } else if (builtin::Is(x, YVT_STRING)) {
@@ -494,9 +499,17 @@ void fnFremove(YvValue *rtn, YvValue *args, int)
 
 void fnChdir(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, IChDirA(builtin::StringArg(args, 0))); }
 
-void fnGetcwd(YvValue *rtn, YvValue *, int) { YvValSetString(rtn, SGetCwdA()); }
+// The current directory as a string; the empty string when it cannot be had.
+void currentDirectory(YvValue *rtn)
+{
+    char *dir = SGetCwdA(); // the caller owns the text
+    YvValSetString(rtn, dir ? dir : "");
+    std::free(dir);
+}
 
-void fnGetcwdD(YvValue *rtn, YvValue *, int) { YvValSetString(rtn, SGetCwdA()); }
+void fnGetcwd(YvValue *rtn, YvValue *, int) { currentDirectory(rtn); }
+
+void fnGetcwdD(YvValue *rtn, YvValue *, int) { currentDirectory(rtn); }
 
 void fnYvprintlevel(YvValue *, YvValue *args, int)
 {
@@ -551,6 +564,15 @@ int FileTableIsOpen(const YvValue *file)
         return 0;
     auto it = Files().open.find(file->file);
     return it != Files().open.end() && it->second == file->dims ? 1 : 0;
+}
+
+void FileTableCloseAll()
+{
+    for (auto &[f, dims] : Files().open) {
+        std::fclose(f);
+        delete[] dims;
+    }
+    Files().open.clear();
 }
 
 int FileTableClose(FILE *stream)

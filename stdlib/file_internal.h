@@ -27,6 +27,9 @@ int32_t *FileTableAdd(FILE *stream);
 int FileTableIsOpen(const YvValue *file);
 // Closes the stream and frees its dimensions; 0 when it was not open.
 int FileTableClose(FILE *stream);
+// Closes every stream a run left open (hosts that run many programs in one
+// process, and tests); values still holding them count as closed.
+void FileTableCloseAll();
 
 // Headers of matrix files: the own header (16 bytes, 0xDD 0xEE), the old
 // one (read only, 0xDD 0xDD) or fmt96. 1, or a run-time error for a header
@@ -39,5 +42,15 @@ int writeFmtHeader(FILE *stream, int rows, int cols, int kind, int *littleEndian
 int64_t iSeekRow(int mode, int cols, int64_t r);
 // Size of the header before the data of a matrix file.
 int64_t FmtHeaderSize(int mode, int cols);
+
+// The doubles of r rows of c columns, row after row, in the file's byte
+// order (big-endian when bigEndian), moved in large blocks: rows that lie
+// one after the other in memory go in one transfer, and bytes are swapped in
+// place only when the file's order is not the machine's. Each returns the
+// number of whole doubles moved; a read stops at the end of the file.
+int64_t ReadDoubleRows(double *const *rows, int r, int c, FILE *stream, bool bigEndian);
+int64_t WriteDoubleRows(const double *const *rows, int r, int c, FILE *stream, bool bigEndian);
+// Sets the elements from the first-th on (counted row after row) to x.
+void FillFrom(double *const *rows, int r, int c, int64_t first, double x);
 
 #endif

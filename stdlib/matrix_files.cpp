@@ -1,6 +1,8 @@
 // Matrix files: the headers of binary matrix files, and "loadmat",
 // "savemat", "loaddata" and "savedata", which move matrices and data sets
 // through text, binary and data files.
+#include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "yvext.h"
 #include "yvfile.h"
 #include "yvhost.h"
+#include "yvsort.h"
 
 namespace {
 
@@ -65,25 +68,29 @@ const char *readHeader(FILE *f, int *rows, int *cols, int *dataSet, int *little)
     return nullptr;
 }
 
-// Doubles from and to their 8 bytes in the file's byte order, a row at a
-// time (the element-wise stream routines are slow for whole matrices).
-void decodeDoubles(const unsigned char *p, double *out, int n, int little)
+// Doubles per transfer: large enough that calls cost nothing beside the
+// copy, small enough that a block swapped in place is still in the cache.
+constexpr int64_t kBlockDoubles = int64_t{1} << 16;
+
+bool swapsFor(bool bigEndian) { return bigEndian != (std::endian::native == std::endian::big); }
+
+void swapInPlace(double *v, int64_t n)
 {
-    for (int k = 0; k < n; ++k, p += 8) {
-        uint64_t u = 0;
-        for (int b = 0; b < 8; ++b)
-            u |= static_cast<uint64_t>(p[little ? b : 7 - b]) << (8 * b);
-        std::memcpy(&out[k], &u, 8);
+    for (int64_t k = 0; k < n; ++k) {
+        uint64_t u;
+        std::memcpy(&u, &v[k], 8);
+        u = __builtin_bswap64(u);
+        std::memcpy(&v[k], &u, 8);
     }
 }
-void encodeDoubles(const double *in, unsigned char *p, int n, int little)
+
+// The number of rows from row i on that follow each other in memory.
+int contiguousRows(const double *const *rows, int i, int r, int c)
 {
-    for (int k = 0; k < n; ++k, p += 8) {
-        uint64_t u;
-        std::memcpy(&u, &in[k], 8);
-        for (int b = 0; b < 8; ++b)
-            p[little ? b : 7 - b] = static_cast<unsigned char>(u >> (8 * b));
-    }
+    int j = i + 1;
+    while (j < r && rows[j] == rows[j - 1] + c)
+        ++j;
+    return j - i;
 }
 
 bool hasExtension(const char *name, const char *ext)
@@ -207,20 +214,21 @@ void fnLoadmat(YvValue *rtn, YvValue *args, int count)
         file.f = nullptr;
         YvRunErrorMessage(refusal);
     }
-    const int64_t left = static_cast<int64_t>(IFileLength(f)) - std::ftell(f);
     if (rows < 1 || cols < 1)
         return;
-    if (static_cast<int64_t>(rows) * cols > left / 8) {
+    // A data set's values follow its names and types.
+    if (dataSet && std::fseek(f, FmtHeaderSize(kFileModeMatrix | kFileModeDataSet, cols), SEEK_SET) != 0)
+        return;
+    const int64_t left = static_cast<int64_t>(IFileLength(f)) - std::ftell(f);
+    const int64_t elements = static_cast<int64_t>(rows) * cols;
+    if (elements > left / 8) {
         YvRunMessage("loadmat(): \"%s\" holds fewer elements than its header gives", name);
         return;
     }
     builtin::Mat m(rows, cols);
-    std::vector<unsigned char> bytes(static_cast<size_t>(cols) * 8);
-    for (int i = 0; i < rows; ++i) {
-        if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size())
-            break;
-        decodeDoubles(bytes.data(), m.v.mat[i], cols, little);
-    }
+    const int64_t got = ReadDoubleRows(m.v.mat, rows, cols, f, !little);
+    // Should the file shrink while it is read, what is missing is missing.
+    FillFrom(m.v.mat, rows, cols, got, DMisNaN());
     m.Give(rtn);
 }
 
@@ -260,12 +268,8 @@ void fnSavemat(YvValue *rtn, YvValue *args, int count)
         if (!f)
             return;
         int little = 1;
-        bool ok = writeFmtHeader(f, x->w1, x->w2, kind, &little) == 1;
-        std::vector<unsigned char> bytes(static_cast<size_t>(x->w2) * 8);
-        for (int i = 0; ok && i < x->w1; ++i) {
-            encodeDoubles(x->mat[i], bytes.data(), x->w2, little);
-            ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        }
+        bool ok = writeFmtHeader(f, x->w1, x->w2, kind, &little) == 1 &&
+            WriteDoubleRows(x->mat, x->w1, x->w2, f, !little) == static_cast<int64_t>(x->w1) * x->w2;
         ok = std::fclose(f) == 0 && ok;
         YvValSetInt(rtn, ok ? 1 : 0);
         return;
@@ -407,6 +411,69 @@ int64_t FmtHeaderSize(int mode, int cols)
     if (mode & kFileModeFmt96)
         return kFmt96MatrixData;
     return kOwnHeaderSize;
+}
+
+int64_t ReadDoubleRows(double *const *rows, int r, int c, FILE *stream, bool bigEndian)
+{
+    if (r < 1 || c < 1)
+        return 0;
+    const bool swap = swapsFor(bigEndian);
+    int64_t total = 0;
+    for (int i = 0; i < r;) {
+        const int run = contiguousRows(rows, i, r, c);
+        double *p = rows[i];
+        for (int64_t left = static_cast<int64_t>(run) * c; left > 0;) {
+            const int64_t want = left < kBlockDoubles ? left : kBlockDoubles;
+            const auto got = static_cast<int64_t>(std::fread(p, sizeof(double), static_cast<size_t>(want), stream));
+            if (swap)
+                swapInPlace(p, got);
+            total += got;
+            if (got < want)
+                return total;
+            p += got;
+            left -= got;
+        }
+        i += run;
+    }
+    return total;
+}
+
+int64_t WriteDoubleRows(const double *const *rows, int r, int c, FILE *stream, bool bigEndian)
+{
+    if (r < 1 || c < 1)
+        return 0;
+    const bool swap = swapsFor(bigEndian);
+    std::vector<double> buffer(swap ? static_cast<size_t>(kBlockDoubles) : 0);
+    int64_t total = 0;
+    for (int i = 0; i < r;) {
+        const int run = contiguousRows(rows, i, r, c);
+        const double *p = rows[i];
+        for (int64_t left = static_cast<int64_t>(run) * c; left > 0;) {
+            const int64_t want = left < kBlockDoubles ? left : kBlockDoubles;
+            const double *from = p;
+            if (swap) {
+                std::memcpy(buffer.data(), p, static_cast<size_t>(want) * sizeof(double));
+                swapInPlace(buffer.data(), want);
+                from = buffer.data();
+            }
+            const auto put = static_cast<int64_t>(std::fwrite(from, sizeof(double), static_cast<size_t>(want), stream));
+            total += put;
+            if (put < want)
+                return total;
+            p += want;
+            left -= want;
+        }
+        i += run;
+    }
+    return total;
+}
+
+void FillFrom(double *const *rows, int r, int c, int64_t first, double x)
+{
+    if (c < 1 || first < 0)
+        return;
+    for (int i = static_cast<int>(first / c), j = static_cast<int>(first % c); i < r; ++i, j = 0)
+        std::fill(rows[i] + j, rows[i] + c, x);
 }
 
 int64_t iSeekRow(int mode, int cols, int64_t r)
