@@ -75,21 +75,8 @@ void get_bool_BIFF(const void *record, int *row, int *column, int *value)
 
 int open_BIFF(FILE *stream)
 {
-    s_file.clear();
-    s_open = false;
-    if (stream == nullptr)
-        return -1;
-    long size = StreamSize(stream);
-    if (size < 0)
-        return -1;
-    s_file.resize(size_t(size));
-    std::rewind(stream);
-    if (size > 0 && std::fread(s_file.data(), 1, s_file.size(), stream) != s_file.size()) {
-        s_file.clear();
-        return -1;
-    }
-    s_open = true;
-    return 0;
+    s_open = ReadWholeStream(stream, &s_file);
+    return s_open ? 0 : -1;
 }
 
 int read_BIFF(int kindMask, SpreadPassFn pass)

@@ -5,6 +5,7 @@
 #define YV_DATA_DATAFILE_INTERNAL_H
 
 #include <cstdio>
+#include <vector>
 
 #include "yvdatafile.h"
 
@@ -45,6 +46,9 @@ void FindDerivedName(char *dst, const char *given);
 // Size of a file in bytes, -1 when it cannot be opened or measured.
 long FileSizeOf(const char *name);
 long StreamSize(FILE *stream);
+// The whole of a stream, from its start, into bytes; false (bytes empty)
+// when it cannot be measured or read.
+bool ReadWholeStream(FILE *stream, std::vector<unsigned char> *bytes);
 // True when cVar variables of cT observations may be allocated for a file
 // of the given size: every value takes at least one byte of a file, and a
 // fixed allowance covers the gaps between the samples of variables.

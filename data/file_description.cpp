@@ -92,6 +92,21 @@ long StreamSize(FILE *stream)
     return size;
 }
 
+bool ReadWholeStream(FILE *stream, std::vector<unsigned char> *bytes)
+{
+    bytes->clear();
+    const long size = StreamSize(stream);
+    if (size < 0)
+        return false;
+    bytes->resize(static_cast<size_t>(size));
+    std::rewind(stream);
+    if (size > 0 && std::fread(bytes->data(), 1, bytes->size(), stream) != bytes->size()) {
+        bytes->clear();
+        return false;
+    }
+    return true;
+}
+
 long FileSizeOf(const char *name)
 {
     FILE *f = FileOpen(name, "rb");
