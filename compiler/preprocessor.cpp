@@ -238,29 +238,37 @@ void doUndef()
         g_defines.erase(g_defines.begin() + slot);
 }
 
-void doElse()
+// The state for #else and #endif, which need an open #if; null (reported)
+// when none is open.
+ScanFileState *withOpenIf()
 {
     ScanFileState &st = ScanState();
     if (st.ifLevel == 0) {
         ScanReport(kScanNoMatchingIf, nullptr);
-        return;
+        return nullptr;
     }
-    if (st.skipLevel == st.ifLevel)
-        st.skipLevel = 0;
-    else if (!st.skipLevel)
-        st.skipLevel = st.ifLevel;
+    return &st;
+}
+
+void doElse()
+{
+    ScanFileState *st = withOpenIf();
+    if (!st)
+        return;
+    if (st->skipLevel == st->ifLevel)
+        st->skipLevel = 0;
+    else if (!st->skipLevel)
+        st->skipLevel = st->ifLevel;
 }
 
 void doEndif()
 {
-    ScanFileState &st = ScanState();
-    if (st.ifLevel == 0) {
-        ScanReport(kScanNoMatchingIf, nullptr);
+    ScanFileState *st = withOpenIf();
+    if (!st)
         return;
-    }
-    if (st.skipLevel == st.ifLevel)
-        st.skipLevel = 0;
-    --st.ifLevel;
+    if (st->skipLevel == st->ifLevel)
+        st->skipLevel = 0;
+    --st->ifLevel;
 }
 
 // A directly following parenthesised part and an optional ";".
