@@ -211,6 +211,8 @@ void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member
 void doClass(bool isPublic, uint32_t flags);
 void doMemberDefinition(const std::string &className, uint32_t flags);
 std::string sCreateFunctionName(const char *name, int count, const char *libText);
+// Gives fn its own copy of sig (the name with the argument count).
+void setSignature(YvSymbol *fn, const std::string &sig);
 std::string getIdentifier(const char *text, bool useNamespace);
 void setNameSpace(const char *name);
 void emitNames(int from, int to);
@@ -233,6 +235,11 @@ void noteGotoJump(const char *label, int jump);
 void bringLabelsBack();
 
 int iParseParameters(bool member);
+// The entry code of the function whose arguments are the symbols from
+// argBase up to the argument top: the file, the argument names (when
+// debugging), the line and an INT at *intAt whose count of locals is patched
+// once the body is compiled.  Returns the entry position.
+int iEmitFunctionEntry(int argBase, int *intAt);
 // Skips tokens up to and including the token that closes the group opened
 // by `open` (already read); stops before end of file.
 void skipBalanced(int open, int close);
