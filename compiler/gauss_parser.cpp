@@ -248,6 +248,20 @@ void forBound(const ExprDesc &target)
     store(target);
 }
 
+// Compares the two operands below the loop's direction (loaded last, true
+// when the step is positive): whenUp for a loop that counts up, else whenDown.
+void compareByDirection(int whenUp, int whenDown)
+{
+    int up = iEmit(YVOP_JMT, 0);
+    iEmit(YVOP_POP, 0);
+    iEmit(YVOP_OPR, whenDown);
+    int joined = iEmit(YVOP_JMP, 0);
+    landChain(up);
+    iEmit(YVOP_POP, 0);
+    iEmit(YVOP_OPR, whenUp);
+    landChain(joined);
+}
+
 // for i (start, stop, step): the counter is an int; a step that would carry
 // it past the stop (or past the int range) ends the loop before it is taken.
 void doForLoop()
@@ -294,14 +308,7 @@ void doForLoop()
     load(inc);
     iEmit(YVOP_PSH, 0);
     load(dir);
-    int up = iEmit(YVOP_JMT, 0);
-    iEmit(YVOP_POP, 0);
-    iEmit(YVOP_OPR, YVTK_GT);
-    int joined = iEmit(YVOP_JMP, 0);
-    landChain(up);
-    iEmit(YVOP_POP, 0);
-    iEmit(YVOP_OPR, YVTK_LT);
-    landChain(joined);
+    compareByDirection(YVTK_LT, YVTK_GT);
     toExit = iEmit(YVOP_JMT, toExit);
     load(i);
     iEmit(YVOP_PSH, 0);
@@ -314,14 +321,7 @@ void doForLoop()
     load(tst);
     iEmit(YVOP_PSH, 0);
     load(dir);
-    int lu = iEmit(YVOP_JMT, 0);
-    iEmit(YVOP_POP, 0);
-    iEmit(YVOP_OPR, YVTK_GE);
-    int lj = iEmit(YVOP_JMP, 0);
-    landChain(lu);
-    iEmit(YVOP_POP, 0);
-    iEmit(YVOP_OPR, YVTK_LE);
-    landChain(lj);
+    compareByDirection(YVTK_LE, YVTK_GE);
     int toBody = iEmit(YVOP_JMT, 0);
     toExit = iEmit(YVOP_JMP, toExit);
     landChain(toBody);
@@ -347,6 +347,22 @@ void doForLoop()
             symRename(h, nullptr);
 }
 
+// "(e1, e2, ...)" where "(" follows: each expression pushed (PSH 0 first).
+// Returns how many; none without the parentheses.
+int pushArgumentList()
+{
+    int n = 0;
+    if (!fMatchToken(YVTK_LPAREN) || fMatchToken(YVTK_RPAREN))
+        return 0;
+    do {
+        iEmit(YVOP_PSH, 0);
+        doGaussExpression();
+        ++n;
+    } while (fMatchToken(YVTK_COMMA));
+    needToken(YVTK_RPAREN);
+    return n;
+}
+
 void doGoto()
 {
     if (iNextToken() != YVTK_IDENT) {
@@ -354,15 +370,7 @@ void doGoto()
         return;
     }
     std::string name = STokenText();
-    if (fMatchToken(YVTK_LPAREN)) {
-        if (!fMatchToken(YVTK_RPAREN)) {
-            do {
-                iEmit(YVOP_PSH, 0);
-                doGaussExpression();
-            } while (fMatchToken(YVTK_COMMA));
-            needToken(YVTK_RPAREN);
-        }
-    }
+    pushArgumentList();
     noteGotoJump(name.c_str(), iEmit(YVOP_JMP, 0));
     endStatement();
 }
@@ -379,15 +387,7 @@ void doGosub()
     landChain(l1);
     iEmit(YVOP_LIP, -1);
     iEmit(YVOP_PSH, 0);
-    if (fMatchToken(YVTK_LPAREN)) {
-        if (!fMatchToken(YVTK_RPAREN)) {
-            do {
-                iEmit(YVOP_PSH, 0);
-                doGaussExpression();
-            } while (fMatchToken(YVTK_COMMA));
-            needToken(YVTK_RPAREN);
-        }
-    }
+    pushArgumentList();
     noteGotoJump(name.c_str(), iEmit(YVOP_JMP, 0));
     landChain(l2);
     endStatement();
@@ -396,20 +396,7 @@ void doGosub()
 void doReturnStatement()
 {
     iEmit(YVOP_POP, 0);
-    if (fMatchToken(YVTK_LPAREN)) {
-        int n = 0;
-        if (!fMatchToken(YVTK_RPAREN)) {
-            do {
-                iEmit(YVOP_PSH, 0);
-                doGaussExpression();
-                ++n;
-            } while (fMatchToken(YVTK_COMMA));
-            needToken(YVTK_RPAREN);
-        }
-        iEmit(YVOP_JST, -n);
-    } else {
-        iEmit(YVOP_JST, 0);
-    }
+    iEmit(YVOP_JST, -pushArgumentList());
     endStatement();
 }
 
