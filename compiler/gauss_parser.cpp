@@ -214,25 +214,13 @@ void doDo()
 ExprDesc forVariable(const std::string &name)
 {
     ExprDesc d;
-    CompilerState &st = YvCompilerState();
-    if (!st.fInFunction) {
-        YvSymbol *s = YvSymAppendGlobal(SGaussName(name).c_str(), YVF_GLOBAL | YVT_INT);
-        if (s) {
-            d.symbol = s;
-            d.kind = s->val.type | YVF_GLOBAL;
-            d.operand = iSymIndex(s);
-        }
+    if (!YvCompilerState().fInFunction) {
+        if (YvSymbol *s = YvSymAppendGlobal(SGaussName(name).c_str(), YVF_GLOBAL | YVT_INT))
+            setGlobalRef(&d, s);
         return d;
     }
-    YvSymbol *s = symAdd(iSymTop(), name.c_str(), 0);
-    if (s) {
-        int index = iSymIndex(s) - st.iArgTop;
-        if (index + 1 > st.cMaxLocals)
-            st.cMaxLocals = index + 1;
-        d.symbol = s;
-        d.kind = kKindLocal;
-        d.operand = index;
-    }
+    if (YvSymbol *s = symAdd(iSymTop(), name.c_str(), 0))
+        setAddedLocalRef(&d, s);
     return d;
 }
 

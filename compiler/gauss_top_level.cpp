@@ -361,29 +361,9 @@ void doGaussDeclare(bool isLet)
     if (isLet) {
         CompilerState &st = YvCompilerState();
         ExprDesc d;
-        bool local = false;
-        if (st.fInFunction) {
-            if (YvSymbol *s = symDefined(st.iArgTop, name.c_str(), iSymTop())) {
-                if (!(s->val.type & YVF_GLOBAL)) {
-                    d.symbol = s;
-                    d.kind = kKindLocal;
-                    d.operand = iSymIndex(s) - st.iArgTop;
-                    local = true;
-                }
-            }
-            if (!local) {
-                if (YvSymbol *s = symDefined(st.iArgBase, name.c_str(), st.iArgTop)) {
-                    d.symbol = s;
-                    d.kind = s->val.type | YVF_ARG;
-                    d.operand = iSymIndex(s) - st.iArgBase;
-                    local = true;
-                }
-            }
-        }
-        if (!local) {
+        if (!fLocalOrArgumentReference(name.c_str(), &d, true)) {
             YvSymbol *s = symDefined(0, SGaussName(name).c_str(), iSymTop());
-            int t = s ? static_cast<int>(s->val.type & YVT_MASK) : 0;
-            if (s && (t == YVT_FUNCTION || t == YVT_LIBFUNCTION)) {
+            if (s && fIsFunctionSymbol(s)) {
                 if (st.fInFunction) {
                     parseError(kErrClearFunction, name.c_str());
                     vConstClear(&v);
@@ -397,9 +377,7 @@ void doGaussDeclare(bool isLet)
                 vConstClear(&v);
                 return;
             }
-            d.symbol = s;
-            d.kind = s->val.type | YVF_GLOBAL;
-            d.operand = iSymIndex(s);
+            setGlobalRef(&d, s);
         }
         if ((v.type & YVT_MASK) == YVT_INT) {
             iEmit(YVOP_LTI, v.w1);
