@@ -149,6 +149,22 @@ void warnEmptyBody(int end)
     }
 }
 
+// The body of a loop up to its closing word end, then the jump back to
+// continueTo; break and continue inside it reach exitChain and continueTo.
+// False when the loop could not be opened (too many are open): the caller
+// lands exitChain then.
+bool compileLoopBody(int exitChain, int continueTo, int end)
+{
+    bool pushed = pushLoop(exitChain, continueTo);
+    warnEmptyBody(end);
+    doGaussStatementList(end, end, end);
+    if (!fMatchToken(end))
+        reportEndOfFile();
+    iEmit(YVOP_JMP, continueTo);
+    popLoop(pushed);
+    return pushed;
+}
+
 void doIf()
 {
     doGaussTest();
@@ -198,14 +214,7 @@ void doDo()
     int exit = iEmit(tok == YVTK_G_UNTIL ? YVOP_JMT : YVOP_JMF, 0);
     endStatement();
     doLineNumber();
-    bool pushed = pushLoop(exit, top);
-    warnEmptyBody(YVTK_G_ENDO);
-    doGaussStatementList(YVTK_G_ENDO, YVTK_G_ENDO, YVTK_G_ENDO);
-    if (!fMatchToken(YVTK_G_ENDO))
-        reportEndOfFile();
-    iEmit(YVOP_JMP, top);
-    popLoop(pushed);
-    if (!pushed)
+    if (!compileLoopBody(exit, top, YVTK_G_ENDO))
         landChain(exit);
     endStatement();
 }
@@ -313,13 +322,7 @@ void doForLoop()
     int toBody = iEmit(YVOP_JMT, 0);
     toExit = iEmit(YVOP_JMP, toExit);
     landChain(toBody);
-    bool pushed = pushLoop(0, next);
-    warnEmptyBody(YVTK_G_ENDFOR);
-    doGaussStatementList(YVTK_G_ENDFOR, YVTK_G_ENDFOR, YVTK_G_ENDFOR);
-    if (!fMatchToken(YVTK_G_ENDFOR))
-        reportEndOfFile();
-    iEmit(YVOP_JMP, next);
-    popLoop(pushed);
+    compileLoopBody(0, next, YVTK_G_ENDFOR);
     landChain(toExit);
     endStatement();
     // The counter is not known after the loop (the debugger still shows it
