@@ -48,20 +48,5 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FILE *f = std::fopen(yvfuzz::Scratch().in.c_str(), "wb+");
-    if (f == nullptr)
-        return 0;
-    std::fwrite(data, 1, size, f);
-    std::fflush(f);
-    if (open_CSV(f) == 0)
-        read_CSV(0xFFFF, touch);
-    close_CSV();
-    std::fclose(f);
-    volatile size_t sink = s_total;
-    (void)sink;
-
-    SetCSV();
-    yvfuzz::LoadSaveLoad(DATA_CSV, 20000);
-    yvfuzz::EndSheetInput();
-    return 0;
+    return yvfuzz::RunSheetInput(data, size, {open_CSV, read_CSV, close_CSV, SetCSV, DATA_CSV}, touch, s_total, 20000);
 }

@@ -5,6 +5,8 @@
 #ifndef YV_SHEET_FUZZ_H
 #define YV_SHEET_FUZZ_H
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,6 +66,41 @@ inline void EndSheetInput()
 {
     ResetDataLayerState();
     SetPopMessage(Quiet);
+}
+
+// A handler of the spreadsheet table: its reader, the call that puts it in
+// the table, and the file type it saves.
+struct SheetHandler {
+    int (*open)(FILE *stream);
+    int (*read)(int kindMask, SpreadPassFn pass);
+    int (*close)();
+    void (*select)();
+    int type;
+};
+
+// One input of a handler's target: written as the input file and read
+// through the handler with every cell passed to pass (which sums what it
+// takes into total); then loaded through the table with the handler in
+// it, saved while smaller than maxValues, and loaded again.
+inline int RunSheetInput(const uint8_t *data, size_t size, const SheetHandler &handler, SpreadPassFn pass,
+                         const size_t &total, long long maxValues)
+{
+    FILE *f = std::fopen(Scratch().in.c_str(), "wb+");
+    if (f == nullptr)
+        return 0;
+    std::fwrite(data, 1, size, f);
+    std::fflush(f);
+    if (handler.open(f) == 0)
+        handler.read(0xFFFF, pass);
+    handler.close();
+    std::fclose(f);
+    volatile size_t sink = total;
+    (void)sink;
+
+    handler.select();
+    LoadSaveLoad(handler.type, maxValues);
+    EndSheetInput();
+    return 0;
 }
 
 } // namespace yvfuzz

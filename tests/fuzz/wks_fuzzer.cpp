@@ -51,20 +51,5 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FILE *f = std::fopen(yvfuzz::Scratch().in.c_str(), "wb+");
-    if (f == nullptr)
-        return 0;
-    std::fwrite(data, 1, size, f);
-    std::fflush(f);
-    if (open_WKS(f) == 0)
-        read_WKS(0xFFFF, touch);
-    close_WKS();
-    std::fclose(f);
-    volatile size_t sink = s_total;
-    (void)sink;
-
-    SetWKS();
-    yvfuzz::LoadSaveLoad(DATA_WKS, 20000);
-    yvfuzz::EndSheetInput();
-    return 0;
+    return yvfuzz::RunSheetInput(data, size, {open_WKS, read_WKS, close_WKS, SetWKS, DATA_WKS}, touch, s_total, 20000);
 }
