@@ -191,13 +191,9 @@ static void fnRange(YvValue *rtn, YvValue *args, int count)
 static void fnFabs(YvValue *rtn, YvValue *args, int)
 {
     YvValue *x = &args[0];
-    if (Is(x, YVT_INT)) {
-        // The absolute value of INT_MIN wraps to itself, as int arithmetic does.
-        uint32_t u = static_cast<uint32_t>(x->w1);
-        YvValSetInt(rtn, static_cast<int32_t>(x->w1 < 0 ? 0u - u : u));
-    } else if (Is(x, YVT_DOUBLE)) {
-        YvValSetDouble(rtn, std::fabs(x->d));
-    } else if (Is(x, YVT_MATRIX)) {
+    if (GiveScalarAbs(rtn, x))
+        return;
+    if (Is(x, YVT_MATRIX)) {
         Mat m(x->w1, x->w2);
         for (int i = 0; i < m.r; ++i)
             for (int j = 0; j < m.c; ++j)
