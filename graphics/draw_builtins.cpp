@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/draw_backend.h"
+#include "graphics/drawing_internal.h"
 #include "stdlib/builtin_args.h"
 #include "stdlib/builtin_table.h"
 #include "yvext.h"
@@ -379,7 +380,7 @@ void fnDrawLine(YvValue *rtn, YvValue *args, int count)
     }
     Request r("Symbol3");
     r.area = area;
-    r.code = 5;
+    r.code = kLineSymbol;
     r.Doubles({DoubleArg(args, 1), DoubleArg(args, 2), DoubleArg(args, 3), DoubleArg(args, 4), DoubleArg(args, 5),
                DoubleArg(args, 6)});
     r.index = IntOr(args, count, 7, kFirstIndex);

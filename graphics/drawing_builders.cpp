@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kLineSymbol = 5;
 constexpr int kTitleArea = 1, kTitleX = 2, kTitleY = 3, kTitleZ = 4;
 constexpr int kMaxGridSide = 25;
 constexpr int kMaxHistogramBins = 1 << 16;

@@ -277,7 +277,7 @@ DrawObject *DrawingLineHitTest(const Drawing *d, int px, int py)
         const DrawLinePart &l = o->u.line;
         double x0 = std::min(l.iPX1, l.iPX2), x1 = std::max(l.iPX1, l.iPX2);
         double y0 = std::min(l.iPY1, l.iPY2), y1 = std::max(l.iPY1, l.iPY2);
-        if (l.iSymbol != 5) {
+        if (l.iSymbol != kLineSymbol) {
             if (!(px > x0 - 25 && px < x1 + 25 && py > y0 - 25 && py < y1 + 25))
                 return;
         } else {

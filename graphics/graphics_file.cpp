@@ -751,7 +751,7 @@ bool ReadAxis(Drawing *d, Reader &r, int area)
 
 bool ReadLine(Drawing *d, Reader &r, int area, int colour, int line)
 {
-    int kind = 5;
+    int kind = kLineSymbol;
     double z[2] = {0, 0};
     return ReadItems(r, [&](int label) {
         int i = -1;
