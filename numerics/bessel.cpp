@@ -561,62 +561,25 @@ double BesI1(double x)
     return std::exp(y) * BesI1e(x);
 }
 
-// e^x K0(x), x > 0.
-double BesK0e(double x)
+// K0(x) (order 0) or K1(x) (order 1) for x > 0, times e^x when fScaled;
+// 0 for x <= 0.
+double BesK(double x, int order, bool fScaled)
 {
     if (x <= 0.0)
         return 0.0;
     if (x <= 2.0) {
-        const double y = x > kXsml ? x * x : 0.0;
-        return std::exp(x) * (-std::log(0.5 * x) * BesI0(x) - 0.25 + Csevl(0.5 * y - 1.0, bk0cs, 11));
-    }
-    if (x <= 8.0)
-        return (1.25 + Csevl((16.0 / x - 5.0) / 3.0, ak0cs, 17)) / std::sqrt(x);
-    return (1.25 + Csevl(16.0 / x - 1.0, ak02cs, 14)) / std::sqrt(x);
-}
-
-double BesK0(double x)
-{
-    if (x <= 0.0)
-        return 0.0;
-    if (x <= 2.0) {
-        const double y = x > kXsml ? x * x : 0.0;
-        return -std::log(0.5 * x) * BesI0(x) - 0.25 + Csevl(0.5 * y - 1.0, bk0cs, 11);
-    }
-    if (x > kKMax)
-        return 0.0;
-    return std::exp(-x) * BesK0e(x);
-}
-
-// e^x K1(x), x > 0.
-double BesK1e(double x)
-{
-    if (x <= 0.0)
-        return 0.0;
-    if (x <= 2.0) {
-        if (x < kK1Min)
+        if (order == 1 && x < kK1Min)
             return DBL_MAX;
         const double y = x > kXsml ? x * x : 0.0;
-        return std::exp(x) * (std::log(0.5 * x) * BesI1(x) + (0.75 + Csevl(0.5 * y - 1.0, bk1cs, 11)) / x);
+        const double k = order == 0 ? -std::log(0.5 * x) * BesI0(x) - 0.25 + Csevl(0.5 * y - 1.0, bk0cs, 11)
+                                    : std::log(0.5 * x) * BesI1(x) + (0.75 + Csevl(0.5 * y - 1.0, bk1cs, 11)) / x;
+        return fScaled ? std::exp(x) * k : k;
     }
+    if (!fScaled)
+        return x > kKMax ? 0.0 : std::exp(-x) * BesK(x, order, true);
     if (x <= 8.0)
-        return (1.25 + Csevl((16.0 / x - 5.0) / 3.0, ak1cs, 17)) / std::sqrt(x);
-    return (1.25 + Csevl(16.0 / x - 1.0, ak12cs, 14)) / std::sqrt(x);
-}
-
-double BesK1(double x)
-{
-    if (x <= 0.0)
-        return 0.0;
-    if (x <= 2.0) {
-        if (x < kK1Min)
-            return DBL_MAX;
-        const double y = x > kXsml ? x * x : 0.0;
-        return std::log(0.5 * x) * BesI1(x) + (0.75 + Csevl(0.5 * y - 1.0, bk1cs, 11)) / x;
-    }
-    if (x > kKMax)
-        return 0.0;
-    return std::exp(-x) * BesK1e(x);
+        return (1.25 + Csevl((16.0 / x - 5.0) / 3.0, order == 0 ? ak0cs : ak1cs, 17)) / std::sqrt(x);
+    return (1.25 + Csevl(16.0 / x - 1.0, order == 0 ? ak02cs : ak12cs, 14)) / std::sqrt(x);
 }
 
 // ---- Real order ----
@@ -1000,7 +963,7 @@ double DBessel01(double x, int type, int order)
         return one ? BesJ1(x) : BesJ0(x);
     case 'K':
     case 'k':
-        return one ? BesK1(x) : BesK0(x);
+        return BesK(x, one ? 1 : 0, false);
     case 'Y':
     case 'y':
         return one ? BesY1(x) : BesY0(x);
@@ -1009,7 +972,7 @@ double DBessel01(double x, int type, int order)
         return one ? BesI1e(x) : BesI0e(x);
     case 'K' + 100:
     case 'k' + 100:
-        return one ? BesK1e(x) : BesK0e(x);
+        return BesK(x, one ? 1 : 0, true);
     default:
         return 0.0;
     }
