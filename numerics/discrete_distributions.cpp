@@ -332,15 +332,33 @@ double DProbLogarithmic(double x, double theta)
 
 // ---- Poisson ----
 
+namespace {
+
+// The density and distribution function of the Poisson distribution where
+// they are settled without a sum: a NaN argument, x outside the support or
+// lambda <= 0 (0), and x below 1, where only P(X = 0) = e^-lambda counts.
+bool PoissonEdge(double x, double lambda, double *pValue)
+{
+    if (FAnyNaN(pValue, x, lambda))
+        return true;
+    if (x < 0 || lambda <= 0) {
+        *pValue = 0.0;
+        return true;
+    }
+    if (x < 1) {
+        *pValue = std::exp(-lambda);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 double DDensPoissonEx(double x, double lambda)
 {
-    double nan;
-    if (FAnyNaN(&nan, x, lambda))
-        return nan;
-    if (x < 0 || lambda <= 0)
-        return 0.0;
-    if (x < 1)
-        return std::exp(-lambda);
+    double edge;
+    if (PoissonEdge(x, lambda, &edge))
+        return edge;
     if (x < 11 && lambda <= 100) {
         const double k = std::trunc(x);
         double value = std::exp(-lambda) * lambda;
@@ -354,13 +372,9 @@ double DDensPoissonEx(double x, double lambda)
 
 double DProbPoissonEx(double x, double lambda)
 {
-    double nan;
-    if (FAnyNaN(&nan, x, lambda))
-        return nan;
-    if (x < 0 || lambda <= 0)
-        return 0.0;
-    if (x < 1)
-        return std::exp(-lambda);
+    double edge;
+    if (PoissonEdge(x, lambda, &edge))
+        return edge;
     if (lambda <= 20 && x < 20) {
         const double k = std::trunc(x);
         double term = lambda, sum = 0;
