@@ -164,28 +164,18 @@ constexpr double kC8 = 0.7071067811865476;
 typedef double V4 __attribute__((vector_size(32), aligned(8)));
 
 // The two outputs a butterfly ends with, from u and v (which may be the
-// outputs themselves): y[a] = u + v and y[b] = u - v; or y[a] = u - i v and
-// y[b] = u + i v, as -i z = (z.im, -z.re).
-template <typename T>
-inline __attribute__((always_inline)) void sumDiff(T *ar, T *ai, int a, int b, const T &ur, const T &ui, const T &vr,
+// outputs themselves): y[a] = u + w and y[b] = u - w, where w is v, or with
+// MinusI -i v = (v.im, -v.re).
+template <bool MinusI, typename T>
+inline __attribute__((always_inline)) void pairOut(T *ar, T *ai, int a, int b, const T &ur, const T &ui, const T &vr,
                                                    const T &vi)
 {
-    const T sr = ur + vr, si = ui + vi, dr = ur - vr, di = ui - vi;
+    const T sr = MinusI ? ur + vi : ur + vr, si = MinusI ? ui - vr : ui + vi;
+    const T dr = MinusI ? ur - vi : ur - vr, di = MinusI ? ui + vr : ui - vi;
     ar[a] = sr;
     ai[a] = si;
     ar[b] = dr;
     ai[b] = di;
-}
-
-template <typename T>
-inline __attribute__((always_inline)) void minusPlusI(T *ar, T *ai, int a, int b, const T &ur, const T &ui, const T &vr,
-                                                      const T &vi)
-{
-    const T mr = ur + vi, mi = ui - vr, pr = ur - vi, pi = ui + vr;
-    ar[a] = mr;
-    ai[a] = mi;
-    ar[b] = pr;
-    ai[b] = pi;
 }
 
 template <int R>
@@ -196,7 +186,7 @@ struct Butterfly<2> {
     template <typename T>
     static inline __attribute__((always_inline)) void run(T *ar, T *ai)
     {
-        sumDiff(ar, ai, 0, 1, ar[0], ai[0], ar[1], ai[1]);
+        pairOut<false>(ar, ai, 0, 1, ar[0], ai[0], ar[1], ai[1]);
     }
 };
 
@@ -210,7 +200,7 @@ struct Butterfly<3> {
         const T t3r = kC3 * (ai[1] - ai[2]), t3i = -kC3 * (ar[1] - ar[2]);
         ar[0] += t1r;
         ai[0] += t1i;
-        sumDiff(ar, ai, 1, 2, t2r, t2i, t3r, t3i);
+        pairOut<false>(ar, ai, 1, 2, t2r, t2i, t3r, t3i);
     }
 };
 
@@ -223,8 +213,8 @@ struct Butterfly<4> {
         const T t1r = ar[0] - ar[2], t1i = ai[0] - ai[2];
         const T t2r = ar[1] + ar[3], t2i = ai[1] + ai[3];
         const T t3r = ar[1] - ar[3], t3i = ai[1] - ai[3];
-        sumDiff(ar, ai, 0, 2, t0r, t0i, t2r, t2i);
-        minusPlusI(ar, ai, 1, 3, t1r, t1i, t3r, t3i);
+        pairOut<false>(ar, ai, 0, 2, t0r, t0i, t2r, t2i);
+        pairOut<true>(ar, ai, 1, 3, t1r, t1i, t3r, t3i);
     }
 };
 
@@ -246,8 +236,8 @@ struct Butterfly<5> {
         const T t11r = kS5 * (kR5 * t3r - t4r), t11i = kS5 * (kR5 * t3i - t4i);
         ar[0] += t5r;
         ai[0] += t5i;
-        minusPlusI(ar, ai, 1, 4, t8r, t8i, t10r, t10i);
-        minusPlusI(ar, ai, 2, 3, t9r, t9i, t11r, t11i);
+        pairOut<true>(ar, ai, 1, 4, t8r, t8i, t10r, t10i);
+        pairOut<true>(ar, ai, 2, 3, t9r, t9i, t11r, t11i);
     }
 };
 
