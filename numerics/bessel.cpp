@@ -32,6 +32,7 @@
 #include <cmath>
 #include <complex>
 
+#include "numerics/continued_fraction.h"
 #include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
@@ -439,6 +440,15 @@ const double kK1Min = std::exp(std::fmax(std::log(DBL_MIN), -std::log(DBL_MAX)) 
 
 double Csevl(double t, const double *cs, int n) { return dcsevl(t, cs, n); }
 
+// The modulus M and phase theta of order 0 or 1 for x > 4, where
+// J = M cos theta and Y = M sin theta.
+void ModulusPhase(double x, int order, double *pM, double *pTheta)
+{
+    const double z = 32.0 / (x * x) - 1.0;
+    *pM = (0.75 + Csevl(z, order == 0 ? bm0cs : bm1cs, 21)) / std::sqrt(x);
+    *pTheta = x - (order == 0 ? kPi4 : 3.0 * kPi4) + Csevl(z, order == 0 ? bth0cs : bth1cs, 24) / x;
+}
+
 double BesJ0(double x)
 {
     const double y = std::fabs(x);
@@ -449,9 +459,8 @@ double BesJ0(double x)
     }
     if (y > kXmaxJY)
         return DBL_MAX;
-    const double z = 32.0 / (y * y) - 1.0;
-    const double ampl = (0.75 + Csevl(z, bm0cs, 21)) / std::sqrt(y);
-    const double theta = y - kPi4 + Csevl(z, bth0cs, 24) / y;
+    double ampl, theta;
+    ModulusPhase(y, 0, &ampl, &theta);
     return ampl * std::cos(theta);
 }
 
@@ -465,9 +474,8 @@ double BesY0(double x)
     }
     if (x > kXmaxJY)
         return DBL_MAX;
-    const double z = 32.0 / (x * x) - 1.0;
-    const double ampl = (0.75 + Csevl(z, bm0cs, 21)) / std::sqrt(x);
-    const double theta = x - kPi4 + Csevl(z, bth0cs, 24) / x;
+    double ampl, theta;
+    ModulusPhase(x, 0, &ampl, &theta);
     return ampl * std::sin(theta);
 }
 
@@ -481,9 +489,8 @@ double BesJ1(double x)
     }
     if (y > kXmaxJY)
         return DBL_MAX;
-    const double z = 32.0 / (y * y) - 1.0;
-    const double ampl = (0.75 + Csevl(z, bm1cs, 21)) / std::sqrt(y);
-    const double theta = y - 3.0 * kPi4 + Csevl(z, bth1cs, 24) / y;
+    double ampl, theta;
+    ModulusPhase(y, 1, &ampl, &theta);
     return std::copysign(ampl, x) * std::cos(theta);
 }
 
@@ -499,9 +506,8 @@ double BesY1(double x)
     }
     if (x > kXmaxJY)
         return DBL_MAX;
-    const double z = 32.0 / (x * x) - 1.0;
-    const double ampl = (0.75 + Csevl(z, bm1cs, 21)) / std::sqrt(x);
-    const double theta = x - 3.0 * kPi4 + Csevl(z, bth1cs, 24) / x;
+    double ampl, theta;
+    ModulusPhase(x, 1, &ampl, &theta);
     return ampl * std::sin(theta);
 }
 
@@ -826,22 +832,9 @@ void BesselJY(double x, double nu, double *pJ, double *pY)
         // -1/(2x) + i + (i/x) a1/(b1 + a2/(b2 + ...)), a_k = (k - 1/2)^2 - mu^2,
         // b_k = 2(x + ik), by the modified Lentz method.
         using C = std::complex<double>;
-        C fr(tiny, 0.0), cr = fr, dr(0.0, 0.0);
-        for (int k = 1; k < 10000000; ++k) {
-            const double a = (k - 0.5) * (k - 0.5) - mu * mu;
-            const C bk(2.0 * x, 2.0 * k);
-            dr = bk + a * dr;
-            if (std::abs(dr) < tiny)
-                dr = tiny;
-            cr = bk + a / cr;
-            if (std::abs(cr) < tiny)
-                cr = tiny;
-            dr = 1.0 / dr;
-            const C del = cr * dr;
-            fr *= del;
-            if (std::abs(del - 1.0) < 1e-16)
-                break;
-        }
+        const C fr = LentzFraction(
+            C(tiny, 0.0), [mu](int k) { return (k - 0.5) * (k - 0.5) - mu * mu; },
+            [x](int k) { return C(2.0 * x, 2.0 * k); }, 10000000);
         const C pq = C(-0.5 * xi, 1.0) + C(0.0, xi) * fr;
         const double p = pq.real(), q = pq.imag();
         const double gam = (p - f) / q;
