@@ -100,6 +100,18 @@ size_t square(int n) { return static_cast<size_t>(n) * static_cast<size_t>(n); }
 // LAPACK's 32-bit integers index the whole matrix.
 bool tooLarge(int n) { return square(n) > 2147483647u; }
 
+// The code of a call settled before any work: 2 for a missing argument, a
+// negative order or one too large for LAPACK's indexes, 0 for an empty
+// matrix; -1 for a call to carry out.
+int settledCode(bool fGiven, int n)
+{
+    if (!fGiven || n < 0)
+        return 2;
+    if (n < 1)
+        return 0;
+    return tooLarge(n) ? 2 : -1;
+}
+
 // A LAPACK routine called as call(work, lwork): first a workspace query
 // (lwork = -1), then with the workspace it asked for. 1 when the query set
 // info, 2 when the workspace could not be had, else 0 with the routine's
@@ -120,6 +132,22 @@ int callWithWorkspace(const int &info, Call call)
     return 0;
 }
 
+// The code of a Schur form from LAPACK's info once the factors are back: -1
+// where the eigenvalues could not be reordered, -2 where rounding changed
+// which of them the selection takes, 1 for any other nonzero info. The
+// failures before it (info < 0 or 1 .. lastFailure) leave the factors
+// unread.
+bool schurFailed(int info, int lastFailure) { return info < 0 || (info > 0 && info <= lastFailure); }
+
+int schurCode(int info, int notReordered, int selectionChanged)
+{
+    if (info == notReordered)
+        return -1;
+    if (info == selectionChanged)
+        return -2;
+    return info == 0 ? 0 : 1;
+}
+
 // The bounds of an ordered Schur form, when dMax >= dMin asks for one.
 bool setSchurBounds(double dMin, double dMax)
 {
@@ -136,12 +164,9 @@ extern "C" {
 
 int IEigen_lapack(double **m, int n, double *vRe, double *vIm, double **mEvec)
 {
-    if (!m || !vRe || !vIm || n < 0)
-        return 2;
-    if (n < 1)
-        return 0;
-    if (tooLarge(n))
-        return 2;
+    const int settled = settledCode(m && vRe && vIm, n);
+    if (settled >= 0)
+        return settled;
     DecompWork<double> a(static_cast<int>(square(n))), v(mEvec ? static_cast<int>(square(n)) : 1);
     if (!a || !v)
         return 2;
@@ -173,12 +198,9 @@ int IEigen_lapack(double **m, int n, double *vRe, double *vIm, double **mEvec)
 
 int IEigenSym_lapack(double **m, int n, double *vEval, int fVectors)
 {
-    if (!m || !vEval || n < 0)
-        return 2;
-    if (n < 1)
-        return 0;
-    if (tooLarge(n))
-        return 2;
+    const int settled = settledCode(m && vEval, n);
+    if (settled >= 0)
+        return settled;
     DecompWork<double> a(static_cast<int>(square(n)));
     if (!a)
         return 2;
@@ -204,12 +226,9 @@ int IEigenSym_lapack(double **m, int n, double *vEval, int fVectors)
 
 int ISchur_lapack(double **m, int n, double *vRe, double *vIm, double **mVecs, double dMin, double dMax)
 {
-    if (!m || !vRe || !vIm || n < 0)
-        return 2;
-    if (n < 1)
-        return 0;
-    if (tooLarge(n))
-        return 2;
+    const int settled = settledCode(m && vRe && vIm, n);
+    if (settled >= 0)
+        return settled;
     const bool ordered = setSchurBounds(dMin, dMax);
     DecompWork<double> a(static_cast<int>(square(n))), vs(mVecs ? static_cast<int>(square(n)) : 1);
     DecompWork<int> bwork(n);
@@ -224,27 +243,20 @@ int ISchur_lapack(double **m, int n, double *vRe, double *vIm, double **mVecs, d
     });
     if (called != 0)
         return called;
-    if (info < 0 || (info > 0 && info <= n))
+    if (schurFailed(info, n))
         return 1;
     fromArray(a.get(), n, m, true);
     if (mVecs)
         fromArray(vs.get(), n, mVecs, true);
-    if (info == n + 1)
-        return -1;
-    if (info == n + 2)
-        return -2;
-    return info == 0 ? 0 : 1;
+    return schurCode(info, n + 1, n + 2);
 }
 
 int ISchurGen_lapack(double **mA, int n, double **mB, double *vAlphaR, double *vAlphaI, double *vBeta, double **mVSL,
                      double **mVSR, double dMin, double dMax)
 {
-    if (!mA || !mB || !vAlphaR || !vAlphaI || !vBeta || n < 0)
-        return 2;
-    if (n < 1)
-        return 0;
-    if (tooLarge(n))
-        return 2;
+    const int settled = settledCode(mA && mB && vAlphaR && vAlphaI && vBeta, n);
+    if (settled >= 0)
+        return settled;
     const bool ordered = setSchurBounds(dMin, dMax);
     const int nn = static_cast<int>(square(n));
     DecompWork<double> a(nn), b(nn), vsl(mVSL ? nn : 1), vsr(mVSR ? nn : 1);
@@ -261,7 +273,7 @@ int ISchurGen_lapack(double **mA, int n, double **mB, double *vAlphaR, double *v
     });
     if (called != 0)
         return called;
-    if (info < 0 || (info > 0 && info <= n + 1))
+    if (schurFailed(info, n + 1))
         return 1;
     fromArray(a.get(), n, mA, true);
     fromArray(b.get(), n, mB, true);
@@ -269,11 +281,7 @@ int ISchurGen_lapack(double **mA, int n, double **mB, double *vAlphaR, double *v
         fromArray(vsl.get(), n, mVSL, true);
     if (mVSR)
         fromArray(vsr.get(), n, mVSR, true);
-    if (info == n + 3)
-        return -1;
-    if (info == n + 2)
-        return -2;
-    return info == 0 ? 0 : 1;
+    return schurCode(info, n + 3, n + 2);
 }
 
 } // extern "C"
