@@ -289,16 +289,28 @@ double LogarithmicTail(double k, double theta)
     return DExpInt1((k + 0.5) * a);
 }
 
+// The count k = trunc(x) of the logarithmic density and distribution
+// function, or true where they are settled without it: a NaN argument, and
+// 0 below the support, k < 1.
+bool LogarithmicEdge(double x, double theta, double *pK, double *pValue)
+{
+    if (FAnyNaN(pValue, x, theta))
+        return true;
+    *pK = std::trunc(x);
+    if (*pK < 1) {
+        *pValue = 0.0;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 double DDensLogarithmic(double x, double theta)
 {
-    double nan;
-    if (FAnyNaN(&nan, x, theta))
-        return nan;
-    const double k = std::trunc(x);
-    if (k < 1)
-        return 0.0;
+    double k, edge;
+    if (LogarithmicEdge(x, theta, &k, &edge))
+        return edge;
     if (k == 1)
         return -theta / std::log(1 - theta);
     return -std::pow(theta, k) / (k * std::log(1 - theta));
@@ -306,12 +318,9 @@ double DDensLogarithmic(double x, double theta)
 
 double DProbLogarithmic(double x, double theta)
 {
-    double nan;
-    if (FAnyNaN(&nan, x, theta))
-        return nan;
-    const double k = std::trunc(x);
-    if (k < 1)
-        return 0.0;
+    double k, edge;
+    if (LogarithmicEdge(x, theta, &k, &edge))
+        return edge;
     const double L = -std::log(1 - theta);
     double term = theta / L;
     double sum = term;

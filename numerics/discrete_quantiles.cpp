@@ -175,6 +175,19 @@ double WalkFromStart(double x0, double p, double eps, const Pdf &pdf, const Rati
     return CdfWalk(walk.x, p, eps, cdf, top);
 }
 
+// The quantile of a count of at most n where p settles it: n for p >= 1, 0
+// for p <= 0 or n = 0.
+bool CountQuantileEdge(double p, double n, double *pX)
+{
+    if (p >= 1)
+        *pX = n;
+    else if (p <= 0 || n == 0)
+        *pX = 0.0;
+    else
+        return false;
+    return true;
+}
+
 double Clamp(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
 } // namespace
@@ -187,10 +200,9 @@ double DQuanBinomial(double p, double n, double pi)
     n = std::floor(n);
     if (n < 0 || pi < 0 || pi > 1)
         return DomainNaN();
-    if (p >= 1)
-        return n;
-    if (p <= 0 || n == 0)
-        return 0.0;
+    double edge;
+    if (CountQuantileEdge(p, n, &edge))
+        return edge;
     const double eps = p * kFuzz;
     const double z = DQuanNormal(p);
     const double x0 = Clamp(std::floor(n * pi + z * std::sqrt(n * pi * (1 - pi))), 0, n);
@@ -210,10 +222,9 @@ double DQuanHypergeometric(double p, double n, double M, double N)
     N = std::floor(N);
     if (M < 0 || M > N || n < 0 || n > N)
         return DomainNaN();
-    if (p >= 1)
-        return n;
-    if (p <= 0 || n == 0)
-        return 0.0;
+    double edge;
+    if (CountQuantileEdge(p, n, &edge))
+        return edge;
     const double eps = p * kFuzz;
     const double z = DQuanNormal(p);
     const double mu = n * M / N;
