@@ -449,40 +449,13 @@ void ModulusPhase(double x, int order, double *pM, double *pTheta)
     *pTheta = x - (order == 0 ? kPi4 : 3.0 * kPi4) + Csevl(z, order == 0 ? bth0cs : bth1cs, 24) / x;
 }
 
-double BesJ0(double x)
+// J0(x) (order 0) or J1(x) (order 1).
+double BesJ(double x, int order)
 {
     const double y = std::fabs(x);
     if (y <= 4.0) {
-        if (y <= kXsml)
-            return 1.0;
-        return Csevl(0.125 * y * y - 1.0, bj0cs, 13);
-    }
-    if (y > kXmaxJY)
-        return DBL_MAX;
-    double ampl, theta;
-    ModulusPhase(y, 0, &ampl, &theta);
-    return ampl * std::cos(theta);
-}
-
-double BesY0(double x)
-{
-    if (x <= 0.0)
-        return 0.0;
-    if (x <= 4.0) {
-        const double y = x > kXsml ? x * x : 0.0;
-        return kTwoOverPi * std::log(0.5 * x) * BesJ0(x) + 0.375 + Csevl(0.125 * y - 1.0, by0cs, 13);
-    }
-    if (x > kXmaxJY)
-        return DBL_MAX;
-    double ampl, theta;
-    ModulusPhase(x, 0, &ampl, &theta);
-    return ampl * std::sin(theta);
-}
-
-double BesJ1(double x)
-{
-    const double y = std::fabs(x);
-    if (y <= 4.0) {
+        if (order == 0)
+            return y <= kXsml ? 1.0 : Csevl(0.125 * y * y - 1.0, bj0cs, 13);
         if (y <= kXsml1)
             return y > kXmin ? 0.5 * x : 0.0;
         return x * (0.25 + Csevl(0.125 * y * y - 1.0, bj1cs, 12));
@@ -490,24 +463,27 @@ double BesJ1(double x)
     if (y > kXmaxJY)
         return DBL_MAX;
     double ampl, theta;
-    ModulusPhase(y, 1, &ampl, &theta);
-    return std::copysign(ampl, x) * std::cos(theta);
+    ModulusPhase(y, order, &ampl, &theta);
+    return (order == 0 ? ampl : std::copysign(ampl, x)) * std::cos(theta);
 }
 
-double BesY1(double x)
+// Y0(x) (order 0) or Y1(x) (order 1) for x > 0; 0 for x <= 0.
+double BesY(double x, int order)
 {
     if (x <= 0.0)
         return 0.0;
     if (x <= 4.0) {
-        if (x < 1.571 * kK1Min)
+        if (order == 1 && x < 1.571 * kK1Min)
             return 0.0;
         const double y = x > kXsml ? x * x : 0.0;
-        return kTwoOverPi * std::log(0.5 * x) * BesJ1(x) + (0.5 + Csevl(0.125 * y - 1.0, by1cs, 14)) / x;
+        const double front = kTwoOverPi * std::log(0.5 * x) * BesJ(x, order);
+        return order == 0 ? front + 0.375 + Csevl(0.125 * y - 1.0, by0cs, 13)
+                          : front + (0.5 + Csevl(0.125 * y - 1.0, by1cs, 14)) / x;
     }
     if (x > kXmaxJY)
         return DBL_MAX;
     double ampl, theta;
-    ModulusPhase(x, 1, &ampl, &theta);
+    ModulusPhase(x, order, &ampl, &theta);
     return ampl * std::sin(theta);
 }
 
@@ -953,13 +929,13 @@ double DBessel01(double x, int type, int order)
         return one ? BesI1(x) : BesI0(x);
     case 'J':
     case 'j':
-        return one ? BesJ1(x) : BesJ0(x);
+        return BesJ(x, one ? 1 : 0);
     case 'K':
     case 'k':
         return BesK(x, one ? 1 : 0, false);
     case 'Y':
     case 'y':
-        return one ? BesY1(x) : BesY0(x);
+        return BesY(x, one ? 1 : 0);
     case 'I' + 100:
     case 'i' + 100:
         return one ? BesI1e(x) : BesI0e(x);
