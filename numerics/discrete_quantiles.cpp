@@ -158,14 +158,15 @@ double CdfWalk(double x, double p, double eps, const Cdf &cdf, double top)
     return x;
 }
 
-// The quantile from the start x0: x0 itself where cdf(x0) is p, else the
-// probability walk between bottom and top. With fCheck (the binomial and
+// The quantile from the start x0, up to the fuzz p kFuzz: x0 itself where
+// cdf(x0) is p, else the probability walk between bottom and top. With fCheck (the binomial and
 // hypergeometric quantiles) a walk that ends at a point probability below
 // kSmallTerm is checked by the walk by the distribution function.
 template <class Pdf, class Ratio, class Cdf>
-double WalkFromStart(double x0, double p, double eps, const Pdf &pdf, const Ratio &ratio, const Cdf &cdf, double bottom,
-                     double top, bool fCheck)
+double WalkFromStart(double x0, double p, const Pdf &pdf, const Ratio &ratio, const Cdf &cdf, double bottom, double top,
+                     bool fCheck)
 {
+    const double eps = p * kFuzz;
     const double F = cdf(x0);
     if (F == p)
         return x0;
@@ -203,13 +204,12 @@ double DQuanBinomial(double p, double n, double pi)
     double edge;
     if (CountQuantileEdge(p, n, &edge))
         return edge;
-    const double eps = p * kFuzz;
     const double z = DQuanNormal(p);
     const double x0 = Clamp(std::floor(n * pi + z * std::sqrt(n * pi * (1 - pi))), 0, n);
     const auto cdf = [n, pi](double x) { return DProbBinomial(x, n, pi); };
     const auto pdf = [n, pi](double x) { return DDensBinomial(x, n, pi); };
     const auto ratio = [n, pi](double x) { return (n - x) / (x + 1) * pi / (1 - pi); };
-    return WalkFromStart(x0, p, eps, pdf, ratio, cdf, 0, n, true);
+    return WalkFromStart(x0, p, pdf, ratio, cdf, 0, n, true);
 }
 
 double DQuanHypergeometric(double p, double n, double M, double N)
@@ -225,7 +225,6 @@ double DQuanHypergeometric(double p, double n, double M, double N)
     double edge;
     if (CountQuantileEdge(p, n, &edge))
         return edge;
-    const double eps = p * kFuzz;
     const double z = DQuanNormal(p);
     const double mu = n * M / N;
     double var = mu * (N - M) / N * (N - n) / (N - 1);
@@ -238,7 +237,7 @@ double DQuanHypergeometric(double p, double n, double M, double N)
     const auto cdf = [n, M, N](double x) { return DProbHypergeometric(x, n, M, N); };
     const auto pdf = [n, M, N](double x) { return DDensHypergeometric(x, n, M, N); };
     const auto ratio = [n, M, N](double x) { return (n - x) * (M - x) / ((x + 1) * (N - M - n + x + 1)); };
-    return WalkFromStart(x0, p, eps, pdf, ratio, cdf, 0, n, true);
+    return WalkFromStart(x0, p, pdf, ratio, cdf, 0, n, true);
 }
 
 double DQuanPoisson(double p, double lambda)
@@ -250,13 +249,12 @@ double DQuanPoisson(double p, double lambda)
         return INFINITY;
     if (std::exp(-lambda) >= p)
         return 0.0;
-    const double eps = p * kFuzz;
     const double z = DQuanNormal(p);
     const double x0 = std::fmax(1, std::floor(lambda + z * std::sqrt(lambda)));
     const auto cdf = [lambda](double x) { return DProbPoissonEx(x, lambda); };
     const auto pdf = [lambda](double x) { return DDensPoissonEx(x, lambda); };
     const auto ratio = [lambda](double x) { return lambda / (x + 1); };
-    return WalkFromStart(x0, p, eps, pdf, ratio, cdf, 1, INFINITY, false);
+    return WalkFromStart(x0, p, pdf, ratio, cdf, 1, INFINITY, false);
 }
 
 double DQuanLogarithmic(double p, double theta)
@@ -271,7 +269,6 @@ double DQuanLogarithmic(double p, double theta)
     const double L = -std::log(1 - theta);
     if (theta / L >= p)
         return 1.0;
-    const double eps = p * kFuzz;
     const double z = DQuanNormal(p);
     const double mu = theta / ((1 - theta) * L);
     const double s = std::sqrt(theta / ((1 - theta) * (1 - theta) * L));
@@ -279,7 +276,7 @@ double DQuanLogarithmic(double p, double theta)
     const auto cdf = [theta](double x) { return DProbLogarithmic(x, theta); };
     const auto pdf = [theta](double x) { return DDensLogarithmic(x, theta); };
     const auto ratio = [theta](double x) { return theta * x / (x + 1); };
-    return WalkFromStart(x0, p, eps, pdf, ratio, cdf, 2, INFINITY, false);
+    return WalkFromStart(x0, p, pdf, ratio, cdf, 2, INFINITY, false);
 }
 
 double DQuanNegBin(double p, double r, double pi)
