@@ -623,22 +623,36 @@ double dBessel_ie(double x, double nu, double shift)
     return BesselIDebye(x, nu, shift);
 }
 
+// What Temme's series for K_mu and Y_mu (|mu| <= 1/2, x < 2) start from:
+// g1 and g2 of TemmeGammas, fact = pi mu / sin(pi mu), core = g1 cosh(e) +
+// g2 d sinh(e)/e and ex = e^e, with d = -log(x/2) and e = mu d.
+struct TemmeStart {
+    double g1, g2, fact, core, ex;
+};
+
+TemmeStart TemmeSeriesStart(double x, double mu)
+{
+    TemmeStart t;
+    TemmeGammas(mu, &t.g1, &t.g2);
+    const double pimu = kPi * mu;
+    t.fact = std::fabs(pimu) < 1e-15 ? 1.0 : pimu / std::sin(pimu);
+    const double d = -std::log(0.5 * x);
+    const double e = mu * d;
+    const double fact2 = std::fabs(e) < 1e-15 ? 1.0 : std::sinh(e) / e;
+    t.core = t.g1 * std::cosh(e) + t.g2 * fact2 * d;
+    t.ex = std::exp(e);
+    return t;
+}
+
 // K_mu(x) and K_(mu+1)(x), |mu| <= 1/2, times e^x when fScaled.
 void TemmeK(double x, double mu, bool fScaled, double *pK0, double *pK1)
 {
     if (x < 2.0) {
-        double g1, g2;
-        TemmeGammas(mu, &g1, &g2);
+        const TemmeStart t = TemmeSeriesStart(x, mu);
         const double x2 = 0.5 * x;
-        const double pimu = kPi * mu;
-        const double fact = std::fabs(pimu) < 1e-15 ? 1.0 : pimu / std::sin(pimu);
-        const double d = -std::log(x2);
-        const double e = mu * d;
-        const double fact2 = std::fabs(e) < 1e-15 ? 1.0 : std::sinh(e) / e;
-        double ff = fact * (g1 * std::cosh(e) + g2 * fact2 * d);
-        const double ex = std::exp(e);
-        double p = 0.5 * ex / (g2 - mu * g1);   // (x/2)^-mu Gamma(1+mu) / 2
-        double q = 0.5 / (ex * (g2 + mu * g1)); // (x/2)^mu Gamma(1-mu) / 2
+        double ff = t.fact * t.core;
+        double p = 0.5 * t.ex / (t.g2 - mu * t.g1);   // (x/2)^-mu Gamma(1+mu) / 2
+        double q = 0.5 / (t.ex * (t.g2 + mu * t.g1)); // (x/2)^mu Gamma(1-mu) / 2
         double c = 1.0;
         const double x2sq = x2 * x2;
         double sum = ff, sum1 = p;
@@ -769,18 +783,12 @@ void BesselJY(double x, double nu, double *pJ, double *pY)
     double jmu, ymu, ymu1;
     if (x < 2.0) {
         // Temme's series for Y_mu and Y_(mu+1); J_mu from the Wronskian.
-        double g1, g2;
-        TemmeGammas(mu, &g1, &g2);
+        const TemmeStart t = TemmeSeriesStart(x, mu);
         const double x2 = 0.5 * x;
         const double pimu = kPi * mu;
-        const double fct = std::fabs(pimu) < 1e-15 ? 1.0 : pimu / std::sin(pimu);
-        const double dd = -std::log(x2);
-        const double e = mu * dd;
-        const double fct2 = std::fabs(e) < 1e-15 ? 1.0 : std::sinh(e) / e;
-        double ff = 2.0 / kPi * fct * (g1 * std::cosh(e) + g2 * fct2 * dd);
-        const double ex = std::exp(e);
-        double p = ex / ((g2 - mu * g1) * kPi);       // (x/2)^-mu Gamma(1+mu) / pi
-        double q = 1.0 / (ex * (g2 + mu * g1) * kPi); // (x/2)^mu Gamma(1-mu) / pi
+        double ff = 2.0 / kPi * t.fact * t.core;
+        double p = t.ex / ((t.g2 - mu * t.g1) * kPi);       // (x/2)^-mu Gamma(1+mu) / pi
+        double q = 1.0 / (t.ex * (t.g2 + mu * t.g1) * kPi); // (x/2)^mu Gamma(1-mu) / pi
         // (2/mu) sin^2(pi mu / 2), without the division at mu = 0.
         const double half = 0.5 * pimu;
         const double sinc = std::fabs(half) < 1e-15 ? 1.0 : std::sin(half) / half;
