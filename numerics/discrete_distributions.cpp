@@ -289,9 +289,9 @@ double LogarithmicTail(double k, double theta)
     return DExpInt1((k + 0.5) * a);
 }
 
-// The count k = trunc(x) of the logarithmic density and distribution
-// function, or true where they are settled without it: a NaN argument, and
-// 0 below the support, k < 1.
+// The logarithmic density and distribution function where they are settled
+// without a formula: true with the NaN of a NaN argument, or with 0 below
+// the support (k = trunc(x) < 1); else false with the count k in *pK.
 bool LogarithmicEdge(double x, double theta, double *pK, double *pValue)
 {
     if (FAnyNaN(pValue, x, theta))

@@ -159,9 +159,10 @@ double CdfWalk(double x, double p, double eps, const Cdf &cdf, double top)
 }
 
 // The quantile from the start x0, up to the fuzz p kFuzz: x0 itself where
-// cdf(x0) is p, else the probability walk between bottom and top. With fCheck (the binomial and
-// hypergeometric quantiles) a walk that ends at a point probability below
-// kSmallTerm is checked by the walk by the distribution function.
+// cdf(x0) is p, else the probability walk between bottom and top. With
+// fCheck (the binomial and hypergeometric quantiles) a walk that ends at a
+// point probability below kSmallTerm is checked by the walk by the
+// distribution function.
 template <class Pdf, class Ratio, class Cdf>
 double WalkFromStart(double x0, double p, const Pdf &pdf, const Ratio &ratio, const Cdf &cdf, double bottom, double top,
                      bool fCheck)

@@ -22,9 +22,11 @@ double MillsRatio(double b)
 {
     if (b < 5.0)
         return DTailProbNormal(b) / DDensNormal(b);
+    // b_k = b, a_k = k.
+    const auto a = [](int k) { return static_cast<double>(k); };
     return 1.0 /
         LentzFraction(
-               b, [](int k) { return static_cast<double>(k); }, [b](int) { return b; }, 5000);
+               b, a, [b](int) { return b; }, 5000);
 }
 
 } // namespace
