@@ -24,9 +24,8 @@ double MillsRatio(double b)
         return DTailProbNormal(b) / DDensNormal(b);
     // b_k = b, a_k = k.
     const auto a = [](int k) { return static_cast<double>(k); };
-    return 1.0 /
-        LentzFraction(
-               b, a, [b](int) { return b; }, 5000);
+    const auto bk = [b](int) { return b; };
+    return 1.0 / LentzFraction(b, a, bk, 5000);
 }
 
 } // namespace
