@@ -5,36 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/bench_timing.h"
-#include "runtime/registry_internal.h"
-#include "yvext.h"
+#include "bench/bench_builtins.h"
 #include "yvstdsvc.h"
-
-namespace {
-
-YvLibFunction Builtin(const char *name)
-{
-    YvLibFunction fn = nullptr;
-    int cArgs = 0;
-    const char *reg = nullptr;
-    if (!YvLibFindFunction(name, &fn, &cArgs, &reg)) {
-        std::fprintf(stderr, "no built-in %s\n", name);
-        return nullptr;
-    }
-    return fn;
-}
-
-double Time(YvLibFunction fn, YvValue *args, int count, int reps)
-{
-    return bestOf(reps, [&] {
-        YvValue r{};
-        r.type = YVT_INT;
-        fn(&r, args, count);
-        YvFreeByValue(&r);
-    });
-}
-
-} // namespace
 
 int main()
 {
@@ -57,8 +29,8 @@ int main()
     for (const auto &c : cases) {
         const std::string path = std::string(dir) + c.file;
         YvValSetString(&args[0], path.c_str());
-        std::printf("savemat_%s 1e6 %.6g\n", c.op, Time(savemat, args, 2, c.reps));
-        std::printf("loadmat_%s 1e6 %.6g\n", c.op, Time(loadmat, args, 1, c.reps));
+        std::printf("savemat_%s 1e6 %.6g\n", c.op, TimeBuiltin(savemat, args, 2, c.reps));
+        std::printf("loadmat_%s 1e6 %.6g\n", c.op, TimeBuiltin(loadmat, args, 1, c.reps));
         std::remove(path.c_str());
     }
     std::remove(dir);

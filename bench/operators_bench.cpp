@@ -50,17 +50,24 @@ YvValue Filled(int rows, int cols)
 
 YvValue s_stack[8];
 
+// Leaves m[i] in s_stack[0] and the index j in s_stack[1], as m[i][j] has
+// them before its last index.
+void IndexRow(const YvValue &m, int i, int j)
+{
+    s_stack[0] = Shallow(m);
+    s_stack[1] = Int(i);
+    pvSP = &s_stack[1];
+    doXld();
+    s_stack[1] = Int(j);
+}
+
 // sum += m[i][j] over all elements.
 double ReadLoop(const YvValue &m)
 {
     double sum = 0;
     for (int i = 0; i < m.w1; ++i)
         for (int j = 0; j < m.w2; ++j) {
-            s_stack[0] = Shallow(m);
-            s_stack[1] = Int(i);
-            pvSP = &s_stack[1];
-            doXld();
-            s_stack[1] = Int(j);
+            IndexRow(m, i, j);
             pvSP = &s_stack[1];
             doXld();
             sum += s_stack[0].d;
@@ -73,11 +80,7 @@ void WriteLoop(const YvValue &m)
 {
     for (int i = 0; i < m.w1; ++i)
         for (int j = 0; j < m.w2; ++j) {
-            s_stack[0] = Shallow(m);
-            s_stack[1] = Int(i);
-            pvSP = &s_stack[1];
-            doXld();
-            s_stack[1] = Int(j);
+            IndexRow(m, i, j);
             s_stack[2] = Double(i + j);
             pvSP = &s_stack[2];
             doXst();

@@ -167,6 +167,21 @@ struct RecordStream {
         return 1;
     }
     int peekType() const { return size - pos >= 4 ? le16(data + pos) : -1; }
+    // Reads past the rest of a substream whose BOF was the last record read,
+    // with the substreams nested in it; the status of the last next() (1
+    // when its EOF was read).
+    int skipSubstream(Record *r)
+    {
+        int status = 1;
+        int depth = 1;
+        while (depth > 0 && (status = next(r)) == 1) {
+            if (r->type == 0x000A)
+                depth--;
+            else if (r->type == 0x0809)
+                depth++;
+        }
+        return status;
+    }
 };
 
 constexpr uint16_t kContinue = 0x003C;
@@ -684,14 +699,7 @@ bool Reader::worksheet(RecordStream &rs, std::string *error)
             return true;
         if (r.type == 0x0809 || r.type == 0x0409 || r.type == 0x0209 || r.type == 0x0009) {
             // A chart embedded in the sheet is a substream of its own.
-            int depth = 1;
-            while (depth > 0 && (status = rs.next(&r)) == 1) {
-                if (r.type == 0x000A)
-                    depth--;
-                else if (r.type == 0x0809)
-                    depth++;
-            }
-            if (status != 1)
+            if ((status = rs.skipSubstream(&r)) != 1)
                 break;
             continue;
         }
@@ -867,14 +875,7 @@ bool FReadBiffCells(const unsigned char *data, size_t size, const std::function<
             continue;
         if (r.length >= 4 && le16(r.data + 2) == 0x0010)
             return reader.worksheet(rs, error);
-        int depth = 1;
-        while (depth > 0 && (status = rs.next(&r)) == 1) {
-            if (r.type == 0x000A)
-                depth--;
-            else if (r.type == 0x0809)
-                depth++;
-        }
-        if (status != 1)
+        if ((status = rs.skipSubstream(&r)) != 1)
             break;
     }
     if (status == 0)

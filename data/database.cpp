@@ -61,14 +61,29 @@ void swapEntries(T *a, int i, int j)
     a[j] = item;
 }
 
+// Calls f on each of the per-variable arrays of db, which hold variable i
+// at index i and so are allocated, moved and freed together.
+template <typename F>
+void eachVarArray(Database *db, F f)
+{
+    f(db->mData);
+    f(db->asVarNames);
+    f(db->asVarComments);
+    f(db->aiVarFlags);
+    f(db->ahVar);
+    f(db->aVarType);
+}
+
 } // namespace
 
 int DbGrow(Database *db, int n)
 {
     const int capacity = db->cVar + (n > 256 ? n : 256) + db->cVarMax;
-    if (capacity < db->cVarMax || !growArray(db->mData, capacity) || !growArray(db->asVarNames, capacity) ||
-        !growArray(db->asVarComments, capacity) || !growArray(db->aiVarFlags, capacity) ||
-        !growArray(db->ahVar, capacity) || !growArray(db->aVarType, capacity))
+    if (capacity < db->cVarMax)
+        return 0;
+    bool grown = true;
+    eachVarArray(db, [&](auto *&a) { grown = grown && growArray(a, capacity); });
+    if (!grown)
         return 0;
     db->cVarMax = capacity;
     return 1;
@@ -111,30 +126,17 @@ void DbRefreshData(Database *db, int i) { db->mData[i] = GetDsVectorData(db->ahV
 void DbOpenSlot(Database *db, int i)
 {
     const size_t n = static_cast<size_t>(db->cVar - i);
-    std::memmove(db->mData + i + 1, db->mData + i, n * sizeof *db->mData);
-    std::memmove(db->asVarNames + i + 1, db->asVarNames + i, n * sizeof *db->asVarNames);
-    std::memmove(db->asVarComments + i + 1, db->asVarComments + i, n * sizeof *db->asVarComments);
-    std::memmove(db->aiVarFlags + i + 1, db->aiVarFlags + i, n * sizeof *db->aiVarFlags);
-    std::memmove(db->ahVar + i + 1, db->ahVar + i, n * sizeof *db->ahVar);
-    std::memmove(db->aVarType + i + 1, db->aVarType + i, n * sizeof *db->aVarType);
-    db->mData[i] = nullptr;
-    db->asVarNames[i] = nullptr;
-    db->asVarComments[i] = nullptr;
-    db->aiVarFlags[i] = 0;
-    db->ahVar[i] = nullptr;
-    db->aVarType[i] = DbVarType{0, 0, nullptr};
+    eachVarArray(db, [&](auto *&a) {
+        std::memmove(a + i + 1, a + i, n * sizeof *a);
+        a[i] = {};
+    });
     ++db->cVar;
 }
 
 void DbCloseSlot(Database *db, int i)
 {
     const size_t n = static_cast<size_t>(db->cVar - i - 1);
-    std::memmove(db->mData + i, db->mData + i + 1, n * sizeof *db->mData);
-    std::memmove(db->asVarNames + i, db->asVarNames + i + 1, n * sizeof *db->asVarNames);
-    std::memmove(db->asVarComments + i, db->asVarComments + i + 1, n * sizeof *db->asVarComments);
-    std::memmove(db->aiVarFlags + i, db->aiVarFlags + i + 1, n * sizeof *db->aiVarFlags);
-    std::memmove(db->ahVar + i, db->ahVar + i + 1, n * sizeof *db->ahVar);
-    std::memmove(db->aVarType + i, db->aVarType + i + 1, n * sizeof *db->aVarType);
+    eachVarArray(db, [&](auto *&a) { std::memmove(a + i, a + i + 1, n * sizeof *a); });
     --db->cVar;
 }
 
@@ -185,14 +187,13 @@ Database *DbAlloc(int capacity)
     if (db == nullptr)
         return nullptr;
     const size_t n = static_cast<size_t>(capacity);
-    db->mData = static_cast<double **>(std::calloc(n, sizeof(double *)));
-    db->asVarNames = static_cast<char **>(std::calloc(n, sizeof(char *)));
-    db->asVarComments = static_cast<char **>(std::calloc(n, sizeof(char *)));
-    db->aiVarFlags = static_cast<int *>(std::calloc(n, sizeof(int)));
-    db->ahVar = static_cast<DsValue **>(std::calloc(n, sizeof(DsValue *)));
-    db->aVarType = static_cast<DbVarType *>(std::calloc(n, sizeof(DbVarType)));
+    bool allocated = true;
+    eachVarArray(db, [&]<typename T>(T *&a) {
+        a = static_cast<T *>(std::calloc(n, sizeof(T)));
+        allocated = allocated && a != nullptr;
+    });
     db->cVarMax = capacity;
-    if (!db->mData || !db->asVarNames || !db->asVarComments || !db->aiVarFlags || !db->ahVar || !db->aVarType) {
+    if (!allocated) {
         DbFree(db);
         return nullptr;
     }
@@ -207,12 +208,7 @@ void DbFree(Database *db)
         return;
     for (int i = 0; i < db->cVar; ++i)
         DbFreeVarContents(db, i);
-    std::free(db->mData);
-    std::free(db->asVarNames);
-    std::free(db->asVarComments);
-    std::free(db->aiVarFlags);
-    std::free(db->ahVar);
-    std::free(db->aVarType);
+    eachVarArray(db, [](auto *&a) { std::free(a); });
     std::free(db->sName);
     std::free(db->sFile);
     std::free(db->sComment);
@@ -358,12 +354,7 @@ void DbSwap(Database *db, int i, int j)
     if (!validIndex(db, i) || !validIndex(db, j) || i == j)
         return;
     DbRecordUndo(db, UNDO_SWAP, i, j);
-    swapEntries(db->mData, i, j);
-    swapEntries(db->asVarNames, i, j);
-    swapEntries(db->asVarComments, i, j);
-    swapEntries(db->aiVarFlags, i, j);
-    swapEntries(db->ahVar, i, j);
-    swapEntries(db->aVarType, i, j);
+    eachVarArray(db, [&](auto *&a) { swapEntries(a, i, j); });
     changed(db);
 }
 
@@ -372,12 +363,7 @@ void DbMove(Database *db, int from, int to)
     if (!validIndex(db, from) || !validIndex(db, to) || from == to)
         return;
     DbRecordUndo(db, UNDO_MOVE, from, to);
-    rotate(db->mData, from, to);
-    rotate(db->asVarNames, from, to);
-    rotate(db->asVarComments, from, to);
-    rotate(db->aiVarFlags, from, to);
-    rotate(db->ahVar, from, to);
-    rotate(db->aVarType, from, to);
+    eachVarArray(db, [&](auto *&a) { rotate(a, from, to); });
     changed(db);
 }
 

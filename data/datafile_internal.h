@@ -80,6 +80,13 @@ int FWriteDhtFile(const char *headerName, FILE *data, double **vars, char **name
 // (cVarLoad of cVarFile, rows from t0 below tLimit).
 int FReadObsMajor(FILE *stream, long offset, double **vars, int cVarLoad, int cVarFile, int cTFile, int t0, int tLimit,
                   int bigEndian, int elementSize);
+// Index entries for cVar variables whose names stand in fields of nameSize
+// bytes (less than YV_NAME_BUFFER_SIZE) from the stream's position: a name
+// that cannot be read or is empty becomes "Var1", "Var2", ...; each entry
+// gets cT observations from 1(1) at the frequency (1 when not positive) and
+// the offset of its data.
+void IndexNameFields(DataFileInfo *info, FILE *stream, long long cVar, int nameSize, int cT, int frequency,
+                     long offset);
 // Rows of a ".dta" file into the variables; returns the rows read.
 int IReadDtaRows(FILE *stream, DataFileInfo *info, double **vars, int cVarLoad, int t0, int tLimit);
 

@@ -105,25 +105,8 @@ int fReadDhtFile(DataFileInfo *info, int readNames, int frequency)
         DbWarning("Inconsistent number of data points");
     info->cElementSize = elementSize == 4 ? 4 : 0;
     info->fBigEndian = 0;
-    if (readNames) {
-        for (long long i = 0; i < cVar; ++i) {
-            char name[YV_NAME_BUFFER_SIZE] = "";
-            unsigned char field[kNameSize];
-            if (std::fread(field, 1, kNameSize, f) == kNameSize) {
-                std::memcpy(name, field, kNameSize);
-                name[kNameSize] = '\0';
-                SNameToken(name);
-            }
-            if (name[0] == '\0')
-                std::snprintf(name, sizeof name, "Var%lld", i + 1);
-            DataFileIndexEntry *e = IdxAppend(info, name);
-            if (e == nullptr)
-                break;
-            e->sample = SampleRecord{1, 1, 1, 1, frequency > 0 ? frequency : 1};
-            SetSampleEnd(&e->sample, cT);
-            e->lOffset = 0;
-        }
-    }
+    if (readNames)
+        IndexNameFields(info, f, cVar, kNameSize, cT, frequency, 0);
     std::fclose(f);
     info->cVar = static_cast<int>(cVar);
     info->cT = cT;

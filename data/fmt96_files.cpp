@@ -68,6 +68,27 @@ int FReadObsMajor(FILE *stream, long offset, double **vars, int cVarLoad, int cV
     return 1;
 }
 
+void IndexNameFields(DataFileInfo *info, FILE *stream, long long cVar, int nameSize, int cT, int frequency, long offset)
+{
+    for (long long i = 0; i < cVar; ++i) {
+        char name[YV_NAME_BUFFER_SIZE] = "";
+        unsigned char field[YV_NAME_BUFFER_SIZE];
+        if (std::fread(field, 1, static_cast<size_t>(nameSize), stream) == static_cast<size_t>(nameSize)) {
+            std::memcpy(name, field, static_cast<size_t>(nameSize));
+            name[nameSize] = '\0';
+            SNameToken(name);
+        }
+        if (name[0] == '\0')
+            std::snprintf(name, sizeof name, "Var%lld", i + 1);
+        DataFileIndexEntry *e = IdxAppend(info, name);
+        if (e == nullptr)
+            break;
+        e->sample = SampleRecord{1, 1, 1, 1, frequency > 0 ? frequency : 1};
+        SetSampleEnd(&e->sample, cT);
+        e->lOffset = offset;
+    }
+}
+
 int FWriteDat96Data(FILE *stream, double **vars, char **names, int t1, int t2, int cVar)
 {
     const int cT = t2 >= t1 ? t2 - t1 + 1 : 0;
@@ -196,23 +217,7 @@ int fReadDat96File(DataFileInfo *info, int readNames, int frequency)
     info->cElementSize = 0;
     if (readNames) {
         std::fseek(f, kHeaderSize, SEEK_SET);
-        for (int i = 0; i < cVar; ++i) {
-            char name[YV_NAME_BUFFER_SIZE] = "";
-            unsigned char field[kNameSize];
-            if (std::fread(field, 1, kNameSize, f) == kNameSize) {
-                std::memcpy(name, field, kNameSize);
-                name[kNameSize] = '\0';
-                SNameToken(name);
-            }
-            if (name[0] == '\0')
-                std::snprintf(name, sizeof name, "Var%d", i + 1);
-            DataFileIndexEntry *e = IdxAppend(info, name);
-            if (e == nullptr)
-                break;
-            e->sample = SampleRecord{1, 1, 1, 1, frequency > 0 ? frequency : 1};
-            SetSampleEnd(&e->sample, cT);
-            e->lOffset = offset;
-        }
+        IndexNameFields(info, f, cVar, kNameSize, cT, frequency, offset);
     }
     std::fclose(f);
     info->cVar = cVar;

@@ -220,24 +220,10 @@ int IFScanDouble(FILE *f, double *x)
     // sign used up.
     char text[512];
     size_t n = 0;
-    bool digits = false, point = false, exponent = false;
+    NumberChars chars;
     for (;;) {
         c = std::fgetc(f);
-        const bool afterE = n > 0 && (text[n - 1] == 'e' || text[n - 1] == 'E');
-        bool take = false;
-        if (isDigit(c)) {
-            take = true;
-            digits = true;
-        } else if (c == '+' || c == '-') {
-            take = n == 0 || (exponent && afterE);
-        } else if (c == '.') {
-            take = !point && !exponent;
-            point = true;
-        } else if (c == 'e' || c == 'E') {
-            take = digits && !exponent;
-            exponent = true;
-        }
-        if (!take) {
+        if (!chars.Take(c, n > 0 ? text[n - 1] : 0)) {
             if (c != EOF)
                 std::ungetc(c, f);
             break;

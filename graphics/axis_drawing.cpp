@@ -39,17 +39,6 @@ int DrawnMode(int mode, double min, double max)
     return mode;
 }
 
-struct Date2 {
-    int y, m, d;
-};
-
-Date2 DateOf(double jd)
-{
-    Date2 date{};
-    GetDateFromJulian(IDoubleToInt(std::floor(jd)), &date.y, &date.m, &date.d);
-    return date;
-}
-
 // The date of a day, or the time of a day's fraction.
 std::string DayText(double t, bool fraction)
 {
@@ -88,7 +77,7 @@ int LabelWidth(const std::string &text, int size)
 // the previous tick.
 double NextCalendarTick(double previous, double step)
 {
-    Date2 d = DateOf(previous);
+    AxisDate d = DateOf(previous);
     if (step == kMonthStep)
         return d.m == 12 ? GetJulianDay(d.y + 1, 1, 1) : GetJulianDay(d.y, d.m + 1, 1);
     int years = static_cast<int>(std::lround(step / kYear));
@@ -246,7 +235,7 @@ private:
         if (mode_ == kAxisCalendar) {
             if (crowded_ && count % 2 == 1)
                 return "";
-            Date2 d = DateOf(t);
+            AxisDate d = DateOf(t);
             if (step >= kYear)
                 return YearText(d.y, crowded_ && later);
             if (step == kMonthStep)

@@ -28,17 +28,6 @@ const double kDayDivisions[kDayDivisionCount] = {2, 4, 12, 24, 48, 144, 1440, 86
 // Grid walks jump to the limit's neighbourhood, then take a few steps.
 constexpr int kMaxSteps = 16;
 
-struct Date {
-    int y, m, d;
-};
-
-Date DateOf(double jd)
-{
-    Date date{};
-    GetDateFromJulian(IDoubleToInt(std::floor(jd)), &date.y, &date.m, &date.d);
-    return date;
-}
-
 double Julian(int y, int m, int d) { return GetJulianDay(y, m, d); }
 
 double FirstOfNextMonth(int y, int m) { return m == 12 ? Julian(y + 1, 1, 1) : Julian(y, m + 1, 1); }
@@ -97,7 +86,7 @@ void ScaleCalendarSteps(double *min, double *max, int n, double r, double *step,
     }
     *step = kCalendarSteps[k];
     *minor = kCalendarMinors[k];
-    Date lo = DateOf(*min), hi = DateOf(*max);
+    AxisDate lo = DateOf(*min), hi = DateOf(*max);
     if (k == kWeekRow) {
         double a = std::floor(*min), b = std::ceil(*max);
         *min = a + 1 - GetDayOfWeekFromJulian(IDoubleToInt(a));
@@ -303,6 +292,13 @@ void GDIniceDataArea(int length, double *min, double *max, int frequency, int fA
     *firstTick = t;
     *step = s;
     *minor = mi;
+}
+
+AxisDate DateOf(double jd)
+{
+    AxisDate date{};
+    GetDateFromJulian(IDoubleToInt(std::floor(jd)), &date.y, &date.m, &date.d);
+    return date;
 }
 
 double dAxVal(int mode, double v, double a, double b)

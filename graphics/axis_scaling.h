@@ -26,6 +26,14 @@ void getAxisNewScale(int mode, double *lo, double *hi, double origin, double lab
                      double *first, double *step, double *minor, double *factor, int *ticks, double a, double b,
                      double tMin, double tMax);
 
+// A calendar date: year, month and day.
+struct AxisDate {
+    int y, m, d;
+};
+
+// The date of the day a Julian day falls on (its fraction, the time, dropped).
+AxisDate DateOf(double jd);
+
 // A value on a transformed axis, and back.
 double dAxVal(int mode, double v, double a, double b);
 double dAxValInv(int mode, double v, double a, double b);

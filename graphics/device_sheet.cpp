@@ -44,6 +44,23 @@ void ClipWholeSheet(GDIsheet *sheet)
     sheet->clipY1 = sheet->height - 1;
 }
 
+// An area's box on the sheet (pixels) and in world units.
+void SetPixelBox(GDIarea *area, int px0, int py0, int px1, int py1)
+{
+    area->px0 = px0;
+    area->py0 = py0;
+    area->px1 = px1;
+    area->py1 = py1;
+}
+
+void SetWorldBox(GDIarea *area, double x0, double y0, double x1, double y1)
+{
+    area->x0 = x0;
+    area->y0 = y0;
+    area->x1 = x1;
+    area->y1 = y1;
+}
+
 } // namespace
 
 // ---- Sheet and buffer --------------------------------------------------------
@@ -163,14 +180,8 @@ void GDIdefineArea(int i, int px0, int py0, int px1, int py1, double x0, double 
     bool pixelsFit = px0 < px1 && px1 <= sheet->width && 0 <= py0 && py0 < py1 && py1 <= sheet->height;
     if (!pixelsFit || !(x0 < x1) || !(y0 < y1))
         return;
-    area->px0 = px0;
-    area->py0 = py0;
-    area->px1 = px1;
-    area->py1 = py1;
-    area->x0 = x0;
-    area->y0 = y0;
-    area->x1 = x1;
-    area->y1 = y1;
+    SetPixelBox(area, px0, py0, px1, py1);
+    SetWorldBox(area, x0, y0, x1, y1);
     area->z0 = area->z1 = 0;
     area->f3d = 0;
     GDIsetAreaMapping(area, x0, y0, x1, y1);
@@ -182,10 +193,7 @@ void GDIredefineArea(double x0, double y0, double x1, double y1)
     if (!s_pSheet || !(x0 < x1) || !(y0 < y1))
         return;
     GDIarea *area = s_pSheet->area;
-    area->x0 = x0;
-    area->y0 = y0;
-    area->x1 = x1;
-    area->y1 = y1;
+    SetWorldBox(area, x0, y0, x1, y1);
     GDIsetAreaMapping(area, x0, y0, x1, y1);
 }
 
@@ -194,10 +202,7 @@ void GDIpredefineArea(int px0, int py0, int px1, int py1)
     if (!s_pSheet || px0 >= px1 || py0 >= py1)
         return;
     GDIarea *area = s_pSheet->area;
-    area->px0 = px0;
-    area->py0 = py0;
-    area->px1 = px1;
-    area->py1 = py1;
+    SetPixelBox(area, px0, py0, px1, py1);
     GDIsetAreaMapping(area, area->x0, area->y0, area->x1, area->y1);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/draw_backend.h"
+#include "graphics/drawing_internal.h"
 #include "stdlib/builtin_args.h"
 #include "stdlib/builtin_table.h"
 #include "yvext.h"
@@ -366,65 +367,51 @@ void fnDrawZ(YvValue *rtn, YvValue *args, int count)
     SetResult(rtn, 0);
 }
 
-void fnDrawLine(YvValue *rtn, YvValue *args, int count)
+// Lines and symbols take the area, the ends (x1, y1, x2, y2; with more
+// arguments than that form takes, x1, y1, z1, x2, y2, z2), the kind of symbol
+// unless it is a line (symbol kind kLineSymbol), then the colour index.
+void SendLineOrSymbol(YvValue *rtn, YvValue *args, int count, const char *flat, bool line)
 {
     int area = IntArg(args, 0);
-    if (count <= 6) {
-        Request r("Line");
+    int kind = line ? 0 : 1;
+    if (count <= 6 + kind) {
+        Request r(flat);
         r.area = area;
         r.Doubles({DoubleArg(args, 1), DoubleArg(args, 2), DoubleArg(args, 3), DoubleArg(args, 4)});
-        r.index = IntArg(args, 5);
+        if (!line)
+            r.code = IntArg(args, 5);
+        r.index = IntArg(args, 5 + kind);
         SetResult(rtn, r.Send());
         return;
     }
     Request r("Symbol3");
     r.area = area;
-    r.code = 5;
     r.Doubles({DoubleArg(args, 1), DoubleArg(args, 2), DoubleArg(args, 3), DoubleArg(args, 4), DoubleArg(args, 5),
                DoubleArg(args, 6)});
-    r.index = IntOr(args, count, 7, kFirstIndex);
+    r.code = line ? kLineSymbol : IntArg(args, 7);
+    r.index = IntOr(args, count, 7 + kind, kFirstIndex);
     SetResult(rtn, r.Send());
 }
 
-void fnDrawPLine(YvValue *rtn, YvValue *args, int)
+// The same in pixels, flat only.
+void SendPixelLineOrSymbol(YvValue *rtn, YvValue *args, const char *name, bool line)
 {
-    Request r("PLine");
+    Request r(name);
     r.area = IntArg(args, 0);
     r.Ints({IntArg(args, 1), IntArg(args, 2), IntArg(args, 3), IntArg(args, 4)});
-    r.index = IntArg(args, 5);
-    SetResult(rtn, r.Send());
-}
-
-void fnDrawSymbol(YvValue *rtn, YvValue *args, int count)
-{
-    int area = IntArg(args, 0);
-    if (count <= 7) {
-        Request r("Symbol");
-        r.area = area;
-        r.Doubles({DoubleArg(args, 1), DoubleArg(args, 2), DoubleArg(args, 3), DoubleArg(args, 4)});
+    if (!line)
         r.code = IntArg(args, 5);
-        r.index = IntArg(args, 6);
-        SetResult(rtn, r.Send());
-        return;
-    }
-    Request r("Symbol3");
-    r.area = area;
-    r.Doubles({DoubleArg(args, 1), DoubleArg(args, 2), DoubleArg(args, 3), DoubleArg(args, 4), DoubleArg(args, 5),
-               DoubleArg(args, 6)});
-    r.code = IntArg(args, 7);
-    r.index = IntOr(args, count, 8, kFirstIndex);
+    r.index = IntArg(args, line ? 5 : 6);
     SetResult(rtn, r.Send());
 }
 
-void fnDrawPSymbol(YvValue *rtn, YvValue *args, int)
-{
-    Request r("PSymbol");
-    r.area = IntArg(args, 0);
-    r.Ints({IntArg(args, 1), IntArg(args, 2), IntArg(args, 3), IntArg(args, 4)});
-    r.code = IntArg(args, 5);
-    r.index = IntArg(args, 6);
-    SetResult(rtn, r.Send());
-}
+void fnDrawLine(YvValue *rtn, YvValue *args, int count) { SendLineOrSymbol(rtn, args, count, "Line", true); }
+
+void fnDrawPLine(YvValue *rtn, YvValue *args, int) { SendPixelLineOrSymbol(rtn, args, "PLine", true); }
+
+void fnDrawSymbol(YvValue *rtn, YvValue *args, int count) { SendLineOrSymbol(rtn, args, count, "Symbol", false); }
+
+void fnDrawPSymbol(YvValue *rtn, YvValue *args, int) { SendPixelLineOrSymbol(rtn, args, "PSymbol", false); }
 
 void fnDrawText(YvValue *rtn, YvValue *args, int count)
 {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "graphics/drawing_internal.h"
 #include "yvgdiauto.h"
 #include "yvtextwin.h"
 
@@ -16,7 +17,6 @@ constexpr int kMaxFont = 10;
 constexpr int kMaxPrintModel = 3;
 constexpr int kMaxLineType = 4;
 constexpr int kSymbolShapes = 12;
-constexpr int kLineSymbol = 5; // a line in a line object, not a symbol shape
 constexpr int kFallbackSymbol = 2;
 constexpr int kFallbackColour = 2;
 constexpr int kFallbackPalette = 2;

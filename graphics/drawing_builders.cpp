@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kLineSymbol = 5;
 constexpr int kTitleArea = 1, kTitleX = 2, kTitleY = 3, kTitleZ = 4;
 constexpr int kMaxGridSide = 25;
 constexpr int kMaxHistogramBins = 1 << 16;
@@ -89,11 +88,14 @@ void SurfaceTitles(Drawing *d, int area, const char *sX, const char *sY, const c
     IDrawPLegend(d, area, -1, -1, 1);
 }
 
-// The points (x, y, z) of the first n with no missing coordinate.
+// The points (x, y, z) of the first n with no missing coordinate; none when
+// a coordinate vector is missing altogether.
 struct ValidPoints {
     std::vector<double> x, y, z;
     ValidPoints(const double *xs, const double *ys, const double *zs, int n)
     {
+        if (!xs || !ys || !zs)
+            return;
         for (int k = 0; k < n; ++k)
             if (!Missing(xs[k]) && !Missing(ys[k]) && !Missing(zs[k])) {
                 x.push_back(xs[k]);
@@ -103,6 +105,18 @@ struct ValidPoints {
     }
     int Count() const { return static_cast<int>(x.size()); }
 };
+
+// A series of freq periods a year (at least one) starting at the given
+// period of year: draw(first x, x step) makes it and it keeps the frequency.
+template <class Draw>
+int TimeSeries(Drawing *d, int year, int period, int freq, Draw draw)
+{
+    freq = std::max(freq, 1);
+    int i = draw(year + (period - 1) / static_cast<double>(freq), 1.0 / freq);
+    if (i >= 0)
+        SetDrawVecFreq(d, i, freq);
+    return i;
+}
 
 } // namespace
 
@@ -197,12 +211,9 @@ int IDrawXVector(Drawing *d, int area, const double *y, int cy, const char *sY, 
 int IDrawTimeVector(Drawing *d, int area, const double *y, int cy, const char *sY, int year, int period, int freq,
                     int style, int colour)
 {
-    freq = std::max(freq, 1);
-    int i = iDrawVectorEx(d, area, y, cy, sY, nullptr, 0, nullptr, style, colour, 0,
-                          year + (period - 1) / static_cast<double>(freq), 1.0 / freq);
-    if (i >= 0)
-        SetDrawVecFreq(d, i, freq);
-    return i;
+    return TimeSeries(d, year, period, freq, [&](double first, double step) {
+        return iDrawVectorEx(d, area, y, cy, sY, nullptr, 0, nullptr, style, colour, 0, first, step);
+    });
 }
 
 int IDrawBar(Drawing *d, int area, const double *y, int cy, const char *sY, const double *x, double xFirst,
@@ -229,12 +240,9 @@ int IDrawBar(Drawing *d, int area, const double *y, int cy, const char *sY, cons
 int IDrawTimeBar(Drawing *d, int area, const double *y, int cy, const char *sY, int year, int period, int freq,
                  const double *z, double factor, int fFlag, int zColour, int zLine, int colour)
 {
-    freq = std::max(freq, 1);
-    int i = IDrawBar(d, area, y, cy, sY, nullptr, year + (period - 1) / static_cast<double>(freq), 1.0 / freq, 0, z,
-                     factor, fFlag, zColour, zLine, colour);
-    if (i >= 0)
-        SetDrawVecFreq(d, i, freq);
-    return i;
+    return TimeSeries(d, year, period, freq, [&](double first, double step) {
+        return IDrawBar(d, area, y, cy, sY, nullptr, first, step, 0, z, factor, fFlag, zColour, zLine, colour);
+    });
 }
 
 // ---- Histograms ----------------------------------------------------------------
@@ -572,8 +580,6 @@ int IDrawMesh(Drawing *d, int area, const double *y, int ny, const char *sY, con
 int IDrawTriangulation(Drawing *d, int area, const double *y, int ny, const char *sY, const double *x, int nx,
                        const char *sX, const double *z, const char *sZ, int palette, int colour)
 {
-    if (!x || !y || !z)
-        return -1;
     ValidPoints pts(x, y, z, std::min(ny, nx));
     if (pts.Count() < 3)
         return -1;
@@ -607,8 +613,6 @@ int IDrawTriangulation(Drawing *d, int area, const double *y, int ny, const char
 int IDrawTriangulationGrid(Drawing *d, int area, const double *y, int ny, const char *sY, const double *x, int nx,
                            const char *sX, const double *z, const char *sZ, int palette, int colour)
 {
-    if (!x || !y || !z)
-        return -1;
     ValidPoints pts(x, y, z, std::min(ny, nx));
     int n = pts.Count();
     int g = std::min(kMaxGridSide, static_cast<int>(std::floor(std::sqrt(static_cast<double>(n)))));

@@ -74,6 +74,24 @@ void ForEach(const Drawing *d, Visit visit)
         visit(static_cast<DrawObject *>(c->item));
 }
 
+// The object of the given type with the smallest measure(o) below limit, the
+// first of equals; a measure not below the limit (HUGE_VAL) passes it over.
+template <class T, class Measure>
+DrawObject *Nearest(const Drawing *d, int type, T limit, Measure measure)
+{
+    DrawObject *best = nullptr;
+    ForEach(d, [&](DrawObject *o) {
+        if (o->iType != type)
+            return;
+        T dist = measure(o);
+        if (dist < limit) {
+            limit = dist;
+            best = o;
+        }
+    });
+    return best;
+}
+
 // The range and mean of the y values of a series inside a window, bars and
 // bands included.
 bool VecInfo(const DrawDataPart &v, double x0, double x1, double y0, double y1, double *range, double *mean)
@@ -173,49 +191,31 @@ DrawObject *DrawingAreaHitTest(const Drawing *d, int px, int py)
 
 DrawObject *DrawingNearestAreaHitTest(const Drawing *d, int px, int py)
 {
-    DrawObject *best = nullptr;
-    long long nearest = INT_MAX;
-    ForEach(d, [&](DrawObject *o) {
-        if (o->iType != DRAW_AREA)
-            return;
+    return Nearest(d, DRAW_AREA, static_cast<long long>(INT_MAX), [&](const DrawObject *o) {
         const DrawAreaPart &a = o->u.area;
         long long dist = LLONG_MAX;
         if (px >= std::min(a.iPX1, a.iPX2) && px <= std::max(a.iPX1, a.iPX2))
             dist = std::min({dist, Span(py, a.iPY1), Span(py, a.iPY2)});
         if (py >= std::min(a.iPY1, a.iPY2) && py <= std::max(a.iPY1, a.iPY2))
             dist = std::min({dist, Span(px, a.iPX1), Span(px, a.iPX2)});
-        if (dist < nearest) {
-            nearest = dist;
-            best = o;
-        }
+        return dist;
     });
-    return best;
 }
 
 DrawObject *DrawingAxisHitTest(const Drawing *d, int px, int py)
 {
-    DrawObject *best = nullptr;
-    double nearest = 300;
-    ForEach(d, [&](DrawObject *o) {
-        if (o->iType != DRAW_AXIS)
-            return;
+    return Nearest(d, DRAW_AXIS, 300.0, [&](const DrawObject *o) {
         const int *p = o->u.axis.aiPixel;
         double ax = p[0], ay = p[1], bx = p[2], by = p[3];
         double ab2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
         double ap2 = (px - ax) * (px - ax) + (py - ay) * (py - ay);
         double bp2 = (px - bx) * (px - bx) + (py - by) * (py - by);
         if (ab2 < ap2 || ab2 < bp2)
-            return;
+            return HUGE_VAL;
         // The distance of P from the line through A and B (from A itself when
         // the axis has no length).
-        double dist =
-            ab2 > 0 ? std::fabs((bx - ax) * (py - ay) - (by - ay) * (px - ax)) / std::sqrt(ab2) : std::sqrt(ap2);
-        if (dist < nearest) {
-            nearest = dist;
-            best = o;
-        }
+        return ab2 > 0 ? std::fabs((bx - ax) * (py - ay) - (by - ay) * (px - ax)) / std::sqrt(ab2) : std::sqrt(ap2);
     });
-    return best;
 }
 
 DrawObject *DrawingTextHitTest(const Drawing *d, int px, int py)
@@ -269,35 +269,26 @@ DrawObject *DrawingLegendHitTest(const Drawing *d, int px, int py)
 
 DrawObject *DrawingLineHitTest(const Drawing *d, int px, int py)
 {
-    DrawObject *best = nullptr;
-    double smallest = HUGE_VAL;
-    ForEach(d, [&](DrawObject *o) {
-        if (o->iType != DRAW_LINE)
-            return;
+    return Nearest(d, DRAW_LINE, HUGE_VAL, [&](const DrawObject *o) {
         const DrawLinePart &l = o->u.line;
         double x0 = std::min(l.iPX1, l.iPX2), x1 = std::max(l.iPX1, l.iPX2);
         double y0 = std::min(l.iPY1, l.iPY2), y1 = std::max(l.iPY1, l.iPY2);
-        if (l.iSymbol != 5) {
+        if (l.iSymbol != kLineSymbol) {
             if (!(px > x0 - 25 && px < x1 + 25 && py > y0 - 25 && py < y1 + 25))
-                return;
+                return HUGE_VAL;
         } else {
             if (!(px >= x0 - 50 && px <= x1 + 50 && py >= y0 - 50 && py <= y1 + 50))
-                return;
+                return HUGE_VAL;
             if (x1 - x0 > 99 && y1 - y0 > 99) {
                 double at = l.iPY1 +
                     (px - static_cast<double>(l.iPX1)) * (static_cast<double>(l.iPY2) - l.iPY1) /
                         (static_cast<double>(l.iPX2) - l.iPX1);
                 if (std::fabs(py - at) > 99)
-                    return;
+                    return HUGE_VAL;
             }
         }
-        double size = (x1 - x0) * (y1 - y0);
-        if (size < smallest) {
-            smallest = size;
-            best = o;
-        }
+        return (x1 - x0) * (y1 - y0);
     });
-    return best;
 }
 
 void DrawVectorScaling(Drawing *d, int area, int ref, int fShift, int fScale)

@@ -8,6 +8,9 @@
 constexpr int kZModeMesh = 256;
 constexpr int kZModeTriangles = 257;
 
+// The symbol kind of a line object drawn as a line, not a symbol shape.
+constexpr int kLineSymbol = 5;
+
 // An owned copy of a text; null for a missing or empty text.
 char *DrawCopyText(const char *text);
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -385,20 +386,33 @@ public:
     template <class T>
     int Values(T *out, int n)
     {
-        int got = 0;
-        for (; got < n; ++got) {
-            int c = PeekNonSpace();
-            if (c == ';' || c == '}' || c == EOF)
-                break;
-            if constexpr (std::is_same_v<T, int>) {
-                if (std::fscanf(f_, " %d", &out[got]) != 1)
-                    break;
-            } else {
-                out[got] = Double();
-            }
-        }
+        int got = Scan(out, n);
         SkipItem();
         return got;
+    }
+
+    // Up to n values, a whole number after the n-th into *last when one
+    // follows, then the ";"; returns how many scanned, *last counting.
+    int ValuesThenInt(double *out, int n, int *last)
+    {
+        int got = Scan(out, n);
+        if (got == n && PeekNonSpace() != ';' && std::fscanf(f_, " %d", last) == 1)
+            ++got;
+        SkipItem();
+        return got;
+    }
+
+    // The values of a labelled item into the given fields, in order, then its
+    // ";": a field with no value given keeps what it held.
+    template <class T, class... More>
+    void Fields(T &first, More &...more)
+    {
+        T values[] = {first, more...};
+        T *fields[] = {&first, &more...};
+        int n = static_cast<int>(std::size(values));
+        Values(values, n);
+        for (int k = 0; k < n; ++k)
+            *fields[k] = values[k];
     }
 
     // A vector's name and count.
@@ -440,6 +454,25 @@ public:
     FILE *File() { return f_; }
 
 private:
+    // Up to n values, stopping at the item's end; returns how many scanned.
+    template <class T>
+    int Scan(T *out, int n)
+    {
+        int got = 0;
+        for (; got < n; ++got) {
+            int c = PeekNonSpace();
+            if (c == ';' || c == '}' || c == EOF)
+                break;
+            if constexpr (std::is_same_v<T, int>) {
+                if (std::fscanf(f_, " %d", &out[got]) != 1)
+                    break;
+            } else {
+                out[got] = Double();
+            }
+        }
+        return got;
+    }
+
     FILE *f_;
     long size_;
 };
@@ -514,31 +547,18 @@ bool ReadXVec(Drawing *d, Reader &r, int area, int colour, int line)
             }
             break;
         }
-        case kYr: {
-            double a[2] = {v.dYMin, v.dYMax};
-            r.Values(a, 2);
-            v.dYMin = a[0];
-            v.dYMax = a[1];
+        case kYr:
+            r.Fields(v.dYMin, v.dYMax);
             break;
-        }
         case kFreq:
             r.Values(&v.iFreq, 1);
             break;
-        case kSymbol: {
-            int a[3] = {v.iStyle, v.iSymbolType, v.iSymbolSize};
-            r.Values(a, 3);
-            v.iStyle = a[0];
-            v.iSymbolType = a[1];
-            v.iSymbolSize = a[2];
+        case kSymbol:
+            r.Fields(v.iStyle, v.iSymbolType, v.iSymbolSize);
             break;
-        }
-        case kScale: {
-            double a[2] = {v.dShift, v.dScale};
-            r.Values(a, 2);
-            v.dShift = a[0];
-            v.dScale = a[1];
+        case kScale:
+            r.Fields(v.dShift, v.dScale);
             break;
-        }
         case kIndex:
             r.Values(&v.dIndexBase, 1);
             v.iStyle = (v.iStyle == 1 || v.iStyle == 2 || v.iStyle == 4) ? 4 : 3;
@@ -683,16 +703,8 @@ bool ReadAxis(Drawing *d, Reader &r, int area)
         return false;
     }
     double v[6] = {DGDIgetMisval(), 0, 0, 0, 0, 0};
-    int freq = 0, got = 0;
-    for (; got < 6; ++got) {
-        int next = r.PeekNonSpace();
-        if (next == ';' || next == '}' || next == EOF)
-            break;
-        v[got] = r.Double();
-    }
-    if (got == 6 && r.PeekNonSpace() != ';' && std::fscanf(r.File(), " %d", &freq) == 1)
-        ++got;
-    r.SkipItem();
+    int freq = 0;
+    int got = r.ValuesThenInt(v, 6, &freq);
     int i = IDrawAxis(d, area, axis, v[0], v[1], v[2], v[3], v[4], v[5], freq);
     if (i < 0)
         return false;
@@ -707,34 +719,15 @@ bool ReadAxis(Drawing *d, Reader &r, int area)
             a.dAxisScale = r.Double();
             r.SkipItem();
             break;
-        case kLabelItem: {
-            int b[3] = {a.iFontSize, a.iAxisDiv, a.iTick};
-            r.Values(b, 3);
-            a.iFontSize = b[0];
-            a.iAxisDiv = b[1];
-            a.iTick = b[2];
+        case kLabelItem:
+            r.Fields(a.iFontSize, a.iAxisDiv, a.iTick);
             break;
-        }
-        case kGrid: {
-            int b[3] = {a.fGrid, a.iGridColour, a.iGridLine};
-            r.Values(b, 3);
-            a.fGrid = b[0];
-            a.iGridColour = b[1];
-            a.iGridLine = b[2];
+        case kGrid:
+            r.Fields(a.fGrid, a.iGridColour, a.iGridLine);
             break;
-        }
-        case kSet: {
-            int b[7] = {a.fHidden, a.fZeros, a.iAxisOption, a.fAxisLine, a.iAxisCentre, a.iAxisLine4, a.iAnchorMode};
-            r.Values(b, 7);
-            a.fHidden = b[0];
-            a.fZeros = b[1];
-            a.iAxisOption = b[2];
-            a.fAxisLine = b[3];
-            a.iAxisCentre = b[4];
-            a.iAxisLine4 = b[5];
-            a.iAnchorMode = b[6];
+        case kSet:
+            r.Fields(a.fHidden, a.fZeros, a.iAxisOption, a.fAxisLine, a.iAxisCentre, a.iAxisLine4, a.iAnchorMode);
             break;
-        }
         case kRot:
             r.Values(&a.iRot, 1);
             break;
@@ -751,7 +744,7 @@ bool ReadAxis(Drawing *d, Reader &r, int area)
 
 bool ReadLine(Drawing *d, Reader &r, int area, int colour, int line)
 {
-    int kind = 5;
+    int kind = kLineSymbol;
     double z[2] = {0, 0};
     return ReadItems(r, [&](int label) {
         int i = -1;
@@ -766,16 +759,7 @@ bool ReadLine(Drawing *d, Reader &r, int area, int colour, int line)
             return true;
         } else if (label == kWSet) {
             double a[4] = {0, 0, 0, 0};
-            int got = 0;
-            for (; got < 4; ++got) {
-                int next = r.PeekNonSpace();
-                if (next == ';' || next == '}' || next == EOF)
-                    break;
-                a[got] = r.Double();
-            }
-            if (got == 4 && r.PeekNonSpace() != ';')
-                (void)std::fscanf(r.File(), " %d", &kind);
-            r.SkipItem();
+            r.ValuesThenInt(a, 4, &kind);
             i = IDrawSymbol3(d, area, a[0], a[1], z[0], a[2], a[3], z[1], kind, colour);
         } else {
             r.SkipItem();
@@ -805,16 +789,8 @@ bool ReadHist(Drawing *d, Reader &r, int area, int colour, int line)
             top = std::fmax(top, y[k]);
     InitGDIauto();
     double v[6] = {y[0], y[n - 1], y[0], y[n - 1], 0, top};
-    int style = GetGDIautoHisto(), got = 0;
-    for (; got < 6; ++got) {
-        int next = r.PeekNonSpace();
-        if (next == ';' || next == '}' || next == EOF)
-            break;
-        v[got] = r.Double();
-    }
-    if (got == 6 && r.PeekNonSpace() != ';')
-        (void)std::fscanf(r.File(), " %d", &style);
-    r.SkipItem();
+    int style = GetGDIautoHisto();
+    r.ValuesThenInt(v, 6, &style);
     int i = iDrawHist(d, area, y, n, v[2], v[3], colour, v[0], v[1], v[4], v[5]);
     Release(h);
     if (i < 0)
@@ -845,50 +821,26 @@ bool ReadArea(Drawing *d, Reader &r, int area)
     a.fAreaBox = 0;
     return ReadItems(r, [&](int label) {
         switch (label) {
-        case kPSet: {
-            int b[4] = {a.iPX1, a.iPY1, a.iPX2, a.iPY2};
-            r.Values(b, 4);
-            a.iPX1 = b[0];
-            a.iPY1 = b[1];
-            a.iPX2 = b[2];
-            a.iPY2 = b[3];
+        case kPSet:
+            r.Fields(a.iPX1, a.iPY1, a.iPX2, a.iPY2);
             a.fPixelBox = 1;
             break;
-        }
-        case kWSet: {
-            double b[4] = {a.dXMin, a.dYMin, a.dXMax, a.dYMax};
-            r.Values(b, 4);
-            a.dXMin = b[0];
-            a.dYMin = b[1];
-            a.dXMax = b[2];
-            a.dYMax = b[3];
+        case kWSet:
+            r.Fields(a.dXMin, a.dYMin, a.dXMax, a.dYMax);
             a.fXSet = 1;
             break;
-        }
-        case kWSetX: {
-            double b[2] = {a.dXMin, a.dXMax};
-            r.Values(b, 2);
-            a.dXMin = b[0];
-            a.dXMax = b[1];
+        case kWSetX:
+            r.Fields(a.dXMin, a.dXMax);
             a.fXSet = 1;
             break;
-        }
-        case kWSetY: {
-            double b[2] = {a.dYMin, a.dYMax};
-            r.Values(b, 2);
-            a.dYMin = b[0];
-            a.dYMax = b[1];
+        case kWSetY:
+            r.Fields(a.dYMin, a.dYMax);
             a.fYSet = 1;
             break;
-        }
-        case kWSetZ: {
-            double b[2] = {a.dZMin, a.dZMax};
-            r.Values(b, 2);
-            a.dZMin = b[0];
-            a.dZMax = b[1];
+        case kWSetZ:
+            r.Fields(a.dZMin, a.dZMax);
             a.fZSet = 1;
             break;
-        }
         case k3d:
             r.SkipItem();
             a.f3D = 1;
@@ -928,22 +880,13 @@ bool ReadText(Drawing *d, Reader &r, int area)
     DrawTextPart &t = FindDrawObject(d, i)->u.text;
     return ReadItems(r, [&](int label) {
         switch (label) {
-        case kSet: {
-            int b[3] = {t.iFont, t.iFontSize, t.iTitle};
-            r.Values(b, 3);
-            t.iFont = b[0];
-            t.iFontSize = b[1];
-            t.iTitle = b[2];
+        case kSet:
+            r.Fields(t.iFont, t.iFontSize, t.iTitle);
             break;
-        }
-        case kWSet: {
-            double b[2] = {t.dX, t.dY};
-            r.Values(b, 2);
-            t.dX = b[0];
-            t.dY = b[1];
+        case kWSet:
+            r.Fields(t.dX, t.dY);
             t.fWorld = 1;
             break;
-        }
         case kWSetZ:
             r.Values(&t.dZ, 1);
             break;
@@ -968,12 +911,7 @@ bool ReadLegend(Drawing *d, Reader &r, int area)
     DrawLegendPart &l = FindDrawObject(d, i)->u.legend;
     return ReadItems(r, [&](int label) {
         if (label == kSet) {
-            int s[4] = {l.iFontSize, l.fLegendBox, l.cLegendCols, l.fResize};
-            r.Values(s, 4);
-            l.iFontSize = s[0];
-            l.fLegendBox = s[1];
-            l.cLegendCols = s[2];
-            l.fResize = s[3];
+            r.Fields(l.iFontSize, l.fLegendBox, l.cLegendCols, l.fResize);
         } else {
             r.SkipItem();
         }

@@ -29,7 +29,6 @@ constexpr int kMaxLegendEntries = 32;
 constexpr int kMinLegendFont = 150;
 constexpr int kMaxFontSize = 1000000;
 constexpr int kMaxPaperPercent = 10000;
-constexpr int kLineSymbol = 5;
 constexpr unsigned kWhite = 0xFFFFFF;
 
 bool Missing(double v) { return IsGDImisval(v); }

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <complex>
 
+#include "numerics/continued_fraction.h"
 #include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
@@ -439,69 +440,50 @@ const double kK1Min = std::exp(std::fmax(std::log(DBL_MIN), -std::log(DBL_MAX)) 
 
 double Csevl(double t, const double *cs, int n) { return dcsevl(t, cs, n); }
 
-double BesJ0(double x)
+// The modulus M and phase theta of order 0 or 1 for x > 4, where
+// J = M cos theta and Y = M sin theta.
+void ModulusPhase(double x, int order, double *pM, double *pTheta)
 {
-    const double y = std::fabs(x);
-    if (y <= 4.0) {
-        if (y <= kXsml)
-            return 1.0;
-        return Csevl(0.125 * y * y - 1.0, bj0cs, 13);
-    }
-    if (y > kXmaxJY)
-        return DBL_MAX;
-    const double z = 32.0 / (y * y) - 1.0;
-    const double ampl = (0.75 + Csevl(z, bm0cs, 21)) / std::sqrt(y);
-    const double theta = y - kPi4 + Csevl(z, bth0cs, 24) / y;
-    return ampl * std::cos(theta);
-}
-
-double BesY0(double x)
-{
-    if (x <= 0.0)
-        return 0.0;
-    if (x <= 4.0) {
-        const double y = x > kXsml ? x * x : 0.0;
-        return kTwoOverPi * std::log(0.5 * x) * BesJ0(x) + 0.375 + Csevl(0.125 * y - 1.0, by0cs, 13);
-    }
-    if (x > kXmaxJY)
-        return DBL_MAX;
     const double z = 32.0 / (x * x) - 1.0;
-    const double ampl = (0.75 + Csevl(z, bm0cs, 21)) / std::sqrt(x);
-    const double theta = x - kPi4 + Csevl(z, bth0cs, 24) / x;
-    return ampl * std::sin(theta);
+    *pM = (0.75 + Csevl(z, order == 0 ? bm0cs : bm1cs, 21)) / std::sqrt(x);
+    *pTheta = x - (order == 0 ? kPi4 : 3.0 * kPi4) + Csevl(z, order == 0 ? bth0cs : bth1cs, 24) / x;
 }
 
-double BesJ1(double x)
+// J0(x) (order 0) or J1(x) (order 1).
+double BesJ(double x, int order)
 {
     const double y = std::fabs(x);
     if (y <= 4.0) {
+        if (order == 0)
+            return y <= kXsml ? 1.0 : Csevl(0.125 * y * y - 1.0, bj0cs, 13);
         if (y <= kXsml1)
             return y > kXmin ? 0.5 * x : 0.0;
         return x * (0.25 + Csevl(0.125 * y * y - 1.0, bj1cs, 12));
     }
     if (y > kXmaxJY)
         return DBL_MAX;
-    const double z = 32.0 / (y * y) - 1.0;
-    const double ampl = (0.75 + Csevl(z, bm1cs, 21)) / std::sqrt(y);
-    const double theta = y - 3.0 * kPi4 + Csevl(z, bth1cs, 24) / y;
-    return std::copysign(ampl, x) * std::cos(theta);
+    double ampl, theta;
+    ModulusPhase(y, order, &ampl, &theta);
+    return (order == 0 ? ampl : std::copysign(ampl, x)) * std::cos(theta);
 }
 
-double BesY1(double x)
+// Y0(x) (order 0) or Y1(x) (order 1) for x > 0; 0 for x <= 0.
+double BesY(double x, int order)
 {
     if (x <= 0.0)
         return 0.0;
     if (x <= 4.0) {
-        if (x < 1.571 * kK1Min)
+        if (order == 1 && x < 1.571 * kK1Min)
             return 0.0;
         const double y = x > kXsml ? x * x : 0.0;
-        return kTwoOverPi * std::log(0.5 * x) * BesJ1(x) + (0.5 + Csevl(0.125 * y - 1.0, by1cs, 14)) / x;
+        const double front = kTwoOverPi * std::log(0.5 * x) * BesJ(x, order);
+        return order == 0 ? front + 0.375 + Csevl(0.125 * y - 1.0, by0cs, 13)
+                          : front + (0.5 + Csevl(0.125 * y - 1.0, by1cs, 14)) / x;
     }
     if (x > kXmaxJY)
         return DBL_MAX;
-    const double z = 32.0 / (x * x) - 1.0;
-    const double ampl = (0.75 + Csevl(z, bm1cs, 21)) / std::sqrt(x);
-    const double theta = x - 3.0 * kPi4 + Csevl(z, bth1cs, 24) / x;
+    double ampl, theta;
+    ModulusPhase(x, order, &ampl, &theta);
     return ampl * std::sin(theta);
 }
 
@@ -561,62 +543,25 @@ double BesI1(double x)
     return std::exp(y) * BesI1e(x);
 }
 
-// e^x K0(x), x > 0.
-double BesK0e(double x)
+// K0(x) (order 0) or K1(x) (order 1) for x > 0, times e^x when fScaled;
+// 0 for x <= 0.
+double BesK(double x, int order, bool fScaled)
 {
     if (x <= 0.0)
         return 0.0;
     if (x <= 2.0) {
-        const double y = x > kXsml ? x * x : 0.0;
-        return std::exp(x) * (-std::log(0.5 * x) * BesI0(x) - 0.25 + Csevl(0.5 * y - 1.0, bk0cs, 11));
-    }
-    if (x <= 8.0)
-        return (1.25 + Csevl((16.0 / x - 5.0) / 3.0, ak0cs, 17)) / std::sqrt(x);
-    return (1.25 + Csevl(16.0 / x - 1.0, ak02cs, 14)) / std::sqrt(x);
-}
-
-double BesK0(double x)
-{
-    if (x <= 0.0)
-        return 0.0;
-    if (x <= 2.0) {
-        const double y = x > kXsml ? x * x : 0.0;
-        return -std::log(0.5 * x) * BesI0(x) - 0.25 + Csevl(0.5 * y - 1.0, bk0cs, 11);
-    }
-    if (x > kKMax)
-        return 0.0;
-    return std::exp(-x) * BesK0e(x);
-}
-
-// e^x K1(x), x > 0.
-double BesK1e(double x)
-{
-    if (x <= 0.0)
-        return 0.0;
-    if (x <= 2.0) {
-        if (x < kK1Min)
+        if (order == 1 && x < kK1Min)
             return DBL_MAX;
         const double y = x > kXsml ? x * x : 0.0;
-        return std::exp(x) * (std::log(0.5 * x) * BesI1(x) + (0.75 + Csevl(0.5 * y - 1.0, bk1cs, 11)) / x);
+        const double k = order == 0 ? -std::log(0.5 * x) * BesI0(x) - 0.25 + Csevl(0.5 * y - 1.0, bk0cs, 11)
+                                    : std::log(0.5 * x) * BesI1(x) + (0.75 + Csevl(0.5 * y - 1.0, bk1cs, 11)) / x;
+        return fScaled ? std::exp(x) * k : k;
     }
+    if (!fScaled)
+        return x > kKMax ? 0.0 : std::exp(-x) * BesK(x, order, true);
     if (x <= 8.0)
-        return (1.25 + Csevl((16.0 / x - 5.0) / 3.0, ak1cs, 17)) / std::sqrt(x);
-    return (1.25 + Csevl(16.0 / x - 1.0, ak12cs, 14)) / std::sqrt(x);
-}
-
-double BesK1(double x)
-{
-    if (x <= 0.0)
-        return 0.0;
-    if (x <= 2.0) {
-        if (x < kK1Min)
-            return DBL_MAX;
-        const double y = x > kXsml ? x * x : 0.0;
-        return std::log(0.5 * x) * BesI1(x) + (0.75 + Csevl(0.5 * y - 1.0, bk1cs, 11)) / x;
-    }
-    if (x > kKMax)
-        return 0.0;
-    return std::exp(-x) * BesK1e(x);
+        return (1.25 + Csevl((16.0 / x - 5.0) / 3.0, order == 0 ? ak0cs : ak1cs, 17)) / std::sqrt(x);
+    return (1.25 + Csevl(16.0 / x - 1.0, order == 0 ? ak02cs : ak12cs, 14)) / std::sqrt(x);
 }
 
 // ---- Real order ----
@@ -678,22 +623,36 @@ double dBessel_ie(double x, double nu, double shift)
     return BesselIDebye(x, nu, shift);
 }
 
+// What Temme's series for K_mu and Y_mu (|mu| <= 1/2, x < 2) start from:
+// g1 and g2 of TemmeGammas, fact = pi mu / sin(pi mu), core = g1 cosh(e) +
+// g2 d sinh(e)/e and ex = e^e, with d = -log(x/2) and e = mu d.
+struct TemmeStart {
+    double g1, g2, fact, core, ex;
+};
+
+TemmeStart TemmeSeriesStart(double x, double mu)
+{
+    TemmeStart t;
+    TemmeGammas(mu, &t.g1, &t.g2);
+    const double pimu = kPi * mu;
+    t.fact = std::fabs(pimu) < 1e-15 ? 1.0 : pimu / std::sin(pimu);
+    const double d = -std::log(0.5 * x);
+    const double e = mu * d;
+    const double fact2 = std::fabs(e) < 1e-15 ? 1.0 : std::sinh(e) / e;
+    t.core = t.g1 * std::cosh(e) + t.g2 * fact2 * d;
+    t.ex = std::exp(e);
+    return t;
+}
+
 // K_mu(x) and K_(mu+1)(x), |mu| <= 1/2, times e^x when fScaled.
 void TemmeK(double x, double mu, bool fScaled, double *pK0, double *pK1)
 {
     if (x < 2.0) {
-        double g1, g2;
-        TemmeGammas(mu, &g1, &g2);
+        const TemmeStart t = TemmeSeriesStart(x, mu);
         const double x2 = 0.5 * x;
-        const double pimu = kPi * mu;
-        const double fact = std::fabs(pimu) < 1e-15 ? 1.0 : pimu / std::sin(pimu);
-        const double d = -std::log(x2);
-        const double e = mu * d;
-        const double fact2 = std::fabs(e) < 1e-15 ? 1.0 : std::sinh(e) / e;
-        double ff = fact * (g1 * std::cosh(e) + g2 * fact2 * d);
-        const double ex = std::exp(e);
-        double p = 0.5 * ex / (g2 - mu * g1);   // (x/2)^-mu Gamma(1+mu) / 2
-        double q = 0.5 / (ex * (g2 + mu * g1)); // (x/2)^mu Gamma(1-mu) / 2
+        double ff = t.fact * t.core;
+        double p = 0.5 * t.ex / (t.g2 - mu * t.g1);   // (x/2)^-mu Gamma(1+mu) / 2
+        double q = 0.5 / (t.ex * (t.g2 + mu * t.g1)); // (x/2)^mu Gamma(1-mu) / 2
         double c = 1.0;
         const double x2sq = x2 * x2;
         double sum = ff, sum1 = p;
@@ -824,18 +783,12 @@ void BesselJY(double x, double nu, double *pJ, double *pY)
     double jmu, ymu, ymu1;
     if (x < 2.0) {
         // Temme's series for Y_mu and Y_(mu+1); J_mu from the Wronskian.
-        double g1, g2;
-        TemmeGammas(mu, &g1, &g2);
+        const TemmeStart t = TemmeSeriesStart(x, mu);
         const double x2 = 0.5 * x;
         const double pimu = kPi * mu;
-        const double fct = std::fabs(pimu) < 1e-15 ? 1.0 : pimu / std::sin(pimu);
-        const double dd = -std::log(x2);
-        const double e = mu * dd;
-        const double fct2 = std::fabs(e) < 1e-15 ? 1.0 : std::sinh(e) / e;
-        double ff = 2.0 / kPi * fct * (g1 * std::cosh(e) + g2 * fct2 * dd);
-        const double ex = std::exp(e);
-        double p = ex / ((g2 - mu * g1) * kPi);       // (x/2)^-mu Gamma(1+mu) / pi
-        double q = 1.0 / (ex * (g2 + mu * g1) * kPi); // (x/2)^mu Gamma(1-mu) / pi
+        double ff = 2.0 / kPi * t.fact * t.core;
+        double p = t.ex / ((t.g2 - mu * t.g1) * kPi);       // (x/2)^-mu Gamma(1+mu) / pi
+        double q = 1.0 / (t.ex * (t.g2 + mu * t.g1) * kPi); // (x/2)^mu Gamma(1-mu) / pi
         // (2/mu) sin^2(pi mu / 2), without the division at mu = 0.
         const double half = 0.5 * pimu;
         const double sinc = std::fabs(half) < 1e-15 ? 1.0 : std::sin(half) / half;
@@ -863,22 +816,9 @@ void BesselJY(double x, double nu, double *pJ, double *pY)
         // -1/(2x) + i + (i/x) a1/(b1 + a2/(b2 + ...)), a_k = (k - 1/2)^2 - mu^2,
         // b_k = 2(x + ik), by the modified Lentz method.
         using C = std::complex<double>;
-        C fr(tiny, 0.0), cr = fr, dr(0.0, 0.0);
-        for (int k = 1; k < 10000000; ++k) {
-            const double a = (k - 0.5) * (k - 0.5) - mu * mu;
-            const C bk(2.0 * x, 2.0 * k);
-            dr = bk + a * dr;
-            if (std::abs(dr) < tiny)
-                dr = tiny;
-            cr = bk + a / cr;
-            if (std::abs(cr) < tiny)
-                cr = tiny;
-            dr = 1.0 / dr;
-            const C del = cr * dr;
-            fr *= del;
-            if (std::abs(del - 1.0) < 1e-16)
-                break;
-        }
+        const C fr = LentzFraction(
+            C(tiny, 0.0), [mu](int k) { return (k - 0.5) * (k - 0.5) - mu * mu; },
+            [x](int k) { return C(2.0 * x, 2.0 * k); }, 10000000);
         const C pq = C(-0.5 * xi, 1.0) + C(0.0, xi) * fr;
         const double p = pq.real(), q = pq.imag();
         const double gam = (p - f) / q;
@@ -997,19 +937,19 @@ double DBessel01(double x, int type, int order)
         return one ? BesI1(x) : BesI0(x);
     case 'J':
     case 'j':
-        return one ? BesJ1(x) : BesJ0(x);
+        return BesJ(x, one ? 1 : 0);
     case 'K':
     case 'k':
-        return one ? BesK1(x) : BesK0(x);
+        return BesK(x, one ? 1 : 0, false);
     case 'Y':
     case 'y':
-        return one ? BesY1(x) : BesY0(x);
+        return BesY(x, one ? 1 : 0);
     case 'I' + 100:
     case 'i' + 100:
         return one ? BesI1e(x) : BesI0e(x);
     case 'K' + 100:
     case 'k' + 100:
-        return one ? BesK1e(x) : BesK0e(x);
+        return BesK(x, one ? 1 : 0, true);
     default:
         return 0.0;
     }

@@ -289,16 +289,28 @@ double LogarithmicTail(double k, double theta)
     return DExpInt1((k + 0.5) * a);
 }
 
+// The logarithmic density and distribution function where they are settled
+// without a formula: true with the NaN of a NaN argument, or with 0 below
+// the support (k = trunc(x) < 1); else false with the count k in *pK.
+bool LogarithmicEdge(double x, double theta, double *pK, double *pValue)
+{
+    if (FAnyNaN(pValue, x, theta))
+        return true;
+    *pK = std::trunc(x);
+    if (*pK < 1) {
+        *pValue = 0.0;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 double DDensLogarithmic(double x, double theta)
 {
-    double nan;
-    if (FAnyNaN(&nan, x, theta))
-        return nan;
-    const double k = std::trunc(x);
-    if (k < 1)
-        return 0.0;
+    double k, edge;
+    if (LogarithmicEdge(x, theta, &k, &edge))
+        return edge;
     if (k == 1)
         return -theta / std::log(1 - theta);
     return -std::pow(theta, k) / (k * std::log(1 - theta));
@@ -306,12 +318,9 @@ double DDensLogarithmic(double x, double theta)
 
 double DProbLogarithmic(double x, double theta)
 {
-    double nan;
-    if (FAnyNaN(&nan, x, theta))
-        return nan;
-    const double k = std::trunc(x);
-    if (k < 1)
-        return 0.0;
+    double k, edge;
+    if (LogarithmicEdge(x, theta, &k, &edge))
+        return edge;
     const double L = -std::log(1 - theta);
     double term = theta / L;
     double sum = term;
@@ -332,15 +341,33 @@ double DProbLogarithmic(double x, double theta)
 
 // ---- Poisson ----
 
+namespace {
+
+// The density and distribution function of the Poisson distribution where
+// they are settled without a sum: a NaN argument, x outside the support or
+// lambda <= 0 (0), and x below 1, where only P(X = 0) = e^-lambda counts.
+bool PoissonEdge(double x, double lambda, double *pValue)
+{
+    if (FAnyNaN(pValue, x, lambda))
+        return true;
+    if (x < 0 || lambda <= 0) {
+        *pValue = 0.0;
+        return true;
+    }
+    if (x < 1) {
+        *pValue = std::exp(-lambda);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 double DDensPoissonEx(double x, double lambda)
 {
-    double nan;
-    if (FAnyNaN(&nan, x, lambda))
-        return nan;
-    if (x < 0 || lambda <= 0)
-        return 0.0;
-    if (x < 1)
-        return std::exp(-lambda);
+    double edge;
+    if (PoissonEdge(x, lambda, &edge))
+        return edge;
     if (x < 11 && lambda <= 100) {
         const double k = std::trunc(x);
         double value = std::exp(-lambda) * lambda;
@@ -354,13 +381,9 @@ double DDensPoissonEx(double x, double lambda)
 
 double DProbPoissonEx(double x, double lambda)
 {
-    double nan;
-    if (FAnyNaN(&nan, x, lambda))
-        return nan;
-    if (x < 0 || lambda <= 0)
-        return 0.0;
-    if (x < 1)
-        return std::exp(-lambda);
+    double edge;
+    if (PoissonEdge(x, lambda, &edge))
+        return edge;
     if (lambda <= 20 && x < 20) {
         const double k = std::trunc(x);
         double term = lambda, sum = 0;

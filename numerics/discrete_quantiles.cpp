@@ -158,6 +158,38 @@ double CdfWalk(double x, double p, double eps, const Cdf &cdf, double top)
     return x;
 }
 
+// The quantile from the start x0, up to the fuzz p kFuzz: x0 itself where
+// cdf(x0) is p, else the probability walk between bottom and top. With
+// fCheck (the binomial and hypergeometric quantiles) a walk that ends at a
+// point probability below kSmallTerm is checked by the walk by the
+// distribution function.
+template <class Pdf, class Ratio, class Cdf>
+double WalkFromStart(double x0, double p, const Pdf &pdf, const Ratio &ratio, const Cdf &cdf, double bottom, double top,
+                     bool fCheck)
+{
+    const double eps = p * kFuzz;
+    const double F = cdf(x0);
+    if (F == p)
+        return x0;
+    const Walk walk = ProbabilityWalk(x0, F, p, eps, pdf, ratio, cdf, bottom, top);
+    if (!fCheck || walk.lastF > kSmallTerm)
+        return walk.x;
+    return CdfWalk(walk.x, p, eps, cdf, top);
+}
+
+// The quantile of a count of at most n where p settles it: n for p >= 1, 0
+// for p <= 0 or n = 0.
+bool CountQuantileEdge(double p, double n, double *pX)
+{
+    if (p >= 1)
+        *pX = n;
+    else if (p <= 0 || n == 0)
+        *pX = 0.0;
+    else
+        return false;
+    return true;
+}
+
 double Clamp(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
 } // namespace
@@ -170,23 +202,15 @@ double DQuanBinomial(double p, double n, double pi)
     n = std::floor(n);
     if (n < 0 || pi < 0 || pi > 1)
         return DomainNaN();
-    if (p >= 1)
-        return n;
-    if (p <= 0 || n == 0)
-        return 0.0;
-    const double eps = p * kFuzz;
+    double edge;
+    if (CountQuantileEdge(p, n, &edge))
+        return edge;
     const double z = DQuanNormal(p);
     const double x0 = Clamp(std::floor(n * pi + z * std::sqrt(n * pi * (1 - pi))), 0, n);
     const auto cdf = [n, pi](double x) { return DProbBinomial(x, n, pi); };
-    const double F = cdf(x0);
-    if (F == p)
-        return x0;
     const auto pdf = [n, pi](double x) { return DDensBinomial(x, n, pi); };
     const auto ratio = [n, pi](double x) { return (n - x) / (x + 1) * pi / (1 - pi); };
-    const Walk walk = ProbabilityWalk(x0, F, p, eps, pdf, ratio, cdf, 0, n);
-    if (walk.lastF > kSmallTerm)
-        return walk.x;
-    return CdfWalk(walk.x, p, eps, cdf, n);
+    return WalkFromStart(x0, p, pdf, ratio, cdf, 0, n, true);
 }
 
 double DQuanHypergeometric(double p, double n, double M, double N)
@@ -199,11 +223,9 @@ double DQuanHypergeometric(double p, double n, double M, double N)
     N = std::floor(N);
     if (M < 0 || M > N || n < 0 || n > N)
         return DomainNaN();
-    if (p >= 1)
-        return n;
-    if (p <= 0 || n == 0)
-        return 0.0;
-    const double eps = p * kFuzz;
+    double edge;
+    if (CountQuantileEdge(p, n, &edge))
+        return edge;
     const double z = DQuanNormal(p);
     const double mu = n * M / N;
     double var = mu * (N - M) / N * (N - n) / (N - 1);
@@ -214,15 +236,9 @@ double DQuanHypergeometric(double p, double n, double M, double N)
     const double lo = std::fmax(0, n - (N - M)), hi = std::fmin(n, M);
     const double x0 = Clamp(Clamp(std::floor(mu + z * std::sqrt(var)), 0, n), lo, hi);
     const auto cdf = [n, M, N](double x) { return DProbHypergeometric(x, n, M, N); };
-    const double F = cdf(x0);
-    if (F == p)
-        return x0;
     const auto pdf = [n, M, N](double x) { return DDensHypergeometric(x, n, M, N); };
     const auto ratio = [n, M, N](double x) { return (n - x) * (M - x) / ((x + 1) * (N - M - n + x + 1)); };
-    const Walk walk = ProbabilityWalk(x0, F, p, eps, pdf, ratio, cdf, 0, n);
-    if (walk.lastF > kSmallTerm)
-        return walk.x;
-    return CdfWalk(walk.x, p, eps, cdf, n);
+    return WalkFromStart(x0, p, pdf, ratio, cdf, 0, n, true);
 }
 
 double DQuanPoisson(double p, double lambda)
@@ -234,16 +250,12 @@ double DQuanPoisson(double p, double lambda)
         return INFINITY;
     if (std::exp(-lambda) >= p)
         return 0.0;
-    const double eps = p * kFuzz;
     const double z = DQuanNormal(p);
     const double x0 = std::fmax(1, std::floor(lambda + z * std::sqrt(lambda)));
     const auto cdf = [lambda](double x) { return DProbPoissonEx(x, lambda); };
-    const double F = cdf(x0);
-    if (F == p)
-        return x0;
     const auto pdf = [lambda](double x) { return DDensPoissonEx(x, lambda); };
     const auto ratio = [lambda](double x) { return lambda / (x + 1); };
-    return ProbabilityWalk(x0, F, p, eps, pdf, ratio, cdf, 1, INFINITY).x;
+    return WalkFromStart(x0, p, pdf, ratio, cdf, 1, INFINITY, false);
 }
 
 double DQuanLogarithmic(double p, double theta)
@@ -258,18 +270,14 @@ double DQuanLogarithmic(double p, double theta)
     const double L = -std::log(1 - theta);
     if (theta / L >= p)
         return 1.0;
-    const double eps = p * kFuzz;
     const double z = DQuanNormal(p);
     const double mu = theta / ((1 - theta) * L);
     const double s = std::sqrt(theta / ((1 - theta) * (1 - theta) * L));
     const double x0 = std::fmax(2, std::floor(mu + z * s));
     const auto cdf = [theta](double x) { return DProbLogarithmic(x, theta); };
-    const double F = cdf(x0);
-    if (F == p)
-        return x0;
     const auto pdf = [theta](double x) { return DDensLogarithmic(x, theta); };
     const auto ratio = [theta](double x) { return theta * x / (x + 1); };
-    return ProbabilityWalk(x0, F, p, eps, pdf, ratio, cdf, 2, INFINITY).x;
+    return WalkFromStart(x0, p, pdf, ratio, cdf, 2, INFINITY, false);
 }
 
 double DQuanNegBin(double p, double r, double pi)

@@ -65,34 +65,26 @@ int selectSchurGen(const double *ar, const double *ai, const double *b)
     return s_schurMin <= m && m <= s_schurMax;
 }
 
-// Column-major copies of row-major matrices.
-void toColumnMajor(double **m, int n, double *a)
+// Copies between a row-major matrix m and a flat n by n array a: column-major
+// (a[j n + i] = m[i][j]), or row-major as it is (a[i n + j] = m[i][j]), which
+// LAPACK then reads as the transpose.
+size_t flatAt(int i, int j, int n, bool columnMajor)
 {
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            a[static_cast<size_t>(j) * n + i] = m[i][j];
+    return columnMajor ? static_cast<size_t>(j) * n + i : static_cast<size_t>(i) * n + j;
 }
 
-void fromColumnMajor(const double *a, int n, double **m)
+void toArray(double **m, int n, double *a, bool columnMajor)
 {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            m[i][j] = a[static_cast<size_t>(j) * n + i];
+            a[flatAt(i, j, n, columnMajor)] = m[i][j];
 }
 
-// Row-major copies as they are (LAPACK then reads the transpose).
-void toFlat(double **m, int n, double *a)
+void fromArray(const double *a, int n, double **m, bool columnMajor)
 {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            a[static_cast<size_t>(i) * n + j] = m[i][j];
-}
-
-void fromFlat(const double *a, int n, double **m)
-{
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            m[i][j] = a[static_cast<size_t>(i) * n + j];
+            m[i][j] = a[flatAt(i, j, n, columnMajor)];
 }
 
 // The workspace size from a query, at least 1.
@@ -108,42 +100,92 @@ size_t square(int n) { return static_cast<size_t>(n) * static_cast<size_t>(n); }
 // LAPACK's 32-bit integers index the whole matrix.
 bool tooLarge(int n) { return square(n) > 2147483647u; }
 
-} // namespace
-
-extern "C" {
-
-int IEigen_lapack(double **m, int n, double *vRe, double *vIm, double **mEvec)
+// The code of a call settled before any work: 2 for a missing argument, a
+// negative order or one too large for LAPACK's indexes, 0 for an empty
+// matrix; -1 for a call to carry out.
+int settledCode(bool fGiven, int n)
 {
-    if (!m || !vRe || !vIm || n < 0)
+    if (!fGiven || n < 0)
         return 2;
     if (n < 1)
         return 0;
-    if (tooLarge(n))
-        return 2;
-    DecompWork<double> a(static_cast<int>(square(n))), v(mEvec ? static_cast<int>(square(n)) : 1);
-    if (!a || !v)
-        return 2;
-    toFlat(m, n, a.get());
-    // LAPACK sees A'. The left eigenvectors u of A' (u^H A' = lambda u^H)
-    // are the conjugates of the right eigenvectors of A, and each of them is
-    // one contiguous column of vl: a row of mEvec.
-    const char *jobvl = mEvec ? "v" : "n";
-    int info = 0, lwork = -1, one = 1;
+    return tooLarge(n) ? 2 : -1;
+}
+
+// A LAPACK routine called as call(work, lwork): first a workspace query
+// (lwork = -1), then with the workspace it asked for. 1 when the query set
+// info, 2 when the workspace could not be had, else 0 with the routine's
+// info in info.
+template <class Call>
+int callWithWorkspace(const int &info, Call call)
+{
+    int lwork = -1;
     double query = 0.0;
-    dgeev_(jobvl, "n", &n, a.get(), &n, vRe, vIm, v.get(), mEvec ? &n : &one, nullptr, &one, &query, &lwork, &info, 1,
-           1);
+    call(&query, &lwork);
     if (info != 0)
         return 1;
     lwork = workSize(query);
     DecompWork<double> work(lwork);
     if (!work)
         return 2;
-    dgeev_(jobvl, "n", &n, a.get(), &n, vRe, vIm, v.get(), mEvec ? &n : &one, nullptr, &one, work.get(), &lwork, &info,
-           1, 1);
+    call(work.get(), &lwork);
+    return 0;
+}
+
+// The code of a Schur form from LAPACK's info once the factors are back: -1
+// where the eigenvalues could not be reordered, -2 where rounding changed
+// which of them the selection takes, 1 for any other nonzero info. The
+// failures before it (info < 0 or 1 .. lastFailure) leave the factors
+// unread.
+bool schurFailed(int info, int lastFailure) { return info < 0 || (info > 0 && info <= lastFailure); }
+
+int schurCode(int info, int notReordered, int selectionChanged)
+{
+    if (info == notReordered)
+        return -1;
+    if (info == selectionChanged)
+        return -2;
+    return info == 0 ? 0 : 1;
+}
+
+// The bounds of an ordered Schur form, when dMax >= dMin asks for one.
+bool setSchurBounds(double dMin, double dMax)
+{
+    if (!(dMax >= dMin))
+        return false;
+    s_schurMin = dMin;
+    s_schurMax = dMax;
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+int IEigen_lapack(double **m, int n, double *vRe, double *vIm, double **mEvec)
+{
+    const int settled = settledCode(m && vRe && vIm, n);
+    if (settled >= 0)
+        return settled;
+    DecompWork<double> a(static_cast<int>(square(n))), v(mEvec ? static_cast<int>(square(n)) : 1);
+    if (!a || !v)
+        return 2;
+    toArray(m, n, a.get(), false);
+    // LAPACK sees A'. The left eigenvectors u of A' (u^H A' = lambda u^H)
+    // are the conjugates of the right eigenvectors of A, and each of them is
+    // one contiguous column of vl: a row of mEvec.
+    const char *jobvl = mEvec ? "v" : "n";
+    int info = 0, one = 1;
+    const int called = callWithWorkspace(info, [&](double *work, const int *lwork) {
+        dgeev_(jobvl, "n", &n, a.get(), &n, vRe, vIm, v.get(), mEvec ? &n : &one, nullptr, &one, work, lwork, &info, 1,
+               1);
+    });
+    if (called != 0)
+        return called;
     if (info != 0)
         return 1;
     if (mEvec) {
-        fromFlat(v.get(), n, mEvec);
+        fromArray(v.get(), n, mEvec, false);
         for (int j = 0; j + 1 < n; ++j)
             if (vIm[j] != 0.0) {
                 for (int k = 0; k < n; ++k)
@@ -156,27 +198,20 @@ int IEigen_lapack(double **m, int n, double *vRe, double *vIm, double **mEvec)
 
 int IEigenSym_lapack(double **m, int n, double *vEval, int fVectors)
 {
-    if (!m || !vEval || n < 0)
-        return 2;
-    if (n < 1)
-        return 0;
-    if (tooLarge(n))
-        return 2;
+    const int settled = settledCode(m && vEval, n);
+    if (settled >= 0)
+        return settled;
     DecompWork<double> a(static_cast<int>(square(n)));
     if (!a)
         return 2;
-    toFlat(m, n, a.get());
+    toArray(m, n, a.get(), false);
     const char *jobz = fVectors ? "v" : "n";
-    int info = 0, lwork = -1;
-    double query = 0.0;
-    dsyev_(jobz, "l", &n, a.get(), &n, vEval, &query, &lwork, &info, 1, 1);
-    if (info != 0)
-        return 1;
-    lwork = workSize(query);
-    DecompWork<double> work(lwork);
-    if (!work)
-        return 2;
-    dsyev_(jobz, "l", &n, a.get(), &n, vEval, work.get(), &lwork, &info, 1, 1);
+    int info = 0;
+    const int called = callWithWorkspace(info, [&](double *work, const int *lwork) {
+        dsyev_(jobz, "l", &n, a.get(), &n, vEval, work, lwork, &info, 1, 1);
+    });
+    if (called != 0)
+        return called;
     if (info != 0)
         return 1;
     // Increasing from LAPACK; decreasing here, the vectors alongside.
@@ -191,94 +226,62 @@ int IEigenSym_lapack(double **m, int n, double *vEval, int fVectors)
 
 int ISchur_lapack(double **m, int n, double *vRe, double *vIm, double **mVecs, double dMin, double dMax)
 {
-    if (!m || !vRe || !vIm || n < 0)
-        return 2;
-    if (n < 1)
-        return 0;
-    if (tooLarge(n))
-        return 2;
-    const bool ordered = dMax >= dMin;
-    if (ordered) {
-        s_schurMin = dMin;
-        s_schurMax = dMax;
-    }
+    const int settled = settledCode(m && vRe && vIm, n);
+    if (settled >= 0)
+        return settled;
+    const bool ordered = setSchurBounds(dMin, dMax);
     DecompWork<double> a(static_cast<int>(square(n))), vs(mVecs ? static_cast<int>(square(n)) : 1);
     DecompWork<int> bwork(n);
     if (!a || !vs || !bwork)
         return 2;
-    toColumnMajor(m, n, a.get());
+    toArray(m, n, a.get(), true);
     const char *jobvs = mVecs ? "v" : "n", *sort = ordered ? "s" : "n";
-    int info = 0, lwork = -1, sdim = 0, one = 1;
-    double query = 0.0;
-    dgees_(jobvs, sort, selectSchur, &n, a.get(), &n, &sdim, vRe, vIm, vs.get(), mVecs ? &n : &one, &query, &lwork,
-           bwork.get(), &info, 1, 1);
-    if (info != 0)
+    int info = 0, sdim = 0, one = 1;
+    const int called = callWithWorkspace(info, [&](double *work, const int *lwork) {
+        dgees_(jobvs, sort, selectSchur, &n, a.get(), &n, &sdim, vRe, vIm, vs.get(), mVecs ? &n : &one, work, lwork,
+               bwork.get(), &info, 1, 1);
+    });
+    if (called != 0)
+        return called;
+    if (schurFailed(info, n))
         return 1;
-    lwork = workSize(query);
-    DecompWork<double> work(lwork);
-    if (!work)
-        return 2;
-    dgees_(jobvs, sort, selectSchur, &n, a.get(), &n, &sdim, vRe, vIm, vs.get(), mVecs ? &n : &one, work.get(), &lwork,
-           bwork.get(), &info, 1, 1);
-    if (info < 0 || (info > 0 && info <= n))
-        return 1;
-    fromColumnMajor(a.get(), n, m);
+    fromArray(a.get(), n, m, true);
     if (mVecs)
-        fromColumnMajor(vs.get(), n, mVecs);
-    if (info == n + 1)
-        return -1;
-    if (info == n + 2)
-        return -2;
-    return info == 0 ? 0 : 1;
+        fromArray(vs.get(), n, mVecs, true);
+    return schurCode(info, n + 1, n + 2);
 }
 
 int ISchurGen_lapack(double **mA, int n, double **mB, double *vAlphaR, double *vAlphaI, double *vBeta, double **mVSL,
                      double **mVSR, double dMin, double dMax)
 {
-    if (!mA || !mB || !vAlphaR || !vAlphaI || !vBeta || n < 0)
-        return 2;
-    if (n < 1)
-        return 0;
-    if (tooLarge(n))
-        return 2;
-    const bool ordered = dMax >= dMin;
-    if (ordered) {
-        s_schurMin = dMin;
-        s_schurMax = dMax;
-    }
+    const int settled = settledCode(mA && mB && vAlphaR && vAlphaI && vBeta, n);
+    if (settled >= 0)
+        return settled;
+    const bool ordered = setSchurBounds(dMin, dMax);
     const int nn = static_cast<int>(square(n));
     DecompWork<double> a(nn), b(nn), vsl(mVSL ? nn : 1), vsr(mVSR ? nn : 1);
     DecompWork<int> bwork(n);
     if (!a || !b || !vsl || !vsr || !bwork)
         return 2;
-    toColumnMajor(mA, n, a.get());
-    toColumnMajor(mB, n, b.get());
+    toArray(mA, n, a.get(), true);
+    toArray(mB, n, b.get(), true);
     const char *jobvsl = mVSL ? "v" : "n", *jobvsr = mVSR ? "v" : "n", *sort = ordered ? "s" : "n";
-    int info = 0, lwork = -1, sdim = 0, one = 1;
-    double query = 0.0;
-    dgges_(jobvsl, jobvsr, sort, selectSchurGen, &n, a.get(), &n, b.get(), &n, &sdim, vAlphaR, vAlphaI, vBeta,
-           vsl.get(), mVSL ? &n : &one, vsr.get(), mVSR ? &n : &one, &query, &lwork, bwork.get(), &info, 1, 1, 1);
-    if (info != 0)
+    int info = 0, sdim = 0, one = 1;
+    const int called = callWithWorkspace(info, [&](double *work, const int *lwork) {
+        dgges_(jobvsl, jobvsr, sort, selectSchurGen, &n, a.get(), &n, b.get(), &n, &sdim, vAlphaR, vAlphaI, vBeta,
+               vsl.get(), mVSL ? &n : &one, vsr.get(), mVSR ? &n : &one, work, lwork, bwork.get(), &info, 1, 1, 1);
+    });
+    if (called != 0)
+        return called;
+    if (schurFailed(info, n + 1))
         return 1;
-    lwork = workSize(query);
-    DecompWork<double> work(lwork);
-    if (!work)
-        return 2;
-    dgges_(jobvsl, jobvsr, sort, selectSchurGen, &n, a.get(), &n, b.get(), &n, &sdim, vAlphaR, vAlphaI, vBeta,
-           vsl.get(), mVSL ? &n : &one, vsr.get(), mVSR ? &n : &one, work.get(), &lwork, bwork.get(), &info, 1, 1, 1);
-    if (info < 0 || (info > 0 && info <= n + 1))
-        return 1;
-    fromColumnMajor(a.get(), n, mA);
-    fromColumnMajor(b.get(), n, mB);
+    fromArray(a.get(), n, mA, true);
+    fromArray(b.get(), n, mB, true);
     if (mVSL)
-        fromColumnMajor(vsl.get(), n, mVSL);
+        fromArray(vsl.get(), n, mVSL, true);
     if (mVSR)
-        fromColumnMajor(vsr.get(), n, mVSR);
-    if (info == n + 3)
-        return -1;
-    if (info == n + 2)
-        return -2;
-    return info == 0 ? 0 : 1;
+        fromArray(vsr.get(), n, mVSR, true);
+    return schurCode(info, n + 3, n + 2);
 }
 
 } // extern "C"

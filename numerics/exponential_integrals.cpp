@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "numerics/continued_fraction.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
@@ -43,22 +44,8 @@ double E1Positive(double x, bool fScaled)
         return fScaled ? e1 * std::exp(x) : e1;
     }
     // b_k = x + 2k + 1, a_k = -k^2.
-    const double tiny = 1e-300;
-    double f = x + 1.0, c = f, d = 0.0;
-    for (int k = 1; k < 100000; ++k) {
-        const double a = -static_cast<double>(k) * k, b = x + 2.0 * k + 1.0;
-        d = b + a * d;
-        if (std::fabs(d) < tiny)
-            d = tiny;
-        c = b + a / c;
-        if (std::fabs(c) < tiny)
-            c = tiny;
-        d = 1.0 / d;
-        const double del = c * d;
-        f *= del;
-        if (std::fabs(del - 1.0) < 1e-16)
-            break;
-    }
+    const double f = LentzFraction(
+        x + 1.0, [](int k) { return -static_cast<double>(k) * k; }, [x](int k) { return x + 2.0 * k + 1.0; }, 100000);
     return fScaled ? 1.0 / f : std::exp(-x) / f;
 }
 

@@ -163,6 +163,21 @@ constexpr double kC8 = 0.7071067811865476;
 // Four doubles processed together; unaligned, as the rows of a pass are.
 typedef double V4 __attribute__((vector_size(32), aligned(8)));
 
+// The two outputs a butterfly ends with, from u and v (which may be the
+// outputs themselves): y[a] = u + w and y[b] = u - w, where w is v, or with
+// MinusI -i v = (v.im, -v.re).
+template <bool MinusI, typename T>
+inline __attribute__((always_inline)) void pairOut(T *ar, T *ai, int a, int b, const T &ur, const T &ui, const T &vr,
+                                                   const T &vi)
+{
+    const T sr = MinusI ? ur + vi : ur + vr, si = MinusI ? ui - vr : ui + vi;
+    const T dr = MinusI ? ur - vi : ur - vr, di = MinusI ? ui + vr : ui - vi;
+    ar[a] = sr;
+    ai[a] = si;
+    ar[b] = dr;
+    ai[b] = di;
+}
+
 template <int R>
 struct Butterfly;
 
@@ -171,11 +186,7 @@ struct Butterfly<2> {
     template <typename T>
     static inline __attribute__((always_inline)) void run(T *ar, T *ai)
     {
-        const T r0 = ar[0] + ar[1], i0 = ai[0] + ai[1];
-        ar[1] = ar[0] - ar[1];
-        ai[1] = ai[0] - ai[1];
-        ar[0] = r0;
-        ai[0] = i0;
+        pairOut<false>(ar, ai, 0, 1, ar[0], ai[0], ar[1], ai[1]);
     }
 };
 
@@ -189,10 +200,7 @@ struct Butterfly<3> {
         const T t3r = kC3 * (ai[1] - ai[2]), t3i = -kC3 * (ar[1] - ar[2]);
         ar[0] += t1r;
         ai[0] += t1i;
-        ar[1] = t2r + t3r;
-        ai[1] = t2i + t3i;
-        ar[2] = t2r - t3r;
-        ai[2] = t2i - t3i;
+        pairOut<false>(ar, ai, 1, 2, t2r, t2i, t3r, t3i);
     }
 };
 
@@ -205,14 +213,8 @@ struct Butterfly<4> {
         const T t1r = ar[0] - ar[2], t1i = ai[0] - ai[2];
         const T t2r = ar[1] + ar[3], t2i = ai[1] + ai[3];
         const T t3r = ar[1] - ar[3], t3i = ai[1] - ai[3];
-        ar[0] = t0r + t2r;
-        ai[0] = t0i + t2i;
-        ar[2] = t0r - t2r;
-        ai[2] = t0i - t2i;
-        ar[1] = t1r + t3i;
-        ai[1] = t1i - t3r;
-        ar[3] = t1r - t3i;
-        ai[3] = t1i + t3r;
+        pairOut<false>(ar, ai, 0, 2, t0r, t0i, t2r, t2i);
+        pairOut<true>(ar, ai, 1, 3, t1r, t1i, t3r, t3i);
     }
 };
 
@@ -234,15 +236,8 @@ struct Butterfly<5> {
         const T t11r = kS5 * (kR5 * t3r - t4r), t11i = kS5 * (kR5 * t3i - t4i);
         ar[0] += t5r;
         ai[0] += t5i;
-        // -i z = (z.im, -z.re)
-        ar[1] = t8r + t10i;
-        ai[1] = t8i - t10r;
-        ar[4] = t8r - t10i;
-        ai[4] = t8i + t10r;
-        ar[2] = t9r + t11i;
-        ai[2] = t9i - t11r;
-        ar[3] = t9r - t11i;
-        ai[3] = t9i + t11r;
+        pairOut<true>(ar, ai, 1, 4, t8r, t8i, t10r, t10i);
+        pairOut<true>(ar, ai, 2, 3, t9r, t9i, t11r, t11i);
     }
 };
 

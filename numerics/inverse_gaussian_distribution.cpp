@@ -11,6 +11,7 @@
 // Abramowitz and Stegun 26.2.14), by the modified Lentz method.
 #include <cmath>
 
+#include "numerics/continued_fraction.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
 #include "yvprob.h"
@@ -21,22 +22,10 @@ double MillsRatio(double b)
 {
     if (b < 5.0)
         return DTailProbNormal(b) / DDensNormal(b);
-    const double tiny = 1e-300;
-    double f = b, c = b, d = 0.0;
-    for (int k = 1; k < 5000; ++k) {
-        d = b + k * d;
-        if (std::fabs(d) < tiny)
-            d = tiny;
-        c = b + k / c;
-        if (std::fabs(c) < tiny)
-            c = tiny;
-        d = 1.0 / d;
-        const double del = c * d;
-        f *= del;
-        if (std::fabs(del - 1.0) < 1e-16)
-            break;
-    }
-    return 1.0 / f;
+    // b_k = b, a_k = k.
+    const auto a = [](int k) { return static_cast<double>(k); };
+    const auto bk = [b](int) { return b; };
+    return 1.0 / LentzFraction(b, a, bk, 5000);
 }
 
 } // namespace

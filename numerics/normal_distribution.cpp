@@ -244,12 +244,9 @@ double DTailProbNormal(double x) { return dProbN(1, x); }
 
 double DQuanNormal(double p)
 {
-    if (std::isnan(p))
-        return p;
-    if (p <= 0.0)
-        return -DInf();
-    if (p >= 1.0)
-        return DInf();
+    double edge;
+    if (FRealLineQuantileEdge(p, &edge))
+        return edge;
     const double q = p - 0.5;
     if (std::fabs(q) <= 0.425)
         return CentralQuantile(q);

@@ -5,23 +5,36 @@
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
+namespace {
+
+// The distribution function and density where they are settled without a
+// formula: a NaN argument, and 0 at x <= k, below the support.
+bool ParetoEdge(double x, double k, double a, double *pValue)
+{
+    if (FAnyNaN(pValue, x, k, a))
+        return true;
+    if (k >= x) {
+        *pValue = 0.0;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 double DProbPareto(double x, double k, double a)
 {
-    double nan;
-    if (FAnyNaN(&nan, x, k, a))
-        return nan;
-    if (k >= x)
-        return 0.0;
+    double edge;
+    if (ParetoEdge(x, k, a, &edge))
+        return edge;
     return -std::expm1(a * (std::log(k) - std::log(x)));
 }
 
 double DDensPareto(double x, double k, double a)
 {
-    double nan;
-    if (FAnyNaN(&nan, x, k, a))
-        return nan;
-    if (k >= x)
-        return 0.0;
+    double edge;
+    if (ParetoEdge(x, k, a, &edge))
+        return edge;
     return a * std::exp(a * std::log(k) - (a + 1.0) * std::log(x));
 }
 

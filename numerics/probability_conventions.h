@@ -62,4 +62,19 @@ inline bool FAnyNaN(double *pNaN, double x, Rest... rest)
     return FAnyNaN(pNaN, rest...);
 }
 
+// The quantile of a distribution over the whole real line where p settles
+// it: true with *pX = p for a NaN p, -Inf for p <= 0 and +Inf for p >= 1.
+inline bool FRealLineQuantileEdge(double p, double *pX)
+{
+    if (p != p)
+        *pX = p;
+    else if (p <= 0.0)
+        *pX = -DInf();
+    else if (p >= 1.0)
+        *pX = DInf();
+    else
+        return false;
+    return true;
+}
+
 #endif

@@ -187,43 +187,13 @@ int RanGetSeedLE_lfsr(int *seeds, int count)
 
 uint32_t IRan_MWC8222() { return MwcStep(s_mwc.q, s_mwc.index, s_mwc.carry); }
 
-double DRan_MWC8222_32() { return Mwc32Uniform(MwcStep(s_mwc.q, s_mwc.index, s_mwc.carry)); }
+double DRan_MWC8222_32() { return Mwc32Step(s_mwc.q, s_mwc.index, s_mwc.carry); }
 
-double DRan_MWC8222_52()
-{
-    uint32_t a = MwcStep(s_mwc.q, s_mwc.index, s_mwc.carry);
-    uint32_t b = MwcStep(s_mwc.q, s_mwc.index, s_mwc.carry);
-    return Mwc52Uniform(a, b);
-}
+double DRan_MWC8222_52() { return Mwc52Step(s_mwc.q, s_mwc.index, s_mwc.carry); }
 
-double **MatRan_MWC8222_32(double **m, int r, int c)
-{
-    uint32_t index = s_mwc.index, carry = s_mwc.carry;
-    for (int i = 0; i < r; ++i) {
-        double *row = m[i];
-        for (int j = 0; j < c; ++j)
-            row[j] = Mwc32Uniform(MwcStep(s_mwc.q, index, carry));
-    }
-    s_mwc.index = index;
-    s_mwc.carry = carry;
-    return m;
-}
+double **MatRan_MWC8222_32(double **m, int r, int c) { return MwcFill<Mwc32Step>(m, r, c); }
 
-double **MatRan_MWC8222_52(double **m, int r, int c)
-{
-    uint32_t index = s_mwc.index, carry = s_mwc.carry;
-    for (int i = 0; i < r; ++i) {
-        double *row = m[i];
-        for (int j = 0; j < c; ++j) {
-            uint32_t a = MwcStep(s_mwc.q, index, carry);
-            uint32_t b = MwcStep(s_mwc.q, index, carry);
-            row[j] = Mwc52Uniform(a, b);
-        }
-    }
-    s_mwc.index = index;
-    s_mwc.carry = carry;
-    return m;
-}
+double **MatRan_MWC8222_52(double **m, int r, int c) { return MwcFill<Mwc52Step>(m, r, c); }
 
 void RanSetSeed_MWC8222(int *seeds, int count)
 {

@@ -79,15 +79,40 @@ inline double Mwc52Uniform(uint32_t q1, uint32_t q2)
         (q2 & 0xFFFFF) * 2.220446049250313e-16;
 }
 
+// The MWC uniforms from the next word, and from the next two words.
+inline double Mwc32Step(uint32_t *q, uint32_t &index, uint32_t &carry)
+{
+    return Mwc32Uniform(MwcStep(q, index, carry));
+}
+inline double Mwc52Step(uint32_t *q, uint32_t &index, uint32_t &carry)
+{
+    uint32_t a = MwcStep(q, index, carry);
+    uint32_t b = MwcStep(q, index, carry);
+    return Mwc52Uniform(a, b);
+}
+
+// Fills the r by c matrix m row by row with Draw(q, index, carry), the MWC
+// index and carry kept in locals meanwhile and stored back at the end.
+template <double (*Draw)(uint32_t *q, uint32_t &index, uint32_t &carry)>
+double **MwcFill(double **m, int r, int c)
+{
+    uint32_t index = s_mwc.index, carry = s_mwc.carry;
+    for (int i = 0; i < r; ++i) {
+        double *row = m[i];
+        for (int j = 0; j < c; ++j)
+            row[j] = Draw(s_mwc.q, index, carry);
+    }
+    s_mwc.index = index;
+    s_mwc.carry = carry;
+    return m;
+}
+
 // DRanU for the variates' inner loops: the default generator's uniform
 // inline, any other through its slot; the same values either way.
 inline double RanUniform()
 {
-    if (s_fnDRanu == DRan_MWC8222_52) {
-        uint32_t a = MwcStep(s_mwc.q, s_mwc.index, s_mwc.carry);
-        uint32_t b = MwcStep(s_mwc.q, s_mwc.index, s_mwc.carry);
-        return Mwc52Uniform(a, b);
-    }
+    if (s_fnDRanu == DRan_MWC8222_52)
+        return Mwc52Step(s_mwc.q, s_mwc.index, s_mwc.carry);
     return s_fnDRanu();
 }
 

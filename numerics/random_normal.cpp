@@ -157,15 +157,4 @@ double DRanNormalZig_52()
     return x;
 }
 
-double **DRanNormalZig_52vec(double **m, int r, int c)
-{
-    uint32_t index = s_mwc.index, carry = s_mwc.carry;
-    for (int i = 0; i < r; ++i) {
-        double *row = m[i];
-        for (int j = 0; j < c; ++j)
-            row[j] = Zig52(s_mwc.q, index, carry);
-    }
-    s_mwc.index = index;
-    s_mwc.carry = carry;
-    return m;
-}
+double **DRanNormalZig_52vec(double **m, int r, int c) { return MwcFill<Zig52>(m, r, c); }

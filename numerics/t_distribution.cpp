@@ -213,12 +213,9 @@ double DensTRealDf(double x, double df, double) { return DDensT(x, df); }
 
 double DQuanT(double p, int df)
 {
-    if (std::isnan(p))
-        return p;
-    if (p <= 0.0)
-        return -DInf();
-    if (p >= 1.0)
-        return DInf();
+    double edge;
+    if (FRealLineQuantileEdge(p, &edge))
+        return edge;
     if (df < 1)
         return DomainNaN();
     const double x0 = CornishFisherT(DQuanNormal(p), df);
@@ -232,10 +229,9 @@ double DQuanTD(double p, double df)
     double nan;
     if (FAnyNaN(&nan, p, df))
         return nan;
-    if (p <= 0.0)
-        return -DInf();
-    if (p >= 1.0)
-        return DInf();
+    double edge;
+    if (FRealLineQuantileEdge(p, &edge))
+        return edge;
     if (!(df > 0.0))
         return DomainNaN();
     // G. W. Hill (1970), algorithm 396, "Student's t-quantiles", CACM 13(10),

@@ -138,6 +138,22 @@ void TakeElements(YvValue *out, YvValue *src)
         FreeByValue(src); // the element blocks of an indexed array
 }
 
+// The right operand of an array concatenation from out on: an array's
+// elements taken, an owned value moved, any other value copied (and no
+// longer constant).
+void PutRight(YvValue *out, YvValue *right, bool rightIsArray)
+{
+    if (rightIsArray) {
+        TakeElements(out, right);
+    } else if (right->type & YVF_OWNED) {
+        *out = *right;
+        right->type &= ~YVF_OWNED;
+    } else {
+        *out = CopiedElement(*right);
+        out->type &= ~YVF_CONST;
+    }
+}
+
 void CatArrays(YvValue *left, YvValue *right)
 {
     if (!IsArray(left))
@@ -153,15 +169,7 @@ void CatArrays(YvValue *left, YvValue *right)
     if (!block)
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     TakeElements(block, left);
-    if (rightIsArray) {
-        TakeElements(block + countL, right);
-    } else if (right->type & YVF_OWNED) {
-        block[countL] = *right;
-        right->type &= ~YVF_OWNED;
-    } else {
-        block[countL] = CopiedElement(*right);
-        block[countL].type &= ~YVF_CONST;
-    }
+    PutRight(block + countL, right, rightIsArray);
     YvValue v{};
     v.type = YVT_ARRAY | YVF_OWNED;
     v.w1 = count;
@@ -294,15 +302,7 @@ bool AppendArray(YvValue *var, YvValue *right)
         block[i].type = YVT_INT;
     }
     var->w1 = count;
-    if (rightIsArray) {
-        TakeElements(block + countL, right);
-    } else if (right->type & YVF_OWNED) {
-        block[countL] = *right;
-        right->type &= ~YVF_OWNED;
-    } else {
-        block[countL] = CopiedElement(*right);
-        block[countL].type &= ~YVF_CONST;
-    }
+    PutRight(block + countL, right, rightIsArray);
     return true;
 }
 

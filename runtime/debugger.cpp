@@ -191,6 +191,46 @@ int yvDebugGo(const char *file, int line)
     return stopped || YvGetRuntimeError();
 }
 
+int PromptAndRead(const char *prompt)
+{
+    YvPrintf("%s", prompt);
+    YvFlush();
+    YvSetDidNewline(1);
+    int c = YvGetc();
+    if (c == EOF)
+        YvPrintf("\n");
+    return c;
+}
+
+bool AnswerCommonLine(int c, char *line, int size, const char *summary, bool debugging)
+{
+    if (c == '?') {
+        ReadRestOfLine(line, size);
+        char *word = getword(line, nullptr);
+        if (!*word) {
+            YvPrintf("%s", summary);
+        } else if (std::strcmp(word, "?") == 0) {
+            dumpSymbols(0, 0, 1);
+            if (debugging)
+                printBreakPoint(0);
+        } else {
+            dumpVariable(word, 0, 1, 1);
+        }
+        return true;
+    }
+    if (c == '!') {
+        ReadRestOfLine(line, size);
+        os_system(line);
+        return true;
+    }
+    return false;
+}
+
+bool IsQuitCommand(const char *command)
+{
+    return !std::strcmp(command, "stop") || !std::strcmp(command, "end") || !std::strcmp(command, "quit");
+}
+
 void yvDebugExpression(const char *text, int fDebug)
 {
     int count = 0;
@@ -339,30 +379,11 @@ int YvDebug(int index, const char *name)
     while (going) {
         YvRunSetDebug(nullptr, nullptr, 0);
         NewlineUnlessDone();
-        YvPrintf("(debug)");
-        YvFlush();
-        YvSetDidNewline(1);
-        int c = YvGetc();
-        if (c == EOF) {
-            YvPrintf("\n");
+        int c = PromptAndRead("(debug)");
+        if (c == EOF)
             break;
-        }
         if (c == '\n') {
             going = RunAndShow(nullptr, nullptr, 1, nullptr, 0);
-        } else if (c == '?') {
-            ReadRestOfLine(line, sizeof line);
-            char *word = getword(line, nullptr);
-            if (!*word) {
-                YvPrintf("%s", kDebugSummary);
-            } else if (std::strcmp(word, "?") == 0) {
-                dumpSymbols(0, 0, 1);
-                printBreakPoint(0);
-            } else {
-                dumpVariable(word, 0, 1, 1);
-            }
-        } else if (c == '!') {
-            ReadRestOfLine(line, sizeof line);
-            os_system(line);
         } else if (c == '#') {
             ReadRestOfLine(line, sizeof line);
             char *rest = nullptr;
@@ -386,7 +407,7 @@ int YvDebug(int index, const char *name)
                 going = RunAndShow(ap, nullptr, 0, nullptr, 0);
             } else if (std::strcmp(command, "step") == 0) {
                 // #step alone does nothing.
-            } else if (!std::strcmp(command, "stop") || !std::strcmp(command, "end") || !std::strcmp(command, "quit")) {
+            } else if (IsQuitCommand(command)) {
                 break;
             } else if (std::strcmp(command, "break") == 0) {
                 int landed = yvDebugBreak(1, file, at, nullptr, 1);
@@ -417,7 +438,7 @@ int YvDebug(int index, const char *name)
             } else {
                 YvPrintf("Unknown debug command\n");
             }
-        } else {
+        } else if (!AnswerCommonLine(c, line, sizeof line, kDebugSummary, true)) {
             line[0] = static_cast<char>(c);
             ReadRestOfLine(line + 1, sizeof line - 1);
             yvDebugExpression(line, 1);

@@ -35,6 +35,16 @@ void os_system(const char *cmd);
 // The rest of the current input line (after the character read alone),
 // without its newline; false at the end of input.
 bool ReadRestOfLine(char *buffer, int size);
+// Prints the prompt and reads the first character of the next typed line;
+// at the end of input (EOF) the prompt's line is ended.
+int PromptAndRead(const char *prompt);
+// The lines both command loops answer alike, given the first character c
+// read alone: "?" alone prints summary, "??" the symbols (and, debugging,
+// where the program stopped), "? name" one variable; "!" runs the rest
+// through the shell. False, with nothing read, for any other c.
+bool AnswerCommonLine(int c, char *line, int size, const char *summary, bool debugging);
+// A command that leaves a command loop: stop, end or quit.
+bool IsQuitCommand(const char *command);
 // Compiles and runs one typed line in the scope of the stopped function;
 // a value the line leaves unterminated is shown.
 void yvDebugExpression(const char *text, int fDebug);

@@ -19,6 +19,13 @@ namespace {
 
 bool IsNull(const YvValue *v) { return (v->type & YVF_NULL) != 0; }
 
+// An int or a double: one row and one column to the size functions.
+bool IsScalar(const YvValue *v)
+{
+    int type = YvValType(v);
+    return type == YVT_INT || type == YVT_DOUBLE;
+}
+
 bool CastTo(YvValue *v, int type) { return v && YvRunCastNonNullTo(v, type); }
 
 // Elements of a matrix record as an int; a count beyond the int range (a
@@ -33,6 +40,25 @@ int ElementCountAsInt(const YvValue *m)
 
 // Stored rows (index 0) or columns (1) of a file value; 0 when unknown.
 int FileDim(const YvValue *v, int k) { return v->dims ? v->dims[k] : 0; }
+
+// Rows (k 0) or columns (1) of a value: a string's and an array's are both
+// its length; 0 for a null value and for other types.
+int Dim(const YvValue *v, int k)
+{
+    if (IsNull(v))
+        return 0;
+    switch (YvValType(v)) {
+    case YVT_MATRIX:
+        return k == 0 ? v->w1 : v->w2;
+    case YVT_STRING:
+    case YVT_ARRAY:
+        return v->w1;
+    case YVT_FILE:
+        return FileDim(v, k);
+    default:
+        return 0;
+    }
+}
 
 } // namespace
 
@@ -151,96 +177,25 @@ int YvValHasType(const YvValue *value, int type) { return value && YvValType(val
 
 int YvValHasFlag(const YvValue *value, uint32_t flags) { return value && (value->type & flags) != 0; }
 
-int YvValRows(const YvValue *value)
-{
-    if (IsNull(value))
-        return 0;
-    switch (YvValType(value)) {
-    case YVT_MATRIX:
-    case YVT_STRING:
-    case YVT_ARRAY:
-        return value->w1;
-    case YVT_FILE:
-        return FileDim(value, 0);
-    default:
-        return 0;
-    }
-}
+int YvValRows(const YvValue *value) { return Dim(value, 0); }
 
-int YvValColumns(const YvValue *value)
-{
-    if (IsNull(value))
-        return 0;
-    switch (YvValType(value)) {
-    case YVT_MATRIX:
-        return value->w2;
-    case YVT_STRING:
-    case YVT_ARRAY:
-        return value->w1;
-    case YVT_FILE:
-        return FileDim(value, 1);
-    default:
-        return 0;
-    }
-}
+int YvValColumns(const YvValue *value) { return Dim(value, 1); }
 
 int YvValSizer(const YvValue *value)
 {
     if (IsNull(value))
         return 0;
-    switch (YvValType(value)) {
-    case YVT_INT:
-    case YVT_DOUBLE:
-    case YVT_STRING:
-    case YVT_ARRAY:
-        return 1;
-    case YVT_MATRIX:
-        return value->w1;
-    case YVT_FILE:
-        return FileDim(value, 0);
-    default:
-        return 0;
-    }
+    int type = YvValType(value);
+    return IsScalar(value) || type == YVT_STRING || type == YVT_ARRAY ? 1 : YvValRows(value);
 }
 
-int YvValSizec(const YvValue *value)
-{
-    if (IsNull(value))
-        return 0;
-    switch (YvValType(value)) {
-    case YVT_INT:
-    case YVT_DOUBLE:
-        return 1;
-    case YVT_MATRIX:
-        return value->w2;
-    case YVT_STRING:
-    case YVT_ARRAY:
-        return value->w1;
-    case YVT_FILE:
-        return FileDim(value, 1);
-    default:
-        return 0;
-    }
-}
+int YvValSizec(const YvValue *value) { return !IsNull(value) && IsScalar(value) ? 1 : YvValColumns(value); }
 
 int YvValSizerc(const YvValue *value)
 {
-    if (IsNull(value))
-        return 0;
-    switch (YvValType(value)) {
-    case YVT_INT:
-    case YVT_DOUBLE:
-        return 1;
-    case YVT_MATRIX:
+    if (!IsNull(value) && YvValType(value) == YVT_MATRIX)
         return ElementCountAsInt(value);
-    case YVT_STRING:
-    case YVT_ARRAY:
-        return value->w1;
-    case YVT_FILE:
-        return FileDim(value, 0) * FileDim(value, 1);
-    default:
-        return 0;
-    }
+    return YvValSizer(value) * YvValSizec(value);
 }
 
 YvSymbol *YvValGetClass(const YvValue *object)

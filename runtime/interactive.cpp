@@ -203,33 +203,16 @@ int YvInteractive(int index, const char *name)
         YvPrintf("\n");
     char line[kLineSize + 1];
     for (;;) {
-        YvPrintf("(yv)");
-        YvFlush();
-        YvSetDidNewline(1);
-        int c = YvGetc();
-        if (c == EOF) {
-            YvPrintf("\n");
+        int c = PromptAndRead("(yv)");
+        if (c == EOF)
             break;
-        }
         bool quit = false;
-        if (c == '?') {
-            ReadRestOfLine(line, sizeof line);
-            char *word = getword(line, nullptr);
-            if (!*word)
-                YvPrintf("%s", kInteractiveSummary);
-            else if (std::strcmp(word, "?") == 0)
-                dumpSymbols(0, 0, 1);
-            else
-                dumpVariable(word, 0, 1, 1);
-        } else if (c == '!') {
-            ReadRestOfLine(line, sizeof line);
-            os_system(line);
-        } else if (c == '#') {
+        if (c == '#') {
             ReadRestOfLine(line, sizeof line);
             char *rest = nullptr;
             char *command = getword(line, &rest);
             char *argument = getword(rest, &rest);
-            if (!std::strcmp(command, "stop") || !std::strcmp(command, "end") || !std::strcmp(command, "quit")) {
+            if (IsQuitCommand(command)) {
                 quit = true;
             } else if (std::strcmp(command, "help") == 0) {
                 YvPrintf("%s", kInteractiveSummary);
@@ -249,7 +232,7 @@ int YvInteractive(int index, const char *name)
                 FreeGlobalsForNew();
                 YvParseNew();
             }
-        } else if (c != '\n') {
+        } else if (c != '\n' && !AnswerCommonLine(c, line, sizeof line, kInteractiveSummary, false)) {
             TypedInput(c);
         }
         YvFlush();

@@ -4,6 +4,7 @@
 #ifndef YV_STDLIB_BUILTIN_ARGS_H
 #define YV_STDLIB_BUILTIN_ARGS_H
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
@@ -82,6 +83,23 @@ inline void GiveResult(YvValue *rtn, YvValue &v)
     YvFreeByValue(rtn);
     *rtn = v;
     v = YvValue{};
+}
+
+// The absolute value of an int or a double as the result, of the same type
+// (the absolute value of INT_MIN wraps to itself, as int arithmetic does);
+// false, the result untouched, for any other value.
+inline bool GiveScalarAbs(YvValue *rtn, const YvValue *x)
+{
+    if (Is(x, YVT_INT)) {
+        uint32_t u = static_cast<uint32_t>(x->w1);
+        YvValSetInt(rtn, static_cast<int32_t>(x->w1 < 0 ? 0u - u : u));
+        return true;
+    }
+    if (Is(x, YVT_DOUBLE)) {
+        YvValSetDouble(rtn, std::fabs(x->d));
+        return true;
+    }
+    return false;
 }
 
 // A matrix being built; handed to the result record by Give.

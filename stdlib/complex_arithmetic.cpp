@@ -26,7 +26,11 @@ bool Empty(const YvValue *m) { return m->w1 < 1 || m->w2 < 1; }
 double Re(const YvValue *z, int j) { return z->mat[0][j]; }
 double Im(const YvValue *z, int j) { return z->w1 > 1 ? z->mat[1][j] : 0.0; }
 
-void fnCabs(YvValue *rtn, YvValue *args, int)
+// A function of one row of complex numbers, element by element: an empty
+// result for an empty argument, else rows x n with column j from
+// each(z, j, out).
+template <typename Each>
+void Complex1(YvValue *rtn, YvValue *args, int rows, Each each)
 {
     MatrixArg(args, 0);
     const YvValue *z = &args[0];
@@ -34,54 +38,54 @@ void fnCabs(YvValue *rtn, YvValue *args, int)
         Mat(0, 0).Give(rtn);
         return;
     }
-    Mat out(1, z->w2);
+    Mat out(rows, z->w2);
     for (int j = 0; j < z->w2; ++j)
-        out(0, j) = z->w1 == 1 ? std::fabs(Re(z, j)) : c_abs(Re(z, j), Im(z, j));
+        each(z, j, out);
     out.Give(rtn);
 }
 
-// The two operands of cmul and cdiv: matrices of equal columns; false when
-// either is empty, which needs no match.
-bool Operands(YvValue *args)
+void fnCabs(YvValue *rtn, YvValue *args, int)
+{
+    Complex1(rtn, args, 1, [](const YvValue *z, int j, Mat &out) {
+        out(0, j) = z->w1 == 1 ? std::fabs(Re(z, j)) : c_abs(Re(z, j), Im(z, j));
+    });
+}
+
+// cmul and cdiv: the operands are matrices of equal columns; either empty
+// gives an empty result, which needs no match. Else one row when both are
+// real, two otherwise, with column j from each(a, b, j, real, out).
+template <typename Each>
+void Complex2(YvValue *rtn, YvValue *args, Each each)
 {
     YvLibCheckType(YVT_MATRIX, args, 0, 1);
-    if (Empty(&args[0]) || Empty(&args[1]))
-        return false;
+    if (Empty(&args[0]) || Empty(&args[1])) {
+        Mat(0, 0).Give(rtn);
+        return;
+    }
     if (args[1].w2 != args[0].w2)
         YvLibCheckMatrixSize(args, 1, 1, args[1].w1, args[0].w2);
-    return true;
+    const YvValue *a = &args[0], *b = &args[1];
+    int n = a->w2;
+    bool real = a->w1 == 1 && b->w1 == 1;
+    Mat out(real ? 1 : 2, n);
+    for (int j = 0; j < n; ++j)
+        each(a, b, j, real, out);
+    out.Give(rtn);
 }
 
 void fnCmul(YvValue *rtn, YvValue *args, int)
 {
-    if (!Operands(args)) {
-        Mat(0, 0).Give(rtn);
-        return;
-    }
-    const YvValue *a = &args[0], *b = &args[1];
-    int n = a->w2;
-    bool real = a->w1 == 1 && b->w1 == 1;
-    Mat out(real ? 1 : 2, n);
-    for (int j = 0; j < n; ++j) {
+    Complex2(rtn, args, [](const YvValue *a, const YvValue *b, int j, bool real, Mat &out) {
         if (real)
             out(0, j) = Re(a, j) * Re(b, j);
         else
             c_mul(Re(a, j), Im(a, j), Re(b, j), Im(b, j), &out(0, j), &out(1, j));
-    }
-    out.Give(rtn);
+    });
 }
 
 void fnCdiv(YvValue *rtn, YvValue *args, int)
 {
-    if (!Operands(args)) {
-        Mat(0, 0).Give(rtn);
-        return;
-    }
-    const YvValue *a = &args[0], *b = &args[1];
-    int n = a->w2;
-    bool real = a->w1 == 1 && b->w1 == 1;
-    Mat out(real ? 1 : 2, n);
-    for (int j = 0; j < n; ++j) {
+    Complex2(rtn, args, [](const YvValue *a, const YvValue *b, int j, bool real, Mat &out) {
         if (real) {
             if (Re(b, j) == 0.0)
                 YvRunError(YVERR_DIVIDE_BY_ZERO, nullptr);
@@ -91,29 +95,19 @@ void fnCdiv(YvValue *rtn, YvValue *args, int)
                 YvRunError(YVERR_DIVIDE_BY_ZERO, nullptr);
             out(0, j) = out(1, j) = kNaN;
         }
-    }
-    out.Give(rtn);
+    });
 }
 
 // One complex function of one complex argument, element by element.
-void Complex1(YvValue *rtn, YvValue *args, void (*f)(double, double, double *, double *))
+void ComplexFunction(YvValue *rtn, YvValue *args, void (*f)(double, double, double *, double *))
 {
-    MatrixArg(args, 0);
-    const YvValue *z = &args[0];
-    if (Empty(z)) {
-        Mat(0, 0).Give(rtn);
-        return;
-    }
-    Mat out(2, z->w2);
-    for (int j = 0; j < z->w2; ++j)
-        f(Re(z, j), Im(z, j), &out(0, j), &out(1, j));
-    out.Give(rtn);
+    Complex1(rtn, args, 2, [f](const YvValue *z, int j, Mat &out) { f(Re(z, j), Im(z, j), &out(0, j), &out(1, j)); });
 }
 
-void fnCsqrt(YvValue *rtn, YvValue *args, int) { Complex1(rtn, args, c_sqrt); }
-void fnClog(YvValue *rtn, YvValue *args, int) { Complex1(rtn, args, c_log); }
-void fnCexp(YvValue *rtn, YvValue *args, int) { Complex1(rtn, args, c_exp); }
-void fnCerf(YvValue *rtn, YvValue *args, int) { Complex1(rtn, args, c_erf); }
+void fnCsqrt(YvValue *rtn, YvValue *args, int) { ComplexFunction(rtn, args, c_sqrt); }
+void fnClog(YvValue *rtn, YvValue *args, int) { ComplexFunction(rtn, args, c_log); }
+void fnCexp(YvValue *rtn, YvValue *args, int) { ComplexFunction(rtn, args, c_exp); }
+void fnCerf(YvValue *rtn, YvValue *args, int) { ComplexFunction(rtn, args, c_erf); }
 
 } // namespace
 

@@ -191,13 +191,9 @@ static void fnRange(YvValue *rtn, YvValue *args, int count)
 static void fnFabs(YvValue *rtn, YvValue *args, int)
 {
     YvValue *x = &args[0];
-    if (Is(x, YVT_INT)) {
-        // The absolute value of INT_MIN wraps to itself, as int arithmetic does.
-        uint32_t u = static_cast<uint32_t>(x->w1);
-        YvValSetInt(rtn, static_cast<int32_t>(x->w1 < 0 ? 0u - u : u));
-    } else if (Is(x, YVT_DOUBLE)) {
-        YvValSetDouble(rtn, std::fabs(x->d));
-    } else if (Is(x, YVT_MATRIX)) {
+    if (GiveScalarAbs(rtn, x))
+        return;
+    if (Is(x, YVT_MATRIX)) {
         Mat m(x->w1, x->w2);
         for (int i = 0; i < m.r; ++i)
             for (int j = 0; j < m.c; ++j)
@@ -423,29 +419,23 @@ static void fnSetbounds(YvValue *rtn, YvValue *args, int)
     out.Give(rtn);
 }
 
-static void fnVec(YvValue *rtn, YvValue *args, int)
+// "vec" (the columns one below the other) and "vecr" (the rows, each
+// turned into a column, one below the other).
+static void Stack(YvValue *rtn, YvValue *args, bool columns)
 {
     MatrixArg(args, 0);
     const YvValue *x = &args[0];
     Mat m(Dimension(ElementCount(x)), 1);
     int k = 0;
-    for (int j = 0; j < x->w2; ++j)
-        for (int i = 0; i < x->w1; ++i)
-            m(k++, 0) = x->mat[i][j];
+    int outer = columns ? x->w2 : x->w1, inner = columns ? x->w1 : x->w2;
+    for (int a = 0; a < outer; ++a)
+        for (int b = 0; b < inner; ++b)
+            m(k++, 0) = columns ? x->mat[b][a] : x->mat[a][b];
     m.Give(rtn);
 }
 
-static void fnVecr(YvValue *rtn, YvValue *args, int)
-{
-    MatrixArg(args, 0);
-    const YvValue *x = &args[0];
-    Mat m(Dimension(ElementCount(x)), 1);
-    int k = 0;
-    for (int i = 0; i < x->w1; ++i)
-        for (int j = 0; j < x->w2; ++j)
-            m(k++, 0) = x->mat[i][j];
-    m.Give(rtn);
-}
+static void fnVec(YvValue *rtn, YvValue *args, int) { Stack(rtn, args, true); }
+static void fnVecr(YvValue *rtn, YvValue *args, int) { Stack(rtn, args, false); }
 
 static void fnVech(YvValue *rtn, YvValue *args, int)
 {
@@ -486,15 +476,26 @@ static void fnUnvech(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-static void fnShape(YvValue *rtn, YvValue *args, int)
+// The new shape (r2, c2) of "shape" and "reshape" from args[1] and args[2];
+// false, with the int 0 as result, when it or the matrix has no elements.
+static bool NewShape(YvValue *rtn, YvValue *args, int *r2, int *c2)
 {
     MatrixArg(args, 0);
-    int r2 = IntArg(args, 1), c2 = IntArg(args, 2);
-    const YvValue *x = &args[0];
-    if (r2 < 1 || c2 < 1 || x->w1 < 1 || x->w2 < 1) {
+    *r2 = IntArg(args, 1);
+    *c2 = IntArg(args, 2);
+    if (*r2 < 1 || *c2 < 1 || args[0].w1 < 1 || args[0].w2 < 1) {
         YvValSetInt(rtn, 0);
-        return;
+        return false;
     }
+    return true;
+}
+
+static void fnShape(YvValue *rtn, YvValue *args, int)
+{
+    int r2, c2;
+    if (!NewShape(rtn, args, &r2, &c2))
+        return;
+    const YvValue *x = &args[0];
     Mat m(r2, c2);
     m.Fill(0.0);
     int64_t have = ElementCount(x), want = static_cast<int64_t>(r2) * c2;
@@ -505,13 +506,10 @@ static void fnShape(YvValue *rtn, YvValue *args, int)
 
 static void fnReshape(YvValue *rtn, YvValue *args, int)
 {
-    MatrixArg(args, 0);
-    int r2 = IntArg(args, 1), c2 = IntArg(args, 2);
-    const YvValue *x = &args[0];
-    if (r2 < 1 || c2 < 1 || x->w1 < 1 || x->w2 < 1) {
-        YvValSetInt(rtn, 0);
+    int r2, c2;
+    if (!NewShape(rtn, args, &r2, &c2))
         return;
-    }
+    const YvValue *x = &args[0];
     Mat m(r2, c2);
     int64_t have = ElementCount(x);
     int64_t k = 0;
@@ -524,7 +522,9 @@ static void fnReshape(YvValue *rtn, YvValue *args, int)
     m.Give(rtn);
 }
 
-static void fnThinr(YvValue *rtn, YvValue *args, int)
+// "thinr" (rows kept, evenly spaced, of args[1] at the most) and "thinc"
+// (columns).
+static void Thin(YvValue *rtn, YvValue *args, bool rows)
 {
     MatrixArg(args, 0);
     int n = IntArg(args, 1);
@@ -533,34 +533,21 @@ static void fnThinr(YvValue *rtn, YvValue *args, int)
         YvValSetInt(rtn, 0);
         return;
     }
-    int k = std::min(n, x->w1);
-    int s = ThinStep(x->w1, k);
-    Mat m(k, x->w2);
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < x->w2; ++j)
-            m(i, j) = x->mat[i * (s + 1)][j];
+    int k = std::min(n, rows ? x->w1 : x->w2);
+    int s = ThinStep(rows ? x->w1 : x->w2, k);
+    Mat m(rows ? k : x->w1, rows ? x->w2 : k);
+    for (int i = 0; i < m.r; ++i)
+        for (int j = 0; j < m.c; ++j)
+            m(i, j) = rows ? x->mat[i * (s + 1)][j] : x->mat[i][j * (s + 1)];
     m.Give(rtn);
 }
 
-static void fnThinc(YvValue *rtn, YvValue *args, int)
-{
-    MatrixArg(args, 0);
-    int n = IntArg(args, 1);
-    const YvValue *x = &args[0];
-    if (n < 1 || x->w1 < 1 || x->w2 < 1) {
-        YvValSetInt(rtn, 0);
-        return;
-    }
-    int k = std::min(n, x->w2);
-    int s = ThinStep(x->w2, k);
-    Mat m(x->w1, k);
-    for (int i = 0; i < x->w1; ++i)
-        for (int j = 0; j < k; ++j)
-            m(i, j) = x->mat[i][j * (s + 1)];
-    m.Give(rtn);
-}
+static void fnThinr(YvValue *rtn, YvValue *args, int) { Thin(rtn, args, true); }
+static void fnThinc(YvValue *rtn, YvValue *args, int) { Thin(rtn, args, false); }
 
-static void fnAggregatec(YvValue *rtn, YvValue *args, int)
+// "aggregatec" (sums of blocks of args[1] rows in each column) and
+// "aggregater" (of blocks of columns in each row).
+static void Aggregate(YvValue *rtn, YvValue *args, bool inColumns)
 {
     MatrixArg(args, 0);
     int n = std::max(IntArg(args, 1), 1);
@@ -569,32 +556,17 @@ static void fnAggregatec(YvValue *rtn, YvValue *args, int)
         YvValSetInt(rtn, 0);
         return;
     }
-    int blocks = static_cast<int>((static_cast<int64_t>(x->w1) + n - 1) / n);
-    Mat m(blocks, x->w2);
+    int blocks = static_cast<int>((static_cast<int64_t>(inColumns ? x->w1 : x->w2) + n - 1) / n);
+    Mat m(inColumns ? blocks : x->w1, inColumns ? x->w2 : blocks);
     m.Fill(0.0);
     for (int i = 0; i < x->w1; ++i)
         for (int j = 0; j < x->w2; ++j)
-            m(i / n, j) += x->mat[i][j];
+            m(inColumns ? i / n : i, inColumns ? j : j / n) += x->mat[i][j];
     m.Give(rtn);
 }
 
-static void fnAggregater(YvValue *rtn, YvValue *args, int)
-{
-    MatrixArg(args, 0);
-    int n = std::max(IntArg(args, 1), 1);
-    const YvValue *x = &args[0];
-    if (x->w1 < 1 || x->w2 < 1) {
-        YvValSetInt(rtn, 0);
-        return;
-    }
-    int blocks = static_cast<int>((static_cast<int64_t>(x->w2) + n - 1) / n);
-    Mat m(x->w1, blocks);
-    m.Fill(0.0);
-    for (int i = 0; i < x->w1; ++i)
-        for (int j = 0; j < x->w2; ++j)
-            m(i, j / n) += x->mat[i][j];
-    m.Give(rtn);
-}
+static void fnAggregatec(YvValue *rtn, YvValue *args, int) { Aggregate(rtn, args, true); }
+static void fnAggregater(YvValue *rtn, YvValue *args, int) { Aggregate(rtn, args, false); }
 
 // "reversec" (rows in reverse order) and "reverser" (each row reversed); a
 // scalar or a string comes back as it is.

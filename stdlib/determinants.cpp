@@ -116,12 +116,9 @@ void fnNorm(YvValue *rtn, YvValue *args, int count)
 {
     int type = count > 1 ? IntArg(args, 1) : 0;
     YvValue *x = &args[0];
-    if (Is(x, YVT_INT)) {
-        uint32_t u = static_cast<uint32_t>(x->w1);
-        YvValSetInt(rtn, static_cast<int32_t>(x->w1 < 0 ? 0u - u : u));
-    } else if (Is(x, YVT_DOUBLE)) {
-        YvValSetDouble(rtn, std::fabs(x->d));
-    } else if (Is(x, YVT_MATRIX)) {
+    if (GiveScalarAbs(rtn, x))
+        return;
+    if (Is(x, YVT_MATRIX)) {
         bool vector = (x->w1 == 1 || x->w2 == 1) && x->w1 > 0 && x->w2 > 0;
         YvValSetDouble(rtn, vector && type >= 3 ? PNorm(x, type) : DMatNorm(x->mat, x->w1, x->w2, type));
     } else {

@@ -73,15 +73,23 @@ void GiveEigenvalues(YvValue *target, Mat &work)
     YvLibValMatDup(target, work.v.mat, complex ? 2 : 1, n);
 }
 
+// The arguments (A, &eval [, &evec]) of "eigensym" and "eigen": a square A
+// and distinct outputs; the result says "not run" until the call ends. The
+// order of A.
+int EigenArgs(YvValue *rtn, YvValue *args, int count, const char *name)
+{
+    NeedCount(count, 3, name);
+    YvLibCheckSquareMatrix(args, 0, 0);
+    DistinctOutputs(args, 1, count - 1, {&args[0]});
+    YvValSetInt(rtn, kNotRun);
+    return args[0].w1;
+}
+
 // eigensym(A, &eval [, &evec]): eigenvalues in decreasing order, the
 // eigenvectors in the columns of evec.
 void fnEigensym(YvValue *rtn, YvValue *args, int count)
 {
-    NeedCount(count, 3, "eigensym");
-    YvLibCheckSquareMatrix(args, 0, 0);
-    DistinctOutputs(args, 1, count - 1, {&args[0]});
-    YvValSetInt(rtn, kNotRun);
-    const int n = args[0].w1;
+    const int n = EigenArgs(rtn, args, count, "eigensym");
     YvValue *eval = args[1].ref;
     ZeroRow(eval, n);
     int code = 0;
@@ -165,11 +173,7 @@ void GiveComplexVectors(YvValue *target, const double *im, int n)
 // in the columns of evec.
 void fnEigen(YvValue *rtn, YvValue *args, int count)
 {
-    NeedCount(count, 3, "eigen");
-    YvLibCheckSquareMatrix(args, 0, 0);
-    DistinctOutputs(args, 1, count - 1, {&args[0]});
-    YvValSetInt(rtn, kNotRun);
-    const int n = args[0].w1;
+    const int n = EigenArgs(rtn, args, count, "eigen");
     Mat work(2, n);
     work.Fill(0.0);
     int code = 0;

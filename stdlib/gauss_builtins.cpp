@@ -73,57 +73,32 @@ bool CopyValue(YvValue *dst, const YvValue *src)
 
 // ---- sizes ----
 
-void fnGaussRows(YvValue *rtn, YvValue *args, int)
+// The rows (rows true) or the columns of a value in GAUSS terms: 1 for a
+// scalar or a string, 0 for an empty value.
+int GaussExtent(const YvValue *x, bool rows)
 {
-    const YvValue *x = &args[0];
-    int n = 0;
-    if (!(x->type & YVF_NULL)) {
-        switch (YvValType(x)) {
-        case YVT_INT:
-        case YVT_DOUBLE:
-        case YVT_STRING:
-            n = 1;
-            break;
-        case YVT_MATRIX:
-        case YVT_ARRAY:
-            n = x->w1;
-            break;
-        case YVT_FILE:
-            n = YvValRows(x);
-            break;
-        default:
-            break;
-        }
+    if (x->type & YVF_NULL)
+        return 0;
+    switch (YvValType(x)) {
+    case YVT_INT:
+    case YVT_DOUBLE:
+    case YVT_STRING:
+        return 1;
+    case YVT_MATRIX:
+        return rows ? x->w1 : x->w2;
+    case YVT_ARRAY:
+        if (rows)
+            return x->w1;
+        return (x->w1 > 0 && YvValType(&x->arr[0]) == YVT_ARRAY && !(x->arr[0].type & YVF_NULL)) ? x->arr[0].w1 : 1;
+    case YVT_FILE:
+        return rows ? YvValRows(x) : YvValColumns(x);
+    default:
+        return 0;
     }
-    YvValSetInt(rtn, n);
 }
 
-void fnGaussCols(YvValue *rtn, YvValue *args, int)
-{
-    const YvValue *x = &args[0];
-    int n = 0;
-    if (!(x->type & YVF_NULL)) {
-        switch (YvValType(x)) {
-        case YVT_INT:
-        case YVT_DOUBLE:
-        case YVT_STRING:
-            n = 1;
-            break;
-        case YVT_MATRIX:
-            n = x->w2;
-            break;
-        case YVT_ARRAY:
-            n = (x->w1 > 0 && YvValType(&x->arr[0]) == YVT_ARRAY && !(x->arr[0].type & YVF_NULL)) ? x->arr[0].w1 : 1;
-            break;
-        case YVT_FILE:
-            n = YvValColumns(x);
-            break;
-        default:
-            break;
-        }
-    }
-    YvValSetInt(rtn, n);
-}
+void fnGaussRows(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, GaussExtent(&args[0], true)); }
+void fnGaussCols(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, GaussExtent(&args[0], false)); }
 
 // ---- globals by name ----
 

@@ -320,14 +320,17 @@ static void fnSumsqrr(YvValue *rtn, YvValue *args, int) { FoldRows(rtn, args, Fo
 static void fnProdc(YvValue *rtn, YvValue *args, int) { FoldColumns(rtn, args, Fold::kProduct); }
 static void fnProdr(YvValue *rtn, YvValue *args, int) { FoldRows(rtn, args, Fold::kProduct); }
 
-static void fnMeanc(YvValue *rtn, YvValue *args, int)
+// One row with a statistic of each column of the data argument.
+static void ColumnsRow(YvValue *rtn, YvValue *args, void (*statistic)(const YvValue *, double *))
 {
     const YvValue *x = DataArg(args);
     Mat out(1, x->w2);
     if (x->w2 > 0)
-        ColumnMeans(x, out.v.mat[0]);
+        statistic(x, out.v.mat[0]);
     out.Give(rtn);
 }
+
+static void fnMeanc(YvValue *rtn, YvValue *args, int) { ColumnsRow(rtn, args, ColumnMeans); }
 
 static void fnMeanr(YvValue *rtn, YvValue *args, int)
 {
@@ -338,14 +341,7 @@ static void fnMeanr(YvValue *rtn, YvValue *args, int)
     out.Give(rtn);
 }
 
-static void fnVarc(YvValue *rtn, YvValue *args, int)
-{
-    const YvValue *x = DataArg(args);
-    Mat out(1, x->w2);
-    if (x->w2 > 0)
-        ColumnVariances(x, out.v.mat[0]);
-    out.Give(rtn);
-}
+static void fnVarc(YvValue *rtn, YvValue *args, int) { ColumnsRow(rtn, args, ColumnVariances); }
 
 static void fnVarr(YvValue *rtn, YvValue *args, int)
 {

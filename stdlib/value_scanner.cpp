@@ -700,30 +700,17 @@ int readDouble(Source &src, int width, YvValue *out)
     if (src.SkipWhite() < 0)
         return -1;
     std::string text;
-    bool digits = false, point = false, exponent = false;
+    NumberChars chars;
     int c = -1;
     while (static_cast<int>(text.size()) < width) {
         c = src.Get();
-        const bool afterE = !text.empty() && (text.back() == 'e' || text.back() == 'E');
-        bool take = false;
-        if (isDigit(c)) {
-            take = digits = true;
-        } else if (c == '+' || c == '-') {
-            take = text.empty() || afterE;
-        } else if (c == '.') {
-            take = !point && !exponent;
-            point = true;
-        } else if (c == 'e' || c == 'E') {
-            take = digits && !exponent;
-            exponent = true;
-        }
-        if (!take) {
+        if (!chars.Take(c, text.empty() ? 0 : text.back())) {
             src.Unget(c);
             break;
         }
         text += static_cast<char>(c);
     }
-    if (!digits && !text.empty() && text.back() == '.') {
+    if (!chars.digits && !text.empty() && text.back() == '.') {
         std::string name;
         while (name.size() < 3 && static_cast<int>(text.size() + name.size()) < width && isAlpha(c = src.Get()))
             name += static_cast<char>(c);
@@ -748,7 +735,7 @@ int readDouble(Source &src, int width, YvValue *out)
         text.pop_back();
     }
     double x;
-    if (!digits || DataReadNumber(text.c_str(), &x) == 0)
+    if (!chars.digits || DataReadNumber(text.c_str(), &x) == 0)
         return 0;
     *out = doubleValue(x);
     return 1;

@@ -11,29 +11,11 @@
 #include <vector>
 
 #include "data/biff_reader.h"
-#include "data/data_internal.h"
-#include "yvdatafile.h"
-#include "yvtextwin.h"
-
-namespace {
-
-std::string s_base;
-
-void quiet(const char *, const char *) { }
-void removeScratch()
-{
-    std::remove((s_base + ".xls").c_str());
-    std::remove((s_base + ".out.xls").c_str());
-}
-
-} // namespace
+#include "sheet_fuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    SetPopMessage(quiet);
-    const char *dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "";
-    s_base = dir + std::string("yv-fuzz-xls-") + std::to_string(static_cast<long>(getpid()));
-    std::atexit(removeScratch);
+    yvfuzz::StartSheetTarget("xls");
     return 0;
 }
 
@@ -56,20 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     volatile size_t sink = total;
     (void)sink;
 
-    const std::string in = s_base + ".xls", out = s_base + ".out.xls";
-    if (FILE *f = std::fopen(in.c_str(), "wb")) {
+    if (FILE *f = std::fopen(yvfuzz::Scratch().in.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
         SetXLS();
-        int type = 0;
-        if (Database *db = DbQuickLoadData(in.c_str(), nullptr, nullptr, &type, 1)) {
-            // Large loads are not written back: the writer is not what is
-            // being searched here, and it would slow every input down.
-            if (static_cast<long long>(db->cT) * db->cVar < 100000 && IQuickSaveData(db, out.c_str(), 0) == DATA_XLS)
-                DbQuickLoadData(out.c_str(), nullptr, nullptr, &type, 1);
-        }
+        yvfuzz::LoadSaveLoad(DATA_XLS, 100000);
     }
-    ResetDataLayerState();
-    SetPopMessage(quiet);
+    yvfuzz::EndSheetInput();
     return 0;
 }

@@ -9,22 +9,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "data/data_internal.h"
 #include "data/sheet_handlers.h"
-#include "yvdatafile.h"
-#include "yvtextwin.h"
+#include "sheet_fuzz.h"
 
 namespace {
 
-std::string s_base;
 size_t s_total = 0;
-
-void quiet(const char *, const char *) { }
-void removeScratch()
-{
-    std::remove((s_base + ".wks").c_str());
-    std::remove((s_base + ".out.wks").c_str());
-}
 
 void touch(int kind, const void *record)
 {
@@ -55,37 +45,11 @@ void touch(int kind, const void *record)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    SetPopMessage(quiet);
-    const char *dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "";
-    s_base = dir + std::string("yv-fuzz-wks-") + std::to_string(static_cast<long>(getpid()));
-    std::atexit(removeScratch);
+    yvfuzz::StartSheetTarget("wks");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string in = s_base + ".wks", out = s_base + ".out.wks";
-    FILE *f = std::fopen(in.c_str(), "wb+");
-    if (f == nullptr)
-        return 0;
-    std::fwrite(data, 1, size, f);
-    std::fflush(f);
-    if (open_WKS(f) == 0)
-        read_WKS(0xFFFF, touch);
-    close_WKS();
-    std::fclose(f);
-    volatile size_t sink = s_total;
-    (void)sink;
-
-    SetWKS();
-    int type = 0;
-    if (Database *db = DbQuickLoadData(in.c_str(), nullptr, nullptr, &type, 1)) {
-        // Large loads are not written back: the writer is not what is being
-        // searched here, and it would slow every input down.
-        if (static_cast<long long>(db->cT) * db->cVar < 20000 && IQuickSaveData(db, out.c_str(), 0) == DATA_WKS)
-            DbQuickLoadData(out.c_str(), nullptr, nullptr, &type, 1);
-    }
-    ResetDataLayerState();
-    SetPopMessage(quiet);
-    return 0;
+    return yvfuzz::RunSheetInput(data, size, {open_WKS, read_WKS, close_WKS, SetWKS, DATA_WKS}, touch, s_total, 20000);
 }

@@ -95,7 +95,47 @@ protected:
         return s;
     }
 
+    // Row 65536 does not fit a 16-bit row field: saving 70000 observations
+    // as file (of the given kind, whose extension the warning names in
+    // upper case) drops the rows past 65535 with a warning instead of
+    // wrapping them onto the names row.
+    void ExpectRowsPastTheFieldDropped(const std::string &file, int kind, const std::string &extension)
+    {
+        Database *db = makeDb(SampleRecord{1, 1, 70000, 1, 1}, {"X"}, [](int, int t) { return double(t); });
+        messages().clear();
+        ASSERT_EQ(IQuickSaveData(db, path(file).c_str(), 0), kind);
+        EXPECT_EQ(
+            messages(),
+            (std::vector<std::string>{"Warning: Truncated number of observations (maximum is 65536)",
+                                      "Warning: Truncated ." + extension + " file: rows and columns end at 65535"}));
+        int type = 0;
+        Database *back = DbQuickLoadData(path(file).c_str(), nullptr, nullptr, &type, 1);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(type, kind);
+        EXPECT_STREQ(back->asVarNames[0], "X");
+        ASSERT_EQ(back->cT, 65535);
+        EXPECT_EQ(back->mData[0][0], 0);
+        EXPECT_EQ(back->mData[0][65534], 65534);
+    }
+
     std::string dir_;
+};
+
+// DataFileTest for one spreadsheet kind: the files of tests/data/sheets by
+// name, and loading that checks the kind a file was read as.
+template <int Kind>
+class SheetFileTest : public DataFileTest {
+protected:
+    static std::string sheets(const std::string &name) { return std::string(YV_TEST_DATA_DIR) + "/sheets/" + name; }
+    Database *load(const std::string &file)
+    {
+        int type = 0;
+        Database *db = DbQuickLoadData(file.c_str(), nullptr, nullptr, &type, 1);
+        if (db != nullptr) {
+            EXPECT_EQ(type, Kind);
+        }
+        return db;
+    }
 };
 
 } // namespace yvtest

@@ -5,7 +5,6 @@
 #define YV_TESTS_DECOMP_TEST_UTIL_H
 
 #include <algorithm>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <sstream>
@@ -14,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reference_data.h"
 #include "yvmatrix.h"
 
 namespace decomp_test {
@@ -104,29 +104,31 @@ inline Mat Identity(int n)
     return x;
 }
 
-// The reference blocks, read once.
+// The reference blocks of YV_TEST_DATA_DIR/path as matrices.
+inline std::map<std::string, Mat> ReadRefMats(const std::string &path)
+{
+    std::map<std::string, Mat> mats;
+    for (const auto &[name, b] : yvtest::ReadRefBlocks(path)) {
+        Mat &m = mats.try_emplace(name, b.rows, b.cols).first->second;
+        for (int i = 0; i < b.rows; ++i)
+            for (int j = 0; j < b.cols; ++j)
+                m[i][j] = b.values[static_cast<size_t>(i) * b.cols + j];
+    }
+    return mats;
+}
+
+// The matrix called name; a test failure and a 1 by 1 zero when there is none.
+inline const Mat &FindRefMat(const std::map<std::string, Mat> &mats, const std::string &name)
+{
+    static const Mat empty(1, 1);
+    return yvtest::FindRefBlock(mats, name, empty);
+}
+
+// The blocks of tests/data/decomp/reference.txt, read once.
 inline const Mat &Ref(const std::string &name)
 {
-    static std::map<std::string, Mat> blocks = [] {
-        std::map<std::string, Mat> b;
-        std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/decomp/reference.txt");
-        std::string key;
-        int r, c;
-        while (in >> key >> r >> c) {
-            auto it = b.try_emplace(key, r, c).first;
-            for (int i = 0; i < r; ++i)
-                for (int j = 0; j < c; ++j)
-                    in >> it->second.m[i][j];
-        }
-        return b;
-    }();
-    auto it = blocks.find(name);
-    if (it == blocks.end()) {
-        ADD_FAILURE() << "no reference block " << name;
-        static Mat empty(1, 1);
-        return empty;
-    }
-    return it->second;
+    static const std::map<std::string, Mat> blocks = ReadRefMats("decomp/reference.txt");
+    return FindRefMat(blocks, name);
 }
 
 } // namespace decomp_test

@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "reference_data.h"
 #include "yvprob.h"
 
 namespace {
@@ -126,23 +127,16 @@ double Tolerance(const Case &k)
 
 TEST(Distributions, AgreeWithReferenceValues)
 {
-    std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/distributions/reference.csv");
-    ASSERT_TRUE(in) << "reference.csv missing";
-    std::string line;
-    int count = 0;
-    while (std::getline(in, line)) {
-        for (char &ch : line)
-            if (ch == ',')
-                ch = ' ';
+    const std::vector<std::string> lines = yvtest::ReferenceLines("distributions/reference.csv");
+    for (const std::string &line : lines) {
         std::istringstream fields(line);
         Case k;
         fields >> k.fn >> k.x >> k.a >> k.b >> k.c >> k.d >> k.expected;
         ASSERT_FALSE(fields.fail()) << line;
         EXPECT_NEAR(Evaluate(k), k.expected, Tolerance(k))
             << k.fn << "(" << k.x << ", " << k.a << ", " << k.b << ", " << k.c << ", " << k.d << ")";
-        ++count;
     }
-    EXPECT_GT(count, 1500);
+    EXPECT_GT(lines.size(), 1500u);
 }
 
 TEST(Distributions, FixedValuesAtTheEdges)

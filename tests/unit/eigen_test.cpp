@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,26 +31,8 @@ using decomp_test::Mul;
 
 const Mat &Ref(const std::string &name)
 {
-    static std::map<std::string, Mat> blocks = [] {
-        std::map<std::string, Mat> b;
-        std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/eigen/reference.txt");
-        std::string key;
-        int r, c;
-        while (in >> key >> r >> c) {
-            auto it = b.try_emplace(key, r, c).first;
-            for (int i = 0; i < r; ++i)
-                for (int j = 0; j < c; ++j)
-                    in >> it->second.m[i][j];
-        }
-        return b;
-    }();
-    auto it = blocks.find(name);
-    if (it == blocks.end()) {
-        ADD_FAILURE() << "no reference block " << name;
-        static Mat empty(1, 1);
-        return empty;
-    }
-    return it->second;
+    static const std::map<std::string, Mat> blocks = decomp_test::ReadRefMats("eigen/reference.txt");
+    return decomp_test::FindRefMat(blocks, name);
 }
 
 Mat RandomSymmetric(int n, unsigned seed)

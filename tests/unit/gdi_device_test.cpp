@@ -5,27 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "gdi_sheet_fixture.h"
 #include "yvgdi.h"
 
 namespace {
 
-struct Code {
-    int op, x, y;
-    bool operator==(const Code &o) const { return op == o.op && x == o.x && y == o.y; }
-};
+using yvtest::Code;
 
-void PrintTo(const Code &c, std::ostream *os) { *os << "{" << c.op << "," << c.x << "," << c.y << "}"; }
-
-// A fresh current sheet for each test, closed afterwards.
-class Sheet : public ::testing::Test {
+class Sheet : public yvtest::SheetTest {
 protected:
-    void SetUp() override { sheet = GDIopenSheet(); }
-    void TearDown() override
-    {
-        GDIcloseSheet(sheet);
-        GDIsetSheet(nullptr);
-    }
-
     // The codes of the buffer in order, empty slots skipped (coordinates
     // only; texts and colours as 0).
     std::vector<Code> Codes() const
@@ -40,8 +28,6 @@ protected:
             }
         return out;
     }
-
-    GDIsheet *sheet = nullptr;
 };
 
 TEST_F(Sheet, OpensWithTheWholeSheetAndAreaZeroCurrent)

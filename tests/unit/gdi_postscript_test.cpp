@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "graphics/axis_drawing.h"
+#include "run_command.h"
 #include "yvgdi.h"
 #include "yvgdiauto.h"
 
@@ -232,30 +232,9 @@ TEST_F(PostScript, CodesBecomeLines)
               "(x)T\n");
 }
 
-// Runs a command; its standard output and error joined, and its status.
-int RunCommand(const std::string &command, std::string *output)
-{
-    output->clear();
-    FILE *p = popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        output->append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool HaveGhostscript()
-{
-    std::string out;
-    return RunCommand("gs --version", &out) == 0;
-}
-
 TEST_F(PostScript, GhostscriptReadsEveryPrimitive)
 {
-    if (!HaveGhostscript())
+    if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
     DrawEverything();
     const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE ";
@@ -263,14 +242,14 @@ TEST_F(PostScript, GhostscriptReadsEveryPrimitive)
         for (int model = 0; model <= 3; ++model) {
             std::string name = Save(fEps ? ".eps" : ".ps", fEps, model);
             std::string out;
-            EXPECT_EQ(RunCommand(gs + "-sDEVICE=nullpage " + name, &out), 0) << name << "\n" << out;
+            EXPECT_EQ(yvtest::RunCommand(gs + "-sDEVICE=nullpage " + name, &out), 0) << name << "\n" << out;
             EXPECT_EQ(out.find("Substituting font"), std::string::npos) << out;
             EXPECT_EQ(out.find("Error"), std::string::npos) << out;
         }
 
     std::string eps = Save(".eps", 1, 3);
     std::string out;
-    ASSERT_EQ(RunCommand(gs + "-sDEVICE=bbox " + eps, &out), 0) << out;
+    ASSERT_EQ(yvtest::RunCommand(gs + "-sDEVICE=bbox " + eps, &out), 0) << out;
     int x0, y0, x1, y1;
     size_t at = out.find("%%BoundingBox:");
     ASSERT_NE(at, std::string::npos) << out;
@@ -281,21 +260,22 @@ TEST_F(PostScript, GhostscriptReadsEveryPrimitive)
     EXPECT_LE(y1, 288);
     EXPECT_GT(x1, x0);
 
-    ASSERT_EQ(RunCommand(gs + "-sDEVICE=txtwrite -sOutputFile=- " + eps, &out), 0) << out;
+    ASSERT_EQ(yvtest::RunCommand(gs + "-sDEVICE=txtwrite -sOutputFile=- " + eps, &out), 0) << out;
     for (const char *text : {"Caf\xc3\xa9 (menu)", "after a line", "col", "bold", "italic", "\xc3\xa4", "1990"})
         EXPECT_NE(out.find(text), std::string::npos) << text << " not in:\n" << out;
 }
 
 TEST_F(PostScript, AUserPageWithoutASizeStillPrints)
 {
-    if (!HaveGhostscript())
+    if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
     InitGDIauto();
     SetGDIautoPrintPage(2, 0, 0, 0);
     GDIpmoveTo(100, 100);
     GDIplineTo(14000, 9000);
     std::string out;
-    EXPECT_EQ(RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + Save(".ps", 0), &out), 0) << out;
+    EXPECT_EQ(yvtest::RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + Save(".ps", 0), &out), 0)
+        << out;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi_sheet_fixture.h"
 #include "graphics/series_plots.h"
 #include "yvgdi.h"
 
@@ -12,24 +13,15 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-struct Code {
-    int op, x, y;
-    bool operator==(const Code &o) const { return op == o.op && x == o.x && y == o.y; }
-};
-void PrintTo(const Code &c, std::ostream *os) { *os << "{" << c.op << "," << c.x << "," << c.y << "}"; }
+using yvtest::Code;
 
-class Series : public ::testing::Test {
+class Series : public yvtest::SheetTest {
 protected:
     // World 0..10 x 0..10 on pixels 0..1000, so a world unit is 100 units.
     void SetUp() override
     {
-        sheet = GDIopenSheet();
+        SheetTest::SetUp();
         GDIdefineArea(0, 0, 0, 1000, 1000, 0, 0, 10, 10);
-    }
-    void TearDown() override
-    {
-        GDIcloseSheet(sheet);
-        GDIsetSheet(nullptr);
     }
     std::vector<Code> Codes() const
     {
@@ -47,7 +39,6 @@ protected:
             n += c.op == op;
         return n;
     }
-    GDIsheet *sheet = nullptr;
 };
 
 TEST_F(Series, LinesBreakOrJoinAtGaps)

@@ -2,21 +2,17 @@
 
 #include <cmath>
 
+#include "gdi_sheet_fixture.h"
 #include "yvgdi.h"
 
 namespace {
 
-class View3d : public ::testing::Test {
+class View3d : public yvtest::SheetTest {
 protected:
     void SetUp() override
     {
-        sheet = GDIopenSheet();
+        SheetTest::SetUp();
         GDIdefineArea(0, 1000, 1000, 9000, 9000, 0, 0, 10, 10);
-    }
-    void TearDown() override
-    {
-        GDIcloseSheet(sheet);
-        GDIsetSheet(nullptr);
     }
     int CodeCount() const
     {
@@ -26,7 +22,6 @@ protected:
                 n += c.op != GDI_EMPTY;
         return n;
     }
-    GDIsheet *sheet = nullptr;
 };
 
 constexpr double kEye[3] = {-1000, -1414.213562373095, 750};

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "compiler_harness.h"
 #include "pcode_program.h"
@@ -183,9 +184,7 @@ TEST(InterpreterTest, CallingANameOfNothingFails)
     p.Emit(YVOP_LIT, p.StringLiteral("nosuch"));
     p.Emit(YVOP_CAL, 0);
     p.Emit(YVOP_RET, 0);
-    EXPECT_FALSE(p.Run());
-    ASSERT_FALSE(p.capture.runMessages.empty());
-    EXPECT_EQ(p.capture.runMessages[0], "Runtime error: attempt to call non-function or missing operand");
+    EXPECT_TRUE(yvtest::RunFailsWith(p, "Runtime error: attempt to call non-function or missing operand"));
 }
 
 TEST(InterpreterTest, NewMatrixValuesAndReturnOfALocalMatrix)
@@ -225,9 +224,7 @@ TEST(InterpreterTest, NegativeDimensionAndStackOverflow)
         p.Emit(YVOP_PSH, -2);
         p.Emit(YVOP_NTP, YVT_ARRAY);
         p.Emit(YVOP_RET, 0);
-        EXPECT_FALSE(p.Run());
-        ASSERT_FALSE(p.capture.runMessages.empty());
-        EXPECT_EQ(p.capture.runMessages[0], "Runtime error: 'new' negative dimension");
+        EXPECT_TRUE(yvtest::RunFailsWith(p, "Runtime error: 'new' negative dimension"));
     }
     {
         PcodeProgram p;
@@ -238,9 +235,7 @@ TEST(InterpreterTest, NegativeDimensionAndStackOverflow)
         p.BeginFunction("main", 0);
         EmitCall(p, big, 0, [] {});
         p.Emit(YVOP_RET, 0);
-        EXPECT_FALSE(p.Run());
-        ASSERT_FALSE(p.capture.runMessages.empty());
-        EXPECT_EQ(p.capture.runMessages[0], "Runtime error: stack overflow");
+        EXPECT_TRUE(yvtest::RunFailsWith(p, "Runtime error: stack overflow"));
     }
 }
 
@@ -361,9 +356,7 @@ TEST(InterpreterTest, BoundCallOnAnUnrelatedClassFails)
     p.Emit(YVOP_LOD, base);
     p.Emit(YVOP_CAM, 0);
     p.Emit(YVOP_RET, 0);
-    EXPECT_FALSE(p.Run());
-    ASSERT_FALSE(p.capture.runMessages.empty());
-    EXPECT_EQ(p.capture.runMessages[0], "Runtime error: 'Other' invalid class");
+    EXPECT_TRUE(yvtest::RunFailsWith(p, "Runtime error: 'Other' invalid class"));
 }
 
 // "c$deref": the int that the address argument refers to.
@@ -493,9 +486,7 @@ TEST(InterpreterTest, ProtectedAndMissingMembersByName)
         p.Emit(YVOP_PSH, 1);
         p.Emit(YVOP_SMN);
         p.Emit(YVOP_RET, 0);
-        EXPECT_FALSE(p.Run());
-        ASSERT_FALSE(p.capture.runMessages.empty());
-        EXPECT_EQ(p.capture.runMessages[0], c.message);
+        EXPECT_TRUE(yvtest::RunFailsWith(p, c.message));
         YvRunDeleteObject(&p.Value(obj));
     }
 }
@@ -577,6 +568,19 @@ bool SameValue(const YvValue &a, const YvValue &b)
     return std::memcmp(&a.d, &b.d, sizeof a.d) == 0 || a.d == b.d;
 }
 
+// Applies the operator of each case to its operands: no error, and the
+// expected value.
+void ExpectBinaryCases(std::span<const BinaryCase> cases)
+{
+    for (const BinaryCase &c : cases) {
+        SCOPED_TRACE(std::string(SYvTokenName(c.op)));
+        OpResult r = Apply(c.op, c.left, c.right);
+        EXPECT_EQ(r.error, 0);
+        EXPECT_TRUE(SameValue(r.value, c.expected))
+            << "type " << (r.value.type & YVT_MASK) << " int " << r.value.w1 << " double " << r.value.d;
+    }
+}
+
 TEST(ScalarOperatorTest, ArithmeticOfIntsAndDoubles)
 {
     const double nan = std::nan("");
@@ -606,13 +610,7 @@ TEST(ScalarOperatorTest, ArithmeticOfIntsAndDoubles)
         {YVTK_XYT, Int(3), Int(4), Int(12)},
         {YVTK_PLUS, Dbl(nan), Int(1), Dbl(nan)},
     };
-    for (const BinaryCase &c : cases) {
-        SCOPED_TRACE(std::string(SYvTokenName(c.op)));
-        OpResult r = Apply(c.op, c.left, c.right);
-        EXPECT_EQ(r.error, 0);
-        EXPECT_TRUE(SameValue(r.value, c.expected))
-            << "type " << (r.value.type & YVT_MASK) << " int " << r.value.w1 << " double " << r.value.d;
-    }
+    ExpectBinaryCases(cases);
 }
 
 TEST(ScalarOperatorTest, ComparisonsAndLogicWithMissingValues)
@@ -627,13 +625,7 @@ TEST(ScalarOperatorTest, ComparisonsAndLogicWithMissingValues)
         {YVTK_EQ, Int(-1), Int(-1), Int(1)},        {YVTK_DOTANDAND, Int(2), Int(0), Int(0)},
         {YVTK_DOTOROR, Dbl(nan), Int(0), Dbl(1.0)}, {YVTK_DOTANDAND, Dbl(0.5), Dbl(nan), Dbl(1.0)},
     };
-    for (const BinaryCase &c : cases) {
-        SCOPED_TRACE(std::string(SYvTokenName(c.op)));
-        OpResult r = Apply(c.op, c.left, c.right);
-        EXPECT_EQ(r.error, 0);
-        EXPECT_TRUE(SameValue(r.value, c.expected))
-            << "type " << (r.value.type & YVT_MASK) << " int " << r.value.w1 << " double " << r.value.d;
-    }
+    ExpectBinaryCases(cases);
 }
 
 TEST(ScalarOperatorTest, UnaryOperatorsAndRanges)

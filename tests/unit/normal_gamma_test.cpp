@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "reference_data.h"
 #include "yvprob.h"
 
 namespace {
@@ -52,11 +53,8 @@ double Evaluate(const std::string &fn, double x)
 
 TEST(NormalGamma, AgreeWithReferenceValues)
 {
-    std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/normal_gamma/reference.txt");
-    ASSERT_TRUE(in) << "reference.txt missing";
-    std::string line;
-    int count = 0;
-    while (std::getline(in, line)) {
+    const std::vector<std::string> lines = yvtest::ReferenceLines("normal_gamma/reference.txt");
+    for (const std::string &line : lines) {
         std::istringstream fields(line);
         std::string fn;
         double x, expected;
@@ -65,9 +63,8 @@ TEST(NormalGamma, AgreeWithReferenceValues)
         const double got = Evaluate(fn, x);
         const double tol = Tolerance(fn, x, expected) * std::fabs(expected);
         EXPECT_NEAR(got, expected, tol) << fn << "(" << x << ")";
-        ++count;
     }
-    EXPECT_GT(count, 100);
+    EXPECT_GT(lines.size(), 100u);
 }
 
 TEST(NormalGamma, NormalFunctionsAtTheEdges)

@@ -25,6 +25,7 @@
 #include "driver/driver_internal.h"
 #include "host_capture.h"
 #include "numerics/kernel_slots.h"
+#include "object_unit_test.h"
 #include "yvcompile.h"
 #include "yvmain.h"
 #include "yvmatrix.h"
@@ -34,7 +35,10 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using yvtest::Bytes;
+using yvtest::ReadFile;
+using yvtest::Reopen;
+using yvtest::WriteFile;
 
 constexpr uint32_t kGlobalInt = YVT_INT | YVF_GLOBAL;
 constexpr uint32_t kFunction = YVT_FUNCTION | YVF_GLOBAL;
@@ -68,21 +72,6 @@ struct ByteWriter {
         return *this;
     }
 };
-
-Bytes ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string &path, const Bytes &bytes)
-{
-    FILE *f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
 
 YvSymbol *Table(const std::vector<std::pair<const char *, YvValue>> &records, bool terminated)
 {
@@ -169,19 +158,6 @@ bool SameValue(const YvValue &a, const YvValue &b)
     }
 }
 
-// The unit frees symbol names but leaves their values to their owners.
-void FreeSymbolValues()
-{
-    for (int i = 0; i < YvGetSymTabCount(); ++i)
-        YvFreeValue(&YvGetSymGloBase()[i].val);
-}
-
-void Reopen()
-{
-    FreeSymbolValues();
-    YvOpenCode();
-}
-
 // One literal of every kind, freshly made.
 std::vector<YvValue> SampleLiterals()
 {
@@ -225,27 +201,9 @@ std::vector<YvValue> SampleLiterals()
     return v;
 }
 
-class ObjectFile : public ::testing::Test {
+class ObjectFile : public yvtest::ObjectUnitTest {
 protected:
-    void SetUp() override
-    {
-        YvParseStateReset();
-        YvSetSymbolSize(YV_SYMBOL_SIZE_DEFAULT);
-        YvOpenCode();
-        char dir[] = "/tmp/yv_objfile_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-    }
-    void TearDown() override
-    {
-        FreeSymbolValues();
-        YvCloseCode();
-        YvParseStateReset();
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
-
-    std::string Path(const char *name) const { return dir_ + "/" + name; }
+    ObjectFile() : ObjectUnitTest("yv_objfile_") { }
 
     // Writes the open unit and returns the file's bytes.
     Bytes Write(const char *name = "unit.yvo")
@@ -254,23 +212,11 @@ protected:
         return ReadFile(Path(name));
     }
 
-    int Load(const std::string &path)
-    {
-        FILE *f = std::fopen(path.c_str(), "rb");
-        EXPECT_NE(f, nullptr);
-        return f ? IYvLoadObjectFile(f, path.c_str()) : -1;
-    }
-
     int LoadBytes(const Bytes &bytes)
     {
         WriteFile(Path("in.yvo"), bytes);
         return Load(Path("in.yvo"));
     }
-
-    std::string LastMessage() const { return capture_.messages.empty() ? "" : capture_.messages.back(); }
-
-    yvtest::HostCapture capture_{yvtest::HostCapture::kNoPipes};
-    std::string dir_;
 };
 
 // The bytes of the sections of an empty unit, after the header.

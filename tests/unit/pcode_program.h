@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "compiler/compiler_internal.h"
 #include "host_capture.h"
 #include "runtime/interpreter_internal.h"
@@ -173,6 +175,20 @@ public:
         return index;
     }
 };
+
+// Runs p, which is to fail with message as the first thing the run time
+// says: EXPECT_TRUE(RunFailsWith(p, "Runtime error: stack overflow")).
+inline ::testing::AssertionResult RunFailsWith(PcodeProgram &p, const std::string &message)
+{
+    if (p.Run())
+        return ::testing::AssertionFailure() << "the run succeeded";
+    if (p.capture.runMessages.empty())
+        return ::testing::AssertionFailure() << "the run failed without a message";
+    if (p.capture.runMessages[0] != message)
+        return ::testing::AssertionFailure()
+            << "the run failed with " << ::testing::PrintToString(p.capture.runMessages);
+    return ::testing::AssertionSuccess();
+}
 
 // Emits a call of global function f with the arguments that push() emits,
 // leaving the result on the stack.

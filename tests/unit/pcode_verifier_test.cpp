@@ -24,6 +24,7 @@
 #include "driver/driver_internal.h"
 #include "host_capture.h"
 #include "numerics/kernel_slots.h"
+#include "object_unit_test.h"
 #include "yvcompile.h"
 #include "yvmain.h"
 #include "yvobject.h"
@@ -34,65 +35,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
+using yvtest::Bytes;
+using yvtest::ReadFile;
+using yvtest::WriteFile;
 
-Bytes ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string &path, const Bytes &bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void FreeSymbolValues()
-{
-    for (int i = 0; i < YvGetSymTabCount(); ++i)
-        YvFreeValue(&YvGetSymGloBase()[i].val);
-}
-
-// A fresh unit in a temporary directory, removed afterwards.
-class Verifier : public ::testing::Test {
+class Verifier : public yvtest::ObjectUnitTest {
 protected:
-    void SetUp() override
-    {
-        YvParseStateReset();
-        YvSetSymbolSize(YV_SYMBOL_SIZE_DEFAULT);
-        YvOpenCode();
-        char dir[] = "/tmp/yv_verifier_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-    }
-    void TearDown() override
-    {
-        FreeSymbolValues();
-        YvCloseCode();
-        YvParseStateReset();
-        fs::remove_all(dir_);
-    }
-
-    std::string Path(const char *name) const { return dir_ + "/" + name; }
-
-    void Reopen()
-    {
-        FreeSymbolValues();
-        YvOpenCode();
-    }
-
-    int Load(const std::string &path)
-    {
-        FILE *f = std::fopen(path.c_str(), "rb");
-        EXPECT_NE(f, nullptr);
-        return f ? IYvLoadObjectFile(f, path.c_str()) : -1;
-    }
-
-    std::string LastMessage() const { return capture_.messages.empty() ? "" : capture_.messages.back(); }
-
-    yvtest::HostCapture capture_{yvtest::HostCapture::kNoPipes};
-    std::string dir_;
+    Verifier() : ObjectUnitTest("yv_verifier_") { }
 };
 
 // The include and link switches of a program test's argument file, with
@@ -144,7 +93,7 @@ TEST_F(Verifier, EveryCompiledProgramPasses)
             ASSERT_NE(std::system(command.c_str()), -1);
             if (!fs::exists(object))
                 continue; // a program that stops at a compile error on purpose
-            Reopen();
+            yvtest::Reopen();
             capture_.messages.clear();
             EXPECT_EQ(Load(object), 0) << program << ": " << LastMessage();
             int count = 0;
@@ -239,7 +188,7 @@ protected:
         YvScanResetForTests();
         YvParseOptimization(1);
         YvParseSetLineno(0);
-        Reopen();
+        yvtest::Reopen();
         YvOpenSourceText(kUnit);
         EXPECT_EQ(IYvParse(), 0) << LastMessage();
         YvOpenSourceFile(nullptr);
@@ -247,7 +196,7 @@ protected:
         YvParseSetLineno(1);
         EXPECT_EQ(IYvWriteObjectFile(Path("unit.yvo").c_str()), YV_OBJECT_WRITTEN);
         Bytes b = ReadFile(Path("unit.yvo"));
-        Reopen();
+        yvtest::Reopen();
         return b;
     }
 
@@ -255,7 +204,7 @@ protected:
     // is refused, checking that nothing of it stayed.
     std::string Refused(const Bytes &bytes)
     {
-        Reopen();
+        yvtest::Reopen();
         symAdd(0, "pre", YVT_INT | YVF_GLOBAL);
         const int symbols = YvGetSymTabCount(), code = iPcodeCount(), literals = YvGetLitStackCount();
         WriteFile(Path("in.yvo"), bytes);
@@ -389,7 +338,7 @@ TEST_F(Verifier, DeepStacksAtManyJoins)
 {
     constexpr int kDepth = 100000;
     for (bool mismatch : {false, true}) {
-        Reopen();
+        yvtest::Reopen();
         YvSymbol *f = symAdd(0, "f", YVT_FUNCTION | YVF_GLOBAL);
         f->val.sig = strdup("$f");
         const int from = iPcodeCount();

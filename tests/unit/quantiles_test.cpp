@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "reference_data.h"
 #include "yvprob.h"
 
 namespace {
@@ -48,14 +49,8 @@ double Evaluate(const std::string &fn, double p, double a, double b)
 // 149-term series leaves shapes near 1000 at about 1e-8.
 TEST(Quantiles, AgreeWithReferenceQuantiles)
 {
-    std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/quantiles/reference.csv");
-    ASSERT_TRUE(in) << "reference.csv missing";
-    std::string line;
-    int count = 0;
-    while (std::getline(in, line)) {
-        for (char &ch : line)
-            if (ch == ',')
-                ch = ' ';
+    const std::vector<std::string> lines = yvtest::ReferenceLines("quantiles/reference.csv");
+    for (const std::string &line : lines) {
         std::istringstream fields(line);
         std::string fn;
         double p, a, b, expected;
@@ -68,9 +63,8 @@ TEST(Quantiles, AgreeWithReferenceQuantiles)
             rel = 1e-7;
         EXPECT_NEAR(Evaluate(fn, p, a, b), expected, rel * std::fabs(expected) + 2e-10)
             << fn << "(" << p << ", " << a << ", " << b << ")";
-        ++count;
     }
-    EXPECT_GT(count, 290);
+    EXPECT_GT(lines.size(), 290u);
 }
 
 TEST(Quantiles, InvertTheDistributionFunctionsInTheTails)

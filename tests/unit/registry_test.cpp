@@ -6,6 +6,7 @@
 
 #include "pcode_program.h"
 
+using yvtest::EmitCall;
 using yvtest::PcodeProgram;
 
 namespace {
@@ -125,10 +126,7 @@ int DeclareExternal(PcodeProgram &p, const char *name, int argc, const std::stri
 void EmitMainCalling(PcodeProgram &p, int f, int result)
 {
     p.BeginFunction("main", 0);
-    p.Emit(YVOP_PSH, 0);
-    p.Emit(YVOP_LOD, f);
-    p.Emit(YVOP_PSH, 21);
-    p.Emit(YVOP_CAL, 1);
+    EmitCall(p, f, 1, [&] { p.Emit(YVOP_PSH, 21); });
     p.Emit(YVOP_STO, result);
     p.Emit(YVOP_POP);
     p.Emit(YVOP_RET, 0);

@@ -4,30 +4,20 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "drawing_fixture.h"
 #include "graphics/drawing_internal.h"
 #include "graphics/rendering.h"
+#include "run_command.h"
 #include "yvdraw.h"
 #include "yvgdiauto.h"
 
 namespace {
 
-class Render : public ::testing::Test {
+class Render : public yvtest::DrawingTest {
 protected:
-    void SetUp() override
-    {
-        DrawResetForTests();
-        GDIautoForget();
-        d = DrawingOpen();
-    }
-    void TearDown() override
-    {
-        DrawResetForTests();
-        GDIautoForget();
-    }
     int Texts(const char *want) const
     {
         int n = 0;
@@ -37,7 +27,6 @@ protected:
                     ++n;
         return n;
     }
-    Drawing *d = nullptr;
 };
 
 TEST_F(Render, AreaGrids)
@@ -128,24 +117,9 @@ TEST_F(Render, LegendsListAtMost32Series)
     EXPECT_EQ(Texts("s32 "), 0);
 }
 
-int RunCommand(const std::string &command, std::string *out)
-{
-    out->clear();
-    FILE *p = popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out->append(buf, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(Render, AFigureWithEveryKindOfObjectPrints)
 {
-    std::string out;
-    if (RunCommand("gs --version", &out) != 0)
+    if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
     std::vector<double> y1, y2, err, grid;
     for (int k = 0; k < 40; ++k) {
@@ -174,9 +148,10 @@ TEST_F(Render, AFigureWithEveryKindOfObjectPrints)
     DrawDrawing(d);
     std::string name = std::string(::testing::TempDir()) + "yv_render_" + std::to_string(getpid()) + ".eps";
     ASSERT_EQ(GDIsaveAsPostScriptFile(name.c_str(), d->pSheet, 1, 3), 1);
-    EXPECT_EQ(RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + name, &out), 0) << out;
+    std::string out;
+    EXPECT_EQ(yvtest::RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + name, &out), 0) << out;
     EXPECT_EQ(out.find("Substituting font"), std::string::npos) << out;
-    ASSERT_EQ(RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- " + name, &out), 0);
+    ASSERT_EQ(yvtest::RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- " + name, &out), 0);
     for (const char *text : {"Two series", "income", "consumption", "density", "1995"})
         EXPECT_NE(out.find(text), std::string::npos) << text << " not in:\n" << out;
     if (!std::getenv("YV_KEEP_TEST_FILES"))

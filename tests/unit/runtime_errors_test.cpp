@@ -11,6 +11,7 @@
 #include "yvrunerrors.h"
 #include "yvruntime.h"
 
+using yvtest::EmitCall;
 using yvtest::PcodeProgram;
 
 namespace {
@@ -22,13 +23,6 @@ void EmitBadOperand(PcodeProgram &p)
     p.Emit(YVOP_LIT, p.StringLiteral("ab"));
     p.Emit(YVOP_PSH, 1);
     p.Emit(YVOP_OPR, YVTK_PLUS);
-}
-
-void EmitCall0(PcodeProgram &p, int f)
-{
-    p.Emit(YVOP_PSH, 0);
-    p.Emit(YVOP_LOD, f);
-    p.Emit(YVOP_CAL, 0);
 }
 
 TEST(RuntimeErrorTest, CodesNameTheirMessages)
@@ -61,11 +55,11 @@ TEST(RuntimeErrorTest, ErrorThreeCallsDeepPrintsTheCallTrace)
     p.Emit(YVOP_NUM, 3);
     p.Emit(YVOP_RET, 1);
     int g = p.BeginFunction("g", 0);
-    EmitCall0(p, f);
+    EmitCall(p, f, 0, [] {});
     p.Emit(YVOP_NUM, 12);
     p.Emit(YVOP_RET, 1);
     p.BeginFunction("main", 0);
-    EmitCall0(p, g);
+    EmitCall(p, g, 0, [] {});
     p.Emit(YVOP_NUM, 20);
     p.Emit(YVOP_POP);
     p.Emit(YVOP_RET, 0);
@@ -149,12 +143,11 @@ TEST(RuntimeErrorTest, DeepRecursionListsTenCallsThenSummarises)
     p.Emit(YVOP_PAP, 0);
     int jmf = p.Emit(YVOP_JMF, 0);
     p.Emit(YVOP_POP);
-    p.Emit(YVOP_PSH, 0);
-    p.Emit(YVOP_LOD, r);
-    p.Emit(YVOP_PAP, 0);
-    p.Emit(YVOP_PSH, 1);
-    p.Emit(YVOP_OPR, YVTK_MINUS);
-    p.Emit(YVOP_CAL, 1);
+    EmitCall(p, r, 1, [&] {
+        p.Emit(YVOP_PAP, 0);
+        p.Emit(YVOP_PSH, 1);
+        p.Emit(YVOP_OPR, YVTK_MINUS);
+    });
     p.Emit(YVOP_NUM, 5);
     p.Emit(YVOP_RET, 1);
     p.Patch(jmf, p.Here());
@@ -163,10 +156,7 @@ TEST(RuntimeErrorTest, DeepRecursionListsTenCallsThenSummarises)
     p.Emit(YVOP_NUM, 7);
     p.Emit(YVOP_RET, 1);
     p.BeginFunction("main", 0);
-    p.Emit(YVOP_PSH, 0);
-    p.Emit(YVOP_LOD, r);
-    p.Emit(YVOP_PSH, 15);
-    p.Emit(YVOP_CAL, 1);
+    EmitCall(p, r, 1, [&] { p.Emit(YVOP_PSH, 15); });
     p.Emit(YVOP_NUM, 20);
     p.Emit(YVOP_POP);
     p.Emit(YVOP_RET, 0);
@@ -268,13 +258,12 @@ struct CallbackProgram {
     {
         int b = p.DeclareFunction(builtin, withArgument ? 2 : 1, nullptr, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
         p.BeginFunction("main", 0);
-        p.Emit(YVOP_PSH, 0);
-        p.Emit(YVOP_LOD, b);
-        p.Emit(YVOP_PSH, 0);
-        p.Emit(YVOP_LOD, fn);
-        if (withArgument)
-            p.Emit(YVOP_PSH, 21);
-        p.Emit(YVOP_CAL, withArgument ? 2 : 1);
+        EmitCall(p, b, withArgument ? 2 : 1, [&] {
+            p.Emit(YVOP_PSH, 0);
+            p.Emit(YVOP_LOD, fn);
+            if (withArgument)
+                p.Emit(YVOP_PSH, 21);
+        });
         p.Emit(YVOP_NUM, 9);
         p.Emit(YVOP_STO, result);
         p.Emit(YVOP_POP);
@@ -368,7 +357,7 @@ TEST(CallbackTest, ObjectsFromNativeCodeRunConstructorsAndDestructors)
     p.AddClass("Plain", -1, {"y"}, {});
     int probe = p.DeclareFunction("probe", 0, nullptr, YVT_FUNCTION | YVF_GLOBAL | YVF_EXTERN);
     p.BeginFunction("main", 0);
-    EmitCall0(p, probe);
+    EmitCall(p, probe, 0, [] {});
     p.Emit(YVOP_POP);
     p.Emit(YVOP_RET, 0);
 
@@ -426,15 +415,10 @@ TEST(RunControlTest, NullLocalIsReportedByItsName)
     p.Emit(YVOP_PBP, 1);
     p.Emit(YVOP_RET, 0);
     p.BeginFunction("main", 0);
-    p.Emit(YVOP_PSH, 0);
-    p.Emit(YVOP_LOD, f);
-    p.Emit(YVOP_PSH, 1);
-    p.Emit(YVOP_CAL, 1);
+    EmitCall(p, f, 1, [&] { p.Emit(YVOP_PSH, 1); });
     p.Emit(YVOP_RET, 0);
     YvRunNumbering(1);
-    EXPECT_FALSE(p.Run());
-    ASSERT_FALSE(p.capture.runMessages.empty());
-    EXPECT_EQ(p.capture.runMessages[0], "Runtime error: 'x' variable has no value");
+    EXPECT_TRUE(yvtest::RunFailsWith(p, "Runtime error: 'x' variable has no value"));
 }
 
 TEST(RunControlTest, UnbalancedStackIsAnInternalError)

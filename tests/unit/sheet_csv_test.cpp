@@ -42,18 +42,8 @@ void collect(int kind, const void *record)
     s_seen.push_back(s);
 }
 
-class SheetCsv : public yvtest::DataFileTest {
+class SheetCsv : public yvtest::SheetFileTest<DATA_CSV> {
 protected:
-    static std::string sheets(const std::string &name) { return std::string(YV_TEST_DATA_DIR) + "/sheets/" + name; }
-    Database *load(const std::string &file)
-    {
-        int type = 0;
-        Database *db = DbQuickLoadData(file.c_str(), nullptr, nullptr, &type, 1);
-        if (db != nullptr) {
-            EXPECT_EQ(type, DATA_CSV);
-        }
-        return db;
-    }
     // The cells read_CSV hands out for a file's text, as "kind row,col text".
     std::vector<std::string> cells(const std::string &content)
     {

@@ -143,23 +143,6 @@ TEST_F(SheetLoad, DatesRoundTripThroughSerials)
         EXPECT_EQ(back->mData[0][t], days[t]);
 }
 
-// Row 65536 does not fit the 16-bit row field: it is dropped with a warning
-// instead of wrapping onto the names row.
-TEST_F(SheetLoad, RowsPastTheFieldAreDroppedNotWrapped)
-{
-    Database *db = makeDb(SampleRecord{1, 1, 70000, 1, 1}, {"X"}, [](int, int t) { return double(t); });
-    messages().clear();
-    ASSERT_EQ(IQuickSaveData(db, path("big.xls").c_str(), 0), DATA_XLS);
-    EXPECT_EQ(messages(),
-              (Names{"Warning: Truncated number of observations (maximum is 65536)",
-                     "Warning: Truncated .XLS file: rows and columns end at 65535"}));
-    int type = 0;
-    Database *back = DbQuickLoadData(path("big.xls").c_str(), nullptr, nullptr, &type, 1);
-    ASSERT_NE(back, nullptr);
-    EXPECT_STREQ(back->asVarNames[0], "X");
-    ASSERT_EQ(back->cT, 65535);
-    EXPECT_EQ(back->mData[0][0], 0);
-    EXPECT_EQ(back->mData[0][65534], 65534);
-}
+TEST_F(SheetLoad, RowsPastTheFieldAreDroppedNotWrapped) { ExpectRowsPastTheFieldDropped("big.xls", DATA_XLS, "XLS"); }
 
 } // namespace

@@ -13,19 +13,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class SheetWks : public yvtest::DataFileTest {
-protected:
-    static std::string sheets(const std::string &name) { return std::string(YV_TEST_DATA_DIR) + "/sheets/" + name; }
-    Database *load(const std::string &file)
-    {
-        int type = 0;
-        Database *db = DbQuickLoadData(file.c_str(), nullptr, nullptr, &type, 1);
-        if (db != nullptr) {
-            EXPECT_EQ(type, DATA_WKS);
-        }
-        return db;
-    }
-};
+class SheetWks : public yvtest::SheetFileTest<DATA_WKS> { };
 
 std::string u16(int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; }
 std::string rec(int type, const std::string &body) { return u16(type) + u16(int(body.size())) + body; }
@@ -93,23 +81,7 @@ TEST_F(SheetWks, CellRecordsAreExact)
     EXPECT_EQ(rec(0x0F, head(0xF5, 4, 1) + "'" + std::string(255, 'x') + '\0').size(), 4u + 262u);
 }
 
-// Row 65536 does not fit the 16-bit row field: it is dropped with a warning
-// instead of wrapping onto the names row.
-TEST_F(SheetWks, RowsPastTheFieldAreDroppedNotWrapped)
-{
-    Database *db = makeDb(SampleRecord{1, 1, 70000, 1, 1}, {"X"}, [](int, int t) { return double(t); });
-    messages().clear();
-    ASSERT_EQ(IQuickSaveData(db, path("big.wks").c_str(), 0), DATA_WKS);
-    EXPECT_EQ(messages(),
-              (Names{"Warning: Truncated number of observations (maximum is 65536)",
-                     "Warning: Truncated .WKS file: rows and columns end at 65535"}));
-    Database *back = load(path("big.wks"));
-    ASSERT_NE(back, nullptr);
-    EXPECT_STREQ(back->asVarNames[0], "X");
-    ASSERT_EQ(back->cT, 65535);
-    EXPECT_EQ(back->mData[0][0], 0);
-    EXPECT_EQ(back->mData[0][65534], 65534);
-}
+TEST_F(SheetWks, RowsPastTheFieldAreDroppedNotWrapped) { ExpectRowsPastTheFieldDropped("big.wks", DATA_WKS, "WKS"); }
 
 // A 1-2-3 release 2 worksheet (made by make_wks.py): integer, number,
 // formula, blank and label cells, an 8-bit label, "@NA", a short record.

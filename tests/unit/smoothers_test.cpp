@@ -3,40 +3,21 @@
 // solves, the smoothing spline against SciPy's, the kernel regression
 // against its formula; and the edge cases of the exponential smoothers.
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "reference_data.h"
 #include "yvtimeseries.h"
 
 namespace {
 
 const std::vector<double> &Ref(const std::string &name)
 {
-    static std::map<std::string, std::vector<double>> blocks = [] {
-        std::map<std::string, std::vector<double>> b;
-        std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/smoothers/reference.txt");
-        std::string key;
-        int r, c;
-        while (in >> key >> r >> c) {
-            std::vector<double> &v = b[key];
-            v.resize(static_cast<size_t>(r) * c);
-            for (double &x : v)
-                in >> x;
-        }
-        return b;
-    }();
-    auto it = blocks.find(name);
-    if (it == blocks.end()) {
-        ADD_FAILURE() << "no reference block " << name;
-        static std::vector<double> empty(64, 0.0);
-        return empty;
-    }
-    return it->second;
+    static const auto blocks = yvtest::ReadRefBlocks("smoothers/reference.txt");
+    return yvtest::RefValues(blocks, name);
 }
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -5,11 +5,12 @@
 
 #include <cfloat>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "reference_data.h"
 #include "yvprob.h"
 
 namespace {
@@ -113,23 +114,16 @@ double Tolerance(const Case &c)
 
 TEST(SpecialFunctions, AgreeWithReferenceValues)
 {
-    std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/special/reference.csv");
-    ASSERT_TRUE(in) << "reference.csv missing";
-    std::string line;
-    int count = 0;
-    while (std::getline(in, line)) {
-        for (char &ch : line)
-            if (ch == ',')
-                ch = ' ';
+    const std::vector<std::string> lines = yvtest::ReferenceLines("special/reference.csv");
+    for (const std::string &line : lines) {
         std::istringstream fields(line);
         Case c;
         fields >> c.fn >> c.x >> c.a >> c.b >> c.expected;
         ASSERT_FALSE(fields.fail()) << line;
         const double got = Evaluate(c);
         EXPECT_NEAR(got, c.expected, Tolerance(c)) << c.fn << "(" << c.x << ", " << c.a << ", " << c.b << ")";
-        ++count;
     }
-    EXPECT_GT(count, 1000);
+    EXPECT_GT(lines.size(), 1000u);
 }
 
 TEST(SpecialFunctions, FactorialBinomialPolygammaEdges)

@@ -72,9 +72,7 @@ TEST(StackSafetyTest, PushesBeyondTheStackRaiseStackOverflow)
         PcodeProgram p;
         YvSetStackSize(50);
         c.emit(p);
-        EXPECT_FALSE(p.Run()) << c.what;
-        ASSERT_FALSE(p.capture.runMessages.empty()) << c.what;
-        EXPECT_EQ(p.capture.runMessages[0], "Runtime error: stack overflow") << c.what;
+        EXPECT_TRUE(yvtest::RunFailsWith(p, "Runtime error: stack overflow")) << c.what;
     }
 }
 

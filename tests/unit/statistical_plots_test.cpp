@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_fixture.h"
 #include "graphics/drawing_internal.h"
 #include "yvdraw.h"
 #include "yvgdiauto.h"
@@ -11,25 +12,13 @@
 
 namespace {
 
-class StatPlots : public ::testing::Test {
+class StatPlots : public yvtest::DrawingTest {
 protected:
-    void SetUp() override
-    {
-        DrawResetForTests();
-        GDIautoForget();
-        d = DrawingOpen();
-    }
-    void TearDown() override
-    {
-        DrawResetForTests();
-        GDIautoForget();
-    }
     std::string Title(int area) const
     {
         const DrawObject *t = FindTitle(d, area, 1, nullptr);
         return t && t->u.text.sText ? t->u.text.sText : "";
     }
-    Drawing *d = nullptr;
 };
 
 TEST_F(StatPlots, BoxPlots)

@@ -2,15 +2,14 @@
 // spectral estimates against values computed with NumPy/SciPy
 // (tests/data/timeseries/make_reference.py) and against known closed forms.
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "decomp_test_util.h"
+#include "reference_data.h"
 #include "yvtimeseries.h"
 
 namespace {
@@ -19,26 +18,8 @@ using decomp_test::Mat;
 
 const std::vector<double> &Ref(const std::string &name)
 {
-    static std::map<std::string, std::vector<double>> blocks = [] {
-        std::map<std::string, std::vector<double>> b;
-        std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/timeseries/reference.txt");
-        std::string key;
-        int r, c;
-        while (in >> key >> r >> c) {
-            std::vector<double> &v = b[key];
-            v.resize(static_cast<size_t>(r) * c);
-            for (double &x : v)
-                in >> x;
-        }
-        return b;
-    }();
-    auto it = blocks.find(name);
-    if (it == blocks.end()) {
-        ADD_FAILURE() << "no reference block " << name;
-        static std::vector<double> empty(64, 0.0);
-        return empty;
-    }
-    return it->second;
+    static const auto blocks = yvtest::ReadRefBlocks("timeseries/reference.txt");
+    return yvtest::RefValues(blocks, name);
 }
 
 void ExpectNear(const double *got, const std::vector<double> &want, int count, double tol, const char *what)

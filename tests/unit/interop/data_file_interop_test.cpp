@@ -8,30 +8,25 @@
 #include <cstdlib>
 #include <string>
 
-#include "data_file_test_util.h"
+#include "interop_test_util.h"
 #include "yvmatrix.h"
 
-using yvtest::DataFileTest;
+using yvtest::HavePython;
+using yvtest::Runs;
 
 namespace {
 
-bool runs(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-bool haveR() { return runs("Rscript -e 'library(foreign)'"); }
-bool haveNumPy() { return runs("/usr/bin/python3 -c 'import numpy'"); }
+bool haveR() { return Runs("Rscript -e 'library(foreign)'"); }
 
 } // namespace
 
-class DataFileInterop : public DataFileTest {
-protected:
-    std::string inDir(const std::string &command) const { return "cd '" + dir_ + "' && " + command; }
-};
+class DataFileInterop : public yvtest::InteropTest { };
 
 TEST_F(DataFileInterop, StataFilesWrittenByRLoad)
 {
     if (!haveR())
         GTEST_SKIP() << "R with the foreign package is not installed";
-    ASSERT_TRUE(runs(inDir("Rscript '" + fixture("make_r_dta.R") + "'")));
+    ASSERT_TRUE(Runs(inDir("Rscript '" + fixture("make_r_dta.R") + "'")));
     int type = 1;
     Database *db = DbQuickLoadData(path("r_v6.dta").c_str(), nullptr, nullptr, &type, 1);
     ASSERT_NE(db, nullptr);
@@ -50,9 +45,9 @@ TEST_F(DataFileInterop, StataFilesWrittenByRLoad)
 
 TEST_F(DataFileInterop, TheStataFixturesComeFromTheirScript)
 {
-    if (!runs("python3 -c 'import struct'"))
+    if (!Runs("python3 -c 'import struct'"))
         GTEST_SKIP() << "python3 is not installed";
-    ASSERT_TRUE(runs(inDir("python3 '" + fixture("make_dta.py") + "'")));
+    ASSERT_TRUE(Runs(inDir("python3 '" + fixture("make_dta.py") + "'")));
     for (const char *name : {"stata105_little.dta", "stata105_big.dta", "stata108_little.dta", "stata108_big.dta"}) {
         std::string committed;
         FILE *f = std::fopen(fixture(name).c_str(), "rb");
@@ -67,9 +62,9 @@ TEST_F(DataFileInterop, TheStataFixturesComeFromTheirScript)
 
 TEST_F(DataFileInterop, TextMatrixFilesGoBothWaysWithNumPy)
 {
-    if (!haveNumPy())
+    if (!HavePython("numpy"))
         GTEST_SKIP() << "NumPy (python3-numpy) is not installed";
-    ASSERT_TRUE(runs(inDir("/usr/bin/python3 '" + fixture("make_numpy_matrix.py") + "'")));
+    ASSERT_TRUE(Runs(inDir("/usr/bin/python3 '" + fixture("make_numpy_matrix.py") + "'")));
     int r, c;
     double **m = FScanMatFile(path("numpy_matrix.txt").c_str(), &r, &c, -1, -1);
     ASSERT_NE(m, nullptr);
@@ -85,6 +80,5 @@ TEST_F(DataFileInterop, TextMatrixFilesGoBothWaysWithNumPy)
                               "b = np.loadtxt('numpy_matrix.txt', skiprows=1)\n"
                               "b[2, 3] = -1.0 / 7.0\n"
                               "assert a.shape == (3, 4) and (a == b).all(), (a, b)\n";
-    write("check.py", check);
-    EXPECT_TRUE(runs(inDir("/usr/bin/python3 check.py")));
+    EXPECT_TRUE(runsScript("/usr/bin/python3", "check.py", check));
 }

@@ -10,29 +10,26 @@
 #include <iterator>
 #include <string>
 
-#include "data_file_test_util.h"
+#include "interop_test_util.h"
 #include "yvstring.h"
 #include "yvtime.h"
 
-using yvtest::DataFileTest;
+using yvtest::HavePython;
+using yvtest::Runs;
+using yvtest::Sheets;
 
 namespace {
-
-bool runs(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-bool havePandas() { return runs("/usr/bin/python3 -c 'import pandas'"); }
-std::string sheets(const std::string &name) { return std::string(YV_TEST_DATA_DIR) + "/sheets/" + name; }
 
 double value(int i, int t) { return i == 0 ? (t == 2 ? std::nan("") : t + 0.25) : -t * 1e6; }
 
 } // namespace
 
-class SheetCsvInterop : public DataFileTest {
+class SheetCsvInterop : public yvtest::InteropTest {
 protected:
-    std::string inDir(const std::string &command) const { return "cd '" + dir_ + "' && " + command; }
     // The peer fixtures made again in the scratch directory by their script.
     bool makePeerFiles()
     {
-        return runs(inDir("cp '" + sheets("quarterly.xls") + "' . && sh '" + sheets("make_csv_peers.sh") + "'"));
+        return Runs(inDir("cp '" + Sheets("quarterly.xls") + "' . && sh '" + Sheets("make_csv_peers.sh") + "'"));
     }
     void expectPeerTable(const char *name, bool withMissing)
     {
@@ -63,7 +60,7 @@ protected:
 
 TEST_F(SheetCsvInterop, CsvWrittenByPandasRAndLibreOfficeLoads)
 {
-    if (!havePandas() || !runs("command -v Rscript") || !runs("command -v soffice"))
+    if (!HavePython("pandas") || !Runs("command -v Rscript") || !Runs("command -v soffice"))
         GTEST_SKIP() << "python3-pandas, r-base-core or LibreOffice is not installed";
     ASSERT_TRUE(makePeerFiles());
     expectPeerTable("pandas.csv", true);
@@ -73,7 +70,7 @@ TEST_F(SheetCsvInterop, CsvWrittenByPandasRAndLibreOfficeLoads)
 
 TEST_F(SheetCsvInterop, SavedCsvLoadsInPandas)
 {
-    if (!havePandas())
+    if (!HavePython("pandas"))
         GTEST_SKIP() << "python3-pandas is not installed";
     saveSample("ours.csv");
     const std::string check = "import math, pandas\n"
@@ -84,13 +81,12 @@ TEST_F(SheetCsvInterop, SavedCsvLoadsInPandas)
                               "    a = d['A'].iloc[t]\n"
                               "    assert (math.isnan(a) if t == 2 else a == t + 0.25), (t, a)\n"
                               "    assert d['B'].iloc[t] == -t * 1e6, t\n";
-    std::ofstream(path("check.py")) << check;
-    EXPECT_TRUE(runs(inDir("/usr/bin/python3 check.py")));
+    EXPECT_TRUE(runsScript("/usr/bin/python3", "check.py", check));
 }
 
 TEST_F(SheetCsvInterop, SavedCsvLoadsInR)
 {
-    if (!runs("command -v Rscript"))
+    if (!Runs("command -v Rscript"))
         GTEST_SKIP() << "r-base-core is not installed";
     saveSample("ours.csv");
     const std::string check = "d <- read.csv('ours.csv', row.names = 1, na.strings = c('NA', '#N/A'))\n"
@@ -99,21 +95,20 @@ TEST_F(SheetCsvInterop, SavedCsvLoadsInR)
                               "stopifnot(identical(rownames(d), sprintf('%d-%d', 1990 + t %/% 4, t %% 4 + 1)))\n"
                               "stopifnot(identical(d$A, ifelse(t == 2, NA, t + 0.25)))\n"
                               "stopifnot(all(d$B == -t * 1e6))\n";
-    std::ofstream(path("check.R")) << check;
-    EXPECT_TRUE(runs(inDir("Rscript check.R")));
+    EXPECT_TRUE(runsScript("Rscript", "check.R", check));
 }
 
 // Both peers show the worksheet as CSV; the missing value is the format's
 // missing text "@NA".
 TEST_F(SheetCsvInterop, SavedWorksheetOpensInLibreOfficeAndGnumeric)
 {
-    const bool office = runs("command -v soffice"), gnumeric = runs("command -v ssconvert");
+    const bool office = Runs("command -v soffice"), gnumeric = Runs("command -v ssconvert");
     if (!office && !gnumeric)
         GTEST_SKIP() << "neither LibreOffice nor Gnumeric is installed";
     saveSample("ours.wks");
     const std::string want = ",A,B\n1990-1,0.25,0\n1990-2,1.25,-1000000\n1990-3,@NA,-2000000\n";
     if (office) {
-        ASSERT_TRUE(runs(inDir("soffice --headless --norestore -env:UserInstallation=file://" + dir_ +
+        ASSERT_TRUE(Runs(inDir("soffice --headless --norestore -env:UserInstallation=file://" + dir_ +
                                "/profile --convert-to csv --outdir office ours.wks")));
         std::ifstream in(path("office/ours.csv"));
         std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -121,7 +116,7 @@ TEST_F(SheetCsvInterop, SavedWorksheetOpensInLibreOfficeAndGnumeric)
         EXPECT_NE(csv.find("1991-4,7.25,-7000000"), std::string::npos);
     }
     if (gnumeric) {
-        ASSERT_TRUE(runs(inDir("ssconvert ours.wks gnumeric.csv")));
+        ASSERT_TRUE(Runs(inDir("ssconvert ours.wks gnumeric.csv")));
         std::ifstream in(path("gnumeric.csv"));
         std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(csv.substr(0, want.size()), want);

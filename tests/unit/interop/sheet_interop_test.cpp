@@ -8,23 +8,20 @@
 #include <iterator>
 #include <string>
 
-#include "data_file_test_util.h"
+#include "interop_test_util.h"
 
-using yvtest::DataFileTest;
+using yvtest::HavePython;
+using yvtest::Runs;
+using yvtest::Sheets;
 
 namespace {
-
-bool runs(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-bool havePython(const char *module) { return runs(std::string("/usr/bin/python3 -c 'import ") + module + "'"); }
-std::string sheets(const std::string &name) { return std::string(YV_TEST_DATA_DIR) + "/sheets/" + name; }
 
 double value(int i, int t) { return i == 0 ? t + 0.25 : -t * 1e6; }
 
 } // namespace
 
-class SheetInterop : public DataFileTest {
+class SheetInterop : public yvtest::InteropTest {
 protected:
-    std::string inDir(const std::string &command) const { return "cd '" + dir_ + "' && " + command; }
     void saveSample()
     {
         Database *db = makeDb(SampleRecord{1990, 1, 1991, 4, 4}, {"A", "B"}, value);
@@ -34,9 +31,9 @@ protected:
 
 TEST_F(SheetInterop, WorkbooksWrittenByXlwtLoad)
 {
-    if (!havePython("xlwt"))
+    if (!HavePython("xlwt"))
         GTEST_SKIP() << "python3-xlwt is not installed";
-    ASSERT_TRUE(runs(inDir("/usr/bin/python3 '" + sheets("make_xlwt.py") + "'")));
+    ASSERT_TRUE(Runs(inDir("/usr/bin/python3 '" + Sheets("make_xlwt.py") + "'")));
     int type = 0;
     Database *db = DbQuickLoadData(path("quarterly.xls").c_str(), nullptr, nullptr, &type, 1);
     ASSERT_NE(db, nullptr);
@@ -48,7 +45,7 @@ TEST_F(SheetInterop, WorkbooksWrittenByXlwtLoad)
 
 TEST_F(SheetInterop, SavedWorksheetOpensInXlrd)
 {
-    if (!havePython("xlrd"))
+    if (!HavePython("xlrd"))
         GTEST_SKIP() << "python3-xlrd is not installed";
     saveSample();
     const std::string check = "import xlrd\n"
@@ -57,16 +54,15 @@ TEST_F(SheetInterop, SavedWorksheetOpensInXlrd)
                               "for t in range(8):\n"
                               "    r = s.row_values(t + 1)\n"
                               "    assert r == ['%d-%d' % (1990 + t // 4, t % 4 + 1), t + 0.25, -t * 1e6], r\n";
-    std::ofstream(path("check.py")) << check;
-    EXPECT_TRUE(runs(inDir("/usr/bin/python3 check.py")));
+    EXPECT_TRUE(runsScript("/usr/bin/python3", "check.py", check));
 }
 
 TEST_F(SheetInterop, SavedWorksheetOpensInLibreOffice)
 {
-    if (!runs("command -v soffice"))
+    if (!Runs("command -v soffice"))
         GTEST_SKIP() << "LibreOffice is not installed";
     saveSample();
-    ASSERT_TRUE(runs(inDir("soffice --headless --norestore -env:UserInstallation=file://" + dir_ +
+    ASSERT_TRUE(Runs(inDir("soffice --headless --norestore -env:UserInstallation=file://" + dir_ +
                            "/profile --convert-to csv ours.xls")));
     std::ifstream in(path("ours.csv"));
     std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
