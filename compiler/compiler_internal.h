@@ -187,6 +187,38 @@ void doRvalue(ExprDesc *desc);
 void doLvalueRequest(ExprDesc *desc, int op, int operand);
 void needLvalueOf(ExprDesc *desc);
 
+// What both dialects' expression compilers read and emit alike.
+using LevelFn = void (*)(ExprDesc *);      // a level of an expression grammar
+bool fIsFunctionSymbol(const YvSymbol *s); // a function or a library function
+bool fIsGlobalFunctionRef(const ExprDesc *desc);
+void setGlobalRef(ExprDesc *desc, YvSymbol *s);
+void setArgumentRef(ExprDesc *desc, YvSymbol *s);   // s: an argument of the function being compiled
+void setLocalRef(ExprDesc *desc, YvSymbol *s);      // s: a local of the function being compiled
+void setAddedLocalRef(ExprDesc *desc, YvSymbol *s); // a local just added: the frame grows to hold it
+// A local, else an argument, of the function being compiled named so; with
+// skipGlobals, a symbol among the locals that is a global is passed over.
+bool fLocalOrArgumentReference(const char *name, ExprDesc *desc, bool skipGlobals);
+// An unknown name read before next (the token after it) stands for a
+// variable, not a function, unless its address is taken.
+bool fNameReadsAsVariable(int next, bool address);
+// "name:" where a label may stand: the label is defined and the statement
+// ends there (true); false, reading nothing, otherwise.
+bool fReadLabel(const std::string &name, bool labelAllowed);
+// The argument list after "(" up to ")", each argument compiled by argument
+// and pushed (PSH 0) before, except the first with firstInSlot.  Returns the
+// count.
+int compileArgumentList(bool firstInSlot, LevelFn argument);
+// A literal token just read (a number, a string, a character in single
+// quotes after its opening quote): its value is emitted and true returned;
+// false, emitting nothing, for any other token.  With wholeDoublesInline a
+// double without a fraction that fits an int is an operand (LTD), not a
+// literal.
+bool fCompileLiteral(int tok, bool wholeDoublesInline);
+// The targets of a multiple assignment up to close, "=" and the value; the
+// value's elements go to the targets in turn through the temporary that
+// temporary gives (called after the nesting check).
+void compileMultipleAssignment(ExprDesc (*temporary)(), LevelFn target, int close, LevelFn value);
+
 // Constant evaluator and matrix constants.
 void vDoConstExpression(YvValue *v);
 void vDoMatrixConstant(YvValue *v);
@@ -211,6 +243,8 @@ void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member
 void doClass(bool isPublic, uint32_t flags);
 void doMemberDefinition(const std::string &className, uint32_t flags);
 std::string sCreateFunctionName(const char *name, int count, const char *libText);
+// Gives fn its own copy of sig (the name with the argument count).
+void setSignature(YvSymbol *fn, const std::string &sig);
 std::string getIdentifier(const char *text, bool useNamespace);
 void setNameSpace(const char *name);
 void emitNames(int from, int to);
@@ -233,6 +267,11 @@ void noteGotoJump(const char *label, int jump);
 void bringLabelsBack();
 
 int iParseParameters(bool member);
+// The entry code of the function whose arguments are the symbols from
+// argBase up to the argument top: the file, the argument names (when
+// debugging), the line and an INT at *intAt whose count of locals is patched
+// once the body is compiled.  Returns the entry position.
+int iEmitFunctionEntry(int argBase, int *intAt);
 // Skips tokens up to and including the token that closes the group opened
 // by `open` (already read); stops before end of file.
 void skipBalanced(int open, int close);

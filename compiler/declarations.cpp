@@ -51,18 +51,6 @@ void markOwned(YvValue &v)
             markOwned(v.arr[i]);
 }
 
-void setSignature(YvSymbol *fn, const std::string &sig)
-{
-    char *copy = static_cast<char *>(std::malloc(sig.size() + 1));
-    if (!copy) {
-        parseError(kErrOutOfMemory, nullptr);
-        return;
-    }
-    std::memcpy(copy, sig.c_str(), sig.size() + 1);
-    std::free(fn->val.sig);
-    fn->val.sig = copy;
-}
-
 // The value of an enumerator given none: one past the one before, which
 // can lie past the int range.
 int32_t nextEnumerator(int64_t counter, const char *name)
@@ -208,7 +196,31 @@ std::string shortName(const std::string &name)
 
 } // namespace
 
+void setSignature(YvSymbol *fn, const std::string &sig)
+{
+    char *copy = static_cast<char *>(std::malloc(sig.size() + 1));
+    if (!copy) {
+        parseError(kErrOutOfMemory, nullptr);
+        return;
+    }
+    std::memcpy(copy, sig.c_str(), sig.size() + 1);
+    std::free(fn->val.sig);
+    fn->val.sig = copy;
+}
+
 int iParseParameters(bool member) { return parseParameters(member); }
+
+int iEmitFunctionEntry(int argBase, int *intAt)
+{
+    const char *file = SYvScanFile();
+    int entry = iHere();
+    iEmit(YVOP_ELF, iStringLiteral(file ? file : ""));
+    if (YvIsDebug())
+        emitNames(argBase, YvCompilerState().iArgTop);
+    doLineNumber();
+    *intAt = iEmit(YVOP_INT, 0);
+    return entry;
+}
 
 int iHandleDecl(int bottom, uint32_t flags, int enumMode)
 {
@@ -401,13 +413,8 @@ void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member
     st.cMaxLocals = 0;
     resetStatementState();
 
-    const char *file = SYvScanFile();
-    int entry = iHere();
-    iEmit(YVOP_ELF, iStringLiteral(file ? file : ""));
-    if (YvIsDebug())
-        emitNames(argBase, st.iArgTop);
-    doLineNumber();
-    int intAt = iEmit(YVOP_INT, 0);
+    int intAt = 0;
+    int entry = iEmitFunctionEntry(argBase, &intAt);
     iEmit(YVOP_PSH, 0);
     doCompoundStatement();
     if (st.fConstructor)

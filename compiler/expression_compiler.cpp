@@ -35,22 +35,9 @@ bool inList(const char *name, const char *const (&list)[N])
     return false;
 }
 
-bool isFunctionType(const YvSymbol *s)
-{
-    int t = static_cast<int>(s->val.type & YVT_MASK);
-    return t == YVT_FUNCTION || t == YVT_LIBFUNCTION;
-}
-
 bool isClassRef(const ExprDesc *d)
 {
     return d->symbol && (d->kind & YVF_GLOBAL) && (d->symbol->val.type & YVT_MASK) == YVT_CLASS;
-}
-
-void setGlobalRef(ExprDesc *desc, YvSymbol *s)
-{
-    desc->symbol = s;
-    desc->kind = s->val.type | YVF_GLOBAL;
-    desc->operand = iSymIndex(s);
 }
 
 int iLiteralDouble(double x)
@@ -61,24 +48,7 @@ int iLiteralDouble(double x)
     return iPushLiteralValue(&v);
 }
 
-// Compiles the argument list after "(" up to ")"; each argument after PSH 0
-// except, when firstInSlot is set, the first.  Returns the count.
-int compileArguments(bool firstInSlot)
-{
-    int argc = 0;
-    if (fMatchToken(YVTK_RPAREN))
-        return 0;
-    do {
-        if (argc > 0 || !firstInSlot)
-            iEmit(YVOP_PSH, 0);
-        ExprDesc a;
-        doAssignment(&a);
-        doRvalue(&a);
-        ++argc;
-    } while (fMatchToken(YVTK_COMMA));
-    needToken(YVTK_RPAREN);
-    return argc;
-}
+int compileArguments(bool firstInSlot) { return compileArgumentList(firstInSlot, doAssignment); }
 
 std::string readMemberName()
 {
@@ -144,6 +114,95 @@ std::string SStringTokenBytes()
 
 int iEmit(int op, int operand) { return iEmitPcode(op, operand); }
 
+bool fIsFunctionSymbol(const YvSymbol *s)
+{
+    int t = static_cast<int>(s->val.type & YVT_MASK);
+    return t == YVT_FUNCTION || t == YVT_LIBFUNCTION;
+}
+
+bool fIsGlobalFunctionRef(const ExprDesc *desc)
+{
+    return desc->symbol && (desc->kind & YVF_GLOBAL) && fIsFunctionSymbol(desc->symbol);
+}
+
+void setGlobalRef(ExprDesc *desc, YvSymbol *s)
+{
+    desc->symbol = s;
+    desc->kind = s->val.type | YVF_GLOBAL;
+    desc->operand = iSymIndex(s);
+}
+
+void setArgumentRef(ExprDesc *desc, YvSymbol *s)
+{
+    desc->symbol = s;
+    desc->kind = s->val.type | YVF_ARG;
+    desc->operand = iSymIndex(s) - YvCompilerState().iArgBase;
+}
+
+void setLocalRef(ExprDesc *desc, YvSymbol *s)
+{
+    desc->symbol = s;
+    desc->kind = kKindLocal;
+    desc->operand = iSymIndex(s) - YvCompilerState().iArgTop;
+}
+
+void setAddedLocalRef(ExprDesc *desc, YvSymbol *s)
+{
+    setLocalRef(desc, s);
+    CompilerState &st = YvCompilerState();
+    if (desc->operand + 1 > st.cMaxLocals)
+        st.cMaxLocals = desc->operand + 1;
+}
+
+bool fLocalOrArgumentReference(const char *name, ExprDesc *desc, bool skipGlobals)
+{
+    const CompilerState &st = YvCompilerState();
+    if (!st.fInFunction)
+        return false;
+    if (YvSymbol *s = symDefined(st.iArgTop, name, iSymTop()); s && !(skipGlobals && (s->val.type & YVF_GLOBAL))) {
+        setLocalRef(desc, s);
+        return true;
+    }
+    if (YvSymbol *s = symDefined(st.iArgBase, name, st.iArgTop)) {
+        setArgumentRef(desc, s);
+        return true;
+    }
+    return false;
+}
+
+bool fNameReadsAsVariable(int next, bool address)
+{
+    return !address && (next == YVTK_ASSIGN || next == YVTK_LBRACKET || next == YVTK_COMMA || next == YVTK_RBRACE);
+}
+
+bool fReadLabel(const std::string &name, bool labelAllowed)
+{
+    if (!labelAllowed || iPeekToken() != YVTK_COLON)
+        return false;
+    iNextToken();
+    iAddLabel(name.c_str(), true);
+    setPeekedToken(YVTK_SEMICOLON);
+    YvCompilerState().fLabelRead = true;
+    return true;
+}
+
+int compileArgumentList(bool firstInSlot, LevelFn argument)
+{
+    int argc = 0;
+    if (fMatchToken(YVTK_RPAREN))
+        return 0;
+    do {
+        if (argc > 0 || !firstInSlot)
+            iEmit(YVOP_PSH, 0);
+        ExprDesc a;
+        argument(&a);
+        doRvalue(&a);
+        ++argc;
+    } while (fMatchToken(YVTK_COMMA));
+    needToken(YVTK_RPAREN);
+    return argc;
+}
+
 int iHere() { return iMarkJumpTarget(); }
 
 void landChain(int chain)
@@ -195,7 +254,7 @@ static void doLvalue(ExprDesc *desc, int op, int operand)
     if (k & YVF_GLOBAL) {
         if (op == kLoad) {
             if ((st.fImplicitGlobals || st.fImplicitFunctions) && desc->symbol && (desc->symbol->val.type & YVF_NULL) &&
-                !isFunctionType(desc->symbol)) {
+                !fIsFunctionSymbol(desc->symbol)) {
                 parseError(kErrUndeclared, desc->symbol->name);
                 desc->symbol->val.type &= ~YVF_NULL;
             }
@@ -263,7 +322,7 @@ void doRvalue(ExprDesc *desc)
 static void needLvalue(ExprDesc *desc)
 {
     const char *name = desc->symbol ? desc->symbol->name : nullptr;
-    bool functionTarget = desc->symbol && (desc->kind & YVF_GLOBAL) && isFunctionType(desc->symbol);
+    bool functionTarget = fIsGlobalFunctionRef(desc);
     if ((desc->kind == 0 && desc->memberRef == 0) || functionTarget)
         parseError(kErrNeedLvalue, name);
     else if (desc->kind & YVF_CONST)
@@ -389,8 +448,6 @@ void doAssignment(ExprDesc *desc)
 // ---------------------------------------------------------------- binary levels
 
 namespace {
-
-using LevelFn = void (*)(ExprDesc *);
 
 void binaryLevel(ExprDesc *desc, LevelFn next, const int *ops, int n)
 {
@@ -750,7 +807,7 @@ void doCallMember(const std::string &name, ExprDesc *desc, bool objectLoaded, Yv
 void doCall(ExprDesc *desc)
 {
     ParseState &ps = YvParseState();
-    YvSymbol *fn = (desc->symbol && (desc->kind & YVF_GLOBAL) && isFunctionType(desc->symbol)) ? desc->symbol : nullptr;
+    YvSymbol *fn = fIsGlobalFunctionRef(desc) ? desc->symbol : nullptr;
     const char *name = fn ? fn->name : nullptr;
     int code = (fn && name && ps.fOptimize) ? iInlineCode(name) : 0;
     int argc;
@@ -899,34 +956,6 @@ static void doPostFix(ExprDesc *desc)
 
 namespace {
 
-bool fDoLocalReference(const char *name, ExprDesc *desc)
-{
-    const CompilerState &st = YvCompilerState();
-    if (!st.fInFunction)
-        return false;
-    YvSymbol *s = symDefined(st.iArgTop, name, iSymTop());
-    if (!s)
-        return false;
-    desc->symbol = s;
-    desc->kind = kKindLocal;
-    desc->operand = iSymIndex(s) - st.iArgTop;
-    return true;
-}
-
-bool fDoArgumentReference(const char *name, ExprDesc *desc)
-{
-    const CompilerState &st = YvCompilerState();
-    if (!st.fInFunction)
-        return false;
-    YvSymbol *s = symDefined(st.iArgBase, name, st.iArgTop);
-    if (!s)
-        return false;
-    desc->symbol = s;
-    desc->kind = s->val.type | YVF_ARG;
-    desc->operand = iSymIndex(s) - st.iArgBase;
-    return true;
-}
-
 bool fDoDataMemberReference(const char *name, ExprDesc *desc)
 {
     const CompilerState &st = YvCompilerState();
@@ -986,8 +1015,7 @@ YvSymbol *implicitDeclare(const std::string &name, bool address)
             return symAdd(iSymTop(), name.c_str(), 0);
         return nullptr;
     }
-    bool variable =
-        !address && (next == YVTK_ASSIGN || next == YVTK_LBRACKET || next == YVTK_COMMA || next == YVTK_RBRACE);
+    bool variable = fNameReadsAsVariable(next, address);
     if (st.fImplicitGlobals || (st.fImplicitFunctions && (next == YVTK_LPAREN || address))) {
         uint32_t word = variable ? (YVF_GLOBAL | YVF_NULL | YVT_INT) : (YVF_GLOBAL | YVF_EXTERN | YVT_FUNCTION);
         return YvSymAppendGlobal(name.c_str(), word);
@@ -1010,13 +1038,9 @@ void doGlobalReference(ExprDesc *desc, const std::string &name, bool useNamespac
         s = YvSymAppendGlobal(name.c_str(), 0);
         if (!s)
             return;
-        desc->symbol = s;
-        desc->kind = YVF_GLOBAL;
-        desc->operand = iSymIndex(s);
-        return;
     }
     if (s->val.type == 0) {
-        // A name entered by an earlier error: reported once already.
+        // A name entered by an error, now or earlier: reported once.
         desc->symbol = s;
         desc->kind = YVF_GLOBAL;
         desc->operand = iSymIndex(s);
@@ -1089,8 +1113,8 @@ void doPlainIdentifier(ExprDesc *desc, const std::string &name, bool address)
         return;
     }
     std::string n = name;
-    if (fDoLocalReference(n.c_str(), desc) || fDoArgumentReference(n.c_str(), desc) ||
-        fDoDataMemberReference(n.c_str(), desc) || fDoFunctionMemberReference(n.c_str(), desc))
+    if (fLocalOrArgumentReference(n.c_str(), desc, false) || fDoDataMemberReference(n.c_str(), desc) ||
+        fDoFunctionMemberReference(n.c_str(), desc))
         return;
     doGlobalReference(desc, n, true, address);
 }
@@ -1119,44 +1143,14 @@ void doThis(ExprDesc *desc)
         *desc = ExprDesc{};
         return;
     }
-    YvSymbol *self = SymAt(st.iArgBase);
-    desc->symbol = self;
-    desc->kind = self->val.type | YVF_ARG;
-    desc->operand = 0;
+    setArgumentRef(desc, SymAt(st.iArgBase));
 }
 
-void doNumber(int tok, const std::string &text)
-{
-    if (tok == YVTK_HEXDBLCONST) {
-        iEmit(YVOP_LIT, iLiteralDouble(DHexToDouble(text.c_str())));
-        return;
-    }
-    if (tok == YVTK_INTCONST) {
-        long long v = std::strtoll(text.c_str(), nullptr, 10);
-        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-            iEmit(YVOP_LTI, static_cast<int>(v));
-            return;
-        }
-    } else {
-        double d = std::strtod(text.c_str(), nullptr);
-        if (d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0) {
-            iEmit(YVOP_LTD, static_cast<int>(d));
-            return;
-        }
-    }
-    iEmit(YVOP_LIT, iPushLiteral(kLitDouble, text.c_str(), 0));
-}
-
-// [t1, t2, ...] = value: the value's elements go to the targets in turn
-// through the temporary "$t1".
-void doMultipleAssignment(ExprDesc *desc)
+// The temporary "$t1" of a multiple assignment: a global where one is
+// known, else a local of the function being compiled.
+ExprDesc multipleAssignmentTemporary()
 {
     CompilerState &st = YvCompilerState();
-    if (st.fMultipleAssign)
-        parseError(kErrNestedMultiple, nullptr);
-    bool saved = st.fMultipleAssign;
-    st.fMultipleAssign = true;
-
     ExprDesc tmp;
     if (YvSymbol *g = symDefined(0, "$t1", iGlobalTop())) {
         setGlobalRef(&tmp, g);
@@ -1164,43 +1158,17 @@ void doMultipleAssignment(ExprDesc *desc)
         YvSymbol *l = symDefined(st.iArgTop, "$t1", iSymTop());
         if (!l)
             l = symAdd(st.iBlockMark, "$t1", 0);
-        int index = iSymIndex(l) - st.iArgTop;
-        if (index + 1 > st.cMaxLocals)
-            st.cMaxLocals = index + 1;
-        tmp.symbol = l;
-        tmp.kind = kKindLocal;
-        tmp.operand = index;
+        setAddedLocalRef(&tmp, l);
     } else {
         setGlobalRef(&tmp, YvSymAppendGlobal("$t1", YVF_GLOBAL | YVT_INT));
     }
+    return tmp;
+}
 
-    int toValue = iEmit(YVOP_JMP, 0);
-    int takeOut = iHere();
-    int i = 0;
-    do {
-        ExprDesc target;
-        doUnary(&target);
-        needLvalue(&target);
-        doLvalue(&target, kPush, target.operand);
-        ExprDesc t = tmp;
-        doLvalue(&t, kLoad, t.operand);
-        iEmit(YVOP_XMV, i++);
-        doLvalue(&target, kStore, target.operand);
-    } while (fMatchToken(YVTK_COMMA));
-    int toEnd = iEmit(YVOP_JMP, 0);
-    needToken(YVTK_RBRACKET);
-    needToken(YVTK_ASSIGN);
-    landChain(toValue);
-    ExprDesc value;
-    doAssignment(&value);
-    doRvalue(&value);
-    ExprDesc t = tmp;
-    doLvalue(&t, kStore, t.operand);
-    iEmit(YVOP_JMP, takeOut);
-    landChain(toEnd);
-    iEmit(YVOP_LTI, 0);
-    doLvalue(&t, kStore, t.operand);
-    st.fMultipleAssign = saved;
+// [t1, t2, ...] = value.
+void doMultipleAssignment(ExprDesc *desc)
+{
+    compileMultipleAssignment(multipleAssignmentTemporary, doUnary, YVTK_RBRACKET, doAssignment);
     *desc = ExprDesc{};
 }
 
@@ -1232,6 +1200,8 @@ static void doPrimary(ExprDesc *desc, bool address, bool labelAllowed)
 {
     *desc = ExprDesc{};
     int tok = iNextToken();
+    if (fCompileLiteral(tok, true))
+        return;
     switch (tok) {
     case YVTK_ARRAY:
     case YVTK_DOUBLE:
@@ -1271,18 +1241,6 @@ static void doPrimary(ExprDesc *desc, bool address, bool labelAllowed)
         parseError(kErrOutOfPlace, SYvScanText());
         return;
     }
-    case YVTK_INTCONST:
-    case YVTK_DBLCONST:
-    case YVTK_HEXDBLCONST:
-        doNumber(tok, STokenText());
-        return;
-    case YVTK_STRCONST:
-        iEmit(YVOP_LIT, iStringLiteral(SStringTokenBytes()));
-        return;
-    case YVTK_TRANSPOSE:
-        IYvScanGetSingleQuotedString();
-        doNumber(YVTK_INTCONST, STokenText());
-        return;
     case YVTK_LBRACE:
         doArrayConstant();
         return;
@@ -1312,13 +1270,8 @@ static void doPrimary(ExprDesc *desc, bool address, bool labelAllowed)
     }
     case YVTK_IDENT: {
         std::string name = STokenText();
-        if (labelAllowed && iPeekToken() == YVTK_COLON) {
-            iNextToken();
-            iAddLabel(name.c_str(), true);
-            setPeekedToken(YVTK_SEMICOLON);
-            YvCompilerState().fLabelRead = true;
+        if (fReadLabel(name, labelAllowed))
             return;
-        }
         doPlainIdentifier(desc, name, address);
         return;
     }
@@ -1328,4 +1281,85 @@ static void doPrimary(ExprDesc *desc, bool address, bool labelAllowed)
             setPeekedToken(tok);
         return;
     }
+}
+
+// ---------------------------------------------------------------- shared with the GAUSS dialect
+
+static void compileNumber(int tok, const std::string &text, bool wholeDoublesInline)
+{
+    if (tok == YVTK_HEXDBLCONST) {
+        iEmit(YVOP_LIT, iLiteralDouble(DHexToDouble(text.c_str())));
+        return;
+    }
+    if (tok == YVTK_INTCONST) {
+        long long v = std::strtoll(text.c_str(), nullptr, 10);
+        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+            iEmit(YVOP_LTI, static_cast<int>(v));
+            return;
+        }
+    } else if (wholeDoublesInline) {
+        double d = std::strtod(text.c_str(), nullptr);
+        if (d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0) {
+            iEmit(YVOP_LTD, static_cast<int>(d));
+            return;
+        }
+    }
+    iEmit(YVOP_LIT, iPushLiteral(kLitDouble, text.c_str(), 0));
+}
+
+bool fCompileLiteral(int tok, bool wholeDoublesInline)
+{
+    switch (tok) {
+    case YVTK_INTCONST:
+    case YVTK_DBLCONST:
+    case YVTK_HEXDBLCONST:
+        compileNumber(tok, STokenText(), wholeDoublesInline);
+        return true;
+    case YVTK_STRCONST:
+        iEmit(YVOP_LIT, iStringLiteral(SStringTokenBytes()));
+        return true;
+    case YVTK_TRANSPOSE:
+        IYvScanGetSingleQuotedString();
+        compileNumber(YVTK_INTCONST, STokenText(), wholeDoublesInline);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void compileMultipleAssignment(ExprDesc (*temporary)(), LevelFn target, int close, LevelFn value)
+{
+    CompilerState &st = YvCompilerState();
+    if (st.fMultipleAssign)
+        parseError(kErrNestedMultiple, nullptr);
+    bool saved = st.fMultipleAssign;
+    st.fMultipleAssign = true;
+    ExprDesc tmp = temporary();
+    int toValue = iEmit(YVOP_JMP, 0);
+    int takeOut = iHere();
+    int i = 0;
+    do {
+        ExprDesc t;
+        target(&t);
+        needLvalue(&t);
+        doLvalue(&t, kPush, t.operand);
+        ExprDesc from = tmp;
+        doLvalue(&from, kLoad, from.operand);
+        iEmit(YVOP_XMV, i++);
+        doLvalue(&t, kStore, t.operand);
+    } while (fMatchToken(YVTK_COMMA));
+    int toEnd = iEmit(YVOP_JMP, 0);
+    needToken(close);
+    needToken(YVTK_ASSIGN);
+    landChain(toValue);
+    ExprDesc v;
+    value(&v);
+    doRvalue(&v);
+    ExprDesc t = tmp;
+    doLvalue(&t, kStore, t.operand);
+    iEmit(YVOP_JMP, takeOut);
+    landChain(toEnd);
+    iEmit(YVOP_LTI, 0);
+    doLvalue(&t, kStore, t.operand);
+    st.fMultipleAssign = saved;
 }

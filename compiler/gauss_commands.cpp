@@ -72,39 +72,17 @@ std::string readOptions(int separator)
 ExprDesc variableOf(const std::string &name)
 {
     ExprDesc d;
-    CompilerState &st = YvCompilerState();
-    if (st.fInFunction) {
-        if (YvSymbol *s = symDefined(st.iArgTop, name.c_str(), iSymTop()); s && !(s->val.type & YVF_GLOBAL)) {
-            d.symbol = s;
-            d.kind = kKindLocal;
-            d.operand = iSymIndex(s) - st.iArgTop;
-            return d;
-        }
-        if (YvSymbol *s = symDefined(st.iArgBase, name.c_str(), st.iArgTop)) {
-            d.symbol = s;
-            d.kind = s->val.type | YVF_ARG;
-            d.operand = iSymIndex(s) - st.iArgBase;
-            return d;
-        }
-    }
-    if (YvSymbol *s = symDefined(0, SGaussName(name).c_str(), iSymTop())) {
-        d.symbol = s;
-        d.kind = s->val.type | YVF_GLOBAL;
-        d.operand = iSymIndex(s);
-    }
+    if (fLocalOrArgumentReference(name.c_str(), &d, true))
+        return d;
+    if (YvSymbol *s = symDefined(0, SGaussName(name).c_str(), iSymTop()))
+        setGlobalRef(&d, s);
     return d;
-}
-
-bool isFunction(const ExprDesc &d)
-{
-    int t = d.symbol ? static_cast<int>(d.symbol->val.type & YVT_MASK) : 0;
-    return (d.kind & YVF_GLOBAL) && (t == YVT_FUNCTION || t == YVT_LIBFUNCTION);
 }
 
 void loadVariable(const std::string &name)
 {
     ExprDesc d = variableOf(name);
-    if (!d.symbol || isFunction(d)) {
+    if (!d.symbol || fIsGlobalFunctionRef(&d)) {
         parseError(d.symbol ? kErrNeedLvalue : kErrUndeclared, name.c_str());
         iEmit(YVOP_LTI, 0);
         return;
@@ -146,8 +124,7 @@ bool pushFileName()
 void loadCommand(const char *name)
 {
     YvSymbol *s = symDefined(0, name, iSymTop());
-    int t = s ? static_cast<int>(s->val.type & YVT_MASK) : 0;
-    if (s && (s->val.type & YVF_GLOBAL) && (t == YVT_FUNCTION || t == YVT_LIBFUNCTION))
+    if (s && (s->val.type & YVF_GLOBAL) && fIsFunctionSymbol(s))
         iEmit(YVOP_LOD, iSymIndex(s));
     else
         iEmit(YVOP_LIT, iStringLiteral(name));
@@ -218,7 +195,7 @@ void doFormat()
 bool targetOf(const std::string &name, ExprDesc *d)
 {
     *d = variableOf(name);
-    if (d->symbol && !isFunction(*d))
+    if (d->symbol && !fIsGlobalFunctionRef(d))
         return true;
     if (d->symbol && !atTopLevel()) {
         parseError(kErrClearFunction, name.c_str());
@@ -228,16 +205,16 @@ bool targetOf(const std::string &name, ExprDesc *d)
                             : insertGaussGlobal(name, YVF_GLOBAL | YVT_INT, false, nullptr);
     if (!s)
         return false;
-    d->symbol = s;
-    d->kind = s->val.type | YVF_GLOBAL;
-    d->operand = iSymIndex(s);
+    setGlobalRef(d, s);
     return true;
 }
 
 void storeInto(ExprDesc d) { doLvalueRequest(&d, kStore, d.operand); }
 
-// clear a, b;  and clearg (inside a procedure only existing globals).
-void doClear(bool global)
+// The next name of a command's list up to ";" (commas between names are
+// read over): false at its end, or after a token that is not a name, which
+// is reported and skips the rest of the command.
+bool nextListedName(std::string &name)
 {
     while (iPeekToken() != YVTK_SEMICOLON && iPeekToken() != YVTK_EOF) {
         if (fMatchToken(YVTK_COMMA))
@@ -245,18 +222,26 @@ void doClear(bool global)
         if (iNextToken() != YVTK_IDENT) {
             parseError(kErrExpected, SYvTokenName(YVTK_IDENT));
             skipToSemicolon();
-            break;
+            return false;
         }
-        std::string name = STokenText();
+        name = STokenText();
+        return true;
+    }
+    return false;
+}
+
+// clear a, b;  and clearg (inside a procedure only existing globals).
+void doClear(bool global)
+{
+    std::string name;
+    while (nextListedName(name)) {
         ExprDesc d;
         if (global && !atTopLevel()) {
             YvSymbol *s = symDefined(0, SGaussName(name).c_str(), iGlobalTop());
             if (!s)
                 continue;
-            d.symbol = s;
-            d.kind = s->val.type | YVF_GLOBAL;
-            d.operand = iSymIndex(s);
-            if (isFunction(d)) {
+            setGlobalRef(&d, s);
+            if (fIsGlobalFunctionRef(&d)) {
                 parseError(kErrClearFunction, name.c_str());
                 continue;
             }
@@ -437,15 +422,8 @@ void doOutput()
 void doLoad(const char *fn, char kind)
 {
     bool first = true;
-    while (iPeekToken() != YVTK_SEMICOLON && iPeekToken() != YVTK_EOF) {
-        if (fMatchToken(YVTK_COMMA))
-            continue;
-        if (iNextToken() != YVTK_IDENT) {
-            parseError(kErrExpected, SYvTokenName(YVTK_IDENT));
-            skipToSemicolon();
-            break;
-        }
-        std::string name = STokenText();
+    std::string name;
+    while (nextListedName(name)) {
         if (first && lower(name) == "path" && fMatchToken(YVTK_ASSIGN)) {
             first = false;
             loadCommand("gauss::__loadpath__");
@@ -558,10 +536,30 @@ void doSave()
     endCommand();
 }
 
+// Commands compiled by simpleCommand: code, function, most and least
+// arguments, and the value of a missing one.
+struct SimpleCommand {
+    int code;
+    const char *fn;
+    int most;
+    int least;
+    int fill;
+};
+constexpr SimpleCommand kSimpleCommands[] = {
+    {30, "gauss::outwidth", 1, 1, 256}, {31, "gauss::plot", 2, 2, 0},   {32, "gauss::plotsym", 1, 1, 0},
+    {36, "gauss::rndseed", 1, 1, 0},    {41, "gauss::system", 1, 1, 0}, {43, "gauss::trap", 2, 1, 0},
+};
+
 } // namespace
 
 bool doGaussCommand(int code)
 {
+    for (const SimpleCommand &c : kSimpleCommands) {
+        if (c.code == code) {
+            simpleCommand(c.fn, c.most, c.least, c.fill);
+            return true;
+        }
+    }
     switch (code) {
     case 1:
         doClear(false);
@@ -591,26 +589,8 @@ bool doGaussCommand(int code)
     case 29:
         doOutput();
         return true;
-    case 30:
-        simpleCommand("gauss::outwidth", 1, 1, 256);
-        return true;
-    case 31:
-        simpleCommand("gauss::plot", 2, 2, 0);
-        return true;
-    case 32:
-        simpleCommand("gauss::plotsym", 1, 1, 0);
-        return true;
-    case 36:
-        simpleCommand("gauss::rndseed", 1, 1, 0);
-        return true;
     case 38:
         doSave();
-        return true;
-    case 41:
-        simpleCommand("gauss::system", 1, 1, 0);
-        return true;
-    case 43:
-        simpleCommand("gauss::trap", 2, 1, 0);
         return true;
     case 8:
     case 14:

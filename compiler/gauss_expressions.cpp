@@ -2,15 +2,10 @@
 // indexing, calls and names, compiled into the language's p-code.  Operators
 // without an opcode become calls of support functions of the GAUSS support
 // source.
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <string>
 
 #include "compiler/gauss_internal.h"
 #include "image/keywords.h"
-#include "yvnan.h"
 #include "yvscan.h"
 #include "yvsource.h"
 
@@ -28,24 +23,6 @@ const KeywordEntry s_GaussInlinetab[kGaussInlineCount + 1] = {
     {"gauss::sin", YVFN_SIN},     {"gauss::sqrt", YVFN_SQRT}, {"gauss::tan", YVFN_TAN},   {"gauss::trunc", YVFN_TRUNC},
     {"$$$", YVTK_NOTOKEN},
 };
-
-bool isFunctionSymbol(const YvSymbol *s)
-{
-    int t = static_cast<int>(s->val.type & YVT_MASK);
-    return t == YVT_FUNCTION || t == YVT_LIBFUNCTION;
-}
-
-bool isGlobalFunctionRef(const ExprDesc *d)
-{
-    return d->symbol && (d->kind & YVF_GLOBAL) && isFunctionSymbol(d->symbol);
-}
-
-void setGlobal(ExprDesc *desc, YvSymbol *s)
-{
-    desc->symbol = s;
-    desc->kind = s->val.type | YVF_GLOBAL;
-    desc->operand = iSymIndex(s);
-}
 
 // Blanks are tokens only inside index lists, matrix constants and print
 // items; a bracketed part switches them off and back.
@@ -78,8 +55,6 @@ int matchSolidArray(const int *codes, int n)
     skipGaussSpaces();
     return iMatchTokenArray(codes, n);
 }
-
-using LevelFn = void (*)(ExprDesc *);
 
 // The token peeked after skipGaussSpaces consumed blanks: where it was read.
 unsigned long long s_blankScanned = 0;
@@ -386,7 +361,7 @@ void levelXor(ExprDesc *d)
 void doGaussCall(ExprDesc *desc, bool hasParens)
 {
     ParseState &ps = YvParseState();
-    YvSymbol *fn = isGlobalFunctionRef(desc) ? desc->symbol : nullptr;
+    YvSymbol *fn = fIsGlobalFunctionRef(desc) ? desc->symbol : nullptr;
     const char *name = fn ? fn->name : nullptr;
     int code =
         (fn && name && ps.fOptimize && hasParens) ? IKeywordSearch(s_GaussInlinetab, kGaussInlineCount, name) : 0;
@@ -397,17 +372,7 @@ void doGaussCall(ExprDesc *desc, bool hasParens)
         doRvalue(desc);
     if (hasParens) {
         SpaceModeOff off;
-        if (!fMatchToken(YVTK_RPAREN)) {
-            do {
-                if (argc > 0 || !code)
-                    iEmit(YVOP_PSH, 0);
-                ExprDesc a;
-                doGaussAssignment(&a);
-                doRvalue(&a);
-                ++argc;
-            } while (fMatchToken(YVTK_COMMA));
-            needToken(YVTK_RPAREN);
-        }
+        argc = compileArgumentList(code != 0, doGaussAssignment);
     }
     if (code) {
         if (argc != 1)
@@ -421,32 +386,11 @@ void doGaussCall(ExprDesc *desc, bool hasParens)
     *desc = ExprDesc{};
 }
 
-bool localReference(const std::string &name, ExprDesc *desc)
-{
-    const CompilerState &st = YvCompilerState();
-    if (!st.fInFunction)
-        return false;
-    if (YvSymbol *s = symDefined(st.iArgTop, name.c_str(), iSymTop())) {
-        if (!(s->val.type & YVF_GLOBAL)) {
-            desc->symbol = s;
-            desc->kind = kKindLocal;
-            desc->operand = iSymIndex(s) - st.iArgTop;
-            return true;
-        }
-    }
-    if (YvSymbol *s = symDefined(st.iArgBase, name.c_str(), st.iArgTop)) {
-        desc->symbol = s;
-        desc->kind = s->val.type | YVF_ARG;
-        desc->operand = iSymIndex(s) - st.iArgBase;
-        return true;
-    }
-    return false;
-}
-
 void gaussReference(ExprDesc *desc, const std::string &name, bool address)
 {
     *desc = ExprDesc{};
-    if (localReference(name, desc))
+    // Globals made inside the procedure stand among its locals until it ends.
+    if (fLocalOrArgumentReference(name.c_str(), desc, true))
         return;
     std::string full = SGaussName(name);
     YvSymbol *s = symDefined(0, full.c_str(), iSymTop());
@@ -454,8 +398,7 @@ void gaussReference(ExprDesc *desc, const std::string &name, bool address)
         s = symDefined(0, name.c_str(), iSymTop());
     if (!s) {
         int next = iPeekToken();
-        bool variable =
-            !address && (next == YVTK_ASSIGN || next == YVTK_LBRACKET || next == YVTK_COMMA || next == YVTK_RBRACE);
+        bool variable = fNameReadsAsVariable(next, address);
         bool atTop = !YvCompilerState().fInFunction;
         if (variable && !atTop) {
             parseError(kErrUndeclared, name.c_str());
@@ -470,7 +413,7 @@ void gaussReference(ExprDesc *desc, const std::string &name, bool address)
         if (!s)
             return;
     }
-    setGlobal(desc, s);
+    setGlobalRef(desc, s);
 }
 
 // x[...]: each part a list of blank-separated items (a:b ranges), or "."
@@ -518,7 +461,7 @@ void doGaussIndex(ExprDesc *desc)
     bool named = desc->symbol && desc->kind != 0 && !(desc->kind & (kKindIndex | kKindGaussIndex1 | kKindGaussIndex2));
     YvSymbol *symbol = desc->symbol;
     bool unassigned =
-        named && (desc->kind & YVF_GLOBAL) && symbol && (symbol->val.type & YVF_NULL) && !isFunctionSymbol(symbol);
+        named && (desc->kind & YVF_GLOBAL) && symbol && (symbol->val.type & YVF_NULL) && !fIsFunctionSymbol(symbol);
     int symIndex = symbol ? iSymIndex(symbol) : -1;
     if (unassigned)
         symbol->val.type &= ~YVF_NULL;
@@ -572,17 +515,13 @@ void dropConstantIndex(ExprDesc *desc)
     int operand = load->arg;
     switch (load->op) {
     case YVOP_LOD:
-        setGlobal(&whole, SymAt(operand));
+        setGlobalRef(&whole, SymAt(operand));
         break;
     case YVOP_LBP:
-        whole.symbol = SymAt(st.iArgTop + operand);
-        whole.kind = kKindLocal;
-        whole.operand = operand;
+        setLocalRef(&whole, SymAt(st.iArgTop + operand));
         break;
     case YVOP_LAP:
-        whole.symbol = SymAt(st.iArgBase + operand);
-        whole.kind = whole.symbol->val.type | YVF_ARG;
-        whole.operand = operand;
+        setArgumentRef(&whole, SymAt(st.iArgBase + operand));
         break;
     default:
         return;
@@ -591,67 +530,22 @@ void dropConstantIndex(ExprDesc *desc)
     *desc = whole;
 }
 
-void doGaussNumber(int tok, const std::string &text)
+// The temporary "$t1" of a multiple assignment: always a global of the dialect.
+ExprDesc gaussAssignmentTemporary()
 {
-    if (tok == YVTK_HEXDBLCONST) {
-        YvValue v{};
-        v.type = YVT_DOUBLE;
-        v.d = DHexToDouble(text.c_str());
-        iEmit(YVOP_LIT, iPushLiteralValue(&v));
-        return;
-    }
-    if (tok == YVTK_INTCONST) {
-        long long v = std::strtoll(text.c_str(), nullptr, 10);
-        if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-            iEmit(YVOP_LTI, static_cast<int>(v));
-            return;
-        }
-    }
-    iEmit(YVOP_LIT, iPushLiteral(kLitDouble, text.c_str(), 0));
-}
-
-// {a, b} = value: the elements of the value (an array of the returns) go to
-// the targets in turn through the temporary "$t1".
-void doGaussMultipleAssignment()
-{
-    CompilerState &st = YvCompilerState();
-    if (st.fMultipleAssign)
-        parseError(kErrNestedMultiple, nullptr);
-    bool saved = st.fMultipleAssign;
-    st.fMultipleAssign = true;
     ExprDesc tmp;
     YvSymbol *g = symDefined(0, "$t1", iSymTop());
     if (!g)
         g = insertGaussGlobal("$t1", YVF_GLOBAL | YVT_INT, false, nullptr);
     if (g)
-        setGlobal(&tmp, g);
-    int toValue = iEmit(YVOP_JMP, 0);
-    int takeOut = iHere();
-    int i = 0;
-    do {
-        ExprDesc target;
-        doGaussPostFix(&target);
-        needLvalueOf(&target);
-        doLvalueRequest(&target, kPush, target.operand);
-        ExprDesc t = tmp;
-        doLvalueRequest(&t, kLoad, t.operand);
-        iEmit(YVOP_XMV, i++);
-        doLvalueRequest(&target, kStore, target.operand);
-    } while (fMatchToken(YVTK_COMMA));
-    int toEnd = iEmit(YVOP_JMP, 0);
-    needToken(YVTK_RBRACE);
-    needToken(YVTK_ASSIGN);
-    landChain(toValue);
-    ExprDesc value;
-    doGaussAssignment(&value);
-    doRvalue(&value);
-    ExprDesc t = tmp;
-    doLvalueRequest(&t, kStore, t.operand);
-    iEmit(YVOP_JMP, takeOut);
-    landChain(toEnd);
-    iEmit(YVOP_LTI, 0);
-    doLvalueRequest(&t, kStore, t.operand);
-    st.fMultipleAssign = saved;
+        setGlobalRef(&tmp, g);
+    return tmp;
+}
+
+// {a, b} = value: the value is an array of the returns.
+void doGaussMultipleAssignment()
+{
+    compileMultipleAssignment(gaussAssignmentTemporary, doGaussPostFix, YVTK_RBRACE, doGaussAssignment);
     GaussState().assignmentSeen = true;
 }
 
@@ -760,17 +654,8 @@ void doGaussUnary(ExprDesc *desc)
         return;
     }
     doGaussPostFix(desc);
-    while (fMatchToken(YVTK_DOTPOW)) {
-        doRvalue(desc);
-        iEmit(YVOP_FNI, YVFN_STRING_TO_DOUBLE);
-        iEmit(YVOP_PSH, 0);
-        ExprDesc r;
-        doGaussUnary(&r);
-        doRvalue(&r);
-        iEmit(YVOP_FNI, YVFN_STRING_TO_DOUBLE);
-        iEmit(YVOP_OPR, YVTK_DOTPOW);
-        *desc = ExprDesc{};
-    }
+    while (fMatchToken(YVTK_DOTPOW))
+        binaryOperator(desc, doGaussUnary, YVTK_DOTPOW, YVFN_STRING_TO_DOUBLE);
 }
 
 static void doGaussPostFix(ExprDesc *desc)
@@ -823,22 +708,21 @@ static void doGaussPrimary(ExprDesc *desc)
     bool labelAllowed = st.fLabelAllowed;
     st.fLabelAllowed = false;
     int tok = nextSolidToken();
+    // Every double is a literal in the dialect, also a whole one.
+    if (fCompileLiteral(tok, false))
+        return;
     switch (tok) {
     case YVTK_IDENT: {
         std::string name = STokenText();
-        if (labelAllowed && iPeekToken() == YVTK_COLON) {
-            iNextToken();
-            iAddLabel(name.c_str(), true);
-            setPeekedToken(YVTK_SEMICOLON);
-            st.fLabelRead = true;
+        if (fReadLabel(name, labelAllowed)) {
             GaussState().assignmentSeen = true;
             return;
         }
         gaussReference(desc, name, false);
-        if (isGlobalFunctionRef(desc)) {
+        if (fIsGlobalFunctionRef(desc)) {
             bool parens = fMatchToken(YVTK_LPAREN) != 0;
             doGaussCall(desc, parens);
-        } else if (desc->symbol && !(desc->kind & YVF_GLOBAL) && isFunctionSymbol(desc->symbol) &&
+        } else if (desc->symbol && !(desc->kind & YVF_GLOBAL) && fIsFunctionSymbol(desc->symbol) &&
                    fMatchToken(YVTK_LPAREN)) {
             // A procedure held by an argument or a local: called through it.
             doGaussCall(desc, true);
@@ -855,14 +739,6 @@ static void doGaussPrimary(ExprDesc *desc)
         doRvalue(desc);
         return;
     }
-    case YVTK_INTCONST:
-    case YVTK_DBLCONST:
-    case YVTK_HEXDBLCONST:
-        doGaussNumber(tok, STokenText());
-        return;
-    case YVTK_STRCONST:
-        iEmit(YVOP_LIT, iStringLiteral(SStringTokenBytes()));
-        return;
     case YVTK_LBRACE: {
         YvValue m{};
         vDoGaussMatrixConstant(&m, true, 0, 0);
@@ -888,10 +764,6 @@ static void doGaussPrimary(ExprDesc *desc)
             return;
         }
         gaussReference(desc, STokenText(), false);
-        return;
-    case YVTK_TRANSPOSE:
-        IYvScanGetSingleQuotedString();
-        doGaussNumber(YVTK_INTCONST, STokenText());
         return;
     default:
         parseError(kErrOutOfPlace, SYvTokenName(tok));

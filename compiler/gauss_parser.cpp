@@ -149,6 +149,22 @@ void warnEmptyBody(int end)
     }
 }
 
+// The body of a loop up to its closing word end, then the jump back to
+// continueTo; break and continue inside it reach exitChain and continueTo.
+// False when the loop could not be opened (too many are open): the caller
+// lands exitChain then.
+bool compileLoopBody(int exitChain, int continueTo, int end)
+{
+    bool pushed = pushLoop(exitChain, continueTo);
+    warnEmptyBody(end);
+    doGaussStatementList(end, end, end);
+    if (!fMatchToken(end))
+        reportEndOfFile();
+    iEmit(YVOP_JMP, continueTo);
+    popLoop(pushed);
+    return pushed;
+}
+
 void doIf()
 {
     doGaussTest();
@@ -198,14 +214,7 @@ void doDo()
     int exit = iEmit(tok == YVTK_G_UNTIL ? YVOP_JMT : YVOP_JMF, 0);
     endStatement();
     doLineNumber();
-    bool pushed = pushLoop(exit, top);
-    warnEmptyBody(YVTK_G_ENDO);
-    doGaussStatementList(YVTK_G_ENDO, YVTK_G_ENDO, YVTK_G_ENDO);
-    if (!fMatchToken(YVTK_G_ENDO))
-        reportEndOfFile();
-    iEmit(YVOP_JMP, top);
-    popLoop(pushed);
-    if (!pushed)
+    if (!compileLoopBody(exit, top, YVTK_G_ENDO))
         landChain(exit);
     endStatement();
 }
@@ -214,25 +223,13 @@ void doDo()
 ExprDesc forVariable(const std::string &name)
 {
     ExprDesc d;
-    CompilerState &st = YvCompilerState();
-    if (!st.fInFunction) {
-        YvSymbol *s = YvSymAppendGlobal(SGaussName(name).c_str(), YVF_GLOBAL | YVT_INT);
-        if (s) {
-            d.symbol = s;
-            d.kind = s->val.type | YVF_GLOBAL;
-            d.operand = iSymIndex(s);
-        }
+    if (!YvCompilerState().fInFunction) {
+        if (YvSymbol *s = YvSymAppendGlobal(SGaussName(name).c_str(), YVF_GLOBAL | YVT_INT))
+            setGlobalRef(&d, s);
         return d;
     }
-    YvSymbol *s = symAdd(iSymTop(), name.c_str(), 0);
-    if (s) {
-        int index = iSymIndex(s) - st.iArgTop;
-        if (index + 1 > st.cMaxLocals)
-            st.cMaxLocals = index + 1;
-        d.symbol = s;
-        d.kind = kKindLocal;
-        d.operand = index;
-    }
+    if (YvSymbol *s = symAdd(iSymTop(), name.c_str(), 0))
+        setAddedLocalRef(&d, s);
     return d;
 }
 
@@ -246,6 +243,20 @@ void forBound(const ExprDesc &target)
     doRvalue(&e);
     iEmit(YVOP_OPR, YVTK_INT);
     store(target);
+}
+
+// Compares the two operands below the loop's direction (loaded last, true
+// when the step is positive): whenUp for a loop that counts up, else whenDown.
+void compareByDirection(int whenUp, int whenDown)
+{
+    int up = iEmit(YVOP_JMT, 0);
+    iEmit(YVOP_POP, 0);
+    iEmit(YVOP_OPR, whenDown);
+    int joined = iEmit(YVOP_JMP, 0);
+    landChain(up);
+    iEmit(YVOP_POP, 0);
+    iEmit(YVOP_OPR, whenUp);
+    landChain(joined);
 }
 
 // for i (start, stop, step): the counter is an int; a step that would carry
@@ -294,14 +305,7 @@ void doForLoop()
     load(inc);
     iEmit(YVOP_PSH, 0);
     load(dir);
-    int up = iEmit(YVOP_JMT, 0);
-    iEmit(YVOP_POP, 0);
-    iEmit(YVOP_OPR, YVTK_GT);
-    int joined = iEmit(YVOP_JMP, 0);
-    landChain(up);
-    iEmit(YVOP_POP, 0);
-    iEmit(YVOP_OPR, YVTK_LT);
-    landChain(joined);
+    compareByDirection(YVTK_LT, YVTK_GT);
     toExit = iEmit(YVOP_JMT, toExit);
     load(i);
     iEmit(YVOP_PSH, 0);
@@ -314,24 +318,11 @@ void doForLoop()
     load(tst);
     iEmit(YVOP_PSH, 0);
     load(dir);
-    int lu = iEmit(YVOP_JMT, 0);
-    iEmit(YVOP_POP, 0);
-    iEmit(YVOP_OPR, YVTK_GE);
-    int lj = iEmit(YVOP_JMP, 0);
-    landChain(lu);
-    iEmit(YVOP_POP, 0);
-    iEmit(YVOP_OPR, YVTK_LE);
-    landChain(lj);
+    compareByDirection(YVTK_LE, YVTK_GE);
     int toBody = iEmit(YVOP_JMT, 0);
     toExit = iEmit(YVOP_JMP, toExit);
     landChain(toBody);
-    bool pushed = pushLoop(0, next);
-    warnEmptyBody(YVTK_G_ENDFOR);
-    doGaussStatementList(YVTK_G_ENDFOR, YVTK_G_ENDFOR, YVTK_G_ENDFOR);
-    if (!fMatchToken(YVTK_G_ENDFOR))
-        reportEndOfFile();
-    iEmit(YVOP_JMP, next);
-    popLoop(pushed);
+    compileLoopBody(0, next, YVTK_G_ENDFOR);
     landChain(toExit);
     endStatement();
     // The counter is not known after the loop (the debugger still shows it
@@ -347,6 +338,22 @@ void doForLoop()
             symRename(h, nullptr);
 }
 
+// "(e1, e2, ...)" where "(" follows: each expression pushed (PSH 0 first).
+// Returns how many; none without the parentheses.
+int pushArgumentList()
+{
+    int n = 0;
+    if (!fMatchToken(YVTK_LPAREN) || fMatchToken(YVTK_RPAREN))
+        return 0;
+    do {
+        iEmit(YVOP_PSH, 0);
+        doGaussExpression();
+        ++n;
+    } while (fMatchToken(YVTK_COMMA));
+    needToken(YVTK_RPAREN);
+    return n;
+}
+
 void doGoto()
 {
     if (iNextToken() != YVTK_IDENT) {
@@ -354,15 +361,7 @@ void doGoto()
         return;
     }
     std::string name = STokenText();
-    if (fMatchToken(YVTK_LPAREN)) {
-        if (!fMatchToken(YVTK_RPAREN)) {
-            do {
-                iEmit(YVOP_PSH, 0);
-                doGaussExpression();
-            } while (fMatchToken(YVTK_COMMA));
-            needToken(YVTK_RPAREN);
-        }
-    }
+    pushArgumentList();
     noteGotoJump(name.c_str(), iEmit(YVOP_JMP, 0));
     endStatement();
 }
@@ -379,15 +378,7 @@ void doGosub()
     landChain(l1);
     iEmit(YVOP_LIP, -1);
     iEmit(YVOP_PSH, 0);
-    if (fMatchToken(YVTK_LPAREN)) {
-        if (!fMatchToken(YVTK_RPAREN)) {
-            do {
-                iEmit(YVOP_PSH, 0);
-                doGaussExpression();
-            } while (fMatchToken(YVTK_COMMA));
-            needToken(YVTK_RPAREN);
-        }
-    }
+    pushArgumentList();
     noteGotoJump(name.c_str(), iEmit(YVOP_JMP, 0));
     landChain(l2);
     endStatement();
@@ -396,20 +387,7 @@ void doGosub()
 void doReturnStatement()
 {
     iEmit(YVOP_POP, 0);
-    if (fMatchToken(YVTK_LPAREN)) {
-        int n = 0;
-        if (!fMatchToken(YVTK_RPAREN)) {
-            do {
-                iEmit(YVOP_PSH, 0);
-                doGaussExpression();
-                ++n;
-            } while (fMatchToken(YVTK_COMMA));
-            needToken(YVTK_RPAREN);
-        }
-        iEmit(YVOP_JST, -n);
-    } else {
-        iEmit(YVOP_JST, 0);
-    }
+    iEmit(YVOP_JST, -pushArgumentList());
     endStatement();
 }
 

@@ -25,23 +25,28 @@ std::string lowerCase(std::string s)
     return s;
 }
 
-void setSig(YvSymbol *fn, const std::string &sig)
-{
-    char *copy = static_cast<char *>(std::malloc(sig.size() + 1));
-    if (!copy) {
-        parseError(kErrOutOfMemory, nullptr);
-        return;
-    }
-    std::memcpy(copy, sig.c_str(), sig.size() + 1);
-    std::free(fn->val.sig);
-    fn->val.sig = copy;
-}
-
 void skipToSemicolon()
 {
     while (iPeekToken() != YVTK_SEMICOLON && iPeekToken() != YVTK_EOF)
         iNextToken();
     fMatchToken(YVTK_SEMICOLON);
+}
+
+// Hands each name of a list up to ";" to each (commas between them are read
+// over); a token that is not a name is reported and ends the list.
+template <class Each>
+void forEachListedName(Each each)
+{
+    while (iPeekToken() != YVTK_SEMICOLON && iPeekToken() != YVTK_EOF) {
+        int t = iNextToken();
+        if (t == YVTK_COMMA)
+            continue;
+        if (t != YVTK_IDENT) {
+            parseError(kErrExpected, SYvTokenName(YVTK_IDENT));
+            break;
+        }
+        each(STokenText());
+    }
 }
 
 // ---------------------------------------------------------------- procedures
@@ -149,7 +154,7 @@ void doProcedure(int kind)
     st.iArgTop = iSymTop();
     fn = SymAt(fnIndex);
     fn->val.w1 = count;
-    setSig(fn, sCreateFunctionName(full.c_str(), count, nullptr));
+    setSignature(fn, sCreateFunctionName(full.c_str(), count, nullptr));
 
     st.fInFunction = true;
     st.iBlockMark = st.iArgTop;
@@ -157,13 +162,8 @@ void doProcedure(int kind)
     st.fImplicitGlobals = false;
     st.fImplicitFunctions = true;
 
-    const char *file = SYvScanFile();
-    int entry = iHere();
-    iEmit(YVOP_ELF, iStringLiteral(file ? file : ""));
-    if (YvIsDebug())
-        emitNames(argBase, st.iArgTop);
-    doLineNumber();
-    int intAt = iEmit(YVOP_INT, 0);
+    int intAt = 0;
+    int entry = iEmitFunctionEntry(argBase, &intAt);
     setLabelsAside();
     iEmit(YVOP_PSH, 0);
     if (kind == YVTK_G_FN) {
@@ -279,19 +279,12 @@ void doGaussExternal()
         if (iPeekToken() != YVTK_IDENT)
             insertGaussGlobal(first, word, false, nullptr);
     }
-    while (iPeekToken() != YVTK_SEMICOLON && iPeekToken() != YVTK_EOF) {
-        int t = iNextToken();
-        if (t == YVTK_COMMA)
-            continue;
-        if (t != YVTK_IDENT) {
-            parseError(kErrExpected, SYvTokenName(YVTK_IDENT));
-            break;
-        }
+    forEachListedName([word](const std::string &name) {
         bool added = false;
-        YvSymbol *s = insertGaussGlobal(STokenText(), word, (word & YVT_MASK) == YVT_FUNCTION, &added);
+        YvSymbol *s = insertGaussGlobal(name, word, (word & YVT_MASK) == YVT_FUNCTION, &added);
         if (s && added && (word & YVT_MASK) == YVT_FUNCTION)
             s->val.w1 = 0;
-    }
+    });
     skipToSemicolon();
 }
 
@@ -368,29 +361,9 @@ void doGaussDeclare(bool isLet)
     if (isLet) {
         CompilerState &st = YvCompilerState();
         ExprDesc d;
-        bool local = false;
-        if (st.fInFunction) {
-            if (YvSymbol *s = symDefined(st.iArgTop, name.c_str(), iSymTop())) {
-                if (!(s->val.type & YVF_GLOBAL)) {
-                    d.symbol = s;
-                    d.kind = kKindLocal;
-                    d.operand = iSymIndex(s) - st.iArgTop;
-                    local = true;
-                }
-            }
-            if (!local) {
-                if (YvSymbol *s = symDefined(st.iArgBase, name.c_str(), st.iArgTop)) {
-                    d.symbol = s;
-                    d.kind = s->val.type | YVF_ARG;
-                    d.operand = iSymIndex(s) - st.iArgBase;
-                    local = true;
-                }
-            }
-        }
-        if (!local) {
+        if (!fLocalOrArgumentReference(name.c_str(), &d, true)) {
             YvSymbol *s = symDefined(0, SGaussName(name).c_str(), iSymTop());
-            int t = s ? static_cast<int>(s->val.type & YVT_MASK) : 0;
-            if (s && (t == YVT_FUNCTION || t == YVT_LIBFUNCTION)) {
+            if (s && fIsFunctionSymbol(s)) {
                 if (st.fInFunction) {
                     parseError(kErrClearFunction, name.c_str());
                     vConstClear(&v);
@@ -404,9 +377,7 @@ void doGaussDeclare(bool isLet)
                 vConstClear(&v);
                 return;
             }
-            d.symbol = s;
-            d.kind = s->val.type | YVF_GLOBAL;
-            d.operand = iSymIndex(s);
+            setGlobalRef(&d, s);
         }
         if ((v.type & YVT_MASK) == YVT_INT) {
             iEmit(YVOP_LTI, v.w1);
@@ -533,16 +504,7 @@ FILE *GaussOpenSearch(const char *name, const char *ext, std::string &path)
 void doGaussLibrary()
 {
     std::vector<std::string> names;
-    while (iPeekToken() != YVTK_SEMICOLON && iPeekToken() != YVTK_EOF) {
-        int t = iNextToken();
-        if (t == YVTK_COMMA)
-            continue;
-        if (t != YVTK_IDENT) {
-            parseError(kErrExpected, SYvTokenName(YVTK_IDENT));
-            break;
-        }
-        names.push_back(STokenText());
-    }
+    forEachListedName([&names](const std::string &name) { names.push_back(name); });
     for (const std::string &name : names) {
         if (name == "gauss")
             continue;

@@ -238,29 +238,23 @@ void doUndef()
         g_defines.erase(g_defines.begin() + slot);
 }
 
-void doElse()
+// #else and #endif end the part of the innermost open #if (none open is
+// reported).  At #else the other part follows, skipped when the first was
+// read and no outer #if skips already; at #endif the #if closes.
+void endIfPart(bool endif)
 {
     ScanFileState &st = ScanState();
     if (st.ifLevel == 0) {
         ScanReport(kScanNoMatchingIf, nullptr);
         return;
     }
-    if (st.skipLevel == st.ifLevel)
+    bool skipped = st.skipLevel == st.ifLevel;
+    if (skipped)
         st.skipLevel = 0;
-    else if (!st.skipLevel)
+    if (endif)
+        --st.ifLevel;
+    else if (!skipped && !st.skipLevel)
         st.skipLevel = st.ifLevel;
-}
-
-void doEndif()
-{
-    ScanFileState &st = ScanState();
-    if (st.ifLevel == 0) {
-        ScanReport(kScanNoMatchingIf, nullptr);
-        return;
-    }
-    if (st.skipLevel == st.ifLevel)
-        st.skipLevel = 0;
-    --st.ifLevel;
 }
 
 // A directly following parenthesised part and an optional ";".
@@ -322,9 +316,9 @@ int ScanDirective()
         bool defined = isDefined(name.c_str());
         openIf(word == "ifdef" ? !defined : defined);
     } else if (word == "else") {
-        doElse();
+        endIfPart(false);
     } else if (word == "endif") {
-        doEndif();
+        endIfPart(true);
     } else if (word == "pragma") {
         if (!skipping())
             return YVTK_PRAGMA;

@@ -111,22 +111,31 @@ void rawUnget(int c)
         pb.chars[pb.count++] = c;
 }
 
+// The next character of a comment that began at firstLine, lines counted; at
+// the end of input the comment is reported as not closed, at that line.
+int commentChar(int firstLine)
+{
+    ScanFileState &st = *g_state;
+    int c = rawGet();
+    if (c < 0) {
+        st.line = firstLine;
+        ScanReport(kScanCommentNotClosed, nullptr);
+    } else if (c == '\n') {
+        ++st.line;
+    }
+    return c;
+}
+
 // Skips a block comment after its "/*"; false at the end of input.
 bool skipBlockComment()
 {
-    ScanFileState &st = *g_state;
-    int firstLine = st.line;
+    const int firstLine = g_state->line;
     int depth = 1;
     for (;;) {
-        int c = rawGet();
-        if (c < 0) {
-            st.line = firstLine;
-            ScanReport(kScanCommentNotClosed, nullptr);
+        int c = commentChar(firstLine);
+        if (c < 0)
             return false;
-        }
-        if (c == '\n') {
-            ++st.line;
-        } else if (c == '/') {
+        if (c == '/') {
             int d = rawGet();
             if (d == '*')
                 ++depth;
@@ -147,18 +156,12 @@ bool skipBlockComment()
 // Skips a GAUSS comment after its opening "@"; false at the end of input.
 bool skipAtComment()
 {
-    ScanFileState &st = *g_state;
-    int firstLine = st.line;
+    const int firstLine = g_state->line;
     for (;;) {
-        int c = rawGet();
-        if (c < 0) {
-            st.line = firstLine;
-            ScanReport(kScanCommentNotClosed, nullptr);
+        int c = commentChar(firstLine);
+        if (c < 0)
             return false;
-        }
-        if (c == '\n')
-            ++st.line;
-        else if (c == '@')
+        if (c == '@')
             return true;
     }
 }
@@ -483,6 +486,68 @@ int dotOrNumber()
     return YVTK_DOT;
 }
 
+// A character that is a token alone in both dialects, else kNoToken.
+int punctuation(int c)
+{
+    switch (c) {
+    case '#':
+        return YVTK_HASH;
+    case '\'':
+        return YVTK_TRANSPOSE;
+    case '(':
+        return YVTK_LPAREN;
+    case ')':
+        return YVTK_RPAREN;
+    case ',':
+        return YVTK_COMMA;
+    case '?':
+        return YVTK_QUEST;
+    case '[':
+        return YVTK_LBRACKET;
+    case '\\':
+        return YVTK_BACKSLASH;
+    case ']':
+        return YVTK_RBRACKET;
+    case '{':
+        return YVTK_LBRACE;
+    case '}':
+        return YVTK_RBRACE;
+    default:
+        return kNoToken;
+    }
+}
+
+// Operators read alike in both dialects, and the characters that are a token
+// alone; kNoToken for any other character.
+int commonOperator(int c)
+{
+    static const OpForm kColon[] = {{":", YVTK_SCOPE}};
+    static const OpForm kLess[] = {{"=", YVTK_LE}, {"<", YVTK_SHL}};
+    static const OpForm kEq[] = {{"=", YVTK_EQ}};
+    static const OpForm kGreater[] = {{"=", YVTK_GE}, {">", YVTK_SHR}};
+    switch (c) {
+    case ':':
+        return forms(c, kColon, YVTK_COLON);
+    case '<':
+        return forms(c, kLess, YVTK_LT);
+    case '=':
+        return forms(c, kEq, YVTK_ASSIGN);
+    case '>':
+        return forms(c, kGreater, YVTK_GT);
+    default:
+        return punctuation(c);
+    }
+}
+
+// "." and what follows it: one of the dialect's dot operators, a number or a
+// plain dot.
+template <size_t N>
+int dotOperator(const OpForm (&dotForms)[N])
+{
+    int t = forms('.', dotForms, 0);
+    return t ? t : dotOrNumber();
+}
+
 int yvOperator(int c)
 {
     static const OpForm kNot[] = {{"=", YVTK_NE}};
@@ -491,10 +556,6 @@ int yvOperator(int c)
     static const OpForm kPlus[] = {{"+", YVTK_INC}, {"=", YVTK_ADDASSIGN}};
     static const OpForm kMinus[] = {{"-", YVTK_DEC}, {"=", YVTK_SUBASSIGN}, {">", YVTK_ARROW}};
     static const OpForm kSlash[] = {{"=", YVTK_DIVASSIGN}};
-    static const OpForm kColon[] = {{":", YVTK_SCOPE}};
-    static const OpForm kLess[] = {{"=", YVTK_LE}, {"<", YVTK_SHL}};
-    static const OpForm kEq[] = {{"=", YVTK_EQ}};
-    static const OpForm kGreater[] = {{"=", YVTK_GE}, {">", YVTK_SHR}};
     static const OpForm kBar[] = {{"|", YVTK_OROR}, {"=", YVTK_BARASSIGN}};
     static const OpForm kTilde[] = {{"=", YVTK_TILDEASSIGN}};
     static const OpForm kDot[] = {{"*=", YVTK_DOTMULASSIGN}, {"*", YVTK_DOTMUL},       {"/=", YVTK_DOTDIVASSIGN},
@@ -516,50 +577,18 @@ int yvOperator(int c)
         return forms(c, kMinus, YVTK_MINUS);
     case '/':
         return forms(c, kSlash, YVTK_DIV);
-    case ':':
-        return forms(c, kColon, YVTK_COLON);
-    case '<':
-        return forms(c, kLess, YVTK_LT);
-    case '=':
-        return forms(c, kEq, YVTK_ASSIGN);
-    case '>':
-        return forms(c, kGreater, YVTK_GT);
     case '|':
         return forms(c, kBar, YVTK_BAR);
     case '~':
         return forms(c, kTilde, YVTK_TILDE);
-    case '.': {
-        int t = forms(c, kDot, 0);
-        return t ? t : dotOrNumber();
-    }
-    case '#':
-        return YVTK_HASH;
-    case '\'':
-        return YVTK_TRANSPOSE;
-    case '(':
-        return YVTK_LPAREN;
-    case ')':
-        return YVTK_RPAREN;
-    case ',':
-        return YVTK_COMMA;
+    case '.':
+        return dotOperator(kDot);
     case ';':
         return YVTK_SEMICOLON;
-    case '?':
-        return YVTK_QUEST;
-    case '[':
-        return YVTK_LBRACKET;
-    case '\\':
-        return YVTK_BACKSLASH;
-    case ']':
-        return YVTK_RBRACKET;
     case '^':
         return YVTK_POW;
-    case '{':
-        return YVTK_LBRACE;
-    case '}':
-        return YVTK_RBRACE;
     default:
-        return kNoToken;
+        return commonOperator(c);
     }
 }
 
@@ -569,10 +598,6 @@ int gaussOperator(int c)
     static const OpForm kBang[] = {{"=", YVTK_NE}};
     static const OpForm kStar[] = {{"~", YVTK_G_HDIRPROD}};
     static const OpForm kSlash[] = {{"=", YVTK_NE}};
-    static const OpForm kEq[] = {{"=", YVTK_EQ}};
-    static const OpForm kColon[] = {{":", YVTK_SCOPE}};
-    static const OpForm kLess[] = {{"=", YVTK_LE}, {"<", YVTK_SHL}};
-    static const OpForm kGreater[] = {{"=", YVTK_GE}, {">", YVTK_SHR}};
     static const OpForm kDollar[] = {{"+", YVTK_G_STRPLUS}, {"~", YVTK_G_STRTILDE}, {"|", YVTK_G_STRBAR},
                                      {"<", YVTK_G_STRLT},   {"<=", YVTK_G_STRLE},   {"==", YVTK_G_STREQ},
                                      {">=", YVTK_G_STRGE},  {">", YVTK_G_STRGT},    {"/=", YVTK_G_STRNE},
@@ -616,44 +641,12 @@ int gaussOperator(int c)
         return YVTK_BAR;
     case '~':
         return YVTK_TILDE;
-    case '\'':
-        return YVTK_TRANSPOSE;
-    case '=':
-        return forms(c, kEq, YVTK_ASSIGN);
-    case '<':
-        return forms(c, kLess, YVTK_LT);
-    case '>':
-        return forms(c, kGreater, YVTK_GT);
-    case ':':
-        return forms(c, kColon, YVTK_COLON);
     case '$':
         return forms(c, kDollar, YVTK_G_DOLLAR);
-    case '.': {
-        int t = forms(c, kDot, 0);
-        return t ? t : dotOrNumber();
-    }
-    case '?':
-        return YVTK_QUEST;
-    case '[':
-        return YVTK_LBRACKET;
-    case ']':
-        return YVTK_RBRACKET;
-    case '{':
-        return YVTK_LBRACE;
-    case '}':
-        return YVTK_RBRACE;
-    case '\\':
-        return YVTK_BACKSLASH;
-    case '(':
-        return YVTK_LPAREN;
-    case ')':
-        return YVTK_RPAREN;
-    case ',':
-        return YVTK_COMMA;
-    case '#':
-        return YVTK_HASH;
+    case '.':
+        return dotOperator(kDot);
     default:
-        return kNoToken;
+        return commonOperator(c);
     }
 }
 
@@ -1022,12 +1015,16 @@ int IYvScanUnquotedString(int quoted, int multiword, const char *stops)
     return deliver(YVTK_STRCONST);
 }
 
-int IYvScanExtendUnquotedString(int stop)
+// Appends to the token text the characters up to a blank, the end of input
+// or one that stops; returns how many were read (those past the text's size
+// are read over).
+template <class Stops>
+static int extendUnquoted(Stops stops)
 {
     ScanFileState &st = *g_state;
     int count = 0;
     int c = ScanGetChar();
-    while (c >= 0 && !isBlank(c) && c != stop) {
+    while (c >= 0 && !isBlank(c) && !stops(c)) {
         if (st.textLength < YV_SCAN_TEXT_SIZE - 1)
             st.text[st.textLength++] = static_cast<unsigned char>(c);
         ++count;
@@ -1038,20 +1035,14 @@ int IYvScanExtendUnquotedString(int stop)
     return count;
 }
 
+int IYvScanExtendUnquotedString(int stop)
+{
+    return extendUnquoted([stop](int c) { return c == stop; });
+}
+
 int YvScanExtendUnquotedUntil(const char *stops)
 {
-    ScanFileState &st = *g_state;
-    int count = 0;
-    int c = ScanGetChar();
-    while (c >= 0 && !isBlank(c) && c != ';' && !std::strchr(stops, c)) {
-        if (st.textLength < YV_SCAN_TEXT_SIZE - 1)
-            st.text[st.textLength++] = static_cast<unsigned char>(c);
-        ++count;
-        c = ScanGetChar();
-    }
-    ScanUnGetChar(c);
-    st.text[st.textLength] = 0;
-    return count;
+    return extendUnquoted([stops](int c) { return c == ';' || std::strchr(stops, c) != nullptr; });
 }
 
 void YvScanBeginNested(ScanNested &saved)

@@ -32,13 +32,20 @@ void closeSource()
 {
     if (g_src.stream && !g_src.keyboard)
         std::fclose(g_src.stream);
-    g_src.stream = nullptr;
-    g_src.keyboard = false;
-    g_src.text = nullptr;
-    g_src.textStart = nullptr;
-    g_src.pushed = 0;
-    g_src.marker = 0;
-    g_src.fileName[0] = 0;
+    g_src = MainSource();
+}
+
+// The reading position of a source, between the main source and a saved one
+// (the file name is held differently in each).
+template <class To, class From>
+void copyReadingState(To &to, const From &from)
+{
+    to.stream = from.stream;
+    to.keyboard = from.keyboard;
+    to.text = from.text;
+    to.textStart = from.textStart;
+    to.pushed = from.pushed;
+    to.marker = from.marker;
 }
 
 bool hasExtension(const char *name) { return *SFileExtA(name) != 0; }
@@ -132,12 +139,7 @@ int YvReadUTFMarker(FILE *stream)
 
 void YvSourceSave(YvSourceState &saved)
 {
-    saved.stream = g_src.stream;
-    saved.keyboard = g_src.keyboard;
-    saved.text = g_src.text;
-    saved.textStart = g_src.textStart;
-    saved.pushed = g_src.pushed;
-    saved.marker = g_src.marker;
+    copyReadingState(saved, g_src);
     saved.fileName = g_src.fileName;
     // Forget the source without closing it.
     g_src = MainSource();
@@ -146,12 +148,7 @@ void YvSourceSave(YvSourceState &saved)
 void YvSourceRestore(YvSourceState &saved)
 {
     closeSource();
-    g_src.stream = saved.stream;
-    g_src.keyboard = saved.keyboard;
-    g_src.text = saved.text;
-    g_src.textStart = saved.textStart;
-    g_src.pushed = saved.pushed;
-    g_src.marker = saved.marker;
+    copyReadingState(g_src, saved);
     size_t n = std::min(saved.fileName.size(), sizeof g_src.fileName - 1);
     std::memcpy(g_src.fileName, saved.fileName.data(), n);
     g_src.fileName[n] = 0;

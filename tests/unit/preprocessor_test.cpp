@@ -57,6 +57,8 @@ TEST_F(Preprocessor, ConditionalSectionsAndDefines)
          {},
          0},
         {"#define D\n#undef D\n#ifdef D\na\n#endif\n#else", "", {"t.yv (6): no matching #if"}, 1},
+        // An #else inside a skipped section reads nothing either.
+        {"#ifdef U\n#ifdef V\na\n#else\nb\n#endif\nc\n#endif\nd", "<identifier>(d)", {}, 0},
         // Nothing in a skipped section takes effect, not even a pragma.
         {"#ifdef U\n#pragma x\n#include \"nofile\"\n#define Q\n#endif\n#ifdef Q\nq\n#endif\n#pragma", "#121", {}, 0},
         {"#ifdef U\na", "", {"warning: #if... statement not closed"}, 0},
