@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -62,6 +63,13 @@ void Report(Rd r, const char *name = nullptr) { YvLinkError(r == Rd::Eof ? kLink
     // here all the same.
     YvFatalError();
 }
+
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+struct CloseDeleter {
+    void operator()(FILE *f) const { std::fclose(f); }
+};
 
 void *Allocate(size_t n)
 {
@@ -522,8 +530,11 @@ int IYvGetLiteralStack(FILE *stream, int count, YvValue *table, int *literalCoun
         Rd r = ReadValue(in, &first[i], 0);
         first[i].type &= ~YVF_OWNED; // the literal table frees its values itself
         if (r != Rd::Ok) {
-            for (int k = i; k >= 0; --k)
+            // Freed and cleared: the caller may free the table again.
+            for (int k = i; k >= 0; --k) {
                 YvFreeValue(&first[k]);
+                first[k] = YvValue{};
+            }
             Report(r);
             return IYvGetLinkErrors();
         }
@@ -539,21 +550,22 @@ int IYvGetSymbolStack(FILE *stream, int count, int codeBase, int **map)
 {
     In in(stream);
     *map = nullptr;
-    int *m = static_cast<int *>(Allocate(static_cast<size_t>(count > 0 ? count : 1) * sizeof(int)));
+    // Freed however the reading ends, a fatal error included.
+    std::unique_ptr<int, FreeDeleter> m(
+        static_cast<int *>(Allocate(static_cast<size_t>(count > 0 ? count : 1) * sizeof(int))));
     for (int i = 0; i < count; ++i) {
         FileSymbol s;
         Rd r = ReadSymbol(in, &s, codeBase);
         if (r != Rd::Ok) {
             Report(r, s.name);
-            std::free(m);
             return IYvGetLinkErrors();
         }
-        m[i] = IObjMergeSymbol(s.name, &s.val, s.baseName);
+        m.get()[i] = IObjMergeSymbol(s.name, &s.val, s.baseName);
         s.name = nullptr; // the merge took the name and the value
         std::memset(static_cast<void *>(&s.val), 0, sizeof s.val);
     }
     s_load.symbolCount = count;
-    *map = m;
+    *map = m.release();
     return EndSection(in);
 }
 
@@ -589,6 +601,10 @@ int IYvGetPcodeStack(FILE *stream, int count, PcodeInstr *code, int *codeCount, 
 
 int IYvLoadObjectFile(FILE *stream, const char *fileName)
 {
+    // The stream is closed however the load ends: a fatal error (out of
+    // memory, a table full) goes past the end of this function in a host
+    // whose exit hook returns to it.
+    const std::unique_ptr<FILE, CloseDeleter> file(stream);
     ParsePos pos;
     getParsePos(&pos);
     const int codeBase = iPcodeCount();
@@ -607,47 +623,44 @@ int IYvLoadObjectFile(FILE *stream, const char *fileName)
         } catch (const std::bad_alloc &) {
             OutOfMemory();
         }
+        // Until the table holds them, the values read so far are freed here
+        // however the load ends. Those not read yet are empty.
+        size_t pushed = 0;
+        struct Unpushed {
+            std::vector<YvValue> &values;
+            const size_t &pushed;
+            ~Unpushed()
+            {
+                for (size_t i = pushed; i < values.size(); ++i)
+                    YvFreeValue(&values[i]);
+            }
+        } unpushed{literals, pushed};
         int read = 0;
         IYvGetLiteralStack(stream, n, literals.data(), &read);
         if (read != n)
             break;
-        {
-            // A fatal error while the table grows (out of memory) leaves the
-            // values not yet in the table to be freed here.
-            size_t pushed = 0;
-            struct Unpushed {
-                std::vector<YvValue> &values;
-                const size_t &pushed;
-                ~Unpushed()
-                {
-                    for (size_t i = pushed; i < values.size(); ++i)
-                        YvFreeValue(&values[i]);
-                }
-            } unpushed{literals, pushed};
-            checkLiteralBufferSize(n);
-            for (const YvValue &v : literals) {
-                iPushLiteralValue(&v);
-                ++pushed;
-            }
+        checkLiteralBufferSize(n);
+        for (const YvValue &v : literals) {
+            iPushLiteralValue(&v);
+            ++pushed;
         }
 
         int m = IYvGetSymbolStackSize(stream);
         if (m < 0)
             break;
         checkSymbolTableSize(m);
-        int *map = nullptr;
-        IYvGetSymbolStack(stream, m, codeBase, &map);
+        int *symbolMap = nullptr;
+        IYvGetSymbolStack(stream, m, codeBase, &symbolMap);
+        std::unique_ptr<int, FreeDeleter> map(symbolMap);
         if (!map)
             break;
 
         int p = IYvGetPcodeStackSize(stream);
-        if (p < 0) {
-            std::free(map);
+        if (p < 0)
             break;
-        }
         checkCodeBufferSize(p);
         int codeCount = codeBase;
-        IYvGetPcodeStack(stream, p, PYvGetPcode(nullptr), &codeCount, literalBase, map);
+        IYvGetPcodeStack(stream, p, PYvGetPcode(nullptr), &codeCount, literalBase, map.release());
         if (codeCount != codeBase + p)
             break;
         if (IObjVerifyPcode(codeBase, codeCount) >= 0) {
@@ -669,7 +682,6 @@ int IYvLoadObjectFile(FILE *stream, const char *fileName)
         ps.fOptimize = optimize;
         errors = IYvGetLinkErrors();
     } while (false);
-    std::fclose(stream);
     if (errors) {
         errors = IYvGetLinkErrors() > 0 ? IYvGetLinkErrors() : 1;
         setParsePos(&pos);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/matrix_cache_internal.h"
+#include "base/memory_limit.h"
 #include "compiler/compiler_internal.h"
 #include "compiler/object_internal.h"
 #include "compiler/scanner_internal.h"
@@ -482,6 +483,37 @@ TEST_F(ObjectFile, DamagedFilesGiveLinkErrorsAndLeaveTheUnitAlone)
         }
         Reopen();
         symAdd(0, "pre", kGlobalInt);
+    }
+}
+
+// Memory that runs out in the middle of a load is a fatal error. A host
+// whose exit hook returns to it gets back all that the load had read: the
+// literals read before a matrix literal, the symbol map before a matrix
+// global, the open file.
+TEST_F(ObjectFile, RunningOutOfMemoryMidLoadFreesWhatWasRead)
+{
+    iPushLiteral(kLitString, "read before the matrix", 0);
+    YvValue big{};
+    big.type = YVT_MATRIX;
+    big.w1 = big.w2 = 40;
+    big.mat = MatAllocBlock(40, 40);
+    iPushLiteralValue(&big);
+    const Bytes matrixLiteral = Write("literal.yvo");
+    Reopen();
+    iPushLiteral(kLitString, "s", 0);
+    YvSymbol *g = symAdd(0, "g", YVT_MATRIX | YVF_GLOBAL);
+    g->val.w1 = g->val.w2 = 40;
+    g->val.mat = MatAllocBlock(40, 40);
+    const Bytes matrixGlobal = Write("global.yvo");
+    Reopen();
+    for (const Bytes *bytes : {&matrixLiteral, &matrixGlobal}) {
+        YvSetMemoryLimit(1024);
+        EXPECT_THROW(LoadBytes(*bytes), yvtest::FatalExit);
+        YvSetMemoryLimit(0);
+        EXPECT_EQ(LastMessage(), "Link error: out of memory");
+        Reopen();
+        EXPECT_EQ(LoadBytes(*bytes), 0);
+        Reopen();
     }
 }
 
