@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "base/memory_limit.h"
 #include "stdlib/builtin_args.h"
 #include "stdlib/builtin_table.h"
 #include "stdlib/restriction_internal.h"
@@ -17,12 +18,22 @@ using namespace restriction;
 
 bool Restricted(RestrictionCode *codes, int k) { return codes && codes[k]; }
 
+// The count of a by b doubles. The counts come from the program: past the
+// memory bound they fail as exhausted memory does.
+size_t Elements(int a, int b)
+{
+    size_t bytes = 0;
+    if (a < 0 || b < 0 || !YvMemoryFor(static_cast<int64_t>(a) * b, sizeof(double), &bytes))
+        throw std::bad_alloc();
+    return bytes / sizeof(double);
+}
+
 // An n x n matrix of row pointers that starts as the identity: the chain of
 // gradients that later restrictions differentiate through.
 struct Chain {
     std::vector<double> data;
     std::vector<double *> rows;
-    explicit Chain(int n) : data(static_cast<size_t>(n) * n, 0.0), rows(n)
+    explicit Chain(int n) : data(Elements(n, n), 0.0), rows(n)
     {
         for (int i = 0; i < n; ++i) {
             rows[i] = data.data() + static_cast<size_t>(i) * n;
@@ -156,7 +167,7 @@ int FAnalyticalDerivatives(int cFree, const double *vFree, double *vScoreFree, d
     if (cFree == 0)
         return 1;
     try {
-        std::vector<double> data(static_cast<size_t>(cFree) * cPar);
+        std::vector<double> data(Elements(cFree, cPar));
         std::vector<double *> J(cFree);
         for (int j = 0; j < cFree; ++j)
             J[j] = data.data() + static_cast<size_t>(j) * cPar;

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "base/memory_limit.h"
 #include "stdlib/restriction_internal.h"
 
 namespace restriction {
@@ -255,12 +256,17 @@ bool ReadStartValues(TokenReader &r, std::vector<double> &values)
     return true;
 }
 
-// The code array being built; freed unless released.
+// The code array being built; freed unless released. The count comes from
+// the program, so the array is null past the memory bound.
 struct Codes {
-    RestrictionCode *codes;
+    RestrictionCode *codes = nullptr;
     int count;
-    Codes(int n) : codes(static_cast<RestrictionCode *>(std::calloc(n > 0 ? n : 1, sizeof(RestrictionCode)))), count(n)
-    { }
+    explicit Codes(int n) : count(n)
+    {
+        size_t bytes = 0;
+        if (YvMemoryFor(n > 0 ? n : 1, sizeof(RestrictionCode), &bytes))
+            codes = static_cast<RestrictionCode *>(std::calloc(1, bytes));
+    }
     ~Codes() { FreeRestrictionsCode(codes, count); }
     RestrictionCode *Release()
     {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/memory_limit.h"
 #include "restriction_test_util.h"
 #include "stdlib/restriction_internal.h"
 #include "temp_dir.h"
@@ -188,6 +189,29 @@ TEST(RestrictionCompiler, TestCodes)
     ASSERT_NE(none.codes, nullptr);
     EXPECT_EQ(none.cUnused, 0);
     EXPECT_STREQ(GetRestrError(), "");
+}
+
+// Parameter counts come from the program: one past the memory bound is
+// refused as exhausted memory, before anything is allocated for it.
+TEST(RestrictionCompiler, CountsPastTheMemoryBoundAreRefused)
+{
+    YvSetMemoryLimit(size_t{1} << 20);
+    {
+        Params params("&0 = 1;", 1 << 28);
+        EXPECT_EQ(params.codes, nullptr);
+        EXPECT_STREQ(GetRestrError(), "Error: Out of heap memory");
+        Tests tests("&0 = 0;", 1 << 28);
+        EXPECT_EQ(tests.codes, nullptr);
+        EXPECT_STREQ(GetRestrError(), "Error: Out of heap memory");
+        // 2000 parameters compile; the Jacobian's chain of 2000 x 2000
+        // doubles does not fit.
+        Params many("&1 = 2 * &0;", 2000);
+        ASSERT_NE(many.codes, nullptr);
+        std::vector<double> row(2000), vFree(static_cast<size_t>(many.cFree), 1.0), vFull(2000);
+        std::vector<double *> rows(static_cast<size_t>(many.cFree), row.data());
+        EXPECT_EQ(FAnalyticalJacobian(many.cFree, vFree.data(), rows.data(), 2000, vFull.data(), many.codes), 0);
+    }
+    YvSetMemoryLimit(0);
 }
 
 TEST(RestrictionCompiler, TokenNames)
