@@ -124,10 +124,14 @@ TEST(ScalarRuns, OtherOperandsTakeTheInstructionPath)
 namespace {
 
 // Random straight-line and looping scalar programs over ints, doubles and
-// NaN, for comparing the two ways of running them.
+// NaN, for comparing the two ways of running them. With elements, they also
+// load and store elements of a 3 x 4 matrix by one and two indices (in range
+// or not, int, double or NaN), through a reference argument too, and append
+// to a row, a column, a string and an array.
 class ProgramMaker {
 public:
-    explicit ProgramMaker(unsigned seed) : state_(seed * 2654435761u + 1) { }
+    explicit ProgramMaker(unsigned seed, bool elements = false)
+        : state_(seed * 2654435761u + 1), elements_(elements) { }
 
     std::string Program()
     {
@@ -135,14 +139,26 @@ public:
         int statements = 2 + Pick(6);
         for (int k = 0; k < statements; ++k)
             body += Statement(2);
+        if (!elements_)
+            return "decl r, g = " + Constant() +
+                ";\n"
+                "f(x, y) { x = x * 2 + y; return x; }\n"
+                "h(const x) { decl t, u = 1; t = x < 3 ? x + u : x - g; return t * t; }\n"
+                "k(n) { return n < 1 ? 0.5 : k(n - 1) + n; }\n"
+                "main()\n{\n    decl a = " +
+                Constant() + ", b = " + Constant() + ", c = " + Constant() + ", z = 0.0, n, i, j;\n    n = z / z;\n" +
+                body + "    r = {a, b, c, g, n};\n}\n";
         return "decl r, g = " + Constant() +
             ";\n"
             "f(x, y) { x = x * 2 + y; return x; }\n"
             "h(const x) { decl t, u = 1; t = x < 3 ? x + u : x - g; return t * t; }\n"
             "k(n) { return n < 1 ? 0.5 : k(n - 1) + n; }\n"
+            "p(const q, e) { q[0][e][1] = q[0][e][1] * 0.5 + 1; return q[0][e]; }\n"
             "main()\n{\n    decl a = " +
-            Constant() + ", b = " + Constant() + ", c = " + Constant() + ", z = 0.0, n, i, j;\n    n = z / z;\n" +
-            body + "    r = {a, b, c, g, n};\n}\n";
+            Constant() + ", b = " + Constant() + ", c = " + Constant() +
+            ", z = 0.0, n, i = 0, j = 1, m = <1, 2, 3, 4; 5, 6, 7, 8; 9, 10, 11, 12>,"
+            " v = <>, w = <>, s = \"\", l = {};\n    n = z / z;\n" +
+            body + "    r = {a, b, c, g, n, m, v, w, s, l};\n}\n";
     }
 
 private:
@@ -166,8 +182,11 @@ private:
     }
     std::string Expression(int depth)
     {
-        if (depth <= 0 || Pick(3) == 0)
+        if (depth <= 0 || Pick(3) == 0) {
+            if (elements_ && Pick(3) == 0)
+                return Element();
             return Pick(2) ? Variable() : Constant();
+        }
         static const char *const kBinary[] = {" + ",  " - ",  " * ",  " / ",  " < ",   " <= ", " > ",
                                               " >= ", " == ", " != ", " .< ", " .== ", " .!= "};
         switch (Pick(7)) {
@@ -192,9 +211,62 @@ private:
             return "(" + Expression(depth - 1) + kBinary[Pick(13)] + Expression(depth - 1) + ")";
         }
     }
+    // Mostly in range; now and then past the end, negative, a fraction or NaN.
+    std::string Index(int bound)
+    {
+        switch (Pick(30)) {
+        case 0:
+            return Variable();
+        case 1:
+            return std::to_string(bound);
+        case 2:
+            return "-1";
+        case 3:
+            return "1.75";
+        case 4:
+            return "j";
+        case 5:
+            return "i";
+        default:
+            return std::to_string(Pick(bound));
+        }
+    }
+    std::string Element()
+    {
+        switch (Pick(4)) {
+        case 0:
+            return "m[" + Index(12) + "]";
+        case 1:
+            return "p(&m, " + Index(3) + ")";
+        default:
+            return "m[" + Index(3) + "][" + Index(4) + "]";
+        }
+    }
+    std::string ElementStatement()
+    {
+        switch (Pick(8)) {
+        case 0:
+            return "    m[" + Index(12) + "] = " + Expression(2) + ";\n";
+        case 1:
+        case 2:
+            return "    m[" + Index(3) + "][" + Index(4) + "] = " + Expression(2) + ";\n";
+        case 3:
+            return "    v = v ~ " + Expression(1) + ";\n";
+        case 4:
+            return "    v ~= " + Expression(1) + ";\n";
+        case 5:
+            return "    w = w | " + Expression(1) + ";\n";
+        case 6:
+            return "    s ~= \"" + std::string(1, static_cast<char>('a' + Pick(26))) + "\";\n";
+        default:
+            return "    l = l ~ {" + Expression(1) + "};\n";
+        }
+    }
     // Loops only at the outermost level: nested ones would share i and j.
     std::string Statement(int depth)
     {
+        if (elements_ && Pick(3) == 0)
+            return ElementStatement();
         int choice = depth > 0 ? Pick(7) : Pick(3);
         if ((choice == 4 || choice == 5) && depth < 2)
             choice = 6;
@@ -219,6 +291,7 @@ private:
     }
 
     unsigned state_;
+    bool elements_;
 };
 
 } // namespace
@@ -232,6 +305,27 @@ TEST(ScalarRuns, RandomProgramsGiveTheSameResults)
         ASSERT_EQ(with.result, without) << "seed " << seed << "\n" << source;
         ASSERT_NE(with.result.rfind("{", 0), std::string::npos) << source << with.result;
     }
+}
+
+// Element loads and stores, in range or leaving the run to report, and
+// appends that grow in place give the same values, errors and warnings as
+// instruction by instruction.
+TEST(ScalarRuns, RandomElementAndAppendProgramsGiveTheSameResults)
+{
+    int finished = 0, failed = 0;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        std::string source = ProgramMaker(seed, true).Program();
+        std::string without;
+        SourceRun with = RunBothWays(source.c_str(), &without);
+        ASSERT_EQ(with.result, without) << "seed " << seed << "\n" << source;
+        ASSERT_EQ(with.result.rfind("compile error", 0), std::string::npos) << source << with.result;
+        finished += with.result.rfind("{", 0) == 0;
+        failed += with.result.rfind("error: ", 0) == 0;
+    }
+    // Most programs run to the end; enough end in an index error to compare
+    // what the runs report when an access leaves them.
+    EXPECT_GT(finished, 200);
+    EXPECT_GT(failed, 40);
 }
 
 // A step budget ends every endless run, in runs and instruction by
