@@ -498,13 +498,16 @@ Database *DbQuickLoadData(const char *name, const char *group, Database *db, int
     return read ? db : nullptr;
 }
 
+// As the quick load: NULL when the load failed. A database the caller gives
+// is never closed on failure; it keeps what it held and what was read before
+// the failure.
 Database *DbLoadData(const char *name, int type, const SampleRecord *sample, int cVar, Database *db, int offendMissing,
                      int firstRow)
 {
     InfoOwner owner{InfAlloc(name)};
     DataFileInfo *info = owner.info;
     if (info == nullptr)
-        return db;
+        return nullptr;
     info->iType = type;
     info->sample = SampleRecord{1, 1, 1, 1, 1};
     if (db != nullptr)
@@ -531,7 +534,7 @@ Database *DbLoadData(const char *name, int type, const SampleRecord *sample, int
     case DATA_ASCII_BY_OBS:
     case DATA_ASCII_BY_VAR:
         if (cVar < 1 || IGetcT(&info->sample) < 1 || !describe(cVar))
-            return db;
+            return nullptr;
         SetOffendMissing(offendMissing);
         break;
     case DATA_ASCII_DAT: {
@@ -539,7 +542,7 @@ Database *DbLoadData(const char *name, int type, const SampleRecord *sample, int
         if (found != DATA_ASCII_DAT) {
             if (found == DATA_ASCII_BY_OBS)
                 DbWarning("Need formatting information to read this file");
-            return db;
+            return nullptr;
         }
         SelectProject(info, -1);
         InfSample(info);
@@ -547,7 +550,7 @@ Database *DbLoadData(const char *name, int type, const SampleRecord *sample, int
     }
     case DATA_IN7:
         if (!FReadInfFile(info, 1, 0))
-            return db;
+            return nullptr;
         SelectProject(info, -1);
         InfSample(info);
         break;
@@ -559,13 +562,13 @@ Database *DbLoadData(const char *name, int type, const SampleRecord *sample, int
         int count = cVar;
         if (firstRow < 0) {
             if (!FGetSpreadInfo(type, name, &found, &count, &firstRow))
-                return db;
+                return nullptr;
             info->sample = found;
         }
         ISetMnRowSpread(firstRow);
         if (count < 1 || IGetcT(&info->sample) < 1 || !describe(count)) {
             FreeSpreadScan();
-            return db;
+            return nullptr;
         }
         break;
     }
@@ -577,24 +580,24 @@ Database *DbLoadData(const char *name, int type, const SampleRecord *sample, int
             : type == DATA_DTA          ? fReadDtaFile(info, 1, frequency)
                                         : fReadDat96File(info, 1, frequency);
         if (!ok)
-            return db;
+            return nullptr;
         SelectProject(info, -1);
         SetSampleEnd(&info->sample, info->cT);
         break;
     }
     default:
-        return db;
+        return nullptr;
     }
     if (selectedCount(info) == 0 ||
         (type != DATA_ASCII_BY_OBS && type != DATA_ASCII_BY_VAR && !countsFit(info, info->cVar, info->cT))) {
         FreeSpreadScan();
-        return db;
+        return nullptr;
     }
     if (db != nullptr) {
         if (info->sample.frequency != db->sample.frequency) {
             DbError("Selection frequency doesn't match database");
             FreeSpreadScan();
-            return db;
+            return nullptr;
         }
         if (!FIsSubSample(&info->sample, &db->sample))
             DbWarning("Selection will be truncated to match database");
@@ -602,7 +605,7 @@ Database *DbLoadData(const char *name, int type, const SampleRecord *sample, int
     if (info->cT < 1) {
         DbError("No observations to load");
         FreeSpreadScan();
-        return db;
+        return nullptr;
     }
     Database *target = db;
     if (target == nullptr) {
@@ -621,7 +624,7 @@ Database *DbLoadData(const char *name, int type, const SampleRecord *sample, int
             return nullptr;
         }
     }
-    return target;
+    return read ? target : nullptr;
 }
 
 int DbAppendFile(Database *db, const char *name, const char *group)

@@ -302,7 +302,7 @@ void fnLoaddata(YvValue *rtn, YvValue *args, int count)
 {
     const char *name = builtin::StringArg(args, 0);
     const int type = builtin::IntArg(args, 1);
-    const int cVar = builtin::IntArg(args, 2);
+    int cVar = builtin::IntArg(args, 2);
     const int cT = builtin::IntArg(args, 3);
     const int offend = builtin::IntArg(args, 4);
     for (int i = 5; i < 12; ++i)
@@ -321,9 +321,13 @@ void fnLoaddata(YvValue *rtn, YvValue *args, int count)
         }
         int firstRow = 0;
         if (type == DATA_XLS || type == DATA_WKS || type == DATA_CSV) {
-            SampleRecord probe{};
-            int probeVars = 0;
-            FGetSpreadInfo(type, name, &probe, &probeVars, &firstRow);
+            // A sheet's rows carry their own dates: the scan gives the sample,
+            // and at most the sheet's variables are loaded.
+            int sheetVars = 0;
+            if (!FGetSpreadInfo(type, name, &s, &sheetVars, &firstRow))
+                return;
+            if (cVar < 1 || cVar > sheetVars)
+                cVar = sheetVars;
         }
         db = DbLoadData(name, type, &s, cVar, nullptr, offend, firstRow);
     }

@@ -150,8 +150,9 @@ TEST_F(DataFileAscii, DescribedFilesDropValuesBeforeTheDatabase)
 
     write("plain.dat", "1 2\n3 4\n");
     messages().clear();
-    EXPECT_EQ(DbLoadData(path("plain.dat").c_str(), DATA_ASCII_DAT, nullptr, 0, db, 0, 0), db);
+    EXPECT_EQ(DbLoadData(path("plain.dat").c_str(), DATA_ASCII_DAT, nullptr, 0, db, 0, 0), nullptr);
     EXPECT_EQ(messages(), (Names{"Warning: Need formatting information to read this file"}));
+    EXPECT_EQ(db->cVar, 2);
 }
 
 TEST_F(DataFileAscii, WritersRoundTrip)

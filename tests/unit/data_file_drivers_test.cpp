@@ -104,16 +104,30 @@ TEST_F(DataFileDrivers, RefusedLoadsLeaveTheDatabaseAsItWas)
     EXPECT_EQ(messages(), (Names{"Error: Frequencies don't match"}));
     EXPECT_EQ(db->cVar, 1);
     EXPECT_EQ(db->cT, 6);
+    messages().clear();
+    EXPECT_EQ(DbLoadData(path("q.in7").c_str(), DATA_IN7, nullptr, 0, db, 0, 0), nullptr);
+    EXPECT_EQ(messages(), (Names{"Error: Selection frequency doesn't match database"}));
+    EXPECT_EQ(DbLocate("annual", 0), db);
+    EXPECT_EQ(db->cVar, 1);
+    EXPECT_EQ(db->cT, 6);
 
     // A ".bn7" variable that lies wholly outside the database.
     write("far.in7", "kivrel 700\ndata q.bn7\n>FAR 1980 1 1980 4 4 32\n");
     Database *q2 = makeDb(SampleRecord{1990, 1, 1990, 4, 4}, {"Z"}, tens);
     DbRename(q2, "q2");
     messages().clear();
-    EXPECT_EQ(DbLoadData(path("far.in7").c_str(), DATA_IN7, nullptr, 0, q2, 0, 0), q2);
+    EXPECT_EQ(DbLoadData(path("far.in7").c_str(), DATA_IN7, nullptr, 0, q2, 0, 0), nullptr);
     EXPECT_EQ(messages(),
               (Names{"Warning: Selection will be truncated to match database",
                      "Error: FAR has no overlap with database sample", "Error: Error reading data"}));
+    // The failed load reports NULL, but the database given stays open with
+    // its own variable and values.
+    EXPECT_EQ(DbLocate("q2", 0), q2);
+    EXPECT_EQ(q2->cT, 4);
+    EXPECT_EQ(q2->sample.year1, 1990);
+    EXPECT_STREQ(q2->asVarNames[0], "Z");
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(q2->mData[0][t], tens(0, t)) << t;
 
     // A description whose data file is missing fails, and says so.
     write("lost.in7", "kivrel 700\ndata lost.bn7\n>A 1990 1 1990 4 4 32\n");
