@@ -11,7 +11,10 @@
 # When dir/prog.check exists it runs after the program, as
 #   prog.check <scratch directory>
 # and what it prints is added to the program's output before the comparison
-# (it checks the files the program wrote).
+# (it checks the files the program wrote). A check that needs a program
+# which is not installed exits 77 after printing "skipped: <reason>"; then
+# the test exits 77 too (ctest's skip) once the program's own output is
+# found to begin dir/prog.out.
 # When dir/prog.in exists it is fed on standard input (else /dev/null), for
 # the interactive and debug sessions.
 # Standard output and standard error together must equal dir/prog.out byte
@@ -51,14 +54,29 @@ if [ -f "$name.in" ]; then
 fi
 
 actual=$(mktemp)
-trap 'rm -rf "$actual" "$scratch"' EXIT
+checked=$(mktemp)
+trap 'rm -rf "$actual" "$checked" "$scratch"' EXIT
 # In a sanitizer build the leak checker always runs: its report lands in the
 # output and fails the test.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1" \
     TZ=UTC "$yv" "${args[@]+"${args[@]}"}" > "$actual" 2>&1 < "$input"
 status=$?
 if [ -f "$name.check" ]; then
-    bash "$name.check" "$scratch" >> "$actual" 2>&1
+    bash "$name.check" "$scratch" > "$checked" 2>&1
+    if [ $? -eq 77 ]; then
+        if ! head -c "$(wc -c < "$actual")" "$name.out" | cmp -s - "$actual"; then
+            echo "the program's output does not begin $name.out:"
+            cat "$actual"
+            exit 1
+        fi
+        if [ "$status" != "$expected_status" ]; then
+            echo "exit status $status, expected $expected_status"
+            exit 1
+        fi
+        cat "$checked"
+        exit 77
+    fi
+    cat "$checked" >> "$actual"
 fi
 
 failed=0

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "ghostscript_check.h"
 #include "graphics/axis_drawing.h"
 #include "run_command.h"
 #include "yvgdi.h"
@@ -192,6 +193,11 @@ TEST_F(PostScript, AFreshSheetHasAnEmptyCodesPartAndTheStandardBox)
     EXPECT_NE(ReadFile(Save(".eps", 1, 2)).find("/ColorModel 2 def\n"), std::string::npos);
     EXPECT_NE(ReadFile(Save(".eps", 1, 7)).find("/ColorModel 1 def\n"), std::string::npos);
     EXPECT_EQ(GDIsaveAsPostScriptFile("/nonexistent-dir/x.eps", sheet, 1, -1), 0);
+
+    if (!yvtest::HaveGhostscript())
+        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    for (const std::string &f : files)
+        yvtest::ExpectGhostscriptReads(f);
 }
 
 TEST_F(PostScript, CodesBecomeLines)
@@ -213,7 +219,8 @@ TEST_F(PostScript, CodesBecomeLines)
     GDItextFont(15, 200);
     GDIpsymbol(5, 1, 1); // symbol 5 has no procedure
     GDItextTo("x");
-    std::string codes = CodesPart(ReadFile(Save(".eps", 1)));
+    std::string eps = Save(".eps", 1);
+    std::string codes = CodesPart(ReadFile(eps));
     EXPECT_EQ(codes,
               "10 20 Mto\n"
               "26 0 Lto\n"
@@ -230,6 +237,10 @@ TEST_F(PostScript, CodesBecomeLines)
               "200 /F0 Font\n"
               "X Y mt\n"
               "(x)T\n");
+
+    if (!yvtest::HaveGhostscript())
+        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    yvtest::ExpectGhostscriptReads(eps);
 }
 
 TEST_F(PostScript, GhostscriptReadsEveryPrimitive)
@@ -237,31 +248,20 @@ TEST_F(PostScript, GhostscriptReadsEveryPrimitive)
     if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
     DrawEverything();
-    const std::string gs = "gs -q -dSAFER -dBATCH -dNOPAUSE ";
     for (int fEps = 0; fEps <= 1; ++fEps)
-        for (int model = 0; model <= 3; ++model) {
-            std::string name = Save(fEps ? ".eps" : ".ps", fEps, model);
-            std::string out;
-            EXPECT_EQ(yvtest::RunCommand(gs + "-sDEVICE=nullpage " + name, &out), 0) << name << "\n" << out;
-            EXPECT_EQ(out.find("Substituting font"), std::string::npos) << out;
-            EXPECT_EQ(out.find("Error"), std::string::npos) << out;
-        }
+        for (int model = 0; model <= 3; ++model)
+            yvtest::ExpectGhostscriptReads(Save(fEps ? ".eps" : ".ps", fEps, model));
 
     std::string eps = Save(".eps", 1, 3);
-    std::string out;
-    ASSERT_EQ(yvtest::RunCommand(gs + "-sDEVICE=bbox " + eps, &out), 0) << out;
-    int x0, y0, x1, y1;
-    size_t at = out.find("%%BoundingBox:");
-    ASSERT_NE(at, std::string::npos) << out;
-    ASSERT_EQ(std::sscanf(out.c_str() + at, "%%%%BoundingBox: %d %d %d %d", &x0, &y0, &x1, &y1), 4);
-    EXPECT_GE(x0, 0);
-    EXPECT_GE(y0, 0);
-    EXPECT_LE(x1, 432);
-    EXPECT_LE(y1, 288);
-    EXPECT_GT(x1, x0);
+    yvtest::Box drawn = yvtest::ExpectGhostscriptReads(eps);
+    EXPECT_GT(drawn.x1, drawn.x0);
+    EXPECT_GT(drawn.y1, drawn.y0);
 
-    ASSERT_EQ(yvtest::RunCommand(gs + "-sDEVICE=txtwrite -sOutputFile=- " + eps, &out), 0) << out;
-    for (const char *text : {"Caf\xc3\xa9 (menu)", "after a line", "col", "bold", "italic", "\xc3\xa4", "1990"})
+    // The texts, with the accented letters and the Greek ones of the markup.
+    std::string out;
+    ASSERT_EQ(yvtest::RunCommand(yvtest::kGs + "-sDEVICE=txtwrite -sOutputFile=- " + eps, &out), 0) << out;
+    for (const char *text :
+         {"Caf\xc3\xa9 (menu)", "after a line", "col", "bold", "italic", "\xc3\xa4", "\xce\xb1\xce\xb2", "1990"})
         EXPECT_NE(out.find(text), std::string::npos) << text << " not in:\n" << out;
 }
 
@@ -273,9 +273,7 @@ TEST_F(PostScript, AUserPageWithoutASizeStillPrints)
     SetGDIautoPrintPage(2, 0, 0, 0);
     GDIpmoveTo(100, 100);
     GDIplineTo(14000, 9000);
-    std::string out;
-    EXPECT_EQ(yvtest::RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + Save(".ps", 0), &out), 0)
-        << out;
+    yvtest::ExpectGhostscriptReads(Save(".ps", 0));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing_fixture.h"
+#include "ghostscript_check.h"
 #include "graphics/drawing_internal.h"
 #include "graphics/rendering.h"
 #include "run_command.h"
@@ -148,10 +149,9 @@ TEST_F(Render, AFigureWithEveryKindOfObjectPrints)
     DrawDrawing(d);
     std::string name = std::string(::testing::TempDir()) + "yv_render_" + std::to_string(getpid()) + ".eps";
     ASSERT_EQ(GDIsaveAsPostScriptFile(name.c_str(), d->pSheet, 1, 3), 1);
+    yvtest::ExpectGhostscriptReads(name);
     std::string out;
-    EXPECT_EQ(yvtest::RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + name, &out), 0) << out;
-    EXPECT_EQ(out.find("Substituting font"), std::string::npos) << out;
-    ASSERT_EQ(yvtest::RunCommand("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- " + name, &out), 0);
+    ASSERT_EQ(yvtest::RunCommand(yvtest::kGs + "-sDEVICE=txtwrite -sOutputFile=- " + name, &out), 0);
     for (const char *text : {"Two series", "income", "consumption", "density", "1995"})
         EXPECT_NE(out.find(text), std::string::npos) << text << " not in:\n" << out;
     if (!std::getenv("YV_KEEP_TEST_FILES"))

@@ -1,29 +1,42 @@
-#!/usr/bin/env bash
-# eps_check.sh <file> [text...]: Ghostscript reads the file without an error
-# or a substituted font, an EPS file draws inside its bounding box, and each
-# text given is among what it draws. Prints "<file>: checked", and a line for
-# each fault found.
-f=$1
-shift
-name=$(basename "$f")
-gs=(gs -q -dSAFER -dBATCH -dNOPAUSE)
-if ! out=$("${gs[@]}" -sDEVICE=nullpage "$f" 2>&1); then
-    echo "$name: Ghostscript failed: $out"
+# eps_check.sh, sourced by the .check scripts of programs that save PostScript
+# or EPS files:
+#   . eps_check.sh
+#   eps_check <file> [text...]
+# Sourcing it ends the check with status 77, which skips the test, when
+# Ghostscript is not installed.
+# eps_check: Ghostscript reads the file without an error or a substituted
+# font, an EPS file draws inside its bounding box, and each text given is
+# among what it draws. Prints "<file>: checked", and a line for each fault
+# found.
+if ! command -v gs >/dev/null 2>&1; then
+    echo "skipped: Ghostscript (gs) is not installed"
+    exit 77
 fi
-if grep -q "Substituting font" <<<"$out"; then
-    echo "$name: a font was substituted"
-fi
-if [[ $f == *.eps ]]; then
-    read -r _ bx0 by0 bx1 by1 < <(grep -m1 '^%%BoundingBox:' "$f")
-    read -r _ x0 y0 x1 y1 < <("${gs[@]}" -sDEVICE=bbox "$f" 2>&1 | grep -m1 '^%%BoundingBox:')
-    if [ -z "$x1" ] || [ "$x0" -lt "$bx0" ] || [ "$y0" -lt "$by0" ] || [ "$x1" -gt "$bx1" ] || [ "$y1" -gt "$by1" ]; then
-        echo "$name: drawing $x0 $y0 $x1 $y1 outside its bounding box $bx0 $by0 $bx1 $by1"
+gs_options=(-q -dSAFER -dBATCH -dNOPAUSE)
+
+eps_check()
+{
+    local f=$1 name out texts t _ bx0 by0 bx1 by1 x0 y0 x1 y1
+    shift
+    name=$(basename "$f")
+    if ! out=$(gs "${gs_options[@]}" -sDEVICE=nullpage "$f" 2>&1); then
+        echo "$name: Ghostscript failed: $out"
     fi
-fi
-if [ $# -gt 0 ]; then
-    texts=$("${gs[@]}" -sDEVICE=txtwrite -sOutputFile=- "$f" 2>&1)
-    for t in "$@"; do
-        grep -qF -- "$t" <<<"$texts" || echo "$name: \"$t\" is not drawn"
-    done
-fi
-echo "$name: checked"
+    if grep -q "Substituting font" <<<"$out"; then
+        echo "$name: a font was substituted"
+    fi
+    if [[ $f == *.eps ]]; then
+        read -r _ bx0 by0 bx1 by1 < <(grep -m1 '^%%BoundingBox:' "$f")
+        read -r _ x0 y0 x1 y1 < <(gs "${gs_options[@]}" -sDEVICE=bbox "$f" 2>&1 | grep -m1 '^%%BoundingBox:')
+        if [ -z "$x1" ] || [ "$x0" -lt "$bx0" ] || [ "$y0" -lt "$by0" ] || [ "$x1" -gt "$bx1" ] || [ "$y1" -gt "$by1" ]; then
+            echo "$name: drawing $x0 $y0 $x1 $y1 outside its bounding box $bx0 $by0 $bx1 $by1"
+        fi
+    fi
+    if [ $# -gt 0 ]; then
+        texts=$(gs "${gs_options[@]}" -sDEVICE=txtwrite -sOutputFile=- "$f" 2>&1)
+        for t in "$@"; do
+            grep -qF -- "$t" <<<"$texts" || echo "$name: \"$t\" is not drawn"
+        done
+    fi
+    echo "$name: checked"
+}
