@@ -47,17 +47,18 @@ struct GkmSetUp {
 
 // The set-up for shape a > 1; the set-up of the shape last used is kept
 // for the next call.
-GkmSetUp GkmSetUpOf(double a)
+inline const GkmSetUp &GkmSetUpOf(double a)
 {
-    static double s_a = 0.0, s_a1, s_c, s_m, s_rootA;
+    static double s_a = 0.0;
+    static GkmSetUp s_setUp;
     if (a != s_a) {
         s_a = a;
-        s_a1 = a - 1.0;
-        s_c = (a - 1.0 / (6.0 * a)) / s_a1;
-        s_m = 2.0 / s_a1;
-        s_rootA = std::sqrt(a);
+        s_setUp.a1 = a - 1.0;
+        s_setUp.c = (a - 1.0 / (6.0 * a)) / s_setUp.a1;
+        s_setUp.m = 2.0 / s_setUp.a1;
+        s_setUp.rootA = std::sqrt(a);
     }
-    return GkmSetUp{s_a1, s_c, s_m, s_rootA};
+    return s_setUp;
 }
 
 // Gamma of shape a > 1 and scale 1 by GKM2 (gkm2) or GKM1, drawing its
