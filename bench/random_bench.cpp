@@ -1,11 +1,13 @@
 // Times the random numbers: 10^7 uniforms and normals into a matrix, 10^6
-// gamma(2.5) and Poisson(50) draws, through the kernels and through the
-// built-ins ranu, rann, rangamma and ranpoisson. Prints one line per case:
+// gamma(2.5) and Poisson(50) draws, through the kernels (gamma both one
+// DRanGamma per element and the matrix filler) and through the built-ins
+// ranu, rann, rangamma and ranpoisson. Prints one line per case:
 //   <operation> <n> <seconds>
 #include <cstdio>
 #include <cstring>
 
 #include "bench/bench_timing.h"
+#include "numerics/random_fill.h"
 #include "stdlib/builtin_table.h"
 #include "yvext.h"
 #include "yvmatrix.h"
@@ -66,6 +68,7 @@ int main()
                     for (int i = 0; i < small; ++i)
                         m[0][i] = DRanGamma(2.5, 1);
                 }));
+    std::printf("gamma_fill %d %.6g\n", small, bestOf(3, [&] { MatRanGamma(m, 1, small, 2.5, 1); }));
     std::printf("poisson %d %.6g\n", small, bestOf(3, [&] {
                     for (int i = 0; i < small; ++i)
                         m[0][i] = IRanPoisson(50);

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """NumPy reference timings for bench_random_bench: prints '<operation> <n> <seconds>'
 for the same draws from default_rng (PCG64): uniforms, standard normals,
-gamma(2.5) and Poisson(50); the built-in rows get the same NumPy times."""
+gamma(2.5) and Poisson(50); the built-in rows (and the gamma filler's) get
+the same NumPy times."""
 from reference_timing import best_of  # also sets one thread before NumPy loads
 
 import numpy as np
@@ -20,3 +21,5 @@ for name, n, f in cases:
     print(f"{name} {n} {t:.6g}")
     builtin = {"ranu": "ranu", "rann": "rann", "gamma": "rangamma", "poisson": "ranpoisson"}[name]
     print(f"{builtin}_builtin {n} {t:.6g}")
+    if name == "gamma":
+        print(f"gamma_fill {n} {t:.6g}")

@@ -17,9 +17,12 @@
 //   stable random variables", JASA 71.
 // Every function draws exactly the uniforms its method needs, in the order
 // given; invalid parameters (NaN among them) give NaN without a draw.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "numerics/probability_conventions.h"
+#include "numerics/random_fill.h"
 #include "numerics/random_internal.h"
 #include "yvprob.h"
 #include "yvrandom.h"
@@ -35,6 +38,104 @@ constexpr double kTwoPi = 6.283185307179586;
 // (r - 1 is about 1 / (2 kappa)); the angle is then normal about pi with
 // variance 1 / kappa, which differs from the von Mises by O(1 / kappa^2).
 constexpr double kMisesNormalLimit = 1e8;
+
+// The set-up of Cheng and Feast's methods for shape a > 1: a - 1,
+// (a - 1 / (6a)) / (a - 1), 2 / (a - 1) and the root of a.
+struct GkmSetUp {
+    double a1, c, m, rootA;
+};
+
+// The set-up for shape a > 1; the set-up of the shape last used is kept
+// for the next call.
+inline const GkmSetUp &GkmSetUpOf(double a)
+{
+    static double s_a = 0.0;
+    static GkmSetUp s_setUp;
+    if (a != s_a) {
+        s_a = a;
+        s_setUp.a1 = a - 1.0;
+        s_setUp.c = (a - 1.0 / (6.0 * a)) / s_setUp.a1;
+        s_setUp.m = 2.0 / s_setUp.a1;
+        s_setUp.rootA = std::sqrt(a);
+    }
+    return s_setUp;
+}
+
+// Gamma of shape a > 1 and scale 1 by GKM2 (gkm2) or GKM1, drawing its
+// uniforms from uniform().
+template <bool gkm2, typename Uniform>
+double Gkm(const GkmSetUp &s, Uniform uniform)
+{
+    for (;;) {
+        const double u1 = uniform();
+        const double u2 = uniform();
+        double u = u1;
+        if constexpr (gkm2) {
+            u = u2 + (1.0 - 1.86 * u1) / s.rootA;
+            if (!(u > 0.0 && u < 1.0))
+                continue;
+        }
+        const double w = s.c * u2 / u;
+        if (s.m * u + w + 1.0 / w < s.m + 2.0 || s.m * std::log(u) - std::log(w) + w < 1.0)
+            return s.a1 * w;
+    }
+}
+
+// n draws of Gkm<gkm2> divided by b, written row by row into m from row
+// i, column j on (the position moves on). The pairs of uniforms are drawn
+// in batches and tested without a branch per pair, the logarithms only for
+// the pairs the first test leaves open; the accepted pairs give the draws in
+// their order. A batch holds no more pairs than draws still wanted, so the
+// uniforms used are exactly those of n single draws.
+template <bool gkm2, typename Uniform>
+void GkmFill(const GkmSetUp &s, double b, double **m, int c, int &i, int &j, int64_t n, Uniform uniform)
+{
+    constexpr int kBatch = 512;
+    double us[kBatch], ws[kBatch], x[kBatch];
+    int open[kBatch];
+    bool accept[kBatch];
+    while (n > 0) {
+        const int batch = static_cast<int>(std::min<int64_t>(n, kBatch));
+        for (int k = 0; k < batch; ++k) {
+            us[k] = uniform();
+            ws[k] = uniform();
+        }
+        int opened = 0;
+        for (int k = 0; k < batch; ++k) {
+            const double u1 = us[k], u2 = ws[k];
+            double u = u1;
+            bool inside = true;
+            if constexpr (gkm2) {
+                u = u2 + (1.0 - 1.86 * u1) / s.rootA;
+                inside = u > 0.0 && u < 1.0;
+            }
+            const double w = s.c * u2 / u;
+            const bool quick = s.m * u + w + 1.0 / w < s.m + 2.0;
+            us[k] = u;
+            ws[k] = w;
+            accept[k] = inside && quick;
+            open[opened] = k;
+            opened += inside && !quick;
+        }
+        for (int o = 0; o < opened; ++o) {
+            const int k = open[o];
+            accept[k] = s.m * std::log(us[k]) - std::log(ws[k]) + ws[k] < 1.0;
+        }
+        int drawn = 0;
+        for (int k = 0; k < batch; ++k) {
+            x[drawn] = s.a1 * ws[k] / b;
+            drawn += accept[k];
+        }
+        for (int k = 0; k < drawn; ++k) {
+            m[i][j] = x[k];
+            if (++j == c) {
+                j = 0;
+                ++i;
+            }
+        }
+        n -= drawn;
+    }
+}
 
 // Gamma with shape a > 0 (finite) and scale 1.
 double GammaShape(double a)
@@ -66,30 +167,17 @@ double GammaShape(double a)
         const double t = 1.0 - s + DRanNormal() * std::sqrt(s);
         return a * t * t * t;
     }
-    // The set-up of the shape last used, kept for the next call.
-    static double s_a = 0.0, s_a1, s_c, s_m, s_rootA;
-    if (a != s_a) {
-        s_a = a;
-        s_a1 = a - 1.0;
-        s_c = (a - 1.0 / (6.0 * a)) / s_a1;
-        s_m = 2.0 / s_a1;
-        s_rootA = std::sqrt(a);
+    const GkmSetUp setUp = GkmSetUpOf(a);
+    if (s_fnDRanu == DRan_MWC8222_52) {
+        // The default generator steps its words in locals meanwhile.
+        uint32_t index = s_mwc.index, carry = s_mwc.carry;
+        auto uniform = [&] { return Mwc52Step(s_mwc.q, index, carry); };
+        const double x = a > 2.5 ? Gkm<true>(setUp, uniform) : Gkm<false>(setUp, uniform);
+        s_mwc.index = index;
+        s_mwc.carry = carry;
+        return x;
     }
-    const double a1 = s_a1, c = s_c, m = s_m, rootA = s_rootA;
-    const bool gkm2 = a > 2.5;
-    for (;;) {
-        const double u1 = RanUniform();
-        const double u2 = RanUniform();
-        double u = u1;
-        if (gkm2) {
-            u = u2 + (1.0 - 1.86 * u1) / rootA;
-            if (!(u > 0.0 && u < 1.0))
-                continue;
-        }
-        const double w = c * u2 / u;
-        if (m * u + w + 1.0 / w < m + 2.0 || m * std::log(u) - std::log(w) + w < 1.0)
-            return a1 * w;
-    }
+    return a > 2.5 ? Gkm<true>(setUp, s_fnDRanu) : Gkm<false>(setUp, s_fnDRanu);
 }
 
 } // namespace
@@ -106,6 +194,38 @@ double DRanGamma(double a, double b)
     if (!(a > 0.0 && a < INFINITY) || !(b > 0.0))
         return DomainNaN();
     return GammaShape(a) / b;
+}
+
+double **MatRanGamma(double **m, int r, int c, double a, double b)
+{
+    if (r <= 0 || c <= 0)
+        return m;
+    // Shapes above 1 (but for the huge ones) take the batched loop; the
+    // others, and invalid parameters, one DRanGamma per element.
+    if (a > 1.0 && a <= 1e12 && b > 0.0) {
+        const GkmSetUp setUp = GkmSetUpOf(a);
+        const int64_t n = static_cast<int64_t>(r) * c;
+        int i = 0, j = 0;
+        if (s_fnDRanu == DRan_MWC8222_52) {
+            uint32_t index = s_mwc.index, carry = s_mwc.carry;
+            auto uniform = [&] { return Mwc52Step(s_mwc.q, index, carry); };
+            if (a > 2.5)
+                GkmFill<true>(setUp, b, m, c, i, j, n, uniform);
+            else
+                GkmFill<false>(setUp, b, m, c, i, j, n, uniform);
+            s_mwc.index = index;
+            s_mwc.carry = carry;
+        } else if (a > 2.5) {
+            GkmFill<true>(setUp, b, m, c, i, j, n, s_fnDRanu);
+        } else {
+            GkmFill<false>(setUp, b, m, c, i, j, n, s_fnDRanu);
+        }
+        return m;
+    }
+    for (int i = 0; i < r; ++i)
+        for (int j = 0; j < c; ++j)
+            m[i][j] = DRanGamma(a, b);
+    return m;
 }
 
 double DRanChi(double df)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/intmath.h"
+#include "numerics/random_fill.h"
 #include "yvext.h"
 #include "yvhost.h"
 #include "yvrandom.h"
@@ -227,7 +228,19 @@ static void fnRanchi(YvValue *rtn, YvValue *args, int) { fnRanDouble1(rtn, args,
 static void fnRanexp(YvValue *rtn, YvValue *args, int) { fnRanDouble1(rtn, args, DRanExp); }
 static void fnRanextremevalue(YvValue *rtn, YvValue *args, int) { fnRanDouble2(rtn, args, DRanExtremeValue); }
 static void fnRanf(YvValue *rtn, YvValue *args, int) { fnRanDouble2(rtn, args, DRanF); }
-static void fnRangamma(YvValue *rtn, YvValue *args, int) { fnRanDouble2(rtn, args, DRanGamma); }
+static void fnRangamma(YvValue *rtn, YvValue *args, int)
+{
+    int r = IntArg(args, 0), c = IntArg(args, 1);
+    Param a = ElementParam(args, 2, r, c);
+    Param b = ElementParam(args, 3, r, c);
+    if (a.m || b.m || (r == 1 && c == 1)) {
+        FillResult(rtn, r, c, [&](int i, int j) { return DRanGamma(a.At(i, j), b.At(i, j)); });
+        return;
+    }
+    Mat out(r, c);
+    MatRanGamma(out.v.mat, r, c, a.s, b.s);
+    out.Give(rtn);
+}
 static void fnRangeometric(YvValue *rtn, YvValue *args, int) { fnRanDouble1Int(rtn, args, IRanGeometric); }
 static void fnRangig(YvValue *rtn, YvValue *args, int) { fnRanDouble3(rtn, args, DRanGIG); }
 static void fnRanhypergeometric(YvValue *rtn, YvValue *args, int) { fnRanDouble3(rtn, args, DRanHypergeometric); }

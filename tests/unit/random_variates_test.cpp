@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "numerics/random_fill.h"
 #include "yvmatrix.h"
 #include "yvnan.h"
 #include "yvrandom.h"
@@ -192,6 +194,45 @@ TEST_F(RandomVariates, UniformsDrawn)
         int x = 0;
         long d = Drawn([&] { x = IRanLogarithmic(0.5); });
         EXPECT_TRUE(d == 2 || (d == 1 && x == 1));
+    }
+    RanSetRan("MWC_52");
+}
+
+// The gamma filler gives bit for bit the scalar draws, row by row, and
+// leaves the generator where they leave it: shapes of every method, rows,
+// columns and a run longer than one batch, invalid parameters, under the
+// default generator and a caller's.
+TEST_F(RandomVariates, GammaFillerIsTheScalarDraws)
+{
+    const double nan = std::nan("");
+    const double params[][2] = {{2.5, 1}, {1.2, 0.25}, {7, 3}, {0.4, 2}, {1, 2}, {1e13, 1}, {nan, 1}, {2, 0}};
+    const int dims[][2] = {{3, 700}, {1000, 1}, {2, 1}, {0, 3}};
+    for (bool counting : {false, true}) {
+        if (counting)
+            RanNewRan(CountingUniform, CountingSeed, CountingGetSeed);
+        for (auto &p : params)
+            for (auto &d : dims) {
+                const int r = d[0], c = d[1];
+                int seed = 777;
+                RanSetSeed(&seed, 1);
+                std::vector<double> want;
+                long wantDrawn = Drawn([&] {
+                    for (int k = 0; k < r * c; ++k)
+                        want.push_back(DRanGamma(p[0], p[1]));
+                });
+                const double wantNext = DRanU();
+                RanSetSeed(&seed, 1);
+                double **m = MatAllocBlock(std::max(r, 1), c);
+                long drawn = Drawn([&] { MatRanGamma(m, r, c, p[0], p[1]); });
+                for (int k = 0; k < r * c; ++k)
+                    ASSERT_EQ(std::memcmp(&m[k / c][k % c], &want[k], sizeof(double)), 0)
+                        << "a " << p[0] << " b " << p[1] << " " << r << " x " << c << " element " << k;
+                EXPECT_EQ(DRanU(), wantNext) << p[0] << " " << r << " x " << c;
+                if (counting) {
+                    EXPECT_EQ(drawn, wantDrawn) << p[0] << " " << r << " x " << c;
+                }
+                MatFreeBlock(m);
+            }
     }
     RanSetRan("MWC_52");
 }
