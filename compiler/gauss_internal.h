@@ -20,9 +20,16 @@ struct GaussFrontState {
     bool newPending = false; // the next main statement first calls "gauss::__new__"
     bool haveInitPos = false;
     ParsePos initPos{};
-    // Symbols below this index come from the support source (and the
-    // dialect's own declarations): an object file only declares them.
-    int supportSymbolTop = 0;
+    // What the support source (and the dialect's own declarations) took of
+    // the unit's tables: [from, to) of each.  An object file of a GAUSS
+    // program leaves that code out, for the driver that loads the file in
+    // GAUSS mode compiles the support source again.
+    struct {
+        int symbolFrom = 0, symbolTo = 0;
+        int codeFrom = 0, codeTo = 0;
+        int literalFrom = 0, literalTo = 0;
+        bool compiledAgain = false; // set when the unit itself is a GAUSS program
+    } support;
 };
 GaussFrontState &GaussState();
 

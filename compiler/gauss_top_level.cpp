@@ -642,6 +642,12 @@ int FYvParseInitGauss(const char *initFile, int linkImports)
     GaussFrontState &g = GaussState();
     if (g.initialised)
         return 1;
+    // A GAUSS program's unit starts here; a GAUSS import brings the support
+    // source into a unit of the language's own dialect.
+    g.support.compiledAgain = YvIsGaussMode() != 0;
+    g.support.symbolFrom = YvGetSymTabCount();
+    g.support.codeFrom = iPcodeCount();
+    g.support.literalFrom = YvGetLitStackCount();
     static const char *const kLibraryFunctions[] = {"gauss::print", "gauss::println", "gauss::format", "gauss::hsec"};
     for (const char *name : kLibraryFunctions) {
         if (symDefined(0, name, iSymTop()))
@@ -671,7 +677,9 @@ int FYvParseInitGauss(const char *initFile, int linkImports)
     if (linkImports && IYvParseLinkImports())
         return 0;
     YvSetGaussMode(1);
-    g.supportSymbolTop = YvGetSymTabCount();
+    g.support.symbolTo = YvGetSymTabCount();
+    g.support.codeTo = iPcodeCount();
+    g.support.literalTo = YvGetLitStackCount();
     getParsePos(&g.initPos);
     g.haveInitPos = true;
     g.initialised = true;

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "compiler/compiler_internal.h"
 #include "compiler/gauss_internal.h"
@@ -28,6 +31,41 @@ constexpr uint32_t kLibFunctionWritten = 0x126; // function, declared only, glob
 // Set by any section whose stream reported an error; read by
 // IYvWriteObjectFile around YvWriteCode.
 bool s_writeFailed = false;
+
+bool IsJump(uint32_t op) { return op == YVOP_JMF || op == YVOP_JMP || op == YVOP_JMT; }
+bool IsSymbolOperand(uint32_t op) { return op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO; }
+bool IsLiteralOperand(uint32_t op) { return op == YVOP_LIT || op == YVOP_ELF || op == YVOP_ELT; }
+
+// What the file leaves out of the unit: the GAUSS support source of a GAUSS
+// program, which the driver that loads the file compiles again.  Its code
+// and the literals only it uses are not written; its symbols that the
+// written code uses go in as declarations, which merge with the support
+// source compiled by the reading unit.  What follows the left-out code
+// moves down by its length.  An empty omission writes the unit as it is.
+struct Omission {
+    int symbolFrom = 0, symbolTo = 0;   // the support source's symbols
+    int supportFrom = 0, supportTo = 0; // the support source's code
+    int codeFrom = 0, codeTo = 0;       // the code left out: the support source's, or none
+    std::vector<int> literalMap;        // unit literal -> file literal, -1 when not written; empty: all as they are
+
+    // A symbol of the support source, other than a function that the
+    // program defines after a declaration in the support source.
+    bool SupportSymbol(int i) const
+    {
+        if (i < symbolFrom || i >= symbolTo)
+            return false;
+        const YvValue &v = YvGetSymGloBase()[i].val;
+        const bool programFunction =
+            (v.type & YVT_MASK) == YVT_FUNCTION && !(v.type & YVF_EXTERN) && (v.w2 < supportFrom || v.w2 >= supportTo);
+        return !programFunction;
+    }
+    bool Written(int pc) const { return pc < codeFrom || pc >= codeTo; }
+    int32_t Pc(int32_t pc) const { return pc >= codeTo ? pc - (codeTo - codeFrom) : pc; }
+    int32_t Literal(int32_t n) const
+    {
+        return n >= 0 && static_cast<size_t>(n) < literalMap.size() ? literalMap[static_cast<size_t>(n)] : n;
+    }
+};
 
 void PutInt(FILE *f, int32_t i) { WriteIntLittleEndian(i, f); }
 void PutWord(FILE *f, uint32_t w) { WriteIntLittleEndian(static_cast<int32_t>(w), f); }
@@ -117,11 +155,11 @@ void PutValue(FILE *f, const YvValue *v)
     }
 }
 
-void PutFunction(FILE *f, uint32_t typeword, const YvValue *v)
+void PutFunction(FILE *f, uint32_t typeword, const YvValue *v, const Omission &omit)
 {
     PutWord(f, typeword);
     PutInt(f, v->w1);
-    PutInt(f, v->w2);
+    PutInt(f, (typeword & YVF_EXTERN) ? v->w2 : omit.Pc(v->w2));
     PutCString(f, v->sig);
 }
 
@@ -133,7 +171,7 @@ int CountFunctionMembers(const YvSymbol *table)
     return n;
 }
 
-void PutClass(FILE *f, const YvSymbol *symbols, int count, const int *map, const YvValue *v)
+void PutClass(FILE *f, const YvSymbol *symbols, int count, const int *map, const YvValue *v, const Omission &omit)
 {
     PutWord(f, v->type);
     int members = v->members ? v->w1 : 0;
@@ -155,7 +193,7 @@ void PutClass(FILE *f, const YvSymbol *symbols, int count, const int *map, const
     PutInt(f, functions);
     for (int i = 0; i < functions; ++i) {
         PutCString(f, v->functions[i].name);
-        PutFunction(f, v->functions[i].val.type, &v->functions[i].val);
+        PutFunction(f, v->functions[i].val.type, &v->functions[i].val, omit);
     }
 }
 
@@ -172,8 +210,6 @@ int EndSection(FILE *f)
     return 0;
 }
 
-bool IsSymbolOperand(uint32_t op) { return op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO; }
-
 } // namespace
 
 int YvPutHeader(FILE *stream)
@@ -187,16 +223,20 @@ int YvPutHeader(FILE *stream)
 }
 
 // The sections that follow the header, as YvPutHeader.
-static int YvPutLiteralStack(FILE *stream, YvValue *literals, int count)
+static int YvPutLiteralStack(FILE *stream, YvValue *literals, int count, const Omission &omit)
 {
-    PutTag(stream, "$yv$literals");
-    PutInt(stream, count < 0 ? 0 : count);
+    int written = 0;
     for (int i = 0; i < count; ++i)
-        PutValue(stream, &literals[i]);
+        written += omit.Literal(i) != -1;
+    PutTag(stream, "$yv$literals");
+    PutInt(stream, written);
+    for (int i = 0; i < count; ++i)
+        if (omit.Literal(i) != -1)
+            PutValue(stream, &literals[i]);
     return EndSection(stream);
 }
 
-static int YvPutSymbolStack(FILE *stream, YvSymbol *symbols, int count, const int *map)
+static int YvPutSymbolStack(FILE *stream, YvSymbol *symbols, int count, const int *map, const Omission &omit)
 {
     int written = 0;
     for (int i = 0; i < count; ++i)
@@ -208,15 +248,13 @@ static int YvPutSymbolStack(FILE *stream, YvSymbol *symbols, int count, const in
             continue;
         const YvSymbol &s = symbols[i];
         PutCString(stream, s.name);
-        // The GAUSS support source is compiled again by the unit that reads
-        // the file: its globals go in as declarations that merge with it.
-        bool support = i < GaussState().supportSymbolTop && s.name && s.name[0] != '@';
+        const bool support = omit.SupportSymbol(i) && s.name && s.name[0] != '@';
         if (support && (s.val.type & YVT_MASK) != YVT_LIBFUNCTION && (s.val.type & YVT_MASK) != YVT_CLASS) {
             YvValue v = s.val;
             v.type |= YVF_EXTERN;
             if ((v.type & YVT_MASK) == YVT_FUNCTION) {
                 v.w2 = 0;
-                PutFunction(stream, v.type, &v);
+                PutFunction(stream, v.type, &v, omit);
             } else {
                 PutValue(stream, &v);
             }
@@ -224,18 +262,18 @@ static int YvPutSymbolStack(FILE *stream, YvSymbol *symbols, int count, const in
         }
         switch (s.val.type & YVT_MASK) {
         case YVT_FUNCTION:
-            PutFunction(stream, s.val.type, &s.val);
+            PutFunction(stream, s.val.type, &s.val, omit);
             break;
         case YVT_LIBFUNCTION: {
             // Read back as a declaration that merges with the library
             // function of the reading unit; it has no entry of its own.
             YvValue v = s.val;
             v.w2 = 0;
-            PutFunction(stream, kLibFunctionWritten, &v);
+            PutFunction(stream, kLibFunctionWritten, &v, omit);
             break;
         }
         case YVT_CLASS:
-            PutClass(stream, symbols, count, map, &s.val);
+            PutClass(stream, symbols, count, map, &s.val, omit);
             break;
         default:
             PutValue(stream, &s.val);
@@ -245,20 +283,108 @@ static int YvPutSymbolStack(FILE *stream, YvSymbol *symbols, int count, const in
     return EndSection(stream);
 }
 
-static int YvPutPcodeStack(FILE *stream, PcodeInstr *code, int count, const int *map)
+static int YvPutPcodeStack(FILE *stream, PcodeInstr *code, int count, const int *map, const Omission &omit)
 {
     int symbols = YvGetSymTabCount();
+    int written = 0;
+    for (int i = 0; i < count; ++i)
+        written += omit.Written(i);
     PutTag(stream, "$yv$pcode");
-    PutInt(stream, count < 0 ? 0 : count);
+    PutInt(stream, written);
     for (int i = 0; i < count; ++i) {
-        std::fputc(static_cast<int>(code[i].op & 0xFF), stream);
+        if (!omit.Written(i))
+            continue;
+        const uint32_t op = code[i].op;
+        std::fputc(static_cast<int>(op & 0xFF), stream);
         int32_t arg = code[i].arg;
-        if (IsSymbolOperand(code[i].op) && arg >= 0 && arg < symbols && map[arg] >= 0)
+        if (IsSymbolOperand(op) && arg >= 0 && arg < symbols && map[arg] >= 0)
             arg = map[arg];
+        else if (IsJump(op))
+            arg = omit.Pc(arg);
+        else if (IsLiteralOperand(op) && arg >= 0)
+            arg = omit.Literal(arg);
         PutInt(stream, arg);
     }
     return EndSection(stream);
 }
+
+namespace {
+
+// The omission for the open unit: the GAUSS support source when the unit is
+// a GAUSS program, nothing otherwise.  It also leaves out of the symbol map
+// the support source's symbols that the written code does not use.  When
+// the written code reaches into the support source other than through its
+// symbols (a jump, a function entry, a class), all code and literals are
+// written, and the support source's symbols still only as declarations.
+bool BuildOmission(std::vector<int> *map, Omission *omit)
+{
+    const GaussFrontState &g = GaussState();
+    if (!g.initialised || !g.support.compiledAgain)
+        return true;
+    int count = 0;
+    const PcodeInstr *code = PYvGetPcode(&count);
+    const YvSymbol *symbols = YvGetSymGloBase();
+    const int symbolCount = YvGetSymTabCount();
+    const int literalCount = YvGetLitStackCount();
+    omit->symbolFrom = std::min(g.support.symbolFrom, symbolCount);
+    omit->symbolTo = std::min(g.support.symbolTo, symbolCount);
+    omit->supportFrom = std::min(g.support.codeFrom, count);
+    omit->supportTo = std::min(g.support.codeTo, count);
+    Omission o = *omit;
+    o.codeFrom = o.supportFrom;
+    o.codeTo = o.supportTo;
+    const int literalFrom = std::min(g.support.literalFrom, literalCount);
+    const int literalTo = std::min(g.support.literalTo, literalCount);
+    auto inSupportCode = [&](int32_t pc) { return pc >= o.codeFrom && pc < o.codeTo; };
+
+    std::vector<char> usedSymbols, usedLiterals;
+    try {
+        usedSymbols.assign(static_cast<size_t>(symbolCount), 0);
+        usedLiterals.assign(static_cast<size_t>(literalCount), 0);
+        o.literalMap.assign(static_cast<size_t>(literalCount), -1);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!o.Written(i))
+            continue;
+        const uint32_t op = code[i].op;
+        const int32_t arg = code[i].arg;
+        if (IsJump(op) && inSupportCode(arg))
+            return true;
+        if (IsSymbolOperand(op) && arg >= 0 && arg < symbolCount)
+            usedSymbols[static_cast<size_t>(arg)] = 1;
+        if (IsLiteralOperand(op) && arg >= 0 && arg < literalCount)
+            usedLiterals[static_cast<size_t>(arg)] = 1;
+    }
+    for (int i = 0; i < symbolCount; ++i) {
+        const YvValue &v = symbols[i].val;
+        const int type = static_cast<int>(v.type & YVT_MASK);
+        if (o.SupportSymbol(i)) {
+            if (type == YVT_CLASS && usedSymbols[static_cast<size_t>(i)])
+                return true;
+        } else if (type == YVT_FUNCTION && !(v.type & YVF_EXTERN) && inSupportCode(v.w2)) {
+            return true;
+        }
+    }
+
+    int next = 0;
+    for (int i = 0; i < symbolCount; ++i) {
+        int &m = (*map)[static_cast<size_t>(i)];
+        if (m != -1 && o.SupportSymbol(i) && !usedSymbols[static_cast<size_t>(i)])
+            m = -1;
+        if (m != -1)
+            m = next++;
+    }
+    next = 0;
+    for (int i = 0; i < literalCount; ++i)
+        if (i < literalFrom || i >= literalTo || usedLiterals[static_cast<size_t>(i)])
+            o.literalMap[static_cast<size_t>(i)] = next++;
+    *omit = std::move(o);
+    return true;
+}
+
+} // namespace
 
 extern "C" int IYvWriteObjectFile(const char *fileName)
 {
@@ -297,7 +423,8 @@ extern "C" int IYvWriteObjectFile(const char *fileName)
 extern "C" void YvWriteCode(FILE *stream)
 {
     std::vector<int> map;
-    if (!BuildObjectSymbolMap(&map)) {
+    Omission omit;
+    if (!BuildObjectSymbolMap(&map) || !BuildOmission(&map, &omit)) {
         parseError(kErrOutOfMemory, nullptr);
         std::fclose(stream);
         return;
@@ -305,8 +432,8 @@ extern "C" void YvWriteCode(FILE *stream)
     int count = 0;
     PcodeInstr *code = PYvGetPcode(&count);
     YvPutHeader(stream);
-    YvPutLiteralStack(stream, YvGetLitStack(), YvGetLitStackCount());
-    YvPutSymbolStack(stream, YvGetSymGloBase(), YvGetSymTabCount(), map.data());
-    YvPutPcodeStack(stream, code, count, map.data());
+    YvPutLiteralStack(stream, YvGetLitStack(), YvGetLitStackCount(), omit);
+    YvPutSymbolStack(stream, YvGetSymGloBase(), YvGetSymTabCount(), map.data(), omit);
+    YvPutPcodeStack(stream, code, count, map.data(), omit);
     std::fclose(stream);
 }

@@ -7,3 +7,5 @@ proc sq(a);
 endp;
 sq(3);
 "$+" $+ "ok";
+@ "/" is also a text of the support source: the file keeps what the program uses @
+"/" $+ "x";
