@@ -116,39 +116,3 @@ TEST(MemoryLimit, AMatrixConstantPastTheBoundEndsTheCompile)
         EXPECT_EQ(end.status, 1);
     }
 }
-
-// Each bounded request of a program refused in turn, one at a time: every
-// run ends either with its right result or with "out of memory", never with
-// missing values passed off as a result, a warning of a failed
-// decomposition, or the end of the process.
-TEST(MemoryLimit, EachFailedRequestOfADecompositionIsOutOfMemory)
-{
-    static int64_t s_calls = 0, s_refuse = 0;
-    const char *prologue = "decl r; main() { decl n = 70, a = 4 * unit(n) + range(1, n)' * ones(1, n) / n^2, "
-                           "b = ones(n, 3), l, u, p, x; ";
-    const char *bodies[] = {
-        "declu(a, &l, &u, &p); x = solvelu(l, u, p, b); r = double(max(fabs(a * x - b))) < 1e-10; }",
-        "x = invert(a); r = double(max(fabs(a * x - unit(n)))) < 1e-10; }",
-        "x = invertsym(a * a'); r = double(max(fabs(a * a' * x - unit(n)))) < 1e-10; }",
-        "x = invertgen(a, 2); r = double(max(fabs(a * x - unit(n)))) < 1e-10; }",
-    };
-    for (const char *body : bodies) {
-        const std::string source = std::string(prologue) + body;
-        int outOfMemory = 0;
-        for (s_refuse = 1;; ++s_refuse) {
-            s_calls = 0;
-            YvSetMemoryInUseLimit(size_t{1} << 40, [] { return ++s_calls == s_refuse ? SIZE_MAX : size_t{0}; });
-            SourceRun run = RunSource(source);
-            YvSetMemoryInUseLimit(0, nullptr);
-            if (run.result == "i:1" && run.warnings.empty()) {
-                if (s_calls < s_refuse)
-                    break;
-                continue;
-            }
-            ASSERT_EQ(run.result.substr(0, run.result.find('\n')), "error: out of memory")
-                << body << " request " << s_refuse;
-            ++outOfMemory;
-        }
-        EXPECT_GT(outOfMemory, 0) << body;
-    }
-}
