@@ -3,13 +3,18 @@
  * solves; and the complex arithmetic helpers.
  *
  * All routines work in place on row-pointer matrices (double **) with the
- * counts passed separately, report by small integer codes and never print. */
+ * counts passed separately, report by small integer codes and never print.
+ * One code means the same everywhere: YV_NO_WORK_MEMORY, when the work
+ * memory a routine needs cannot be had.  A solve or inverse that returns it
+ * leaves its output all missing, never a matrix that looks like a result. */
 #ifndef YVLINALG_H
 #define YVLINALG_H
 
 #include "yvexport.h"
 
 YV_EXTERN_C_BEGIN
+
+#define YV_NO_WORK_MEMORY (-1)
 
 /* Tolerance: the invert epsilon times the infinity norm of the n x n matrix. */
 YV_EXPORT double DGetInvertEpsNorm(double **m, int n);
@@ -40,9 +45,11 @@ YV_EXPORT int ILUPdec(double **m, int n, int *piPiv, double *pLogDet, int *pSign
 YV_EXPORT int ILUPdecNoPiv(double **m, int n);
 YV_EXPORT int ILUPlogdet(double **mLU, int n, const int *piPiv, double tol, double *pLogDet);
 YV_EXPORT void LUPsolve(double **mL, double **mU, const int *piPiv, double *vB, int n);
-YV_EXPORT void LUPsolveEx(double **mL, double **mU, const int *piPiv, double **mB, int n, int m, int fDiagL);
-YV_EXPORT void LUsolveEx(double **mL, double **mU, double **mB, int n, int m, int fDiagL, int fLowerRHS);
-YV_EXPORT void LUPsolveInv(double **mL, double **mU, const int *piPiv, double **mInv, int n);
+/* The solves and the inverse from the factors: 0, or YV_NO_WORK_MEMORY. */
+YV_EXPORT int LUPsolveEx(double **mL, double **mU, const int *piPiv, double **mB, int n, int m, int fDiagL);
+YV_EXPORT int LUsolveEx(double **mL, double **mU, double **mB, int n, int m, int fDiagL, int fLowerRHS);
+YV_EXPORT int LUPsolveInv(double **mL, double **mU, const int *piPiv, double **mInv, int n);
+/* 0, 1 when singular, or YV_NO_WORK_MEMORY. */
 YV_EXPORT int iDefaultInvert(double **m, int n, double *pLogDet, int *pSign);
 
 /* Levinson solve of the symmetric Toeplitz system T X = B (B n x k, in place). */

@@ -1,6 +1,5 @@
 // General inverse through the L U decomposition.
-#include <cstdlib>
-
+#include "numerics/decomp_work.h"
 #include "yvlinalg.h"
 #include "yvmatrix.h"
 
@@ -8,14 +7,15 @@ int iDefaultInvert(double **m, int n, double *pLogDet, int *pSign)
 {
     if (!m || n < 1)
         return 1;
-    int *piv = static_cast<int *>(std::malloc(sizeof(int) * size_t(n)));
-    double **lu = MatDup(m, n, n);
-    int result = 1;
-    if (piv && lu && ILUPdec(lu, n, piv, pLogDet, pSign, m) == 0) {
-        LUPsolveInv(lu, lu, piv, m, n);
-        result = 0;
-    }
-    std::free(piv);
-    MatFreeBlock(lu);
-    return result;
+    DecompWork<int> piv(n);
+    DecompBlock lu(n, n);
+    if (!piv || !lu)
+        return NoWorkMemory(m, n, n);
+    MatCopy(lu.get(), m, n, n);
+    const int code = ILUPdec(lu.get(), n, piv.get(), pLogDet, pSign, m);
+    if (code == YV_NO_WORK_MEMORY)
+        return NoWorkMemory(m, n, n);
+    if (code != 0)
+        return 1;
+    return LUPsolveInv(lu.get(), lu.get(), piv.get(), m, n);
 }

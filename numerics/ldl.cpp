@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "numerics/decomp_work.h"
 #include "numerics/matmul_internal.h"
 #include "yvkernels.h"
 #include "yvlinalg.h"
@@ -87,12 +88,8 @@ int iDefaultInvertsym(double **m, int n, double *pLogDet)
         *pLogDet = -s;
     }
     double **work = CMatAlloc(1, n);
-    if (!work) {
-        // No work memory: report failure rather than a matrix that looks
-        // like an inverse.
-        MatNaN(m, n, n);
-        return -1;
-    }
+    if (!work)
+        return NoWorkMemory(m, n, n);
     double *d = work[0];
     std::copy(m[0], m[0] + n, d);
 

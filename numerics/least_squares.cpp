@@ -169,12 +169,14 @@ extern "C" int IOlsNorm(double **mX, int k, int T, double **mY, int n, double **
                 S[i][j] = S[j][i];
         if (n > 0) {
             MatCopyTranspose(Bt, mB, n, k);
-            LUPsolveEx(S, S, nullptr, Bt, k, n, 1);
+            if (LUPsolveEx(S, S, nullptr, Bt, k, n, 1) != 0)
+                code = 0;
             MatCopyTranspose(mB, Bt, k, n);
         }
         if (mXtXinv) {
             MatI(mXtXinv, k);
-            LUPsolveEx(S, S, nullptr, mXtXinv, k, k, 1);
+            if (LUPsolveEx(S, S, nullptr, mXtXinv, k, k, 1) != 0)
+                code = 0;
         }
     }
     if (Bt)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "numerics/decomp_work.h"
 #include "numerics/matmul_internal.h"
 #include "yvkernels.h"
 #include "yvlinalg.h"
@@ -192,11 +193,10 @@ int ILUPdec(double **m, int n, int *piPiv, double *pLogDet, int *pSign, double *
     if (n < 1 || !m || !piPiv)
         return 0;
     const double tol = DGetInvertEpsNorm(m, n);
-    double *v = static_cast<double *>(std::malloc(sizeof(double) * size_t(n)));
+    DecompWork<double> v(n);
     if (!v)
-        return -1;
-    const int code = croutDecompose(m, n, piPiv, mWork, v);
-    std::free(v);
+        return YV_NO_WORK_MEMORY;
+    const int code = croutDecompose(m, n, piPiv, mWork, v.get());
     if (code != 0)
         return code;
     if (pLogDet || pSign) {
@@ -214,12 +214,10 @@ int ILUPdecNoPiv(double **m, int n)
 {
     if (n < 1 || !m)
         return 0;
-    double *v = static_cast<double *>(std::malloc(sizeof(double) * size_t(n)));
+    DecompWork<double> v(n);
     if (!v)
-        return -1;
-    const int code = croutDecompose(m, n, nullptr, nullptr, v);
-    std::free(v);
-    return code;
+        return YV_NO_WORK_MEMORY;
+    return croutDecompose(m, n, nullptr, nullptr, v.get());
 }
 
 int ILUPlogdet(double **mLU, int n, const int *piPiv, double tol, double *pLogDet)
@@ -273,19 +271,16 @@ void LUPsolve(double **mL, double **mU, const int *piPiv, double *vB, int n)
             vB[i] = divOrZero(vB[i] - vecXtY(mU[i] + i + 1, vB + i + 1, n - i - 1), mU[i][i]);
 }
 
-void LUsolveEx(double **mL, double **mU, double **mB, int n, int m, int fDiagL, int fLowerRHS)
+int LUsolveEx(double **mL, double **mU, double **mB, int n, int m, int fDiagL, int fLowerRHS)
 {
     if (n < 1 || m < 1 || !mB)
-        return;
+        return 0;
     double stackWork[4];
     double *work = stackWork;
     if (n > 4) {
-        work = static_cast<double *>(std::malloc(sizeof(double) * size_t(n)));
-        if (!work) {
-            // No solution can be formed: mark every element missing.
-            MatNaN(mB, n, m);
-            return;
-        }
+        work = static_cast<double *>(DecompAlloc(n, sizeof(double)));
+        if (!work)
+            return NoWorkMemory(mB, n, m);
     }
     double **mW = nullptr;
     const int wCols = std::max(m, kSolveBlock);
@@ -299,30 +294,33 @@ void LUsolveEx(double **mL, double **mU, double **mB, int n, int m, int fDiagL, 
     }
     if (work != stackWork)
         std::free(work);
+    return 0;
 }
 
-void LUPsolveEx(double **mL, double **mU, const int *piPiv, double **mB, int n, int m, int fDiagL)
+int LUPsolveEx(double **mL, double **mU, const int *piPiv, double **mB, int n, int m, int fDiagL)
 {
     if (mL && piPiv && mB && n >= 1)
         for (int j = 0; j < n; ++j)
             if (piPiv[j] != j)
                 std::swap_ranges(mB[j], mB[j] + m, mB[piPiv[j]]);
-    LUsolveEx(mL, mU, mB, n, m, fDiagL, 0);
+    return LUsolveEx(mL, mU, mB, n, m, fDiagL, 0);
 }
 
-void LUPsolveInv(double **mL, double **mU, const int *piPiv, double **mInv, int n)
+int LUPsolveInv(double **mL, double **mU, const int *piPiv, double **mInv, int n)
 {
     if (n < 1 || !mInv)
-        return;
+        return 0;
     MatI(mInv, n);
     if (n > kSolveBlock) {
-        LUsolveEx(mL, mU, mInv, n, n, 0, 1);
+        const int code = LUsolveEx(mL, mU, mInv, n, n, 0, 1);
+        if (code != 0)
+            return code;
         if (piPiv)
             for (int j = n - 1; j >= 0; --j)
                 if (piPiv[j] != j)
                     for (int i = 0; i < n; ++i)
                         std::swap(mInv[i][j], mInv[i][piPiv[j]]);
-        return;
+        return 0;
     }
     for (int j = 0; j < n; ++j) {
         double *y = mInv[j];
@@ -336,4 +334,5 @@ void LUPsolveInv(double **mL, double **mU, const int *piPiv, double **mInv, int 
             if (piPiv[j] != j)
                 std::swap_ranges(mInv[j], mInv[j] + n, mInv[piPiv[j]]);
     MatTranspose(mInv, n);
+    return 0;
 }

@@ -81,9 +81,12 @@ double **InverseBlock(const YvValue *m)
         double **copy = CMatDup(m->mat, rows, cols);
         if (!copy)
             YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
-        if (IInvert(copy, rows) == 0)
+        const int code = IInvert(copy, rows);
+        if (code == 0)
             return copy;
         CMatFree(copy, rows, cols);
+        if (code == YV_NO_WORK_MEMORY)
+            YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     }
     double **inverse = NewBlock(cols, rows);
     int k = rows < cols ? rows : cols;

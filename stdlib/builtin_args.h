@@ -4,12 +4,16 @@
 #ifndef YV_STDLIB_BUILTIN_ARGS_H
 #define YV_STDLIB_BUILTIN_ARGS_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
+#include <vector>
 
 #include "yvext.h"
 #include "yvhost.h"
+#include "yvlinalg.h"
 #include "yvrunerrors.h"
 
 namespace builtin {
@@ -76,6 +80,27 @@ inline void DistinctOutputs(YvValue *args, int first, int last, std::initializer
 // Ends the run with "out of memory": a result or work space that could not
 // be allocated.
 [[noreturn]] inline void OutOfMemory() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
+
+// A kernel's result code; a kernel that could not have its work memory ends
+// the run with "out of memory".
+inline int KernelCode(int code)
+{
+    if (code == YV_NO_WORK_MEMORY)
+        OutOfMemory();
+    return code;
+}
+
+// A block of n values (none when n is negative), or the run-time error "out
+// of memory".
+template <typename T>
+std::vector<T> Block(int64_t n)
+{
+    try {
+        return std::vector<T>(static_cast<size_t>(std::max<int64_t>(n, 0)));
+    } catch (const std::bad_alloc &) {
+        OutOfMemory();
+    }
+}
 
 // Replaces a built-in's result by v, which the result then owns.
 inline void GiveResult(YvValue *rtn, YvValue &v)

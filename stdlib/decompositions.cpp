@@ -75,10 +75,7 @@ void fnInvertsym(YvValue *rtn, YvValue *args, int count)
     double logDet = 0.0;
     bool ok = true;
     if (x.r > 0) {
-        int code = ISymInvDet(x.v.mat, x.r, count > 1 ? &logDet : nullptr);
-        if (code == -1)
-            OutOfMemory();
-        ok = code == 0;
+        ok = KernelCode(ISymInvDet(x.v.mat, x.r, count > 1 ? &logDet : nullptr)) == 0;
     }
     if (ok) {
         x.Give(rtn);
@@ -115,7 +112,7 @@ void SolveColumns(YvValue *rtn, const YvValue *b, int n, Solve solve)
 {
     int c = b->w2;
     Mat x(n, c);
-    std::vector<double> work(static_cast<size_t>(std::max(n, 1)));
+    std::vector<double> work = Block<double>(std::max(n, 1));
     for (int j = 0; j < c && n > 0; ++j) {
         for (int i = 0; i < n; ++i)
             work[i] = b->mat[i][j];
@@ -178,14 +175,11 @@ void fnDeclu(YvValue *rtn, YvValue *args, int)
     YvLibValMatMalloc(u, n, n);
     for (int i = 0; i < n; ++i)
         std::fill(u->mat[i], u->mat[i] + n, 0.0);
-    std::vector<int> piv(static_cast<size_t>(n));
+    std::vector<int> piv = Block<int>(n);
     int code = 0, sign = 1;
     double logDet = 0.0;
-    if (n > 0) {
-        code = pivoting ? ILUPdec(l->mat, n, piv.data(), &logDet, &sign, u->mat) : ILUPdecNoPiv(l->mat, n);
-        if (code == -1)
-            OutOfMemory();
-    }
+    if (n > 0)
+        code = KernelCode(pivoting ? ILUPdec(l->mat, n, piv.data(), &logDet, &sign, u->mat) : ILUPdecNoPiv(l->mat, n));
     if (code != 0)
         Failed("declu");
     else
@@ -210,7 +204,7 @@ void fnDeclu(YvValue *rtn, YvValue *args, int)
 void LowerTriangularOrder(const YvValue *lArg, std::vector<double *> &rows, std::vector<int> &piv)
 {
     int n = lArg->w1;
-    std::vector<int> lastNonZero(static_cast<size_t>(n));
+    std::vector<int> lastNonZero = Block<int>(n);
     for (int i = 0; i < n; ++i) {
         rows[i] = lArg->mat[i];
         int j = n - 1;
@@ -260,7 +254,7 @@ void fnSolvelu(YvValue *rtn, YvValue *args, int)
         }
     }
     NeedRows(args, 3, n);
-    std::vector<int> piv(static_cast<size_t>(std::max(n, 0)));
+    std::vector<int> piv = Block<int>(n);
     bool pivots = false, reorder = false;
     if (!givenPivots) {
         reorder = args[2].w1 == -1 && haveL;
@@ -271,7 +265,7 @@ void fnSolvelu(YvValue *rtn, YvValue *args, int)
     }
     if (n < 1)
         return;
-    std::vector<double *> lRows(static_cast<size_t>(n));
+    std::vector<double *> lRows = Block<double *>(n);
     double **l = haveL ? args[0].mat : nullptr;
     if (reorder) {
         LowerTriangularOrder(&args[0], lRows, piv);
@@ -279,7 +273,7 @@ void fnSolvelu(YvValue *rtn, YvValue *args, int)
         pivots = true;
     }
     Mat x = CopyOf(&args[3]);
-    LUPsolveEx(l, haveU ? args[1].mat : nullptr, pivots ? piv.data() : nullptr, x.v.mat, n, x.c, 1);
+    KernelCode(LUPsolveEx(l, haveU ? args[1].mat : nullptr, pivots ? piv.data() : nullptr, x.v.mat, n, x.c, 1));
     x.Give(rtn);
 }
 
@@ -296,7 +290,7 @@ void fnDecqr(YvValue *rtn, YvValue *args, int)
         for (int j = 0; j < n; ++j)
             ht->mat[j][i] = args[0].mat[i][j];
     YvLibValMatMalloc(rt, k, n);
-    std::vector<int> piv(static_cast<size_t>(n));
+    std::vector<int> piv = Block<int>(n);
     int rank = 0;
     int code = IDecQRt(ht->mat, n, m, pivoting ? piv.data() : nullptr, &rank);
     if (code == 0 && k > 0)
@@ -397,14 +391,11 @@ void fnSolvetoeplitz(YvValue *rtn, YvValue *args, int count)
         YvLibArgError(3);
     if (count > 3)
         AddressArg(args, 3);
-    std::vector<double> r;
-    if (scalar)
-        r.push_back(ScalarOf(a));
-    else
-        for (int k = 0; k < p; ++k)
-            r.push_back(VectorAt(a, k));
+    std::vector<double> r = Block<double>(p);
+    for (int k = 0; k < p; ++k)
+        r[k] = scalar ? ScalarOf(a) : VectorAt(a, k);
     Mat x = CopyOf(&args[2]);
-    std::vector<double> work(static_cast<size_t>(std::max(n, 1)));
+    std::vector<double> work = Block<double>(std::max(n, 1));
     if (ToeplitzSolve(r.data(), p, n, x.v.mat, x.c, work.data()) != 0)
         return;
     x.Give(rtn);
@@ -426,7 +417,7 @@ void fnInvert(YvValue *rtn, YvValue *args, int count)
     int sign = 1;
     bool ok = true;
     if (x.r > 0)
-        ok = IInvDet(x.v.mat, x.r, count > 2 ? &logDet : nullptr, &sign) == 0;
+        ok = KernelCode(IInvDet(x.v.mat, x.r, count > 2 ? &logDet : nullptr, &sign)) == 0;
     if (ok) {
         x.Give(rtn);
     } else {
@@ -452,10 +443,7 @@ void fnDecsvd(YvValue *rtn, YvValue *args, int count)
             w.Give(rtn);
             return;
         }
-        int code = ISVDdecVals(args[0].mat, m, n, w.v.mat[0]);
-        if (code == -1)
-            OutOfMemory();
-        if (code != 0) {
+        if (KernelCode(ISVDdecVals(args[0].mat, m, n, w.v.mat[0])) != 0) {
             Failed("decsvd");
             return;
         }
@@ -486,9 +474,7 @@ void fnDecsvd(YvValue *rtn, YvValue *args, int count)
     } else {
         code = IDecSVD(args[0].mat, m, n, w->mat[0], 1, u->mat, wantV, wantV ? v->mat : nullptr, 1);
     }
-    if (code == -1)
-        OutOfMemory();
-    if (code != 0)
+    if (KernelCode(code) != 0)
         Failed("decsvd");
     YvValSetInt(rtn, code);
 }
@@ -566,8 +552,10 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
         for (int i = 0; i < m; ++i)
             for (int j = 0; j < n; ++j)
                 work(j, i) = a[i][j];
+        // The rank code 0 is a decomposition without its work memory.
         int code = IOlsQR(work.v.mat, n, m, zeros.v.mat, 1, nullptr, x.v.mat, nullptr);
-        ok = code != 0;
+        if (code == 0)
+            OutOfMemory();
         singular = code < 0;
         break;
     }
@@ -581,14 +569,14 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
         if (mode == 1 || mode == 10) {
             ok = MatGenInvertSym(x.v.mat, n, x.v.mat, nullptr) != nullptr;
         } else if (mode == 2 || mode == 20) {
-            if (IInvert(x.v.mat, n) != 0) {
+            if (KernelCode(IInvert(x.v.mat, n)) != 0) {
                 refresh(x);
                 Mat g(n, n);
                 ok = MatGenInvert(x.v.mat, n, n, g.v.mat, nullptr) != nullptr;
                 x = std::move(g);
                 singular = true;
             }
-        } else if (ISymInv(x.v.mat, n) != 0) {
+        } else if (KernelCode(ISymInv(x.v.mat, n)) != 0) {
             refresh(x);
             ok = MatGenInvertSym(x.v.mat, n, x.v.mat, nullptr) != nullptr;
             singular = true;

@@ -363,7 +363,7 @@ void Inverse(YvValue *rtn, YvValue *args, int (*kernel)(double **, int))
     MatrixArg(args, 0);
     YvLibCheckSquareMatrix(args, 0, 0);
     Mat m = CopyOf(&args[0]);
-    if (m.r > 0 && kernel(m.v.mat, m.r) != 0) {
+    if (m.r > 0 && KernelCode(kernel(m.v.mat, m.r)) != 0) {
         YvValSetInt(rtn, 0);
         return;
     }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <new>
 #include <vector>
 
 #include "base/intmath.h"
@@ -114,17 +113,6 @@ void fnRanDouble3(YvValue *rtn, YvValue *args, double (*kernel)(double, double, 
         p3 = ScalarParam(args, 4);
     }
     FillResult(rtn, r, c, [&](int i, int j) { return kernel(p1.s, p2.At(i, j), p3.At(i, j)); });
-}
-
-// A block of n values, or the run-time error "out of memory".
-template <typename T>
-std::vector<T> Block(int64_t n)
-{
-    try {
-        return std::vector<T>(static_cast<size_t>(std::max<int64_t>(n, 0)));
-    } catch (const std::bad_alloc &) {
-        OutOfMemory();
-    }
 }
 
 // The elements of a matrix argument in row order.

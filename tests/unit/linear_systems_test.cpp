@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/memory_limit.h"
 #include "numerics/kernel_slots.h"
 #include "yvkernels.h"
 #include "yvlinalg.h"
@@ -389,6 +390,43 @@ TEST(Inverse, GeneralInverseSmallBlockedAndSingular)
             sing[i][j] = vals[i][j];
     EXPECT_EQ(IInvert(sing.m, 3), 1);
     EXPECT_EQ(iDefaultInvert(nullptr, 0, nullptr, nullptr), 1);
+}
+
+// Without work memory the solves and inverses say so by YV_NO_WORK_MEMORY and
+// leave only missing values, never a matrix that looks like a result: the
+// work vector of a solve (n > 4) and of the blocked solve (n > 64), the
+// inverse's pivots and copy, the symmetric inverse's pivots.
+TEST(NoWorkMemory, SolvesAndInversesReportItAndLeaveNoResult)
+{
+    auto allMissing = [](const Mat &x) {
+        for (int i = 0; i < x.r; ++i)
+            for (int j = 0; j < x.c; ++j)
+                if (!std::isnan(x[i][j]))
+                    return false;
+        return true;
+    };
+    for (int n : {5, 65}) {
+        SCOPED_TRACE(n);
+        Mat a(n, n), f(n, n), b(n, 3), inv(n, n), sym(n, n);
+        fillSpd(a, n);
+        MatCopy(f.m, a.m, n, n);
+        std::vector<int> piv(n);
+        ASSERT_EQ(ILUPdec(f.m, n, piv.data(), nullptr, nullptr, nullptr), 0);
+        fill(b, 5);
+        MatCopy(inv.m, a.m, n, n);
+        MatCopy(sym.m, a.m, n, n);
+        Mat x(b), factor(a);
+        // Every request within the memory bound is now refused.
+        YvSetMemoryInUseLimit(1, [] { return size_t{2}; });
+        EXPECT_EQ(ILUPdec(factor.m, n, piv.data(), nullptr, nullptr, nullptr), YV_NO_WORK_MEMORY);
+        EXPECT_EQ(LUPsolveEx(f.m, f.m, piv.data(), x.m, n, 3, 0), YV_NO_WORK_MEMORY);
+        EXPECT_TRUE(allMissing(x));
+        EXPECT_EQ(IInvert(inv.m, n), YV_NO_WORK_MEMORY);
+        EXPECT_TRUE(allMissing(inv));
+        EXPECT_EQ(ISymInv(sym.m, n), YV_NO_WORK_MEMORY);
+        EXPECT_TRUE(allMissing(sym));
+        YvSetMemoryInUseLimit(0, nullptr);
+    }
 }
 
 TEST(Toeplitz, LevinsonSolveAndLogDeterminant)
