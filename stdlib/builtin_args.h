@@ -28,6 +28,11 @@ inline bool IsVector(const YvValue *m) { return m->w1 == 1 || m->w2 == 1; }
 // Counted in 64 bits: a matrix of two int dimensions may hold more than
 // INT_MAX elements.
 inline int64_t ElementCount(const YvValue *m) { return static_cast<int64_t>(m->w1) * m->w2; }
+// Row i of a matrix (i < rows), or null when it has no columns: an empty
+// matrix has no block and no row table, so a loop over the rows of an r x 0
+// matrix must not index it. The row of no elements is then the range
+// [null, null).
+inline double *RowOf(const YvValue *m, int i) { return m->w2 > 0 ? m->mat[i] : nullptr; }
 // Element k of a vector, counted along its one row or column.
 inline double VectorAt(const YvValue *m, int k) { return m->w1 == 1 ? m->mat[0][k] : m->mat[k][0]; }
 
@@ -159,6 +164,18 @@ struct Mat {
     }
     void Give(YvValue *rtn) { GiveResult(rtn, v); }
 };
+
+// An empty matrix (no rows or no columns) has no block and no row table, so
+// no loop may take one of its row pointers. A built-in whose result is such
+// an r x c matrix gives it here before any loop over rows: true when r or c
+// is 0 and the empty result was given.
+inline bool GiveIfEmpty(YvValue *rtn, int r, int c)
+{
+    if (r > 0 && c > 0)
+        return false;
+    Mat(r, c).Give(rtn);
+    return true;
+}
 
 // A copy of a matrix argument (already checked).
 inline Mat CopyOf(const YvValue *m)

@@ -174,13 +174,16 @@ static void fnCumsum(YvValue *rtn, YvValue *args, int count)
         YvLibCheckMatrixSize(args, 1, 1, c, p);
     if (count >= 3)
         YvLibCheckMatrixSize(args, 2, 2, std::max(p, YvValGetMatr(&args[2])), c);
-    // Rows before p are x (or the start values); the rest run the recursion
+    if (GiveIfEmpty(rtn, T, c))
+        return;
+    // Rows before p are the start values (or x); the rest run the recursion
     // straight from x, in the order x_t + a_1 y_(t-1) + ... + a_p y_(t-p).
+    // With p < 1 every row is x: start gives none, whatever its rows.
     const int head = p >= 1 ? std::min(p, T) : T;
     Mat y(T, c);
     for (int t = 0; t < head; ++t)
         for (int j = 0; j < c; ++j)
-            y(t, j) = count >= 3 ? args[2].mat[t][j] : x->mat[t][j];
+            y(t, j) = count >= 3 && t < p ? args[2].mat[t][j] : x->mat[t][j];
     if (p == 1 && shape == kShared && T > 0 && y.v.mat[T - 1] == y.v.mat[0] + static_cast<int64_t>(T - 1) * c) {
         // The result's rows lie in one block: the recursion walks it flat.
         const double a1 = a->mat[0][0];

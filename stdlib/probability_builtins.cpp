@@ -141,12 +141,12 @@ void fnProbmvn(YvValue *rtn, YvValue *args, int)
     int n = args[0].w1, k = args[0].w2;
     YvLibCheckMatrixSize(args, 1, 1, k, k);
     if (n == 1) {
-        YvValSetDouble(rtn, DProbMVN(k, args[0].mat[0], args[1].mat));
+        YvValSetDouble(rtn, DProbMVN(k, RowOf(&args[0], 0), args[1].mat));
         return;
     }
     Mat out(n, 1);
     for (int i = 0; i < n; ++i)
-        out(i, 0) = DProbMVN(k, args[0].mat[i], args[1].mat);
+        out(i, 0) = DProbMVN(k, RowOf(&args[0], i), args[1].mat);
     out.Give(rtn);
 }
 

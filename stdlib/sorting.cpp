@@ -103,7 +103,7 @@ void Sort(YvValue *rtn, YvValue *args, bool byRow)
     Mat out = CopyOf(x);
     if (byRow) {
         for (int i = 0; i < out.r; ++i)
-            SortVec(out.v.mat[i], out.c);
+            SortVec(RowOf(&out.v, i), out.c);
     } else {
         for (int j = 0; j < out.c; ++j)
             SortColumn(out, j);
@@ -138,8 +138,10 @@ struct WorkVector {
     WorkVector(const YvValue *m, bool withPositions)
     {
         values.reserve(static_cast<size_t>(ElementCount(m)));
-        for (int i = 0; i < m->w1; ++i)
-            values.insert(values.end(), m->mat[i], m->mat[i] + m->w2);
+        for (int i = 0; i < m->w1; ++i) {
+            const double *row = RowOf(m, i);
+            values.insert(values.end(), row, row + m->w2);
+        }
         if (withPositions) {
             positions.resize(values.size());
             std::iota(positions.begin(), positions.end(), 0.0);
@@ -281,7 +283,7 @@ static void fnSortbyr(YvValue *rtn, YvValue *args, int)
     if (row < 0 || row >= x->w1)
         KeyOutOfRange("sortbyr", "[%d][]", row, x);
     Mat out = CopyOf(x);
-    SortmXtByVec(out.c, out.v.mat[row], out.v.mat, out.r);
+    SortmXtByVec(out.c, RowOf(&out.v, row), out.v.mat, out.r);
     out.Give(rtn);
 }
 
