@@ -70,7 +70,7 @@ double Evaluate(const Case &c)
 // - the incomplete gamma series and continued fraction stop at 1e-11; the
 //   149-term limit of the series leaves shapes near 1000 with x just below
 //   the shape inaccurate, and above 1000 the Wilson-Hilferty approximation
-//   holds to a few parts in 10^3 in the tails;
+//   is good to a relative few times 10^-3 in the tails;
 // - the complex erf series stop at 1e-10;
 // - J and Y above 4 have their phase x - pi/4 rounded, an absolute error
 //   of a few ulps of x times the amplitude sqrt(2/(pi x)); of real order,
