@@ -660,7 +660,10 @@ void DrawLegendOf(Drawing *d, int area)
     GetGDIautoFont(&font, &fontSize);
     GDItextFont(font, size);
     GDItextDirection(0);
-    int cols = std::max(1, l.cLegendCols), rows = (static_cast<int>(entries.size()) + cols - 1) / cols;
+    // A table has no more columns than entries: the count comes from a file
+    // or a program, and one column more than that would only be empty.
+    int count = static_cast<int>(entries.size());
+    int cols = std::clamp(l.cLegendCols, 1, count), rows = (count + cols - 1) / cols;
     std::vector<std::string> texts;
     for (DrawObject *o : entries) {
         const DrawDataPart &v = o->u.data;
