@@ -251,8 +251,9 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
 // Leaves the running call (RET n): the result (n == 1) or an int 0 (a null
 // one for n < 0) replaces the function slot below the arguments, and the
 // registers are the caller's again. s_iPcode is left at the calling
-// instruction.
-[[gnu::always_inline]] inline void YvRunLeaveFunction(int n)
+// instruction. slotsHoldNumbers: the arguments, locals and other slots
+// below the result are known to hold numbers, which own nothing to free.
+[[gnu::always_inline]] inline void YvRunLeaveFunction(int n, bool slotsHoldNumbers = false)
 {
     YvValue *const stack = pvStack;
     YvValue *const ap = pvAP;
@@ -298,9 +299,10 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
         *result = YvValue{};
         result->type = n < 0 ? (YVT_INT | YVF_NULL) : YVT_INT;
     }
-    for (YvValue *v = sp; v >= ap; --v)
-        if (v->type & kYvRunFreeFlags)
-            YvRunFreeByValue(v);
+    if (!slotsHoldNumbers)
+        for (YvValue *v = sp; v >= ap; --v)
+            if (v->type & kYvRunFreeFlags)
+                YvRunFreeByValue(v);
     pvSP = result;
     pvBP = stack + callerBP;
     pvAP = stack + callerAP;

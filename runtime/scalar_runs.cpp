@@ -101,6 +101,10 @@ inline bool IsElementAccess(Mk k) { return k == Mk::LoadE1 || k == Mk::LoadE2 ||
 // Micro::flags of the element operations: which indices and value are ints,
 // and whether the matrix is reached through a reference.
 constexpr uint8_t kRowInt = 1, kColInt = 2, kValueInt = 4, kViaReference = 8;
+// Micro::flags of a return: every slot of the call below the result (the
+// arguments, the locals, what else the stack holds) is known to hold a
+// number, so leaving frees none of them.
+constexpr uint8_t kSlotsHoldNumbers = 16;
 
 enum Jump : uint8_t { kNoJump, kJumpIfFalse, kJumpIfTrue };
 
@@ -170,6 +174,9 @@ struct CallLink {
     bool checked = false;
     bool numbers = false;
     uint32_t constMask = 0;
+    // With numbers: every argument const, or none (the flag is then one
+    // bit set or cleared in each), else a mix.
+    bool allConst = false, noneConst = false;
 };
 
 // The decoded state: one table for the code being run.
@@ -359,6 +366,7 @@ private:
     void FuseStoresAndJumps();
     bool KeepsChecks() const;
     void RecordFacts();
+    void MarkReturnsOfNumbers();
     int32_t SnapshotSlots();
     Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
     {
@@ -1036,6 +1044,34 @@ void Decoder::RecordFacts()
     }
 }
 
+// Marks the returns that find every slot below the result holding a number
+// (kSlotsHoldNumbers): the frame slot aside, the call's slots run from its
+// first argument to the top, in slots from the frame.
+void Decoder::MarkReturnsOfNumbers()
+{
+    for (Micro &m : micros_) {
+        if (m.kind != Mk::Ret)
+            continue;
+        const Check *const facts = r_.facts.data() + m.firstFact;
+        const auto holdsNumber = [&](intptr_t slot) {
+            for (int f = 0; f < m.factCount; ++f) {
+                const Check &fact = facts[f];
+                const uint32_t type = fact.want & YVT_MASK;
+                if (fact.ref.mask == ~uintptr_t{0} && fact.ref.off == slot * kSlotBytes &&
+                    (fact.mask & YVT_MASK) == YVT_MASK && (type == YVT_INT || type == YVT_DOUBLE))
+                    return true;
+            }
+            return false;
+        };
+        const intptr_t top = topOff_ + m.exitSp - (m.arg == 1 ? 1 : 0);
+        bool numbers = true;
+        for (intptr_t slot = argOff_; slot <= top && numbers; ++slot)
+            numbers = slot == -1 || holdsNumber(slot);
+        if (numbers)
+            m.flags |= kSlotsHoldNumbers;
+    }
+}
+
 bool Decoder::Visited(int index) const
 {
     for (int v : visited_)
@@ -1085,6 +1121,7 @@ int32_t Decoder::Decode(int start)
     end.exitSp = top_;
     end.exitNo = endSlots;
     RecordFacts();
+    MarkReturnsOfNumbers();
 
     Run run{};
     run.start = start;
@@ -1576,7 +1613,13 @@ Call : {
     }
     // The function called from here the last time.
     YvValue *const ap = YvRunPushFrame(f, n, n);
-    if (link.numbers) {
+    if (link.allConst) {
+        for (int i = 0; i < n; ++i)
+            ap[i].type |= YVF_CONST;
+    } else if (link.noneConst) {
+        for (int i = 0; i < n; ++i)
+            ap[i].type &= ~YVF_CONST;
+    } else if (link.numbers) {
         for (int i = 0; i < n; ++i) {
             const uint32_t isConst = link.constMask >> i & 1u;
             ap[i].type = (ap[i].type & ~YVF_CONST) | (isConst * YVF_CONST);
@@ -1609,6 +1652,11 @@ linkCall : {
     link.fileLit = s_iFileNameLit;
     link.locals = static_cast<int32_t>(pvSP - pvBP + 1);
     link.numbers = ArgumentsAreNumbers(s_runs.micros[way], link.constMask, link.sig);
+    if (link.numbers) {
+        const int n = s_runs.micros[way].arg; // at most 32
+        link.allConst = link.constMask == (n == 32 ? ~0u : (1u << n) - 1u);
+        link.noneConst = link.constMask == 0;
+    }
     int32_t r = table->at[at];
     if (r == kScalarRunUndecoded)
         r = Decode(table, at); // moves the operations: m is read again below
@@ -1628,7 +1676,10 @@ Ret:
         LEAVE(m); // the loop checks for a debugger step-out
     pvSP += m->exitSp;
     s_iPcode = m->target;
-    YvRunLeaveFunction(m->arg);
+    if (m->flags & kSlotsHoldNumbers)
+        YvRunLeaveFunction(m->arg, true);
+    else
+        YvRunLeaveFunction(m->arg);
     *pc = s_iPcode + 1;
     goto resume;
 End:
