@@ -29,8 +29,10 @@ namespace {
 // whose storage an instruction takes over (a new object, an element moved
 // out of a variable).
 struct Tag {
-    enum Kind : uint8_t { Any, Selector, Name, Class, Destructor, Made, Variable } kind = Any;
-    int32_t value = 0; // the int a Selector pushed, the symbol of a Class
+    enum Kind : uint8_t { Any, Selector, Name, Class, Destructor, Made, Variable, Return } kind = Any;
+    // The int a Selector pushed, the symbol of a Class, the slot (from the
+    // bottom of the temporaries) where a LIP made a Return address.
+    int32_t value = 0;
     bool operator==(const Tag &o) const { return kind == o.kind && value == o.value; }
 };
 
@@ -136,6 +138,8 @@ private:
     bool Variable(const PcodeInstr &ins, int region, int locals) const;
     bool MemberCallShape(const State &s, int n) const;
     bool Flow(int to, const State &s, int region);
+    bool AddReturnTarget(int to, int32_t slot, int region);
+    bool ReturnJump(const State &s, int32_t slot, int region);
 
     void Push(State *s, Tag tag)
     {
@@ -174,6 +178,10 @@ private:
     std::vector<int> owners_;    // per instruction: the function that reached it, -1 none
     std::vector<Node> nodes_;
     std::deque<std::pair<int, int>> work_;
+    // Per function: where its LIPs point, and the stacks its JSTs jump with,
+    // each with the slot of the LIP's address.
+    std::vector<std::vector<std::pair<int, int32_t>>> returnTargets_;
+    std::vector<std::vector<std::pair<State, int32_t>>> returnJumps_;
 };
 
 void Verifier::AddEntry(const YvValue &f)
@@ -262,6 +270,34 @@ bool Verifier::Flow(int to, const State &s, int region)
         Push(&rebuilt, *tag);
     states_[static_cast<size_t>(to - from_)] = rebuilt;
     work_.emplace_back(to, region);
+    return true;
+}
+
+// A subroutine jump (GAUSS gosub) leaves the address a LIP makes on the
+// stack and jumps; its return (JST) jumps back to that address with the
+// stack as it is. The address's tag tells the slot its LIP wrote it into,
+// wherever it was copied since: a JST goes back to any place that a LIP of
+// its function writing that slot points to, each such place reached with
+// the stack of every such JST.
+bool Verifier::AddReturnTarget(int to, int32_t slot, int region)
+{
+    auto &targets = returnTargets_[static_cast<size_t>(region)];
+    const std::pair<int, int32_t> target{to, slot};
+    if (std::find(targets.begin(), targets.end(), target) != targets.end())
+        return true;
+    targets.push_back(target);
+    for (const auto &[s, from] : returnJumps_[static_cast<size_t>(region)])
+        if (from == slot && !Flow(to, s, region))
+            return false;
+    return true;
+}
+
+bool Verifier::ReturnJump(const State &s, int32_t slot, int region)
+{
+    returnJumps_[static_cast<size_t>(region)].emplace_back(s, slot);
+    for (const auto &[to, from] : returnTargets_[static_cast<size_t>(region)])
+        if (from == slot && !Flow(to, s, region))
+            return false;
     return true;
 }
 
@@ -532,9 +568,27 @@ bool Verifier::Step(int pc, State s, int region)
             setTop(Tag{});
         }
         break;
+    case YVOP_LIP: {
+        // A return address in the top slot: the instruction at pc + n of
+        // this function.
+        const long to = static_cast<long>(pc) + n;
+        if (!need(1) || to < from_ || to >= to_ || !SameRegion(static_cast<int>(to), region))
+            return false;
+        const int32_t slot = s.size - 1;
+        setTop(Tag{Tag::Return, slot});
+        if (!AddReturnTarget(static_cast<int>(to), slot, region))
+            return false;
+        break;
+    }
+    case YVOP_JST: {
+        // Back to the address -n slots below the top, which a LIP made.
+        if (n > 0 || !need(1L - n))
+            return false;
+        const Tag address = At(s, -static_cast<long>(n));
+        return address.kind == Tag::Return && ReturnJump(s, address.value, region);
+    }
     default:
-        // LIP and JST: return addresses on the stack, which the compiler
-        // never makes; any other number is not an opcode.
+        // Any other number is not an opcode.
         return false;
     }
     return Flow(next, s, region);
@@ -567,6 +621,8 @@ int Verifier::Run()
         arguments_.push_back(e.second);
     }
     states_.assign(static_cast<size_t>(to_ - from_), State{});
+    returnTargets_.assign(entries_.size(), {});
+    returnJumps_.assign(entries_.size(), {});
     owners_.assign(static_cast<size_t>(to_ - from_), -1);
     const size_t nodeLimit = 16 * static_cast<size_t>(to_ - from_) + (size_t{1} << 20);
     for (size_t r = 0; r < entries_.size(); ++r) {

@@ -65,14 +65,14 @@ std::vector<std::string> LinkSwitches(const fs::path &program)
 } // namespace
 
 // Every program test and example, compiled with its imports into an object
-// file and read back, passes the verifier.
+// file and read back, passes the verifier: those of the GAUSS dialect too.
 TEST_F(Verifier, EveryCompiledProgramPasses)
 {
     const fs::path source = fs::path(YV_TEST_DATA_DIR).parent_path().parent_path();
     std::vector<fs::path> programs;
     for (const char *folder : {"tests/programs", "examples"})
         for (const auto &e : fs::recursive_directory_iterator(source / folder))
-            if (e.path().extension() == ".yv")
+            if (e.path().extension() == ".yv" || e.path().extension() == ".g")
                 programs.push_back(e.path());
     ASSERT_GT(programs.size(), 50u);
 
@@ -85,7 +85,8 @@ TEST_F(Verifier, EveryCompiledProgramPasses)
             fs::remove(object);
             // The console program writes the object file into its folder.
             std::string command =
-                "cd '" + dir_ + "' && '" + yv + "' -b " + mode + " -cl '-i" + program.parent_path().string() + "'";
+                "cd '" + dir_ + "' && '" + yv + "' -b " + mode + (program.extension() == ".g" ? " -g" : "") + " -cl '-i" +
+                program.parent_path().string() + "'";
             for (const std::string &w : LinkSwitches(program))
                 command += " '" + w + "'";
             command += " '" + program.string() + "' >/dev/null 2>&1; mv -f '" + program.stem().string() + ".yvo' '" +
@@ -282,6 +283,43 @@ TEST_F(DamagedObject, ChangedInstructionsAreRefused)
     Bytes unknown = good;
     unknown[InstructionAt(unknown, 40)] = 200;
     EXPECT_EQ(Refused(unknown), "Link error: file error");
+}
+
+// A GAUSS subroutine returns only to where a LIP of its own function
+// points, through the slot that LIP wrote.
+TEST_F(DamagedObject, ChangedSubroutineJumpsAreRefused)
+{
+    const fs::path program = fs::path(YV_TEST_DATA_DIR).parent_path().parent_path() / "tests/programs/gauss/gosub.g";
+    const std::string yv = std::string(YV_TEST_BINARY_DIR) + "/bin/yv";
+    const std::string command = "cd '" + dir_ + "' && '" + yv + "' -b -g -c '" + program.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Bytes good = ReadFile(Path("gosub.yvo"));
+    ASSERT_EQ(Refused(good), "loaded");
+    // The first LIP and JST of the code, both with the operand -1.
+    const auto first = [&good](int op) {
+        for (int k = 0; InstructionAt(good, k) + 5 <= good.size(); ++k)
+            if (good[InstructionAt(good, k)] == op && GetInt(good, InstructionAt(good, k) + 1) == -1)
+                return k;
+        return -1;
+    };
+    const int lip = first(YVOP_LIP), jst = first(YVOP_JST);
+    ASSERT_GT(lip, 1);
+    ASSERT_GT(jst, 0);
+    const std::string invalid = "Link error: '" + Path("in.yvo") + "' invalid p-code";
+    struct Case {
+        int at;
+        int32_t arg;
+        const char *what;
+    } cases[] = {
+        {jst, 0, "return through a slot no LIP wrote"},
+        {lip, 1000000, "return address outside the code"},
+        {lip, 1 - lip, "return address in another function"},
+    };
+    for (const Case &c : cases) {
+        Bytes bad = good;
+        PutInt(&bad, InstructionAt(bad, c.at) + 1, c.arg);
+        EXPECT_EQ(Refused(bad), invalid) << c.what;
+    }
 }
 
 // Symbol records whose type word disagrees with what follows it, or that
