@@ -137,8 +137,9 @@ bool MatGrowBlock(double ***m, int r, int c, int newR, int newC)
     if (*m == nullptr || r < 1 || c < 1 || newR < r || newC < c || !((r == 1 && newR == 1) || c == newC))
         return false;
     // The table of row pointers grows only with the rows.
-    auto *words = newR == r ? *m - 1
-                            : static_cast<double **>(ReserveRoom(*m - 1, static_cast<int64_t>(newR) + 1, sizeof(double *)));
+    auto *words = newR == r
+        ? *m - 1
+        : static_cast<double **>(ReserveRoom(*m - 1, static_cast<int64_t>(newR) + 1, sizeof(double *)));
     if (words == nullptr)
         return false;
     *m = words + 1; // the old rows are still in place

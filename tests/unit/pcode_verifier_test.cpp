@@ -84,9 +84,8 @@ TEST_F(Verifier, EveryCompiledProgramPasses)
             const std::string object = Path("unit.yvo");
             fs::remove(object);
             // The console program writes the object file into its folder.
-            std::string command =
-                "cd '" + dir_ + "' && '" + yv + "' -b " + mode + (program.extension() == ".g" ? " -g" : "") + " -cl '-i" +
-                program.parent_path().string() + "'";
+            std::string command = "cd '" + dir_ + "' && '" + yv + "' -b " + mode +
+                (program.extension() == ".g" ? " -g" : "") + " -cl '-i" + program.parent_path().string() + "'";
             for (const std::string &w : LinkSwitches(program))
                 command += " '" + w + "'";
             command += " '" + program.string() + "' >/dev/null 2>&1; mv -f '" + program.stem().string() + ".yvo' '" +
