@@ -1730,6 +1730,19 @@ inline bool ChecksHold(const Run &run, uintptr_t frame)
     return true;
 }
 
+// Whether what is known at way out `out` makes check c hold of the value at
+// ref: a known type implies it and that there is a value.
+bool FactsImply(const Micro &out, const Ref &ref, const Check &c)
+{
+    const Check *facts = s_runs.facts.data() + out.firstFact;
+    for (int f = 0; f < out.factCount; ++f) {
+        const Check &fact = facts[f];
+        if (fact.ref == ref && (fact.mask & c.mask) == c.mask && (fact.want & c.mask) == c.want)
+            return true;
+    }
+    return false;
+}
+
 // Whether what is known at way out `out` makes every check of run hold.
 // topOff and argOff give the shape of the stack after it.
 // The stack's shape there must be the one run was decoded for.
@@ -1737,17 +1750,10 @@ bool FactsImplyChecks(const Micro &out, int topOff, int argOff, const Run &run)
 {
     if (run.topOff != topOff || run.argOff != argOff)
         return false;
-    const Check *facts = s_runs.facts.data() + out.firstFact;
     const Check *check = s_runs.checks.data() + run.firstCheck;
     for (int k = 0; k < run.checkCount; ++k) {
         const Check &c = check[k];
-        bool implied = false;
-        for (int f = 0; f < out.factCount && !implied; ++f) {
-            const Check &fact = facts[f];
-            // A known type implies it and that there is a value.
-            implied = fact.ref == c.ref && (fact.mask & c.mask) == c.mask && (fact.want & c.mask) == c.want;
-        }
-        if (!implied)
+        if (!FactsImply(out, c.ref, c))
             return false;
     }
     return true;
@@ -1758,7 +1764,6 @@ bool FactsImplyChecks(const Micro &out, int topOff, int argOff, const Run &run)
 // its arguments are the caller's stack slots, and globals are as they were.
 bool CallFactsImplyChecks(const Micro &call, int callerTop, const Run &body)
 {
-    const Check *facts = s_runs.facts.data() + call.firstFact;
     const Check *check = s_runs.checks.data() + body.firstCheck;
     for (int k = 0; k < body.checkCount; ++k) {
         const Check &c = check[k];
@@ -1770,12 +1775,7 @@ bool CallFactsImplyChecks(const Micro &call, int callerTop, const Run &body)
         } else if (c.ref.kind != kGlobal && c.ref.kind != kLiteral && c.ref.kind != kConstant) {
             return false;
         }
-        bool implied = false;
-        for (int f = 0; f < call.factCount && !implied; ++f) {
-            const Check &fact = facts[f];
-            implied = fact.ref == ref && (fact.mask & c.mask) == c.mask && (fact.want & c.mask) == c.want;
-        }
-        if (!implied)
+        if (!FactsImply(call, ref, c))
             return false;
     }
     return true;

@@ -104,6 +104,18 @@ TEST(ScalarRuns, CallsAndReturnsInRuns)
          " for (i = 0; i < 6; ++i) s = h(i < 3 ? s : s + 0.5); r = s; }",
          nullptr},
         {"decl r; h(x) { return x; } main() { decl a = <1,2>; r = h(1) + h(2.5) + h(a)[1]; }", nullptr},
+        // After a return the run goes on with what the callee left: a
+        // result and a global whose types change from call to call, beside
+        // a local and a slot below the result that the callee cannot reach.
+        {"decl g = 1; decl r; h(const x) { g = x % 2 ? 0.5 : 2; return x % 3 ? x : x + 0.25; }"
+         " main() { decl i, a = 3, s = 0; for (i = 0; i < 12; ++i) s = s + a * h(i) * g - a; r = s; }",
+         nullptr},
+        {"decl g = 1; decl r; h(const x) { g = x < 4 ? 1 : <2>; return x; }"
+         " main() { decl i, s = 0; for (i = 0; i < 8; ++i) s = s + h(i) + g; r = s; }",
+         nullptr},
+        {"decl r; h(const x) { return x < 5 ? x : \"s\"; }"
+         " main() { decl i, s = 0; for (i = 0; i < 5; ++i) s = s + h(i) * 2; r = {s, h(7)}; }",
+         nullptr},
     });
 }
 
