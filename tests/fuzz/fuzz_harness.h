@@ -16,6 +16,7 @@
 
 #include "base/memory_limit.h"
 #include "compiler/compiler_internal.h"
+#include "graphics/draw_backend.h"
 #include "host/host_internal.h"
 #include "runtime/interpreter_internal.h"
 #include "stdlib/print_internal.h"
@@ -143,6 +144,11 @@ inline void RunFile(const std::string &name, bool numbering)
     } catch (const FatalEnd &) { }
     YvRunSetStepBudget(0);
     YvMainExit();
+    // The drawing a program made stays for its host after the run; here the
+    // next input starts without it. Kept, every drawing program would add
+    // to it (and save it all again), each input slower than the last, and a
+    // finding would not replay on its own.
+    DrawBackendReset();
 }
 
 } // namespace yvfuzz
