@@ -2,6 +2,7 @@
 // procedures that interpret the device codes, the line-style, font and colour
 // tables taken from the graphics settings, the page set-up, and every device
 // code written as one PostScript line.
+#include <cstdint>
 #include <cstdio>
 
 #include "yvfile.h"
@@ -131,7 +132,8 @@ int FoldStyle(int i)
 {
     if (i >= 0 && i < kStyles)
         return i;
-    int k = (i - 2) % 14;
+    // In 64 bits: i - 2 passes the int range at INT_MIN.
+    const int k = static_cast<int>((int64_t{i} - 2) % 14);
     return (k < 0 ? k + 14 : k) + 2;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -241,6 +242,16 @@ TEST_F(PostScript, CodesBecomeLines)
     if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
     yvtest::ExpectGhostscriptReads(eps);
+}
+
+// A line style of INT_MIN folds like any other index out of range.
+TEST_F(PostScript, TheLowestLineStyleFolds)
+{
+    GDIlineType(INT_MIN);
+    GDIpmoveTo(1, 1);
+    GDIplineTo(2, 2);
+    const std::string codes = CodesPart(ReadFile(Save(".eps", 1)));
+    EXPECT_NE(codes.find("/Ltp { Linetype12 } def /Lwd { Linewidth12 } def Slt\n"), std::string::npos) << codes;
 }
 
 TEST_F(PostScript, GhostscriptReadsEveryPrimitive)
