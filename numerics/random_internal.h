@@ -92,10 +92,13 @@ inline double Mwc52Step(uint32_t *q, uint32_t &index, uint32_t &carry)
 }
 
 // Fills the r by c matrix m row by row with Draw(q, index, carry), the MWC
-// index and carry kept in locals meanwhile and stored back at the end.
+// index and carry kept in locals meanwhile and stored back at the end. A
+// matrix without columns has no row table to take rows from.
 template <double (*Draw)(uint32_t *q, uint32_t &index, uint32_t &carry)>
 double **MwcFill(double **m, int r, int c)
 {
+    if (c <= 0)
+        return m;
     uint32_t index = s_mwc.index, carry = s_mwc.carry;
     for (int i = 0; i < r; ++i) {
         double *row = m[i];
