@@ -93,7 +93,7 @@ int rawGet()
     if (pb.count > 0)
         return pb.chars[--pb.count];
     if (st.depth >= 0)
-        return std::getc(st.includes[st.depth].stream);
+        return getc_unlocked(st.includes[st.depth].stream); // read by this thread alone
     return IYvGetSource();
 }
 

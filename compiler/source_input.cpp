@@ -2,6 +2,7 @@
 #include "yvsource.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -110,7 +111,7 @@ int IYvGetSource(void)
         return c < -1 ? (c & 0xFF) : c;
     }
     if (g_src.stream)
-        return std::getc(g_src.stream);
+        return getc_unlocked(g_src.stream); // read by this thread alone
     if (g_src.text) {
         if (*g_src.text == 0)
             return -1;

@@ -108,7 +108,10 @@ int IKeywordSearch(const KeywordEntry *table, int n, const char *word)
     int lo = 0, hi = n - 1;
     while (lo <= hi) {
         int mid = lo + (hi - lo) / 2;
-        int c = std::strcmp(word, table[mid].text);
+        // Most probes differ in the first byte: no call for those.
+        int c = static_cast<unsigned char>(word[0]) - static_cast<unsigned char>(table[mid].text[0]);
+        if (c == 0)
+            c = std::strcmp(word, table[mid].text);
         if (c == 0)
             return table[mid].code;
         if (c < 0)

@@ -2,17 +2,26 @@
 // with the library's own error handler so that a bad argument is reported
 // as a failure code instead of ending the process.
 //
+// LAPACK is loaded when one of these routines is first called, not with the
+// library: loading it and the libraries it needs (BLAS, the Fortran run time)
+// binds some two thousand symbols, which would be most of the start-up time
+// of a short program that never asks for an eigenproblem.
+//
 // LAPACK works on column-major storage: a row-major matrix copied as it is
 // reads as its transpose. Each routine is called twice, a workspace query
 // (lwork = -1) first. Fortran passes everything by reference, strings with
 // their lengths as hidden trailing arguments, LOGICAL as a 32-bit int.
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "numerics/decomp_work.h"
 #include "yveigen.h"
+#include "yvhost.h"
 #include "yvlinalg.h"
 
 extern "C" {
@@ -20,18 +29,19 @@ extern "C" {
 using LapackSelect2 = int (*)(const double *wr, const double *wi);
 using LapackSelect3 = int (*)(const double *ar, const double *ai, const double *b);
 
-void dgeev_(const char *jobvl, const char *jobvr, const int *n, double *a, const int *lda, double *wr, double *wi,
-            double *vl, const int *ldvl, double *vr, const int *ldvr, double *work, const int *lwork, int *info,
-            size_t jobvlLen, size_t jobvrLen);
-void dsyev_(const char *jobz, const char *uplo, const int *n, double *a, const int *lda, double *w, double *work,
-            const int *lwork, int *info, size_t jobzLen, size_t uploLen);
-void dgees_(const char *jobvs, const char *sort, LapackSelect2 select, const int *n, double *a, const int *lda,
-            int *sdim, double *wr, double *wi, double *vs, const int *ldvs, double *work, const int *lwork, int *bwork,
-            int *info, size_t jobvsLen, size_t sortLen);
-void dgges_(const char *jobvsl, const char *jobvsr, const char *sort, LapackSelect3 selctg, const int *n, double *a,
-            const int *lda, double *b, const int *ldb, int *sdim, double *alphar, double *alphai, double *beta,
-            double *vsl, const int *ldvsl, double *vsr, const int *ldvsr, double *work, const int *lwork, int *bwork,
-            int *info, size_t jobvslLen, size_t jobvsrLen, size_t sortLen);
+using LapackDgeev = void (*)(const char *jobvl, const char *jobvr, const int *n, double *a, const int *lda, double *wr,
+                             double *wi, double *vl, const int *ldvl, double *vr, const int *ldvr, double *work,
+                             const int *lwork, int *info, size_t jobvlLen, size_t jobvrLen);
+using LapackDsyev = void (*)(const char *jobz, const char *uplo, const int *n, double *a, const int *lda, double *w,
+                             double *work, const int *lwork, int *info, size_t jobzLen, size_t uploLen);
+using LapackDgees = void (*)(const char *jobvs, const char *sort, LapackSelect2 select, const int *n, double *a,
+                             const int *lda, int *sdim, double *wr, double *wi, double *vs, const int *ldvs,
+                             double *work, const int *lwork, int *bwork, int *info, size_t jobvsLen, size_t sortLen);
+using LapackDgges = void (*)(const char *jobvsl, const char *jobvsr, const char *sort, LapackSelect3 selctg,
+                             const int *n, double *a, const int *lda, double *b, const int *ldb, int *sdim,
+                             double *alphar, double *alphai, double *beta, double *vsl, const int *ldvsl, double *vsr,
+                             const int *ldvsr, double *work, const int *lwork, int *bwork, int *info, size_t jobvslLen,
+                             size_t jobvsrLen, size_t sortLen);
 
 // LAPACK's error handler, replaced: the reference one prints and stops the
 // process on a bad argument. Here the routine that called it simply returns
@@ -42,6 +52,50 @@ void xerbla_(const char *, const int *, size_t) { }
 } // extern "C"
 
 namespace {
+
+// The LAPACK routines called here.
+struct Lapack {
+    LapackDgeev dgeev = nullptr;
+    LapackDsyev dsyev = nullptr;
+    LapackDgees dgees = nullptr;
+    LapackDgges dgges = nullptr;
+};
+
+// Loads LAPACK by its run-time name, else from where the build found it. The
+// handle is kept for the life of the process.
+Lapack loadLapack()
+{
+    Lapack l;
+    void *handle = nullptr;
+    std::string failure;
+    for (const char *name : {"liblapack.so.3", YV_LAPACK_LIBRARY}) {
+        handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (handle)
+            break;
+        const char *why = dlerror();
+        failure = why ? why : name;
+    }
+    if (handle) {
+        l.dgeev = reinterpret_cast<LapackDgeev>(dlsym(handle, "dgeev_"));
+        l.dsyev = reinterpret_cast<LapackDsyev>(dlsym(handle, "dsyev_"));
+        l.dgees = reinterpret_cast<LapackDgees>(dlsym(handle, "dgees_"));
+        l.dgges = reinterpret_cast<LapackDgges>(dlsym(handle, "dgges_"));
+        if (!l.dgeev || !l.dsyev || !l.dgees || !l.dgges) {
+            l = Lapack();
+            failure = "a routine is missing from it";
+        }
+    }
+    if (!l.dgeev)
+        YvMessage(("LAPACK could not be loaded (" + failure + ")").c_str());
+    return l;
+}
+
+// LAPACK, loaded on the first call; null routines when it could not be.
+const Lapack &lapack()
+{
+    static const Lapack l = loadLapack();
+    return l;
+}
 
 // The bounds of the ordered Schur forms, read by the selection call-backs.
 double s_schurMin = 0.0, s_schurMax = 0.0;
@@ -102,14 +156,16 @@ bool tooLarge(int n) { return square(n) > 2147483647u; }
 
 // The code of a call settled before any work: 2 for a missing argument, a
 // negative order or one too large for LAPACK's indexes, 0 for an empty
-// matrix; -1 for a call to carry out.
+// matrix, 1 when LAPACK could not be loaded; -1 for a call to carry out.
 int settledCode(bool fGiven, int n)
 {
     if (!fGiven || n < 0)
         return 2;
     if (n < 1)
         return 0;
-    return tooLarge(n) ? 2 : -1;
+    if (tooLarge(n))
+        return 2;
+    return lapack().dgeev ? -1 : 1;
 }
 
 // A LAPACK routine called as call(work, lwork): first a workspace query
@@ -177,8 +233,8 @@ int IEigen_lapack(double **m, int n, double *vRe, double *vIm, double **mEvec)
     const char *jobvl = mEvec ? "v" : "n";
     int info = 0, one = 1;
     const int called = callWithWorkspace(info, [&](double *work, const int *lwork) {
-        dgeev_(jobvl, "n", &n, a.get(), &n, vRe, vIm, v.get(), mEvec ? &n : &one, nullptr, &one, work, lwork, &info, 1,
-               1);
+        lapack().dgeev(jobvl, "n", &n, a.get(), &n, vRe, vIm, v.get(), mEvec ? &n : &one, nullptr, &one, work, lwork,
+                       &info, 1, 1);
     });
     if (called != 0)
         return called;
@@ -208,7 +264,7 @@ int IEigenSym_lapack(double **m, int n, double *vEval, int fVectors)
     const char *jobz = fVectors ? "v" : "n";
     int info = 0;
     const int called = callWithWorkspace(info, [&](double *work, const int *lwork) {
-        dsyev_(jobz, "l", &n, a.get(), &n, vEval, work, lwork, &info, 1, 1);
+        lapack().dsyev(jobz, "l", &n, a.get(), &n, vEval, work, lwork, &info, 1, 1);
     });
     if (called != 0)
         return called;
@@ -238,8 +294,8 @@ int ISchur_lapack(double **m, int n, double *vRe, double *vIm, double **mVecs, d
     const char *jobvs = mVecs ? "v" : "n", *sort = ordered ? "s" : "n";
     int info = 0, sdim = 0, one = 1;
     const int called = callWithWorkspace(info, [&](double *work, const int *lwork) {
-        dgees_(jobvs, sort, selectSchur, &n, a.get(), &n, &sdim, vRe, vIm, vs.get(), mVecs ? &n : &one, work, lwork,
-               bwork.get(), &info, 1, 1);
+        lapack().dgees(jobvs, sort, selectSchur, &n, a.get(), &n, &sdim, vRe, vIm, vs.get(), mVecs ? &n : &one, work,
+                       lwork, bwork.get(), &info, 1, 1);
     });
     if (called != 0)
         return called;
@@ -268,8 +324,9 @@ int ISchurGen_lapack(double **mA, int n, double **mB, double *vAlphaR, double *v
     const char *jobvsl = mVSL ? "v" : "n", *jobvsr = mVSR ? "v" : "n", *sort = ordered ? "s" : "n";
     int info = 0, sdim = 0, one = 1;
     const int called = callWithWorkspace(info, [&](double *work, const int *lwork) {
-        dgges_(jobvsl, jobvsr, sort, selectSchurGen, &n, a.get(), &n, b.get(), &n, &sdim, vAlphaR, vAlphaI, vBeta,
-               vsl.get(), mVSL ? &n : &one, vsr.get(), mVSR ? &n : &one, work, lwork, bwork.get(), &info, 1, 1, 1);
+        lapack().dgges(jobvsl, jobvsr, sort, selectSchurGen, &n, a.get(), &n, b.get(), &n, &sdim, vAlphaR, vAlphaI,
+                       vBeta, vsl.get(), mVSL ? &n : &one, vsr.get(), mVSR ? &n : &one, work, lwork, bwork.get(), &info,
+                       1, 1, 1);
     });
     if (called != 0)
         return called;
