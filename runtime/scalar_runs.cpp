@@ -151,12 +151,14 @@ struct Run {
 };
 
 // The run a way out leads to, once known (kNoRunThere: none starts there);
-// checked: its checks follow from the facts there.
+// checked: its checks follow from the facts there; direct: so do the room
+// it needs on the stack and that its top slot holds nothing to free.
 constexpr int32_t kUnlinked = -1;
 constexpr int32_t kNoRunThere = -2;
 struct Link {
     int32_t run = kUnlinked;
     bool checked = false;
+    bool direct = false;
 };
 
 // What a call from one place found the last time, for the next call of the
@@ -1205,7 +1207,7 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
         return false;
     const Run *next = &RunAt(link.run);
     YvValue *top = pvSP + m->exitSp;
-    if (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && (top->type & kYvRunFreeFlags)))
+    if (!link.direct && (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && (top->type & kYvRunFreeFlags))))
         return false;
     pvSP = top;
     run = next;
@@ -1743,6 +1745,21 @@ bool FactsImply(const Micro &out, const Ref &ref, const Check &c)
     return false;
 }
 
+// Whether what is known at way out `out` makes the stack slot `slot` slots
+// from the frame hold a number, which owns nothing to free.
+bool SlotHoldsNumber(const Micro &out, int slot)
+{
+    const Ref ref{static_cast<intptr_t>(slot) * kSlotBytes, ~uintptr_t{0}, kStackSlot};
+    const Check *facts = s_runs.facts.data() + out.firstFact;
+    for (int f = 0; f < out.factCount; ++f) {
+        const Check &fact = facts[f];
+        const uint32_t type = fact.want & YVT_MASK;
+        if (fact.ref == ref && (fact.mask & YVT_MASK) == YVT_MASK && (type == YVT_INT || type == YVT_DOUBLE))
+            return true;
+    }
+    return false;
+}
+
 // Whether what is known at way out `out` makes every check of run hold.
 // topOff and argOff give the shape of the stack after it.
 // The stack's shape there must be the one run was decoded for.
@@ -1885,6 +1902,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         pvSP += out->exitSp;
         int next = out->target;
         const int topOff = run->topOff + out->exitSp, argOff = run->argOff;
+        const int reach = run->topOff + run->maxDepth; // slots from the frame
         if (next < 0 || next >= table->count)
             return next;
         // A call or return left to the loop is made there (a call's link
@@ -1913,8 +1931,13 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
             s_runs.links[way].run = kNoRunThere; // for good: never decoded again
         if (r < 0)
             return next;
-        checked = FactsImplyChecks(s_runs.micros[way], topOff, argOff, RunAt(r));
-        s_runs.links[way] = Link{r, checked};
+        const Run &there = RunAt(r);
+        checked = FactsImplyChecks(s_runs.micros[way], topOff, argOff, there);
+        // The run that left had room up to reach when it started, in the
+        // same frame; a run reaching no further needs no more.
+        const bool direct = checked && there.topOff + there.maxDepth <= reach &&
+            (!there.freesTop || SlotHoldsNumber(s_runs.micros[way], there.topOff));
+        s_runs.links[way] = Link{r, checked, direct};
     }
 }
 
