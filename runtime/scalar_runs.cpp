@@ -1750,14 +1750,8 @@ bool FactsImply(const Micro &out, const Ref &ref, const Check &c)
 bool SlotHoldsNumber(const Micro &out, int slot)
 {
     const Ref ref{static_cast<intptr_t>(slot) * kSlotBytes, ~uintptr_t{0}, kStackSlot};
-    const Check *facts = s_runs.facts.data() + out.firstFact;
-    for (int f = 0; f < out.factCount; ++f) {
-        const Check &fact = facts[f];
-        const uint32_t type = fact.want & YVT_MASK;
-        if (fact.ref == ref && (fact.mask & YVT_MASK) == YVT_MASK && (type == YVT_INT || type == YVT_DOUBLE))
-            return true;
-    }
-    return false;
+    return FactsImply(out, ref, Check{ref, YVT_MASK, YVT_INT}) ||
+        FactsImply(out, ref, Check{ref, YVT_MASK, YVT_DOUBLE});
 }
 
 // Whether what is known at way out `out` makes every check of run hold.
