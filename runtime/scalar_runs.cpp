@@ -108,6 +108,17 @@ constexpr uint8_t kSlotsHoldNumbers = 16;
 
 enum Jump : uint8_t { kNoJump, kJumpIfFalse, kJumpIfTrue };
 
+// The run a way out leads to, once known (kNoRunThere: none starts there);
+// checked: its checks follow from the facts there; direct: so do the room
+// it needs on the stack and that its top slot holds nothing to free.
+constexpr int32_t kUnlinked = -1;
+constexpr int32_t kNoRunThere = -2;
+struct Link {
+    int32_t run = kUnlinked;
+    bool checked = false;
+    bool direct = false;
+};
+
 struct Micro {
     Mk kind;
     uint8_t op;        // the operator token of the element relations
@@ -117,6 +128,8 @@ struct Micro {
     uint8_t storeType; // the type a store assigns
     bool loops;        // a way out that is the run's own start, checks kept
     uint8_t flags;     // element operations: the k... flags above
+    Link link;         // a jump or End: where it leads, once linked
+    int32_t call;      // a call: its CallLink in Runs::calls
     Ref dst, a, b, var;
     Ref c; // element operations: the column index
     // A way out of the run (a jump, a call, a return or End): where to (the
@@ -150,17 +163,6 @@ struct Run {
     bool freesTop;    // the run overwrites S without reading it
 };
 
-// The run a way out leads to, once known (kNoRunThere: none starts there);
-// checked: its checks follow from the facts there; direct: so do the room
-// it needs on the stack and that its top slot holds nothing to free.
-constexpr int32_t kUnlinked = -1;
-constexpr int32_t kNoRunThere = -2;
-struct Link {
-    int32_t run = kUnlinked;
-    bool checked = false;
-    bool direct = false;
-};
-
 // What a call from one place found the last time, for the next call of the
 // same function from there: where its body starts after the file name and
 // the locals, the body's run and whether the call's facts make its checks
@@ -190,8 +192,7 @@ struct Runs {
     std::vector<Micro> micros;
     std::vector<Check> checks;
     std::vector<Check> facts;    // what holds at the ways out of runs
-    std::vector<Link> links;     // per operation: where its way out leads
-    std::vector<CallLink> calls; // per operation: a call's last callee
+    std::vector<CallLink> calls; // per call: its last callee
     std::deque<YvValue> consts;  // stays where it is while it grows
 };
 
@@ -372,8 +373,8 @@ private:
     int32_t SnapshotSlots();
     Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
     {
-        micros_.push_back(
-            Micro{kind, 0, false, false, false, kNoJump, 0, false, 0, dst, a, b, Ref{}, Ref{}, 0, 0, 0, 0, -1, 0, 0});
+        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, false, 0,  Link{}, -1, dst,
+                                a,    b, Ref{}, Ref{}, 0,     0,       0, 0,     -1, 0,      0});
         return micros_.back();
     }
 
@@ -1141,9 +1142,13 @@ int32_t Decoder::Decode(int start)
     const bool keepsChecks = KeepsChecks();
     for (Micro &m : micros_)
         m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && keepsChecks;
+    for (Micro &m : micros_) {
+        if (m.kind == Mk::Call) {
+            m.call = static_cast<int32_t>(r_.calls.size());
+            r_.calls.emplace_back();
+        }
+    }
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
-    r_.links.resize(r_.micros.size());
-    r_.calls.resize(r_.micros.size());
     r_.checks.insert(r_.checks.end(), checks_.begin(), checks_.end());
     r_.runs.push_back(run);
     return static_cast<int32_t>(r_.runs.size() - 1);
@@ -1202,7 +1207,7 @@ inline void StoreNumber(YvValue *t, const YvValue *s)
 // checks, no stack room beyond what is there and nothing freed.
 inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
 {
-    const Link &link = s_runs.links[static_cast<size_t>(m - s_runs.micros.data())];
+    const Link &link = m->link;
     if (!link.checked)
         return false;
     const Run *next = &RunAt(link.run);
@@ -1227,6 +1232,31 @@ inline bool ReadyToStart(const Run &run, uintptr_t frame, bool checked)
     if (run.freesTop && (pvSP->type & kYvRunFreeFlags))
         YvRunFreeByValue(pvSP);
     return true;
+}
+
+// Does f to each of the n arguments at ap, unrolled for the common counts.
+template <class F>
+inline void ForEachArgument(YvValue *ap, int n, F f)
+{
+    switch (n) {
+    case 4:
+        f(ap[3]);
+        [[fallthrough]];
+    case 3:
+        f(ap[2]);
+        [[fallthrough]];
+    case 2:
+        f(ap[1]);
+        [[fallthrough]];
+    case 1:
+        f(ap[0]);
+        [[fallthrough]];
+    case 0:
+        return;
+    default:
+        for (int i = 0; i < n; ++i)
+            f(ap[i]);
+    }
 }
 
 bool CallFactsImplyChecks(const Micro &call, int callerTop, const Run &body);
@@ -1607,7 +1637,7 @@ Call : {
         LEAVE(m); // the loop makes the call
     pvSP = top;
     s_iPcode = m->target; // the frame's return address, and errors' place
-    const CallLink &link = s_runs.calls[static_cast<size_t>(m - s_runs.micros.data())];
+    const CallLink &link = s_runs.calls[static_cast<size_t>(m->call)];
     if (link.entry != f->w2 || link.sig != f->sig) {
         YvRunEnterFunction(f, n, n);
         *pc = YvRunEnterFunctionBody(table->code, table->count, false);
@@ -1616,11 +1646,9 @@ Call : {
     // The function called from here the last time.
     YvValue *const ap = YvRunPushFrame(f, n, n);
     if (link.allConst) {
-        for (int i = 0; i < n; ++i)
-            ap[i].type |= YVF_CONST;
+        ForEachArgument(ap, n, [](YvValue &a) { a.type |= YVF_CONST; });
     } else if (link.noneConst) {
-        for (int i = 0; i < n; ++i)
-            ap[i].type &= ~YVF_CONST;
+        ForEachArgument(ap, n, [](YvValue &a) { a.type &= ~YVF_CONST; });
     } else if (link.numbers) {
         for (int i = 0; i < n; ++i) {
             const uint32_t isConst = link.constMask >> i & 1u;
@@ -1670,7 +1698,7 @@ linkCall : {
     } else if (table->at[at] != kScalarRunNone) {
         link.entry = -1; // a run may be decoded there later: look again next time
     }
-    s_runs.calls[way] = link;
+    s_runs.calls[static_cast<size_t>(s_runs.micros[way].call)] = link;
     goto resume;
 }
 Ret:
@@ -1910,9 +1938,9 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         }
         // Go straight on with the run that starts where this one went.
         size_t way = static_cast<size_t>(out - s_runs.micros.data());
-        r = s_runs.links[way].run;
+        r = out->link.run;
         if (r >= 0) {
-            checked = s_runs.links[way].checked;
+            checked = out->link.checked;
             continue;
         }
         if (r == kNoRunThere)
@@ -1922,7 +1950,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
             r = Decode(table, next); // moves the operations: out is read again below
         }
         if (table->at[next] == kScalarRunNone)
-            s_runs.links[way].run = kNoRunThere; // for good: never decoded again
+            s_runs.micros[way].link.run = kNoRunThere; // for good: never decoded again
         if (r < 0)
             return next;
         const Run &there = RunAt(r);
@@ -1931,7 +1959,7 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         // same frame; a run reaching no further needs no more.
         const bool direct = checked && there.topOff + there.maxDepth <= reach &&
             (!there.freesTop || SlotHoldsNumber(s_runs.micros[way], there.topOff));
-        s_runs.links[way] = Link{r, checked, direct};
+        s_runs.micros[way].link = Link{r, checked, direct};
     }
 }
 
@@ -1944,7 +1972,6 @@ void YvRunForgetScalarRuns()
     s_runs.micros.clear();
     s_runs.checks.clear();
     s_runs.facts.clear();
-    s_runs.links.clear();
     s_runs.calls.clear();
     s_runs.consts.clear();
 }
