@@ -18,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "base/assert.h"
@@ -48,50 +49,37 @@ struct Ref {
     bool operator==(const Ref &o) const { return off == o.off && mask == o.mask; }
 };
 
-// The operations; I: both operands int, D: read as doubles.
+// The operations, in one list for the enum and the dispatch; I: both
+// operands int, D: read as doubles.
+// - DotRel: element relations, an int result from ints, else a double.
+// - LoadE1, LoadE2: an element of a matrix by one (flat) index, by row and
+//   column; StoreE1, StoreE2: a number stored into one.
+// - Move: a copy; MoveI, MoveD: of an int, of a double.
+// - Call, Ret: a plain call of a language function, a return.
+// - End: the last operation of every run.
+// - The forms with _SS, _SK and _KS read each operand straight from the
+//   call's slot (S) or from the constant the operation carries (K): an
+//   int, or a double where both are doubles.
+// clang-format off
+#define YV_MICRO_KINDS(X)                                                                                              \
+    X(AddI) X(AddD) X(SubI) X(SubD) X(MulI) X(MulD) X(DivD)                                                            \
+    X(LtI) X(LeI) X(GtI) X(GeI) X(EqI) X(NeI) X(LtD) X(LeD) X(GtD) X(GeD) X(EqD) X(NeD) X(DotRelI) X(DotRelD)          \
+    X(NegI) X(NegD) X(IncI) X(IncD) X(DecI) X(DecD) X(NotI) X(NotD)                                                    \
+    X(LoadE1) X(LoadE2) X(Move) X(MoveI) X(MoveD) X(Store) X(JumpIf) X(Call) X(Ret) X(StoreE1) X(StoreE2) X(End)       \
+    X(AddI_SS) X(AddI_SK) X(AddD_SS) X(AddD_SK) X(SubI_SS) X(SubI_SK) X(SubI_KS) X(SubD_SS) X(SubD_SK) X(SubD_KS)      \
+    X(MulI_SS) X(MulI_SK) X(MulD_SS) X(MulD_SK) X(DivD_SS) X(DivD_SK) X(DivD_KS)                                       \
+    X(LtI_SS) X(LtI_SK) X(LeI_SS) X(LeI_SK) X(GtI_SS) X(GtI_SK) X(GeI_SS) X(GeI_SK) X(EqI_SS) X(EqI_SK) X(NeI_SS)      \
+    X(NeI_SK) X(LtD_SS) X(LtD_SK) X(LeD_SS) X(LeD_SK) X(GtD_SS) X(GtD_SK) X(GeD_SS) X(GeD_SK) X(EqD_SS) X(EqD_SK)      \
+    X(NeD_SS) X(NeD_SK)
+// clang-format on
 enum class Mk : uint8_t {
-    AddI,
-    AddD,
-    SubI,
-    SubD,
-    MulI,
-    MulD,
-    DivD,
-    LtI,
-    LeI,
-    GtI,
-    GeI,
-    EqI,
-    NeI,
-    LtD,
-    LeD,
-    GtD,
-    GeD,
-    EqD,
-    NeD,
-    DotRelI,
-    DotRelD, // element relations: an int result from ints, else a double
-    NegI,
-    NegD,
-    IncI,
-    IncD,
-    DecI,
-    DecD,
-    NotI,
-    NotD,
-    LoadE1,
-    LoadE2, // an element of a matrix by one (flat) index, by row and column
-    Move,
-    MoveI,
-    MoveD, // a copy; of an int, of a double
-    Store,
-    JumpIf,
-    Call,
-    Ret, // a plain call of a language function, a return
-    StoreE1,
-    StoreE2, // a number stored into an element, by one index, by two
-    End,     // the last operation of every run
+#define YV_MICRO_KIND(name) name,
+    YV_MICRO_KINDS(YV_MICRO_KIND)
+#undef YV_MICRO_KIND
 };
+#define YV_MICRO_ONE(name) +1
+constexpr int kMicroKinds = 0 YV_MICRO_KINDS(YV_MICRO_ONE);
+#undef YV_MICRO_ONE
 
 // Operations on matrix elements: when the element cannot be reached here
 // (not a matrix, out of range, a warning to give) the run leaves for the
@@ -130,6 +118,10 @@ struct Micro {
     uint8_t flags;     // element operations: the k... flags above
     Link link;         // a jump or End: where it leads, once linked
     int32_t call;      // a call: its CallLink in Runs::calls
+    union {
+        int32_t w1;
+        double d;
+    } k; // the constant operand of a _SK or _KS form
     Ref dst, a, b, var;
     Ref c; // element operations: the column index
     // A way out of the run (a jump, a call, a return or End): where to (the
@@ -221,6 +213,15 @@ inline YvValue *At(uintptr_t frame, const Ref &r)
     return v;
 }
 
+// The call's slot that ref names (an operation's dst always is one).
+inline YvValue *SlotAt(uintptr_t frame, const Ref &r)
+{
+    YV_ASSERT(r.mask == ~uintptr_t{0} && r.kind < kGlobal);
+    YvValue *v = reinterpret_cast<YvValue *>(frame + static_cast<uintptr_t>(r.off));
+    YV_ASSERT(v >= pvStack - 1 && v < pvStackEnd);
+    return v;
+}
+
 // The value an address operand names.
 Ref AddressRef(const void *p, Kind kind) { return Ref{static_cast<intptr_t>(reinterpret_cast<uintptr_t>(p)), 0, kind}; }
 
@@ -280,6 +281,134 @@ bool BinaryKind(int op, bool ints, Mk *kind)
 }
 
 bool IsRelation(Mk k) { return k >= Mk::LtI && k <= Mk::DotRelD; }
+
+// The _SS form of a binary operation, which its _SK form follows (and its
+// _KS form, where it has one); End when it has none.
+Mk SlotForm(Mk k)
+{
+    switch (k) {
+    case Mk::AddI:
+        return Mk::AddI_SS;
+    case Mk::AddD:
+        return Mk::AddD_SS;
+    case Mk::SubI:
+        return Mk::SubI_SS;
+    case Mk::SubD:
+        return Mk::SubD_SS;
+    case Mk::MulI:
+        return Mk::MulI_SS;
+    case Mk::MulD:
+        return Mk::MulD_SS;
+    case Mk::DivD:
+        return Mk::DivD_SS;
+    case Mk::LtI:
+        return Mk::LtI_SS;
+    case Mk::LeI:
+        return Mk::LeI_SS;
+    case Mk::GtI:
+        return Mk::GtI_SS;
+    case Mk::GeI:
+        return Mk::GeI_SS;
+    case Mk::EqI:
+        return Mk::EqI_SS;
+    case Mk::NeI:
+        return Mk::NeI_SS;
+    case Mk::LtD:
+        return Mk::LtD_SS;
+    case Mk::LeD:
+        return Mk::LeD_SS;
+    case Mk::GtD:
+        return Mk::GtD_SS;
+    case Mk::GeD:
+        return Mk::GeD_SS;
+    case Mk::EqD:
+        return Mk::EqD_SS;
+    case Mk::NeD:
+        return Mk::NeD_SS;
+    default:
+        return Mk::End;
+    }
+}
+
+static_assert(static_cast<int>(Mk::AddI_SK) == static_cast<int>(Mk::AddI_SS) + 1 &&
+              static_cast<int>(Mk::SubD_KS) == static_cast<int>(Mk::SubD_SS) + 2 &&
+              static_cast<int>(Mk::DivD_KS) == static_cast<int>(Mk::DivD_SS) + 2 &&
+              static_cast<int>(Mk::NeD_SK) == static_cast<int>(Mk::NeD_SS) + 1);
+
+bool HasConstantFirstForm(Mk k) { return k == Mk::SubI || k == Mk::SubD || k == Mk::DivD; }
+
+// The operation giving the same result with its operands swapped; End when
+// none does.
+Mk Swapped(Mk k)
+{
+    switch (k) {
+    case Mk::AddI:
+    case Mk::AddD:
+    case Mk::MulI:
+    case Mk::MulD:
+    case Mk::EqI:
+    case Mk::EqD:
+    case Mk::NeI:
+    case Mk::NeD:
+        return k;
+    case Mk::LtI:
+        return Mk::GtI;
+    case Mk::GtI:
+        return Mk::LtI;
+    case Mk::LeI:
+        return Mk::GeI;
+    case Mk::GeI:
+        return Mk::LeI;
+    case Mk::LtD:
+        return Mk::GtD;
+    case Mk::GtD:
+        return Mk::LtD;
+    case Mk::LeD:
+        return Mk::GeD;
+    case Mk::GeD:
+        return Mk::LeD;
+    default:
+        return Mk::End;
+    }
+}
+
+// Gives a binary operation the form that reads its operands straight from
+// the call's slots or from a constant it carries, where it has one. Literals
+// and constants never change while the code runs.
+void Specialise(Micro &m)
+{
+    const Mk slotForm = SlotForm(m.kind);
+    if (slotForm == Mk::End)
+        return;
+    const bool ints =
+        m.kind == Mk::AddI || m.kind == Mk::SubI || m.kind == Mk::MulI || (m.kind >= Mk::LtI && m.kind <= Mk::NeI);
+    // A double operation reads a slot straight only when it holds a double.
+    const auto slot = [ints](const Ref &r, bool isInt) { return r.kind <= kStackSlot && (ints || !isInt); };
+    const auto constant = [](const Ref &r) { return r.kind == kLiteral || r.kind == kConstant; };
+    const auto carry = [&m, ints](const Ref &r, bool isInt) {
+        const YvValue *v = At(0, r);
+        if (ints)
+            m.k.w1 = v->w1;
+        else
+            m.k.d = isInt ? static_cast<double>(v->w1) : v->d;
+    };
+    if (slot(m.a, m.aInt) && slot(m.b, m.bInt)) {
+        m.kind = slotForm;
+    } else if (slot(m.a, m.aInt) && constant(m.b)) {
+        carry(m.b, m.bInt);
+        m.kind = static_cast<Mk>(static_cast<int>(slotForm) + 1);
+    } else if (constant(m.a) && slot(m.b, m.bInt)) {
+        if (HasConstantFirstForm(m.kind)) {
+            carry(m.a, m.aInt);
+            m.kind = static_cast<Mk>(static_cast<int>(slotForm) + 2);
+        } else if (const Mk swapped = Swapped(m.kind); swapped != Mk::End) {
+            std::swap(m.a, m.b);
+            std::swap(m.aInt, m.bInt);
+            carry(m.b, m.bInt);
+            m.kind = static_cast<Mk>(static_cast<int>(SlotForm(swapped)) + 1);
+        }
+    }
+}
 
 // The type of a binary operation's result.
 uint8_t ResultType(Mk k, bool ints)
@@ -373,9 +502,13 @@ private:
     int32_t SnapshotSlots();
     Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
     {
-        micros_.push_back(Micro{kind, 0, false, false, false, kNoJump, 0, false, 0,  Link{}, -1, dst,
-                                a,    b, Ref{}, Ref{}, 0,     0,       0, 0,     -1, 0,      0});
-        return micros_.back();
+        Micro &m = micros_.emplace_back();
+        m.kind = kind;
+        m.dst = dst;
+        m.a = a;
+        m.b = b;
+        m.exitNo = -1;
+        return m;
     }
 
     Runs &r_;
@@ -632,7 +765,10 @@ bool Decoder::Store(Ref var)
     uint8_t t = 0;
     if (!ReadNumber(top_, &source, &t))
         return false;
-    Emit(Mk::Store, var, source).storeType = t;
+    // The target is var: an operation's dst is always one of the call's slots.
+    Micro &m = Emit(Mk::Store, Ref{}, source);
+    m.var = var;
+    m.storeType = t;
     stores_.push_back(Stored{var, t});
     for (Stored &s : stored_) {
         if (s.var == var) {
@@ -965,7 +1101,7 @@ void Decoder::FuseStoresAndJumps()
             Micro &prev = fused.back();
             if (m.kind == Mk::Store) {
                 prev.store = true;
-                prev.var = m.dst;
+                prev.var = m.var;
                 prev.storeType = m.storeType;
                 continue;
             }
@@ -1040,9 +1176,7 @@ void Decoder::RecordFacts()
             }
             m.factCount = static_cast<int32_t>(r_.facts.size()) - m.firstFact;
         }
-        if (m.kind == Mk::Store)
-            assign(m.dst, m.storeType);
-        else if (m.store)
+        if (m.kind == Mk::Store || m.store)
             assign(m.var, m.storeType);
     }
 }
@@ -1143,6 +1277,7 @@ int32_t Decoder::Decode(int start)
     for (Micro &m : micros_)
         m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && keepsChecks;
     for (Micro &m : micros_) {
+        Specialise(m);
         if (m.kind == Mk::Call) {
             m.call = static_cast<int32_t>(r_.calls.size());
             r_.calls.emplace_back();
@@ -1282,13 +1417,10 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
     // The portable dispatch: one switch that every operation goes back to.
 #define GO_TO_KIND goto dispatch
 #else
-    static const void *const kCode[] = {
-        &&AddI,  &&AddD,  &&SubI,   &&SubD, &&MulI, &&MulD,    &&DivD,    &&LtI,    &&LeI,     &&GtI,     &&GeI,
-        &&EqI,   &&NeI,   &&LtD,    &&LeD,  &&GtD,  &&GeD,     &&EqD,     &&NeD,    &&DotRelI, &&DotRelD, &&NegI,
-        &&NegD,  &&IncI,  &&IncD,   &&DecI, &&DecD, &&NotI,    &&NotD,    &&LoadE1, &&LoadE2,  &&Move,    &&MoveI,
-        &&MoveD, &&Store, &&JumpIf, &&Call, &&Ret,  &&StoreE1, &&StoreE2, &&End,
-    };
-    static_assert(sizeof kCode / sizeof kCode[0] == static_cast<size_t>(Mk::End) + 1);
+#define YV_MICRO_CODE(name) &&name,
+    static const void *const kCode[] = {YV_MICRO_KINDS(YV_MICRO_CODE)};
+#undef YV_MICRO_CODE
+    static_assert(sizeof kCode / sizeof kCode[0] == kMicroKinds);
 #define GO_TO_KIND goto *kCode[static_cast<int>(m->kind)]
 #endif
 // The run next, that a call or return led to, in the callee's or the
@@ -1312,7 +1444,7 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
         if (__builtin_expect(--s_cRunStepsLeft < 0, 0))                                                                \
             goto budgetSpent;                                                                                          \
         m = first;                                                                                                     \
-        d = At(frame, m->dst);                                                                                         \
+        d = SlotAt(frame, m->dst);                                                                                     \
         GO_TO_KIND;                                                                                                    \
     } while (0)
     const Micro *first = s_runs.micros.data() + run->firstMicro;
@@ -1323,88 +1455,11 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
 #ifdef YV_SCALAR_RUNS_SWITCH
 dispatch:
     switch (m->kind) {
-    case Mk::AddI:
-        goto AddI;
-    case Mk::AddD:
-        goto AddD;
-    case Mk::SubI:
-        goto SubI;
-    case Mk::SubD:
-        goto SubD;
-    case Mk::MulI:
-        goto MulI;
-    case Mk::MulD:
-        goto MulD;
-    case Mk::DivD:
-        goto DivD;
-    case Mk::LtI:
-        goto LtI;
-    case Mk::LeI:
-        goto LeI;
-    case Mk::GtI:
-        goto GtI;
-    case Mk::GeI:
-        goto GeI;
-    case Mk::EqI:
-        goto EqI;
-    case Mk::NeI:
-        goto NeI;
-    case Mk::LtD:
-        goto LtD;
-    case Mk::LeD:
-        goto LeD;
-    case Mk::GtD:
-        goto GtD;
-    case Mk::GeD:
-        goto GeD;
-    case Mk::EqD:
-        goto EqD;
-    case Mk::NeD:
-        goto NeD;
-    case Mk::DotRelI:
-        goto DotRelI;
-    case Mk::DotRelD:
-        goto DotRelD;
-    case Mk::NegI:
-        goto NegI;
-    case Mk::NegD:
-        goto NegD;
-    case Mk::IncI:
-        goto IncI;
-    case Mk::IncD:
-        goto IncD;
-    case Mk::DecI:
-        goto DecI;
-    case Mk::DecD:
-        goto DecD;
-    case Mk::NotI:
-        goto NotI;
-    case Mk::NotD:
-        goto NotD;
-    case Mk::LoadE1:
-        goto LoadE1;
-    case Mk::LoadE2:
-        goto LoadE2;
-    case Mk::Move:
-        goto Move;
-    case Mk::MoveI:
-        goto MoveI;
-    case Mk::MoveD:
-        goto MoveD;
-    case Mk::Store:
-        goto Store;
-    case Mk::JumpIf:
-        goto JumpIf;
-    case Mk::Call:
-        goto Call;
-    case Mk::Ret:
-        goto Ret;
-    case Mk::StoreE1:
-        goto StoreE1;
-    case Mk::StoreE2:
-        goto StoreE2;
-    case Mk::End:
-        goto End;
+#define YV_MICRO_CASE(name)                                                                                            \
+    case Mk::name:                                                                                                     \
+        goto name;
+        YV_MICRO_KINDS(YV_MICRO_CASE)
+#undef YV_MICRO_CASE
     }
     YV_ASSERT(!"operation kind");
 #endif
@@ -1417,7 +1472,7 @@ dispatch:
     do {                                                                                                               \
         ++m;                                                                                                           \
         YV_ASSERT(m < first + run->microCount);                                                                        \
-        d = At(frame, m->dst);                                                                                         \
+        d = SlotAt(frame, m->dst);                                                                                     \
         GO_TO_KIND;                                                                                                    \
     } while (0)
 // On to the next operation, after the assignment this one also makes.
@@ -1496,6 +1551,50 @@ DivD : {
     RELATIONS(Ge, YVTK_GE)
     RELATIONS(Eq, YVTK_EQ)
     RELATIONS(Ne, YVTK_NE)
+#undef ARITHMETIC
+#undef RELATIONS
+// The specialised forms: S reads the operand from the call's slot, K takes
+// the constant the operation carries; int forms read w1, double forms d.
+#define S(field, r) SlotAt(frame, m->r)->field
+#define K(field, r) m->k.field
+#define INT_FORM(Name, A, B, expr)                                                                                     \
+    Name : {                                                                                                           \
+        const int32_t a = A(w1, a), b = B(w1, b);                                                                      \
+        expr;                                                                                                          \
+    }
+#define DOUBLE_FORM(Name, A, B, expr)                                                                                  \
+    Name : {                                                                                                           \
+        const double a = A(d, a), b = B(d, b);                                                                         \
+        expr;                                                                                                          \
+    }
+#define ARITHMETIC(Name, op)                                                                                           \
+    INT_FORM(Name##I_SS, S, S, INT_RESULT(IntArithmetic(op, a, b)))                                                    \
+    INT_FORM(Name##I_SK, S, K, INT_RESULT(IntArithmetic(op, a, b)))                                                    \
+    DOUBLE_FORM(Name##D_SS, S, S, DOUBLE_RESULT(DoubleArithmetic(op, a, b)))                                           \
+    DOUBLE_FORM(Name##D_SK, S, K, DOUBLE_RESULT(DoubleArithmetic(op, a, b)))
+#define RELATIONS(Name, op)                                                                                            \
+    INT_FORM(Name##I_SS, S, S, RELATION(Holds<op>(a, b)))                                                              \
+    INT_FORM(Name##I_SK, S, K, RELATION(Holds<op>(a, b)))                                                              \
+    DOUBLE_FORM(Name##D_SS, S, S, RELATION(Holds<op>(a, b)))                                                           \
+    DOUBLE_FORM(Name##D_SK, S, K, RELATION(Holds<op>(a, b)))
+    ARITHMETIC(Add, YVTK_PLUS)
+    ARITHMETIC(Sub, YVTK_MINUS)
+    ARITHMETIC(Mul, YVTK_MUL)
+    INT_FORM(SubI_KS, K, S, INT_RESULT(IntArithmetic(YVTK_MINUS, a, b)))
+    DOUBLE_FORM(SubD_KS, K, S, DOUBLE_RESULT(DoubleArithmetic(YVTK_MINUS, a, b)))
+    DOUBLE_FORM(DivD_SS, S, S, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
+    DOUBLE_FORM(DivD_SK, S, K, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
+    DOUBLE_FORM(DivD_KS, K, S, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
+    RELATIONS(Lt, YVTK_LT)
+    RELATIONS(Le, YVTK_LE)
+    RELATIONS(Gt, YVTK_GT)
+    RELATIONS(Ge, YVTK_GE)
+    RELATIONS(Eq, YVTK_EQ)
+    RELATIONS(Ne, YVTK_NE)
+#undef S
+#undef K
+#undef INT_FORM
+#undef DOUBLE_FORM
 #undef ARITHMETIC
 #undef RELATIONS
 DotRelI : {
@@ -1624,8 +1723,8 @@ MoveD : {
     NEXT;
 }
 Store:
-    StoreNumber(d, At(frame, m->a));
-    NEXT;
+    StoreNumber(At(frame, m->var), At(frame, m->a));
+    DISPATCH;
 JumpIf:
     EXIT_IF(Truth(At(frame, m->a), m->aInt) == (m->jump == kJumpIfTrue));
     NEXT;
