@@ -495,6 +495,8 @@ private:
     bool ElementBody(Ref var, bool push, bool viaRef);
     bool IndexPart(int from, int p, int *stop);
     bool Visited(int index) const;
+    // Whether the code from index returns after a few loads and jumps.
+    bool ReturnsAt(int index) const;
     void FuseStoresAndJumps();
     bool KeepsChecks() const;
     void RecordFacts();
@@ -883,14 +885,20 @@ bool Decoder::Step(const PcodeInstr &ins)
         uint8_t t = 0;
         if (!ReadNumber(top_, &cond, &t))
             return false;
-        // The run leaves by the jump, or goes on after it.
+        // The run leaves by the jump, or goes on after it; where the code
+        // after it returns at once (an early return, the way out of a loop
+        // that ends the function), the run follows the jump and leaves for
+        // that code instead.
         MaterialiseAll();
+        const bool follow = ReturnsAt(index_ + 1) && n != index_ + 1;
         Micro &m = Emit(Mk::JumpIf, Ref{}, SlotRef(top_));
         m.exitNo = SnapshotSlots();
         m.aInt = t == YVT_INT;
-        m.jump = ins.op == YVOP_JMF ? kJumpIfFalse : kJumpIfTrue;
-        m.target = n;
+        m.jump = (ins.op == YVOP_JMF) != follow ? kJumpIfFalse : kJumpIfTrue;
+        m.target = follow ? index_ + 1 : n;
         m.exitSp = top_;
+        if (follow)
+            follow_ = n;
         return true;
     }
     default:
@@ -1207,6 +1215,38 @@ void Decoder::MarkReturnsOfNumbers()
         if (numbers)
             m.flags |= kSlotsHoldNumbers;
     }
+}
+
+bool Decoder::ReturnsAt(int index) const
+{
+    // A few loads and markers, and plain jumps, before the return.
+    for (int steps = 0; steps < 8 && index >= 0 && index < count_; ++steps) {
+        const PcodeInstr &ins = code_[index];
+        switch (ins.op) {
+        case YVOP_RET:
+            return true;
+        case YVOP_JMP:
+            index = ins.arg;
+            continue;
+        case YVOP_NUM:
+        case YVOP_ELT:
+        case YVOP_NOP:
+        case YVOP_PSH:
+        case YVOP_LTI:
+        case YVOP_LTD:
+        case YVOP_LIT:
+        case YVOP_LBP:
+        case YVOP_LAP:
+        case YVOP_LOD:
+        case YVOP_PBP:
+        case YVOP_PAP:
+            ++index;
+            continue;
+        default:
+            return false;
+        }
+    }
+    return false;
 }
 
 bool Decoder::Visited(int index) const

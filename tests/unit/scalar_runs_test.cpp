@@ -157,6 +157,7 @@ public:
                 "f(x, y) { x = x * 2 + y; return x; }\n"
                 "h(const x) { decl t, u = 1; t = x < 3 ? x + u : x - g; return t * t; }\n"
                 "k(n) { return n < 1 ? 0.5 : k(n - 1) + n; }\n"
+                "e(x) { decl i; for (i = 0; i < 4; ++i) { if (x > i * 1.5) return i; x = x + 0.25; } return x; }\n"
                 "main()\n{\n    decl a = " +
                 Constant() + ", b = " + Constant() + ", c = " + Constant() + ", z = 0.0, n, i, j;\n    n = z / z;\n" +
                 body + "    r = {a, b, c, g, n};\n}\n";
@@ -165,6 +166,7 @@ public:
             "f(x, y) { x = x * 2 + y; return x; }\n"
             "h(const x) { decl t, u = 1; t = x < 3 ? x + u : x - g; return t * t; }\n"
             "k(n) { return n < 1 ? 0.5 : k(n - 1) + n; }\n"
+            "e(x) { decl i; for (i = 0; i < 4; ++i) { if (x > i * 1.5) return i; x = x + 0.25; } return x; }\n"
             "p(const q, e) { q[0][e][1] = q[0][e][1] * 0.5 + 1; return q[0][e]; }\n"
             "main()\n{\n    decl a = " +
             Constant() + ", b = " + Constant() + ", c = " + Constant() +
@@ -205,11 +207,13 @@ private:
         case 0:
             return "-(" + Expression(depth - 1) + ")";
         case 5: // calls
-            switch (Pick(3)) {
+            switch (Pick(4)) {
             case 0:
                 return "f(" + Expression(depth - 1) + ", " + Expression(depth - 1) + ")";
             case 1:
                 return "h(" + Expression(depth - 1) + ")";
+            case 2:
+                return "e(" + Expression(depth - 1) + ")";
             default:
                 return "k(" + std::to_string(Pick(4)) + ")";
             }
