@@ -167,6 +167,9 @@ struct CallLink {
     int32_t fileLit = -1;
     int32_t locals = 0;
     int32_t run = -1;
+    // With checked: the slots above the caller's top that the frame, the
+    // locals and the run need, which the call tests before it starts.
+    int32_t reach = 1;
     bool checked = false;
     bool numbers = false;
     uint32_t constMask = 0;
@@ -1772,11 +1775,11 @@ Call : {
     const int n = m->arg;
     YvValue *const top = pvSP + m->exitSp;
     const YvValue *const f = top - n;
-    if (!YvRunIsPlainCall(f, n) || top + 1 >= pvStackEnd)
+    const CallLink &link = s_runs.calls[static_cast<size_t>(m->call)];
+    if (!YvRunIsPlainCall(f, n) || top + link.reach >= pvStackEnd)
         LEAVE(m); // the loop makes the call
     pvSP = top;
     s_iPcode = m->target; // the frame's return address, and errors' place
-    const CallLink &link = s_runs.calls[static_cast<size_t>(m->call)];
     if (link.entry != f->w2 || link.sig != f->sig) {
         YvRunEnterFunction(f, n, n);
         *pc = YvRunEnterFunctionBody(table->code, table->count, false);
@@ -1802,9 +1805,18 @@ Call : {
         LEAVE(nullptr);
     }
     *pc = link.body;
+    if (link.checked) {
+        // The room was tested with the link's reach, and the top slot is the
+        // frame's or a new local: nothing to free there.
+        frame = reinterpret_cast<uintptr_t>(pvBP);
+        run = &RunAt(link.run);
+        YV_ASSERT(run->maxDepth <= pvStackEnd - pvSP - 1 && ChecksHold(*run, frame));
+        first = s_runs.micros.data() + run->firstMicro;
+        START_RUN;
+    }
     if (link.run < 0)
         goto resume;
-    ENTER_RUN(&RunAt(link.run), link.checked);
+    ENTER_RUN(&RunAt(link.run), false);
 }
 linkCall : {
     // Remembers this call for the next one from here.
@@ -1834,6 +1846,8 @@ linkCall : {
         const bool shape = body.topOff == pvSP - pvBP && body.argOff == pvAP - pvBP;
         link.run = r;
         link.checked = shape && CallFactsImplyChecks(s_runs.micros[way], callerTop, body);
+        if (link.checked)
+            link.reach = 1 + link.locals + body.maxDepth;
     } else if (table->at[at] != kScalarRunNone) {
         link.entry = -1; // a run may be decoded there later: look again next time
     }
