@@ -498,8 +498,10 @@ private:
     bool ElementBody(Ref var, bool push, bool viaRef);
     bool IndexPart(int from, int p, int *stop);
     bool Visited(int index) const;
-    // Whether the code from index returns after a few loads and jumps.
+    // Whether the code from index returns after a few loads and jumps;
+    // whether it jumps at once.
     bool ReturnsAt(int index) const;
+    bool JumpsAt(int index) const;
     void FuseStoresAndJumps();
     bool KeepsChecks() const;
     void RecordFacts();
@@ -888,12 +890,13 @@ bool Decoder::Step(const PcodeInstr &ins)
         uint8_t t = 0;
         if (!ReadNumber(top_, &cond, &t))
             return false;
-        // The run leaves by the jump, or goes on after it; where the code
+        // The run leaves by the jump, or goes on after it. Where the code
         // after it returns at once (an early return, the way out of a loop
-        // that ends the function), the run follows the jump and leaves for
-        // that code instead.
+        // that ends the function) or jumps away (a loop's test leaving the
+        // loop, a break), the run follows the jump and leaves for that code
+        // instead.
         MaterialiseAll();
-        const bool follow = ReturnsAt(index_ + 1) && n != index_ + 1;
+        const bool follow = (ReturnsAt(index_ + 1) || JumpsAt(index_ + 1)) && n != index_ + 1;
         Micro &m = Emit(Mk::JumpIf, Ref{}, SlotRef(top_));
         m.exitNo = SnapshotSlots();
         m.aInt = t == YVT_INT;
@@ -1250,6 +1253,13 @@ bool Decoder::ReturnsAt(int index) const
         }
     }
     return false;
+}
+
+bool Decoder::JumpsAt(int index) const
+{
+    while (index >= 0 && index < count_ && (code_[index].op == YVOP_NUM || code_[index].op == YVOP_NOP))
+        ++index;
+    return index >= 0 && index < count_ && code_[index].op == YVOP_JMP;
 }
 
 bool Decoder::Visited(int index) const
