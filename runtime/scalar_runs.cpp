@@ -59,7 +59,8 @@ struct Ref {
 // - End: the last operation of every run.
 // - The forms with _SS, _SK and _KS read each operand straight from the
 //   call's slot (S) or from the constant the operation carries (K): an
-//   int, or a double where both are doubles.
+//   int, or a double where both are doubles; so do the copies and the
+//   unary operations with _S and _K.
 // clang-format off
 #define YV_MICRO_KINDS(X)                                                                                              \
     X(AddI) X(AddD) X(SubI) X(SubD) X(MulI) X(MulD) X(DivD)                                                            \
@@ -70,7 +71,8 @@ struct Ref {
     X(MulI_SS) X(MulI_SK) X(MulD_SS) X(MulD_SK) X(DivD_SS) X(DivD_SK) X(DivD_KS)                                       \
     X(LtI_SS) X(LtI_SK) X(LeI_SS) X(LeI_SK) X(GtI_SS) X(GtI_SK) X(GeI_SS) X(GeI_SK) X(EqI_SS) X(EqI_SK) X(NeI_SS)      \
     X(NeI_SK) X(LtD_SS) X(LtD_SK) X(LeD_SS) X(LeD_SK) X(GtD_SS) X(GtD_SK) X(GeD_SS) X(GeD_SK) X(EqD_SS) X(EqD_SK)      \
-    X(NeD_SS) X(NeD_SK)
+    X(NeD_SS) X(NeD_SK) X(MoveI_S) X(MoveI_K) X(MoveD_S) X(MoveD_K)                                                   \
+    X(NegI_S) X(NegD_S) X(IncI_S) X(IncD_S) X(DecI_S) X(DecD_S) X(NotI_S) X(NotD_S)
 // clang-format on
 enum class Mk : uint8_t {
 #define YV_MICRO_KIND(name) name,
@@ -337,6 +339,8 @@ static_assert(static_cast<int>(Mk::AddI_SK) == static_cast<int>(Mk::AddI_SS) + 1
               static_cast<int>(Mk::SubD_KS) == static_cast<int>(Mk::SubD_SS) + 2 &&
               static_cast<int>(Mk::DivD_KS) == static_cast<int>(Mk::DivD_SS) + 2 &&
               static_cast<int>(Mk::NeD_SK) == static_cast<int>(Mk::NeD_SS) + 1);
+static_assert(static_cast<int>(Mk::NotD_S) - static_cast<int>(Mk::NegI_S) ==
+              static_cast<int>(Mk::NotD) - static_cast<int>(Mk::NegI));
 
 bool HasConstantFirstForm(Mk k) { return k == Mk::SubI || k == Mk::SubD || k == Mk::DivD; }
 
@@ -380,6 +384,38 @@ Mk Swapped(Mk k)
 // and constants never change while the code runs.
 void Specialise(Micro &m)
 {
+    switch (m.kind) {
+    case Mk::MoveI:
+    case Mk::MoveD: {
+        const bool isInt = m.kind == Mk::MoveI;
+        const YvValue *v = m.a.kind == kLiteral || m.a.kind == kConstant ? At(0, m.a) : nullptr;
+        if (m.a.kind <= kStackSlot) {
+            m.kind = isInt ? Mk::MoveI_S : Mk::MoveD_S;
+        } else if (v && (v->type & ~YVF_OWNED) == (isInt ? YVT_INT : YVT_DOUBLE)) {
+            if (isInt)
+                m.k.w1 = v->w1;
+            else
+                m.k.d = v->d;
+            m.kind = isInt ? Mk::MoveI_K : Mk::MoveD_K;
+        }
+        return;
+    }
+    case Mk::NegI:
+    case Mk::NegD:
+    case Mk::IncI:
+    case Mk::IncD:
+    case Mk::DecI:
+    case Mk::DecD:
+    case Mk::NotI:
+    case Mk::NotD:
+        // The _S forms stand in the order of the plain unary operations.
+        if (m.a.kind <= kStackSlot)
+            m.kind =
+                static_cast<Mk>(static_cast<int>(Mk::NegI_S) + static_cast<int>(m.kind) - static_cast<int>(Mk::NegI));
+        return;
+    default:
+        break;
+    }
     const Mk slotForm = SlotForm(m.kind);
     if (slotForm == Mk::End)
         return;
@@ -1668,7 +1704,6 @@ DotRelD : {
 // one-instruction path does on the stack.
 #define UNARY(field, expr)                                                                                             \
     do {                                                                                                               \
-        const YvValue *a = At(frame, m->a);                                                                            \
         const uint32_t type = a->type & ~YVF_OWNED;                                                                    \
         const auto v = a->field;                                                                                       \
         const auto result = (expr);                                                                                    \
@@ -1683,22 +1718,25 @@ DotRelD : {
         }                                                                                                              \
         DISPATCH;                                                                                                      \
     } while (0)
-NegI:
-    UNARY(w1, IntNegWrap(v));
-NegD:
-    UNARY(d, -v);
-IncI:
-    UNARY(w1, IntAddWrap(v, 1));
-IncD:
-    UNARY(d, v + 1);
-DecI:
-    UNARY(w1, IntAddWrap(v, -1));
-DecD:
-    UNARY(d, v - 1);
-NotI:
-    UNARY(w1, IntNot(v));
-NotD:
-    UNARY(d, DoubleNot(v));
+#define UNARY_FORMS(Name, field, expr)                                                                                 \
+    Name : {                                                                                                           \
+        const YvValue *a = At(frame, m->a);                                                                            \
+        UNARY(field, expr);                                                                                            \
+    }                                                                                                                  \
+    Name##_S:                                                                                                          \
+    {                                                                                                                  \
+        const YvValue *a = SlotAt(frame, m->a);                                                                        \
+        UNARY(field, expr);                                                                                            \
+    }
+    UNARY_FORMS(NegI, w1, IntNegWrap(v))
+    UNARY_FORMS(NegD, d, -v)
+    UNARY_FORMS(IncI, w1, IntAddWrap(v, 1))
+    UNARY_FORMS(IncD, d, v + 1)
+    UNARY_FORMS(DecI, w1, IntAddWrap(v, -1))
+    UNARY_FORMS(DecD, d, v - 1)
+    UNARY_FORMS(NotI, w1, IntNot(v))
+    UNARY_FORMS(NotD, d, DoubleNot(v))
+#undef UNARY_FORMS
 #undef UNARY
 // The element operations: the matrix (null when the variable holds none,
 // or none that may be stored into), an index, the flat position of one.
@@ -1763,24 +1801,36 @@ Move : {
 }
 // A number is copied word by word: a whole-record load of a value just
 // stored word by word would wait for all the stores.
-MoveI : {
-    const YvValue *a = At(frame, m->a);
-    d->type = a->type & ~YVF_OWNED;
-    d->w1 = a->w1;
-    NEXT;
-}
-MoveD : {
-    const YvValue *a = At(frame, m->a);
-    d->type = a->type & ~YVF_OWNED;
-    d->d = a->d;
-    NEXT;
-}
+#define MOVE(field, A)                                                                                                 \
+    do {                                                                                                               \
+        const YvValue *a = A(frame, m->a);                                                                             \
+        d->type = a->type & ~YVF_OWNED;                                                                                \
+        d->field = a->field;                                                                                           \
+        DISPATCH;                                                                                                      \
+    } while (0)
+MoveI:
+    MOVE(w1, At);
+MoveD:
+    MOVE(d, At);
+MoveI_S:
+    MOVE(w1, SlotAt);
+MoveD_S:
+    MOVE(d, SlotAt);
+#undef MOVE
+MoveI_K:
+    d->type = YVT_INT;
+    d->w1 = m->k.w1;
+    DISPATCH;
+MoveD_K:
+    d->type = YVT_DOUBLE;
+    d->d = m->k.d;
+    DISPATCH;
 Store:
     StoreNumber(At(frame, m->var), At(frame, m->a));
     DISPATCH;
 JumpIf:
-    EXIT_IF(Truth(At(frame, m->a), m->aInt) == (m->jump == kJumpIfTrue));
-    NEXT;
+    EXIT_IF(Truth(SlotAt(frame, m->a), m->aInt) == (m->jump == kJumpIfTrue));
+    DISPATCH;
 Call : {
     const int n = m->arg;
     YvValue *const top = pvSP + m->exitSp;
