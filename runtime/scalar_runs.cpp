@@ -96,7 +96,9 @@ constexpr uint8_t kRowInt = 1, kColInt = 2, kValueInt = 4, kViaReference = 8;
 // number, so leaving frees none of them.
 constexpr uint8_t kSlotsHoldNumbers = 16;
 
-enum Jump : uint8_t { kNoJump, kJumpIfFalse, kJumpIfTrue };
+// A jump's value is the truth that takes it: a result equal to it jumps,
+// and none equals kNoJump.
+enum Jump : uint8_t { kJumpIfFalse, kJumpIfTrue, kNoJump };
 
 // The run a way out leads to, once known (kNoRunThere: none starts there);
 // checked: its checks follow from the facts there; direct: so do the room
@@ -547,6 +549,7 @@ private:
     {
         Micro &m = micros_.emplace_back();
         m.kind = kind;
+        m.jump = kNoJump;
         m.dst = dst;
         m.a = a;
         m.b = b;
@@ -1597,7 +1600,7 @@ dispatch:
     {                                                                                                                  \
         const bool holds = (holdsExpr);                                                                                \
         OverwriteWithInt(d, holds);                                                                                    \
-        EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));                                              \
+        EXIT_IF(holds == m->jump);                                                                                     \
         if (m->store)                                                                                                  \
             ReplaceWithInt(At(frame, m->var), holds);                                                                  \
         DISPATCH;                                                                                                      \
@@ -1690,14 +1693,14 @@ DotRelI : {
     INTS;
     bool holds = Relation(m->op, a, b);
     OverwriteWithInt(d, holds);
-    EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
+    EXIT_IF(holds == m->jump);
     NEXT;
 }
 DotRelD : {
     DOUBLES;
     bool holds = Relation(m->op, a, b);
     OverwriteWithDouble(d, holds ? 1.0 : 0.0);
-    EXIT_IF(m->jump != kNoJump && holds == (m->jump == kJumpIfTrue));
+    EXIT_IF(holds == m->jump);
     NEXT;
 }
 // A unary operator keeps the flags of its operand's type word, as the
@@ -1829,7 +1832,7 @@ Store:
     StoreNumber(At(frame, m->var), At(frame, m->a));
     DISPATCH;
 JumpIf:
-    EXIT_IF(Truth(SlotAt(frame, m->a), m->aInt) == (m->jump == kJumpIfTrue));
+    EXIT_IF(Truth(SlotAt(frame, m->a), m->aInt) == m->jump);
     DISPATCH;
 Call : {
     const int n = m->arg;
