@@ -108,6 +108,7 @@ Flow opElt(int n)
 {
     if (!s_fMarkers)
         return Flow::Next;
+    YvRunOpenNameWindow();
     if (n >= 0) {
         const YvValue *lit = YvRunLiteral(n);
         size_t at = static_cast<size_t>(s_iAPsymBase + s_cAPsyms);
@@ -405,8 +406,26 @@ const OpcodeTable s_opTable;
 
 std::vector<const char *> &YvRunLocalNameList() { return s_localNames; }
 
+void YvRunOpenNameWindow()
+{
+    if (!pvStack || pvBP <= pvStack)
+        return; // no call: the registers are the top level's
+    YvValue *const frameSlot = pvBP - 1;
+    if (YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, nameBase)) != kNamesLazy)
+        return;
+    // The registers are still the caller's: they go into the frame now, as
+    // the call would have put them, and the callee's empty window follows
+    // the caller's names. A lazy frame's call passed its declared count.
+    YvRunPutFrameWord(frameSlot, offsetof(CallFrame, declArgs16), static_cast<uint32_t>(s_cDeclArgs) * 16u);
+    YvRunPutFrameWord(frameSlot, offsetof(CallFrame, nameBase), static_cast<int32_t>(s_iAPsymBase));
+    s_iAPsymBase += s_cAPsyms;
+    s_cAPsyms = 0;
+    s_cDeclArgs = static_cast<int>(frameSlot - pvAP);
+}
+
 static const char *SYvRunLocalName(int n)
 {
+    YvRunOpenNameWindow();
     // The window names the arguments first, then the locals.
     int i = s_cDeclArgs + n;
     if (n < 0 || i >= s_cAPsyms)
@@ -588,7 +607,7 @@ void interpret()
         case YVOP_CAL:
             YvRunStep();
             if (YvRunIsPlainCall(pvSP - n, n))
-                YvRunEnterFunction(pvSP - n, n, n);
+                YvRunEnterFunction(pvSP - n, n, n, markers);
             else
                 doCal(n);
             code = s_pcode;

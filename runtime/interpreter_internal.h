@@ -79,6 +79,13 @@ void YvRunSetStepBudget(int64_t steps);
 // The record a call stores in the stack slot below the callee's locals. Its
 // word 0 holds the caller's declared argument count times 16, so the slot's
 // type field is 0 and it never owns anything.
+//
+// The local-name registers (s_cDeclArgs, s_iAPsymBase, s_cAPsyms) serve the
+// debugger and the interactive prompt, which act on the name markers. A call
+// made while the markers are not acted on leaves them as they are and marks
+// its frame with nameBase kNamesLazy (declArgs16 0): its own window, empty,
+// is opened (YvRunOpenNameWindow) only when something asks for it, and its
+// return restores the registers only when it was.
 struct CallFrame {
     uint32_t declArgs16;
     int32_t ap;      // caller's pvAP, slot index from pvStack
@@ -90,6 +97,7 @@ struct CallFrame {
     int32_t pad1;
 };
 static_assert(sizeof(CallFrame) == sizeof(YvValue), "a call frame fills one stack slot");
+constexpr int32_t kNamesLazy = -1;
 
 inline CallFrame YvRunReadFrame(const YvValue *slot)
 {
@@ -193,8 +201,9 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
 // Pushes the call frame above the n arguments of the function f (k of them
 // declared) and moves the registers into the callee; its first argument.
 // s_iPcode is left at the instruction before the function's first. The
-// arguments are not settled yet.
-[[gnu::always_inline]] inline YvValue *YvRunPushFrame(const YvValue *f, int n, int k)
+// arguments are not settled yet. names: the local-name registers are moved
+// to the callee's window now (else lazily, see CallFrame).
+[[gnu::always_inline]] inline YvValue *YvRunPushFrame(const YvValue *f, int n, int k, bool names = true)
 {
     YvValue *const stack = pvStack;
     YvValue *const sp = pvSP;
@@ -202,19 +211,24 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
         YvRunStackOverflow();
     // The frame's words are stored one by one straight into the slot.
     YvValue *const frame = sp + 1;
-    const int nameBase = s_iAPsymBase;
     const int entry = f->w2;
-    YvRunPutFrameWord(frame, offsetof(CallFrame, declArgs16), static_cast<uint32_t>(s_cDeclArgs) * 16u);
     YvRunPutFrameWord(frame, offsetof(CallFrame, ap), static_cast<int32_t>(pvAP - stack));
     YvRunPutFrameWord(frame, offsetof(CallFrame, bp), static_cast<int32_t>(pvBP - stack));
     YvRunPutFrameWord(frame, offsetof(CallFrame, pcode), static_cast<int32_t>(s_iPcode));
     YvRunPutFrameWord(frame, offsetof(CallFrame, fileLit), static_cast<int32_t>(s_iFileNameLit));
     YvRunPutFrameWord(frame, offsetof(CallFrame, pad0), int32_t{0});
-    YvRunPutFrameWord(frame, offsetof(CallFrame, nameBase), static_cast<int32_t>(nameBase));
     YvRunPutFrameWord(frame, offsetof(CallFrame, pad1), int32_t{0});
-    s_iAPsymBase = nameBase + s_cAPsyms;
-    s_cAPsyms = 0;
-    s_cDeclArgs = k;
+    if (names) {
+        const int nameBase = s_iAPsymBase;
+        YvRunPutFrameWord(frame, offsetof(CallFrame, declArgs16), static_cast<uint32_t>(s_cDeclArgs) * 16u);
+        YvRunPutFrameWord(frame, offsetof(CallFrame, nameBase), static_cast<int32_t>(nameBase));
+        s_iAPsymBase = nameBase + s_cAPsyms;
+        s_cAPsyms = 0;
+        s_cDeclArgs = k;
+    } else {
+        YvRunPutFrameWord(frame, offsetof(CallFrame, declArgs16), uint32_t{0});
+        YvRunPutFrameWord(frame, offsetof(CallFrame, nameBase), kNamesLazy);
+    }
     s_iPcode = entry - 1;
     s_iFileNameLit = -1;
     YvValue *const ap = frame - n;
@@ -242,10 +256,10 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
 }
 
 // Pushes the call frame and settles the arguments (see both above).
-[[gnu::always_inline]] inline void YvRunEnterFunction(const YvValue *f, int n, int k)
+[[gnu::always_inline]] inline void YvRunEnterFunction(const YvValue *f, int n, int k, bool names = true)
 {
     const char *const sig = f->sig;
-    YvRunSettleArguments(YvRunPushFrame(f, n, k), n, k, sig);
+    YvRunSettleArguments(YvRunPushFrame(f, n, k, names), n, k, sig);
 }
 
 // Leaves the running call (RET n): the result (n == 1) or an int 0 (a null
@@ -262,12 +276,13 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     const int32_t nameBase = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, nameBase));
     const int32_t callerAP = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, ap));
     const int32_t callerBP = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, bp));
-    const int names = s_iAPsymBase;
     s_iPcode = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, pcode));
     s_iFileNameLit = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, fileLit));
-    s_cAPsyms = names - nameBase;
-    s_iAPsymBase = nameBase;
-    s_cDeclArgs = static_cast<int>(YvRunGetFrameWord<uint32_t>(frameSlot, offsetof(CallFrame, declArgs16)) / 16u);
+    if (nameBase != kNamesLazy) {
+        s_cAPsyms = s_iAPsymBase - nameBase;
+        s_iAPsymBase = nameBase;
+        s_cDeclArgs = static_cast<int>(YvRunGetFrameWord<uint32_t>(frameSlot, offsetof(CallFrame, declArgs16)) / 16u);
+    }
 
     YvValue *const result = ap - 1;
     if (n == 1) {
@@ -343,6 +358,10 @@ inline int YvRunEnterFunctionBody(const PcodeInstr *code, int count, bool marker
     }
     return pc;
 }
+
+// Opens the running call's window of local names when its frame left it
+// lazy (see CallFrame): the registers then describe that call.
+void YvRunOpenNameWindow();
 
 // After a return: true when it completed a debugger step-out (the loop
 // stops before the next instruction).

@@ -331,6 +331,7 @@ int YvRunDebugGo(void)
 
 void YvRunGetCallInfo(int *cDeclArgs, int *iNameBase, int *cNames, int *iFileNameLit)
 {
+    YvRunOpenNameWindow();
     if (cDeclArgs)
         *cDeclArgs = s_cDeclArgs;
     if (iNameBase)
@@ -343,6 +344,7 @@ void YvRunGetCallInfo(int *cDeclArgs, int *iNameBase, int *cNames, int *iFileNam
 
 void YvRunSetCallInfo(int cDeclArgs, int iNameBase, int cNames, int iFileNameLit)
 {
+    YvRunOpenNameWindow(); // the frame keeps the caller's registers
     s_cDeclArgs = cDeclArgs;
     s_iAPsymBase = iNameBase;
     s_cAPsyms = cNames;
@@ -395,6 +397,7 @@ void YvRunSetLocalNames(int cDeclArgs, const char *const *names, int count)
 {
     std::vector<const char *> &list = YvRunLocalNameList();
     list.assign(names, names + (count > 0 && names ? count : 0));
+    YvRunOpenNameWindow(); // the frame keeps the caller's registers
     s_iAPsymBase = 0;
     s_cAPsyms = static_cast<int>(list.size());
     s_cDeclArgs = cDeclArgs;

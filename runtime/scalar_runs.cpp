@@ -1844,12 +1844,13 @@ Call : {
     pvSP = top;
     s_iPcode = m->target; // the frame's return address, and errors' place
     if (link.entry != f->w2 || link.sig != f->sig) {
-        YvRunEnterFunction(f, n, n);
+        YvRunEnterFunction(f, n, n, false);
         *pc = YvRunEnterFunctionBody(table->code, table->count, false);
         goto linkCall;
     }
     // The function called from here the last time.
-    YvValue *const ap = YvRunPushFrame(f, n, n);
+    // Runs go only where the name markers are not acted on.
+    YvValue *const ap = YvRunPushFrame(f, n, n, false);
     if (link.allConst) {
         ForEachArgument(ap, n, [](YvValue &a) { a.type |= YVF_CONST; });
     } else if (link.noneConst) {

@@ -491,6 +491,58 @@ TEST(InterpreterTest, ProtectedAndMissingMembersByName)
     }
 }
 
+// A call made where the name markers are not acted on leaves the local-name
+// registers to its caller; asked for, its window opens after the caller's
+// names, and its return restores the caller's registers whether it opened
+// or not.
+TEST(InterpreterTest, ALazyNameWindowOpensWhenAskedForAndTheReturnRestoresTheCaller)
+{
+    struct Registers {
+        YvValue *stack, *sp, *ap, *bp, *end;
+        int base, names, declArgs, pcode, fileLit;
+    };
+    const Registers saved{pvStack,      pvSP,      pvAP,        pvBP,     pvStackEnd,
+                          s_iAPsymBase, s_cAPsyms, s_cDeclArgs, s_iPcode, s_iFileNameLit};
+    YvValue slots[16] = {};
+    pvStack = slots + 1;
+    pvStackEnd = slots + 16;
+    pvAP = pvBP = pvStack;
+    s_iAPsymBase = 3, s_cAPsyms = 2, s_cDeclArgs = 1; // the caller's window
+    struct Case {
+        bool names, ask;
+    };
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{false, false}}) {
+        SCOPED_TRACE(::testing::Message() << "names " << c.names << ", asked " << c.ask);
+        pvSP = pvStack - 1;
+        YvValue *f = ++pvSP;
+        f->type = YVT_FUNCTION;
+        f->w1 = 2;
+        f->w2 = 1;
+        for (int i = 0; i < 2; ++i)
+            OverwriteWithInt(++pvSP, 7 + i);
+        YvRunPushFrame(f, 2, 2, c.names);
+        if (!c.names) {
+            EXPECT_EQ(s_iAPsymBase * 100 + s_cAPsyms * 10 + s_cDeclArgs, 321);
+        }
+        if (c.ask) {
+            int declArgs = -1, base = -1, names = -1;
+            YvRunGetCallInfo(&declArgs, &base, &names, nullptr);
+            EXPECT_EQ(declArgs, 2);
+            EXPECT_EQ(base, 5);
+            EXPECT_EQ(names, 0);
+        }
+        OverwriteWithInt(++pvSP, 9);
+        YvRunLeaveFunction(1);
+        EXPECT_EQ(s_iAPsymBase * 100 + s_cAPsyms * 10 + s_cDeclArgs, 321);
+        EXPECT_EQ(pvSP, f);
+        EXPECT_EQ(f->w1, 9);
+        EXPECT_EQ(pvBP, pvStack);
+    }
+    pvStack = saved.stack, pvSP = saved.sp, pvAP = saved.ap, pvBP = saved.bp, pvStackEnd = saved.end;
+    s_iAPsymBase = saved.base, s_cAPsyms = saved.names, s_cDeclArgs = saved.declArgs;
+    s_iPcode = saved.pcode, s_iFileNameLit = saved.fileLit;
+}
+
 TEST(InterpreterTest, TruthOfConditions)
 {
     YvValue v{};
