@@ -1465,6 +1465,10 @@ inline bool ReadyToStart(const Run &run, uintptr_t frame, bool checked)
 template <class F>
 inline void ForEachArgument(YvValue *ap, int n, F f)
 {
+    if (n == 1) {
+        f(ap[0]); // the commonest count, without the switch's table
+        return;
+    }
     switch (n) {
     case 4:
         f(ap[3]);
