@@ -289,53 +289,24 @@ bool BinaryKind(int op, bool ints, Mk *kind)
 
 bool IsRelation(Mk k) { return k >= Mk::LtI && k <= Mk::DotRelD; }
 
-// The _SS form of a binary operation, which its _SK form follows (and its
-// _KS form, where it has one); End when it has none.
-Mk SlotForm(Mk k)
-{
-    switch (k) {
-    case Mk::AddI:
-        return Mk::AddI_SS;
-    case Mk::AddD:
-        return Mk::AddD_SS;
-    case Mk::SubI:
-        return Mk::SubI_SS;
-    case Mk::SubD:
-        return Mk::SubD_SS;
-    case Mk::MulI:
-        return Mk::MulI_SS;
-    case Mk::MulD:
-        return Mk::MulD_SS;
-    case Mk::DivD:
-        return Mk::DivD_SS;
-    case Mk::LtI:
-        return Mk::LtI_SS;
-    case Mk::LeI:
-        return Mk::LeI_SS;
-    case Mk::GtI:
-        return Mk::GtI_SS;
-    case Mk::GeI:
-        return Mk::GeI_SS;
-    case Mk::EqI:
-        return Mk::EqI_SS;
-    case Mk::NeI:
-        return Mk::NeI_SS;
-    case Mk::LtD:
-        return Mk::LtD_SS;
-    case Mk::LeD:
-        return Mk::LeD_SS;
-    case Mk::GtD:
-        return Mk::GtD_SS;
-    case Mk::GeD:
-        return Mk::GeD_SS;
-    case Mk::EqD:
-        return Mk::EqD_SS;
-    case Mk::NeD:
-        return Mk::NeD_SS;
-    default:
-        return Mk::End;
-    }
-}
+// Of each binary operation, AddI to NeD in the order of the kinds: its _SS
+// form, which its _SK form follows (and its _KS form, where it has one), and
+// the operation giving the same result with the operands swapped (End when
+// none does).
+struct BinaryForms {
+    Mk slots, swapped;
+};
+constexpr BinaryForms kBinaryForms[] = {
+    {Mk::AddI_SS, Mk::AddI}, {Mk::AddD_SS, Mk::AddD}, {Mk::SubI_SS, Mk::End}, {Mk::SubD_SS, Mk::End},
+    {Mk::MulI_SS, Mk::MulI}, {Mk::MulD_SS, Mk::MulD}, {Mk::DivD_SS, Mk::End}, {Mk::LtI_SS, Mk::GtI},
+    {Mk::LeI_SS, Mk::GeI},   {Mk::GtI_SS, Mk::LtI},   {Mk::GeI_SS, Mk::LeI},  {Mk::EqI_SS, Mk::EqI},
+    {Mk::NeI_SS, Mk::NeI},   {Mk::LtD_SS, Mk::GtD},   {Mk::LeD_SS, Mk::GeD},  {Mk::GtD_SS, Mk::LtD},
+    {Mk::GeD_SS, Mk::LeD},   {Mk::EqD_SS, Mk::EqD},   {Mk::NeD_SS, Mk::NeD},
+};
+static_assert(sizeof kBinaryForms / sizeof kBinaryForms[0] == static_cast<size_t>(Mk::NeD) + 1);
+
+Mk SlotForm(Mk k) { return k <= Mk::NeD ? kBinaryForms[static_cast<int>(k)].slots : Mk::End; }
+Mk Swapped(Mk k) { return k <= Mk::NeD ? kBinaryForms[static_cast<int>(k)].swapped : Mk::End; }
 
 static_assert(static_cast<int>(Mk::AddI_SK) == static_cast<int>(Mk::AddI_SS) + 1 &&
               static_cast<int>(Mk::SubD_KS) == static_cast<int>(Mk::SubD_SS) + 2 &&
@@ -345,41 +316,6 @@ static_assert(static_cast<int>(Mk::NotD_S) - static_cast<int>(Mk::NegI_S) ==
               static_cast<int>(Mk::NotD) - static_cast<int>(Mk::NegI));
 
 bool HasConstantFirstForm(Mk k) { return k == Mk::SubI || k == Mk::SubD || k == Mk::DivD; }
-
-// The operation giving the same result with its operands swapped; End when
-// none does.
-Mk Swapped(Mk k)
-{
-    switch (k) {
-    case Mk::AddI:
-    case Mk::AddD:
-    case Mk::MulI:
-    case Mk::MulD:
-    case Mk::EqI:
-    case Mk::EqD:
-    case Mk::NeI:
-    case Mk::NeD:
-        return k;
-    case Mk::LtI:
-        return Mk::GtI;
-    case Mk::GtI:
-        return Mk::LtI;
-    case Mk::LeI:
-        return Mk::GeI;
-    case Mk::GeI:
-        return Mk::LeI;
-    case Mk::LtD:
-        return Mk::GtD;
-    case Mk::GtD:
-        return Mk::LtD;
-    case Mk::LeD:
-        return Mk::GeD;
-    case Mk::GeD:
-        return Mk::LeD;
-    default:
-        return Mk::End;
-    }
-}
 
 // Gives a binary operation the form that reads its operands straight from
 // the call's slots or from a constant it carries, where it has one. Literals
