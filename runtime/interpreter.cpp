@@ -413,14 +413,10 @@ void YvRunOpenNameWindow()
     YvValue *const frameSlot = pvBP - 1;
     if (YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, nameBase)) != kNamesLazy)
         return;
-    // The registers are still the caller's: they go into the frame now, as
-    // the call would have put them, and the callee's empty window follows
-    // the caller's names. A lazy frame's call passed its declared count.
-    YvRunPutFrameWord(frameSlot, offsetof(CallFrame, declArgs16), static_cast<uint32_t>(s_cDeclArgs) * 16u);
-    YvRunPutFrameWord(frameSlot, offsetof(CallFrame, nameBase), static_cast<int32_t>(s_iAPsymBase));
-    s_iAPsymBase += s_cAPsyms;
-    s_cAPsyms = 0;
-    s_cDeclArgs = static_cast<int>(frameSlot - pvAP);
+    // The registers are still the caller's: the window moves now as the
+    // call would have moved it. A lazy frame's call passed its declared
+    // count.
+    YvRunMoveNameWindow(frameSlot, static_cast<int>(frameSlot - pvAP));
 }
 
 static const char *SYvRunLocalName(int n)

@@ -198,6 +198,18 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     return (f->type & (YVT_MASK | YVF_EXTERN | YVF_MEMBER)) == YVT_FUNCTION && f->w1 == n;
 }
 
+// Keeps the caller's local-name registers in the call frame in slot and
+// gives the callee, with k declared arguments, its empty window after the
+// caller's names.
+[[gnu::always_inline]] inline void YvRunMoveNameWindow(YvValue *slot, int k)
+{
+    YvRunPutFrameWord(slot, offsetof(CallFrame, declArgs16), static_cast<uint32_t>(s_cDeclArgs) * 16u);
+    YvRunPutFrameWord(slot, offsetof(CallFrame, nameBase), static_cast<int32_t>(s_iAPsymBase));
+    s_iAPsymBase += s_cAPsyms;
+    s_cAPsyms = 0;
+    s_cDeclArgs = k;
+}
+
 // Pushes the call frame above the n arguments of the function f (k of them
 // declared) and moves the registers into the callee; its first argument.
 // s_iPcode is left at the instruction before the function's first. The
@@ -219,12 +231,7 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     YvRunPutFrameWord(frame, offsetof(CallFrame, pad0), int32_t{0});
     YvRunPutFrameWord(frame, offsetof(CallFrame, pad1), int32_t{0});
     if (names) {
-        const int nameBase = s_iAPsymBase;
-        YvRunPutFrameWord(frame, offsetof(CallFrame, declArgs16), static_cast<uint32_t>(s_cDeclArgs) * 16u);
-        YvRunPutFrameWord(frame, offsetof(CallFrame, nameBase), static_cast<int32_t>(nameBase));
-        s_iAPsymBase = nameBase + s_cAPsyms;
-        s_cAPsyms = 0;
-        s_cDeclArgs = k;
+        YvRunMoveNameWindow(frame, k);
     } else {
         YvRunPutFrameWord(frame, offsetof(CallFrame, declArgs16), uint32_t{0});
         YvRunPutFrameWord(frame, offsetof(CallFrame, nameBase), kNamesLazy);

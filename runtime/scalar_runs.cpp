@@ -1414,10 +1414,8 @@ inline void ForEachArgument(YvValue *ap, int n, F f)
         [[fallthrough]];
     case 2:
         f(ap[1]);
-        [[fallthrough]];
-    case 1:
         f(ap[0]);
-        [[fallthrough]];
+        return;
     case 0:
         return;
     default:
@@ -1496,9 +1494,6 @@ dispatch:
     YV_ASSERT(!"operation kind");
 #endif
 
-// Both operands of a binary operation, as ints or as doubles.
-#define INTS    const int32_t a = At(frame, m->a)->w1, b = At(frame, m->b)->w1
-#define DOUBLES const double a = Num(At(frame, m->a), m->aInt), b = Num(At(frame, m->b), m->bInt)
 // On to the next operation.
 #define DISPATCH                                                                                                       \
     do {                                                                                                               \
@@ -1546,67 +1541,38 @@ dispatch:
         DISPATCH;                                                                                                      \
     }
 
-// The int and the double operation of an arithmetic operator and of a
-// relation.
-#define ARITHMETIC(Name, op)                                                                                           \
-    Name##I:                                                                                                           \
-    {                                                                                                                  \
-        INTS;                                                                                                          \
-        INT_RESULT(IntArithmetic(op, a, b));                                                                           \
-    }                                                                                                                  \
-    Name##D:                                                                                                           \
-    {                                                                                                                  \
-        DOUBLES;                                                                                                       \
-        DOUBLE_RESULT(DoubleArithmetic(op, a, b));                                                                     \
-    }
-#define RELATIONS(Name, op)                                                                                            \
-    Name##I:                                                                                                           \
-    {                                                                                                                  \
-        INTS;                                                                                                          \
-        RELATION(Holds<op>(a, b))                                                                                      \
-    }                                                                                                                  \
-    Name##D:                                                                                                           \
-    {                                                                                                                  \
-        DOUBLES;                                                                                                       \
-        RELATION(Holds<op>(a, b))                                                                                      \
-    }
-    ARITHMETIC(Add, YVTK_PLUS)
-    ARITHMETIC(Sub, YVTK_MINUS)
-    ARITHMETIC(Mul, YVTK_MUL)
-DivD : {
-    DOUBLES;
-    DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b));
-}
-    RELATIONS(Lt, YVTK_LT)
-    RELATIONS(Le, YVTK_LE)
-    RELATIONS(Gt, YVTK_GT)
-    RELATIONS(Ge, YVTK_GE)
-    RELATIONS(Eq, YVTK_EQ)
-    RELATIONS(Ne, YVTK_NE)
-#undef ARITHMETIC
-#undef RELATIONS
-// The specialised forms: S reads the operand from the call's slot, K takes
-// the constant the operation carries; int forms read w1, double forms d.
-#define S(field, r) SlotAt(frame, m->r)->field
-#define K(field, r) m->k.field
+// The forms of the binary operations, by how each reads its operands: the
+// plain form from any place (G; a double operation reads an int operand as
+// a double), the specialised ones from the call's slot (S) or as the
+// constant the operation carries (K). Int forms read w1, double forms d.
+#define GI(r) At(frame, m->r)->w1
+#define GD(r) Num(At(frame, m->r), m->r##Int)
+#define SI(r) SlotAt(frame, m->r)->w1
+#define SD(r) SlotAt(frame, m->r)->d
+#define KI(r) m->k.w1
+#define KD(r) m->k.d
 #define INT_FORM(Name, A, B, expr)                                                                                     \
     Name : {                                                                                                           \
-        const int32_t a = A(w1, a), b = B(w1, b);                                                                      \
+        const int32_t a = A##I(a), b = B##I(b);                                                                        \
         expr;                                                                                                          \
     }
 #define DOUBLE_FORM(Name, A, B, expr)                                                                                  \
     Name : {                                                                                                           \
-        const double a = A(d, a), b = B(d, b);                                                                         \
+        const double a = A##D(a), b = B##D(b);                                                                         \
         expr;                                                                                                          \
     }
 #define ARITHMETIC(Name, op)                                                                                           \
+    INT_FORM(Name##I, G, G, INT_RESULT(IntArithmetic(op, a, b)))                                                       \
     INT_FORM(Name##I_SS, S, S, INT_RESULT(IntArithmetic(op, a, b)))                                                    \
     INT_FORM(Name##I_SK, S, K, INT_RESULT(IntArithmetic(op, a, b)))                                                    \
+    DOUBLE_FORM(Name##D, G, G, DOUBLE_RESULT(DoubleArithmetic(op, a, b)))                                              \
     DOUBLE_FORM(Name##D_SS, S, S, DOUBLE_RESULT(DoubleArithmetic(op, a, b)))                                           \
     DOUBLE_FORM(Name##D_SK, S, K, DOUBLE_RESULT(DoubleArithmetic(op, a, b)))
 #define RELATIONS(Name, op)                                                                                            \
+    INT_FORM(Name##I, G, G, RELATION(Holds<op>(a, b)))                                                                 \
     INT_FORM(Name##I_SS, S, S, RELATION(Holds<op>(a, b)))                                                              \
     INT_FORM(Name##I_SK, S, K, RELATION(Holds<op>(a, b)))                                                              \
+    DOUBLE_FORM(Name##D, G, G, RELATION(Holds<op>(a, b)))                                                              \
     DOUBLE_FORM(Name##D_SS, S, S, RELATION(Holds<op>(a, b)))                                                           \
     DOUBLE_FORM(Name##D_SK, S, K, RELATION(Holds<op>(a, b)))
     ARITHMETIC(Add, YVTK_PLUS)
@@ -1614,6 +1580,7 @@ DivD : {
     ARITHMETIC(Mul, YVTK_MUL)
     INT_FORM(SubI_KS, K, S, INT_RESULT(IntArithmetic(YVTK_MINUS, a, b)))
     DOUBLE_FORM(SubD_KS, K, S, DOUBLE_RESULT(DoubleArithmetic(YVTK_MINUS, a, b)))
+    DOUBLE_FORM(DivD, G, G, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
     DOUBLE_FORM(DivD_SS, S, S, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
     DOUBLE_FORM(DivD_SK, S, K, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
     DOUBLE_FORM(DivD_KS, K, S, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
@@ -1623,21 +1590,19 @@ DivD : {
     RELATIONS(Ge, YVTK_GE)
     RELATIONS(Eq, YVTK_EQ)
     RELATIONS(Ne, YVTK_NE)
-#undef S
-#undef K
 #undef INT_FORM
 #undef DOUBLE_FORM
 #undef ARITHMETIC
 #undef RELATIONS
 DotRelI : {
-    INTS;
+    const int32_t a = GI(a), b = GI(b);
     bool holds = Relation(m->op, a, b);
     OverwriteWithInt(d, holds);
     EXIT_IF(holds == m->jump);
     NEXT;
 }
 DotRelD : {
-    DOUBLES;
+    const double a = GD(a), b = GD(b);
     bool holds = Relation(m->op, a, b);
     OverwriteWithDouble(d, holds ? 1.0 : 0.0);
     EXIT_IF(holds == m->jump);
@@ -1889,9 +1854,13 @@ resume : {
         LEAVE(nullptr);
     ENTER_RUN(&RunAt(r), false);
 }
-#undef INTS
+#undef GI
+#undef GD
+#undef SI
+#undef SD
+#undef KI
+#undef KD
 #undef LEAVE
-#undef DOUBLES
 #undef NEXT
 #undef DISPATCH
 #undef RESULT
