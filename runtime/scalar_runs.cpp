@@ -290,9 +290,9 @@ bool BinaryKind(int op, bool ints, Mk *kind)
 bool IsRelation(Mk k) { return k >= Mk::LtI && k <= Mk::DotRelD; }
 
 // Of each binary operation, AddI to NeD in the order of the kinds: its _SS
-// form, which its _SK form follows (and its _KS form, where it has one), and
-// the operation giving the same result with the operands swapped (End when
-// none does).
+// form, which its _SK form follows, and the operation giving the same result
+// with the operands swapped. Where none does (End), its _KS form follows the
+// _SK form.
 struct BinaryForms {
     Mk slots, swapped;
 };
@@ -314,8 +314,6 @@ static_assert(static_cast<int>(Mk::AddI_SK) == static_cast<int>(Mk::AddI_SS) + 1
               static_cast<int>(Mk::NeD_SK) == static_cast<int>(Mk::NeD_SS) + 1);
 static_assert(static_cast<int>(Mk::NotD_S) - static_cast<int>(Mk::NegI_S) ==
               static_cast<int>(Mk::NotD) - static_cast<int>(Mk::NegI));
-
-bool HasConstantFirstForm(Mk k) { return k == Mk::SubI || k == Mk::SubD || k == Mk::DivD; }
 
 // Gives a binary operation the form that reads its operands straight from
 // the call's slots or from a constant it carries, where it has one. Literals
@@ -375,10 +373,10 @@ void Specialise(Micro &m)
         carry(m.b, m.bInt);
         m.kind = static_cast<Mk>(static_cast<int>(slotForm) + 1);
     } else if (constant(m.a) && slot(m.b, m.bInt)) {
-        if (HasConstantFirstForm(m.kind)) {
+        if (const Mk swapped = Swapped(m.kind); swapped == Mk::End) {
             carry(m.a, m.aInt);
             m.kind = static_cast<Mk>(static_cast<int>(slotForm) + 2);
-        } else if (const Mk swapped = Swapped(m.kind); swapped != Mk::End) {
+        } else {
             std::swap(m.a, m.b);
             std::swap(m.aInt, m.bInt);
             carry(m.b, m.bInt);
