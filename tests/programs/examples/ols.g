@@ -1,0 +1,2 @@
+@ Runs examples/ols.g as it stands. @
+#include ../../../examples/ols.g
