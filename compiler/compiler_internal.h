@@ -72,6 +72,11 @@ bool fSkipIfStuck(const ParseProgress &mark);
 
 // Parse errors: the message goes through YvCompileMessage with the line.
 void parseError(int code, const char *name);
+// The same with a detail after the message ("'f' message: detail").
+void parseError(int code, const char *name, const char *detail);
+// "'name' wrong number of arguments: k expected, n found" for a call of
+// given arguments to a function declared with declared (-k: at least k).
+void parseArgumentCountError(const char *name, int declared, int given);
 void parseWarning(int code, const char *name);
 
 // The compilers recurse once per level of nesting in the source (brackets,

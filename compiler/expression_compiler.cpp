@@ -838,7 +838,7 @@ void doCall(ExprDesc *desc)
         int declared = fn->val.w1;
         bool ok = declared < 0 ? argc >= -declared : argc == declared;
         if (!ok)
-            parseError(kErrArgumentCount, name);
+            parseArgumentCountError(name, declared, argc);
     }
     *desc = ExprDesc{};
 }

@@ -376,13 +376,13 @@ void doGaussCall(ExprDesc *desc, bool hasParens)
     }
     if (code) {
         if (argc != 1)
-            parseError(kErrArgumentCount, fnName.c_str());
+            parseArgumentCountError(fnName.c_str(), 1, argc);
         iEmit(YVOP_FNI, code);
     } else {
         iEmit(YVOP_CAL, argc);
     }
     if (declared >= 1 && argc > declared)
-        parseError(kErrArgumentCount, fnName.c_str());
+        parseArgumentCountError(fnName.c_str(), declared, argc);
     *desc = ExprDesc{};
 }
 

@@ -25,7 +25,16 @@ void YvParseStateReset()
     YvFatalError();
 }
 
-void parseError(int code, const char *name)
+void parseError(int code, const char *name) { parseError(code, name, nullptr); }
+
+void parseArgumentCountError(const char *name, int declared, int given)
+{
+    std::string detail = declared < 0 ? "at least " + std::to_string(-declared) : std::to_string(declared);
+    detail += " expected, " + std::to_string(given) + " found";
+    parseError(kErrArgumentCount, name, detail.c_str());
+}
+
+void parseError(int code, const char *name, const char *detail)
 {
     ParseState &ps = YvParseState();
     if (ps.fParseStopped && !(code >= kErrLiteralsFull && code <= kErrOutOfMemory))
@@ -41,6 +50,10 @@ void parseError(int code, const char *name)
         text += '\'';
         text += SYvTokenName(ps.iPeekedToken);
         text += '\'';
+    }
+    if (detail) {
+        text += ": ";
+        text += detail;
     }
     YvCompileMessage(text.c_str(), IYvLineNo());
     if (code >= kErrLiteralsFull && code <= kErrOutOfMemory)

@@ -20,6 +20,16 @@ bool IsPlainArray(const YvValue *v) { return YvValType(v) == YVT_ARRAY && !(v->t
 
 int Abs(int k) { return k < 0 ? -k : k; }
 
+// A call of given arguments to a function or built-in declared with declared
+// (-k: at least k): the line "f(): k arguments expected, n found", then
+// "wrong number of arguments".
+[[noreturn, gnu::cold, gnu::noinline]] void ArgumentCountError(const char *name, int declared, int given)
+{
+    YvRunMessage("%s(): %s%d arguments expected, %d found", name, declared < 0 ? "at least " : "", Abs(declared),
+                 given);
+    YvRunError(YVERR_ARGUMENT_COUNT, name);
+}
+
 // Arrays made by indexing become owned arrays, views become matrices.
 void SettleArgument(YvValue *a)
 {
@@ -92,7 +102,7 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
     int k = Abs(declared);
     if (declared < 0 ? n < k : n != k) {
         if (declared < 0 || !SpreadArrayArguments(f + 1, n, k))
-            YvRunError(YVERR_ARGUMENT_COUNT, SYvFunctionName(f));
+            ArgumentCountError(SYvFunctionName(f), declared, n);
         n = k;
     }
     YvRunEnterFunction(f, n, k);
@@ -103,7 +113,7 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
     s_sIntFunc = SYvFunctionName(f);
     int declared = f->w1;
     if (declared < 0 ? n < -declared : n != declared)
-        YvRunError(YVERR_ARGUMENT_COUNT, s_sIntFunc);
+        ArgumentCountError(s_sIntFunc, declared, n);
     if (!f->fn || (f->type & YVF_EXTERN))
         YvRunError(YVERR_UNDEFINED_FUNCTION, s_sIntFunc);
     for (int i = 1; i <= n; ++i)

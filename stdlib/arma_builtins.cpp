@@ -103,7 +103,7 @@ void fnArmagen(YvValue *rtn, YvValue *args, int)
 void fnArmaforc(YvValue *rtn, YvValue *args, int count)
 {
     if (count > 6)
-        YvRunError(YVERR_ARGUMENT_COUNT, "armaforc");
+        ArgumentCountError("armaforc", "4 to 6", count);
     MatrixArg(args, 0);
     int p = 0, q = 0;
     OrdersArg(args, 2, &p, &q);
@@ -198,7 +198,7 @@ void fnDiffpow(YvValue *rtn, YvValue *args, int)
 void fnPacf(YvValue *rtn, YvValue *args, int count)
 {
     if (count > 3)
-        YvRunError(YVERR_ARGUMENT_COUNT, "pacf");
+        ArgumentCountError("pacf", "1 to 3", count);
     MatrixArg(args, 0);
     const int T = args[0].w1;
     if (T < 1)

@@ -86,6 +86,15 @@ inline void DistinctOutputs(YvValue *args, int first, int last, std::initializer
 // be allocated.
 [[noreturn]] inline void OutOfMemory() { YvRunError(YVERR_OUT_OF_MEMORY, nullptr); }
 
+// A call of found arguments that none of the built-in's forms takes: the line
+// "name(): expected arguments expected, found found", then "wrong number of
+// arguments".
+[[noreturn]] inline void ArgumentCountError(const char *name, const char *expected, int found)
+{
+    YvRunMessage("%s(): %s arguments expected, %d found", name, expected, found);
+    YvRunError(YVERR_ARGUMENT_COUNT, name);
+}
+
 // A kernel's result code; a kernel that could not have its work memory ends
 // the run with "out of memory".
 inline int KernelCode(int code)

@@ -406,7 +406,7 @@ void fnSolvetoeplitz(YvValue *rtn, YvValue *args, int count)
 void fnInvert(YvValue *rtn, YvValue *args, int count)
 {
     if (count == 2)
-        YvRunError(YVERR_ARGUMENT_COUNT, "invert");
+        ArgumentCountError("invert", "1 or 3", count);
     YvLibCheckSquareMatrix(args, 0, 0);
     if (count > 2) {
         AddressArg(args, 1);
@@ -434,7 +434,7 @@ void fnInvert(YvValue *rtn, YvValue *args, int count)
 void fnDecsvd(YvValue *rtn, YvValue *args, int count)
 {
     if (count == 2)
-        YvRunError(YVERR_ARGUMENT_COUNT, "decsvd");
+        ArgumentCountError("decsvd", "1, 3 or 4", count);
     MatrixArg(args, 0);
     int m = args[0].w1, n = args[0].w2;
     if (count == 1) {

@@ -31,10 +31,11 @@ void NeedMemory(int code)
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
 }
 
-void NeedCount(int count, int most, const char *name)
+// At most `most` arguments; the fewest is the registered count.
+void NeedCount(int count, int most, const char *name, const char *expected)
 {
     if (count > most)
-        YvRunError(YVERR_ARGUMENT_COUNT, name);
+        ArgumentCountError(name, expected, count);
 }
 
 // An n x n output, zeroed so that a kernel that stops early leaves no
@@ -78,7 +79,7 @@ void GiveEigenvalues(YvValue *target, Mat &work)
 // order of A.
 int EigenArgs(YvValue *rtn, YvValue *args, int count, const char *name)
 {
-    NeedCount(count, 3, name);
+    NeedCount(count, 3, name, "2 or 3");
     YvLibCheckSquareMatrix(args, 0, 0);
     DistinctOutputs(args, 1, count - 1, {&args[0]});
     YvValSetInt(rtn, kNotRun);
@@ -213,7 +214,7 @@ void SchurBounds(YvValue *args, int count, int first, double *pMin, double *pMax
 // upper triangular.
 void fnDecschur(YvValue *rtn, YvValue *args, int count)
 {
-    NeedCount(count, 6, "decschur");
+    NeedCount(count, 6, "decschur", "3 to 6");
     YvLibCheckSquareMatrix(args, 0, 0);
     const int lastOut = count > 3 ? 3 : 2;
     DistinctOutputs(args, 1, lastOut, {&args[0]});
@@ -243,8 +244,8 @@ void fnDecschurgen(YvValue *rtn, YvValue *args, int count)
 {
     // Registered with five fixed arguments, but the sixth (T) is needed.
     if (count < 6)
-        YvRunError(YVERR_ARGUMENT_COUNT, "decschurgen");
-    NeedCount(count, 10, "decschurgen");
+        ArgumentCountError("decschurgen", "6 to 10", count);
+    NeedCount(count, 10, "decschurgen", "6 to 10");
     YvLibCheckSquareMatrix(args, 0, 0);
     const int n = args[0].w1;
     YvLibCheckMatrixSize(args, 1, 1, n, n);

@@ -131,7 +131,7 @@ void fnDFFtc(YvValue *rtn, YvValue *args, int count)
 void fnSpline(YvValue *rtn, YvValue *args, int count)
 {
     if (count > 4)
-        YvRunError(YVERR_ARGUMENT_COUNT, "spline");
+        ArgumentCountError("spline", "3 or 4", count);
     MatrixArg(args, 0);
     double alpha = DoubleArg(args, 2);
     if (count > 3)

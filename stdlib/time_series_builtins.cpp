@@ -35,7 +35,7 @@ void fnAcf(YvValue *rtn, YvValue *args, int)
 void fnPeriodogram(YvValue *rtn, YvValue *args, int count)
 {
     if (count > 4)
-        YvRunError(YVERR_ARGUMENT_COUNT, "periodogram");
+        ArgumentCountError("periodogram", "1 to 4", count);
     MatrixArg(args, 0);
     const int trunc = count > 1 ? IntArg(args, 1) : 0;
     const int points = count > 2 ? IntArg(args, 2) : 0;

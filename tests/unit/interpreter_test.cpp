@@ -133,8 +133,9 @@ TEST(InterpreterTest, ArgumentCountsAndArraySpreading)
         if (c.ok) {
             EXPECT_EQ(p.Value(result).w1, c.expected);
         } else {
-            ASSERT_FALSE(p.capture.runMessages.empty());
-            EXPECT_EQ(p.capture.runMessages[0], "Runtime error: 'f' wrong number of arguments");
+            ASSERT_GE(p.capture.runMessages.size(), 2u);
+            EXPECT_EQ(p.capture.runMessages[0], "f(): 2 arguments expected, " + std::to_string(argc) + " found");
+            EXPECT_EQ(p.capture.runMessages[1], "Runtime error: 'f' wrong number of arguments");
             EXPECT_EQ(p.capture.exitCodes, (std::vector<int>{13, 0}));
         }
     }
