@@ -25,7 +25,6 @@ constexpr int kResizedBufferSlack = 32;
 constexpr int kDefaultPrintBufferSize = 2048;
 
 FILE *s_log = nullptr;
-int s_didNewline = 0;
 char *s_printBuffer = nullptr;
 int s_printBufferSize = kDefaultPrintBufferSize;
 int s_printBufferSlack = 0;
@@ -287,9 +286,6 @@ static void fnSprintbuffer(YvValue *result, YvValue *args, int count)
 }
 
 extern "C" {
-
-void YvSetDidNewline(int flag) { s_didNewline = flag; }
-int YvDidNewline(void) { return s_didNewline; }
 
 void YvStdClosePrintBuffer(void)
 {
