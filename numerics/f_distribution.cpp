@@ -12,6 +12,7 @@
 // numerics/beta_distribution.cpp at df1 x/(df2 + df1 x).
 #include <cmath>
 
+#include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
 #include "yvprob.h"
@@ -44,7 +45,10 @@ double FTails(int fUpper, double x, double df1, double df2)
     const double a = df2 / 2, b = df1 / 2;
     const double logW = w < 0.5 ? std::log(w) : std::log1p(-y);
     const double logY = y < 0.5 ? std::log(y) : std::log1p(-w);
-    const double front = std::exp(a * logW + b * logY + DLogGamma(a + b) - DLogGamma(a) - DLogGamma(b));
+    // Beyond 1000 degrees of freedom the log-gamma form of the factor
+    // w^a y^b / B(a, b) loses more than 1e-12 to cancellation.
+    const double front = a + b > 1000 ? BetaFront(a, b, w, y)
+                                      : std::exp(a * logW + b * logY + DLogGamma(a + b) - DLogGamma(a) - DLogGamma(b));
     if (w < (a + 1.0) / (a + b + 2.0)) {
         const double I = front * dBetaFunc1(w, a, b) / a;
         return PickTail(fUpper != 0, ComplementTail(I), I);
