@@ -340,6 +340,46 @@ for r, p in [(1, 0.3), (3, 0.5), (40, 0.2), (1000, 0.9)]:
         rows.append((k, r, p, float(betainc_reg(p, r, k + 1)), 1e-10, 1e-300))
 table("probnegbin", rows)
 
+# The other families through SciPy, each at random points of its support
+# and in its tails: (built-in, its parameters, the SciPy distribution).
+def scipy_family(name, params, dist, xs, fns=("dens", "prob", "tail", "quan"), rel=1e-12):
+    for fn in fns:
+        rows = []
+        for x in xs:
+            if fn == "quan":
+                p = float(dist.cdf(x))
+                if not (1e-12 < p < 1 - 1e-12):
+                    continue
+                want = float(dist.ppf(p))
+                # A quantile near 0 keeps only an absolute accuracy.
+                rows.append((p,) + params + (want, QUAN_TOL(p), 1e-13))
+                continue
+            want = {"dens": dist.pdf if hasattr(dist, "pdf") else dist.pmf,
+                    "prob": dist.cdf, "tail": dist.sf}[fn](x)
+            rows.append((x,) + params + (float(want), rel, 1e-300))
+        rows.append((NAN,) + params + (NAN, 0, 0))
+        table(fn + name, rows)
+
+
+scipy_family("n", (), stats.norm(), [-37, -8, -1.5, 0, 0.3, 2, 9], ("dens", "tail"), 1e-9)
+scipy_family("t", (4.5,), stats.t(4.5), [-1e3, -4, -0.2, 1, 30], ("dens", "tail"), 1e-10)
+scipy_family("f", (3.0, 7.5), stats.f(3, 7.5), [1e-3, 0.4, 1, 3, 50], ("dens", "tail"), 1e-10)
+scipy_family("gamma", (2.5, 0.5), stats.gamma(2.5, scale=2), [1e-3, 0.8, 4, 15, 60], ("dens",), 1e-12)
+scipy_family("beta", (2.5, 0.7), stats.beta(2.5, 0.7), [1e-3, 0.2, 0.6, 0.99, 0.99999], ("dens",), 1e-12)
+scipy_family("exp", (2.0,), stats.expon(scale=0.5), [1e-6, 0.1, 1, 8], ("dens", "prob", "quan"))
+scipy_family("weibull", (1.5, 2.5), stats.weibull_min(2.5, scale=1.5 ** -0.4), [0.01, 0.3, 1, 2.2],
+             ("dens", "prob", "quan"))
+scipy_family("logistic", (1.0, 2.0), stats.logistic(1, 2), [-40, -3, 1, 4, 30], ("dens", "prob", "quan"))
+scipy_family("extremevalue", (0.5, 2.0), stats.gumbel_r(0.5, 2), [-4, 0, 1, 5, 30], ("dens", "prob", "quan"))
+scipy_family("pareto", (0.5, 3.0), stats.pareto(3, scale=0.5), [0.50001, 0.7, 2, 40], ("dens", "prob", "quan"))
+scipy_family("logn", (), stats.lognorm(1), [1e-4, 0.3, 1, 5, 300], ("dens", "prob", "quan"), 1e-9)
+scipy_family("cauchy", (), stats.cauchy(), [-1e6, -3, 0.2, 5], ("dens", "prob", "quan"), 1e-9)
+scipy_family("invgaussian", (2.0, 3.0), stats.invgauss(2.0 / 3.0, scale=3.0), [0.05, 0.7, 2, 6, 25],
+             ("dens", "prob", "quan"), 1e-10)
+scipy_family("negbin", (4.0, 0.3), stats.nbinom(4, 0.3), [0, 3, 9, 40], ("dens",))
+scipy_family("geometric", (0.2,), stats.geom(0.2, loc=-1), [0, 2, 7, 60], ("dens", "prob"))
+scipy_family("logarithmic", (0.9,), stats.logser(0.9), [1, 2, 5, 60], ("dens", "prob"))
+
 # Discrete quantiles: p drawn away from the jumps of the distribution
 # function, so that the smallest x with F(x) >= p is settled.
 rows = []
@@ -364,6 +404,14 @@ for n, M, N in [(10, 30, 100), (400, 700, 9000), (14000, 7000, 20000)]:
         if abs(d.cdf(k) - p) > 1e-6 and abs(d.cdf(k - 1) - p) > 1e-6:
             rows.append((p, n, M, N, float(k), 0, 0))
 table("quanhypergeometric", rows)
+for name, params, d in [("quannegbin", (4.0, 0.3), stats.nbinom(4, 0.3)), ("quangeometric", (0.2,), stats.geom(0.2, loc=-1)),
+                        ("quanlogarithmic", (0.9,), stats.logser(0.9))]:
+    rows = []
+    for p in rng.uniform(0.001, 0.999, 6):
+        k = d.ppf(p)
+        if abs(d.cdf(k) - p) > 1e-6 and abs(d.cdf(k - 1) - p) > 1e-6:
+            rows.append((p,) + params + (float(k), 0, 0))
+    table(name, rows)
 
 # ---- linear algebra, roots, least squares, FFT ----
 cases = []
@@ -431,6 +479,13 @@ for i, p in enumerate(polys):
     w = sorted_eig(np.roots(p))
     mat("poly", [p])
     mat("poly_roots", [w.real, w.imag])
+
+# Polynomials judged by backward error only, whose roots move in the
+# fourth digit when the coefficients are rounded: (x-1)...(x-d) for d = 17,
+# 20 and 24, and a random one of degree 30.
+for p in [np.poly(np.arange(1.0, 18)), np.poly(np.arange(1.0, 21)), np.poly(np.arange(1.0, 25)),
+          rng.standard_normal(31)]:
+    mat("polyb", [p])
 
 # Least squares: a random design, and a polynomial design of condition 1e7.
 t = np.linspace(0, 1, 30)
