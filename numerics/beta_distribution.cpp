@@ -59,6 +59,10 @@ double DDensBeta(double x, double a, double b)
         return nan;
     if (!(a > 0.0 && b > 0.0 && x > 0.0 && x < 1.0))
         return 0.0;
+    // For a + b beyond 1000 the log-gamma form loses more than 1e-12 to
+    // cancellation.
+    if (a + b > 1000)
+        return BetaFront(a, b, x, 1.0 - x) / (x * (1.0 - x));
     return std::exp((a - 1.0) * std::log(x) + (b - 1.0) * std::log1p(-x) - LogBeta(a, b));
 }
 

@@ -192,7 +192,8 @@ void Balance(double **a, double *vScale, int n, int *pLow, int *pHigh)
                 c += std::fabs(a[j][i]);
                 r += std::fabs(a[i][j]);
             }
-            if (c == 0.0 || r == 0.0)
+            // An infinite sum would be scaled by 1/4 for ever.
+            if (c == 0.0 || r == 0.0 || !std::isfinite(c + r))
                 continue;
             double g = r / radix, f = 1.0;
             const double s = c + r;

@@ -71,6 +71,12 @@ double DDensF(double x, double df1, double df2)
     if (x <= 0.0)
         return 0.0;
     const double m = df1 / 2, n = df2 / 2;
+    // Beyond 1000 degrees of freedom, in the saddle-point form of the beta
+    // variable w = mx/(n + mx): (m/n) w^(m-1) (1-w)^(n+1) / B(m, n).
+    if (m + n > 1000 && std::isfinite(x)) {
+        const double w = m * x / (n + m * x), v = n / (n + m * x);
+        return m / n * BetaFront(m, n, w, v) * v / w;
+    }
     return std::exp(DLogGamma(m + n) - DLogGamma(m) - DLogGamma(n) + m * std::log(m / n) + (m - 1.0) * std::log(x) -
                     (m + n) * std::log1p(x * m / n));
 }

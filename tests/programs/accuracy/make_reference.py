@@ -366,6 +366,30 @@ scipy_family("t", (4.5,), stats.t(4.5), [-1e3, -4, -0.2, 1, 30], ("dens", "tail"
 scipy_family("f", (3.0, 7.5), stats.f(3, 7.5), [1e-3, 0.4, 1, 3, 50], ("dens", "tail"), 1e-10)
 scipy_family("gamma", (2.5, 0.5), stats.gamma(2.5, scale=2), [1e-3, 0.8, 4, 15, 60], ("dens",), 1e-12)
 scipy_family("beta", (2.5, 0.7), stats.beta(2.5, 0.7), [1e-3, 0.2, 0.6, 0.99, 0.99999], ("dens",), 1e-12)
+# Densities at large shapes, in 40 digits.
+rows = []
+for r, a in [(2.5, 0.5), (1e5, 2.0), (3e3, 0.1)]:
+    for z in [-4, 0, 3]:
+        x = max((r + z * math.sqrt(r)) / a, 1e-3)
+        rows.append((x, r, a, float(mp.exp(r * mp.log(a * mpf(x)) - a * mpf(x) - mp.loggamma(r)) / mpf(x)), 1e-12,
+                     1e-300))
+table("densgamma_large", rows)
+rows = []
+for a, b in [(1e4, 2e4), (700, 400.5)]:
+    m = a / (a + b)
+    for z in [-5, 0, 2]:
+        x = m + z * math.sqrt(m * (1 - m) / (a + b))
+        d = mp.exp((a - 1) * mp.log(mpf(x)) + (b - 1) * mp.log(1 - mpf(x)) - mp.log(mp.beta(a, b)))
+        rows.append((x, a, b, float(d), 1e-12, 1e-300))
+table("densbeta_large", rows)
+rows = []
+for d1, d2 in [(1e4, 1e5), (3e3, 50)]:
+    for x in [0.95, 1.0, 1.06]:
+        m, n, xx = mpf(d1) / 2, mpf(d2) / 2, mpf(x)
+        d = mp.exp(m * mp.log(m / n) + (m - 1) * mp.log(xx) - (m + n) * mp.log(1 + m * xx / n) - mp.log(mp.beta(m, n)))
+        rows.append((x, d1, d2, float(d), 1e-12, 1e-300))
+table("densf_large", rows)
+
 scipy_family("exp", (2.0,), stats.expon(scale=0.5), [1e-6, 0.1, 1, 8], ("dens", "prob", "quan"))
 scipy_family("weibull", (1.5, 2.5), stats.weibull_min(2.5, scale=1.5 ** -0.4), [0.01, 0.3, 1, 2.2],
              ("dens", "prob", "quan"))
