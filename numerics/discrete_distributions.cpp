@@ -17,8 +17,8 @@
 // whichever begins the tail that falls away from the mode, and stop when the
 // terms no longer count; Peizer's normal approximation, in the form of
 // R. F. Ling and J. W. Pratt (1984), "The accuracy of Peizer approximations
-// to the hypergeometric distribution", JASA 79(385), 49-60, is off by 1e-3
-// there and only answers when a sum of the short tail fails.
+// to the hypergeometric distribution", JASA 79(385), 49-60, is off in the
+// third digit there and only answers when a sum of the short tail fails.
 #include <cmath>
 
 #include "numerics/discrete_internal.h"
@@ -133,7 +133,7 @@ double DDensBinomial(double x, double n, double p)
         return x == n ? 1.0 : 0.0;
     if (p == 0)
         return x == 0 ? 1.0 : 0.0;
-    // The log-gamma form below loses log(n) n digits of rounding to
+    // The log-gamma form below loses about n log(n) units of rounding to
     // cancellation (1e-9 at n = 1e6); the saddle-point form keeps them.
     if (p > 0 && p < 1)
         return BinomialTerm(x, n, p, 1 - p);
