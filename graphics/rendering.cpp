@@ -577,7 +577,9 @@ void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
     GDItextDirection(0);
     GDItextMetrics(t.sText, &lines, &width, 0);
     if (t.iTitle == 1) {
-        x = b.px0 + size;
+        // Over its area: a title wider than the room after the indent moves
+        // left, clear of the labels of the area on the right.
+        x = static_cast<int>(std::max<long long>(b.px0, std::min<long long>(b.px0 + size, b.px1 - width)));
         y = b.py1 + size / 5;
     } else if (t.iTitle >= 2 && t.iTitle <= 4) {
         if (b.is3d)

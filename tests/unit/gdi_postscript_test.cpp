@@ -241,7 +241,7 @@ TEST_F(PostScript, CodesBecomeLines)
 
     if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    yvtest::ExpectGhostscriptReads(eps);
+    yvtest::ExpectGhostscriptReads(eps, false); // the text at y = -5 is below the sheet on purpose
 }
 
 // A line style of INT_MIN folds like any other index out of range.
