@@ -39,12 +39,13 @@ protected:
             }
         return out;
     }
-    int Codes() const
+    // The codes drawn, or those of one opcode.
+    int Codes(int op = -1) const
     {
         int n = 0;
         for (const GDIblock *b = sheet->first; b; b = b->next)
             for (const GDIcode &c : b->codes)
-                n += c.op != GDI_EMPTY;
+                n += op < 0 ? c.op != GDI_EMPTY : static_cast<int>(c.op) == op;
         return n;
     }
     AxisSpec XAxis(double min, double max, double step, double minor)
@@ -194,22 +195,14 @@ TEST_F(Axis, LogarithmicLabels)
     GDIpredefineArea(2000, 2000, 12000, 8000);
     GDIredefineArea(0, 0, 1, 4);
     GDIplotXYZgrid(0, 1, 1e4, 1, 2, 0, 1, 0, 0, 1, 0);
-    int lines = 0;
-    for (const GDIblock *b = sheet->first; b; b = b->next)
-        for (const GDIcode &code : b->codes)
-            lines += code.op == GDI_LINE;
-    EXPECT_EQ(lines, 13);
+    EXPECT_EQ(Codes(GDI_LINE), 13);
 }
 
 TEST_F(Axis, GridsAndTitles)
 {
     GDIredefineArea(0, 0, 10, 10);
     GDIplotXYZgrid(1, 0, 10, 2, 0, 0, 1, 0, 0, 10, 0);
-    int lines = 0;
-    for (const GDIblock *b = sheet->first; b; b = b->next)
-        for (const GDIcode &c : b->codes)
-            lines += c.op == GDI_LINE;
-    EXPECT_EQ(lines, 6);
+    EXPECT_EQ(Codes(GDI_LINE), 6);
 
     int x, y;
     EXPECT_EQ(GDIgetLabelPos(1000, 300, 2, 800, &x, &y), 0);
