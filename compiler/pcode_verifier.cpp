@@ -8,8 +8,11 @@
 // by path, following the stack as each opcode moves it: every operand is in
 // range for what its opcode uses it for, every jump stays in its function on
 // an instruction, no instruction takes more slots than its function holds
-// above its locals, every point is reached with one stack depth, and a
-// member call's selector and class come from the shapes the compiler makes.
+// above its locals, and a member call's selector and class come from the
+// shapes the compiler makes.  A point may be reached with several stack
+// depths (a GAUSS subroutine entered from places of different depths, with
+// or without arguments): each depth is followed on its own, up to
+// kDepthsPerPoint of them.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -47,7 +50,6 @@ struct Node {
 // The stack at one instruction: locals pushed by the function's INT, then
 // the temporaries.
 struct State {
-    bool seen = false;
     int locals = 0;
     int32_t top = -1; // node of the top temporary, -1 for none
     int32_t size = 0; // temporaries
@@ -98,6 +100,11 @@ int CountFunctionMembers(const YvSymbol *table)
 }
 
 int Abs(int32_t k) { return k < 0 ? -k : k; } // k > INT_MIN: the reader refuses it
+
+// More depths than this at one instruction come from subroutines nested
+// deeper than any program is written (or one that enters itself), which the
+// verifier does not follow.
+constexpr size_t kDepthsPerPoint = 64;
 
 class Verifier {
 public:
@@ -174,10 +181,14 @@ private:
     int literalCount_;
     std::vector<int> entries_;   // sorted function entries in range
     std::vector<int> arguments_; // per entry: arguments every caller passes
-    std::vector<State> states_;  // per instruction of the range
+    std::vector<std::vector<State>> states_; // per instruction of the range: one per depth
     std::vector<int> owners_;    // per instruction: the function that reached it, -1 none
     std::vector<Node> nodes_;
-    std::deque<std::pair<int, int>> work_;
+    struct Work {
+        int pc, region;
+        size_t depth; // which of the instruction's states
+    };
+    std::deque<Work> work_;
     // Per function: where its LIPs point, and the stacks its JSTs jump with,
     // each with the slot of the LIP's address.
     std::vector<std::vector<std::pair<int, int32_t>>> returnTargets_;
@@ -241,14 +252,19 @@ bool Verifier::Flow(int to, const State &s, int region)
     if (!SameRegion(to, region))
         return false;
     owners_[static_cast<size_t>(to - from_)] = region;
-    State &at = states_[static_cast<size_t>(to - from_)];
-    if (!at.seen) {
-        at = s;
-        at.seen = true;
-        work_.emplace_back(to, region);
+    std::vector<State> &states = states_[static_cast<size_t>(to - from_)];
+    size_t k = 0;
+    while (k < states.size() && states[k].size != s.size)
+        ++k;
+    if (k == states.size()) {
+        if (k == kDepthsPerPoint)
+            return false;
+        states.push_back(s);
+        work_.push_back(Work{to, region, k});
         return true;
     }
-    if (at.locals != s.locals || at.size != s.size)
+    const State &at = states[k];
+    if (at.locals != s.locals)
         return false;
     // Down to the slots both share, a tag that differs becomes Any.
     std::vector<Tag> merged;
@@ -268,8 +284,8 @@ bool Verifier::Flow(int to, const State &s, int region)
     rebuilt.size -= static_cast<int32_t>(merged.size());
     for (auto tag = merged.rbegin(); tag != merged.rend(); ++tag)
         Push(&rebuilt, *tag);
-    states_[static_cast<size_t>(to - from_)] = rebuilt;
-    work_.emplace_back(to, region);
+    states[k] = rebuilt;
+    work_.push_back(Work{to, region, k});
     return true;
 }
 
@@ -620,7 +636,7 @@ int Verifier::Run()
         entries_.push_back(e.first);
         arguments_.push_back(e.second);
     }
-    states_.assign(static_cast<size_t>(to_ - from_), State{});
+    states_.assign(static_cast<size_t>(to_ - from_), {});
     returnTargets_.assign(entries_.size(), {});
     returnJumps_.assign(entries_.size(), {});
     owners_.assign(static_cast<size_t>(to_ - from_), -1);
@@ -630,10 +646,11 @@ int Verifier::Run()
         if (!Flow(entries_[r], start, static_cast<int>(r)))
             return entries_[r];
         while (!work_.empty()) {
-            auto [pc, region] = work_.front();
+            const Work w = work_.front();
             work_.pop_front();
+            const int pc = w.pc;
             // A unit that needs more than this is not one the compiler made.
-            if (!Step(pc, states_[static_cast<size_t>(pc - from_)], region) || nodes_.size() > nodeLimit)
+            if (!Step(pc, states_[static_cast<size_t>(pc - from_)][w.depth], w.region) || nodes_.size() > nodeLimit)
                 return pc;
         }
     }
