@@ -777,3 +777,10 @@ static void doGaussPrimary(ExprDesc *desc)
 }
 
 void doGaussMultipleAssignmentStatement() { doGaussMultipleAssignment(); }
+
+void loadGaussVariable(const std::string &name)
+{
+    ExprDesc d;
+    gaussReference(&d, name, false);
+    doRvalue(&d);
+}

@@ -9,9 +9,10 @@
 // range for what its opcode uses it for, every jump stays in its function on
 // an instruction, no instruction takes more slots than its function holds
 // above its locals, and a member call's selector and class come from the
-// shapes the compiler makes.  A point may be reached with several stack
-// depths (a GAUSS subroutine entered from places of different depths, with
-// or without arguments): each depth is followed on its own, up to
+// shapes the compiler makes.  Every point is reached with one stack depth,
+// except in code with GAUSS subroutines (LIP and JST): a subroutine is
+// entered from places of different depths, with or without arguments, so
+// there each depth a point is reached with is followed on its own, up to
 // kDepthsPerPoint of them.
 #include <algorithm>
 #include <climits>
@@ -33,8 +34,8 @@ namespace {
 // out of a variable).
 struct Tag {
     enum Kind : uint8_t { Any, Selector, Name, Class, Destructor, Made, Variable, Return } kind = Any;
-    // The int a Selector pushed, the symbol of a Class, the slot (from the
-    // bottom of the temporaries) where a LIP made a Return address.
+    // The int a Selector pushed, the symbol of a Class, the set of places a
+    // Return address may point to (an index of Verifier::targetSets_).
     int32_t value = 0;
     bool operator==(const Tag &o) const { return kind == o.kind && value == o.value; }
 };
@@ -145,8 +146,8 @@ private:
     bool Variable(const PcodeInstr &ins, int region, int locals) const;
     bool MemberCallShape(const State &s, int n) const;
     bool Flow(int to, const State &s, int region);
-    bool AddReturnTarget(int to, int32_t slot, int region);
-    bool ReturnJump(const State &s, int32_t slot, int region);
+    int32_t TargetSet(std::vector<int> places);
+    Tag Merged(const Tag &a, const Tag &b);
 
     void Push(State *s, Tag tag)
     {
@@ -179,20 +180,19 @@ private:
     int symbolCount_;
     const YvValue *literals_;
     int literalCount_;
-    std::vector<int> entries_;   // sorted function entries in range
-    std::vector<int> arguments_; // per entry: arguments every caller passes
+    std::vector<int> entries_;               // sorted function entries in range
+    std::vector<int> arguments_;             // per entry: arguments every caller passes
     std::vector<std::vector<State>> states_; // per instruction of the range: one per depth
-    std::vector<int> owners_;    // per instruction: the function that reached it, -1 none
+    std::vector<int> owners_;                // per instruction: the function that reached it, -1 none
     std::vector<Node> nodes_;
+    bool subroutines_ = false; // the range holds a LIP
     struct Work {
         int pc, region;
         size_t depth; // which of the instruction's states
     };
     std::deque<Work> work_;
-    // Per function: where its LIPs point, and the stacks its JSTs jump with,
-    // each with the slot of the LIP's address.
-    std::vector<std::vector<std::pair<int, int32_t>>> returnTargets_;
-    std::vector<std::vector<std::pair<State, int32_t>>> returnJumps_;
+    // Sets of places that LIPs point to, each sorted and kept once.
+    std::vector<std::vector<int>> targetSets_;
 };
 
 void Verifier::AddEntry(const YvValue &f)
@@ -257,7 +257,7 @@ bool Verifier::Flow(int to, const State &s, int region)
     while (k < states.size() && states[k].size != s.size)
         ++k;
     if (k == states.size()) {
-        if (k == kDepthsPerPoint)
+        if (k == (subroutines_ ? kDepthsPerPoint : 1))
             return false;
         states.push_back(s);
         work_.push_back(Work{to, region, k});
@@ -272,8 +272,9 @@ bool Verifier::Flow(int to, const State &s, int region)
     int32_t a = at.top, b = s.top;
     while (a != b) {
         const Tag ta = nodes_[static_cast<size_t>(a)].tag, tb = nodes_[static_cast<size_t>(b)].tag;
-        changed = changed || !(ta == tb || ta.kind == Tag::Any);
-        merged.push_back(ta == tb ? ta : Tag{});
+        const Tag tm = Merged(ta, tb);
+        changed = changed || !(tm == ta);
+        merged.push_back(tm);
         a = nodes_[static_cast<size_t>(a)].below;
         b = nodes_[static_cast<size_t>(b)].below;
     }
@@ -291,30 +292,31 @@ bool Verifier::Flow(int to, const State &s, int region)
 
 // A subroutine jump (GAUSS gosub) leaves the address a LIP makes on the
 // stack and jumps; its return (JST) jumps back to that address with the
-// stack as it is. The address's tag tells the slot its LIP wrote it into,
-// wherever it was copied since: a JST goes back to any place that a LIP of
-// its function writing that slot points to, each such place reached with
-// the stack of every such JST.
-bool Verifier::AddReturnTarget(int to, int32_t slot, int region)
+// stack as it is. The address's tag holds the places it may point to,
+// wherever it was copied since: where two ways meet with addresses of
+// different LIPs in one slot, the slot may hold either, and a JST goes back
+// to each of them.
+int32_t Verifier::TargetSet(std::vector<int> places)
 {
-    auto &targets = returnTargets_[static_cast<size_t>(region)];
-    const std::pair<int, int32_t> target{to, slot};
-    if (std::find(targets.begin(), targets.end(), target) != targets.end())
-        return true;
-    targets.push_back(target);
-    for (const auto &[s, from] : returnJumps_[static_cast<size_t>(region)])
-        if (from == slot && !Flow(to, s, region))
-            return false;
-    return true;
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    auto it = std::find(targetSets_.begin(), targetSets_.end(), places);
+    if (it != targetSets_.end())
+        return static_cast<int32_t>(it - targetSets_.begin());
+    targetSets_.push_back(std::move(places));
+    return static_cast<int32_t>(targetSets_.size() - 1);
 }
 
-bool Verifier::ReturnJump(const State &s, int32_t slot, int region)
+Tag Verifier::Merged(const Tag &a, const Tag &b)
 {
-    returnJumps_[static_cast<size_t>(region)].emplace_back(s, slot);
-    for (const auto &[to, from] : returnTargets_[static_cast<size_t>(region)])
-        if (from == slot && !Flow(to, s, region))
-            return false;
-    return true;
+    if (a == b)
+        return a;
+    if (a.kind != Tag::Return || b.kind != Tag::Return)
+        return Tag{};
+    std::vector<int> places = targetSets_[static_cast<size_t>(a.value)];
+    const std::vector<int> &more = targetSets_[static_cast<size_t>(b.value)];
+    places.insert(places.end(), more.begin(), more.end());
+    return Tag{Tag::Return, TargetSet(std::move(places))};
 }
 
 // Checks the instruction at pc reached with stack s and passes the stack it
@@ -590,10 +592,7 @@ bool Verifier::Step(int pc, State s, int region)
         const long to = static_cast<long>(pc) + n;
         if (!need(1) || to < from_ || to >= to_ || !SameRegion(static_cast<int>(to), region))
             return false;
-        const int32_t slot = s.size - 1;
-        setTop(Tag{Tag::Return, slot});
-        if (!AddReturnTarget(static_cast<int>(to), slot, region))
-            return false;
+        setTop(Tag{Tag::Return, TargetSet({static_cast<int>(to)})});
         break;
     }
     case YVOP_JST: {
@@ -601,7 +600,14 @@ bool Verifier::Step(int pc, State s, int region)
         if (n > 0 || !need(1L - n))
             return false;
         const Tag address = At(s, -static_cast<long>(n));
-        return address.kind == Tag::Return && ReturnJump(s, address.value, region);
+        if (address.kind != Tag::Return)
+            return false;
+        // Flow may add sets: the places are copied first.
+        const std::vector<int> places = targetSets_[static_cast<size_t>(address.value)];
+        for (int to : places)
+            if (!Flow(to, s, region))
+                return false;
+        return true;
     }
     default:
         // Any other number is not an opcode.
@@ -637,8 +643,7 @@ int Verifier::Run()
         arguments_.push_back(e.second);
     }
     states_.assign(static_cast<size_t>(to_ - from_), {});
-    returnTargets_.assign(entries_.size(), {});
-    returnJumps_.assign(entries_.size(), {});
+    subroutines_ = std::any_of(code_ + from_, code_ + to_, [](const PcodeInstr &i) { return i.op == YVOP_LIP; });
     owners_.assign(static_cast<size_t>(to_ - from_), -1);
     const size_t nodeLimit = 16 * static_cast<size_t>(to_ - from_) + (size_t{1} << 20);
     for (size_t r = 0; r < entries_.size(); ++r) {
