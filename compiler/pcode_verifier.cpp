@@ -10,10 +10,10 @@
 // an instruction, no instruction takes more slots than its function holds
 // above its locals, and a member call's selector and class come from the
 // shapes the compiler makes.  Every point is reached with one stack depth,
-// except in code with GAUSS subroutines (LIP and JST): a subroutine is
-// entered from places of different depths, with or without arguments, so
-// there each depth a point is reached with is followed on its own, up to
-// kDepthsPerPoint of them.
+// except in code with GAUSS subroutines (LIP and JST): a subroutine sees the
+// stack from its return address up, whatever lies below, and is entered with
+// or without arguments, so there each depth a point is reached with is
+// followed on its own, up to kDepthsPerPoint of them.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -54,6 +54,9 @@ struct State {
     int locals = 0;
     int32_t top = -1; // node of the top temporary, -1 for none
     int32_t size = 0; // temporaries
+    // Inside a GAUSS subroutine: below the temporaries lie those of the code
+    // that entered it, which the subroutine neither sees nor touches.
+    bool hidden = false;
 };
 
 bool IsInlineCode(int code)
@@ -102,9 +105,8 @@ int CountFunctionMembers(const YvSymbol *table)
 
 int Abs(int32_t k) { return k < 0 ? -k : k; } // k > INT_MIN: the reader refuses it
 
-// More depths than this at one instruction come from subroutines nested
-// deeper than any program is written (or one that enters itself), which the
-// verifier does not follow.
+// More depths than this at one instruction (a subroutine entered with that
+// many different numbers of arguments) are not what the compiler makes.
 constexpr size_t kDepthsPerPoint = 64;
 
 class Verifier {
@@ -148,6 +150,9 @@ private:
     bool Flow(int to, const State &s, int region);
     int32_t TargetSet(std::vector<int> places);
     Tag Merged(const Tag &a, const Tag &b);
+    bool AddBase(int to, const State &base, int region);
+    bool AddReturn(int to, const std::vector<Tag> &slots, int region);
+    bool FlowReturn(int to, const State &base, const std::vector<Tag> &slots, int region);
 
     void Push(State *s, Tag tag)
     {
@@ -193,6 +198,10 @@ private:
     std::deque<Work> work_;
     // Sets of places that LIPs point to, each sorted and kept once.
     std::vector<std::vector<int>> targetSets_;
+    // Per place a LIP points to: the stacks below the LIP's slot, and the
+    // slots that JSTs return there with (from the address up).
+    std::vector<std::vector<State>> bases_;
+    std::vector<std::vector<std::vector<Tag>>> returns_;
 };
 
 void Verifier::AddEntry(const YvValue &f)
@@ -254,7 +263,7 @@ bool Verifier::Flow(int to, const State &s, int region)
     owners_[static_cast<size_t>(to - from_)] = region;
     std::vector<State> &states = states_[static_cast<size_t>(to - from_)];
     size_t k = 0;
-    while (k < states.size() && states[k].size != s.size)
+    while (k < states.size() && (states[k].size != s.size || states[k].hidden != s.hidden))
         ++k;
     if (k == states.size()) {
         if (k == (subroutines_ ? kDepthsPerPoint : 1))
@@ -292,10 +301,12 @@ bool Verifier::Flow(int to, const State &s, int region)
 
 // A subroutine jump (GAUSS gosub) leaves the address a LIP makes on the
 // stack and jumps; its return (JST) jumps back to that address with the
-// stack as it is. The address's tag holds the places it may point to,
-// wherever it was copied since: where two ways meet with addresses of
-// different LIPs in one slot, the slot may hold either, and a JST goes back
-// to each of them.
+// stack as it is. From the LIP on, the slots below the address are hidden
+// (so a subroutine that enters itself is one more state, not one more
+// depth), and a JST must find its address in the lowest slot it sees. The
+// address's tag holds the places it may point to: where two ways meet with
+// addresses of different LIPs in one slot, the slot may hold either, and a
+// JST goes back to each of them.
 int32_t Verifier::TargetSet(std::vector<int> places)
 {
     std::sort(places.begin(), places.end());
@@ -305,6 +316,44 @@ int32_t Verifier::TargetSet(std::vector<int> places)
         return static_cast<int32_t>(it - targetSets_.begin());
     targetSets_.push_back(std::move(places));
     return static_cast<int32_t>(targetSets_.size() - 1);
+}
+
+// A return lands at the LIP's place with the stack below the LIP's slot as
+// the LIP left it (the subroutine cannot reach it) and the JST's slots from
+// the address up; each stack below meets each set of slots.
+bool Verifier::FlowReturn(int to, const State &base, const std::vector<Tag> &slots, int region)
+{
+    State s = base;
+    for (const Tag &tag : slots)
+        Push(&s, tag);
+    return Flow(to, s, region);
+}
+
+bool Verifier::AddBase(int to, const State &base, int region)
+{
+    auto &bases = bases_[static_cast<size_t>(to - from_)];
+    for (const State &b : bases)
+        if (b.top == base.top && b.size == base.size && b.hidden == base.hidden && b.locals == base.locals)
+            return true;
+    bases.push_back(base);
+    const auto slots = returns_[static_cast<size_t>(to - from_)];
+    for (const auto &r : slots)
+        if (!FlowReturn(to, base, r, region))
+            return false;
+    return true;
+}
+
+bool Verifier::AddReturn(int to, const std::vector<Tag> &slots, int region)
+{
+    auto &returns = returns_[static_cast<size_t>(to - from_)];
+    if (std::find(returns.begin(), returns.end(), slots) != returns.end())
+        return true;
+    returns.push_back(slots);
+    const auto bases = bases_[static_cast<size_t>(to - from_)];
+    for (const State &b : bases)
+        if (!FlowReturn(to, b, slots, region))
+            return false;
+    return true;
 }
 
 Tag Verifier::Merged(const Tag &a, const Tag &b)
@@ -347,7 +396,7 @@ bool Verifier::Step(int pc, State s, int region)
         break;
     case YVOP_INT:
         // The locals, pushed once on entry.
-        if (n < 0 || s.locals != 0 || depth != 0)
+        if (n < 0 || s.locals != 0 || depth != 0 || s.hidden)
             return false;
         s.locals = n;
         break;
@@ -588,24 +637,36 @@ bool Verifier::Step(int pc, State s, int region)
         break;
     case YVOP_LIP: {
         // A return address in the top slot: the instruction at pc + n of
-        // this function.
+        // this function. What lies below it is kept for the return and
+        // hidden from the subroutine, which starts at the address.
         const long to = static_cast<long>(pc) + n;
         if (!need(1) || to < from_ || to >= to_ || !SameRegion(static_cast<int>(to), region))
             return false;
-        setTop(Tag{Tag::Return, TargetSet({static_cast<int>(to)})});
+        State base = s;
+        Pop(&base, 1);
+        if (!AddBase(static_cast<int>(to), base, region))
+            return false;
+        s.top = -1;
+        s.size = 0;
+        s.hidden = true;
+        push(Tag{Tag::Return, TargetSet({static_cast<int>(to)})});
         break;
     }
     case YVOP_JST: {
-        // Back to the address -n slots below the top, which a LIP made.
-        if (n > 0 || !need(1L - n))
+        // Back to the address -n slots below the top: the lowest slot a
+        // subroutine sees, where a LIP made it.
+        if (n > 0 || !s.hidden || depth != 1L - n)
             return false;
         const Tag address = At(s, -static_cast<long>(n));
         if (address.kind != Tag::Return)
             return false;
+        std::vector<Tag> slots;
+        for (long k = -static_cast<long>(n); k >= 0; --k)
+            slots.push_back(At(s, k));
         // Flow may add sets: the places are copied first.
         const std::vector<int> places = targetSets_[static_cast<size_t>(address.value)];
         for (int to : places)
-            if (!Flow(to, s, region))
+            if (!AddReturn(to, slots, region))
                 return false;
         return true;
     }
@@ -643,6 +704,8 @@ int Verifier::Run()
         arguments_.push_back(e.second);
     }
     states_.assign(static_cast<size_t>(to_ - from_), {});
+    bases_.assign(static_cast<size_t>(to_ - from_), {});
+    returns_.assign(static_cast<size_t>(to_ - from_), {});
     subroutines_ = std::any_of(code_ + from_, code_ + to_, [](const PcodeInstr &i) { return i.op == YVOP_LIP; });
     owners_.assign(static_cast<size_t>(to_ - from_), -1);
     const size_t nodeLimit = 16 * static_cast<size_t>(to_ - from_) + (size_t{1} << 20);

@@ -144,6 +144,7 @@ def subroutines(o):
     o.print("hello")
     o.print(2 * 2 + 5 * 5)
     o.print(42)
+    o.print(sum(range(11)))
     o.print("done")
 
 

@@ -1,5 +1,6 @@
 @ subroutines: with and without arguments, entered from main and from
-  another subroutine at another depth, and inside a procedure @
+  another subroutine at another depth, one that enters itself, and one
+  inside a procedure @
 proc twice(x);
     local r;
     gosub dbl(x);
@@ -18,6 +19,9 @@ gosub sumsq(2, 5);
 pop z;
 print z;
 print twice(21);
+gosub tri(10, 0);
+pop t;
+print t;
 goto done;
 hello:
     print "hello";
@@ -34,5 +38,14 @@ sumsq:
     gosub square(q);
     pop q;
     return(p + q);
+tri:
+    pop acc;
+    pop m;
+    if m == 0;
+        return(acc);
+    endif;
+    gosub tri(m - 1, acc + m);
+    pop acc;
+    return(acc);
 done:
 print "done";
