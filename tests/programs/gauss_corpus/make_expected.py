@@ -13,7 +13,7 @@ laid out by the print rules of the dialect:
   data through "%16.16s" (the number width) and "{}" in the number width, with
   nothing after either;
 - a print ends the line unless it ends with ";;".
-Run it from this folder: python3 make_expected.py
+Run it from this folder: ./make_expected.py (NumPy: Debian's python3-numpy).
 """
 import math
 
