@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/escapes.h"
+#include "base/number_reading.h"
 #include "data/data_internal.h"
 #include "stdlib/builtin_args.h"
 #include "stdlib/builtin_table.h"
@@ -83,42 +84,32 @@ int consoleElement(double *x)
     while (c >= 0 && c != '\n' && isSpace(c));
     if (c < 0)
         return -1;
+    if (c == '\n')
+        return 0;
     if (c == 'm' || c == 'M') {
         *x = DMisNaN();
         return 1;
     }
+    int next = -2; // the character after a ".", read ahead
     if (c == '.') {
-        const int next = YvGetc();
-        if (next >= 0)
-            YvUngetc(next);
+        next = YvGetc();
         if (!isDigit(next)) {
+            if (next >= 0)
+                YvUngetc(next);
             *x = DMisNaN();
             return 1;
         }
     }
-    std::string number;
-    bool exponent = false;
-    for (;; c = YvGetc()) {
-        const bool afterE = !number.empty() && (number.back() == 'e' || number.back() == 'E');
-        const bool take = isDigit(c) || c == '.' || ((c == '+' || c == '-') && (number.empty() || afterE)) ||
-            ((c == 'e' || c == 'E') && !exponent && !number.empty());
-        if (!take)
-            break;
-        exponent = exponent || c == 'e' || c == 'E';
-        number += static_cast<char>(c);
-    }
-    if (c >= 0)
-        YvUngetc(c);
+    int held[2] = {c, next}, heldCount = next == -2 ? 1 : 2, heldAt = 0;
     double value;
-    if (!number.empty() && DataReadNumber(number.c_str(), &value) > 0) {
-        *x = value;
+    const int got = ReadNumberStream([&] { return heldAt < heldCount ? held[heldAt++] : YvGetc(); },
+                                     [](int ch) { YvUngetc(ch); }, SIZE_MAX, &value);
+    if (got > 0) {
+        *x = std::isnan(value) ? DMisNaN() : value;
         return 1;
     }
-    if (number.empty() && c != '\n') {
-        while ((c = YvGetc()) >= 0 && c != '\n') { }
-        return c < 0 ? -1 : 0;
-    }
-    return 0;
+    while ((c = YvGetc()) >= 0 && c != '\n') { }
+    return c < 0 ? -1 : 0;
 }
 
 } // namespace
