@@ -14,6 +14,21 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int lower(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
+// The value of the digits first..last in the format, as strtod gives it
+// beyond the range of doubles (an infinity, or a denormal or zero); false
+// when they are no number.
+bool convert(const char *first, const char *last, std::chars_format format, double *x)
+{
+    const auto r = std::from_chars(first, last, *x, format);
+    if (r.ec == std::errc::result_out_of_range) {
+        std::string copy = format == std::chars_format::hex ? "0x" : "";
+        copy.append(first, last);
+        *x = std::strtod(copy.c_str(), nullptr);
+        return true;
+    }
+    return r.ec == std::errc();
+}
+
 } // namespace
 
 NumberChars::Step NumberChars::Take(int c)
@@ -108,25 +123,44 @@ bool NumberChars::Value(const char *text, size_t n, double *x) const
     if (n == sign_ || (hex_ && n == sign_ + 2u) || (!hex_ && !digits_))
         return false;
     double v = 0;
-    if (!hex_ || digits_) {
-        const char *first = text + sign_ + (hex_ ? 2 : 0);
-        const auto r =
-            std::from_chars(first, text + valueEnd_, v, hex_ ? std::chars_format::hex : std::chars_format::general);
-        if (r.ec == std::errc::result_out_of_range) {
-            // Beyond the range of doubles: strtod gives the infinity or the
-            // (denormal or zero) value of the sign.
-            const std::string copy(text + sign_, valueEnd_ - sign_);
-            v = std::strtod(copy.c_str(), nullptr);
-        } else if (r.ec != std::errc()) {
-            return false;
-        }
-    }
+    if ((!hex_ || digits_) &&
+        !convert(text + sign_ + (hex_ ? 2 : 0), text + valueEnd_,
+                 hex_ ? std::chars_format::hex : std::chars_format::general, &v))
+        return false;
     *x = negative_ ? -v : v;
     return true;
 }
 
 size_t ReadNumberText(const char *s, size_t limit, double *x)
 {
+    // The common decimal number without a limit, read straight (the same
+    // characters as NumberChars takes); anything else goes through it.
+    const char *p = s + (*s == '+' || *s == '-');
+    if (limit == SIZE_MAX && (isDigit(*p) || *p == '.') && !(p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))) {
+        const char *mantissa = p;
+        bool digits = false;
+        for (; isDigit(*p); ++p)
+            digits = true;
+        if (*p == '.')
+            for (++p; isDigit(*p); ++p)
+                digits = true;
+        if (!digits)
+            return 0;
+        const char *valueEnd = p;
+        if (*p == 'e' || *p == 'E') {
+            p += 1 + (p[1] == '+' || p[1] == '-');
+            if (isDigit(*p)) {
+                while (isDigit(*p))
+                    ++p;
+                valueEnd = p;
+            }
+        }
+        double v;
+        if (!convert(mantissa, valueEnd, std::chars_format::general, &v))
+            return 0;
+        *x = *s == '-' ? -v : v;
+        return static_cast<size_t>(p - s);
+    }
     NumberChars chars(limit);
     while (chars.Count() < limit) {
         const unsigned char c = static_cast<unsigned char>(s[chars.Count()]);
