@@ -20,6 +20,7 @@
 #include "yvhost.h"
 #include "yvnan.h"
 #include "yvsort.h"
+#include "yvtextwin.h"
 
 namespace {
 
@@ -176,6 +177,22 @@ FILE *fileRunOpen(const char *name, const char *mode, const char *caller)
     if (!f && caller)
         YvRunMessage("%s(): %s: \"%s\"", caller, reading ? "file not found" : "cannot open file", name);
     return f;
+}
+
+FILE *fileRunCreate(AtomicFile *file, const char *name, const char *caller)
+{
+    FILE *f = file->Open(name);
+    if (!f && caller)
+        YvRunMessage("%s(): %s: \"%s\"", caller, "cannot open file", name);
+    return f;
+}
+
+int fileRunCommit(AtomicFile *file)
+{
+    if (file->Commit())
+        return 1;
+    PopErrorMessage("An error occurred while writing to disk!");
+    return 0;
 }
 
 const char *fileRunOpenName(char *buffer, const char *name)
