@@ -249,11 +249,13 @@ int fScanMat(YvValue *result, FILE *stream, const char *name, const char *text, 
         }
     }
     const int64_t left = stream ? bytesLeft(stream) : static_cast<int64_t>(std::strlen(pos));
-    const int64_t elements = r * c;
-    if (r > INT32_MAX || c > INT32_MAX || elements > INT32_MAX || (left >= 0 && elements > left + kSlackElements)) {
+    // Counts are read up to 2^40 each: their product is formed only once
+    // both are known to fit an int.
+    if (r > INT32_MAX || c > INT32_MAX || r * c > INT32_MAX || (left >= 0 && r * c > left + kSlackElements)) {
         YvRunMessage("load matrix: not enough matrix elements");
         return 0;
     }
+    const int64_t elements = r * c;
     builtin::Mat m(static_cast<int>(r), static_cast<int>(c));
     m.Fill(DMisNaN());
     bool complete = true;
