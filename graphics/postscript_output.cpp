@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/atomic_file.h"
 #include "yvfile.h"
 #include "yvgdi.h"
 #include "yvgdiauto.h"
@@ -361,7 +362,8 @@ void GDIprintSheet(FILE *stream, const GDIsheet *sheet)
 
 int GDIsaveAsPostScriptFile(const char *name, const GDIsheet *sheet, int fEps, int model)
 {
-    FILE *f = name ? FileOpen(name, "w") : nullptr;
+    AtomicFile file;
+    FILE *f = name ? file.Open(name) : nullptr;
     if (!f)
         return 0;
     InitGDIauto();
@@ -409,6 +411,5 @@ int GDIsaveAsPostScriptFile(const char *name, const GDIsheet *sheet, int fEps, i
     std::fprintf(f, "%s%s  /Landscape %d def  FullPage\n\n", fEps ? "%" : "", pageName, landscape);
     GDIprintSheet(f, sheet);
     std::fprintf(f, "\nrestore\nshowpage\n%%%%EOF\n");
-    std::fclose(f);
-    return 1;
+    return file.Commit() ? 1 : 0;
 }

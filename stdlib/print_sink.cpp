@@ -227,6 +227,12 @@ int YvPrintBufferSlack(void) { return s_printBufferSlack; }
 
 // Sets a new size for the string buffer: n + 32 bytes, the first n cleared.
 // A failed allocation keeps the old buffer and size.
+// The largest string buffer a program may ask for: like the field widths of
+// print formats, a size that can only be a mistake is refused rather than
+// allocated and cleared.
+constexpr int kMaxPrintBufferSize = 100000000;
+constexpr const char *kPrintBufferSizeMessage = "sprintbuffer(): size above 100000000";
+
 static void resizePrintBuffer(int n)
 {
     size_t bytes = static_cast<size_t>(n) + kResizedBufferSlack;
@@ -282,6 +288,8 @@ static void fnSprintbuffer(YvValue *result, YvValue *args, int count)
     YvLibCheckType(YVT_INT, args, 0, 0);
     if (args[0].w1 < 0)
         YvLibArgError(1);
+    if (args[0].w1 > kMaxPrintBufferSize)
+        YvRunErrorMessage(kPrintBufferSizeMessage);
     resizePrintBuffer(args[0].w1);
 }
 
