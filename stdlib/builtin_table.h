@@ -60,8 +60,8 @@ extern const BuiltinTable kScanBuiltins;        // value_scanner.cpp
 extern const BuiltinTable kFileBuiltins;        // file_builtins.cpp
 extern const BuiltinTable kMatrixFileBuiltins;  // matrix_files.cpp
 
-// Standard package: text helpers.
-extern const BuiltinTable kTextHelperBuiltins; // text_helpers.cpp
+// Standard package: the built-ins on strings.
+extern const BuiltinTable kStringBuiltins; // string_builtins.cpp
 
 // GAUSS-dialect input and output package.
 extern const BuiltinTable kGaussFileBuiltins; // file_builtins.cpp

@@ -1,14 +1,10 @@
-// Built-ins that search: characters and substrings in strings, strings in
-// arrays of strings (forwards and backwards, with and without regard to
-// case), and matrix elements that are not 0 or that occur in a set.
+// Built-ins that search matrices: the elements that are not 0 or that occur
+// in a set. The searches in strings are in string_builtins.cpp.
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 #include <vector>
 
-#include "base/intmath.h"
 #include "yvext.h"
 #include "yvnan.h"
 
@@ -18,125 +14,6 @@
 namespace {
 
 using namespace builtin;
-
-// How a "strfind" relative searches: from the end, without regard to case.
-struct FindMode {
-    bool fromEnd;
-    bool noCase;
-};
-
-unsigned char Fold(unsigned char c, bool noCase) { return noCase ? static_cast<unsigned char>(std::tolower(c)) : c; }
-
-bool SameChar(char a, char b, bool noCase)
-{
-    return Fold(static_cast<unsigned char>(a), noCase) == Fold(static_cast<unsigned char>(b), noCase);
-}
-
-int Length(const YvValue *s) { return s->str ? s->w1 : 0; }
-
-// Position of the first (last) occurrence of `what` in `text`; -1 when `what`
-// is empty or longer than `text`, or absent.
-int FindText(const char *text, int n, const char *what, int k, FindMode mode)
-{
-    if (k < 1 || k > n)
-        return -1;
-    auto matchesAt = [&](int p) {
-        if (!SameChar(text[p], what[0], mode.noCase))
-            return false;
-        for (int i = 1; i < k; ++i)
-            if (!SameChar(text[p + i], what[i], mode.noCase))
-                return false;
-        return true;
-    };
-    if (mode.fromEnd) {
-        for (int p = n - k; p >= 0; --p)
-            if (matchesAt(p))
-                return p;
-    } else {
-        for (int p = 0; p <= n - k; ++p)
-            if (matchesAt(p))
-                return p;
-    }
-    return -1;
-}
-
-// Position of the character with code `code` in the text, -1 when absent (a
-// code that is no byte is never found).
-int FindChar(const char *text, int n, int code, FindMode mode)
-{
-    if (code < 0 || code > 255)
-        return -1;
-    const char c = static_cast<char>(code);
-    return FindText(text, n, &c, 1, mode);
-}
-
-bool SameString(const YvValue *a, const YvValue *b, bool noCase)
-{
-    const int n = Length(a);
-    if (n != Length(b))
-        return false;
-    for (int i = 0; i < n; ++i)
-        if (!SameChar(a->str[i], b->str[i], noCase))
-            return false;
-    return true;
-}
-
-// Index of the first (last) element of the array that is a string equal to s.
-int FindInArray(const YvValue *array, const YvValue *s, FindMode mode)
-{
-    const int n = array->w1;
-    for (int k = 0; k < n; ++k) {
-        const int i = mode.fromEnd ? n - 1 - k : k;
-        const YvValue *e = &array->arr[i];
-        if (Is(e, YVT_STRING) && SameString(e, s, mode.noCase))
-            return i;
-    }
-    return -1;
-}
-
-int WithBase(int position, int base) { return position < 0 ? -1 : IntAddWrap(position, base); }
-
-void StrFind(YvValue *rtn, YvValue *args, int count, FindMode mode)
-{
-    const int base = count >= 3 ? IntArg(args, 2) : 0;
-    YvValue *where = &args[0], *what = &args[1];
-    if (Is(where, YVT_STRING)) {
-        const char *text = where->str;
-        const int n = Length(where);
-        if (Is(what, YVT_STRING)) {
-            YvValSetInt(rtn, WithBase(FindText(text, n, what->str, Length(what), mode), base));
-            return;
-        }
-        if (Is(what, YVT_MATRIX) && ElementCount(what) > 1) {
-            Mat out(1, static_cast<int>(ElementCount(what)));
-            int k = 0;
-            for (int i = 0; i < what->w1; ++i)
-                for (int j = 0; j < what->w2; ++j)
-                    out(0, k++) = WithBase(FindChar(text, n, IDoubleToInt(what->mat[i][j]), mode), base);
-            out.Give(rtn);
-            return;
-        }
-        const int code = IntArg(args, 1);
-        YvValSetInt(rtn, WithBase(FindChar(text, n, code, mode), base));
-        return;
-    }
-    YvLibCheckType(YVT_ARRAY, args, 0, 0);
-    if (YvValIsAddress(where))
-        YvLibArgError(1);
-    if (Is(what, YVT_STRING)) {
-        YvValSetInt(rtn, WithBase(FindInArray(where, what, mode), base));
-        return;
-    }
-    if (!Is(what, YVT_ARRAY) || YvValIsAddress(what))
-        YvLibArgTypeError(2, YVT_ARRAY, YvValType(what));
-    const int n = what->w1;
-    Mat out(n > 0 ? 1 : 0, n);
-    for (int k = 0; k < n; ++k) {
-        const YvValue *e = &what->arr[k];
-        out(0, k) = Is(e, YVT_STRING) ? WithBase(FindInArray(where, e, mode), base) : -1;
-    }
-    out.Give(rtn);
-}
 
 // Element (k) of m in counting order: column by column, or row by row.
 double At(const YvValue *m, int64_t k, bool byRow)
@@ -238,21 +115,13 @@ void VecIndex(YvValue *rtn, YvValue *args, int count, bool byRow)
 
 } // namespace
 
-static void fnStrfind(YvValue *rtn, YvValue *args, int count) { StrFind(rtn, args, count, {false, false}); }
-static void fnStrifind(YvValue *rtn, YvValue *args, int count) { StrFind(rtn, args, count, {false, true}); }
-static void fnStrfindr(YvValue *rtn, YvValue *args, int count) { StrFind(rtn, args, count, {true, false}); }
-static void fnStrifindr(YvValue *rtn, YvValue *args, int count) { StrFind(rtn, args, count, {true, true}); }
 static void fnVecindex(YvValue *rtn, YvValue *args, int count) { VecIndex(rtn, args, count, false); }
 static void fnVecrindex(YvValue *rtn, YvValue *args, int count) { VecIndex(rtn, args, count, true); }
 
 // The built-ins of this file, one per line.
 // clang-format off
 static const BuiltinEntry kEntries[] = {
-    {"cc$strfind", fnStrfind, 1},
-    {"cc$strfindr", fnStrfindr, 1},
-    {"cc$strifind", fnStrifind, 1},
-    {"cc$strifindr", fnStrifindr, 1},
-    {"c$vecindex", fnVecindex, 1},
+        {"c$vecindex", fnVecindex, 1},
     {"c$vecrindex", fnVecrindex, 1},
 };
 // clang-format on

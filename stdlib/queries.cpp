@@ -1,6 +1,6 @@
 // Built-ins that ask about a value: sizes, types and flags, non-zero and
 // missing elements, equality within the fuzziness; the two tolerance
-// settings and the case conversion of strings.
+// settings.
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -95,19 +95,6 @@ bool StringsEqual(const YvValue *a, const YvValue *b, double e)
 bool Comparable(const YvValue *v)
 {
     return Is(v, YVT_INT) || Is(v, YVT_DOUBLE) || Is(v, YVT_MATRIX) || Is(v, YVT_STRING);
-}
-
-void StringCase(YvValue *rtn, YvValue *args, int (*map)(int))
-{
-    YvLibCheckType(YVT_STRING, args, 0, 0);
-    int n = args[0].w1;
-    YvValue out{};
-    YvLibValStrMalloc(&out, n);
-    const unsigned char *src = reinterpret_cast<const unsigned char *>(args[0].str);
-    for (int i = 0; i < n; ++i)
-        out.str[i] = static_cast<char>(map(src[i]));
-    YvFreeByValue(rtn);
-    *rtn = out;
 }
 
 } // namespace
@@ -269,16 +256,6 @@ static void fnInverteps(YvValue *rtn, YvValue *args, int)
     YvValSetDouble(rtn, DGetInvertEps());
 }
 
-static void fnStrlwr(YvValue *rtn, YvValue *args, int)
-{
-    StringCase(rtn, args, [](int c) { return std::tolower(c); });
-}
-
-static void fnStrupr(YvValue *rtn, YvValue *args, int)
-{
-    StringCase(rtn, args, [](int c) { return std::toupper(c); });
-}
-
 static void fnTruncf(YvValue *rtn, YvValue *args, int) { YvFnDouble(rtn, args, dTruncf); }
 
 static void fnIsclass(YvValue *rtn, YvValue *args, int count)
@@ -339,8 +316,6 @@ static const BuiltinEntry kEntries[] = {
     {"c$sizeof", fnRows, 0},
     {"c$sizer", fnSizer, 0},
     {"c$sizerc", fnSizerc, 0},
-    {"c$strlwr", fnStrlwr, 0},
-    {"c$strupr", fnStrupr, 0},
     {"c$truncf", fnTruncf, 0},
 };
 // clang-format on

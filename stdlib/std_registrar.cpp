@@ -7,7 +7,7 @@ void YvAddLibStd(void)
 {
     YvRegisterBuiltins(kComplexBuiltins);
     YvRegisterBuiltins(kConstructionBuiltins);
-    YvRegisterBuiltins(kTextHelperBuiltins);
+    YvRegisterBuiltins(kStringBuiltins);
     YvRegisterBuiltins(kControlBuiltins);
     YvRegisterBuiltins(kCumulationBuiltins);
     YvRegisterBuiltins(kDateBuiltins);

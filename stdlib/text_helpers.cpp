@@ -1,6 +1,5 @@
 // Text helpers of the input and output built-ins: scan sources, escape
-// sequences, opening files along the import path, reading a text matrix, and
-// the "strtrim" built-in.
+// sequences, opening files along the import path, and reading a text matrix.
 #include "stdlib/text_helpers.h"
 
 #include <cmath>
@@ -291,29 +290,3 @@ int fScanMat(YvValue *result, FILE *stream, const char *name, const char *text, 
         m.Give(result);
     return 1;
 }
-
-// "strtrim": the string without leading and trailing white space.
-static void fnStrtrim(YvValue *rtn, YvValue *args, int)
-{
-    YvLibCheckType(YVT_STRING, args, 0, 0);
-    const char *s = args[0].str ? args[0].str : "";
-    size_t n = args[0].str ? strnlen(s, static_cast<size_t>(args[0].w1 > 0 ? args[0].w1 : 0)) : 0;
-    size_t b = 0;
-    while (b < n && isSpace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (n > b && isSpace(static_cast<unsigned char>(s[n - 1])))
-        --n;
-    YvValue v{};
-    YvLibValStrMalloc(&v, static_cast<int>(n - b));
-    if (n > b)
-        std::memcpy(v.str, s + b, n - b);
-    builtin::GiveResult(rtn, v);
-}
-
-// The built-ins of this file, one per line.
-// clang-format off
-static const BuiltinEntry kEntries[] = {
-    {"c$strtrim", fnStrtrim, 0},
-};
-// clang-format on
-const BuiltinTable kTextHelperBuiltins = kEntries;
