@@ -255,6 +255,9 @@ int YvInteractive(int index, const char *name)
     // The line that announced the mode has ended.
     YvSetDidNewline(1);
     yvDebugGo(nullptr, 0);
+    // A program that failed has been reported; its values can still be
+    // looked at, and the session ends as failed.
+    const bool failed = YvGetRuntimeError() != 0;
     if (!YvDidNewline())
         YvPrintf("\n");
     char line[kLineSize + 1];
@@ -298,6 +301,9 @@ int YvInteractive(int index, const char *name)
             YvPrintf("\n");
     }
     YvFlush();
+    // Typed lines run since the failure cleared the flag.
+    if (failed)
+        YvSetRuntimeError(1);
     return YvGetRuntimeError() ? 0 : 1;
 }
 
