@@ -102,6 +102,9 @@ void NewlineUnlessDone()
         YvPrintf("\n");
 }
 
+// A step goes past at most this many stops before code of no source line.
+constexpr int kMaxLinelessStops = 1000;
+
 // Where a run from the stopped position ended.
 enum class Ran { Stopped, Ended, Failed };
 
@@ -114,8 +117,8 @@ Ran RunOn(YvValue *breakAP, YvValue *breakAPout, int fStep, const char *file, in
     int going = yvDebugGo(file, line);
     // A step that stops before code of no source line (the entry of a GAUSS
     // program, whose statements lie further on) goes on to the next line.
-    for (int k = 0;
-         going && fStep && !YvGetRuntimeError() && k < kLineSize && YvRunGetPcodeLine(YvRunGetPcodeAddress()) < 1;
+    for (int k = 0; going && fStep && !YvGetRuntimeError() && k < kMaxLinelessStops &&
+         YvRunGetPcodeLine(YvRunGetPcodeAddress()) < 1;
          ++k) {
         YvRunSetDebug(breakAP, breakAPout, fStep);
         going = yvDebugGo(nullptr, 0);
