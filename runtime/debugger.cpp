@@ -9,6 +9,7 @@
 
 #include "runtime/debugger_internal.h"
 #include "runtime/interpreter_internal.h"
+#include "runtime/print_services.h"
 #include "yvcode.h"
 #include "yvcompile.h"
 #include "yvfile.h"
@@ -307,7 +308,7 @@ void yvDebugExpression(const char *text, int fDebug)
             SettleShownValues(sp + 1, YvRunGetStackTop());
         if (!YvGetRuntimeError()) {
             for (YvValue *v = sp + 1; v <= YvRunGetStackTop(); ++v) {
-                if (!YvStdPrintVal(v, 0))
+                if (!YvRunPrintValue(v, 0))
                     YvPrintf("\n");
                 YvSetDidNewline(1);
             }
