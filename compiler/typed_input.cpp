@@ -5,8 +5,6 @@
 
 #include "compiler/compiler_internal.h"
 #include "compiler/gauss_internal.h"
-#include "yvhost.h"
-#include "yvruntime.h"
 #include "yvscan.h"
 #include "yvsource.h"
 
@@ -108,19 +106,6 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
     if (errors)
         setPcodeCount(start);
     iEmit(YVOP_EXT, 0);
-    if (gauss && !errors) {
-        // GAUSS declares the procedures and built-ins a line calls as it
-        // reads it: they are bound before the line runs, and a line that
-        // calls one that is nowhere does not run.
-        const int linkErrors = IYvGetLinkErrors();
-        int n = 0;
-        PcodeInstr *code = PYvGetPcode(&n);
-        if (IYvLink(code, n, -1) > linkErrors) {
-            errors = 1;
-            setPcodeCount(start);
-            iEmit(YVOP_EXT, 0);
-        }
-    }
     if (gauss) {
         setNameSpace(nullptr);
         std::vector<int> &made = pendingGlobalsRef();

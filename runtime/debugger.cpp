@@ -149,6 +149,24 @@ void SettleShownValues(YvValue *first, YvValue *last)
     s_fRunJumpMark = previousMark;
 }
 
+// GAUSS declares the procedures and built-ins a typed line calls as it reads
+// them: they are bound before the line runs. A line that calls one that is
+// nowhere does not run, and its code from start on is voided, so that later
+// links do not report it again.
+bool LinkTypedGauss(int start)
+{
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    const int before = IYvGetLinkErrors();
+    if (IYvLink(code, count, -1) <= before)
+        return true;
+    for (int i = start; i < count; ++i) {
+        code[i].op = YVOP_EXT;
+        code[i].arg = 0;
+    }
+    return false;
+}
+
 } // namespace
 
 char *getword(char *text, char **next)
@@ -295,6 +313,8 @@ void yvDebugExpression(const char *text, int fDebug)
     YvOpenSourceText(source.c_str());
     int errors = IYvParseInsertExpression(names.data(), cDeclArgs, cNames, 0, fDebug, ap);
     YvOpenSourceFile(nullptr);
+    if (errors == 0 && YvIsGaussMode() && !LinkTypedGauss(start))
+        errors = 1;
     if (errors == 0) {
         const int resume = YvRunGetPcodeAddress();
         YvRunSetPcodeAddress(start);
