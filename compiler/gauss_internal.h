@@ -64,6 +64,9 @@ void vDoGaussMatrixConstant(YvValue *v, bool braced, int rows, int cols);
 
 // Globals made inside the procedure being compiled (symbol indices).
 std::vector<int> &pendingGlobalsRef();
+// Drops the symbols from argBase up and moves the globals made since (those
+// pending) below them; the loads and stores of them from entry on follow.
+void settlePendingGlobals(int argBase, int entry, std::vector<int> &pending);
 // Opens a piece of the synthesized main where the parser stands.
 void beginGaussMainStatement();
 // The dialect's file search: along the include path, then a unique entry

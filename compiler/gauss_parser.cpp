@@ -464,6 +464,8 @@ void doLocal()
             int index = iSymIndex(s) - st.iArgTop;
             if (index + 1 > st.cMaxLocals)
                 st.cMaxLocals = index + 1;
+            // The debugger knows the local by its name from here on.
+            emitNames(iSymIndex(s), iSymIndex(s) + 1);
         }
     } while (fMatchToken(YVTK_COMMA));
     endStatement();

@@ -72,6 +72,8 @@ int parseGaussParameters(int bottom)
     return count;
 }
 
+} // namespace
+
 // Globals declared while the procedure was compiled move below its
 // arguments; its loads and stores of them follow.
 void settlePendingGlobals(int argBase, int entry, std::vector<int> &pending)
@@ -107,6 +109,8 @@ void settlePendingGlobals(int argBase, int entry, std::vector<int> &pending)
         }
     }
 }
+
+namespace {
 
 void doProcedure(int kind)
 {
@@ -692,6 +696,12 @@ int FYvParseInitGauss(const char *initFile, int linkImports)
     g.haveInitPos = true;
     g.initialised = true;
     return 1;
+}
+
+int IYvParseGaussSupportEnd(void)
+{
+    const GaussFrontState &g = GaussState();
+    return g.initialised ? g.support.symbolTo : 0;
 }
 
 void YvParseExitGauss(void)

@@ -380,10 +380,16 @@ static void doDecl(int)
 {
     CompilerState &st = YvCompilerState();
     int before = iSymTop();
+    int code = iPcodeCount();
     iHandleDecl(st.iBlockMark, 0, 0);
+    bool initialised = iPcodeCount() > code;
     if (YvIsDebug())
         emitNames(before, iSymTop());
     needToken(YVTK_SEMICOLON);
+    // An initialised declaration is a line of its own: a stop after it
+    // sees its locals with their values.
+    if (initialised)
+        doLineNumber();
 }
 
 static void doStatement(int scope)

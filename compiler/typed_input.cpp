@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "compiler/compiler_internal.h"
+#include "compiler/gauss_internal.h"
 #include "yvscan.h"
 #include "yvsource.h"
 
@@ -49,7 +50,10 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
     const int base = iSymTop();
     for (int i = 0; i < cNames; ++i)
         YvSymAppendGlobal(names[i] ? names[i] : "", 0);
-    st.fInFunction = true;
+    const bool gauss = YvIsGaussMode() != 0;
+    // In GAUSS the top level (no names in scope) makes its globals as it
+    // goes; inside a procedure an unknown name is an error.
+    st.fInFunction = !gauss || cNames > 0;
     st.iArgBase = base;
     st.iArgTop = base + cArgs;
     st.iBlockMark = iSymTop();
@@ -68,12 +72,21 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
 
     ps.fInsert = 1;
     ps.fJumpOnError = 1;
+    if (gauss) {
+        setNameSpace("gauss");
+        st.fImplicitFunctions = true;
+        st.fImplicitGlobals = !st.fInFunction;
+    }
     try {
+        if (gauss)
+            iEmit(YVOP_PSH, 0);
         for (;;) {
             if (iPeekToken() == YVTK_EOF)
                 break;
             ParseProgress mark = markParseProgress();
-            if (expressionOnly) {
+            if (gauss) {
+                doGaussStatement();
+            } else if (expressionOnly) {
                 if (!fMatchToken(YVTK_SEMICOLON))
                     doTypedExpression(false);
             } else if (!fDoTypedStatement()) {
@@ -86,12 +99,25 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
             if (!fSkipIfStuck(mark))
                 break;
         }
+        if (gauss)
+            iEmit(YVOP_POP, 0);
     } catch (const YvParseAbort &) { }
     int errors = ps.cErrors + IYvScanErrors();
     if (errors)
         setPcodeCount(start);
     iEmit(YVOP_EXT, 0);
-    dropSymbols(base);
+    if (gauss) {
+        setNameSpace(nullptr);
+        std::vector<int> &made = pendingGlobalsRef();
+        if (errors) {
+            made.clear();
+            dropSymbols(base);
+        } else if (st.fInFunction) {
+            settlePendingGlobals(base, start, made);
+        }
+    } else {
+        dropSymbols(base);
+    }
     ps.fInsert = 0;
     ps.fJumpOnError = 0;
     ps.iCurrentClass = -1;

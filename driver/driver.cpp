@@ -268,7 +268,9 @@ int RunMain(int argc, char **argv)
     if (settings.createObjectAfterLink)
         return WriteObjectFileAndExit(source);
 
-    if (!settings.debug)
+    // Lines typed at the debugger's and the interactive prompt call what the
+    // program declared, used or not.
+    if (!settings.debug && !settings.interactive)
         YvParseDelUnusedExternals();
     const int start = IYvRunInit();
     InitFPU();

@@ -54,6 +54,11 @@ YV_EXPORT void YvParseExitGauss(void);
  * loaded for one of them did not define it (reported). */
 YV_EXPORT int IYvParseGaussAutoload(void);
 
+/* GAUSS dialect: the symbols below this index belong to the support file
+ * and the dialect's own declarations, not to the user's program; 0 outside
+ * the dialect. */
+YV_EXPORT int IYvParseGaussSupportEnd(void);
+
 YV_EXTERN_C_END
 
 #endif

@@ -103,15 +103,68 @@ void NewlineUnlessDone()
         YvPrintf("\n");
 }
 
-// One step of the given kind from the stopped position; 0 when the program
-// has ended.
-int RunAndShow(YvValue *breakAP, YvValue *breakAPout, int fStep, const char *file, int line)
+// A step goes past at most this many stops before code of no source line.
+constexpr int kMaxLinelessStops = 1000;
+
+// Where a run from the stopped position ended.
+enum class Ran { Stopped, Ended, Failed };
+
+// Runs on from the stopped position in the given way and shows the stop.
+// A run-time error has been reported with its position and call trace; the
+// failed statement is never resumed.
+Ran RunOn(YvValue *breakAP, YvValue *breakAPout, int fStep, const char *file, int line)
 {
     YvRunSetDebug(breakAP, breakAPout, fStep);
     int going = yvDebugGo(file, line);
-    if (going)
-        printBreakPoint(1);
-    return going;
+    // A step that stops before code of no source line (the entry of a GAUSS
+    // program, whose statements lie further on) goes on to the next line.
+    for (int k = 0; going && fStep && !YvGetRuntimeError() && k < kMaxLinelessStops &&
+         YvRunGetPcodeLine(YvRunGetPcodeAddress()) < 1;
+         ++k) {
+        YvRunSetDebug(breakAP, breakAPout, fStep);
+        going = yvDebugGo(nullptr, 0);
+    }
+    if (YvGetRuntimeError())
+        return Ran::Failed;
+    if (!going)
+        return Ran::Ended;
+    printBreakPoint(1);
+    return Ran::Stopped;
+}
+
+// The values a typed line left are shown as the program would use them: an
+// indexed row or range of a matrix becomes that matrix, an indexed part of
+// an array an array of its own. An error doing so is reported as the line's.
+void SettleShownValues(YvValue *first, YvValue *last)
+{
+    const int previousMark = s_fRunJumpMark;
+    s_fRunJumpMark = 1;
+    try {
+        for (YvValue *v = first; v <= last; ++v)
+            if (!YvRunIsNumber(v))
+                YvRunSettleOtherArgument(v, false);
+    } catch (const YvRunUnwind &) {
+        YvSetRuntimeError(1);
+    }
+    s_fRunJumpMark = previousMark;
+}
+
+// GAUSS declares the procedures and built-ins a typed line calls as it reads
+// them: they are bound before the line runs. A line that calls one that is
+// nowhere does not run, and its code from start on is voided, so that later
+// links do not report it again.
+bool LinkTypedGauss(int start)
+{
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    const int before = IYvGetLinkErrors();
+    if (IYvLink(code, count, -1) <= before)
+        return true;
+    for (int i = start; i < count; ++i) {
+        code[i].op = YVOP_EXT;
+        code[i].arg = 0;
+    }
+    return false;
 }
 
 } // namespace
@@ -250,9 +303,18 @@ void yvDebugExpression(const char *text, int fDebug)
     if (cDeclArgs > cNames)
         cDeclArgs = cNames;
 
-    YvOpenSourceText(text);
+    // A GAUSS statement typed at a prompt may leave out its closing ";".
+    std::string source = text;
+    if (YvIsGaussMode()) {
+        size_t last = source.find_last_not_of(" \t\r\n");
+        if (last != std::string::npos && source[last] != ';')
+            source += ';';
+    }
+    YvOpenSourceText(source.c_str());
     int errors = IYvParseInsertExpression(names.data(), cDeclArgs, cNames, 0, fDebug, ap);
     YvOpenSourceFile(nullptr);
+    if (errors == 0 && YvIsGaussMode() && !LinkTypedGauss(start))
+        errors = 1;
     if (errors == 0) {
         const int resume = YvRunGetPcodeAddress();
         YvRunSetPcodeAddress(start);
@@ -262,6 +324,8 @@ void yvDebugExpression(const char *text, int fDebug)
         YvRunDebugGo();
         --s_cNoBreaks;
         YvRunSetPcodeAddress(resume);
+        if (!YvGetRuntimeError())
+            SettleShownValues(sp + 1, YvRunGetStackTop());
         if (!YvGetRuntimeError()) {
             for (YvValue *v = sp + 1; v <= YvRunGetStackTop(); ++v) {
                 if (!YvRunPrintValue(v, 0))
@@ -371,11 +435,30 @@ int YvDebug(int index, const char *name)
         return 0;
     // The line that announced the mode has ended.
     YvSetDidNewline(1);
-    YvRunSetDebug(nullptr, nullptr, 1);
-    // A program that ends before its first line leaves nothing to debug.
-    bool going = yvDebugGo(nullptr, 0) != 0;
-    if (going)
-        printBreakPoint(1);
+    // After a run-time error the program stays stopped where it failed, for
+    // its values to be inspected; a command that would run on ends the
+    // session instead, which ends as failed.
+    bool failed = false;
+    bool going = true;
+    auto run = [&](YvValue *breakAP, YvValue *breakAPout, int fStep, const char *file, int at) {
+        if (failed) {
+            going = false;
+            return;
+        }
+        switch (RunOn(breakAP, breakAPout, fStep, file, at)) {
+        case Ran::Stopped:
+            break;
+        case Ran::Failed:
+            failed = true;
+            break;
+        case Ran::Ended:
+            // A program that ends before its first line leaves nothing to
+            // debug.
+            going = false;
+            break;
+        }
+    };
+    run(nullptr, nullptr, 1, nullptr, 0);
     char line[kLineSize + 1];
     while (going) {
         YvRunSetDebug(nullptr, nullptr, 0);
@@ -384,7 +467,7 @@ int YvDebug(int index, const char *name)
         if (c == EOF)
             break;
         if (c == '\n') {
-            going = RunAndShow(nullptr, nullptr, 1, nullptr, 0);
+            run(nullptr, nullptr, 1, nullptr, 0);
         } else if (c == '#') {
             ReadRestOfLine(line, sizeof line);
             char *rest = nullptr;
@@ -399,13 +482,13 @@ int YvDebug(int index, const char *name)
             if (std::strcmp(command, "help") == 0) {
                 YvPrintf("%s", kDebugSummary);
             } else if (std::strcmp(command, "go") == 0) {
-                going = RunAndShow(nullptr, nullptr, 0, file, at);
+                run(nullptr, nullptr, 0, file, at);
             } else if (!*command || (std::strcmp(command, "step") == 0 && std::strcmp(file, "in") == 0)) {
-                going = RunAndShow(nullptr, nullptr, 1, nullptr, 0);
+                run(nullptr, nullptr, 1, nullptr, 0);
             } else if (std::strcmp(command, "step") == 0 && std::strcmp(file, "out") == 0) {
-                going = RunAndShow(nullptr, ap, 0, nullptr, 0);
+                run(nullptr, ap, 0, nullptr, 0);
             } else if (std::strcmp(command, "step") == 0 && std::strcmp(file, "over") == 0) {
-                going = RunAndShow(ap, nullptr, 0, nullptr, 0);
+                run(ap, nullptr, 0, nullptr, 0);
             } else if (std::strcmp(command, "step") == 0) {
                 // #step alone does nothing.
             } else if (IsQuitCommand(command)) {
@@ -427,7 +510,7 @@ int YvDebug(int index, const char *name)
                 else if (std::strcmp(file, "breaks") == 0)
                     yvDebugAllBreaks(1, 0);
                 else if (std::strcmp(file, "calls") == 0)
-                    YvRunPrintCallStack();
+                    YvRunPrintCallTrace();
                 else if (std::strcmp(file, "all") == 0)
                     dumpSymbols(0, 0, 1);
                 else if (std::strcmp(file, "full") == 0)
@@ -447,6 +530,9 @@ int YvDebug(int index, const char *name)
         YvFlush();
     }
     YvFlush();
+    // Typed lines run since the failure cleared the flag.
+    if (failed)
+        YvSetRuntimeError(1);
     return YvGetRuntimeError() ? 0 : 1;
 }
 

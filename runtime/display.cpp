@@ -1,17 +1,21 @@
 // The display of symbols, variables, literals and p-code for the debugger,
 // the interactive mode and the diagnostic dumps: a name with dimensions, a
 // type with optional flag names, and a short or full value.
+#include <cctype>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "runtime/debugger_internal.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/print_services.h"
 #include "yvcode.h"
+#include "yvcompile.h"
 #include "yvhost.h"
 #include "yvruntime.h"
+#include "yvsource.h"
 #include "yvstdsvc.h"
 #include "yvtokens.h"
 
@@ -32,6 +36,39 @@ const FlagName kFlagNames[] = {
 };
 
 const char *Text(const char *s) { return s ? s : ""; }
+
+// GAUSS programs hold their globals as "gauss::name"; in GAUSS mode they
+// are shown and found by their own names.
+constexpr char kGaussPrefix[] = "gauss::";
+constexpr size_t kGaussPrefixSize = sizeof kGaussPrefix - 1;
+
+const char *ShownName(const char *name)
+{
+    if (name && YvIsGaussMode() && std::strncmp(name, kGaussPrefix, kGaussPrefixSize) == 0)
+        return name + kGaussPrefixSize;
+    return name;
+}
+
+// The global of a name, searched from the last; in GAUSS mode the GAUSS
+// global of that name (names there ignore case) comes first.
+const YvSymbol *FindGlobal(const char *name)
+{
+    const YvSymbol *globals = YvGetSymGloBase();
+    auto find = [&](const std::string &wanted) -> const YvSymbol * {
+        for (int i = YvGetSymTabCount() - 1; globals && i >= 0; --i)
+            if (globals[i].name && wanted == globals[i].name)
+                return &globals[i];
+        return nullptr;
+    };
+    if (YvIsGaussMode()) {
+        std::string gauss = kGaussPrefix;
+        for (const char *p = name; *p; ++p)
+            gauss += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+        if (const YvSymbol *s = find(gauss))
+            return s;
+    }
+    return find(name);
+}
 
 // The class symbol of a class or object value, null when it has none.
 const YvSymbol *ClassOf(const YvValue *v)
@@ -221,9 +258,13 @@ int dumpGlobals(int fAddr, int fFull, int fHide)
         int type = YvValType(&s.val);
         if (fHide && ((s.val.type & YVF_CONST) || type == YVT_FUNCTION || type == YVT_LIBFUNCTION || type == YVT_CLASS))
             continue;
+        // The GAUSS user sees the globals of the program, not those of the
+        // dialect's support or its temporaries.
+        if (fHide && YvIsGaussMode() && (i < IYvParseGaussSupportEnd() || s.name[0] == '$'))
+            continue;
         if (shown++ == 0)
             YvPrintf("=== global symbols ===\n");
-        printNameSize(i, s.name, &s.val);
+        printNameSize(i, fHide ? ShownName(s.name) : s.name, &s.val);
         printType(&s.val, !fHide);
         printValue(&s.val, fAddr, fFull, 1);
     }
@@ -289,12 +330,9 @@ void dumpVariable(const char *name, int fAddr, int fFull, int fHide)
             }
         }
     }
-    const YvSymbol *globals = YvGetSymGloBase();
-    for (int i = YvGetSymTabCount() - 1; globals && i >= 0; --i) {
-        if (globals[i].name && std::strcmp(globals[i].name, name) == 0) {
-            printVar(&globals[i].val, name, fAddr, fFull, fHide);
-            return;
-        }
+    if (const YvSymbol *global = FindGlobal(name)) {
+        printVar(&global->val, name, fAddr, fFull, fHide);
+        return;
     }
     YvPrintf("Variable \"%s\" not found within scope\n", name);
 }

@@ -125,6 +125,60 @@ int OpenBraces(const std::string &text)
     return depth;
 }
 
+// The words of a GAUSS text in lower case, strings and comments left out.
+std::vector<std::string> GaussWords(const std::string &text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    auto end = [&]() {
+        if (!word.empty())
+            words.push_back(word);
+        word.clear();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            continue;
+        }
+        end();
+        if (c == '"') {
+            while (++i < text.size() && text[i] != '"')
+                if (text[i] == '\\')
+                    ++i;
+        } else if (c == '@') {
+            while (++i < text.size() && text[i] != '@') { }
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            size_t close = text.find("*/", i + 2);
+            i = close == std::string::npos ? text.size() : close + 1;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            size_t eol = text.find('\n', i);
+            i = eol == std::string::npos ? text.size() : eol;
+        }
+    }
+    end();
+    return words;
+}
+
+// The GAUSS blocks a typed text leaves open: a procedure, if, do or for
+// typed over several lines goes on until its closing word.
+int OpenGaussBlocks(const std::vector<std::string> &words)
+{
+    int depth = 0;
+    for (const std::string &w : words) {
+        if (w == "proc" || w == "keyword" || w == "if" || w == "do" || w == "for")
+            ++depth;
+        else if (w == "endp" || w == "endif" || w == "endo" || w == "endfor")
+            --depth;
+    }
+    return depth;
+}
+
+bool IsGaussDefinition(const std::vector<std::string> &words)
+{
+    return !words.empty() && (words[0] == "proc" || words[0] == "keyword" || words[0] == "fn");
+}
+
 // Frees what the global symbols hold before the code unit is cleared;
 // objects go with the run's other objects.
 void FreeGlobalsForNew()
@@ -152,14 +206,16 @@ void TypedInput(int c)
     first[0] = static_cast<char>(c);
     ReadRestOfLine(first + 1, sizeof first - 1);
     std::string text = first;
-    for (int lines = 0; OpenBraces(text) > 0 && lines < 1000; ++lines) {
+    const bool gauss = YvIsGaussMode() != 0;
+    auto open = [&]() { return gauss ? OpenGaussBlocks(GaussWords(text)) : OpenBraces(text); };
+    for (int lines = 0; open() > 0 && lines < 1000; ++lines) {
         char more[kLineSize + 1];
         if (!ReadRestOfLine(more, sizeof more))
             break;
         text += '\n';
         text += more;
     }
-    if (IsTopLevelDefinition(text)) {
+    if (gauss ? IsGaussDefinition(GaussWords(text)) : IsTopLevelDefinition(text)) {
         if (IYvParseInsertText(text.c_str()) == 0)
             LinkAgain();
         return;
@@ -199,6 +255,9 @@ int YvInteractive(int index, const char *name)
     // The line that announced the mode has ended.
     YvSetDidNewline(1);
     yvDebugGo(nullptr, 0);
+    // A program that failed has been reported; its values can still be
+    // looked at, and the session ends as failed.
+    const bool failed = YvGetRuntimeError() != 0;
     if (!YvDidNewline())
         YvPrintf("\n");
     char line[kLineSize + 1];
@@ -242,6 +301,9 @@ int YvInteractive(int index, const char *name)
             YvPrintf("\n");
     }
     YvFlush();
+    // Typed lines run since the failure cleared the flag.
+    if (failed)
+        YvSetRuntimeError(1);
     return YvGetRuntimeError() ? 0 : 1;
 }
 

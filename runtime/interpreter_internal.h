@@ -399,6 +399,9 @@ struct YvRunUnwind { };
 extern int s_fRunJumpMark;
 
 void YvRunResetWarnings();
+// The position of the current instruction with the running function's
+// name, then the positions of the calls that led there.
+void YvRunPrintCallTrace();
 // Resets every register, switch and list of the run time (tests).
 void YvRunResetState();
 

@@ -109,6 +109,12 @@ const char *FunctionNameAt(const YvValue *ap)
 
 } // namespace
 
+void YvRunPrintCallTrace()
+{
+    YvRunPrintFilePos(s_iPcode, s_iFileNameLit, FunctionNameAt(pvAP));
+    YvRunPrintCallStack();
+}
+
 extern "C" {
 
 const char *SYvRunErrorText(int code) { return code >= 0 && code < YVERR_COUNT ? kRunErrors[code] : nullptr; }
@@ -190,10 +196,8 @@ void YvRunPrintErrorMsg(int code, const char *text)
     std::string line = LineText(s_iPcode);
     if (line.empty())
         return;
-    const char *name = FunctionNameAt(pvAP);
-    YvRunMessage("Runtime error occurred in %s(%s), call trace: ", name, line.c_str());
-    YvRunPrintFilePos(s_iPcode, s_iFileNameLit, name);
-    YvRunPrintCallStack();
+    YvRunMessage("Runtime error occurred in %s(%s), call trace: ", FunctionNameAt(pvAP), line.c_str());
+    YvRunPrintCallTrace();
 }
 
 // The run-time error entry points: the message (with the call trace), the

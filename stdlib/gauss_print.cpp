@@ -328,6 +328,8 @@ int GaussPrint(YvValue *args, int count, bool newline, bool optionsFirst)
     if (newline)
         yvputc(sink, '\n');
     yvflushbuffer(sink);
+    // A prompt that follows starts on a line of its own.
+    YvSetDidNewline(newline ? 1 : 0);
     return count;
 }
 
