@@ -93,6 +93,19 @@ void CatStrings(YvValue *left, const YvValue *right)
     Piece a = PieceOf(left), b = PieceOf(right);
     if (a.length + b.length > static_cast<size_t>(INT32_MAX) || !YvMemoryFits(a.length + b.length + 1))
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+    // A string the left operand owns is a temporary (a call's result, an
+    // earlier concatenation): it grows in place, with room for the next.
+    if (IsString(left) && (left->type & YVF_OWNED) && left->str) {
+        auto *s = static_cast<char *>(ReserveRoom(left->str, static_cast<int64_t>(a.length + b.length + 1), 1));
+        if (!s)
+            YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+        if (b.length)
+            std::memcpy(s + a.length, b.text, b.length);
+        s[a.length + b.length] = '\0';
+        left->str = s;
+        left->w1 = static_cast<int32_t>(a.length + b.length);
+        return;
+    }
     auto *s = static_cast<char *>(std::malloc(a.length + b.length + 1));
     if (!s)
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
