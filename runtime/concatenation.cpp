@@ -212,6 +212,13 @@ void CatArrays(YvValue *left, YvValue *right)
 // chain.
 constexpr int kChainLookahead = 64;
 
+// Instructions that push a slot, and loads, which overwrite the top one.
+bool IsPush(int op) { return op == YVOP_PSH || op == YVOP_PBP || op == YVOP_PAP; }
+bool IsLoad(int op)
+{
+    return op == YVOP_LBP || op == YVOP_LAP || op == YVOP_LOD || op == YVOP_LIT || op == YVOP_LTI || op == YVOP_LTD;
+}
+
 // Operators that compute a value from their operands only: they neither
 // read nor change a variable nor read on in the code.
 bool IsPlainOperator(int op)
@@ -280,6 +287,15 @@ Chain FollowChain(int pc)
     int end = pc + 1 + kChainLookahead < count ? pc + 1 + kChainLookahead : count;
     for (int k = pc + 1; k < end; ++k) {
         const PcodeInstr in = code[k];
+        if (IsPush(in.op)) {
+            ++depth;
+            continue;
+        }
+        if (IsLoad(in.op)) {
+            if (depth == 0)
+                return {};
+            continue;
+        }
         switch (in.op) {
         case YVOP_STO:
         case YVOP_SBP:
@@ -290,20 +306,6 @@ Chain FollowChain(int pc)
                     return {};
             return {target, next};
         }
-        case YVOP_PSH:
-        case YVOP_PBP:
-        case YVOP_PAP:
-            ++depth;
-            break;
-        case YVOP_LBP:
-        case YVOP_LAP:
-        case YVOP_LOD:
-        case YVOP_LIT:
-        case YVOP_LTI:
-        case YVOP_LTD:
-            if (depth == 0)
-                return {};
-            break;
         case YVOP_NTP: // an array literal's empty array
             if (in.arg != YVT_ARRAY || depth < 2)
                 return {};
@@ -488,8 +490,6 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
 // Instructions looked at for the elements of a literal still to come.
 constexpr int kLiteralLookahead = 512;
 
-bool IsPush(int op) { return op == YVOP_PSH || op == YVOP_PBP || op == YVOP_PAP; }
-
 // The elements that follow at k: each a push, the code of its value, "OPR }"
 // and "OPR |". Counts as far as the code can be followed without running it.
 int64_t ElementsFrom(const PcodeInstr *code, int count, int k)
@@ -505,20 +505,13 @@ int64_t ElementsFrom(const PcodeInstr *code, int count, int k)
             if (depth == 1 && in.op == YVOP_OPR && in.arg == kOpWrapArray && code[k + 1].op == YVOP_OPR &&
                 code[k + 1].arg == YVTK_BAR)
                 break;
-            switch (in.op) {
-            case YVOP_PSH:
-            case YVOP_PBP:
-            case YVOP_PAP:
+            if (IsLoad(in.op) || in.op == YVOP_NUM)
+                continue;
+            if (IsPush(in.op)) {
                 ++depth;
-                break;
-            case YVOP_LBP:
-            case YVOP_LAP:
-            case YVOP_LOD:
-            case YVOP_LIT:
-            case YVOP_LTI:
-            case YVOP_LTD:
-            case YVOP_NUM:
-                break;
+                continue;
+            }
+            switch (in.op) {
             case YVOP_CAL:
                 depth -= in.arg;
                 break;
