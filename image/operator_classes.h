@@ -5,6 +5,12 @@
 
 #include "yvtokens.h"
 
+// The operands of OPR that are not operator tokens: the one that makes a
+// value an array of one (an element of "{...}") and the cast of a scalar to
+// a 1 x 1 matrix.
+constexpr int kOpWrapArray = 103;
+constexpr int kOpScalarToMatrix = 173;
+
 // + - .* ./ * / ^ .^ % ** *~ XY'
 inline bool IsBinaryArithmetic(int op)
 {

@@ -5,6 +5,7 @@
 
 #include "base/matrix_cache_internal.h"
 #include "base/memory_limit.h"
+#include "image/operator_classes.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/matrix_operands_internal.h"
 #include "yvcode.h"
@@ -92,6 +93,19 @@ void CatStrings(YvValue *left, const YvValue *right)
     Piece a = PieceOf(left), b = PieceOf(right);
     if (a.length + b.length > static_cast<size_t>(INT32_MAX) || !YvMemoryFits(a.length + b.length + 1))
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+    // A string the left operand owns is a temporary (a call's result, an
+    // earlier concatenation): it grows in place, with room for the next.
+    if (IsString(left) && (left->type & YVF_OWNED) && left->str) {
+        auto *s = static_cast<char *>(ReserveRoom(left->str, static_cast<int64_t>(a.length + b.length + 1), 1));
+        if (!s)
+            YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+        if (b.length)
+            std::memcpy(s + a.length, b.text, b.length);
+        s[a.length + b.length] = '\0';
+        left->str = s;
+        left->w1 = static_cast<int32_t>(a.length + b.length);
+        return;
+    }
     auto *s = static_cast<char *>(std::malloc(a.length + b.length + 1));
     if (!s)
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
@@ -179,37 +193,149 @@ void CatArrays(YvValue *left, YvValue *right)
 
 // ---- Appends in place ----------------------------------------------------
 //
-// "a = a ~ b", "a ~= b" and "r = r | row" load the variable's value as a
-// left operand that shares its storage, and store the result back at the
-// very next instruction. When the variable owns that storage nothing else
-// can see the old value after the store, so the storage is grown in place
-// (with room to spare, as a dynamic array grows) and the store is done
-// here: the variable holds the same value the copy would have made, and
-// appending n times costs linear time instead of quadratic.
+// "a = a ~ b", "a ~= b", "r = r | row" and chains such as "a = a ~ x ~ y"
+// load the variable's value as a left operand that shares its storage, and
+// store the result back when the chain ends. When the variable owns that
+// storage and the code between the load and the store only computes the
+// right operands from other variables and constants, nothing can see the
+// old value after the store, so the storage is grown in place (with room to
+// spare, as a dynamic array grows) and the store is done here: the variable
+// holds the same value the copies would have made, and appending n times
+// costs linear time instead of quadratic.
+//
+// Within a chain a matrix or an array keeps its old size until the last
+// append: the appends before it write past its end, so a chain that fails
+// part-way leaves the variable as it was. A string's text must stay
+// terminated at its length, so a string takes each append at once.
 
-// The variable the instruction after the running OPR stores into, when it
-// is a plain store; null otherwise.
-YvValue *StoreTargetAfter(int op, const YvValue *left, const YvValue *right)
+// Instructions looked at past a concatenation for the store that ends its
+// chain.
+constexpr int kChainLookahead = 64;
+
+// Instructions that push a slot, and loads, which overwrite the top one.
+bool IsPush(int op) { return op == YVOP_PSH || op == YVOP_PBP || op == YVOP_PAP; }
+bool IsLoad(int op)
 {
-    int count = 0;
-    const PcodeInstr *code = PYvGetPcode(&count);
-    int pc = s_iPcode;
-    if (!code || pc < 0 || pc + 1 >= count || code[pc].op != YVOP_OPR || code[pc].arg != op)
-        return nullptr;
-    if (right != pvSP || left != pvSP - 1)
-        return nullptr;
-    const PcodeInstr next = code[pc + 1];
-    switch (next.op) {
+    return op == YVOP_LBP || op == YVOP_LAP || op == YVOP_LOD || op == YVOP_LIT || op == YVOP_LTI || op == YVOP_LTD;
+}
+
+// Operators that compute a value from their operands only: they neither
+// read nor change a variable nor read on in the code.
+bool IsPlainOperator(int op)
+{
+    if (IsBinaryOperator(op))
+        return true;
+    switch (op) {
+    case YVTK_UMINUS:
+    case YVTK_NOT:
+    case YVTK_TRANSPOSE:
+    case YVTK_DOTTRANSPOSE:
+    case YVTK_XTX:
+    case YVTK_ARRAY:
+    case YVTK_DOUBLE:
+    case YVTK_INT:
+    case YVTK_MATRIX:
+    case YVTK_STRING:
+    case YVTK_INT2DBL:
+    case kOpWrapArray:
+    case kOpScalarToMatrix:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The variable an instruction loads, pushes or stores; null for others.
+YvValue *VariableOf(const PcodeInstr &in)
+{
+    switch (in.op) {
+    case YVOP_LBP:
+    case YVOP_PBP:
     case YVOP_SBP:
-        return &pvBP[next.arg];
+        return &pvBP[in.arg];
+    case YVOP_LAP:
+    case YVOP_PAP:
     case YVOP_SAP:
-        return &pvAP[next.arg];
+        return &pvAP[in.arg];
+    case YVOP_LOD:
     case YVOP_STO:
-        return next.arg >= 0 && next.arg < YvGetSymTabCount() ? &YvRunGlobal(next.arg)->val : nullptr;
+        return in.arg >= 0 && in.arg < YvGetSymTabCount() ? &YvRunGlobal(in.arg)->val : nullptr;
     default:
         return nullptr;
     }
 }
+
+// Where the value of the concatenation running at pc goes.
+struct Chain {
+    YvValue *target = nullptr; // the variable stored into when the chain ends
+    int next = -1;             // the chain's next concatenation; -1: the store follows
+};
+
+// Follows the code after the concatenation at pc while its value stays the
+// left operand of further concatenations and the instructions in between
+// only load other variables and constants and apply plain operators. The
+// target is null when the chain does not end in a plain store within
+// reach, or when the code in between reads the variable stored into.
+Chain FollowChain(int pc)
+{
+    int count = 0;
+    const PcodeInstr *code = PYvGetPcode(&count);
+    if (!code || pc < 0 || pc >= count)
+        return {};
+    int depth = 0; // temporaries above the slot that holds the chain's value
+    int next = -1;
+    int end = pc + 1 + kChainLookahead < count ? pc + 1 + kChainLookahead : count;
+    for (int k = pc + 1; k < end; ++k) {
+        const PcodeInstr in = code[k];
+        if (IsPush(in.op)) {
+            ++depth;
+            continue;
+        }
+        if (IsLoad(in.op)) {
+            if (depth == 0)
+                return {};
+            continue;
+        }
+        switch (in.op) {
+        case YVOP_STO:
+        case YVOP_SBP:
+        case YVOP_SAP: {
+            YvValue *target = depth == 0 ? VariableOf(in) : nullptr;
+            for (int j = pc + 1; target && j < k; ++j)
+                if (VariableOf(code[j]) == target)
+                    return {};
+            return {target, next};
+        }
+        case YVOP_NTP: // an array literal's empty array
+            if (in.arg != YVT_ARRAY || depth < 2)
+                return {};
+            --depth;
+            break;
+        case YVOP_OPR:
+            if (!IsPlainOperator(in.arg) || depth == 0)
+                return {};
+            if (IsBinaryOperator(in.arg) && --depth == 0) {
+                if (in.arg != YVTK_TILDE && in.arg != YVTK_BAR)
+                    return {};
+                if (next < 0)
+                    next = k;
+            }
+            break;
+        default:
+            return {};
+        }
+    }
+    return {};
+}
+
+// A chain's next concatenation, whose left operand has the size the
+// variable will have once the chain ends.
+struct PendingAppend {
+    const YvValue *target = nullptr;
+    int pc = -1;
+    int32_t w1 = 0, w2 = 0;
+};
+PendingAppend s_pending;
 
 // The content pointer of a value, for telling whether two share storage.
 const void *Storage(const YvValue *v)
@@ -310,12 +436,23 @@ bool AppendArray(YvValue *var, YvValue *right)
 bool AppendInPlace(int op, YvValue *left, YvValue *right)
 {
     uint32_t type = left->type;
-    if ((type != YVT_MATRIX && type != YVT_STRING && type != YVT_ARRAY) || YvValType(right) == YVT_RANGE)
+    if ((type != YVT_MATRIX && type != YVT_STRING && type != YVT_ARRAY) || YvValType(right) == YVT_RANGE ||
+        right != pvSP || left != pvSP - 1)
         return false;
-    YvValue *var = StoreTargetAfter(op, left, right);
-    if (!var || var->type != (type | YVF_OWNED) || Storage(var) != Storage(left) || var->w1 != left->w1 ||
-        var->w2 != left->w2 || Storage(right) == Storage(var))
+    const PendingAppend pending = s_pending;
+    s_pending = PendingAppend{};
+    Chain chain = FollowChain(s_iPcode);
+    YvValue *var = chain.target;
+    if (!var || var->type != (type | YVF_OWNED) || Storage(var) != Storage(left) || Storage(right) == Storage(var))
         return false;
+    bool continues =
+        pending.target == var && pending.pc == s_iPcode && pending.w1 == left->w1 && pending.w2 == left->w2;
+    if (!continues && (var->w1 != left->w1 || var->w2 != left->w2))
+        return false;
+    // The append works on the variable at the chain's size so far.
+    const int32_t w1 = var->w1, w2 = var->w2;
+    var->w1 = left->w1;
+    var->w2 = left->w2;
     bool done = false;
     if (type == YVT_MATRIX)
         done = IsNumeric(right) && AppendMatrix(op == YVTK_TILDE, var, right);
@@ -323,16 +460,124 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
         done = AppendString(var, right);
     else
         done = AppendArray(var, right);
-    if (!done)
+    if (!done) {
+        var->w1 = w1;
+        var->w2 = w2;
         return false;
+    }
     // What the store leaves on the stack: the stored value, not owned.
     *left = *var;
     left->type &= ~YVF_OWNED;
-    ++s_iPcode;
+    if (chain.next < 0) {
+        ++s_iPcode;
+        return true;
+    }
+    if (type != YVT_STRING) {
+        var->w1 = w1;
+        var->w2 = w2;
+        s_pending = PendingAppend{var, chain.next, left->w1, left->w2};
+    }
     return true;
 }
 
+// ---- Array literals ------------------------------------------------------
+//
+// "{x, y, ...}" is built element by element: "OPR }" makes the element an
+// array of one and the "OPR |" after it appends that to the array being
+// built. Taken together the element moves straight into the array's
+// block, which the first element sizes for the whole literal.
+
+// Instructions looked at for the elements of a literal still to come.
+constexpr int kLiteralLookahead = 512;
+
+// The elements that follow at k: each a push, the code of its value, "OPR }"
+// and "OPR |". Counts as far as the code can be followed without running it.
+int64_t ElementsFrom(const PcodeInstr *code, int count, int k)
+{
+    int64_t elements = 0;
+    int end = k + kLiteralLookahead < count ? k + kLiteralLookahead : count;
+    while (k < end && IsPush(code[k].op)) {
+        int depth = 1;
+        for (++k;; ++k) {
+            if (k + 1 >= end)
+                return elements;
+            const PcodeInstr in = code[k];
+            if (depth == 1 && in.op == YVOP_OPR && in.arg == kOpWrapArray && code[k + 1].op == YVOP_OPR &&
+                code[k + 1].arg == YVTK_BAR)
+                break;
+            if (IsLoad(in.op) || in.op == YVOP_NUM)
+                continue;
+            if (IsPush(in.op)) {
+                ++depth;
+                continue;
+            }
+            switch (in.op) {
+            case YVOP_CAL:
+                depth -= in.arg;
+                break;
+            case YVOP_NTP:
+                depth -= in.arg == YVT_ARRAY ? 1 : 2;
+                break;
+            case YVOP_OPR:
+                if (!IsPlainOperator(in.arg))
+                    return elements;
+                if (IsBinaryOperator(in.arg))
+                    --depth;
+                break;
+            default:
+                return elements;
+            }
+            if (depth < 1)
+                return elements;
+        }
+        ++elements;
+        k += 2;
+    }
+    return elements;
+}
+
 } // namespace
+
+YvValue *AppendLiteralElement(YvValue *top)
+{
+    int count = 0;
+    const PcodeInstr *code = PYvGetPcode(&count);
+    int pc = s_iPcode;
+    YvValue *array = top - 1;
+    if (!code || pc < 0 || pc + 1 >= count || code[pc].op != YVOP_OPR || code[pc].arg != kOpWrapArray ||
+        code[pc + 1].op != YVOP_OPR || code[pc + 1].arg != YVTK_BAR || top != pvSP || array < pvStack ||
+        array->type != (YVT_ARRAY | YVF_OWNED) || array->w1 < 0 || (array->w1 > 0) != (array->arr != nullptr))
+        return nullptr;
+    if (YvValType(top) == YVT_VECTOR)
+        MaterialiseVector(top);
+    int n = array->w1;
+    int64_t room = int64_t{n} + 1;
+    if (n == 0)
+        room += ElementsFrom(code, count, pc + 2);
+    if (room > INT32_MAX)
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+    size_t bytes = 0;
+    YvValue *block = array->arr;
+    if (!block) {
+        block = YvMemoryFor(room, sizeof(YvValue), &bytes) ? static_cast<YvValue *>(std::malloc(bytes)) : nullptr;
+    } else {
+        block = static_cast<YvValue *>(ReserveRoom(block, room, sizeof(YvValue)));
+    }
+    if (!block)
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+    array->arr = block;
+    // The element as the cast to an array of one makes it: owned and no
+    // longer constant.
+    YvValue element = *top;
+    YvRunMakeByValue(&element);
+    element.type &= ~YVF_CONST;
+    block[n] = element;
+    array->w1 = n + 1;
+    *top = YvValue{};
+    top->type = YVT_INT;
+    ++s_iPcode;
+    return array;
+}
 
 void opCat(int op, YvValue *left, YvValue *right)
 {

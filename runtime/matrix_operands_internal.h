@@ -27,6 +27,10 @@ void OprNot(YvValue *value);
 
 // Concatenation "~" or "|" into left.
 void opCat(int op, YvValue *left, YvValue *right);
+// The element of an array literal on top appended to the array below it,
+// when the code builds the literal; the array, or null when it does not
+// apply (the instruction then runs as a cast).
+YvValue *AppendLiteralElement(YvValue *top);
 
 // c .? a .: b with a matrix condition.
 void OprConditional(YvValue *cond, YvValue *a, YvValue *b);

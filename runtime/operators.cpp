@@ -4,6 +4,7 @@
 
 #include "image/scalar_kernels.h"
 #include "runtime/interpreter_internal.h"
+#include "runtime/matrix_operands_internal.h"
 #include "runtime/operators_internal.h"
 #include "runtime/values_internal.h"
 #include "yvhost.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr int kOpFirst = 32;
 constexpr int kOpLast = 200;
-constexpr int kOpWrapArray = 103;
-constexpr int kOpScalarToMatrix = 173;
 
 void Materialise(YvValue *v)
 {
@@ -167,6 +166,10 @@ YvValue *DoOpr(YvValue *top, int op)
         else
             OprUnaryOther(op, top);
         return top;
+    }
+    if (op == kOpWrapArray) {
+        if (YvValue *array = AppendLiteralElement(top))
+            return array;
     }
     if (IsCast(op)) {
         DoCast(op, top);

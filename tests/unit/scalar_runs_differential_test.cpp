@@ -1,7 +1,11 @@
-// Random programs over element loads and stores, calls with references and
-// appends give the same values, errors and warnings with the scalar runs
-// as instruction by instruction, and appends in place the same as appends
-// through a temporary.
+// Random programs over element loads and stores, calls with references,
+// array literals and appends (chains of them too) give the same values,
+// errors and warnings with the scalar runs as instruction by instruction,
+// and appends in place the same as appends through a temporary.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "runtime/scalar_runs_internal.h"
@@ -102,13 +106,27 @@ private:
             return "x[0][" + Index() + "]";
         }
     }
-    std::string Append(const std::string &var, const std::string &op, const std::string &what)
+    // One append ("v ~= a" or "v = v ~ a"), or a chain of them in one
+    // statement ("v = v ~ a ~ b").
+    std::string Append(const std::string &var, const std::string &op, const std::vector<std::string> &what)
     {
+        std::string chain;
+        for (const std::string &w : what)
+            chain += " " + op + " " + w;
         if (inPlace_)
-            return Pick(2) ? "    " + var + " " + op + "= " + what + ";\n"
-                           : "    " + var + " = " + var + " " + op + " " + what + ";\n";
+            return Pick(2) && what.size() == 1 ? "    " + var + " " + op + "= " + what[0] + ";\n"
+                                               : "    " + var + " = " + var + chain + ";\n";
         Pick(2); // the same choices as the other form
-        return "    {\n    t = " + var + " " + op + " " + what + ";\n    " + var + " = t;\n    }\n";
+        return "    {\n    t = " + var + chain + ";\n    " + var + " = t;\n    }\n";
+    }
+    // One to three operands of an append; now and then the variable itself,
+    // which the chain then reads while it appends.
+    std::vector<std::string> Operands(const std::string &var, const std::function<std::string()> &make)
+    {
+        std::vector<std::string> what{make()};
+        for (int n = Pick(3); n > 0; --n)
+            what.push_back(Pick(8) == 0 ? var : make());
+        return what;
     }
     std::string Statement(int depth)
     {
@@ -131,15 +149,18 @@ private:
         case 6:
             switch (Pick(5)) {
             case 0:
-                return Append("v", "~", Expression(1));
+                return Append("v", "~", Operands("v", [&] { return Expression(1); }));
             case 1:
-                return Append("w", "|", "(" + Expression(1) + " ~ " + Expression(1) + ")");
+                return Append("w", "|",
+                              Operands("w", [&] { return "(" + Expression(1) + " ~ " + Expression(1) + ")"; }));
             case 2:
-                return Append("s", "~", Pick(2) ? "\"z\"" : "'q'");
+                return Append("s", "~", Operands("s", [&] { return Pick(2) ? "\"z\"" : "'q'"; }));
             case 3:
-                return Append("arr", "~", "{" + Expression(1) + "}");
+                return Append("arr", "~", Operands("arr", [&] {
+                                  return Pick(3) ? "{" + Expression(1) + "}" : "{" + Expression(1) + ", {k, \"e\"}}";
+                              }));
             default:
-                return Append("c", "|", Expression(1));
+                return Append("c", "|", Operands("c", [&] { return Expression(1); }));
             }
         case 7:
             if (Pick(4) == 0)
