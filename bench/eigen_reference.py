@@ -13,8 +13,8 @@ except ImportError:
 
 
 rng = np.random.default_rng(3)
-for n in (200, 1000):
-    reps = 5 if n <= 200 else 2
+for n in (200, 500, 1000):
+    reps = 5 if n <= 200 else (3 if n <= 500 else 2)
     a = rng.uniform(-1, 1, (n, n))
     s = a + a.T
     if sl is not None:

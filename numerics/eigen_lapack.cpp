@@ -61,6 +61,49 @@ struct Lapack {
     LapackDgges dgges = nullptr;
 };
 
+// The variable that a threaded BLAS (OpenBLAS) reads when it is loaded, set
+// to 1 for the load and then given back its old value, so that programs the
+// process starts see the environment the user gave it.
+class OneThreadForLoad {
+public:
+    OneThreadForLoad()
+    {
+        if (const char *old = std::getenv(kVariable)) {
+            m_had = true;
+            m_old = old;
+        }
+        setenv(kVariable, "1", 1);
+    }
+    ~OneThreadForLoad()
+    {
+        if (m_had)
+            setenv(kVariable, m_old.c_str(), 1);
+        else
+            unsetenv(kVariable);
+    }
+    OneThreadForLoad(const OneThreadForLoad &) = delete;
+    OneThreadForLoad &operator=(const OneThreadForLoad &) = delete;
+
+private:
+    static constexpr const char *kVariable = "OPENBLAS_NUM_THREADS";
+    bool m_had = false;
+    std::string m_old;
+};
+
+// The system runs on one thread: a LAPACK whose BLAS is threaded would
+// otherwise spread each call over every core (and, on a shared machine, spend
+// many times its one-thread CPU time). The library may already be loaded by
+// the time the variable is read, so its own call sets the count too; it is
+// looked up through the handle, which also searches the libraries LAPACK
+// brought in (the BLAS behind it).
+void keepToOneThread(void *handle)
+{
+    using SetThreads = void (*)(int);
+    for (const char *name : {"openblas_set_num_threads", "MKL_Set_Num_Threads"})
+        if (auto set = reinterpret_cast<SetThreads>(dlsym(handle, name)))
+            set(1);
+}
+
 // Loads LAPACK by its run-time name, else from where the build found it. The
 // handle is kept for the life of the process.
 Lapack loadLapack()
@@ -68,14 +111,18 @@ Lapack loadLapack()
     Lapack l;
     void *handle = nullptr;
     std::string failure;
-    for (const char *name : {"liblapack.so.3", YV_LAPACK_LIBRARY}) {
-        handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-        if (handle)
-            break;
-        const char *why = dlerror();
-        failure = why ? why : name;
+    {
+        OneThreadForLoad oneThread;
+        for (const char *name : {"liblapack.so.3", YV_LAPACK_LIBRARY}) {
+            handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+            if (handle)
+                break;
+            const char *why = dlerror();
+            failure = why ? why : name;
+        }
     }
     if (handle) {
+        keepToOneThread(handle);
         l.dgeev = reinterpret_cast<LapackDgeev>(dlsym(handle, "dgeev_"));
         l.dsyev = reinterpret_cast<LapackDsyev>(dlsym(handle, "dsyev_"));
         l.dgees = reinterpret_cast<LapackDgees>(dlsym(handle, "dgees_"));
