@@ -7,6 +7,7 @@
 
 #include "numerics/kernel_slots.h"
 #include "numerics/matmul_internal.h"
+#include "numerics/simd_level.h"
 #include "yvmatrix.h"
 
 namespace {
@@ -497,37 +498,16 @@ bool packedBase(const double *const *mA, int rows, int k, const double *const *m
     return packedABtAdd<2, 3, 1>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);
 }
 
-int bestSimdLevel()
-{
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f"))
-        return 2;
-    if (__builtin_cpu_supports("avx2"))
-        return 1;
-    return 0;
-}
-
-int s_simdLevel = -1; // the level in use; -1 until first asked
-
 PackedFn packedKernel()
 {
-    if (s_simdLevel < 0)
-        s_simdLevel = bestSimdLevel();
     static const PackedFn fns[] = {packedBase, packedAvx2, packedAvx512};
-    return fns[s_simdLevel];
+    return fns[simdLevel()];
 }
 
 // Below this many multiply-adds the packing does not pay.
 constexpr int64_t kPackedMinWork = 16384;
 
 } // namespace
-
-int matSimdLevel(int level)
-{
-    const int best = bestSimdLevel();
-    s_simdLevel = level < 0 || level > best ? best : level;
-    return s_simdLevel;
-}
 
 double vecXtY(const double *x, const double *y, int n)
 {

@@ -13,11 +13,6 @@ double vecXtY(const double *x, const double *y, int n);
 void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, double *const *mR, int fSet, int iFrom,
                int iTo, int kOff, int fLower);
 
-// The vector unit the products use: 0 the base one, 1 AVX2, 2 AVX-512;
-// a level the machine lacks, or -1, gives its best. Returns the level set.
-// The results are the same bits at every level (for tests and benchmarks).
-int matSimdLevel(int level);
-
 // Blocking rule of the products.
 bool useBlockSize(int r, int k, int c, int fSym, int fBig);
 void getBlockSize(int r, int k, int c, int fSym, int fBig, int *pbR, int *pbK, int *pbC);

@@ -3,10 +3,12 @@
 // the bidiagonal form.  A (m x n, m >= n) = U diag(w) V', singular vectors
 // in the columns of U and V.
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "base/intmath.h"
 #include "numerics/decomp_work.h"
+#include "numerics/simd_level.h"
 #include "yvdecomp.h"
 #include "yvkernels.h"
 #include "yvmatrix.h"
@@ -28,6 +30,101 @@ void rotateCols(double **m, int rows, int i, int j, double c, double s)
         m[t][j] = -y * s + z * c;
     }
 }
+
+// The same rotation of rows i and j of a transposed matrix (`len` elements
+// each): contiguous, and vectorised across its elements, each of which is
+// computed exactly as above. One version per vector unit.
+typedef double v8d __attribute__((vector_size(64)));
+
+inline __attribute__((always_inline)) void rotateRowsWith(double *__restrict y, double *__restrict z, int len, double c,
+                                                          double s)
+{
+    int t = 0;
+    for (; t + 8 <= len; t += 8) {
+        v8d yv, zv;
+        std::memcpy(&yv, y + t, sizeof yv);
+        std::memcpy(&zv, z + t, sizeof zv);
+        const v8d ny = yv * c + zv * s;
+        const v8d nz = -yv * s + zv * c;
+        std::memcpy(y + t, &ny, sizeof ny);
+        std::memcpy(z + t, &nz, sizeof nz);
+    }
+    for (; t < len; ++t) {
+        const double yt = y[t], zt = z[t];
+        y[t] = yt * c + zt * s;
+        z[t] = -yt * s + zt * c;
+    }
+}
+
+__attribute__((target("avx512f"))) void rotateRowsAvx512(double *y, double *z, int len, double c, double s)
+{
+    rotateRowsWith(y, z, len, c, s);
+}
+
+__attribute__((target("avx2"))) void rotateRowsAvx2(double *y, double *z, int len, double c, double s)
+{
+    rotateRowsWith(y, z, len, c, s);
+}
+
+void rotateRowsBase(double *y, double *z, int len, double c, double s) { rotateRowsWith(y, z, len, c, s); }
+
+void rotateRows(double *y, double *z, int len, double c, double s)
+{
+    switch (simdLevel()) {
+    case kSimdAvx512:
+        rotateRowsAvx512(y, z, len, c, s);
+        break;
+    case kSimdAvx2:
+        rotateRowsAvx2(y, z, len, c, s);
+        break;
+    default:
+        rotateRowsBase(y, z, len, c, s);
+    }
+}
+
+// The columns of U (m x n) or V (n x n) that the QR sweeps rotate, held as
+// the rows of a transposed copy when one can be had (the rotations then walk
+// contiguous memory), else the matrix itself.
+class RotatedColumns {
+public:
+    RotatedColumns(double **m, int rows, int cols) : m_(m), rows_(rows), cols_(cols)
+    {
+        if (m && rows > 1) {
+            t_ = MatAllocBlock(cols, rows);
+            if (t_)
+                MatCopyTranspose(t_, m, rows, cols);
+        }
+    }
+    ~RotatedColumns()
+    {
+        if (t_) {
+            MatCopyTranspose(m_, t_, cols_, rows_);
+            MatFreeBlock(t_);
+        }
+    }
+    RotatedColumns(const RotatedColumns &) = delete;
+    RotatedColumns &operator=(const RotatedColumns &) = delete;
+
+    void rotate(int i, int j, double c, double s)
+    {
+        if (t_)
+            rotateRows(t_[i], t_[j], rows_, c, s);
+        else
+            rotateCols(m_, rows_, i, j, c, s);
+    }
+    void negate(int k)
+    {
+        for (int t = 0; t < rows_; ++t) {
+            double &x = t_ ? t_[k][t] : m_[t][k];
+            x = -x;
+        }
+    }
+
+private:
+    double **m_;
+    double **t_ = nullptr;
+    int rows_, cols_;
+};
 
 void swapCols(double **m, int rows, int i, int j)
 {
@@ -201,8 +298,9 @@ void accumulateLeft(double **u, int m, int n, const double *w)
 
 // Diagonalises the bidiagonal form.  Returns 0, or k+1 when value k needs
 // more than kMaxSweeps sweeps.
-int diagonalise(double **u, int m, int n, double *w, double *e, double **v, bool fU, bool fV, double eps)
+int diagonalise(double **mU, int m, int n, double *w, double *e, double **mV, bool fU, bool fV, double eps)
 {
+    RotatedColumns u(fU ? mU : nullptr, m, n), v(fV ? mV : nullptr, n, n);
     for (int k = n - 1; k >= 0; --k) {
         int sweeps = 0;
         for (;;) {
@@ -232,7 +330,7 @@ int diagonalise(double **u, int m, int n, double *w, double *e, double **v, bool
                     c = g / h;
                     s = -f / h;
                     if (fU)
-                        rotateCols(u, m, l1, i, c, s);
+                        u.rotate(l1, i, c, s);
                 }
             }
             const double z = w[k];
@@ -240,8 +338,7 @@ int diagonalise(double **u, int m, int n, double *w, double *e, double **v, bool
                 if (z < 0.0) {
                     w[k] = -z;
                     if (fV)
-                        for (int j = 0; j < n; ++j)
-                            v[j][k] = -v[j][k];
+                        v.negate(k);
                 }
                 break;
             }
@@ -275,7 +372,7 @@ int diagonalise(double **u, int m, int n, double *w, double *e, double **v, bool
                 h = y * s;
                 y *= c;
                 if (fV)
-                    rotateCols(v, n, i1, i, c, s);
+                    v.rotate(i1, i, c, s);
                 zz = pythag(f, h);
                 w[i1] = zz;
                 if (zz != 0.0) {
@@ -285,7 +382,7 @@ int diagonalise(double **u, int m, int n, double *w, double *e, double **v, bool
                 f = c * g + s * y;
                 x = -s * g + c * y;
                 if (fU)
-                    rotateCols(u, m, i1, i, c, s);
+                    u.rotate(i1, i, c, s);
             }
             e[l] = 0.0;
             e[k] = f;

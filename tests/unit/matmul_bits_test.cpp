@@ -17,6 +17,7 @@
 #include "decomp_test_util.h"
 #include "matmul_reference.h"
 #include "numerics/matmul_internal.h"
+#include "numerics/simd_level.h"
 #include "yvkernels.h"
 #include "yvmatrix.h"
 
@@ -70,7 +71,7 @@ std::string firstDifference(const Mat &x, const Mat &y)
 // Every level from the base unit up to the machine's best.
 std::vector<int> simdLevels()
 {
-    const int best = matSimdLevel(-1);
+    const int best = setSimdLevel(-1);
     std::vector<int> levels;
     for (int l = 0; l <= best; ++l)
         levels.push_back(l);
@@ -128,7 +129,7 @@ TEST(MatMulBits, EveryProductMatchesTheReferenceKernelOnEveryVectorUnit)
     };
     std::mt19937_64 rng(45);
     for (const int level : simdLevels()) {
-        ASSERT_EQ(matSimdLevel(level), level);
+        ASSERT_EQ(setSimdLevel(level), level);
         for (const Shape &s : shapes) {
             for (const bool specials : {false, true}) {
                 const std::string op = s.op;
@@ -159,7 +160,7 @@ TEST(MatMulBits, EveryProductMatchesTheReferenceKernelOnEveryVectorUnit)
             }
         }
     }
-    matSimdLevel(-1);
+    setSimdLevel(-1);
 }
 
 // The inner kernel as the decompositions call it: a band of rows from an
@@ -177,7 +178,7 @@ TEST(MatMulBits, InnerKernelBandsMatchTheReference)
     };
     std::mt19937_64 rng(4545);
     for (const int level : simdLevels()) {
-        matSimdLevel(level);
+        setSimdLevel(level);
         for (const Band &b : bands) {
             SCOPED_TRACE("rows " + std::to_string(b.nRows) + " k " + std::to_string(b.k) + " nB " +
                          std::to_string(b.nB) + " lower " + std::to_string(b.fLower) + " level " +
@@ -203,5 +204,5 @@ TEST(MatMulBits, InnerKernelBandsMatchTheReference)
             ASSERT_EQ(firstDifference(got, want), "");
         }
     }
-    matSimdLevel(-1);
+    setSimdLevel(-1);
 }
