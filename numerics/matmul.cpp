@@ -7,7 +7,7 @@
 
 #include "numerics/kernel_slots.h"
 #include "numerics/matmul_internal.h"
-#include "numerics/simd_level.h"
+#include "numerics/simd_rows.h"
 #include "yvmatrix.h"
 
 namespace {

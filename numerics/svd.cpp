@@ -3,12 +3,12 @@
 // the bidiagonal form.  A (m x n, m >= n) = U diag(w) V', singular vectors
 // in the columns of U and V.
 #include <cmath>
-#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "base/intmath.h"
 #include "numerics/decomp_work.h"
-#include "numerics/simd_level.h"
+#include "numerics/simd_rows.h"
 #include "yvdecomp.h"
 #include "yvkernels.h"
 #include "yvmatrix.h"
@@ -31,73 +31,28 @@ void rotateCols(double **m, int rows, int i, int j, double c, double s)
     }
 }
 
-// The same rotation of rows i and j of a transposed matrix (`len` elements
-// each): contiguous, and vectorised across its elements, each of which is
-// computed exactly as above. One version per vector unit.
-typedef double v8d __attribute__((vector_size(64)));
-
-inline __attribute__((always_inline)) void rotateRowsWith(double *__restrict y, double *__restrict z, int len, double c,
-                                                          double s)
-{
-    int t = 0;
-    for (; t + 8 <= len; t += 8) {
-        v8d yv, zv;
-        std::memcpy(&yv, y + t, sizeof yv);
-        std::memcpy(&zv, z + t, sizeof zv);
-        const v8d ny = yv * c + zv * s;
-        const v8d nz = -yv * s + zv * c;
-        std::memcpy(y + t, &ny, sizeof ny);
-        std::memcpy(z + t, &nz, sizeof nz);
-    }
-    for (; t < len; ++t) {
-        const double yt = y[t], zt = z[t];
-        y[t] = yt * c + zt * s;
-        z[t] = -yt * s + zt * c;
-    }
-}
-
-__attribute__((target("avx512f"))) void rotateRowsAvx512(double *y, double *z, int len, double c, double s)
-{
-    rotateRowsWith(y, z, len, c, s);
-}
-
-__attribute__((target("avx2"))) void rotateRowsAvx2(double *y, double *z, int len, double c, double s)
-{
-    rotateRowsWith(y, z, len, c, s);
-}
-
-void rotateRowsBase(double *y, double *z, int len, double c, double s) { rotateRowsWith(y, z, len, c, s); }
-
-void rotateRows(double *y, double *z, int len, double c, double s)
-{
-    switch (simdLevel()) {
-    case kSimdAvx512:
-        rotateRowsAvx512(y, z, len, c, s);
-        break;
-    case kSimdAvx2:
-        rotateRowsAvx2(y, z, len, c, s);
-        break;
-    default:
-        rotateRowsBase(y, z, len, c, s);
-    }
-}
-
 // The columns of U (m x n) or V (n x n) that the QR sweeps rotate, held as
-// the rows of a transposed copy when one can be had (the rotations then walk
-// contiguous memory), else the matrix itself.
+// the rows of a transposed copy when one can be had, else the matrix itself.
+// In the copy the rotations are queued and applied a strip of columns at a
+// time: every element still goes through its rotations in their order, but a
+// sweep's rows stay in cache for the whole strip instead of streaming from
+// memory for each rotation.
 class RotatedColumns {
 public:
     RotatedColumns(double **m, int rows, int cols) : m_(m), rows_(rows), cols_(cols)
     {
         if (m && rows > 1) {
             t_ = MatAllocBlock(cols, rows);
-            if (t_)
+            if (t_) {
                 MatCopyTranspose(t_, m, rows, cols);
+                queue_.resize(kQueued);
+            }
         }
     }
     ~RotatedColumns()
     {
         if (t_) {
+            flush();
             MatCopyTranspose(m_, t_, cols_, rows_);
             MatFreeBlock(t_);
         }
@@ -107,13 +62,17 @@ public:
 
     void rotate(int i, int j, double c, double s)
     {
-        if (t_)
-            rotateRows(t_[i], t_[j], rows_, c, s);
-        else
+        if (!t_) {
             rotateCols(m_, rows_, i, j, c, s);
+            return;
+        }
+        queue_[count_++] = RowRotation{i, j, c, s};
+        if (count_ == kQueued)
+            flush();
     }
     void negate(int k)
     {
+        flush();
         for (int t = 0; t < rows_; ++t) {
             double &x = t_ ? t_[k][t] : m_[t][k];
             x = -x;
@@ -121,9 +80,21 @@ public:
     }
 
 private:
+    static constexpr int kQueued = 2048;
+    static constexpr int kStrip = 64; // columns of the copy per pass
+
+    void flush()
+    {
+        for (int t0 = 0; t0 < rows_ && count_ > 0; t0 += kStrip)
+            rowRotateStrip(t_, queue_.data(), count_, t0, rows_ - t0 < kStrip ? rows_ - t0 : kStrip);
+        count_ = 0;
+    }
+
     double **m_;
     double **t_ = nullptr;
     int rows_, cols_;
+    std::vector<RowRotation> queue_;
+    int count_ = 0;
 };
 
 void swapCols(double **m, int rows, int i, int j)
@@ -160,20 +131,12 @@ bool bidiagonalise(double **u, int m, int n, double *w, double *e, double *pNorm
             // (same terms, same order), collected in the free part of e.
             for (int j = l; j < n; ++j)
                 e[j] = 0.0;
-            for (int k = i; k < m; ++k) {
-                const double uki = u[k][i];
-                const double *row = u[k];
-                for (int j = l; j < n; ++j)
-                    e[j] += uki * row[j];
-            }
+            for (int k = i; k < m; ++k)
+                rowAddScaled(e + l, u[k] + l, u[k][i], n - l);
             for (int j = l; j < n; ++j)
                 e[j] /= h;
-            for (int k = i; k < m; ++k) {
-                const double uki = u[k][i];
-                double *row = u[k];
-                for (int j = l; j < n; ++j)
-                    row[j] += e[j] * uki;
-            }
+            for (int k = i; k < m; ++k)
+                rowAddScaled(u[k] + l, e + l, u[k][i], n - l);
             for (int k = i; k < m; ++k)
                 u[k][i] *= scale;
         }
@@ -203,8 +166,7 @@ bool bidiagonalise(double **u, int m, int n, double *w, double *e, double *pNorm
                     double sum = 0.0;
                     for (int k = l; k < n; ++k)
                         sum += u[j][k] * u[i][k];
-                    for (int k = l; k < n; ++k)
-                        u[j][k] += sum * e[k];
+                    rowAddScaled(u[j] + l, e + l, sum, n - l);
                 }
                 for (int k = l; k < n; ++k)
                     u[i][k] *= scale;
@@ -234,18 +196,10 @@ void accumulateRight(double **u, int n, const double *e, double **v)
                 double *sj = v[i];
                 for (int j = l; j < n; ++j)
                     sj[j] = 0.0;
-                for (int k = l; k < n; ++k) {
-                    const double uik = u[i][k];
-                    const double *row = v[k];
-                    for (int j = l; j < n; ++j)
-                        sj[j] += uik * row[j];
-                }
-                for (int k = l; k < n; ++k) {
-                    const double vki = v[k][i];
-                    double *row = v[k];
-                    for (int j = l; j < n; ++j)
-                        row[j] += sj[j] * vki;
-                }
+                for (int k = l; k < n; ++k)
+                    rowAddScaled(sj + l, v[k] + l, u[i][k], n - l);
+                for (int k = l; k < n; ++k)
+                    rowAddScaled(v[k] + l, sj + l, v[k][i], n - l);
             }
             for (int j = l; j < n; ++j)
                 v[i][j] = v[j][i] = 0.0;
@@ -268,20 +222,12 @@ void accumulateLeft(double **u, int m, int n, const double *w)
             double *fj = u[i];
             for (int j = l; j < n; ++j)
                 fj[j] = 0.0;
-            for (int k = l; k < m; ++k) {
-                const double uki = u[k][i];
-                const double *row = u[k];
-                for (int j = l; j < n; ++j)
-                    fj[j] += uki * row[j];
-            }
+            for (int k = l; k < m; ++k)
+                rowAddScaled(fj + l, u[k] + l, u[k][i], n - l);
             for (int j = l; j < n; ++j)
                 fj[j] = (fj[j] / u[i][i]) / g;
-            for (int k = l; k < m; ++k) {
-                const double uki = u[k][i];
-                double *row = u[k];
-                for (int j = l; j < n; ++j)
-                    row[j] += fj[j] * uki;
-            }
+            for (int k = l; k < m; ++k)
+                rowAddScaled(u[k] + l, fj + l, u[k][i], n - l);
             for (int j = l; j < n; ++j)
                 fj[j] *= u[i][i];
             for (int j = i; j < m; ++j)

@@ -17,7 +17,7 @@
 #include "decomp_test_util.h"
 #include "matmul_reference.h"
 #include "numerics/matmul_internal.h"
-#include "numerics/simd_level.h"
+#include "numerics/simd_rows.h"
 #include "yvkernels.h"
 #include "yvmatrix.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "decomp_test_util.h"
-#include "numerics/simd_level.h"
+#include "numerics/simd_rows.h"
 #include "svd_reference.h"
 #include "yvdecomp.h"
 
