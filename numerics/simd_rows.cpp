@@ -37,6 +37,22 @@ inline __attribute__((always_inline)) void addScaledWith(double *__restrict y, c
         y[t] = y[t] + x[t] * a;
 }
 
+inline __attribute__((always_inline)) void subTwoScaledWith(double *__restrict y, const double *x1, double a1,
+                                                            const double *x2, double a2, int n)
+{
+    int t = 0;
+    for (; t + 8 <= n; t += 8) {
+        v8d yv, xv1, xv2;
+        std::memcpy(&yv, y + t, sizeof yv);
+        std::memcpy(&xv1, x1 + t, sizeof xv1);
+        std::memcpy(&xv2, x2 + t, sizeof xv2);
+        const v8d r = yv - (a1 * xv1 + a2 * xv2);
+        std::memcpy(y + t, &r, sizeof r);
+    }
+    for (; t < n; ++t)
+        y[t] = y[t] - (a1 * x1[t] + a2 * x2[t]);
+}
+
 inline __attribute__((always_inline)) void rotateWith(double *__restrict y, double *__restrict z, int n, double c,
                                                       double s)
 {
@@ -131,6 +147,21 @@ __attribute__((target("avx2"))) void addScaledAvx2(double *y, const double *x, d
 }
 void addScaledBase(double *y, const double *x, double a, int n) { addScaledWith(y, x, a, n); }
 
+__attribute__((target("avx512f"))) void subTwoScaledAvx512(double *y, const double *x1, double a1, const double *x2,
+                                                           double a2, int n)
+{
+    subTwoScaledWith(y, x1, a1, x2, a2, n);
+}
+__attribute__((target("avx2"))) void subTwoScaledAvx2(double *y, const double *x1, double a1, const double *x2,
+                                                      double a2, int n)
+{
+    subTwoScaledWith(y, x1, a1, x2, a2, n);
+}
+void subTwoScaledBase(double *y, const double *x1, double a1, const double *x2, double a2, int n)
+{
+    subTwoScaledWith(y, x1, a1, x2, a2, n);
+}
+
 __attribute__((target("avx512f"))) void rotateAvx512(double *y, double *z, int n, double c, double s)
 {
     rotateWith(y, z, n, c, s);
@@ -174,4 +205,11 @@ void rowRotateStrip(double *const *rows, const RowRotation *r, int count, int t0
     static void (*const fns[])(double *const *, const RowRotation *, int, int, int) = {rotateStripBase, rotateStripAvx2,
                                                                                        rotateStripAvx512};
     fns[simdLevel()](rows, r, count, t0, len);
+}
+
+void rowSubTwoScaled(double *y, const double *x1, double a1, const double *x2, double a2, int n)
+{
+    static void (*const fns[])(double *, const double *, double, const double *, double,
+                               int) = {subTwoScaledBase, subTwoScaledAvx2, subTwoScaledAvx512};
+    fns[simdLevel()](y, x1, a1, x2, a2, n);
 }

@@ -4,7 +4,6 @@
 // in the columns of U and V.
 #include <cmath>
 #include <utility>
-#include <vector>
 
 #include "base/intmath.h"
 #include "numerics/decomp_work.h"
@@ -32,27 +31,20 @@ void rotateCols(double **m, int rows, int i, int j, double c, double s)
 }
 
 // The columns of U (m x n) or V (n x n) that the QR sweeps rotate, held as
-// the rows of a transposed copy when one can be had, else the matrix itself.
-// In the copy the rotations are queued and applied a strip of columns at a
-// time: every element still goes through its rotations in their order, but a
-// sweep's rows stay in cache for the whole strip instead of streaming from
-// memory for each rotation.
+// the rows of a transposed copy when one can be had (the rotations are then
+// queued and applied along contiguous rows), else the matrix itself.
 class RotatedColumns {
 public:
-    RotatedColumns(double **m, int rows, int cols) : m_(m), rows_(rows), cols_(cols)
+    RotatedColumns(double **m, int rows, int cols)
+        : m_(m), t_(m && rows > 1 ? MatAllocBlock(cols, rows) : nullptr), rows_(rows), cols_(cols), queue_(t_, rows)
     {
-        if (m && rows > 1) {
-            t_ = MatAllocBlock(cols, rows);
-            if (t_) {
-                MatCopyTranspose(t_, m, rows, cols);
-                queue_.resize(kQueued);
-            }
-        }
+        if (t_)
+            MatCopyTranspose(t_, m, rows, cols);
     }
     ~RotatedColumns()
     {
         if (t_) {
-            flush();
+            queue_.flush();
             MatCopyTranspose(m_, t_, cols_, rows_);
             MatFreeBlock(t_);
         }
@@ -62,17 +54,14 @@ public:
 
     void rotate(int i, int j, double c, double s)
     {
-        if (!t_) {
+        if (t_)
+            queue_.add(i, j, c, s);
+        else
             rotateCols(m_, rows_, i, j, c, s);
-            return;
-        }
-        queue_[count_++] = RowRotation{i, j, c, s};
-        if (count_ == kQueued)
-            flush();
     }
     void negate(int k)
     {
-        flush();
+        queue_.flush();
         for (int t = 0; t < rows_; ++t) {
             double &x = t_ ? t_[k][t] : m_[t][k];
             x = -x;
@@ -80,21 +69,10 @@ public:
     }
 
 private:
-    static constexpr int kQueued = 2048;
-    static constexpr int kStrip = 64; // columns of the copy per pass
-
-    void flush()
-    {
-        for (int t0 = 0; t0 < rows_ && count_ > 0; t0 += kStrip)
-            rowRotateStrip(t_, queue_.data(), count_, t0, rows_ - t0 < kStrip ? rows_ - t0 : kStrip);
-        count_ = 0;
-    }
-
     double **m_;
-    double **t_ = nullptr;
+    double **t_;
     int rows_, cols_;
-    std::vector<RowRotation> queue_;
-    int count_ = 0;
+    RowRotationQueue queue_;
 };
 
 void swapCols(double **m, int rows, int i, int j)
