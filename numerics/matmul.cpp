@@ -504,8 +504,11 @@ PackedFn packedKernel()
     return fns[simdLevel()];
 }
 
-// Below this many multiply-adds the packing does not pay.
+// Below this many multiply-adds the packing does not pay; beyond this many
+// terms (the products' own inner blocks never have more) the work memory,
+// which is kept, would grow with the operands.
 constexpr int64_t kPackedMinWork = 16384;
+constexpr int kPackedMaxTerms = 4096;
 
 } // namespace
 
@@ -543,7 +546,7 @@ void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, d
         }
         return;
     }
-    if (rows >= 4 && nB >= 4 && int64_t(rows) * nB * k >= kPackedMinWork &&
+    if (rows >= 4 && nB >= 4 && k <= kPackedMaxTerms && int64_t(rows) * nB * k >= kPackedMinWork &&
         packedKernel()(mA + iFrom, rows, k, mB, nB, mR, fSet, kOff, fLower))
         return;
     // Row pointers of the band at the column offset, in chunks.

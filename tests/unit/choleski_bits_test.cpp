@@ -14,15 +14,8 @@
 
 namespace {
 
+using decomp_test::FirstRowDifference;
 using decomp_test::Mat;
-
-int firstRowDifference(const Mat &x, const Mat &y)
-{
-    for (int i = 0; i < x.r; ++i)
-        if (std::memcmp(x[i], y[i], sizeof(double) * x.c) != 0)
-            return i;
-    return -1;
-}
 
 } // namespace
 
@@ -55,7 +48,7 @@ TEST(CholeskiBits, FactorMatchesTheReferenceKernelOnEveryVectorUnit)
                     a[n - 1][n - 1] = -1.0;
                 Mat got(a), want(a);
                 ASSERT_EQ(iDefaultCholeski(got.m, n), choleski_reference::iDefaultCholeski(want.m, n));
-                EXPECT_EQ(firstRowDifference(got, want), -1);
+                EXPECT_EQ(FirstRowDifference(got, want), -1);
             }
     }
     setSimdLevel(-1);

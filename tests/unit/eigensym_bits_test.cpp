@@ -16,15 +16,8 @@
 
 namespace {
 
+using decomp_test::FirstRowDifference;
 using decomp_test::Mat;
-
-int firstRowDifference(const Mat &x, const Mat &y)
-{
-    for (int i = 0; i < x.r; ++i)
-        if (std::memcmp(x[i], y[i], sizeof(double) * x.c) != 0)
-            return i;
-    return -1;
-}
 
 } // namespace
 
@@ -62,7 +55,7 @@ TEST(EigenSymBits, ValuesAndVectorsMatchTheReferenceKernelOnEveryVectorUnit)
                 const int codeWant = eigensym_reference::eigenSym(want.m, wWant.data(), c.n, vectors);
                 ASSERT_EQ(codeGot, codeWant);
                 EXPECT_EQ(std::memcmp(wGot.data(), wWant.data(), sizeof(double) * c.n), 0);
-                EXPECT_EQ(firstRowDifference(got, want), -1);
+                EXPECT_EQ(FirstRowDifference(got, want), -1);
             }
     }
     setSimdLevel(-1);

@@ -18,18 +18,12 @@
 
 namespace {
 
+using decomp_test::FirstRowDifference;
 using decomp_test::Mat;
 
 bool sameBits(const double *x, const double *y, int n) { return std::memcmp(x, y, sizeof(double) * n) == 0; }
 
 // First row where the two matrices differ, or -1.
-int firstRowDifference(const Mat &x, const Mat &y)
-{
-    for (int i = 0; i < x.r; ++i)
-        if (!sameBits(x[i], y[i], x.c))
-            return i;
-    return -1;
-}
 
 } // namespace
 
@@ -63,8 +57,8 @@ TEST(SvdBits, DecompositionMatchesTheReferenceKernelOnEveryVectorUnit)
                         svd_reference::ISVDdec(a.m, sh.m, sh.n, w2.data(), fU, u2.m, fV, v2.m, work2.data(), sort);
                     ASSERT_EQ(got, want);
                     EXPECT_TRUE(sameBits(w1.data(), w2.data(), sh.n));
-                    EXPECT_EQ(firstRowDifference(u1, u2), -1);
-                    EXPECT_EQ(firstRowDifference(v1, v2), -1);
+                    EXPECT_EQ(FirstRowDifference(u1, u2), -1);
+                    EXPECT_EQ(FirstRowDifference(v1, v2), -1);
                 }
     }
     setSimdLevel(-1);
