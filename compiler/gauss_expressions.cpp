@@ -423,7 +423,7 @@ void readIndexPart()
     skipGaussSpaces();
     if (iPeekToken() == YVTK_DOT) {
         iNextToken();
-        iEmit(YVOP_PSH, 0);
+        iEmit(YVOP_OPR, YVTK_BRACKETS);
         skipGaussSpaces();
         return;
     }
@@ -495,8 +495,9 @@ void doGaussIndex(ExprDesc *desc)
     desc->memberRef = 0;
 }
 
-// x[r, c] = {...} with constant indices assigns the whole variable: the
-// index code (load, XRS, pushes and the XGL between them) is dropped.
+// x[r, c] = {...} with integer-constant indices assigns the whole variable:
+// the index code (load, XRS, pushes and the XGL between them) is dropped.
+// Any other index ("." for all, a range, a name) stays an indexed store.
 void dropConstantIndex(ExprDesc *desc)
 {
     if (!(desc->kind & (kKindGaussIndex1 | kKindGaussIndex2)) || desc->indexStart < 1)
@@ -654,7 +655,8 @@ void doGaussUnary(ExprDesc *desc)
         return;
     }
     doGaussPostFix(desc);
-    while (fMatchToken(YVTK_DOTPOW))
+    // Blanks on either side keep "^" the power: "a ^ 2" is one print item.
+    while (matchSolid(YVTK_DOTPOW))
         binaryOperator(desc, doGaussUnary, YVTK_DOTPOW, YVFN_STRING_TO_DOUBLE);
 }
 
@@ -775,3 +777,10 @@ static void doGaussPrimary(ExprDesc *desc)
 }
 
 void doGaussMultipleAssignmentStatement() { doGaussMultipleAssignment(); }
+
+void loadGaussVariable(const std::string &name)
+{
+    ExprDesc d;
+    gaussReference(&d, name, false);
+    doRvalue(&d);
+}

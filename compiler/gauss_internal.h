@@ -46,13 +46,14 @@ YvSymbol *insertGaussGlobal(const std::string &name, uint32_t word, bool checkFu
 void loadGaussSupport(const char *name);
 
 // Expressions.
-void doGaussAssignment(ExprDesc *desc);    // level 1: the whole expression
-void doGaussEqv(ExprDesc *desc);           // level 2: an item of print
-void doGaussUnary(ExprDesc *desc);         // level 21: targets of a multiple assignment
-void doGaussExpression();                  // an expression, its value in the slot
-void doGaussTest();                        // a test: assignments are refused
-void skipGaussSpaces();                    // skips <space> tokens while space mode is on
-void doGaussMultipleAssignmentStatement(); // after "{" at a statement's start
+void doGaussAssignment(ExprDesc *desc);          // level 1: the whole expression
+void doGaussEqv(ExprDesc *desc);                 // level 2: an item of print
+void doGaussUnary(ExprDesc *desc);               // level 21: targets of a multiple assignment
+void doGaussExpression();                        // an expression, its value in the slot
+void doGaussTest();                              // a test: assignments are refused
+void skipGaussSpaces();                          // skips <space> tokens while space mode is on
+void doGaussMultipleAssignmentStatement();       // after "{" at a statement's start
+void loadGaussVariable(const std::string &name); // the value of a name, into the slot
 
 // A literal compiled ahead that the next primary of an expression loads.
 void setGaussPendingLiteral(int literal);

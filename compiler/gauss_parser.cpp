@@ -508,7 +508,11 @@ bool doKeywordCall(const std::string &name)
     std::string text = SStringTokenBytes();
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
-    iEmit(YVOP_LIT, iStringLiteral(text));
+    // "^name" passes the value of the variable name instead of the text.
+    if (text.size() > 1 && text[0] == '^' && text.find(' ') == std::string::npos)
+        loadGaussVariable(text.substr(1));
+    else
+        iEmit(YVOP_LIT, iStringLiteral(text));
     iEmit(YVOP_CAL, 1);
     endStatement();
     return true;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "compiler/gauss_autoload.h"
 #include "compiler/gauss_internal.h"
 #include "yvfile.h"
 #include "yvhost.h"
-#include "yvruntime.h"
 #include "yvscan.h"
 #include "yvsource.h"
 
@@ -635,6 +635,14 @@ int IYvParseGauss()
     return YvParseState().cErrors;
 }
 
+namespace {
+
+YvBuiltinTestFn s_isBuiltin = nullptr;
+
+} // namespace
+
+void YvParseSetBuiltinTest(YvBuiltinTestFn test) { s_isBuiltin = test; }
+
 extern "C" {
 
 int FYvParseInitGauss(const char *initFile, int linkImports)
@@ -709,7 +717,7 @@ int IYvParseGaussAutoload(void)
             continue;
         if ((s->val.type & YVT_MASK) != YVT_FUNCTION || !(s->val.type & YVF_EXTERN))
             continue;
-        if (std::strncmp(s->name, "gauss::", 7) != 0 || FYvLibIsIntFunction(s->name))
+        if (std::strncmp(s->name, "gauss::", 7) != 0 || (s_isBuiltin && s_isBuiltin(s->name)))
             continue;
         std::string name = s->name + 7;
         // A file loaded for this name that did not define it: an error, not

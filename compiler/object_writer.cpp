@@ -1,11 +1,8 @@
 // Object-file writer: the header, literal, symbol and p-code sections, and
 // writing a whole unit through a temporary file that replaces the target
 // only when every byte reached the disk.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "compiler/compiler_internal.h"
 #include "compiler/gauss_internal.h"
 #include "compiler/object_internal.h"
@@ -386,47 +384,16 @@ bool BuildOmission(std::vector<int> *map, Omission *omit)
 
 } // namespace
 
-extern "C" int IYvWriteObjectFile(const char *fileName)
-{
-    std::string target = checkPathA(fileName);
-    if (target.empty())
-        return YV_OBJECT_CANNOT_OPEN;
-    std::string temp = target + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return YV_OBJECT_CANNOT_OPEN;
-    // mkstemp makes the file private; give it the usual permissions.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    FILE *stream = fdopen(fd, "wb");
-    if (!stream) {
-        close(fd);
-        std::remove(temp.c_str());
-        return YV_OBJECT_CANNOT_OPEN;
-    }
-    s_writeFailed = false;
-    YvWriteCode(stream); // closes the stream
-    bool failed = s_writeFailed;
-    s_writeFailed = false;
-    if (!failed && std::rename(temp.c_str(), target.c_str()) != 0) {
-        YvLinkError(kLinkWritingFile, target.c_str());
-        failed = true;
-    }
-    if (failed) {
-        std::remove(temp.c_str());
-        return YV_OBJECT_WRITE_FAILED;
-    }
-    return YV_OBJECT_WRITTEN;
-}
+namespace {
 
-extern "C" void YvWriteCode(FILE *stream)
+// The sections of the object file, the stream left open.
+void writeCode(FILE *stream)
 {
     std::vector<int> map;
     Omission omit;
     if (!BuildObjectSymbolMap(&map) || !BuildOmission(&map, &omit)) {
         parseError(kErrOutOfMemory, nullptr);
-        std::fclose(stream);
+        s_writeFailed = true;
         return;
     }
     int count = 0;
@@ -435,5 +402,31 @@ extern "C" void YvWriteCode(FILE *stream)
     YvPutLiteralStack(stream, YvGetLitStack(), YvGetLitStackCount(), omit);
     YvPutSymbolStack(stream, YvGetSymGloBase(), YvGetSymTabCount(), map.data(), omit);
     YvPutPcodeStack(stream, code, count, map.data(), omit);
+}
+
+} // namespace
+
+extern "C" int IYvWriteObjectFile(const char *fileName)
+{
+    AtomicFile file;
+    FILE *stream = file.Open(fileName);
+    if (!stream)
+        return YV_OBJECT_CANNOT_OPEN;
+    s_writeFailed = false;
+    writeCode(stream);
+    const bool failed = s_writeFailed;
+    s_writeFailed = false;
+    if (failed)
+        return YV_OBJECT_WRITE_FAILED;
+    if (!file.Commit()) {
+        YvLinkError(kLinkWritingFile, file.Target().c_str());
+        return YV_OBJECT_WRITE_FAILED;
+    }
+    return YV_OBJECT_WRITTEN;
+}
+
+extern "C" void YvWriteCode(FILE *stream)
+{
+    writeCode(stream);
     std::fclose(stream);
 }

@@ -8,8 +8,12 @@
 // by path, following the stack as each opcode moves it: every operand is in
 // range for what its opcode uses it for, every jump stays in its function on
 // an instruction, no instruction takes more slots than its function holds
-// above its locals, every point is reached with one stack depth, and a
-// member call's selector and class come from the shapes the compiler makes.
+// above its locals, and a member call's selector and class come from the
+// shapes the compiler makes.  Every point is reached with one stack depth,
+// except in code with GAUSS subroutines (LIP and JST): a subroutine sees the
+// stack from its return address up, whatever lies below, and is entered with
+// or without arguments, so there each depth a point is reached with is
+// followed on its own, up to kDepthsPerPoint of them.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -30,8 +34,8 @@ namespace {
 // out of a variable).
 struct Tag {
     enum Kind : uint8_t { Any, Selector, Name, Class, Destructor, Made, Variable, Return } kind = Any;
-    // The int a Selector pushed, the symbol of a Class, the slot (from the
-    // bottom of the temporaries) where a LIP made a Return address.
+    // The int a Selector pushed, the symbol of a Class, the set of places a
+    // Return address may point to (an index of Verifier::targetSets_).
     int32_t value = 0;
     bool operator==(const Tag &o) const { return kind == o.kind && value == o.value; }
 };
@@ -47,10 +51,12 @@ struct Node {
 // The stack at one instruction: locals pushed by the function's INT, then
 // the temporaries.
 struct State {
-    bool seen = false;
     int locals = 0;
     int32_t top = -1; // node of the top temporary, -1 for none
     int32_t size = 0; // temporaries
+    // Inside a GAUSS subroutine: below the temporaries lie those of the code
+    // that entered it, which the subroutine neither sees nor touches.
+    bool hidden = false;
 };
 
 bool IsInlineCode(int code)
@@ -99,6 +105,10 @@ int CountFunctionMembers(const YvSymbol *table)
 
 int Abs(int32_t k) { return k < 0 ? -k : k; } // k > INT_MIN: the reader refuses it
 
+// More depths than this at one instruction (a subroutine entered with that
+// many different numbers of arguments) are not what the compiler makes.
+constexpr size_t kDepthsPerPoint = 64;
+
 class Verifier {
 public:
     Verifier(int from, int to) : from_(from), to_(to)
@@ -138,8 +148,11 @@ private:
     bool Variable(const PcodeInstr &ins, int region, int locals) const;
     bool MemberCallShape(const State &s, int n) const;
     bool Flow(int to, const State &s, int region);
-    bool AddReturnTarget(int to, int32_t slot, int region);
-    bool ReturnJump(const State &s, int32_t slot, int region);
+    int32_t TargetSet(std::vector<int> places);
+    Tag Merged(const Tag &a, const Tag &b);
+    bool AddBase(int to, const State &base, int region);
+    bool AddReturn(int to, const std::vector<Tag> &slots, int region);
+    bool FlowReturn(int to, const State &base, const std::vector<Tag> &slots, int region);
 
     void Push(State *s, Tag tag)
     {
@@ -172,16 +185,23 @@ private:
     int symbolCount_;
     const YvValue *literals_;
     int literalCount_;
-    std::vector<int> entries_;   // sorted function entries in range
-    std::vector<int> arguments_; // per entry: arguments every caller passes
-    std::vector<State> states_;  // per instruction of the range
-    std::vector<int> owners_;    // per instruction: the function that reached it, -1 none
+    std::vector<int> entries_;               // sorted function entries in range
+    std::vector<int> arguments_;             // per entry: arguments every caller passes
+    std::vector<std::vector<State>> states_; // per instruction of the range: one per depth
+    std::vector<int> owners_;                // per instruction: the function that reached it, -1 none
     std::vector<Node> nodes_;
-    std::deque<std::pair<int, int>> work_;
-    // Per function: where its LIPs point, and the stacks its JSTs jump with,
-    // each with the slot of the LIP's address.
-    std::vector<std::vector<std::pair<int, int32_t>>> returnTargets_;
-    std::vector<std::vector<std::pair<State, int32_t>>> returnJumps_;
+    bool subroutines_ = false; // the range holds a LIP
+    struct Work {
+        int pc, region;
+        size_t depth; // which of the instruction's states
+    };
+    std::deque<Work> work_;
+    // Sets of places that LIPs point to, each sorted and kept once.
+    std::vector<std::vector<int>> targetSets_;
+    // Per place a LIP points to: the stacks below the LIP's slot, and the
+    // slots that JSTs return there with (from the address up).
+    std::vector<std::vector<State>> bases_;
+    std::vector<std::vector<std::vector<Tag>>> returns_;
 };
 
 void Verifier::AddEntry(const YvValue &f)
@@ -241,14 +261,19 @@ bool Verifier::Flow(int to, const State &s, int region)
     if (!SameRegion(to, region))
         return false;
     owners_[static_cast<size_t>(to - from_)] = region;
-    State &at = states_[static_cast<size_t>(to - from_)];
-    if (!at.seen) {
-        at = s;
-        at.seen = true;
-        work_.emplace_back(to, region);
+    std::vector<State> &states = states_[static_cast<size_t>(to - from_)];
+    size_t k = 0;
+    while (k < states.size() && (states[k].size != s.size || states[k].hidden != s.hidden))
+        ++k;
+    if (k == states.size()) {
+        if (k == (subroutines_ ? kDepthsPerPoint : 1))
+            return false;
+        states.push_back(s);
+        work_.push_back(Work{to, region, k});
         return true;
     }
-    if (at.locals != s.locals || at.size != s.size)
+    const State &at = states[k];
+    if (at.locals != s.locals)
         return false;
     // Down to the slots both share, a tag that differs becomes Any.
     std::vector<Tag> merged;
@@ -256,8 +281,9 @@ bool Verifier::Flow(int to, const State &s, int region)
     int32_t a = at.top, b = s.top;
     while (a != b) {
         const Tag ta = nodes_[static_cast<size_t>(a)].tag, tb = nodes_[static_cast<size_t>(b)].tag;
-        changed = changed || !(ta == tb || ta.kind == Tag::Any);
-        merged.push_back(ta == tb ? ta : Tag{});
+        const Tag tm = Merged(ta, tb);
+        changed = changed || !(tm == ta);
+        merged.push_back(tm);
         a = nodes_[static_cast<size_t>(a)].below;
         b = nodes_[static_cast<size_t>(b)].below;
     }
@@ -268,37 +294,78 @@ bool Verifier::Flow(int to, const State &s, int region)
     rebuilt.size -= static_cast<int32_t>(merged.size());
     for (auto tag = merged.rbegin(); tag != merged.rend(); ++tag)
         Push(&rebuilt, *tag);
-    states_[static_cast<size_t>(to - from_)] = rebuilt;
-    work_.emplace_back(to, region);
+    states[k] = rebuilt;
+    work_.push_back(Work{to, region, k});
     return true;
 }
 
 // A subroutine jump (GAUSS gosub) leaves the address a LIP makes on the
 // stack and jumps; its return (JST) jumps back to that address with the
-// stack as it is. The address's tag tells the slot its LIP wrote it into,
-// wherever it was copied since: a JST goes back to any place that a LIP of
-// its function writing that slot points to, each such place reached with
-// the stack of every such JST.
-bool Verifier::AddReturnTarget(int to, int32_t slot, int region)
+// stack as it is. From the LIP on, the slots below the address are hidden
+// (so a subroutine that enters itself is one more state, not one more
+// depth), and a JST must find its address in the lowest slot it sees. The
+// address's tag holds the places it may point to: where two ways meet with
+// addresses of different LIPs in one slot, the slot may hold either, and a
+// JST goes back to each of them.
+int32_t Verifier::TargetSet(std::vector<int> places)
 {
-    auto &targets = returnTargets_[static_cast<size_t>(region)];
-    const std::pair<int, int32_t> target{to, slot};
-    if (std::find(targets.begin(), targets.end(), target) != targets.end())
-        return true;
-    targets.push_back(target);
-    for (const auto &[s, from] : returnJumps_[static_cast<size_t>(region)])
-        if (from == slot && !Flow(to, s, region))
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    auto it = std::find(targetSets_.begin(), targetSets_.end(), places);
+    if (it != targetSets_.end())
+        return static_cast<int32_t>(it - targetSets_.begin());
+    targetSets_.push_back(std::move(places));
+    return static_cast<int32_t>(targetSets_.size() - 1);
+}
+
+// A return lands at the LIP's place with the stack below the LIP's slot as
+// the LIP left it (the subroutine cannot reach it) and the JST's slots from
+// the address up; each stack below meets each set of slots.
+bool Verifier::FlowReturn(int to, const State &base, const std::vector<Tag> &slots, int region)
+{
+    State s = base;
+    for (const Tag &tag : slots)
+        Push(&s, tag);
+    return Flow(to, s, region);
+}
+
+bool Verifier::AddBase(int to, const State &base, int region)
+{
+    auto &bases = bases_[static_cast<size_t>(to - from_)];
+    for (const State &b : bases)
+        if (b.top == base.top && b.size == base.size && b.hidden == base.hidden && b.locals == base.locals)
+            return true;
+    bases.push_back(base);
+    const auto slots = returns_[static_cast<size_t>(to - from_)];
+    for (const auto &r : slots)
+        if (!FlowReturn(to, base, r, region))
             return false;
     return true;
 }
 
-bool Verifier::ReturnJump(const State &s, int32_t slot, int region)
+bool Verifier::AddReturn(int to, const std::vector<Tag> &slots, int region)
 {
-    returnJumps_[static_cast<size_t>(region)].emplace_back(s, slot);
-    for (const auto &[to, from] : returnTargets_[static_cast<size_t>(region)])
-        if (from == slot && !Flow(to, s, region))
+    auto &returns = returns_[static_cast<size_t>(to - from_)];
+    if (std::find(returns.begin(), returns.end(), slots) != returns.end())
+        return true;
+    returns.push_back(slots);
+    const auto bases = bases_[static_cast<size_t>(to - from_)];
+    for (const State &b : bases)
+        if (!FlowReturn(to, b, slots, region))
             return false;
     return true;
+}
+
+Tag Verifier::Merged(const Tag &a, const Tag &b)
+{
+    if (a == b)
+        return a;
+    if (a.kind != Tag::Return || b.kind != Tag::Return)
+        return Tag{};
+    std::vector<int> places = targetSets_[static_cast<size_t>(a.value)];
+    const std::vector<int> &more = targetSets_[static_cast<size_t>(b.value)];
+    places.insert(places.end(), more.begin(), more.end());
+    return Tag{Tag::Return, TargetSet(std::move(places))};
 }
 
 // Checks the instruction at pc reached with stack s and passes the stack it
@@ -329,7 +396,7 @@ bool Verifier::Step(int pc, State s, int region)
         break;
     case YVOP_INT:
         // The locals, pushed once on entry.
-        if (n < 0 || s.locals != 0 || depth != 0)
+        if (n < 0 || s.locals != 0 || depth != 0 || s.hidden)
             return false;
         s.locals = n;
         break;
@@ -570,22 +637,38 @@ bool Verifier::Step(int pc, State s, int region)
         break;
     case YVOP_LIP: {
         // A return address in the top slot: the instruction at pc + n of
-        // this function.
+        // this function. What lies below it is kept for the return and
+        // hidden from the subroutine, which starts at the address.
         const long to = static_cast<long>(pc) + n;
         if (!need(1) || to < from_ || to >= to_ || !SameRegion(static_cast<int>(to), region))
             return false;
-        const int32_t slot = s.size - 1;
-        setTop(Tag{Tag::Return, slot});
-        if (!AddReturnTarget(static_cast<int>(to), slot, region))
+        State base = s;
+        Pop(&base, 1);
+        if (!AddBase(static_cast<int>(to), base, region))
             return false;
+        s.top = -1;
+        s.size = 0;
+        s.hidden = true;
+        push(Tag{Tag::Return, TargetSet({static_cast<int>(to)})});
         break;
     }
     case YVOP_JST: {
-        // Back to the address -n slots below the top, which a LIP made.
-        if (n > 0 || !need(1L - n))
+        // Back to the address -n slots below the top: the lowest slot a
+        // subroutine sees, where a LIP made it.
+        if (n > 0 || !s.hidden || depth != 1L - n)
             return false;
         const Tag address = At(s, -static_cast<long>(n));
-        return address.kind == Tag::Return && ReturnJump(s, address.value, region);
+        if (address.kind != Tag::Return)
+            return false;
+        std::vector<Tag> slots;
+        for (long k = -static_cast<long>(n); k >= 0; --k)
+            slots.push_back(At(s, k));
+        // Flow may add sets: the places are copied first.
+        const std::vector<int> places = targetSets_[static_cast<size_t>(address.value)];
+        for (int to : places)
+            if (!AddReturn(to, slots, region))
+                return false;
+        return true;
     }
     default:
         // Any other number is not an opcode.
@@ -620,9 +703,10 @@ int Verifier::Run()
         entries_.push_back(e.first);
         arguments_.push_back(e.second);
     }
-    states_.assign(static_cast<size_t>(to_ - from_), State{});
-    returnTargets_.assign(entries_.size(), {});
-    returnJumps_.assign(entries_.size(), {});
+    states_.assign(static_cast<size_t>(to_ - from_), {});
+    bases_.assign(static_cast<size_t>(to_ - from_), {});
+    returns_.assign(static_cast<size_t>(to_ - from_), {});
+    subroutines_ = std::any_of(code_ + from_, code_ + to_, [](const PcodeInstr &i) { return i.op == YVOP_LIP; });
     owners_.assign(static_cast<size_t>(to_ - from_), -1);
     const size_t nodeLimit = 16 * static_cast<size_t>(to_ - from_) + (size_t{1} << 20);
     for (size_t r = 0; r < entries_.size(); ++r) {
@@ -630,10 +714,11 @@ int Verifier::Run()
         if (!Flow(entries_[r], start, static_cast<int>(r)))
             return entries_[r];
         while (!work_.empty()) {
-            auto [pc, region] = work_.front();
+            const Work w = work_.front();
             work_.pop_front();
+            const int pc = w.pc;
             // A unit that needs more than this is not one the compiler made.
-            if (!Step(pc, states_[static_cast<size_t>(pc - from_)], region) || nodes_.size() > nodeLimit)
+            if (!Step(pc, states_[static_cast<size_t>(pc - from_)][w.depth], w.region) || nodes_.size() > nodeLimit)
                 return pc;
         }
     }

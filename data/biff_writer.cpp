@@ -1,6 +1,8 @@
 // The BIFF2 worksheet writer of the ".xls" handlers: BOF, DIMENSIONS,
-// FORMAT and cell records, then EOF; rows and columns past the format's
-// 16-bit fields are dropped with a warning rather than wrapped.
+// FORMAT, FONT and XF records and the cell records, then EOF; rows and
+// columns past the format's 16-bit fields are dropped with a warning rather
+// than wrapped.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -15,6 +17,8 @@ namespace {
 FILE *s_out = nullptr;
 bool s_failed = false;
 bool s_warned = false;
+bool s_styled = false;
+int s_formats = 0;
 constexpr int kMaxField = 65535;
 constexpr size_t kMaxText = 255;
 
@@ -72,6 +76,22 @@ std::vector<unsigned char> cellHead(int row, int column, int format)
     return b;
 }
 
+// One font and one cell style per number format, written before the first
+// cell. Every cell names style 0 and carries its number format itself, which
+// is all that most readers look at; readers that resolve each cell through
+// its style record refuse a cell whose style is missing.
+void writeStyles()
+{
+    s_styled = true;
+    std::vector<unsigned char> font;
+    add16(&font, 200); // 10 points, in twentieths
+    add16(&font, 0);
+    addText(&font, "Arial");
+    record(0x0031, font);
+    for (int format = 0; format < std::clamp(s_formats, 1, 63); format++)
+        record(0x0043, {0x00, 0x00, static_cast<unsigned char>(format & 0x3F), 0x00});
+}
+
 } // namespace
 
 bool FBiffWriterOpen() { return s_out != nullptr; }
@@ -81,6 +101,8 @@ int create_BIFF(FILE *stream)
     s_out = stream;
     s_failed = false;
     s_warned = false;
+    s_styled = false;
+    s_formats = 0;
     if (!stream)
         return -1;
     record(0x0009, {0x02, 0x00, 0x10, 0x00});
@@ -110,8 +132,11 @@ void save_BIFF2(int kind, int row, int column, const void *data)
         std::vector<unsigned char> b;
         addText(&b, static_cast<const char *>(data));
         record(0x001E, b);
+        s_formats++;
         return;
     }
+    if (!s_styled)
+        writeStyles();
     if (row < 0 || column < 0 || row > kMaxField || column > kMaxField) {
         // A 16-bit field would wrap onto the names row: the cell is dropped.
         if (!s_warned) {

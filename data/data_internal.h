@@ -90,41 +90,4 @@ void SetDataPrompts(int (*askYesNo)(const char *), int (*askNoYes)(const char *)
 // undo lists, the change call-back and the prompts.
 void ResetDataLayerState();
 
-// Reads the longest prefix of s that is a decimal number: an optional sign,
-// digits with an optional point (at least one digit), and an exponent only
-// when digits follow its "e" or "E" and optional sign. No white space,
-// "nan", "inf" or hexadecimal forms. Returns the characters used (0 when
-// there is no number) and the value, correctly rounded (an exponent out of
-// range gives an infinity or a zero of the sign).
-int DataReadNumber(const char *s, double *x);
-
-// The characters that may make up a number read one at a time from a
-// stream: a sign first or after the exponent letter, digits, one point
-// before any exponent, and one exponent letter after a digit. What they
-// make is judged by DataReadNumber; an exponent without digits may need to
-// be given back.
-struct NumberChars {
-    bool digits = false, point = false, exponent = false;
-    // Whether c goes on the number whose last character kept is previous
-    // (0 before the first).
-    bool Take(int c, int previous)
-    {
-        if (c >= '0' && c <= '9')
-            return digits = true;
-        if (c == '+' || c == '-')
-            return previous == 0 || previous == 'e' || previous == 'E';
-        if (c == '.') {
-            const bool take = !point && !exponent;
-            point = true;
-            return take;
-        }
-        if (c == 'e' || c == 'E') {
-            const bool take = digits && !exponent;
-            exponent = true;
-            return take;
-        }
-        return false;
-    }
-};
-
 #endif

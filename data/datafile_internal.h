@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/atomic_file.h"
+
 #include "yvdatafile.h"
 
 // Line buffer of the description readers: a 511-character line, its
@@ -75,7 +77,21 @@ void ResetOffendingWords();
 
 // Binary writers of FSaveDataFile; 1 when everything was written.
 int FWriteDat96Data(FILE *stream, double **vars, char **names, int t1, int t2, int cVar);
-int FWriteDhtFile(const char *headerName, FILE *data, double **vars, char **names, int t1, int t2, int cVar);
+// The ".dht" header goes to its own file, committed with the data.
+int FWriteDhtFile(AtomicFile *header, const char *headerName, FILE *data, double **vars, char **names, int t1, int t2,
+                  int cVar);
+
+// Opens a file to be written whole (appended to with append set); null with
+// the message "Cannot open" when it cannot be made.
+FILE *fileCreateMsg(AtomicFile *file, const char *name, bool append);
+// Renames the written files over their targets once all are complete; on a
+// failure shows "An error occurred while writing to disk!", leaves every
+// target as it was and returns 0.
+int commitWritten(AtomicFile *const *files, int count, bool backup);
+// The writers of FSaveDataFile and FSaveInfFile into files not yet
+// committed (header: the ".dht" header file).
+int WriteDataFile(DataFileInfo *info, Database *db, int append, AtomicFile *data, AtomicFile *header);
+int WriteInfFile(DataFileInfo *info, int append, AtomicFile *file);
 // Observation-major reading of ".dht" and fmt96 data into the variables
 // (cVarLoad of cVarFile, rows from t0 below tLimit).
 int FReadObsMajor(FILE *stream, long offset, double **vars, int cVarLoad, int cVarFile, int cTFile, int t0, int tLimit,

@@ -17,10 +17,11 @@ constexpr int kNameSize = 8;
 
 } // namespace
 
-int FWriteDhtFile(const char *headerName, FILE *data, double **vars, char **names, int t1, int t2, int cVar)
+int FWriteDhtFile(AtomicFile *headerFile, const char *headerName, FILE *data, double **vars, char **names, int t1,
+                  int t2, int cVar)
 {
     const int cT = t2 >= t1 ? t2 - t1 + 1 : 0;
-    FILE *h = fileOpenMsg(headerName, "wb");
+    FILE *h = fileCreateMsg(headerFile, headerName, false);
     if (h == nullptr)
         return 0;
     unsigned char header[kHeaderSize] = {};
@@ -39,7 +40,6 @@ int FWriteDhtFile(const char *headerName, FILE *data, double **vars, char **name
             name[k] = static_cast<unsigned char>(text[k]);
         ok = std::fwrite(name, 1, kNameSize, h) == kNameSize;
     }
-    ok = FCheckCloseW(h) && ok;
     for (int t = t1; t <= t2 && ok; ++t)
         for (int i = 0; i < cVar && ok; ++i)
             ok = WriteVecLittleEndian(&vars[i][t], 1, data) == 1;

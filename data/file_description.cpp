@@ -11,6 +11,7 @@
 #include "yvbinio.h"
 #include "yvfile.h"
 #include "yvstring.h"
+#include "yvtextwin.h"
 
 namespace {
 
@@ -35,6 +36,22 @@ FILE *fileOpenMsg(const char *name, const char *mode)
     if (f == nullptr)
         DbError("Cannot open %s", name ? name : "");
     return f;
+}
+
+FILE *fileCreateMsg(AtomicFile *file, const char *name, bool append)
+{
+    FILE *f = file->Open(name, append);
+    if (f == nullptr)
+        DbError("Cannot open %s", name ? name : "");
+    return f;
+}
+
+int commitWritten(AtomicFile *const *files, int count, bool backup)
+{
+    if (CommitTogether(files, count, backup))
+        return 1;
+    PopErrorMessage("An error occurred while writing to disk!");
+    return 0;
 }
 
 void memsto(void *dst, const void *src, int n)

@@ -278,12 +278,21 @@ int FReadInfFile(DataFileInfo *info, int readVariables, int readExcluded)
 
 int FSaveInfFile(DataFileInfo *info, int append, int backup)
 {
+    AtomicFile file;
+    if (!WriteInfFile(info, append, &file))
+        return 0;
+    AtomicFile *files[] = {&file};
+    return commitWritten(files, 1, !append && backup);
+}
+
+} // extern "C"
+
+int WriteInfFile(DataFileInfo *info, int append, AtomicFile *file)
+{
     if (info == nullptr)
         return 0;
     SetDefaultExt(info->sFile, info->sFile, ".in7");
-    if (!append && backup)
-        SetBakFile(info->sFile);
-    FILE *f = fileOpenMsg(info->sFile, append ? "a" : "w");
+    FILE *f = fileCreateMsg(file, info->sFile, append);
     if (f == nullptr)
         return 0;
     char group0[DATA_FILE_NAME_SIZE];
@@ -339,7 +348,5 @@ int FSaveInfFile(DataFileInfo *info, int append, int backup)
                 std::fputc('\n', f);
         }
     }
-    return FCheckCloseW(f);
+    return 1;
 }
-
-} // extern "C"

@@ -243,6 +243,24 @@ void saveNames(DataFileInfo *info, const char *name, int type)
     }
 }
 
+// Writes the data file and, for ".in7", its description, and replaces the
+// old files only when both are complete: a description never points into
+// data of another save.
+int saveWithDescription(DataFileInfo *info, Database *db, int append, int backup)
+{
+    AtomicFile data, header, description;
+    if (!WriteDataFile(info, db, append, &data, &header))
+        return 0;
+    if (info->iType == DATA_IN7 && !WriteInfFile(info, append, &description))
+        return 0;
+    AtomicFile *files[3] = {&data};
+    int count = 1;
+    for (AtomicFile *f : {&header, &description})
+        if (!f->Target().empty())
+            files[count++] = f;
+    return commitWritten(files, count, !append && backup);
+}
+
 } // namespace
 
 extern "C" {
@@ -683,6 +701,111 @@ Database *DbQuickLoadDemo(void)
 
 int FSaveDataFile(DataFileInfo *info, Database *db, int append, int backup)
 {
+    AtomicFile data, header;
+    if (!WriteDataFile(info, db, append, &data, &header))
+        return 0;
+    AtomicFile *files[] = {&data, &header};
+    return commitWritten(files, header.Target().empty() ? 1 : 2, !append && backup);
+}
+
+int SaveData(Database *db, const char *name, int type, const int *index, int cIndex, const SampleRecord *sample,
+             int append, int backup)
+{
+    if (db == nullptr || name == nullptr)
+        return 0;
+    InfoOwner owner{InfAlloc(name)};
+    DataFileInfo *info = owner.info;
+    if (info == nullptr)
+        return 0;
+    info->iType = type;
+    if (type == DATA_IN7) {
+        SetDefaultExt(info->sFile, name, ".in7");
+        if (append) {
+            if (!FReadInfFile(info, 0, 0))
+                return 0;
+            if (!IFileExist(info->sDataFile)) {
+                DbError("%s %s", "not found", info->sDataFile);
+                return 0;
+            }
+        } else {
+            SetExtension(info->sDataFile, info->sFile, ".bn7");
+        }
+    } else {
+        saveNames(info, name, type);
+    }
+    DbToInf(db, info);
+    if (index != nullptr) {
+        for (DataFileIndexEntry *e = info->pIdx; e != nullptr; e = e->pNext)
+            e->iFlags &= ~IDX_SELECTED;
+        int count = 0, position = 0;
+        for (DataFileIndexEntry *e = info->pIdx; e != nullptr; e = e->pNext, ++position) {
+            for (int k = 0; k < cIndex; ++k) {
+                if (index[k] == position) {
+                    e->iFlags |= IDX_SELECTED;
+                    ++count;
+                    break;
+                }
+            }
+        }
+        info->cVar = count;
+    }
+    if (sample != nullptr) {
+        for (DataFileIndexEntry *e = info->pIdx; e != nullptr; e = e->pNext)
+            e->sample = *sample;
+        info->sample = *sample;
+        info->cT = IGetcT(sample);
+    }
+    return saveWithDescription(info, db, append, backup);
+}
+
+int IQuickSaveData(Database *db, const char *name, int backup)
+{
+    if (db == nullptr || name == nullptr)
+        return DATA_SAVE_FAILED;
+    char file[DATA_FILE_NAME_SIZE];
+    SetDefaultExt(file, name, ".in7");
+    const int type = IGetDataTypeFromExt(file);
+    if (type == DATA_UNKNOWN || type == DATA_DTA)
+        return DATA_UNKNOWN;
+    InfoOwner owner{InfAlloc(file)};
+    DataFileInfo *info = owner.info;
+    if (info == nullptr)
+        return DATA_SAVE_FAILED;
+    info->iType = type;
+    if (type == DATA_IN7)
+        SetExtension(info->sDataFile, file, ".bn7");
+    else
+        saveNames(info, file, type);
+    DbToInf(db, info);
+    if (!saveWithDescription(info, db, 0, backup))
+        return DATA_SAVE_FAILED;
+    DbDiscardEdits(db);
+    return type;
+}
+
+int FGetSpreadInfo(int type, const char *name, SampleRecord *sample, int *cVar, int *firstRow)
+{
+    selectHandlers(type);
+    InfoOwner owner{InfAlloc(name)};
+    DataFileInfo *info = owner.info;
+    if (info == nullptr)
+        return 0;
+    Sprintf_s(info->sDataFile, sizeof info->sDataFile, "%s", info->sFile);
+    if (!FLoadSpreadInfo(info))
+        return 0;
+    if (sample != nullptr)
+        *sample = info->sample;
+    if (cVar != nullptr)
+        *cVar = info->cVar;
+    if (firstRow != nullptr)
+        *firstRow = IGetMnRowSpread();
+    return 1;
+}
+
+} // extern "C"
+
+int WriteDataFile(DataFileInfo *info, Database *db, int append, AtomicFile *dataFile, AtomicFile *header)
+{
     if (info == nullptr || db == nullptr)
         return 0;
     const int type = info->iType;
@@ -696,12 +819,7 @@ int FSaveDataFile(DataFileInfo *info, Database *db, int append, int backup)
         return 0;
     }
     SetDefaultExt(info->sDataFile, info->sDataFile, type == DATA_IN7 ? ".bn7" : ".dat");
-    const bool binary = type == DATA_IN7 || type == DATA_XLS || type == DATA_WKS || type == DATA_DHT ||
-        type == DATA_FMT96 || type == DATA_CSV;
-    char mode[3] = {append ? 'a' : 'w', binary ? 'b' : '\0', '\0'};
-    if (!append && backup)
-        SetBakFile(info->sDataFile);
-    FILE *f = fileOpenMsg(info->sDataFile, mode);
+    FILE *f = fileCreateMsg(dataFile, info->sDataFile, append != 0);
     if (f == nullptr)
         return 0;
     int ok = 1;
@@ -759,7 +877,7 @@ int FSaveDataFile(DataFileInfo *info, Database *db, int append, int backup)
             SaveAscii(f, data.data(), t1, t2, n, type);
             break;
         case DATA_DHT:
-            ok = FWriteDhtFile(info->sFile, f, data.data(), names.data(), t1, t2, n);
+            ok = FWriteDhtFile(header, info->sFile, f, data.data(), names.data(), t1, t2, n);
             break;
         case DATA_FMT96:
             ok = FWriteDat96Data(f, data.data(), names.data(), t1, t2, n);
@@ -774,107 +892,5 @@ int FSaveDataFile(DataFileInfo *info, Database *db, int append, int backup)
             break;
         }
     }
-    const int closed = FCheckCloseW(f);
-    return ok && closed ? 1 : 0;
-}
-
-int SaveData(Database *db, const char *name, int type, const int *index, int cIndex, const SampleRecord *sample,
-             int append, int backup)
-{
-    if (db == nullptr || name == nullptr)
-        return 0;
-    InfoOwner owner{InfAlloc(name)};
-    DataFileInfo *info = owner.info;
-    if (info == nullptr)
-        return 0;
-    info->iType = type;
-    if (type == DATA_IN7) {
-        SetDefaultExt(info->sFile, name, ".in7");
-        if (append) {
-            if (!FReadInfFile(info, 0, 0))
-                return 0;
-            if (!IFileExist(info->sDataFile)) {
-                DbError("%s %s", "not found", info->sDataFile);
-                return 0;
-            }
-        } else {
-            SetExtension(info->sDataFile, info->sFile, ".bn7");
-        }
-    } else {
-        saveNames(info, name, type);
-    }
-    DbToInf(db, info);
-    if (index != nullptr) {
-        for (DataFileIndexEntry *e = info->pIdx; e != nullptr; e = e->pNext)
-            e->iFlags &= ~IDX_SELECTED;
-        int count = 0, position = 0;
-        for (DataFileIndexEntry *e = info->pIdx; e != nullptr; e = e->pNext, ++position) {
-            for (int k = 0; k < cIndex; ++k) {
-                if (index[k] == position) {
-                    e->iFlags |= IDX_SELECTED;
-                    ++count;
-                    break;
-                }
-            }
-        }
-        info->cVar = count;
-    }
-    if (sample != nullptr) {
-        for (DataFileIndexEntry *e = info->pIdx; e != nullptr; e = e->pNext)
-            e->sample = *sample;
-        info->sample = *sample;
-        info->cT = IGetcT(sample);
-    }
-    int ok = FSaveDataFile(info, db, append, backup);
-    if (ok && type == DATA_IN7)
-        ok = FSaveInfFile(info, append, backup);
     return ok;
 }
-
-int IQuickSaveData(Database *db, const char *name, int backup)
-{
-    if (db == nullptr || name == nullptr)
-        return DATA_SAVE_FAILED;
-    char file[DATA_FILE_NAME_SIZE];
-    SetDefaultExt(file, name, ".in7");
-    const int type = IGetDataTypeFromExt(file);
-    if (type == DATA_UNKNOWN || type == DATA_DTA)
-        return DATA_UNKNOWN;
-    InfoOwner owner{InfAlloc(file)};
-    DataFileInfo *info = owner.info;
-    if (info == nullptr)
-        return DATA_SAVE_FAILED;
-    info->iType = type;
-    if (type == DATA_IN7)
-        SetExtension(info->sDataFile, file, ".bn7");
-    else
-        saveNames(info, file, type);
-    DbToInf(db, info);
-    if (!FSaveDataFile(info, db, 0, backup))
-        return DATA_SAVE_FAILED;
-    if (type == DATA_IN7 && !FSaveInfFile(info, 0, backup))
-        return DATA_SAVE_FAILED;
-    DbDiscardEdits(db);
-    return type;
-}
-
-int FGetSpreadInfo(int type, const char *name, SampleRecord *sample, int *cVar, int *firstRow)
-{
-    selectHandlers(type);
-    InfoOwner owner{InfAlloc(name)};
-    DataFileInfo *info = owner.info;
-    if (info == nullptr)
-        return 0;
-    Sprintf_s(info->sDataFile, sizeof info->sDataFile, "%s", info->sFile);
-    if (!FLoadSpreadInfo(info))
-        return 0;
-    if (sample != nullptr)
-        *sample = info->sample;
-    if (cVar != nullptr)
-        *cVar = info->cVar;
-    if (firstRow != nullptr)
-        *firstRow = IGetMnRowSpread();
-    return 1;
-}
-
-} // extern "C"

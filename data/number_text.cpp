@@ -2,7 +2,6 @@
 #include "data/data_internal.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "base/intmath.h"
+#include "base/number_reading.h"
 #include "yvnan.h"
 #include "yvsort.h"
 #include "yvtime.h"
@@ -72,67 +72,6 @@ void skipLine(FILE *f)
 }
 
 } // namespace
-
-int DataReadNumber(const char *s, double *x)
-{
-    const char *p = s;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    const char *mantissa = p;
-    int digits = 0, intDigits = 0, leadingZeros = 0;
-    bool seenNonZero = false;
-    while (isDigit(static_cast<unsigned char>(*p))) {
-        if (*p != '0')
-            seenNonZero = true;
-        if (seenNonZero)
-            ++intDigits;
-        ++digits;
-        ++p;
-    }
-    if (*p == '.') {
-        ++p;
-        while (isDigit(static_cast<unsigned char>(*p))) {
-            if (*p != '0')
-                seenNonZero = true;
-            else if (!seenNonZero)
-                ++leadingZeros;
-            ++digits;
-            ++p;
-        }
-    }
-    if (digits == 0)
-        return 0;
-    long exponent = 0;
-    if (*p == 'e' || *p == 'E') {
-        const char *e = p + 1;
-        bool expNegative = false;
-        if (*e == '+' || *e == '-')
-            expNegative = *e++ == '-';
-        if (isDigit(static_cast<unsigned char>(*e))) {
-            while (isDigit(static_cast<unsigned char>(*e))) {
-                if (exponent < 100000000)
-                    exponent = exponent * 10 + (*e - '0');
-                ++e;
-            }
-            if (expNegative)
-                exponent = -exponent;
-            p = e;
-        }
-    }
-    double value = 0.0;
-    const auto result = std::from_chars(mantissa, p, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Decimal magnitude of the leading digit decides between an
-        // overflow and an underflow.
-        const long magnitude = (intDigits > 0 ? intDigits : -leadingZeros) + exponent;
-        value = magnitude > 0 ? HUGE_VAL : 0.0;
-    } else if (result.ec != std::errc()) {
-        return 0;
-    }
-    *x = negative ? -value : value;
-    return static_cast<int>(p - s);
-}
 
 extern "C" {
 
@@ -215,34 +154,21 @@ int IFScanDouble(FILE *f, double *x)
         return -1;
     std::ungetc(c, f);
 
-    // The longest run of characters that can belong to a number; an exponent
-    // without digits ("1e", "2E+") gives the number before it, its letter and
-    // sign used up.
-    char text[512];
-    size_t n = 0;
-    NumberChars chars;
-    for (;;) {
-        c = std::fgetc(f);
-        if (!chars.Take(c, n > 0 ? text[n - 1] : 0)) {
-            if (c != EOF)
-                std::ungetc(c, f);
-            break;
-        }
-        if (n + 1 < sizeof text)
-            text[n++] = static_cast<char>(c);
-    }
-    text[n] = '\0';
+    // A number as fscanf reads it; what a failed one used stays used, so
+    // that "-.Inf" leaves "Inf" and "." leaves what follows it.
     double value;
-    if (n > 0 && DataReadNumber(text, &value) > 0) {
-        *x = value;
+    const int got =
+        ReadNumberStream([f] { return std::fgetc(f); }, [f](int ch) { std::ungetc(ch, f); }, SIZE_MAX, &value);
+    if (got > 0) {
+        *x = IsDbMissing(value) ? DMisNaN() : value;
         return 1;
     }
-    const int first = n > 0 ? static_cast<unsigned char>(text[0]) : std::fgetc(f);
-    if (n == 0 && first != EOF && first != '#' && first != 'M' && first != 'm')
-        std::ungetc(first, f);
-    if (first == EOF) {
-        return -1;
-    } else if (first == '.') {
+    // The forms of other programs that fscanf does not read: "#" and "M"
+    // or "m" are still there, a sign or "." has been used.
+    const int first = c;
+    if (first == '#' || first == 'M' || first == 'm')
+        std::fgetc(f);
+    if (first == '.') {
         if (!matchWord(f, "NaN")) {
             const int drop = std::fgetc(f);
             (void)drop;
@@ -301,7 +227,7 @@ const char *ScanDoubleA(const char *text, double *x, int *kind, int *notNumber)
         }
     }
     double value;
-    const int used = DataReadNumber(p, &value);
+    const size_t used = ReadNumberText(p, &value);
     if (used == 0) {
         while (*p != '\0' && !isSpace(static_cast<unsigned char>(*p)))
             ++p;
@@ -310,7 +236,7 @@ const char *ScanDoubleA(const char *text, double *x, int *kind, int *notNumber)
         return p;
     }
     p += used;
-    *x = value;
+    *x = IsDbMissing(value) ? DMisNaN() : value;
     *notNumber = 0;
     const bool integral = value == std::trunc(value) && std::fabs(value) < 2147483647.0;
     if (*p == '-' && integral) {

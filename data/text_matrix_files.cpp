@@ -107,7 +107,8 @@ double **FScanMatFile(const char *name, int *rows, int *columns, int maxRows, in
 
 int FPrintMatFile(const char *name, double **m, int rows, int columns)
 {
-    FILE *f = FileOpen(name, "wb");
+    AtomicFile file;
+    FILE *f = file.Open(name);
     if (f == nullptr)
         return 0;
     std::fprintf(f, "%d %d\n", rows, columns);
@@ -123,8 +124,7 @@ int FPrintMatFile(const char *name, double **m, int rows, int columns)
         }
         std::fputc('\n', f);
     }
-    const bool ok = std::ferror(f) == 0;
-    return std::fclose(f) == 0 && ok ? 1 : 0;
+    return file.Commit() ? 1 : 0;
 }
 
 } // extern "C"

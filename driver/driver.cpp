@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "compiler/gauss_autoload.h"
 #include "driver/driver_internal.h"
+#include "host/host_internal.h"
+#include "runtime/print_services.h"
 #include "yvcode.h"
 #include "yvcompile.h"
 #include "yveigen.h"
@@ -33,7 +36,6 @@ const char kBanner[] = "Yv version 4.1 (OS_X)";
 // No user exit code was set during the run.
 constexpr int kNoUserExitCode = INT_MIN;
 
-int s_scrivoMode = 0;
 int s_status = 0;
 
 void WriteMessageLine(const char *text)
@@ -316,7 +318,7 @@ std::vector<char *> SplitCommandLine(char *text)
 
 void YvDriverResetState()
 {
-    s_scrivoMode = 0;
+    ResetScrivoMode();
     s_status = 0;
 }
 
@@ -331,6 +333,8 @@ void YvMainInit(void)
     SetYvExit(IgnoreExit);
     YvGetIncludePathDefault();
     RegisterPackages();
+    YvRunSetPrintServices(YvStdPrintVal, FnGaussPrintInline);
+    YvParseSetBuiltinTest(FYvLibIsIntFunction);
     SetKnlEigen(IEigen_lapack);
     ClockReset();
     RanInit();
@@ -366,9 +370,5 @@ void YvMainExit(void)
 }
 
 int IYvMainStatus(void) { return s_status; }
-
-void YvSetScrivoMode(void) { s_scrivoMode = 1; }
-
-int YvGetScrivoMode(void) { return s_scrivoMode; }
 
 } // extern "C"

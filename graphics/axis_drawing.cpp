@@ -86,7 +86,9 @@ double NextCalendarTick(double previous, double step)
 
 class AxisDrawer {
 public:
-    explicit AxisDrawer(const AxisSpec &a) : ax_(a) { }
+    // With a box the drawer only measures: the box takes in every label, and
+    // nothing is drawn.
+    explicit AxisDrawer(const AxisSpec &a, AxisLabelBox *box = nullptr) : ax_(a), box_(box) { }
 
     void Draw()
     {
@@ -106,60 +108,16 @@ public:
         double labels = std::max(1.0, (a.max - a.min) / a.step);
         crowded_ = length / labels < (a.step < 1 ? 3 : 2) * a.labelSize;
 
-        double first = std::isfinite(a.first) ? a.first : a.min, step = a.step, minor = a.minor, factor = 10;
-        int ticks = 0;
-        // A calendar axis keeps the steps its caller scaled it with.
-        if (mode_ != kAxisLinear && mode_ != kAxisCalendar) {
-            double lo, hi;
-            getAxisNewScale(mode_, &lo, &hi, dAxVal(mode_, a.min, a.loc, a.scale), a.step, a.minor, &first, &step,
-                            &minor, &factor, &ticks, a.loc, a.scale, dAxVal(mode_, a.min, a.loc, a.scale),
-                            dAxVal(mode_, a.max, a.loc, a.scale));
-            if (!(step > 0))
-                return;
-        }
-        GDItextFont(0, a.labelSize);
+        if (!box_)
+            GDItextFont(0, a.labelSize);
         InitGDIauto();
         GetGDIautoAxisFormat(&fmtWidth_, &fmtPrecision_, &fmtCompact_, &fmtLeadZero_);
-        plainNumbers_ = a.frequency == 0 && (mode_ == kAxisLinear || mode_ == kAxisStandardised);
-        if (plainNumbers_ && !crowded_ && fmtCompact_)
-            decimals_ = std::max(GDIcountNumPrecision(NumberText(first).c_str()),
-                                 GDIcountNumPrecision(NumberText(first + step).c_str()));
-
-        bool log = mode_ == kAxisLn || mode_ == kAxisLog10;
-        if (!log && minor > 0)
-            plotTicks(Scaled(nx_, a.tickLength / 2), Scaled(ny_, a.tickLength / 2), a.code, mode_, a.loc, a.scale, a.a,
-                      a.b, first, a.min, a.max, minor);
-
-        int drawn = 0, count = 0;
-        bool havePrevious = false;
-        int prevX = 0, prevY = 0;
-        double t = first;
-        for (int k = 0; k < kMaxTicks && t <= a.max + tol; ++k) {
-            if (std::fabs(t) < 1e-10 && std::fabs(t) * 100 <= step)
-                t = 0;
-            int px, py;
-            wToPXYZ(a.code, &px, &py, dAxVal(mode_, t, a.loc, a.scale), a.a, a.b);
-            if (GDIpixelIsInside(px, py)) {
-                std::string text = LabelText(t, step, count);
-                bool show = true;
-                if (log) {
-                    int spacing = std::abs(px - prevX) + std::abs(py - prevY);
-                    show = (ticks < 1 || drawn < ticks) && (!havePrevious || spacing >= a.labelSize);
-                    if (factor == 10)
-                        LogMinorTicks(t);
-                }
-                if (show) {
-                    DrawTick(px, py);
-                    DrawLabel(px, py, text);
-                    ++drawn;
-                    prevX = px;
-                    prevY = py;
-                    havePrevious = true;
-                }
-                ++count;
-            }
-            t = NextTick(t, step, factor, log);
-        }
+        if (mode_ == kAxisLn || mode_ == kAxisLog10)
+            DrawLogTicks(length);
+        else
+            DrawTicks(tol);
+        if (box_)
+            return;
         if (a.fAxisLine) {
             double v0 = dAxVal(mode_, a.min, a.loc, a.scale), v1 = dAxVal(mode_, a.max, a.loc, a.scale);
             double x, y, z;
@@ -171,6 +129,77 @@ public:
     }
 
 private:
+    // The ticks and labels of a plain, standardised, time-series or calendar
+    // axis, from the steps its caller scaled it with.
+    void DrawTicks(double tol)
+    {
+        const AxisSpec &a = ax_;
+        double first = std::isfinite(a.first) ? a.first : a.min, step = a.step, minor = a.minor;
+        // A standardised axis is scaled again in its untransformed values; the
+        // others keep the steps their caller scaled them with.
+        if (mode_ == kAxisStandardised) {
+            double lo, hi, factor;
+            int ticks;
+            getAxisNewScale(mode_, &lo, &hi, dAxVal(mode_, a.min, a.loc, a.scale), a.step, a.minor, &first, &step,
+                            &minor, &factor, &ticks, a.loc, a.scale, dAxVal(mode_, a.min, a.loc, a.scale),
+                            dAxVal(mode_, a.max, a.loc, a.scale));
+            if (!(step > 0))
+                return;
+        }
+        plainNumbers_ = a.frequency == 0 && (mode_ == kAxisLinear || mode_ == kAxisStandardised);
+        if (plainNumbers_ && !crowded_ && fmtCompact_)
+            decimals_ = std::max(GDIcountNumPrecision(NumberText(first).c_str()),
+                                 GDIcountNumPrecision(NumberText(first + step).c_str()));
+
+        if (minor > 0 && !box_)
+            plotTicks(Scaled(nx_, a.tickLength / 2), Scaled(ny_, a.tickLength / 2), a.code, mode_, a.loc, a.scale, a.a,
+                      a.b, first, a.min, a.max, minor);
+
+        int count = 0;
+        double t = first;
+        for (int k = 0; k < kMaxTicks && t <= a.max + tol; ++k) {
+            if (std::fabs(t) < 1e-10 && std::fabs(t) * 100 <= step)
+                t = 0;
+            int px, py;
+            wToPXYZ(a.code, &px, &py, dAxVal(mode_, t, a.loc, a.scale), a.a, a.b);
+            if (GDIpixelIsInside(px, py)) {
+                DrawTick(px, py, ax_.tickLength);
+                DrawLabel(px, py, LabelText(t, step, count));
+                ++count;
+            }
+            t = NextTick(t, step);
+        }
+    }
+
+    // The ticks and labels of a logarithmic axis, chosen by the room that a
+    // decade takes on the axis and that a label needs.
+    void DrawLogTicks(double length)
+    {
+        const AxisSpec &a = ax_;
+        double t0 = dAxVal(mode_, a.min, a.loc, a.scale), t1 = dAxVal(mode_, a.max, a.loc, a.scale);
+        if (!(t1 > t0))
+            return;
+        double decadeLength = length / (t1 - t0) * (mode_ == kAxisLn ? std::log(10.0) : 1);
+        // Labels read along the axis need their width, across it their height.
+        int widest = std::max(LabelWidth(NumberText(a.min), a.labelSize), LabelWidth(NumberText(a.max), a.labelSize));
+        double spacing = a.code == 0 ? 1.3 * a.labelSize : widest + a.labelSize;
+        LogTicks ticks = GetLogAxisTicks(a.min, a.max, decadeLength, spacing);
+        for (double v : ticks.minor) {
+            int px, py;
+            wToPXYZ(a.code, &px, &py, dAxVal(mode_, v, a.loc, a.scale), a.a, a.b);
+            if (GDIpixelIsInside(px, py))
+                DrawTick(px, py, a.tickLength / 2);
+        }
+        for (double v : ticks.labels) {
+            int px, py;
+            wToPXYZ(a.code, &px, &py, dAxVal(mode_, v, a.loc, a.scale), a.a, a.b);
+            if (!GDIpixelIsInside(px, py))
+                continue;
+            DrawTick(px, py, a.tickLength);
+            DrawLabel(px, py, NumberText(v));
+        }
+    }
+
     static int Scaled(double unit, int length) { return static_cast<int>(std::lround(unit * length)); }
 
     // The tick normal (into the area) and the label direction from the
@@ -209,10 +238,8 @@ private:
             labelDir_ = 360;
     }
 
-    double NextTick(double t, double step, double factor, bool log) const
+    double NextTick(double t, double step) const
     {
-        if (log)
-            return t * factor;
         if (mode_ == kAxisCalendar && (step == kMonthStep || step >= kYear))
             return NextCalendarTick(t, step);
         return t + step;
@@ -256,10 +283,12 @@ private:
         return NumberText(t);
     }
 
-    void DrawTick(int px, int py)
+    void DrawTick(int px, int py, int length)
     {
+        if (box_)
+            return;
         GDIpmoveTo(px, py);
-        GDIplineToNoClip(px + Scaled(nx_, ax_.tickLength), py + Scaled(ny_, ax_.tickLength));
+        GDIplineToNoClip(px + Scaled(nx_, length), py + Scaled(ny_, length));
     }
 
     // The label beside its tick, on the side away from the tick mark.
@@ -283,27 +312,46 @@ private:
                 ay += oy * size * 0.7;
             }
         }
+        int x = std::max(0, static_cast<int>(ax)), y = std::max(0, static_cast<int>(ay));
+        if (box_) {
+            Measure(x, y, text);
+            return;
+        }
         GDItextDirection(labelDir_);
-        GDIpmoveTo(std::max(0, static_cast<int>(ax)), std::max(0, static_cast<int>(ay)));
+        GDIpmoveTo(x, y);
         GDItext(text.c_str());
     }
 
-    void LogMinorTicks(double decade)
+    // Takes a label shown from (x, y) into the box: its width from the
+    // table of character widths, from a descender below the baseline to the
+    // height of a capital above it, turned by the label's direction. The
+    // table's widths are rounded to thirteenths of the size, digits down by
+    // up to 8%: the measure allows a tenth more.
+    void Measure(int x, int y, const std::string &text)
     {
-        for (int k = 2; k <= 9; ++k) {
-            double v = decade * k;
-            if (v > ax_.max)
-                break;
-            int px, py;
-            wToPXYZ(ax_.code, &px, &py, dAxVal(mode_, v, ax_.loc, ax_.scale), ax_.a, ax_.b);
-            if (!GDIpixelIsInside(px, py))
-                continue;
-            GDIpmoveTo(px, py);
-            GDIplineToNoClip(px + Scaled(nx_, ax_.tickLength / 2), py + Scaled(ny_, ax_.tickLength / 2));
-        }
+        int size = ax_.labelSize;
+        double width = 0;
+        for (unsigned char c : text)
+            width += static_cast<double>(getCharWidth(c, 0)) * size / 300 * 1.1;
+        double x0 = labelDir_ == 360 ? -width : 0, x1 = x0 + width, y0 = -0.25 * size, y1 = 0.75 * size;
+        double r = (labelDir_ == 360 ? 0 : labelDir_) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+        for (double u : {x0, x1})
+            for (double v : {y0, y1}) {
+                int px = static_cast<int>(std::floor(x + u * c - v * sn)),
+                    py = static_cast<int>(std::floor(y + u * sn + v * c));
+                if (box_->empty) {
+                    *box_ = {px, py, px + 1, py + 1, false};
+                    continue;
+                }
+                box_->x0 = std::min(box_->x0, px);
+                box_->y0 = std::min(box_->y0, py);
+                box_->x1 = std::max(box_->x1, px + 1);
+                box_->y1 = std::max(box_->y1, py + 1);
+            }
     }
 
     const AxisSpec &ax_;
+    AxisLabelBox *box_;
     int mode_ = 0;
     double nx_ = 0, ny_ = 1;
     int labelDir_ = 0;
@@ -383,6 +431,14 @@ void GDIplotXYZaxis(const AxisSpec *axis)
         AxisDrawer(*axis).Draw();
 }
 
+AxisLabelBox GDIaxisLabelBox(const AxisSpec *axis)
+{
+    AxisLabelBox box;
+    if (axis && GDIgetSheet())
+        AxisDrawer(*axis, &box).Draw();
+    return box;
+}
+
 void GDIplotXYZgrid(int code, double min, double max, double step, int mode, double loc, double scale, double a0,
                     double b0, double a1, double b1)
 {
@@ -390,35 +446,37 @@ void GDIplotXYZgrid(int code, double min, double max, double step, int mode, dou
         return;
     GDIclipArea(1);
     int drawn = DrawnMode(mode, min, max);
+    auto line = [&](double t) {
+        double v = dAxVal(drawn, t, loc, scale), x, y, z;
+        XYZfromAxis(code, v, a0, b0, &x, &y, &z);
+        GDImoveTo3(x, y, z);
+        lineToXYZ(code, v, a1, b1);
+    };
+    if (drawn == kAxisLn || drawn == kAxisLog10) {
+        // A line at each labelled value of the axis, no two closer than
+        // kMinGridSpacing.
+        int px0, py0, px1, py1;
+        double t0 = dAxVal(drawn, min, loc, scale), t1 = dAxVal(drawn, max, loc, scale);
+        wToPXYZ(code, &px0, &py0, t0, a0, b0);
+        wToPXYZ(code, &px1, &py1, t1, a0, b0);
+        if (!(t1 > t0))
+            return;
+        double decadeLength = std::hypot(px1 - px0, py1 - py0) / (t1 - t0) * (drawn == kAxisLn ? std::log(10.0) : 1);
+        for (double t : GetLogAxisTicks(min, max, decadeLength, kMinGridSpacing).labels)
+            line(t);
+        return;
+    }
     double lo, hi, first = min, s = step, minor = 0, factor = 10;
     int ticks;
     getAxisNewScale(drawn, &lo, &hi, dAxVal(drawn, min, loc, scale), step, 0, &first, &s, &minor, &factor, &ticks, loc,
                     scale, dAxVal(drawn, min, loc, scale), dAxVal(drawn, max, loc, scale));
-    bool log = drawn == kAxisLn || drawn == kAxisLog10;
-    if (!log)
-        s = drawn == kAxisLinear ? step : s;
+    if (drawn == kAxisLinear)
+        s = step;
     if (!(s > 0))
         return;
-    bool havePrevious = false;
-    int prevX = 0, prevY = 0;
     double t = first;
-    for (int k = 0; k < kMaxTicks && t <= max + s / 10; ++k) {
-        double v = dAxVal(drawn, t, loc, scale);
-        int px, py;
-        wToPXYZ(code, &px, &py, v, a0, b0);
-        if (log && havePrevious && std::abs(px - prevX) + std::abs(py - prevY) < kMinGridSpacing && factor > 1) {
-            t *= factor;
-            continue;
-        }
-        double x, y, z;
-        XYZfromAxis(code, v, a0, b0, &x, &y, &z);
-        GDImoveTo3(x, y, z);
-        lineToXYZ(code, v, a1, b1);
-        prevX = px;
-        prevY = py;
-        havePrevious = true;
-        t = log ? t * 10 : t + s;
-    }
+    for (int k = 0; k < kMaxTicks && t <= max + s / 10; ++k, t += s)
+        line(t);
 }
 
 int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y)
@@ -480,11 +538,12 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y)
         dir = -90;
     double r = dir * M_PI / 180, tx = std::cos(r), ty = std::sin(r);
     double mx = (ax + bx) / 2.0, my = (ay + by) / 2.0;
-    // Away from the box's centre, farther for an edge that stands upright.
+    // Away from the box's centre, beyond the row of tick labels along the
+    // edge (a label's height and gap, the title's own height).
     double nx = -ty, ny = tx;
     if (nx * (mx - cx) + ny * (my - cy) < 0)
         nx = -nx, ny = -ny;
-    double away = (std::abs(dir) > 45 ? 2.2 : 1.4) * size;
+    double away = (std::abs(dir) > 45 ? 2.2 : 2.4) * size;
     *x = std::max(size, static_cast<int>(mx - tx * width / 2 + nx * away));
     *y = std::max(50, static_cast<int>(my - ty * width / 2 + ny * away));
     return dir;

@@ -34,6 +34,13 @@ struct AxisSpec {
 };
 void GDIplotXYZaxis(const AxisSpec *axis);
 
+// The box, in sheet units, that the tick labels of an axis would cover.
+struct AxisLabelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty = true;
+};
+AxisLabelBox GDIaxisLabelBox(const AxisSpec *axis);
+
 // Grid lines at the major ticks of an axis, from (a0, b0) to (a1, b1).
 void GDIplotXYZgrid(int code, double min, double max, double step, int mode, double loc, double scale, double a0,
                     double b0, double a1, double b1);

@@ -377,3 +377,67 @@ void getAxisNewScale(int mode, double *lo, double *hi, double origin, double lab
         *first = *lo;
     }
 }
+
+LogTicks GetLogAxisTicks(double lo, double hi, double decadeLength, double spacing)
+{
+    LogTicks out;
+    if (!(lo > 0) || !(hi > lo) || !std::isfinite(hi) || !(decadeLength > 0))
+        return out;
+    // Mantissas of the labelled values, richest first, with the least
+    // distance (in decades) between two of them.
+    struct Set {
+        std::vector<int> mantissas;
+        double least;
+    };
+    static const Set kSets[] = {
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 0.04575749056067513}, {{1, 2, 5}, 0.3010299956639812}, {{1}, 1}};
+    const double tolerance = 1e-9;
+    int j0 = IDoubleToInt(std::floor(std::log10(lo) + tolerance)),
+        j1 = IDoubleToInt(std::ceil(std::log10(hi) - tolerance));
+    auto inRange = [&](double v) { return v >= lo * (1 - tolerance) && v <= hi * (1 + tolerance); };
+    auto decade = [](int j) { return std::pow(10.0, j); };
+    const Set *chosen = nullptr;
+    int every = 1; // decades between labels
+    for (const Set &set : kSets)
+        if (set.least * decadeLength >= spacing) {
+            chosen = &set;
+            break;
+        }
+    if (!chosen) {
+        chosen = &kSets[2];
+        every = std::max(2, IDoubleToInt(std::ceil(spacing / decadeLength)));
+    }
+    for (int j = j0; j <= j1; ++j)
+        for (int m : chosen->mantissas) {
+            double v = m * decade(j);
+            if (inRange(v) && (m != 1 || every == 1 || ((j % every) + every) % every == 0))
+                out.labels.push_back(v);
+        }
+    if (out.labels.size() < 2) {
+        // Less than a decade: linear steps, as many as the length holds.
+        double length = decadeLength * std::log10(hi / lo);
+        int n = std::max(2, IDoubleToInt(std::min(length / std::max(spacing, 1.0), 1e4)));
+        double a = lo, b = hi, step;
+        getDataScale(&a, &b, n, &step);
+        out.labels.clear();
+        if (!(step > 0))
+            return out;
+        for (double v = std::ceil(lo / step - tolerance) * step; v <= hi * (1 + tolerance) && out.labels.size() < 10000;
+             v += step)
+            out.labels.push_back(v);
+        return out;
+    }
+    // Minor ticks where a ninth of a decade is long enough to see.
+    if (decadeLength * kSets[0].least >= 15)
+        for (int j = j0; j <= j1; ++j)
+            for (int m = every == 1 ? 2 : 1; m <= 9; ++m) {
+                double v = m * decade(j);
+                if (inRange(v) && std::find(out.labels.begin(), out.labels.end(), v) == out.labels.end())
+                    out.minor.push_back(v);
+            }
+    else if (every > 1)
+        for (int j = j0; j <= j1; ++j)
+            if (inRange(decade(j)) && std::find(out.labels.begin(), out.labels.end(), decade(j)) == out.labels.end())
+                out.minor.push_back(decade(j));
+    return out;
+}

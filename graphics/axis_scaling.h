@@ -4,6 +4,8 @@
 #ifndef YV_GRAPHICS_AXIS_SCALING_H
 #define YV_GRAPHICS_AXIS_SCALING_H
 
+#include <vector>
+
 // Axis transform codes.
 enum AxisTransform { kAxisLinear = 0, kAxisLn = 1, kAxisLog10 = 2, kAxisStandardised = 3, kAxisCalendar = 4 };
 
@@ -25,6 +27,17 @@ void GDIniceDataArea(int length, double *min, double *max, int frequency, int fA
 void getAxisNewScale(int mode, double *lo, double *hi, double origin, double labelSpacing, double minorSpacing,
                      double *first, double *step, double *minor, double *factor, int *ticks, double a, double b,
                      double tMin, double tMax);
+
+// The ticks of a logarithmic axis from lo to hi (untransformed values,
+// 0 < lo < hi) on which a decade takes decadeLength sheet units and two
+// labels need at least spacing units: labels at every decade, or at 1, 2 and
+// 5 times a decade (or at every mantissa 1..9) when there is room, or every
+// few decades when there is not; within less than one decade, nice linear
+// steps. Minor ticks mark the values between them that fit.
+struct LogTicks {
+    std::vector<double> labels, minor;
+};
+LogTicks GetLogAxisTicks(double lo, double hi, double decadeLength, double spacing);
 
 // A calendar date: year, month and day.
 struct AxisDate {

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <type_traits>
 
+#include "base/atomic_file.h"
 #include "base/intmath.h"
 #include "graphics/drawing_internal.h"
 #include "graphics/series_plots.h"
@@ -949,7 +950,8 @@ int DrawingWrite(const char *name, Drawing *d)
 {
     if (!d || !d->pFirst || !name)
         return 0;
-    FILE *f = FileOpen(name, "wb");
+    AtomicFile file;
+    FILE *f = file.Open(name);
     if (!f)
         return 0;
     std::fprintf(f, "Vantrigal %d %d %d\n", kFormat, d->cAreaRows, d->cAreaCols);
@@ -964,8 +966,7 @@ int DrawingWrite(const char *name, Drawing *d)
         if (Written(o))
             WriteObject(f, o);
     }
-    bool ok = std::ferror(f) == 0;
-    return std::fclose(f) == 0 && ok;
+    return file.Commit() ? 1 : 0;
 }
 
 Drawing *DrawingRead(Drawing *drawing, const char *name)

@@ -2,9 +2,11 @@
 // procedures that interpret the device codes, the line-style, font and colour
 // tables taken from the graphics settings, the page set-up, and every device
 // code written as one PostScript line.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
+#include "base/atomic_file.h"
 #include "yvfile.h"
 #include "yvgdi.h"
 #include "yvgdiauto.h"
@@ -139,6 +141,12 @@ int FoldStyle(int i)
 
 // Fonts beyond the ten the prolog defines are shown in the first.
 int FoldFont(int f) { return f >= 0 && f < kDefinedFonts ? f : 0; }
+
+// A font scaled to 0 cannot show text, and an ellipse of no width or height
+// divides by 0 in SymCirc: either stops a PostScript interpreter, so sizes
+// below 1 are written as 1 and a zero extent of a circle as 1.
+int ShowableSize(int size) { return std::max(size, 1); }
+int CircleExtent(int extent) { return extent == 0 ? 1 : extent; }
 
 void PutLines(FILE *f, const char *const *lines, size_t n)
 {
@@ -275,7 +283,7 @@ struct Writer {
             std::fprintf(f, "/Rot %d def\n", x);
             break;
         case GDI_TEXT_FONT:
-            fontSize = y;
+            fontSize = ShowableSize(y);
             font = FoldFont(x);
             std::fprintf(f, "%d /F%d Font\n", fontSize, font);
             break;
@@ -288,7 +296,7 @@ struct Writer {
             std::fprintf(f, "T\n");
             break;
         case GDI_SYMBOL_CHAR:
-            std::fprintf(f, "%d /F1 Font", y);
+            std::fprintf(f, "%d /F1 Font", ShowableSize(y));
             PutChar(f, x);
             std::fprintf(f, "T %d /F%d Font\n", fontSize, font);
             break;
@@ -314,8 +322,9 @@ struct Writer {
             break;
         default:
             if (c.op >= GDI_SYMBOL && c.op < GDI_SYMBOL + 12) {
+                bool circle = c.op == GDI_SYMBOL + 4 || c.op == GDI_SYMBOL + 6;
                 if (const char *proc = kSymbolProcedures[c.op - GDI_SYMBOL])
-                    std::fprintf(f, "%d %d %s\n", x, y, proc);
+                    std::fprintf(f, "%d %d %s\n", circle ? CircleExtent(x) : x, circle ? CircleExtent(y) : y, proc);
             }
             break;
         }
@@ -353,7 +362,8 @@ void GDIprintSheet(FILE *stream, const GDIsheet *sheet)
 
 int GDIsaveAsPostScriptFile(const char *name, const GDIsheet *sheet, int fEps, int model)
 {
-    FILE *f = name ? FileOpen(name, "w") : nullptr;
+    AtomicFile file;
+    FILE *f = name ? file.Open(name) : nullptr;
     if (!f)
         return 0;
     InitGDIauto();
@@ -401,6 +411,5 @@ int GDIsaveAsPostScriptFile(const char *name, const GDIsheet *sheet, int fEps, i
     std::fprintf(f, "%s%s  /Landscape %d def  FullPage\n\n", fEps ? "%" : "", pageName, landscape);
     GDIprintSheet(f, sheet);
     std::fprintf(f, "\nrestore\nshowpage\n%%%%EOF\n");
-    std::fclose(f);
-    return 1;
+    return file.Commit() ? 1 : 0;
 }

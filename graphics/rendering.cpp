@@ -96,7 +96,9 @@ void GetAxisInfo(AreaInfo &info, DrawObject *o)
     const DrawAxisPart &a = o->u.axis;
     int dir = DirOf(a.iAxis);
     if (!a.fAuto) {
-        info.range[dir].Widen(a.dMin, a.dMax);
+        // An axis holds untransformed values; the area, the data as drawn.
+        info.range[dir].Widen(dAxVal(a.iFormat, a.dMin, a.dAxisLocation, a.dAxisScale),
+                              dAxVal(a.iFormat, a.dMax, a.dAxisLocation, a.dAxisScale));
         if (a.iAnchorMode == 2) {
             int other = dir == kY ? kX : kY;
             info.range[other].Widen(a.dAnchor, a.dAnchor);
@@ -199,8 +201,8 @@ void DefaultAxis(Drawing *d, int area, AreaInfo &info, int dir, double anchor, d
             if (!o)
                 continue;
             DrawAxisPart &a = o->u.axis;
-            a.dMin = s.lo;
-            a.dMax = s.hi;
+            a.dMin = dAxValInv(a.iFormat, s.lo, a.dAxisLocation, a.dAxisScale);
+            a.dMax = dAxValInv(a.iFormat, s.hi, a.dAxisLocation, a.dAxisScale);
             a.dFirstLarge = s.first;
             a.dLargeStep = s.step;
             a.dSmallStep = s.minor;
@@ -225,18 +227,29 @@ void DefaultAxis(Drawing *d, int area, AreaInfo &info, int dir, double anchor, d
         a.iRot = 1;
 }
 
-void LayOutArea(Drawing *d, int area)
+struct PixelBox {
+    int x0, y0, x1, y1;
+};
+bool FitLabels(Drawing *d, int area, const PixelBox &cell);
+
+// Scales an area from its objects: its nice ranges for the lengths of the
+// pixel box it has (or of the box given), its mapping and its automatic axes.
+void ScaleArea(Drawing *d, int area, AreaInfo &info, Scaled &x, Scaled &y, Scaled &z, const PixelBox *lengths = nullptr)
 {
-    GDIsetArea(area);
-    AreaInfo info;
     Gather(d, area, info);
     int px0, py0, px1, py1;
     IGDIpgetArea(&px0, &py0, &px1, &py1);
+    if (lengths) {
+        px0 = lengths->x0;
+        py0 = lengths->y0;
+        px1 = lengths->x1;
+        py1 = lengths->y1;
+    }
     int divisor = info.is3d ? 2 : 1;
-    Scaled x = Nice(info, kX, (px1 - px0 + 1) / divisor, info.dateAxis[kX] ? -1 : info.freq, info.is3d ? 0 : 1, 0);
-    Scaled y = Nice(info, kY, (py1 - py0 + 1) / divisor, info.dateAxis[kY] ? -1 : 0, 0, 0);
+    x = Nice(info, kX, (px1 - px0 + 1) / divisor, info.dateAxis[kX] ? -1 : info.freq, info.is3d ? 0 : 1, 0);
+    y = Nice(info, kY, (py1 - py0 + 1) / divisor, info.dateAxis[kY] ? -1 : 0, 0, 0);
     GDIredefineArea(x.lo, y.lo, x.hi, y.hi);
-    Scaled z{0, 0, 0, 0, 0};
+    z = Scaled{0, 0, 0, 0, 0};
     if (info.is3d) {
         z = Nice(info, kZ, (py1 - py0 + 1) / divisor, info.dateAxis[kZ] ? -1 : 0, 0, IGetGDIautoAxisCentre());
         GDImakeArea3D(kEye[0], kEye[1], kEye[2], z.lo, z.hi);
@@ -250,6 +263,25 @@ void LayOutArea(Drawing *d, int area)
     DefaultAxis(d, area, info, kY, x.lo, z.lo, y, 0);
     if (info.is3d)
         DefaultAxis(d, area, info, kZ, x.lo, y.hi, z, 0);
+}
+
+void LayOutArea(Drawing *d, int area)
+{
+    GDIsetArea(area);
+    AreaInfo info;
+    Scaled x, y, z;
+    ScaleArea(d, area, info, x, y, z);
+    bool fixedBox = info.areaObj && info.areaObj->u.area.fPixelBox;
+    int px0, py0, px1, py1;
+    IGDIpgetArea(&px0, &py0, &px1, &py1);
+    // A box narrowed for its labels keeps the steps of the whole box, and so
+    // its labels.
+    const PixelBox cell{px0, py0, px1, py1};
+    for (int round = 0; round < 3 && !info.is3d && !fixedBox && FitLabels(d, area, cell); ++round) {
+        info = AreaInfo();
+        ScaleArea(d, area, info, x, y, z, &cell);
+    }
+    IGDIpgetArea(&px0, &py0, &px1, &py1);
 
     DrawObject *o = info.areaObj;
     if (!o) {
@@ -340,6 +372,122 @@ void DrawGrid(const DrawAxisPart &a, const AreaBox &b)
     }
 }
 
+// How an axis object is drawn in the current area.
+AxisSpec SpecOf(const DrawAxisPart &a, const AreaBox &b)
+{
+    AxisSpec s{};
+    AnchorOf(a, b, &s.a, &s.b);
+    s.min = a.dMin;
+    s.max = a.dMax;
+    s.step = a.dLargeStep;
+    s.minor = a.dSmallStep;
+    s.first = a.dFirstLarge;
+    s.code = CodeOf(DirOf(a.iAxis));
+    s.tickLength = std::clamp(a.iTick, -kMaxFontSize, kMaxFontSize);
+    s.labelSize = std::clamp(a.iFontSize, 0, kMaxFontSize);
+    s.mode = a.iFormat;
+    s.loc = a.dAxisLocation;
+    s.scale = a.dAxisScale;
+    s.frequency = a.iFreq;
+    s.fOtherSide = a.iAnchorMode == 1;
+    s.fAxisLine = a.fAxisLine;
+    return s;
+}
+
+// The box that the tick labels of an area's shown axes of one direction
+// (of every direction when dir < 0) cover, the area mapped as it is now.
+AxisLabelBox AreaLabels(Drawing *d, int area, int dir)
+{
+    AxisLabelBox box;
+    AreaBox b = CurrentBox();
+    GDIclipArea(1);
+    ForArea(d, area, [&](DrawObject *o) {
+        if (o->iType != DRAW_AXIS || o->u.axis.fHidden || (dir >= 0 && DirOf(o->u.axis.iAxis) != dir))
+            return;
+        AxisSpec s = SpecOf(o->u.axis, b);
+        AxisLabelBox l = GDIaxisLabelBox(&s);
+        if (l.empty)
+            return;
+        if (box.empty)
+            box = l;
+        box.x0 = std::min(box.x0, l.x0);
+        box.y0 = std::min(box.y0, l.y0);
+        box.x1 = std::max(box.x1, l.x1);
+        box.y1 = std::max(box.y1, l.y1);
+    });
+    return box;
+}
+
+// Glyphs reach about this far above and below their baseline.
+int Ascent(int size) { return 3 * size / 4; }
+int Descent(int size) { return size / 4; }
+// Between labels, titles and what is beside them.
+int Clearance(int size) { return size / 6; }
+
+int TitleSize(Drawing *d, int area, int kind)
+{
+    DrawObject *t = area >= 0 ? FindTitle(d, area, kind, nullptr) : nullptr;
+    return t ? std::clamp(t->u.text.iFontSize, 0, kMaxFontSize) : -1;
+}
+
+// Where the title of an axis of a flat area goes: beside the area as the
+// margin allows, and beyond the tick labels of the axis it names.
+int FlatAxisTitle(Drawing *d, int area, int kind, int width, int size, int *x, int *y)
+{
+    int dir = GDIgetLabelPos(width, size, kind, d->iMargin, x, y);
+    AxisLabelBox l = AreaLabels(d, area, kind == 2 ? kX : kY);
+    if (l.empty)
+        return dir;
+    if (kind == 2)
+        *y = std::max(std::min(*y, l.y0 - Clearance(size) - Ascent(size)), Descent(size));
+    else
+        *x = std::max(std::min(*x, l.x0 - Clearance(size) - Descent(size)), Ascent(size));
+    return dir;
+}
+
+// Narrows the pixel box of a flat area in a grid when its tick labels and
+// titles reach beyond the room around the box the grid gave it (cell): the
+// sheet's edge, the neighbour on the left, the title of the area below.
+// Whether the box changed.
+bool FitLabels(Drawing *d, int area, const PixelBox &cell)
+{
+    int rows = std::max(d->cAreaRows, 1), cols = std::max(d->cAreaCols, 1), gap = d->iMargin;
+    GDIsheet *sheet = GDIgetSheet();
+    if (!sheet || area >= rows * cols)
+        return false;
+    int r = area / cols, c = area % cols;
+    AreaBox b = CurrentBox();
+    AxisLabelBox l = AreaLabels(d, area, -1);
+    if (l.empty)
+        l = {b.px0, b.py0, b.px1, b.py1, false};
+    int pad = GetGDIautoAxisFontSize() / 6;
+    // Axis titles go beyond the labels.
+    if (int size = TitleSize(d, area, 2); size >= 0)
+        l.y0 -= Clearance(size) + Ascent(size) + Descent(size);
+    if (int size = TitleSize(d, area, 3); size >= 0)
+        l.x0 -= Clearance(size) + Descent(size) + Ascent(size);
+    int top = b.py1;
+    if (int size = TitleSize(d, area, 1); size >= 0)
+        top += size / 5 + Ascent(size);
+    int left = c == 0 ? pad : cell.x0 - (gap + gap / 4) + pad;
+    int right = c == cols - 1 ? sheet->width - pad : cell.x1 + (gap + gap / 4) / 2;
+    int bottom = pad;
+    if (r < rows - 1) {
+        int below = TitleSize(d, area + cols, 1);
+        bottom = cell.y0 - gap + pad + (below >= 0 ? below / 5 + Ascent(below) : 0);
+    }
+    int dl = std::max(0, left - l.x0), dr = std::max(0, l.x1 - right), db = std::max(0, bottom - l.y0),
+        dt = r == 0 ? std::max(0, top - (sheet->height - pad)) : 0;
+    if (dl + dr + db + dt == 0)
+        return false;
+    int px0 = b.px0 + dl, py0 = b.py0 + db, px1 = b.px1 - dr, py1 = b.py1 - dt;
+    // An area is never given up for its labels.
+    if (px1 - px0 < (cell.x1 - cell.x0) / 3 || py1 - py0 < (cell.y1 - cell.y0) / 3)
+        return false;
+    GDIpredefineArea(px0, py0, px1, py1);
+    return true;
+}
+
 } // namespace
 
 void checkAxisInfo(double *min, double *max)
@@ -390,32 +538,13 @@ void DrawAreaAxis(DrawObject *o, int f3D)
     AreaBox b = CurrentBox();
     Style(o->iColour, o->iLine);
     GDIclipArea(1);
-    double first, second;
-    AnchorOf(a, b, &first, &second);
-    int code = CodeOf(DirOf(a.iAxis));
     if (!a.fHidden) {
-        AxisSpec s{};
-        s.min = a.dMin;
-        s.max = a.dMax;
-        s.step = a.dLargeStep;
-        s.minor = a.dSmallStep;
-        s.first = a.dFirstLarge;
-        s.a = first;
-        s.b = second;
-        s.code = code;
-        s.tickLength = std::clamp(a.iTick, -kMaxFontSize, kMaxFontSize);
-        s.labelSize = std::clamp(a.iFontSize, 0, kMaxFontSize);
-        s.mode = a.iFormat;
-        s.loc = a.dAxisLocation;
-        s.scale = a.dAxisScale;
-        s.frequency = a.iFreq;
-        s.fOtherSide = a.iAnchorMode == 1;
-        s.fAxisLine = a.fAxisLine;
+        AxisSpec s = SpecOf(a, b);
         GDIplotXYZaxis(&s);
-        wToPXYZ(code, &a.aiPixel[0], &a.aiPixel[1], dAxVal(a.iFormat, a.dMin, a.dAxisLocation, a.dAxisScale), first,
-                second);
-        wToPXYZ(code, &a.aiPixel[2], &a.aiPixel[3], dAxVal(a.iFormat, a.dMax, a.dAxisLocation, a.dAxisScale), first,
-                second);
+        wToPXYZ(s.code, &a.aiPixel[0], &a.aiPixel[1], dAxVal(a.iFormat, a.dMin, a.dAxisLocation, a.dAxisScale), s.a,
+                s.b);
+        wToPXYZ(s.code, &a.aiPixel[2], &a.aiPixel[3], dAxVal(a.iFormat, a.dMax, a.dAxisLocation, a.dAxisScale), s.a,
+                s.b);
     }
     if (!f3D && a.fZeros && DirOf(a.iAxis) == kX && b.y0 < 0 && b.y1 > 0) {
         Style(a.iGridColour, a.iGridLine);
@@ -448,7 +577,9 @@ void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
     GDItextDirection(0);
     GDItextMetrics(t.sText, &lines, &width, 0);
     if (t.iTitle == 1) {
-        x = b.px0 + size;
+        // Over its area: a title wider than the room after the indent moves
+        // left, clear of the labels of the area on the right.
+        x = static_cast<int>(std::max<long long>(b.px0, std::min<long long>(b.px0 + size, b.px1 - width)));
         y = b.py1 + size / 5;
     } else if (t.iTitle >= 2 && t.iTitle <= 4) {
         if (b.is3d)
@@ -456,7 +587,7 @@ void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
         else if (t.iTitle == 4)
             return;
         else
-            dir = GDIgetLabelPos(width, size, t.iTitle, d->iMargin, &x, &y);
+            dir = FlatAxisTitle(d, o->iArea, t.iTitle, width, size, &x, &y);
     } else if (t.fWorld) {
         GDIwToP3(t.dX, t.dY, t.dZ, &x, &y);
     }
@@ -683,6 +814,12 @@ void DrawLegendOf(Drawing *d, int area)
     }
     int x = GDIclampCoordinate(b.px0 + static_cast<long long>(w) * l.iPX / 1000),
         top = GDIclampCoordinate(b.py1 - static_cast<long long>(h) * l.iPY / 1000);
+    // A legend placed inside its area keeps its frame inside it, clear of the
+    // axis on the left and of the area's title above.
+    if (l.iPX >= 0 && l.iPX <= 1000)
+        x = std::max(x, b.px0 + gap * 3 / 2);
+    if (l.iPY >= 0 && l.iPY <= 1000)
+        top = std::min(top, b.py1 - gap * 3 / 2);
     for (size_t k = 0; k < entries.size(); ++k) {
         const DrawDataPart &v = entries[k]->u.data;
         int c = static_cast<int>(k % static_cast<size_t>(cols)), r = static_cast<int>(k / static_cast<size_t>(cols));

@@ -318,7 +318,9 @@ enum class Kind { Run, Upright, SymbolChar };
 
 class Layout {
 public:
-    Layout(GDIsheet *sheet, bool draw) : sheet_(sheet), draw_(draw && sheet)
+    // Measuring works on a copy of the pending accent, so that an accent it
+    // meets is not left over for the drawing of the same text.
+    Layout(GDIsheet *sheet, bool draw) : sheet_(sheet), draw_(draw && sheet), measured_(s_chDead)
     {
         int d = sheet ? sheet->textDirection : 0;
         if (d != 0 && d != 360) {
@@ -489,7 +491,7 @@ private:
             Move(0, shift);
         if (!symbol)
             SelectFont(font, size);
-        if (draw_ && s_chDead)
+        if (draw_ && dead_)
             DrawAccent(static_cast<unsigned char>(text[0]), font, size, kind == Kind::SymbolChar);
         Emit(text, symbol, size);
         if (script) {
@@ -520,8 +522,8 @@ private:
     // position then moves back.
     void DrawAccent(int first, int font, int size, bool fromSymbolName)
     {
-        int accent = s_chDead;
-        s_chDead = 0;
+        int accent = dead_;
+        dead_ = 0;
         int along =
             static_cast<int>((getCharWidth(first, font) - getCharWidth(accent, font)) * size / 2 / kWidthUnitsPerSize);
         int up = accent == kTilde   ? 2 * size / 7
@@ -697,12 +699,14 @@ private:
             return k;
         }
         Flush();
-        s_chDead = accent;
+        dead_ = accent;
         return at;
     }
 
     GDIsheet *sheet_;
     bool draw_;
+    int measured_;
+    int &dead_ = draw_ ? s_chDead : measured_;
     double cos_ = 1, sin_ = 0;
     int normal_ = 0;
     Level lv_[kLevels];

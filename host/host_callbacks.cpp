@@ -62,7 +62,18 @@ YvProcessExitHook YvSetProcessExitHook(YvProcessExitHook hook)
 
 std::string YvHostFormat(const char *format, va_list args) { return formatText(format, args); }
 
+// Editor message mode: the debugger also tells an editor each position it
+// stops at or marks.
+namespace {
+int s_scrivoMode = 0;
+} // namespace
+
+void ResetScrivoMode() { s_scrivoMode = 0; }
+
 extern "C" {
+
+void YvSetScrivoMode(void) { s_scrivoMode = 1; }
+int YvGetScrivoMode(void) { return s_scrivoMode; }
 
 void SetYvMessage(YvMessageCallback fn) { s_slots.message = fn; }
 void SetYvRunMessage(YvMessageCallback fn) { s_slots.runMessage = fn; }

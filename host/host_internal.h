@@ -27,6 +27,9 @@ struct YvHostCallbacks {
 // The live slots (read and written by the setters and the callers).
 YvHostCallbacks &YvHostSlots();
 
+// Leaves editor message mode (YvSetScrivoMode).
+void ResetScrivoMode();
+
 // How YvFatalError ends the process once the exit call-back has been told.
 // The default calls exit(status). A replacement must not return (a test hook
 // throws); if it does return, the process exits all the same. Passing null

@@ -12,6 +12,7 @@
 
 #include "host/host_internal.h"
 #include "yvhost.h"
+#include "yvstdsvc.h"
 
 namespace {
 
@@ -95,9 +96,16 @@ void dropFront(char *text, size_t count)
     std::memmove(text, text + count, len - count + 1);
 }
 
+// Whether the last console output ended with a newline, as the printers
+// record it and the interactive and debug prompts read it.
+int s_didNewline = 0;
+
 } // namespace
 
 extern "C" {
+
+void YvSetDidNewline(int flag) { s_didNewline = flag; }
+int YvDidNewline(void) { return s_didNewline; }
 
 void SetYvPipe(int size)
 {

@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kSymbolSpare = 10;
 constexpr int kSymbolGrowthExtra = 500;
+// The largest symbol table size a setting may ask for at the start.
+constexpr int kSymbolSizeMax = 1 << 24;
 constexpr int kLiteralInitial = 250;
 constexpr size_t kSymbolReserve = size_t(1) << 22;
 constexpr size_t kLiteralReserve = size_t(1) << 22;
@@ -490,8 +492,10 @@ extern "C" YvSymbol *YvGetSymGloBase() { return Sym(); }
 extern "C" int YvGetSymTabCount() { return s_sym.top; }
 extern "C" void YvSetSymbolSize(int n)
 {
+    // The setting only presets the table, which grows as a program needs;
+    // the bound keeps the capacity and its spare records within an int.
     if (n > 0)
-        s_sym.sizeSetting = n;
+        s_sym.sizeSetting = std::min(n, kSymbolSizeMax);
 }
 
 // ---------------------------------------------------------------- literals

@@ -14,6 +14,7 @@
 //   and after 1000 terms gives way to the F approximation of Patnaik.
 #include <cmath>
 
+#include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
 #include "yvprob.h"
@@ -42,7 +43,10 @@ double DProbBeta(double x, double a, double b)
         }
         return DTailProbChi(((3.0 - x) * (a + b - 1.0) - (b - 1.0)) * (1.0 - x), 2.0 * b);
     }
-    const double front = std::exp(a * std::log(x) + b * std::log1p(-x) - LogBeta(a, b));
+    // For a + b beyond 1000 the log-gamma form of the factor loses more than
+    // 1e-12 to cancellation.
+    const double front =
+        a + b > 1000 ? BetaFront(a, b, x, 1.0 - x) : std::exp(a * std::log(x) + b * std::log1p(-x) - LogBeta(a, b));
     if (x < (a + 1.0) / (a + b + 2.0))
         return front * dBetaFunc1(x, a, b) / a;
     return ComplementTail(front * dBetaFunc1(1.0 - x, b, a) / b);
@@ -55,6 +59,10 @@ double DDensBeta(double x, double a, double b)
         return nan;
     if (!(a > 0.0 && b > 0.0 && x > 0.0 && x < 1.0))
         return 0.0;
+    // For a + b beyond 1000 the log-gamma form loses more than 1e-12 to
+    // cancellation.
+    if (a + b > 1000)
+        return BetaFront(a, b, x, 1.0 - x) / (x * (1.0 - x));
     return std::exp((a - 1.0) * std::log(x) + (b - 1.0) * std::log1p(-x) - LogBeta(a, b));
 }
 

@@ -13,6 +13,7 @@
 // gives way to Patnaik's (1949) two-moment chi-squared approximation.
 #include <cmath>
 
+#include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
@@ -28,6 +29,11 @@ double DDensChi(double x, double df)
     if (x <= 0.0)
         return 0.0;
     const double h = df / 2;
+    // Above 2000 degrees of freedom the log-gamma form loses more than 1e-12
+    // to cancellation; the density is then half the Poisson term of h - 1
+    // at x/2.
+    if (h > 1000)
+        return 0.5 * PoissonTerm(h - 1.0, x / 2);
     return std::exp(h * std::log(0.5) - DLogGamma(h) + (h - 1.0) * std::log(x) - x / 2);
 }
 
@@ -78,6 +84,15 @@ double DProbChiNc(double x, double df, double lambda)
 // Newton on a small-df approximation, refined by the seven-term Taylor
 // series of AS 91 on the incomplete gamma function, at most 40 rounds, to
 // 1e-10 relative.  The constants are AS 91's.
+//
+// A start far out in a tail (Wilson-Hilferty at p = 1e-10 and 30 degrees of
+// freedom starts where the distribution function is a hundredth of p) makes
+// a Taylor step that is many times the quantile, and the series then runs
+// away to 1e26. Each value whose distribution function was computed bounds
+// the quantile from one side, so a step that leaves the bounds known so far
+// is replaced by their geometric mean (a factor of 16 past the one bound
+// while only one is known), and the rounds go on while such steps are
+// taken; steps inside the bounds are AS 91's own.
 double DQuanChi(double p, double df)
 {
     double nan;
@@ -116,10 +131,15 @@ double DQuanChi(double p, double df)
                 break;
         }
     }
-    for (int i = 0; i < 40; ++i) {
+    double lo = 0.0, hi = DInf();
+    for (int i = 0, bounded = 0; i < 40 + bounded; ++i) {
         const double q = ch;
         const double p1 = 0.5 * ch;
         const double p2 = p - DGammaFunc(p1, xx);
+        if (p2 > 0.0)
+            lo = q;
+        else if (p2 < 0.0)
+            hi = q;
         const double t = p2 * std::exp(xx * kLog2 + g + p1 - c * std::log(ch));
         const double b = t / ch;
         const double a = 0.5 * t - b * c;
@@ -132,6 +152,11 @@ double DQuanChi(double p, double df)
         ch += t * (1.0 + 0.5 * t * s1 - b * c * (s1 - b * (s2 - b * (s3 - b * (s4 - b * (s5 - b * s6))))));
         if (!(ch > 0.0))
             ch = 0.5 * q;
+        if ((lo > 0.0 && ch <= lo) || ch >= hi) {
+            ch = lo == 0.0 ? hi / 16 : std::isinf(hi) ? 16 * lo : std::sqrt(lo * hi);
+            if (bounded < 200)
+                ++bounded;
+        }
         if (std::fabs(q / ch - 1.0) <= 1e-10)
             break;
     }

@@ -2,18 +2,27 @@
 // binomial, geometric, hypergeometric, logarithmic and Poisson
 // distributions.
 //
-// Small cases are exact products of ratios; large ones go through log-gamma
-// or a continuous tail: the binomial distribution function through the F
+// Small cases are exact products of ratios; large point probabilities are
+// Loader's saddle-point terms (numerics/saddle_point.cpp), where log-gamma
+// differences would lose digits; large distribution functions go through a
+// continuous tail: the binomial distribution function through the F
 // upper tail, P(X <= x) = P(F(2(x+1), 2(n-x)) > (n-x)p / ((x+1)(1-p))), the
 // Poisson one through the chi-squared upper tail, P(X <= x) =
 // P(chi2(2(x+1)) > 2 lambda).  The hypergeometric distribution function sums
-// at most 200 terms by their ratio recurrence, and beyond that (or for more
-// than 10000 items) takes Peizer's normal approximation in the form of
+// its terms by their ratio recurrence from a starting term that is a product
+// of ratios for fewer than 200 draws and otherwise a product of three
+// binomial terms in Loader's saddle-point form (numerics/saddle_point.cpp),
+// exact where the log-gamma form loses digits. Sums of more than 200 terms,
+// or of more than 10000 items, start at the count or the one beside it,
+// whichever begins the tail that falls away from the mode, and stop when the
+// terms no longer count; Peizer's normal approximation, in the form of
 // R. F. Ling and J. W. Pratt (1984), "The accuracy of Peizer approximations
-// to the hypergeometric distribution", JASA 79(385), 49-60.
+// to the hypergeometric distribution", JASA 79(385), 49-60, is off in the
+// third digit there and only answers when a sum of the short tail fails.
 #include <cmath>
 
 #include "numerics/discrete_internal.h"
+#include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
@@ -27,12 +36,13 @@ constexpr double kProductCount = 50;
 
 bool InProductRange(double p, double count) { return kPLow < p && p < kPHigh && count < kProductCount; }
 
-// Sums at most this many hypergeometric terms; more, or more items than
-// kHyperMaxItems, take the normal approximation.
+// Sums of more hypergeometric terms than this, or of more items than
+// kHyperMaxItems, sum the short tail only.
 constexpr double kHyperMaxTerms = 200;
 constexpr double kHyperMaxItems = 10000;
 
 double Min(double a, double b) { return a < b ? a : b; }
+double Max(double a, double b) { return a > b ? a : b; }
 
 // P(K = k) for k successes among m draws from N items of which M are
 // successes, as a product of ratios of integers: C(m, k) M!/(M-k)!
@@ -47,11 +57,49 @@ double HyperTermByProduct(double k, double m, double N, double M)
     return term;
 }
 
-double HyperTermByLogGamma(double k, double m, double N, double M)
+// P(K = k) as above, as the binomial terms C(M, k) C(N-M, m-k) / C(N, m),
+// each at p = m/N.
+double HyperTermBySaddle(double k, double m, double N, double M)
 {
-    return std::exp(DLogGamma(M + 1) - DLogGamma(k + 1) - DLogGamma(M - k + 1) + DLogGamma(N - M + 1) -
-                    DLogGamma(N - M - m + k + 1) - DLogGamma(m - k + 1) - DLogGamma(N + 1) + DLogGamma(m + 1) +
-                    DLogGamma(N - m + 1));
+    const double p = m / N, q = (N - m) / N;
+    return BinomialTerm(k, M, p, q) * BinomialTerm(m - k, N - M, p, q) / BinomialTerm(m, N, p, q);
+}
+
+// The distribution function in the canonical form of dProbHyper, summed
+// downward from k (or upward when fUpward) by the ratio recurrence. When k
+// lies beyond the mode in the direction of the sum, the complement is summed
+// instead, from the term beside k the other way, so that the terms fall from
+// the first on; the sum stops when they no longer change it.
+double HyperTailSum(double k, double m, double N, double M, bool fUpward)
+{
+    const double mode = std::floor((m + 1) * (M + 1) / (N + 2));
+    const bool complement = fUpward ? k < mode : k > mode;
+    const bool up = fUpward != complement;
+    const double j0 = complement ? (up ? k + 1 : k - 1) : k;
+    if (j0 < Max(0.0, m - (N - M)) || j0 > Min(m, M))
+        return complement ? 1.0 : 0.0;
+    double term = HyperTermBySaddle(j0, m, N, M);
+    double sum = term;
+    if (up) {
+        for (double j = j0; j < m && term > 0; ++j) {
+            term *= (M - j) * (m - j) / ((j + 1) * (N - M - m + j + 1));
+            const double next = sum + term;
+            if (next == sum)
+                break;
+            sum = next;
+        }
+    } else {
+        for (double j = j0; j > 0 && term > 0; --j) {
+            term *= j * (N - M - m + j) / ((M - j + 1) * (m - j + 1));
+            const double next = sum + term;
+            if (next == sum)
+                break;
+            sum = next;
+        }
+    }
+    if (complement)
+        sum = 1.0 - sum;
+    return sum < 0 ? 0.0 : sum > 1 ? 1.0 : sum;
 }
 
 } // namespace
@@ -85,6 +133,10 @@ double DDensBinomial(double x, double n, double p)
         return x == n ? 1.0 : 0.0;
     if (p == 0)
         return x == 0 ? 1.0 : 0.0;
+    // The log-gamma form below loses about n log(n) units of rounding to
+    // cancellation (1e-9 at n = 1e6); the saddle-point form keeps them.
+    if (p > 0 && p < 1)
+        return BinomialTerm(x, n, p, 1 - p);
     return std::exp(DLogGamma(n + 1) - DLogGamma(n - x + 1) - DLogGamma(x + 1) + x * std::log(p) +
                     (n - x) * std::log(1 - p));
 }
@@ -237,14 +289,16 @@ double dProbHyper(int fPdf, double x, double n, double N, double M)
     const double k = upward ? M - x : x;
     const double m = upward ? N - n : n;
 
-    if (!fPdf && ((upward ? m - k : k) > kHyperMaxTerms || N > kHyperMaxItems || M > kHyperMaxItems))
-        return dProbHyperApprox(x, n, N, M);
+    if (!fPdf && ((upward ? m - k : k) > kHyperMaxTerms || N > kHyperMaxItems || M > kHyperMaxItems)) {
+        const double sum = HyperTailSum(k, m, N, M, upward);
+        return std::isnan(sum) ? dProbHyperApprox(x, n, N, M) : sum;
+    }
 
     double term = 0;
     if (m < kHyperMaxTerms)
         term = HyperTermByProduct(k, m, N, M);
     if (!(term > 0 && term < 1))
-        term = HyperTermByLogGamma(k, m, N, M);
+        term = HyperTermBySaddle(k, m, N, M);
     if (fPdf)
         return term;
 
@@ -375,8 +429,9 @@ double DDensPoissonEx(double x, double lambda)
             value *= lambda / j;
         return value;
     }
-    const double k = std::floor(x);
-    return std::exp(k * std::log(lambda) - lambda - DLogGamma(k + 1));
+    // In the saddle-point form: exp(k log lambda - lambda - log Gamma(k+1))
+    // loses lambda units of rounding to cancellation (1e-12 at lambda = 1000).
+    return PoissonTerm(std::floor(x), lambda);
 }
 
 double DProbPoissonEx(double x, double lambda)

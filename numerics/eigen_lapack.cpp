@@ -21,8 +21,8 @@
 
 #include "numerics/decomp_work.h"
 #include "yveigen.h"
-#include "yvhost.h"
 #include "yvlinalg.h"
+#include "yvtextwin.h"
 
 extern "C" {
 
@@ -133,7 +133,7 @@ Lapack loadLapack()
         }
     }
     if (!l.dgeev)
-        YvMessage(("LAPACK could not be loaded (" + failure + ")").c_str());
+        PopErrorMessage(("LAPACK could not be loaded (" + failure + ")").c_str());
     return l;
 }
 

@@ -12,6 +12,7 @@
 // numerics/beta_distribution.cpp at df1 x/(df2 + df1 x).
 #include <cmath>
 
+#include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
 #include "yvprob.h"
@@ -44,7 +45,10 @@ double FTails(int fUpper, double x, double df1, double df2)
     const double a = df2 / 2, b = df1 / 2;
     const double logW = w < 0.5 ? std::log(w) : std::log1p(-y);
     const double logY = y < 0.5 ? std::log(y) : std::log1p(-w);
-    const double front = std::exp(a * logW + b * logY + DLogGamma(a + b) - DLogGamma(a) - DLogGamma(b));
+    // Beyond 1000 degrees of freedom the log-gamma form of the factor
+    // w^a y^b / B(a, b) loses more than 1e-12 to cancellation.
+    const double front = a + b > 1000 ? BetaFront(a, b, w, y)
+                                      : std::exp(a * logW + b * logY + DLogGamma(a + b) - DLogGamma(a) - DLogGamma(b));
     if (w < (a + 1.0) / (a + b + 2.0)) {
         const double I = front * dBetaFunc1(w, a, b) / a;
         return PickTail(fUpper != 0, ComplementTail(I), I);
@@ -67,6 +71,12 @@ double DDensF(double x, double df1, double df2)
     if (x <= 0.0)
         return 0.0;
     const double m = df1 / 2, n = df2 / 2;
+    // Beyond 1000 degrees of freedom, in the saddle-point form of the beta
+    // variable w = mx/(n + mx): (m/n) w^(m-1) (1-w)^(n+1) / B(m, n).
+    if (m + n > 1000 && std::isfinite(x)) {
+        const double w = m * x / (n + m * x), v = n / (n + m * x);
+        return m / n * BetaFront(m, n, w, v) * v / w;
+    }
     return std::exp(DLogGamma(m + n) - DLogGamma(m) - DLogGamma(n) + m * std::log(m / n) + (m - 1.0) * std::log(x) -
                     (m + n) * std::log1p(x * m / n));
 }

@@ -6,6 +6,7 @@
 // logarithms and exponentiated once.
 #include <cmath>
 
+#include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
 #include "yvprob.h"
@@ -21,6 +22,10 @@ double DDensGamma(double x, double r, double a)
         return 0.0;
     if (r == 1.0)
         return a * std::exp(-a * x);
+    // Above a shape of 1000 the log-gamma form loses more than 1e-12 to
+    // cancellation; a (ax)^(r-1) e^(-ax) / Gamma(r) is a Poisson term.
+    if (r > 1000)
+        return a * PoissonTerm(r - 1.0, a * x);
     return std::exp(r * std::log(a * x) - a * x - DLogGamma(r)) / x;
 }
 

@@ -2,62 +2,78 @@
 //
 // B. L. Shea (1988), algorithm AS 239, "Chi-squared and incomplete gamma
 // integral", Applied Statistics 37(3), with these constants:
-// - a > 1000: the Wilson-Hilferty normal approximation, z = 3 sqrt(a)
-//   ((x/a)^(1/3) + 1/(9a) - 1), good to about 1e-6 near the centre;
 // - x > 1e11: P = 1;
 // - x <= 1 or x < a: Pearson's series exp(a log x - x - log Gamma(a+1))
 //   (1 + x/(a+1) + x^2/((a+1)(a+2)) + ...), stopped when a term falls to
-//   1e-11 or after 149 further terms;
+//   1e-11;
 // - otherwise the continued fraction of Q (Legendre's, in the form of AS 239)
-//   with at most 150 steps, stopped when successive convergents agree to
-//   1e-11, its numerators and denominators rescaled by 1e30 as they grow.
-// The term limits and the 1e-11 stops bound the accuracy at about 1e-11
-// relative; Q from the continued fraction is computed directly, so the upper
-// tail keeps its relative accuracy far out.
+//   stopped when successive convergents agree to 1e-11, its numerators and
+//   denominators rescaled by 1e30 as they grow.
+// AS 239 runs them 149/150 steps at most; near x = a with a in the hundreds
+// they need more (about 9 sqrt(a)), and stopping there would leave errors in
+// the sixth digit, so they run until they converge. The 1e-11
+// stops bound the accuracy at about 1e-10 relative; Q from the continued
+// fraction is computed directly, so the upper tail keeps its relative
+// accuracy far out.
+//
+// Shapes above 1000 take the same series and continued fraction with the
+// factor x^a e^-x / Gamma(a+1) in Loader's saddle-point form
+// (numerics/saddle_point.cpp): its log-gamma form loses about a log(x) units
+// of rounding to cancellation, and the Wilson-Hilferty normal approximation
+// that AS 239 uses there is off in the third digit in the tails. Only
+// beyond 1e7 steps (shapes near 1e12 and above, x within a few sqrt(a) of
+// a) does Wilson-Hilferty answer, where its error is about 1/a.
 #include <cmath>
 
+#include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
 namespace {
 
-// Both tails from the series or the continued fraction.
-void IncompleteGamma(double x, double a, double *pP, double *pQ)
+// Steps beyond which a series or continued fraction is taken as failed.
+constexpr int kMaxSteps = 10000000;
+
+void WilsonHilferty(double x, double a, double *pP, double *pQ)
 {
-    if (a > 1000.0) {
-        const double z = 3.0 * std::sqrt(a) * (std::cbrt(x / a) + 1.0 / (9.0 * a) - 1.0);
-        *pP = DProbNormal(z);
-        *pQ = DTailProbNormal(z);
-        return;
-    }
-    if (x > 1e11) {
-        *pP = 1.0;
-        *pQ = 0.0;
-        return;
-    }
-    if (x <= 1.0 || x < a) {
-        double g = a * std::log(x) - x - DLogGamma(a + 1.0);
-        double ap = a + 1.0;
-        double c = x / ap;
-        double s = 1.0 + c;
-        for (int n = 0; c > 1e-11 && n < 149; ++n) {
-            ap += 1.0;
-            c *= x / ap;
-            s += c;
+    const double z = 3.0 * std::sqrt(a) * (std::cbrt(x / a) + 1.0 / (9.0 * a) - 1.0);
+    *pP = DProbNormal(z);
+    *pQ = DTailProbNormal(z);
+}
+
+// The sum 1 + x/(a+1) + x^2/((a+1)(a+2)) + ... of Pearson's series, its
+// terms summed while they exceed tol (times the sum when fRelative); false
+// when it has not converged in kMaxSteps steps.
+bool PearsonSum(double x, double a, double tol, bool fRelative, double *pSum)
+{
+    double ap = a + 1.0;
+    double c = x / ap;
+    double s = 1.0 + c;
+    bool converged = true;
+    for (int n = 0; c > (fRelative ? tol * s : tol); ++n) {
+        if (n == kMaxSteps) {
+            converged = false;
+            break;
         }
-        g += std::log(s);
-        const double p = g > -706.0 ? std::exp(g) : 0.0;
-        *pP = p;
-        *pQ = 1.0 - p;
-        return;
+        ap += 1.0;
+        c *= x / ap;
+        s += c;
     }
-    double g = a * std::log(x) - x - DLogGamma(a);
+    *pSum = s;
+    return converged;
+}
+
+// The continued fraction r with Q = x^a e^-x / Gamma(a) r, stopped when
+// successive convergents agree to tol (absolute below 1, relative above);
+// false when it has not converged in kMaxSteps steps.
+bool LegendreFraction(double x, double a, double tol, double *pR)
+{
     double A = 1.0 - a;
     double B = A + x + 1.0;
     double term = 0.0;
     double p1 = 1.0, p2 = x, p3 = x + 1.0, p4 = x * B;
     double r = p3 / p4;
-    for (int n = 0; n < 150; ++n) {
+    for (int n = 0; n < kMaxSteps; ++n) {
         A += 1.0;
         B += 2.0;
         term += 1.0;
@@ -66,9 +82,9 @@ void IncompleteGamma(double x, double a, double *pP, double *pQ)
         const double p6 = B * p4 - an * p2;
         if (std::fabs(p6) > 0.0) {
             const double rn = p5 / p6;
-            if (std::fabs(r - rn) < std::fmin(1e-11, 1e-11 * rn)) {
-                r = rn;
-                break;
+            if (std::fabs(r - rn) < std::fmin(tol, tol * rn)) {
+                *pR = rn;
+                return true;
             }
             r = rn;
         }
@@ -83,6 +99,57 @@ void IncompleteGamma(double x, double a, double *pP, double *pQ)
             p4 /= 1e30;
         }
     }
+    *pR = r;
+    return false;
+}
+
+// Shapes above 1000: the factor x^a e^-x / Gamma(a+1) as a Poisson term and
+// the sums run to the rounding of a double.
+void LargeShape(double x, double a, double *pP, double *pQ)
+{
+    if (std::isinf(x)) {
+        *pP = 1.0;
+        *pQ = 0.0;
+        return;
+    }
+    if (x < a) {
+        double s;
+        if (!PearsonSum(x, a, 1e-17, true, &s))
+            return WilsonHilferty(x, a, pP, pQ);
+        *pP = PoissonTerm(a, x) * s;
+        *pQ = 1.0 - *pP;
+        return;
+    }
+    double r;
+    if (!LegendreFraction(x, a, 1e-15, &r))
+        return WilsonHilferty(x, a, pP, pQ);
+    *pQ = a * PoissonTerm(a, x) * r;
+    *pP = 1.0 - *pQ;
+}
+
+// Both tails from the series or the continued fraction.
+void IncompleteGamma(double x, double a, double *pP, double *pQ)
+{
+    if (a > 1000.0)
+        return LargeShape(x, a, pP, pQ);
+    if (x > 1e11) {
+        *pP = 1.0;
+        *pQ = 0.0;
+        return;
+    }
+    if (x <= 1.0 || x < a) {
+        double g = a * std::log(x) - x - DLogGamma(a + 1.0);
+        double s;
+        PearsonSum(x, a, 1e-11, false, &s);
+        g += std::log(s);
+        const double p = g > -706.0 ? std::exp(g) : 0.0;
+        *pP = p;
+        *pQ = 1.0 - p;
+        return;
+    }
+    double g = a * std::log(x) - x - DLogGamma(a);
+    double r = 1.0;
+    LegendreFraction(x, a, 1e-11, &r);
     g += std::log(r);
     const double q = g > -706.0 ? std::exp(g) : 0.0;
     *pQ = q;

@@ -9,6 +9,7 @@
 
 #include "runtime/debugger_internal.h"
 #include "runtime/interpreter_internal.h"
+#include "runtime/print_services.h"
 #include "yvcode.h"
 #include "yvcompile.h"
 #include "yvfile.h"
@@ -263,7 +264,7 @@ void yvDebugExpression(const char *text, int fDebug)
         YvRunSetPcodeAddress(resume);
         if (!YvGetRuntimeError()) {
             for (YvValue *v = sp + 1; v <= YvRunGetStackTop(); ++v) {
-                if (!YvStdPrintVal(v, 0))
+                if (!YvRunPrintValue(v, 0))
                     YvPrintf("\n");
                 YvSetDidNewline(1);
             }

@@ -8,6 +8,7 @@
 
 #include "runtime/debugger_internal.h"
 #include "runtime/interpreter_internal.h"
+#include "runtime/print_services.h"
 #include "yvcode.h"
 #include "yvhost.h"
 #include "yvruntime.h"
@@ -59,7 +60,7 @@ void PrintAddress(const void *p) { YvPrintf(" (&0x%" PRIxPTR ")", reinterpret_ca
 void PrintFull(const YvValue *value, int flag)
 {
     YvValue copy = *value;
-    if (!YvStdPrintVal(&copy, flag))
+    if (!YvRunPrintValue(&copy, flag))
         YvPrintf("\n");
 }
 
@@ -152,7 +153,7 @@ void printValue(const YvValue *value, int fAddr, int fFull, int flag)
                 YvValue first{};
                 first.type = YVT_DOUBLE;
                 first.d = value->mat[0][0];
-                YvStdPrintVal(&first, flag);
+                YvRunPrintValue(&first, flag);
                 if (value->w1 != 1 || value->w2 != 1)
                     YvPrintf(" ...");
             }

@@ -6,6 +6,7 @@
 #include "runtime/indexing_internal.h"
 #include "runtime/inline_intrinsics.h"
 #include "runtime/interpreter_internal.h"
+#include "runtime/print_services.h"
 #include "runtime/values_internal.h"
 #include "yvext.h"
 #include "yvhost.h"
@@ -15,10 +16,6 @@
 // Raises YVERR_WRONG_TYPE with "name(type)" or
 // "name(type,type)" when second is given. Does not return.
 [[noreturn]] static void badInline(const char *name, const YvValue *first, const YvValue *second);
-
-// The GAUSS print statement lives in the standard library; a build without
-// it prints nothing.
-void FnGaussPrintInline(YvValue *value, int flag) __attribute__((weak));
 
 namespace {
 
@@ -226,8 +223,7 @@ void DoFni(YvValue *top, int code)
         return;
     case YVFN_GAUSS_PRINT:
     case YVFN_GAUSS_PRINT_LINE:
-        if (FnGaussPrintInline)
-            FnGaussPrintInline(top, code == YVFN_GAUSS_PRINT_LINE ? 1 : 0);
+        YvRunGaussPrint(top, code == YVFN_GAUSS_PRINT_LINE ? 1 : 0);
         return;
     case YVFN_SCALAR_CHECK:
         CheckScalar(top);

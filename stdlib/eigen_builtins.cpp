@@ -64,6 +64,16 @@ bool AnyComplex(const double *im, int n)
     return false;
 }
 
+// True when a square n x n matrix holds a NaN or an infinity.
+bool AnyNonFinite(double **m, int n)
+{
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (!std::isfinite(m[i][j]))
+                return true;
+    return false;
+}
+
 // The eigenvalue rows of a 2 x n work block: 1 x n when all are real, else
 // 2 x n with the imaginary parts in row 1.
 void GiveEigenvalues(YvValue *target, Mat &work)
@@ -178,17 +188,26 @@ void fnEigen(YvValue *rtn, YvValue *args, int count)
     work.Fill(0.0);
     int code = 0;
     YvValue *evec = count > 2 ? args[2].ref : nullptr;
-    {
+    if (evec)
+        ZeroSquare(evec, n);
+    if (AnyNonFinite(args[0].mat, n)) {
+        // No eigenvalue to find: the kernels either stop and leave zeros
+        // behind or go through and give NaN with a status of success.
+        code = 1;
+        for (int j = 0; j < n; ++j) {
+            work(0, j) = std::nan("");
+            if (evec)
+                for (int i = 0; i < n; ++i)
+                    evec->mat[i][j] = std::nan("");
+        }
+    } else if (n > 0) {
         Mat copy = CopyOf(&args[0]);
         if (evec) {
-            ZeroSquare(evec, n);
-            if (n > 0) {
-                code = IEigen(copy.v.mat, n, work.v.mat[0], work.v.mat[1], evec->mat);
-                if (code == 0)
-                    EigVecDiv(evec->mat, work.v.mat[0], work.v.mat[1], n);
-                MatTranspose(evec->mat, n);
-            }
-        } else if (n > 0) {
+            code = IEigen(copy.v.mat, n, work.v.mat[0], work.v.mat[1], evec->mat);
+            if (code == 0)
+                EigVecDiv(evec->mat, work.v.mat[0], work.v.mat[1], n);
+            MatTranspose(evec->mat, n);
+        } else {
             code = IEigen(copy.v.mat, n, work.v.mat[0], work.v.mat[1], nullptr);
         }
     }

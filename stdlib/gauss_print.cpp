@@ -178,9 +178,8 @@ void PrintNumber(PrintSink *sink, const GaussFormat &f, const YvValue *v)
     if (v->w1 < 1 || v->w2 < 1 || !v->mat) {
         PutRowText(sink, RowText(f.preRow, 0), 0);
         bool left = f.number.size() > 1 && f.number[1] == '-';
+        // "{}" fills the number width; no separator follows it.
         yvprintf(sink, left ? "%-*s" : "%*s", f.numWidth, "{}");
-        if (f.separator)
-            yvputc(sink, f.separator);
         PutRowText(sink, RowText(f.postRow, 0), 0);
         return;
     }
@@ -218,11 +217,10 @@ void PrintCharacters(PrintSink *sink, const GaussFormat &f, const YvValue *v)
 {
     if (YvValType(v) != YVT_MATRIX)
         YvLibArgTypeError(0, YVT_MATRIX, YvValType(v));
-    // Each element in the number width, followed by the stored separator
-    // as numbers are.
+    // Each element in the number width with nothing after it.
     bool left = f.number.size() > 1 && f.number[1] == '-';
     // As many columns to a block as the output width holds, at least one.
-    int width = f.numWidth + (f.separator ? 1 : 0);
+    int width = f.numWidth;
     int perBlock = width > 0 ? YvPrintLineLength() / width : v->w2;
     if (perBlock < 1)
         perBlock = 1;
@@ -233,8 +231,6 @@ void PrintCharacters(PrintSink *sink, const GaussFormat &f, const YvValue *v)
             for (int j = b; j < e; ++j) {
                 std::string text = CharactersOf(v->mat[i][j]);
                 yvprintf(sink, left ? "%-*.*s" : "%*.*s", f.numWidth, f.numWidth, text.c_str());
-                if (f.separator)
-                    yvputc(sink, f.separator);
             }
             PutRowText(sink, RowText(f.postRow, v->w1), i + 1);
         }

@@ -21,6 +21,7 @@
 #include "yvfile.h"
 #include "yvhost.h"
 #include "yvsort.h"
+#include "yvtextwin.h"
 
 namespace {
 
@@ -264,25 +265,27 @@ void fnSavemat(YvValue *rtn, YvValue *args, int count)
                 YvLibArgError(3);
             }
         }
-        FILE *f = fileRunOpen(name, "wb", "savemat");
+        AtomicFile file;
+        FILE *f = fileRunCreate(&file, name, "savemat");
         if (!f)
             return;
         int little = 1;
-        bool ok = writeFmtHeader(f, x->w1, x->w2, kind, &little) == 1 &&
+        const bool ok = writeFmtHeader(f, x->w1, x->w2, kind, &little) == 1 &&
             WriteDoubleRows(x->mat, x->w1, x->w2, f, !little) == static_cast<int64_t>(x->w1) * x->w2;
-        ok = std::fclose(f) == 0 && ok;
-        YvValSetInt(rtn, ok ? 1 : 0);
+        if (!ok)
+            PopErrorMessage("An error occurred while writing to disk!");
+        YvValSetInt(rtn, ok && fileRunCommit(&file) ? 1 : 0);
         return;
     }
-    FILE *f = fileRunOpen(name, "wb", "savemat");
+    AtomicFile file;
+    FILE *f = fileRunCreate(&file, name, "savemat");
     if (!f)
         return;
     PrintSink sink;
     yvsetbuffer(&sink, f, nullptr, 0, 0, nullptr);
     const int noCounts = third && builtin::Is(third, YVT_INT) && third->w1 == 1;
     fPrintMat(&sink, x->mat, x->w1, x->w2, noCounts, "%25.16e");
-    const bool ok = !std::ferror(f);
-    YvValSetInt(rtn, std::fclose(f) == 0 && ok ? 1 : 0);
+    YvValSetInt(rtn, fileRunCommit(&file));
 }
 
 // The int in the address argument i (0 when it holds none).

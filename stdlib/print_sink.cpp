@@ -25,7 +25,6 @@ constexpr int kResizedBufferSlack = 32;
 constexpr int kDefaultPrintBufferSize = 2048;
 
 FILE *s_log = nullptr;
-int s_didNewline = 0;
 char *s_printBuffer = nullptr;
 int s_printBufferSize = kDefaultPrintBufferSize;
 int s_printBufferSlack = 0;
@@ -228,6 +227,12 @@ int YvPrintBufferSlack(void) { return s_printBufferSlack; }
 
 // Sets a new size for the string buffer: n + 32 bytes, the first n cleared.
 // A failed allocation keeps the old buffer and size.
+// The largest string buffer a program may ask for: like the field widths of
+// print formats, a size that can only be a mistake is refused rather than
+// allocated and cleared.
+constexpr int kMaxPrintBufferSize = 100000000;
+constexpr const char *kPrintBufferSizeMessage = "sprintbuffer(): size above 100000000";
+
 static void resizePrintBuffer(int n)
 {
     size_t bytes = static_cast<size_t>(n) + kResizedBufferSlack;
@@ -283,13 +288,12 @@ static void fnSprintbuffer(YvValue *result, YvValue *args, int count)
     YvLibCheckType(YVT_INT, args, 0, 0);
     if (args[0].w1 < 0)
         YvLibArgError(1);
+    if (args[0].w1 > kMaxPrintBufferSize)
+        YvRunErrorMessage(kPrintBufferSizeMessage);
     resizePrintBuffer(args[0].w1);
 }
 
 extern "C" {
-
-void YvSetDidNewline(int flag) { s_didNewline = flag; }
-int YvDidNewline(void) { return s_didNewline; }
 
 void YvStdClosePrintBuffer(void)
 {

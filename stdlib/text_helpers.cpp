@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/escapes.h"
+#include "base/number_reading.h"
 #include "data/data_internal.h"
 #include "stdlib/builtin_args.h"
 #include "stdlib/builtin_table.h"
@@ -19,6 +20,7 @@
 #include "yvhost.h"
 #include "yvnan.h"
 #include "yvsort.h"
+#include "yvtextwin.h"
 
 namespace {
 
@@ -83,42 +85,32 @@ int consoleElement(double *x)
     while (c >= 0 && c != '\n' && isSpace(c));
     if (c < 0)
         return -1;
+    if (c == '\n')
+        return 0;
     if (c == 'm' || c == 'M') {
         *x = DMisNaN();
         return 1;
     }
+    int next = -2; // the character after a ".", read ahead
     if (c == '.') {
-        const int next = YvGetc();
-        if (next >= 0)
-            YvUngetc(next);
+        next = YvGetc();
         if (!isDigit(next)) {
+            if (next >= 0)
+                YvUngetc(next);
             *x = DMisNaN();
             return 1;
         }
     }
-    std::string number;
-    bool exponent = false;
-    for (;; c = YvGetc()) {
-        const bool afterE = !number.empty() && (number.back() == 'e' || number.back() == 'E');
-        const bool take = isDigit(c) || c == '.' || ((c == '+' || c == '-') && (number.empty() || afterE)) ||
-            ((c == 'e' || c == 'E') && !exponent && !number.empty());
-        if (!take)
-            break;
-        exponent = exponent || c == 'e' || c == 'E';
-        number += static_cast<char>(c);
-    }
-    if (c >= 0)
-        YvUngetc(c);
+    int held[2] = {c, next}, heldCount = next == -2 ? 1 : 2, heldAt = 0;
     double value;
-    if (!number.empty() && DataReadNumber(number.c_str(), &value) > 0) {
-        *x = value;
+    const int got = ReadNumberStream([&] { return heldAt < heldCount ? held[heldAt++] : YvGetc(); },
+                                     [](int ch) { YvUngetc(ch); }, SIZE_MAX, &value);
+    if (got > 0) {
+        *x = std::isnan(value) ? DMisNaN() : value;
         return 1;
     }
-    if (number.empty() && c != '\n') {
-        while ((c = YvGetc()) >= 0 && c != '\n') { }
-        return c < 0 ? -1 : 0;
-    }
-    return 0;
+    while ((c = YvGetc()) >= 0 && c != '\n') { }
+    return c < 0 ? -1 : 0;
 }
 
 } // namespace
@@ -187,6 +179,22 @@ FILE *fileRunOpen(const char *name, const char *mode, const char *caller)
     return f;
 }
 
+FILE *fileRunCreate(AtomicFile *file, const char *name, const char *caller)
+{
+    FILE *f = file->Open(name);
+    if (!f && caller)
+        YvRunMessage("%s(): %s: \"%s\"", caller, "cannot open file", name);
+    return f;
+}
+
+int fileRunCommit(AtomicFile *file)
+{
+    if (file->Commit())
+        return 1;
+    PopErrorMessage("An error occurred while writing to disk!");
+    return 0;
+}
+
 const char *fileRunOpenName(char *buffer, const char *name)
 {
     if (IFileExistA(name))
@@ -241,11 +249,13 @@ int fScanMat(YvValue *result, FILE *stream, const char *name, const char *text, 
         }
     }
     const int64_t left = stream ? bytesLeft(stream) : static_cast<int64_t>(std::strlen(pos));
-    const int64_t elements = r * c;
-    if (r > INT32_MAX || c > INT32_MAX || elements > INT32_MAX || (left >= 0 && elements > left + kSlackElements)) {
+    // Counts are read up to 2^40 each: their product is formed only once
+    // both are known to fit an int.
+    if (r > INT32_MAX || c > INT32_MAX || r * c > INT32_MAX || (left >= 0 && r * c > left + kSlackElements)) {
         YvRunMessage("load matrix: not enough matrix elements");
         return 0;
     }
+    const int64_t elements = r * c;
     builtin::Mat m(static_cast<int>(r), static_cast<int>(c));
     m.Fill(DMisNaN());
     bool complete = true;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "base/atomic_file.h"
 #include "yvvalue.h"
 
 // The next character of a scan source, or -1 at its end. The source is the
@@ -24,6 +25,12 @@ int iEscSeq(const char *text, int *used);
 // along the import path. On failure, with a caller name, the run-time message
 // "caller(): file not found: "name"" (or "cannot open file"); returns null.
 FILE *fileRunOpen(const char *name, const char *mode, const char *caller);
+// Opens a file to be written whole through file; on failure, with a caller
+// name, the run-time message "caller(): cannot open file: "name"".
+FILE *fileRunCreate(AtomicFile *file, const char *name, const char *caller);
+// Renames the complete file over its target: 1, or 0 with the message "An
+// error occurred while writing to disk!" and the old file untouched.
+int fileRunCommit(AtomicFile *file);
 // The name itself when the file exists, else the path found along the import
 // path, else the name; buffer holds at least kFileNameBuffer bytes.
 constexpr int kFileNameBuffer = 4096;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "data/data_internal.h"
+#include "base/number_reading.h"
 #include "stdlib/builtin_args.h"
 #include "stdlib/builtin_table.h"
 #include "stdlib/file_internal.h"
@@ -220,7 +220,7 @@ void readNumber(Source &src, int c, Token &t)
             if (ch == 'd' || ch == 'D')
                 ch = 'e';
         t.type = YVT_DOUBLE;
-        if (DataReadNumber(number.c_str(), &t.d) == 0)
+        if (ReadNumberText(number.c_str(), &t.d) == 0)
             t.d = 0;
         return;
     }
@@ -229,7 +229,7 @@ void readNumber(Source &src, int c, Token &t)
         v = v <= INT64_MAX / 20 ? v * 10 + (ch - '0') : v;
     if (v > INT_MAX) {
         t.type = YVT_DOUBLE;
-        DataReadNumber(t.text.c_str(), &t.d);
+        ReadNumberText(t.text.c_str(), &t.d);
         t.overflowedInt = true;
     } else {
         t.type = YVT_INT;
@@ -428,40 +428,45 @@ int iDoScanYvValueMat(Source &src, YvValue *out)
         double x;
     };
     std::vector<Entry> entries;
-    int row = 0, col = 0, cols = 0;
-    bool ended = false;
+    int row = 0, col = 0;
+    bool ended = false, separatorDue = false;
     for (;;) {
         Token t;
         if (readToken(src, t, true) == kEnd)
             break;
-        YvValue v{};
-        int r = iDoScanYvValueDbl(src, t, &v);
-        if (r == kReadEnd)
-            break;
-        bool endAfter = false;
-        if (r == kReadOperator && t.Is(".>")) {
-            v = doubleValue(DMisNaN());
-            r = kReadValue;
-            endAfter = true;
-        }
-        if (r == kReadValue) {
-            if (YvValType(&v) != YVT_INT && YvValType(&v) != YVT_DOUBLE) {
-                YvFreeByValue(&v);
+        if (!separatorDue) {
+            YvValue v{};
+            int r = iDoScanYvValueDbl(src, t, &v);
+            if (r == kReadEnd)
                 break;
+            bool endAfter = false;
+            if (r == kReadOperator && t.Is(".>")) {
+                v = doubleValue(DMisNaN());
+                r = kReadValue;
+                endAfter = true;
             }
-            const double x = YvValType(&v) == YVT_INT ? v.w1 : (v.type & YVF_NULL) ? DMisNaN() : v.d;
-            try {
-                entries.push_back({row, col, x});
-            } catch (const std::bad_alloc &) {
-                YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
-            }
-            if (col >= cols)
-                cols = col + 1;
-            if (!endAfter)
+            if (r == kReadValue) {
+                if (YvValType(&v) != YVT_INT && YvValType(&v) != YVT_DOUBLE) {
+                    YvFreeByValue(&v);
+                    break;
+                }
+                const double x = YvValType(&v) == YVT_INT ? v.w1 : (v.type & YVF_NULL) ? DMisNaN() : v.d;
+                try {
+                    entries.push_back({row, col, x});
+                } catch (const std::bad_alloc &) {
+                    YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+                }
+                if (endAfter) {
+                    ended = true;
+                    break;
+                }
+                separatorDue = true;
                 continue;
-            ended = true;
-            break;
+            }
         }
+        // After an element only ",", ";" or ">" goes on; anything else ends
+        // the reading there.
+        separatorDue = false;
         if (t.Is(",") && col < INT_MAX - 1) {
             ++col;
         } else if (t.Is(";") && row < INT_MAX - 1) {
@@ -472,9 +477,11 @@ int iDoScanYvValueMat(Source &src, YvValue *out)
             break;
         }
     }
-    int rows = 0;
-    if (!entries.empty())
-        rows = ended ? row + 1 : entries.back().row + 1;
+    // Only rows ended by ";" or ">" count.
+    int rows = ended ? row + 1 : row, cols = 0;
+    for (const Entry &e : entries)
+        if (e.row < rows && e.col >= cols)
+            cols = e.col + 1;
     if (cols == 0)
         rows = 0;
     const int64_t total = static_cast<int64_t>(rows) * cols;
@@ -483,7 +490,8 @@ int iDoScanYvValueMat(Source &src, YvValue *out)
     builtin::Mat m(rows, cols);
     m.Fill(DMisNaN());
     for (const Entry &e : entries)
-        m(e.row, e.col) = e.x;
+        if (e.row < rows)
+            m(e.row, e.col) = e.x;
     *out = m.v;
     m.v = YvValue{};
     return kReadValue;
@@ -693,51 +701,71 @@ int readInteger(Source &src, int width, int base, YvValue *out, bool wrap)
     return 1;
 }
 
-// A number through the one number reader, or the printed texts of the
-// missing value and the infinities (".NaN", "+.Inf", "-.Inf", ".Inf").
+// A number as the C library's "%lf" reads it, or the printed texts of the
+// missing value and the infinities (".NaN", ".Inf", "+.Inf", "-.Inf"). From
+// a string a failed number uses nothing; from a stream what fscanf would.
 int readDouble(Source &src, int width, YvValue *out)
 {
     if (src.SkipWhite() < 0)
         return -1;
-    std::string text;
-    NumberChars chars;
-    int c = -1;
-    while (static_cast<int>(text.size()) < width) {
-        c = src.Get();
-        if (!chars.Take(c, text.empty() ? 0 : text.back())) {
-            src.Unget(c);
-            break;
+    const size_t limit = static_cast<size_t>(width);
+    double x = 0;
+    if (!src.stream) {
+        size_t used = ReadNumberText(src.pos, limit, &x);
+        if (used == 0) {
+            static const struct {
+                const char *text;
+                double sign; // 0: missing
+            } kPrinted[] = {{".NaN", 0}, {".Inf", 1}, {"+.Inf", 1}, {"-.Inf", -1}};
+            for (const auto &p : kPrinted) {
+                const size_t n = std::strlen(p.text);
+                if (n <= limit && std::strncmp(src.pos, p.text, n) == 0) {
+                    used = n;
+                    x = p.sign == 0 ? DMisNaN() : p.sign * DInf();
+                    break;
+                }
+            }
+            if (used == 0)
+                return 0;
         }
-        text += static_cast<char>(c);
-    }
-    if (!chars.digits && !text.empty() && text.back() == '.') {
-        std::string name;
-        while (name.size() < 3 && static_cast<int>(text.size() + name.size()) < width && isAlpha(c = src.Get()))
-            name += static_cast<char>(c);
-        if (name.size() < 3 && !isAlpha(c))
-            src.Unget(c);
-        if (name == "NaN" && text == ".") {
-            *out = doubleValue(DMisNaN());
-            return 1;
+        src.pos += used;
+        src.used += static_cast<long>(used);
+    } else {
+        // The characters the number used, so that a failed "." or signed
+        // "." can go on to a printed name.
+        std::string taken;
+        const int got = ReadNumberStream(
+            [&] {
+                const int c = src.Get();
+                if (c >= 0)
+                    taken += static_cast<char>(c);
+                return c;
+            },
+            [&](int c) {
+                src.Unget(c);
+                taken.pop_back();
+            },
+            limit, &x);
+        if (got < 0)
+            return -1;
+        if (got == 0) {
+            if (taken != "." && taken != "+." && taken != "-.")
+                return 0;
+            std::string name;
+            int c = -1;
+            while (name.size() < 3 && taken.size() + name.size() < limit && isAlpha(c = src.Get()))
+                name += static_cast<char>(c);
+            if (name.size() < 3 && !isAlpha(c))
+                src.Unget(c);
+            if (name == "NaN" && taken == ".")
+                x = DMisNaN();
+            else if (name == "Inf")
+                x = taken[0] == '-' ? -DInf() : DInf();
+            else
+                return 0;
         }
-        if (name == "Inf") {
-            *out = doubleValue(text[0] == '-' ? -DInf() : DInf());
-            return 1;
-        }
-        return 0;
     }
-    // An exponent without digits is left for what follows.
-    while (!text.empty() &&
-           (text.back() == 'e' || text.back() == 'E' ||
-            ((text.back() == '+' || text.back() == '-') && text.size() > 1 &&
-             (text[text.size() - 2] == 'e' || text[text.size() - 2] == 'E')))) {
-        src.Unget(static_cast<unsigned char>(text.back()));
-        text.pop_back();
-    }
-    double x;
-    if (!chars.digits || DataReadNumber(text.c_str(), &x) == 0)
-        return 0;
-    *out = doubleValue(x);
+    *out = doubleValue(std::isnan(x) ? DMisNaN() : x);
     return 1;
 }
 

@@ -17,9 +17,10 @@ AFM_DIR = "/usr/share/fonts/type1/urw-base35/"
 FONTS = ["NimbusRoman-Regular", "StandardSymbolsPS", "NimbusRoman-Bold", "NimbusRoman-Italic",
          "NimbusRoman-BoldItalic", "NimbusSans-Regular", "NimbusMonoPS-Regular"]
 
-# Glyph names of ISO 8859-1 codes 32..255 (the encoding the output fonts use).
+# Glyph names of ISO 8859-1 codes 32..255 as the output fonts encode them
+# (ISOLatin1Encoding: code 45 is the minus sign, 173 the hyphen).
 LATIN1 = """space exclam quotedbl numbersign dollar percent ampersand quoteright parenleft parenright
-asterisk plus comma hyphen period slash zero one two three four five six seven eight nine colon
+asterisk plus comma minus period slash zero one two three four five six seven eight nine colon
 semicolon less equal greater question at A B C D E F G H I J K L M N O P Q R S T U V W X Y Z
 bracketleft backslash bracketright asciicircum underscore quoteleft a b c d e f g h i j k l m n o p q
 r s t u v w x y z braceleft bar braceright asciitilde .notdef

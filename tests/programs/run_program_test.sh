@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs one program test: run_program_test.sh <yv> <dir/prog.yv>
+# Runs one program test: run_program_test.sh <yv> <dir/prog.yv> [source|object]
 #
 # In dir, with TZ=UTC, runs   <yv> -b prog.yv   (<yv> -b -g prog.g for a
 # GAUSS-dialect program)
@@ -21,9 +21,16 @@
 # for byte, and the exit status must equal dir/prog.status (default 0).
 # On a mismatch it prints a unified diff and fails. In a sanitizer build a
 # leak report is part of the output, so a leak fails the test.
+#
+# With a third word the program runs in a copy of dir (so that the files it
+# writes stay out of the sources): "source" runs it as above; "object"
+# compiles a GAUSS-dialect program to its object file (<yv> -b -g -c
+# prog.g) and runs that (<yv> -b -g prog.yvo), and both runs print into the
+# one output compared with dir/prog.out.
 set -u
 yv=$1
 prog=$2
+mode=${3:-}
 dir=$(dirname "$prog")
 name=$(basename "$prog" .yv)
 default=(-b "$name.yv")
@@ -36,6 +43,12 @@ esac
 cd "$dir" || exit 2
 
 scratch=$(mktemp -d)
+if [ -n "$mode" ]; then
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    cp -R . "$work" || exit 2
+    cd "$work" || exit 2
+fi
 if [ -f "$name.args" ]; then
     read -r -a args < "$name.args" || true
     args=("${args[@]/@BINARY_DIR@/${YV_TEST_BINARY_DIR:-}}")
@@ -55,11 +68,16 @@ fi
 
 actual=$(mktemp)
 checked=$(mktemp)
-trap 'rm -rf "$actual" "$checked" "$scratch"' EXIT
+trap 'rm -rf "$actual" "$checked" "$scratch" ${work:+"$work"}' EXIT
 # In a sanitizer build the leak checker always runs: its report lands in the
 # output and fails the test.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1" \
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
+if [ "$mode" = object ]; then
+    TZ=UTC "$yv" -b -g -c "$name.g" > "$actual" 2>&1 < "$input" &&
+        TZ=UTC "$yv" -b -g "$name.yvo" >> "$actual" 2>&1 < "$input"
+else
     TZ=UTC "$yv" "${args[@]+"${args[@]}"}" > "$actual" 2>&1 < "$input"
+fi
 status=$?
 if [ -f "$name.check" ]; then
     bash "$name.check" "$scratch" > "$checked" 2>&1

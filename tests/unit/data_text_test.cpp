@@ -87,13 +87,17 @@ TEST(DataText, OneNumberFromAString)
     const Case cases[] = {
         {"1.5", 1.5, 1, 0, 3},
         {"  -2e3 x", -2000, 1, 0, 6},
-        {"1e", 1, 1, 0, 1},
-        {"1e+", 1, 1, 0, 1},
-        {"0x1A", 0, 1, 0, 1},
+        {"1e", 1, 1, 0, 2},
+        {"1e+", 1, 1, 0, 3},
+        {"0x1A", 26, 1, 0, 4},
+        {"0x1p-2\t", 0.25, 1, 0, 6},
         {"1e400", HUGE_VAL, 1, 0, 5},
         {"-1e-400", -0.0, 1, 0, 7},
-        {"nan", m, 0, 1, 3},
-        {"inf", m, 0, 1, 3},
+        {"nan", m, 1, 0, 3},
+        {"NaN\t5", m, 1, 0, 3},
+        {"inf", HUGE_VAL, 1, 0, 3},
+        {"-Infinity 2", -HUGE_VAL, 1, 0, 9},
+        {"infin", m, 0, 1, 5},
         {"word more", m, 0, 1, 4},
         {".", m, 1, 1, 1},
         {". 5", m, 1, 1, 1},
@@ -141,53 +145,20 @@ TEST(DataText, OneNumberFromAString)
     EXPECT_EQ(Str2Dbl(&x, nullptr), 0);
 }
 
-TEST(DataText, TheNumberReaderAcceptsDecimalFormsOnly)
-{
-    struct Case {
-        const char *text;
-        int used;
-        double x;
-    };
-    const Case cases[] = {
-        {"+1", 2, 1},
-        {"1.", 2, 1},
-        {"00012", 5, 12},
-        {"1e5", 3, 1e5},
-        {"1E-2", 4, 0.01},
-        {"1e+x", 1, 1},
-        {"2.5e", 3, 2.5},
-        {"0x10", 1, 0},
-        {".", 0, 0},
-        {"-", 0, 0},
-        {"infinity", 0, 0},
-        {"NAN", 0, 0},
-        {" 1", 0, 0},
-        {"1e999", 5, HUGE_VAL},
-        {"0.000e999", 9, 0},
-        {"-1e-999", 7, -0.0},
-        {"123456789012345678901234567890", 30, 1.2345678901234568e29},
-    };
-    for (const Case &c : cases) {
-        double x = 99;
-        EXPECT_EQ(DataReadNumber(c.text, &x), c.used) << c.text;
-        if (c.used > 0)
-            expectValue(x, c.x, c.text);
-    }
-}
-
 TEST(DataText, OneNumberFromAFile)
 {
     FILE *f = std::tmpfile();
     ASSERT_NE(f, nullptr);
-    std::fputs("1.5 , 2\n#N/A\n#X rest of line\n.NaN -.Inf +Inf m 3e\n. x\nmissing 7", f);
+    std::fputs("1.5 , 2\n#N/A\n#X rest of line\n.NaN -.Inf +Inf m 3e\n. x\nmissing 7\nNaN 5\ninf -Infinity\n", f);
     std::rewind(f);
     const double m = DMisNaN();
     struct Step {
         int result;
         double x;
     };
-    const Step steps[] = {{1, 1.5}, {1, 2}, {1, m}, {0, 0}, {1, m}, {1, -HUGE_VAL}, {1, HUGE_VAL}, {1, m},
-                          {1, 3},   {1, m}, {0, 0}, {1, m}, {1, 7}, {-1, 0},        {-1, 0}};
+    const Step steps[] = {{1, 1.5}, {1, 2},        {1, m},         {0, 0},  {1, m}, {1, -HUGE_VAL}, {1, HUGE_VAL},
+                          {1, m},   {1, 3},        {1, m},         {0, 0},  {1, m}, {1, 7},         {1, m},
+                          {1, 5},   {1, HUGE_VAL}, {1, -HUGE_VAL}, {-1, 0}, {-1, 0}};
     int k = 0;
     for (const Step &s : steps) {
         double x = 99;

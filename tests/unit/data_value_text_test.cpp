@@ -2,6 +2,7 @@
 // tab-separated text and pasting text into matrices and databases.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -205,6 +206,17 @@ TEST_F(DataValueText, PastingIntoAMatrix)
     EXPECT_EQ(SetMatrixFromText(nullptr, 1, 1, text.data(), 1, 0, 0, 0, 0, 0), 0);
     std::string empty = " ";
     EXPECT_EQ(SetMatrixFromText(m, 1, 1, empty.data(), 1, 0, 0, 0, 0, 0), 0);
+
+    // The words C reads as numbers keep their own cells.
+    double words[2][3] = {};
+    double *w[] = {words[0], words[1]};
+    std::string special = "1 NaN 3\n4 inf -Infinity";
+    EXPECT_EQ(SetMatrixFromText(w, 2, 3, special.data(), 1, 0, 0, 0, 0, 0), 1);
+    EXPECT_EQ(words[0][0], 1);
+    EXPECT_TRUE(IsDbMissing(words[0][1]));
+    EXPECT_EQ(words[0][2], 3);
+    EXPECT_EQ(words[1][1], HUGE_VAL);
+    EXPECT_EQ(words[1][2], -HUGE_VAL);
 }
 
 TEST_F(DataValueText, PastingNamesAndValuesGrowsTheDatabase)
@@ -248,6 +260,17 @@ TEST_F(DataValueText, PastingNamesAndValuesGrowsTheDatabase)
     EXPECT_EQ(DbSetValueFromText(db, across.data(), 1, 1, 0, 6, 0, 0), 1);
     EXPECT_EQ(db->mData[6][0], 9);
     EXPECT_EQ(db->mData[6][2], 7);
+
+    // NaN and Inf are values in their own columns.
+    Database *words = DbOpen("w", 0);
+    std::string special = "x\ty\tz\n1\tNaN\t3\n4\tInf\t6\n";
+    EXPECT_EQ(DbSetValueFromText(words, special.data(), 1, 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(words->cVar, 3);
+    EXPECT_STREQ(words->asVarNames[2], "z");
+    EXPECT_TRUE(IsDbMissing(words->mData[1][0]));
+    EXPECT_EQ(words->mData[1][1], HUGE_VAL);
+    EXPECT_EQ(words->mData[2][0], 3);
+    EXPECT_EQ(words->mData[2][1], 6);
 
     std::string none = "\n";
     EXPECT_EQ(DbSetValueFromText(db, none.data(), 1, 0, 0, 10, 0, 0), 0);

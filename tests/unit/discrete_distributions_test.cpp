@@ -88,9 +88,11 @@ bool ExactProducts(double p, double count) { return 1e-5 < p && p < 0.99999 && c
 //   from the incomplete beta function), but 2e-11 for the geometric one,
 //   1 - (1-p)^(x+1), which loses digits in the subtraction at small p
 //   (measured 1e-11 at p = 3e-6);
-// - Peizer's approximation: 5e-5 relative to the exact sum on this grid, and
-//   1e-11 to its own formula in 50 digits, as its log-likelihood term L is
-//   a small sum of terms of the size of the counts.
+// - hypergeometric terms of 200 draws or more and the long sums of the
+//   distribution function (more than 200 terms or 10000 items): 1e-12, the
+//   saddle-point starting term and up to some thousand ratio steps;
+// - Peizer's approximation: 1e-11 to its own formula in 50 digits, as its
+//   log-likelihood term L is a small sum of terms of the size of the counts.
 Tolerance ToleranceFor(const Reference &r)
 {
     const auto &a = r.args;
@@ -110,10 +112,10 @@ Tolerance ToleranceFor(const Reference &r)
     if (r.fn == "DDensHypergeometric" || r.fn == "DProbHypergeometric") {
         const double n = a[1], M = a[2], N = a[3];
         const double m = n > N - n && M > N - n ? N - n : n;
-        return m < 200 ? exact : logGamma;
+        return m < 200 ? exact : Tolerance{1e-12, 0};
     }
     if (r.fn == "approxExact")
-        return {5e-5, 0};
+        return {1e-12, 0};
     if (r.fn == "peizer")
         return {1e-11, 0};
     if (r.fn == "DProbLogarithmic") // up to 1e7 terms summed: 2e-14 measured
@@ -174,7 +176,10 @@ TEST(DiscreteDistributions, Edges)
     EXPECT_EQ(DProbHypergeometric(5, 4, 6, 10), 1.0);
     EXPECT_EQ(DDensHypergeometric(0, 8, 6, 10), 0.0); // too few failures
     EXPECT_EQ(DProbHypergeometric(4, 4, 6, 10), 1.0); // top of the support
-    EXPECT_EQ(DProbHypergeometric(3, 60, 300, 20000), dProbHyperApprox(3, 60, 20000, 300));
+    // More than 10000 items: the exact sum (mpmath's value), not the normal
+    // approximation, which is off in the fifth digit here.
+    EXPECT_NEAR(DProbHypergeometric(3, 60, 300, 20000), 0.98746824955452142, 1e-15);
+    EXPECT_GT(std::fabs(dProbHyperApprox(3, 60, 20000, 300) - 0.98746824955452142), 1e-5);
     EXPECT_EQ(DProbHypergeometric(3, 60, 300, 20000), dProbHyper(0, 3, 60, 20000, 300));
     // Exactly at independence (ad = bc) the approximation takes its limit.
     const double atIndependence = dProbHyperApprox(5000, 10001, 20002, 10001);

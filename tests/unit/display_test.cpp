@@ -8,12 +8,17 @@
 
 #include "host_capture.h"
 #include "runtime/debugger_internal.h"
+#include "runtime/print_services.h"
+#include "yvstdsvc.h"
 #include "yvtokens.h"
 #include "yvvalue.h"
 
 namespace {
 
 using yvtest::HostCapture;
+
+// The driver installs the value printer with the packages; these tests run without the driver.
+const bool s_printerInstalled = (YvRunSetPrintServices(YvStdPrintVal, FnGaussPrintInline), true);
 
 YvValue Int(int i)
 {

@@ -102,7 +102,7 @@ double Tolerance(const Case &k)
     if (fn == "probBeta" && k.a > 1e7 && k.b > 1e7)
         return 2e-6;
     if ((fn == "probChi" || fn == "tailChi") && k.a > 2000)
-        return 1e-2 * mag + 2e-7; // Wilson-Hilferty above shape 1000
+        return 1e-12 * mag + 1e-300; // the incomplete gamma above shape 1000
     if (fn == "probTNc" || fn == "probBetaNc" || fn == "probFNc")
         return (1e-10 + logGammaSize) * mag + 1e-14;
     if (fn == "probChiNc")
@@ -114,9 +114,12 @@ double Tolerance(const Case &k)
     // The incomplete gamma function gives 0 below exp(-706).
     if (fn.rfind("prob", 0) == 0 || fn.rfind("tail", 0) == 0)
         return (1e-10 + logGammaSize) * mag + 1e-300;
-    // Densities are exp of their logarithm, whose rounding grows with it.
+    // Densities are exp of their logarithm, whose rounding grows with it;
+    // subnormal ones keep only a few units of 5e-324.
     if (mag == 0.0)
         return 1e-300;
+    if (mag < 2.2250738585072014e-308)
+        return 2e-323;
     const double logSize = 2e-16 * std::fabs(std::log(mag));
     if (fn == "densGIG" || fn == "densGH")
         return (1e-11 + logSize) * mag;

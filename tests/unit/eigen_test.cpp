@@ -294,6 +294,44 @@ TEST(EigenGeneral, PolynomialRoots)
     EXPECT_EQ(IEigValPoly(nullptr, re, im, 2), 2);
 }
 
+TEST(EigenGeneral, PolynomialRootsAreCheckedByBackwardError)
+{
+    // (x-1)(x-2)...(x-n): from degree 17 on the unbalanced companion matrix
+    // gave zeros and two made-up roots with status 0.
+    for (int n = 2; n <= 25; ++n) {
+        std::vector<double> c(n + 1, 0.0), re(n), im(n);
+        c[0] = 1;
+        for (int k = 1; k <= n; ++k)
+            for (int j = k; j >= 1; --j)
+                c[j] -= k * c[j - 1];
+        ASSERT_EQ(IEigValPoly(c.data() + 1, re.data(), im.data(), n), 0) << n;
+        // The coefficients of the product of (x - root), against the given.
+        std::vector<std::complex<double>> b(n + 1, 0.0);
+        b[0] = 1;
+        for (int k = 0; k < n; ++k)
+            for (int j = k + 1; j >= 1; --j)
+                b[j] -= std::complex<double>(re[k], im[k]) * b[j - 1];
+        double diff = 0, size = 0;
+        for (int j = 0; j <= n; ++j) {
+            diff = std::max(diff, std::abs(b[j] - c[j]));
+            size = std::max(size, std::fabs(c[j]));
+        }
+        EXPECT_LT(diff / size, 1e-13) << n;
+    }
+    const double inf = INFINITY, nan = NAN;
+    for (double bad : {inf, nan}) {
+        const double coef[] = {1, bad, 2};
+        double re[3], im[3];
+        EXPECT_EQ(IEigValPoly(coef, re, im, 3), 1);
+        EXPECT_TRUE(std::isnan(re[0]) && std::isnan(re[2]));
+    }
+    // Balancing a matrix with an infinity ends.
+    double r0[] = {1, inf}, r1[] = {2, 3}, scale[2];
+    double *m[] = {r0, r1};
+    Balance(m, scale, 2, nullptr, nullptr);
+    EXPECT_EQ(m[0][1], inf);
+}
+
 TEST(EigenGeneral, EigVecDivTakesComplexPairsTogether)
 {
     Mat z{{1, 2, 0}, {0, 2, 4}, {3, -6, 1}};

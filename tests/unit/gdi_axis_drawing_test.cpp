@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,13 @@ protected:
             }
         return out;
     }
-    int Codes() const
+    // The codes drawn, or those of one opcode.
+    int Codes(int op = -1) const
     {
         int n = 0;
         for (const GDIblock *b = sheet->first; b; b = b->next)
             for (const GDIcode &c : b->codes)
-                n += c.op != GDI_EMPTY;
+                n += op < 0 ? c.op != GDI_EMPTY : static_cast<int>(c.op) == op;
         return n;
     }
     AxisSpec XAxis(double min, double max, double step, double minor)
@@ -134,15 +136,73 @@ TEST_F(Axis, TimeSeriesAndCalendarLabels)
     EXPECT_EQ(Texts(), (std::vector<std::string>{"00:00", "06:00", "12:00"}));
 }
 
+// Logarithmic axes hold untransformed values over data drawn as logarithms:
+// labels at 1, 2 and 5 times each decade, at each decade, or every other
+// decade, by the room a decade takes, and within less than a decade linear
+// steps; the grid at the labelled values.
+TEST_F(Axis, LogarithmicLabels)
+{
+    struct Case {
+        int mode, code, height;
+        double t0, t1, min, max;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {2,
+         0,
+         6000,
+         0,
+         4,
+         1,
+         1e4,
+         {"1", "2", "5", "10", "20", "50", "100", "200", "500", "1000", "2000", "5000", "10000"}},
+        {1, 1, 6000, 0, std::log(1e4), 1, 1e4, {"1", "10", "100", "1000", "10000"}},
+        {2, 0, 1500, -1, 5, 0.1, 1e5, {"1", "100", "10000"}},
+        {2, 0, 1500, std::log10(2), std::log10(2.8), 2, 2.8, {"2", "2.25", "2.5", "2.75"}},
+    };
+    for (const Case &c : cases) {
+        GDIclearSheet(sheet);
+        GDIpredefineArea(2000, 2000, 12000, 2000 + c.height);
+        if (c.code == 0)
+            GDIredefineArea(0, c.t0, 1, c.t1);
+        else
+            GDIredefineArea(c.t0, 0, c.t1, 1);
+        GDIclipArea(1);
+        AxisSpec a{};
+        a.min = c.min;
+        a.max = c.max;
+        a.step = 1;
+        a.code = c.code;
+        a.tickLength = 100;
+        a.labelSize = 300;
+        a.mode = c.mode;
+        GDIplotXYZaxis(&a);
+        EXPECT_EQ(Texts(), c.texts) << c.mode << " " << c.min << ".." << c.max;
+    }
+    // A logarithmic axis reaching 0 cannot be one: drawn linear.
+    GDIclearSheet(sheet);
+    GDIredefineArea(0, 0, 1, 10);
+    AxisSpec a{};
+    a.max = 10;
+    a.step = 5;
+    a.code = 0;
+    a.labelSize = 300;
+    a.mode = 2;
+    GDIplotXYZaxis(&a);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"0", "5", "10"}));
+
+    // Grid lines at the labelled decades, none closer than 300 units.
+    GDIclearSheet(sheet);
+    GDIpredefineArea(2000, 2000, 12000, 8000);
+    GDIredefineArea(0, 0, 1, 4);
+    GDIplotXYZgrid(0, 1, 1e4, 1, 2, 0, 1, 0, 0, 1, 0);
+    EXPECT_EQ(Codes(GDI_LINE), 13);
+}
+
 TEST_F(Axis, GridsAndTitles)
 {
     GDIredefineArea(0, 0, 10, 10);
     GDIplotXYZgrid(1, 0, 10, 2, 0, 0, 1, 0, 0, 10, 0);
-    int lines = 0;
-    for (const GDIblock *b = sheet->first; b; b = b->next)
-        for (const GDIcode &c : b->codes)
-            lines += c.op == GDI_LINE;
-    EXPECT_EQ(lines, 6);
+    EXPECT_EQ(Codes(GDI_LINE), 6);
 
     int x, y;
     EXPECT_EQ(GDIgetLabelPos(1000, 300, 2, 800, &x, &y), 0);

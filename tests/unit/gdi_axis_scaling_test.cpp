@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "graphics/axis_scaling.h"
 #include "yvtime.h"
@@ -139,6 +140,37 @@ TEST(AxisScaling, TransformedAxes)
     EXPECT_DOUBLE_EQ(lo, 10);
     EXPECT_DOUBLE_EQ(hi, 20);
     EXPECT_DOUBLE_EQ(minor, step / 2);
+}
+
+// A logarithmic axis labels what its decades have room for: mantissas 1..9,
+// 1-2-5, every decade, or every few decades; within less than a decade,
+// linear steps.
+TEST(AxisScaling, LogarithmicTicks)
+{
+    using V = std::vector<double>;
+    struct Case {
+        double lo, hi, decade, spacing;
+        V labels;
+    } cases[] = {
+        {1, 1e4, 2000, 700, {1, 10, 100, 1000, 1e4}},
+        {1, 100, 2000, 500, {1, 2, 5, 10, 20, 50, 100}},
+        {1, 10, 20000, 500, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {1e-3, 1e5, 500, 900, {1e-2, 1, 100, 1e4}},
+        {0.5, 2e3, 1200, 400, {1, 10, 100, 1000}},
+        {2, 4, 3000, 300, {2, 3, 4}},
+    };
+    for (const Case &c : cases) {
+        LogTicks t = GetLogAxisTicks(c.lo, c.hi, c.decade, c.spacing);
+        ASSERT_EQ(t.labels.size(), c.labels.size()) << c.lo << ".." << c.hi;
+        for (size_t k = 0; k < c.labels.size(); ++k)
+            EXPECT_NEAR(t.labels[k], c.labels[k], c.labels[k] * 1e-12) << c.lo << ".." << c.hi;
+    }
+    // Minor ticks at 2..9 times each decade where a ninth of it is visible.
+    LogTicks t = GetLogAxisTicks(1, 100, 2000, 1000);
+    EXPECT_EQ(t.labels, (V{1, 10, 100}));
+    EXPECT_EQ(t.minor.size(), 16u);
+    EXPECT_TRUE(GetLogAxisTicks(0, 10, 1000, 300).labels.empty());
+    EXPECT_TRUE(GetLogAxisTicks(10, 1, 1000, 300).labels.empty());
 }
 
 } // namespace

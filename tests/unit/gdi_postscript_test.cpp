@@ -241,7 +241,7 @@ TEST_F(PostScript, CodesBecomeLines)
 
     if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    yvtest::ExpectGhostscriptReads(eps);
+    yvtest::ExpectGhostscriptReads(eps, false); // the text at y = -5 is below the sheet on purpose
 }
 
 // A line style of INT_MIN folds like any other index out of range.
@@ -252,6 +252,34 @@ TEST_F(PostScript, TheLowestLineStyleFolds)
     GDIplineTo(2, 2);
     const std::string codes = CodesPart(ReadFile(Save(".eps", 1)));
     EXPECT_NE(codes.find("/Ltp { Linetype12 } def /Lwd { Linewidth12 } def Slt\n"), std::string::npos) << codes;
+}
+
+// Sizes no interpreter can show (a font scaled to 0, a circle of no width)
+// are written as the smallest it can.
+TEST_F(PostScript, NoSizeStopsTheInterpreter)
+{
+    GDIpmoveTo(1000, 1000);
+    GDItextFont(3, 0);
+    GDItextout("zero");
+    GDItextFont(2, -50);
+    GDItextTo("negative");
+    ADDGDICODE(sheet, GDI_SYMBOL_CHAR, 'a', 0);
+    GDIpsymbol(4, 0, 50);
+    GDIpsymbol(6, 50, 0);
+    std::string eps = Save(".eps", 1);
+    EXPECT_EQ(CodesPart(ReadFile(eps)),
+              "1000 1000 Mto\n"
+              "1 /F3 Font\n"
+              "(zero) Text\n"
+              "1 /F2 Font\n"
+              "X Y mt\n"
+              "(negative)T\n"
+              "1 /F1 Font(a)T 1 /F2 Font\n"
+              "1 50 Circle\n"
+              "50 1 FillCir\n");
+    if (!yvtest::HaveGhostscript())
+        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    yvtest::ExpectGhostscriptReads(eps);
 }
 
 TEST_F(PostScript, GhostscriptReadsEveryPrimitive)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,12 @@ TEST_F(Text, AccentsSymbolsNamesAndSpacing)
     Lines next = Draw("o");
     ASSERT_EQ(next.size(), 4u);
     EXPECT_EQ(next[1], "12:\xaf");
+    // Measuring a text first, as rendering does, leaves no accent behind for
+    // its drawing: one tilde, over the e only.
+    Width("ABC \\~e");
+    Lines measuredFirst = Draw("ABC \\~e");
+    EXPECT_EQ(std::count(measuredFirst.begin(), measuredFirst.end(), "12:~"), 1);
+    EXPECT_EQ(measuredFirst.front(), "13:ABC ");
 
     EXPECT_EQ(Draw("$\\alpha$"), (Lines{"14:97,300"}));
     EXPECT_EQ(Width("$\\alpha$"), W(97, 1));

@@ -38,9 +38,10 @@ inline bool ReadBoundingBox(const std::string &text, Box *box)
 inline const std::string kGs = "gs -q -dSAFER -dBATCH -dNOPAUSE ";
 
 // Ghostscript reads the file without an error or a substituted font, and an
-// EPS file draws inside the BoundingBox it declares. Gives the box the file
-// draws (for an EPS file). Skip the test first when Ghostscript is absent.
-inline Box ExpectGhostscriptReads(const std::string &name)
+// EPS file draws inside the BoundingBox it declares (unless insideBox is
+// false). Gives the box the file draws (for an EPS file). Skip the test
+// first when Ghostscript is absent.
+inline Box ExpectGhostscriptReads(const std::string &name, bool insideBox = true)
 {
     std::string out;
     EXPECT_EQ(yvtest::RunCommand(kGs + "-sDEVICE=nullpage " + name, &out), 0) << name << "\n" << out;
@@ -50,8 +51,17 @@ inline Box ExpectGhostscriptReads(const std::string &name)
     if (name.size() < 4 || name.compare(name.size() - 4, 4, ".eps") != 0)
         return drawn;
     EXPECT_TRUE(ReadBoundingBox(FileText(name), &declared)) << name;
-    EXPECT_EQ(yvtest::RunCommand(kGs + "-sDEVICE=bbox " + name, &out), 0) << name << "\n" << out;
+    // On a page shifted away from the origin, so that marks left of or below
+    // it count too.
+    const int shift = 100;
+    const std::string translate = "-c \"" + std::to_string(shift) + " " + std::to_string(shift) + " translate\" -f ";
+    EXPECT_EQ(yvtest::RunCommand(kGs + "-sDEVICE=bbox " + translate + name, &out), 0) << name << "\n" << out;
     EXPECT_TRUE(ReadBoundingBox(out, &drawn)) << name << "\n" << out;
+    if (drawn.x1 == 0 && drawn.y1 == 0) // nothing drawn
+        return drawn;
+    drawn = {drawn.x0 - shift, drawn.y0 - shift, drawn.x1 - shift, drawn.y1 - shift};
+    if (!insideBox)
+        return drawn;
     EXPECT_TRUE(drawn.x0 >= declared.x0 && drawn.y0 >= declared.y0 && drawn.x1 <= declared.x1 &&
                 drawn.y1 <= declared.y1)
         << name << " draws " << drawn.x0 << " " << drawn.y0 << " " << drawn.x1 << " " << drawn.y1

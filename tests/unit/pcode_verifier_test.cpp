@@ -285,7 +285,7 @@ TEST_F(DamagedObject, ChangedInstructionsAreRefused)
 }
 
 // A GAUSS subroutine returns only to where a LIP of its own function
-// points, through the slot that LIP wrote.
+// points, through the slot that LIP wrote, and sees nothing below it.
 TEST_F(DamagedObject, ChangedSubroutineJumpsAreRefused)
 {
     const fs::path program = fs::path(YV_TEST_DATA_DIR).parent_path().parent_path() / "tests/programs/gauss/gosub.g";
@@ -311,6 +311,7 @@ TEST_F(DamagedObject, ChangedSubroutineJumpsAreRefused)
         const char *what;
     } cases[] = {
         {jst, 0, "return through a slot no LIP wrote"},
+        {jst, -2, "return through a slot below the subroutine's address"},
         {lip, 1000000, "return address outside the code"},
         {lip, 1 - lip, "return address in another function"},
     };

@@ -44,9 +44,7 @@ double Evaluate(const std::string &fn, double p, double a, double b)
 // The iterations stop once the distribution function is within 1e-10 of p
 // and the step below 1e-10, which holds the quantile to about 1e-10
 // relative where the density is not small.  Where p is within 1e-4 of 0
-// or 1, or the t quantile is near 0, a step below 1e-10 is the bound; AS 91
-// refines chi-squared quantiles with the incomplete gamma function, whose
-// 149-term series leaves shapes near 1000 at about 1e-8.
+// or 1, or the t quantile is near 0, a step below 1e-10 is the bound.
 TEST(Quantiles, AgreeWithReferenceQuantiles)
 {
     const std::vector<std::string> lines = yvtest::ReferenceLines("quantiles/reference.csv");
@@ -57,8 +55,6 @@ TEST(Quantiles, AgreeWithReferenceQuantiles)
         fields >> fn >> p >> a >> b >> expected;
         ASSERT_FALSE(fields.fail()) << line;
         double rel = 1e-9;
-        if (fn == "quanChi" && a > 1000)
-            rel = 3e-8;
         if (p < 1e-4 || p > 1 - 1e-4)
             rel = 1e-7;
         EXPECT_NEAR(Evaluate(fn, p, a, b), expected, rel * std::fabs(expected) + 2e-10)
@@ -84,6 +80,14 @@ TEST(Quantiles, InvertTheDistributionFunctionsInTheTails)
     }
     // Below the tolerance of the AS 91 start the series start is kept.
     EXPECT_NEAR(DProbChi(DQuanChi(1e-9, 0.1), 0.1), 1e-9, 1e-12);
+    // Far down the lower tail the Wilson-Hilferty start lies where the
+    // distribution function is a hundredth of p, and the first Taylor step
+    // overshoots by orders of magnitude (to 2e26 at 30 degrees of freedom);
+    // the value is mpmath's.
+    EXPECT_NEAR(DQuanChi(1e-10, 30), 3.0430403795533465, 1e-9);
+    for (double p : {1.1e-10, 1e-9, 1e-8})
+        for (double df = 1; df <= 120; df += 1)
+            EXPECT_NEAR(DProbChi(DQuanChi(p, df), df), p, 1e-6 * p) << p << " " << df;
 }
 
 TEST(Quantiles, ClosedFormsAndLimits)

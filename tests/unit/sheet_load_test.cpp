@@ -103,6 +103,10 @@ TEST_F(SheetLoad, SavedWorksheetIsByteExactAndLoadsBack)
     std::string want = rec(0x0009, u16(2) + u16(16)) + rec(0x0000, u16(0) + u16(3) + u16(0) + u16(3));
     for (const char *f : {"General", "yyyy-mm-dd", "hh:mm:ss", "yyyy-mm-dd hh:mm:ss"})
         want += rec(0x001E, text(f));
+    // One font, and a cell style for each number format, before the cells.
+    want += rec(0x0031, u16(200) + u16(0) + text("Arial"));
+    for (char f = 0; f < 4; f++)
+        want += rec(0x0043, std::string{0, 0, f, 0});
     want += label(0, 1, "A") + label(0, 2, "B");
     want += label(1, 0, "1990-1") + number(1, 1, 1) + number(1, 2, 2);
     want += label(2, 0, "1990-2") + number(2, 1, 3) + number(2, 2, 4);

@@ -67,10 +67,8 @@ double Evaluate(const Case &c)
 //   m = 50, shapes above 1000) carry log Gamma's rounding times its size;
 // - the polygamma series has eight Bernoulli terms at x >= 8.5, which leave
 //   about 1e-11 for n = 6;
-// - the incomplete gamma series and continued fraction stop at 1e-11; the
-//   149-term limit of the series leaves shapes near 1000 with x just below
-//   the shape inaccurate, and above 1000 the Wilson-Hilferty approximation
-//   is good to a relative few times 10^-3 in the tails;
+// - the incomplete gamma series and continued fraction stop at 1e-11 for
+//   shapes up to 1000, and run to the rounding of a double above;
 // - the complex erf series stop at 1e-10;
 // - J and Y above 4 have their phase x - pi/4 rounded, an absolute error
 //   of a few ulps of x times the amplitude sqrt(2/(pi x)); of real order,
@@ -87,9 +85,7 @@ double Tolerance(const Case &c)
         return 4e-15 * std::pow(10.0, std::max(0.0, c.a - 1)) * mag;
     if (fn == "gammaP" || fn == "gammaQ") {
         if (c.a > 1000)
-            return 1e-2 * mag + 1e-15;
-        if (c.a > 400 && c.x < c.a && c.x > 0.5 * c.a)
-            return 1e-5 * mag; // measured: 3e-6 at a = 999.5, x = 0.999a
+            return 1e-12 * mag;
         return 1e-10 * mag;
     }
     if (fn == "betainc")

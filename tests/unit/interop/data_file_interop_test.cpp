@@ -25,7 +25,7 @@ class DataFileInterop : public yvtest::InteropTest { };
 TEST_F(DataFileInterop, StataFilesWrittenByRLoad)
 {
     if (!haveR())
-        GTEST_SKIP() << "R with the foreign package is not installed";
+        YV_SKIP_WITHOUT_PEER("R with the foreign package is not installed");
     ASSERT_TRUE(Runs(inDir("Rscript '" + fixture("make_r_dta.R") + "'")));
     int type = 1;
     Database *db = DbQuickLoadData(path("r_v6.dta").c_str(), nullptr, nullptr, &type, 1);
@@ -46,7 +46,7 @@ TEST_F(DataFileInterop, StataFilesWrittenByRLoad)
 TEST_F(DataFileInterop, TheStataFixturesComeFromTheirScript)
 {
     if (!Runs("python3 -c 'import struct'"))
-        GTEST_SKIP() << "python3 is not installed";
+        YV_SKIP_WITHOUT_PEER("python3 is not installed");
     ASSERT_TRUE(Runs(inDir("python3 '" + fixture("make_dta.py") + "'")));
     for (const char *name : {"stata105_little.dta", "stata105_big.dta", "stata108_little.dta", "stata108_big.dta"}) {
         std::string committed;
@@ -63,7 +63,7 @@ TEST_F(DataFileInterop, TheStataFixturesComeFromTheirScript)
 TEST_F(DataFileInterop, TextMatrixFilesGoBothWaysWithNumPy)
 {
     if (!HavePython("numpy"))
-        GTEST_SKIP() << "NumPy (python3-numpy) is not installed";
+        YV_SKIP_WITHOUT_PEER("NumPy (python3-numpy) is not installed");
     ASSERT_TRUE(Runs(inDir("/usr/bin/python3 '" + fixture("make_numpy_matrix.py") + "'")));
     int r, c;
     double **m = FScanMatFile(path("numpy_matrix.txt").c_str(), &r, &c, -1, -1);

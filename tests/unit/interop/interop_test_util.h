@@ -8,6 +8,16 @@
 
 #include "data_file_test_util.h"
 
+// A test whose peer is not installed skips, except where every peer must be
+// there (YV_REQUIRE_PEERS set, as in CI): there it fails.
+#define YV_SKIP_WITHOUT_PEER(message)                                                                                  \
+    do {                                                                                                               \
+        if (std::getenv("YV_REQUIRE_PEERS"))                                                                           \
+            GTEST_FAIL() << message << " (YV_REQUIRE_PEERS is set)";                                                   \
+        else                                                                                                           \
+            GTEST_SKIP() << message;                                                                                   \
+    } while (0)
+
 namespace yvtest {
 
 // Whether command exits with status 0; what it prints is dropped.

@@ -61,7 +61,7 @@ protected:
 TEST_F(SheetCsvInterop, CsvWrittenByPandasRAndLibreOfficeLoads)
 {
     if (!HavePython("pandas") || !Runs("command -v Rscript") || !Runs("command -v soffice"))
-        GTEST_SKIP() << "python3-pandas, r-base-core or LibreOffice is not installed";
+        YV_SKIP_WITHOUT_PEER("python3-pandas, r-base-core or LibreOffice is not installed");
     ASSERT_TRUE(makePeerFiles());
     expectPeerTable("pandas.csv", true);
     expectPeerTable("r.csv", true);
@@ -71,7 +71,7 @@ TEST_F(SheetCsvInterop, CsvWrittenByPandasRAndLibreOfficeLoads)
 TEST_F(SheetCsvInterop, SavedCsvLoadsInPandas)
 {
     if (!HavePython("pandas"))
-        GTEST_SKIP() << "python3-pandas is not installed";
+        YV_SKIP_WITHOUT_PEER("python3-pandas is not installed");
     saveSample("ours.csv");
     const std::string check = "import math, pandas\n"
                               "d = pandas.read_csv('ours.csv', index_col=0)\n"
@@ -87,7 +87,7 @@ TEST_F(SheetCsvInterop, SavedCsvLoadsInPandas)
 TEST_F(SheetCsvInterop, SavedCsvLoadsInR)
 {
     if (!Runs("command -v Rscript"))
-        GTEST_SKIP() << "r-base-core is not installed";
+        YV_SKIP_WITHOUT_PEER("r-base-core is not installed");
     saveSample("ours.csv");
     const std::string check = "d <- read.csv('ours.csv', row.names = 1, na.strings = c('NA', '#N/A'))\n"
                               "t <- 0:7\n"
@@ -104,7 +104,7 @@ TEST_F(SheetCsvInterop, SavedWorksheetOpensInLibreOfficeAndGnumeric)
 {
     const bool office = Runs("command -v soffice"), gnumeric = Runs("command -v ssconvert");
     if (!office && !gnumeric)
-        GTEST_SKIP() << "neither LibreOffice nor Gnumeric is installed";
+        YV_SKIP_WITHOUT_PEER("neither LibreOffice nor Gnumeric is installed");
     saveSample("ours.wks");
     const std::string want = ",A,B\n1990-1,0.25,0\n1990-2,1.25,-1000000\n1990-3,@NA,-2000000\n";
     if (office) {

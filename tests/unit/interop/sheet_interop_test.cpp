@@ -32,7 +32,7 @@ protected:
 TEST_F(SheetInterop, WorkbooksWrittenByXlwtLoad)
 {
     if (!HavePython("xlwt"))
-        GTEST_SKIP() << "python3-xlwt is not installed";
+        YV_SKIP_WITHOUT_PEER("python3-xlwt is not installed");
     ASSERT_TRUE(Runs(inDir("/usr/bin/python3 '" + Sheets("make_xlwt.py") + "'")));
     int type = 0;
     Database *db = DbQuickLoadData(path("quarterly.xls").c_str(), nullptr, nullptr, &type, 1);
@@ -46,7 +46,7 @@ TEST_F(SheetInterop, WorkbooksWrittenByXlwtLoad)
 TEST_F(SheetInterop, SavedWorksheetOpensInXlrd)
 {
     if (!HavePython("xlrd"))
-        GTEST_SKIP() << "python3-xlrd is not installed";
+        YV_SKIP_WITHOUT_PEER("python3-xlrd is not installed");
     saveSample();
     const std::string check = "import xlrd\n"
                               "s = xlrd.open_workbook('ours.xls').sheet_by_index(0)\n"
@@ -60,7 +60,7 @@ TEST_F(SheetInterop, SavedWorksheetOpensInXlrd)
 TEST_F(SheetInterop, SavedWorksheetOpensInLibreOffice)
 {
     if (!Runs("command -v soffice"))
-        GTEST_SKIP() << "LibreOffice is not installed";
+        YV_SKIP_WITHOUT_PEER("LibreOffice is not installed");
     saveSample();
     ASSERT_TRUE(Runs(inDir("soffice --headless --norestore -env:UserInstallation=file://" + dir_ +
                            "/profile --convert-to csv ours.xls")));

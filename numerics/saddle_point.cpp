@@ -1,0 +1,79 @@
+// The Poisson term lambda^k e^-lambda / Gamma(k+1) for large k without the
+// cancellation of log-gamma differences, in the saddle-point form of
+// C. Loader (2000), "Fast and accurate computation of binomial
+// probabilities": e^(-stirlerr(k) - bd0(k, lambda)) / sqrt(2 pi k), where
+// stirlerr is the error of Stirling's formula and bd0 the deviance
+// k log(k/lambda) + lambda - k, summed as a series when k is near lambda.
+// Both stay small where log-gamma and k log lambda are huge, so the term
+// keeps its full relative accuracy at any size. The binomial term
+// C(n, k) p^k q^(n-k) is built the same way, and from it the factor
+// x^a (1-x)^b / B(a, b) of the incomplete beta function.
+#include <cmath>
+
+#include "numerics/gamma_internal.h"
+#include "yvprob.h"
+
+double StirlingError(double k)
+{
+    constexpr double kLogSqrt2Pi = 0.91893853320467274178;
+    if (k <= 15.0)
+        return DLogGamma(k + 1.0) - (k + 0.5) * std::log(k) + k - kLogSqrt2Pi;
+    // The Bernoulli terms 1/12, 1/360, 1/1260, 1/1680, 1/1188 of Stirling's
+    // series; fewer suffice as k grows.
+    constexpr double s0 = 1.0 / 12, s1 = 1.0 / 360, s2 = 1.0 / 1260, s3 = 1.0 / 1680, s4 = 1.0 / 1188;
+    const double kk = k * k;
+    if (k > 500)
+        return (s0 - s1 / kk) / k;
+    if (k > 80)
+        return (s0 - (s1 - s2 / kk) / kk) / k;
+    if (k > 35)
+        return (s0 - (s1 - (s2 - s3 / kk) / kk) / kk) / k;
+    return (s0 - (s1 - (s2 - (s3 - s4 / kk) / kk) / kk) / kk) / k;
+}
+
+double PoissonDeviance(double k, double lambda)
+{
+    if (std::fabs(k - lambda) < 0.1 * (k + lambda)) {
+        // k log(k/lambda) + lambda - k = (k - lambda) v + 2k sum v^(2j+1)/(2j+1)
+        // with v = (k - lambda)/(k + lambda).
+        double v = (k - lambda) / (k + lambda);
+        double s = (k - lambda) * v;
+        double ej = 2 * k * v;
+        v *= v;
+        for (int j = 1; j < 1000; ++j) {
+            ej *= v;
+            const double s1 = s + ej / (2 * j + 1);
+            if (s1 == s)
+                return s1;
+            s = s1;
+        }
+        return s;
+    }
+    return k * std::log(k / lambda) + lambda - k;
+}
+
+double PoissonTerm(double k, double lambda)
+{
+    constexpr double k2Pi = 6.283185307179586477;
+    if (k == 0)
+        return std::exp(-lambda);
+    return std::exp(-StirlingError(k) - PoissonDeviance(k, lambda)) / std::sqrt(k2Pi * k);
+}
+
+double BinomialTerm(double k, double n, double p, double q)
+{
+    constexpr double k2Pi = 6.283185307179586477;
+    if (k == 0)
+        return n == 0 ? 1.0 : std::exp(p < 0.1 ? -PoissonDeviance(n, n * q) - n * p : n * std::log(q));
+    if (k == n)
+        return std::exp(q < 0.1 ? -PoissonDeviance(n, n * p) - n * q : n * std::log(p));
+    const double lc = StirlingError(n) - StirlingError(k) - StirlingError(n - k) - PoissonDeviance(k, n * p) -
+        PoissonDeviance(n - k, n * q);
+    return std::exp(lc) * std::sqrt(n / (k2Pi * k * (n - k)));
+}
+
+double BetaFront(double a, double b, double x, double y)
+{
+    // 1/B(a, b) = ab/(a+b) C(a+b, a).
+    return a * b / (a + b) * BinomialTerm(a, a + b, x, y);
+}

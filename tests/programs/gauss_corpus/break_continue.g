@@ -1,0 +1,21 @@
+@ loops with break and continue: the first square above a bound, odd sums @
+k = 0;
+do while 1;
+    k = k + 1;
+    if k * k > 50;
+        break;
+    endif;
+endo;
+print "first k with k^2 > 50:" k;
+total = 0;
+for i (1, 10, 1);
+    if i % 2 == 0;
+        continue;
+    endif;
+    total = total + i;
+endfor;
+print "sum of odd numbers to 10:" total;
+for i (10, 1, -3);
+    print i;;
+endfor;
+print;

@@ -1,0 +1,22 @@
+@ sorting a column by exchanges, and the order of the original rows @
+let x = 4.5 1.25 9 3 7.75 2;
+n = rows(x);
+idx = zeros(n, 1);
+for i (1, n, 1);
+    idx[i] = i;
+endfor;
+s = x;
+swapped = 1;
+do while swapped;
+    swapped = 0;
+    for i (1, n - 1, 1);
+        if s[i] > s[i + 1];
+            t = s[i]; s[i] = s[i + 1]; s[i + 1] = t;
+            t = idx[i]; idx[i] = idx[i + 1]; idx[i + 1] = t;
+            swapped = 1;
+        endif;
+    endfor;
+endo;
+print s';
+print idx';
+print x[idx]';

@@ -1,0 +1,20 @@
+@ a formatted table: a header line of strings, then rows of numbers in several formats @
+let q[4, 3] = 1 120.5 0.25  2 98.25 0.5  3 143.0 0.125  4 110.75 1;
+format /rd 8,0;
+print "     qtr" "   sales" "   share";
+i = 1;
+do while i <= rows(q);
+    format /rd 8,0;
+    print q[i, 1];;
+    format /rd 8,2;
+    print q[i, 2];;
+    format /rd 8,3;
+    print q[i, 3];
+    i = i + 1;
+endo;
+format /re 12,3;
+print q[., 2]';
+format /ld 9,2;
+print q[1:2, .];
+format /rdc 7,1;
+print q[., 1:2]';

@@ -1,0 +1,28 @@
+@ recursive procedures: factorial and Fibonacci numbers, and a power by halves @
+proc fact(n);
+    if n <= 1;
+        retp(1);
+    endif;
+    retp(n * fact(n - 1));
+endp;
+proc fib(n);
+    if n < 2;
+        retp(n);
+    endif;
+    retp(fib(n - 1) + fib(n - 2));
+endp;
+proc pw(x, k);
+    local h;
+    if k == 0;
+        retp(1);
+    endif;
+    h = pw(x, trunc(k / 2));
+    if k % 2 == 1;
+        retp(h * h * x);
+    endif;
+    retp(h * h);
+endp;
+print fact(10);
+print fib(15);
+print pw(3, 13);
+print fact(5)!;

@@ -1,0 +1,22 @@
+@ a procedure with several returns: mean, standard deviation, minimum, maximum @
+proc (4) = describe(x);
+    local n, m, s, lo, hi, i;
+    n = rows(x);
+    m = meanc(x);
+    s = sqrt((x - m)'(x - m) / (n - 1));
+    lo = x[1];
+    hi = x[1];
+    for i (2, n, 1);
+        if x[i] < lo;
+            lo = x[i];
+        elseif x[i] > hi;
+            hi = x[i];
+        endif;
+    endfor;
+    retp(m, s, lo, hi);
+endp;
+let x = 2.5 3.5 1.0 6.0 4.5 3.0;
+{ m, s, lo, hi } = describe(x);
+print m s lo hi;
+{ m, s, lo, hi } = describe(x * 2 + 1);
+print m s lo hi;
