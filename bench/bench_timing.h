@@ -1,18 +1,28 @@
 // Shared pieces of the benchmark programs: the best time of several runs and
 // a reproducible fill of a square matrix with values in [-1, 1).
+//
+// Times are the process's CPU time, not wall time: the machines these run on
+// are shared, and CPU time also counts every thread a library might start.
 #ifndef YV_BENCH_TIMING_H
 #define YV_BENCH_TIMING_H
 
-#include <chrono>
+#include <ctime>
+
+inline double cpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
 
 template <typename F>
 double bestOf(int reps, F &&f)
 {
     double best = 1e300;
     for (int r = 0; r < reps; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = cpuSeconds();
         f();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s = cpuSeconds() - t0;
         if (s < best)
             best = s;
     }

@@ -3,14 +3,13 @@
 
 qr: QR decomposition of an n x n matrix; svd: singular values with both sets
 of singular vectors."""
-from reference_timing import best_of  # also sets one thread before NumPy loads
+from reference_timing import bench_matrix, best_of  # also sets one thread before NumPy loads
 import numpy as np
 
 
-rng = np.random.default_rng(3)
 for n in (100, 500, 1000):
     reps = 10 if n <= 100 else (3 if n <= 500 else 1)
-    a = rng.uniform(-1, 1, (n, n))
+    a = bench_matrix(n, 3)  # the matrix the benchmark program solves
     print(f"qr {n} {best_of(reps, lambda: np.linalg.qr(a)):.6g}", flush=True)
     print(f"svd {n} {best_of(reps, lambda: np.linalg.svd(a, full_matrices=False)):.6g}",
           flush=True)

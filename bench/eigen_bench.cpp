@@ -1,5 +1,5 @@
 // Times the symmetric and general eigenproblems with eigenvectors at
-// n = 200 and 1000: the built-in kernels, and the LAPACK general routine
+// n = 200, 500 and 1000: the built-in kernels, and the LAPACK general routine
 // that start-up installs. Prints one line per case:
 //   <operation> <n> <seconds>
 #include <cstdio>
@@ -11,8 +11,8 @@
 
 int main()
 {
-    for (int n : {200, 1000}) {
-        const int reps = n <= 200 ? 5 : 2;
+    for (int n : {200, 500, 1000}) {
+        const int reps = n <= 200 ? 5 : (n <= 500 ? 3 : 2);
         double **a = MatAllocBlock(n, n), **s = MatAllocBlock(n, n), **w = MatAllocBlock(n, n);
         double **v = MatAllocBlock(n, n);
         std::vector<double> re(n), im(n);
@@ -24,6 +24,7 @@ int main()
                         MatCopy(w, s, n, n);
                         iDefaultEigensym(w, n, re.data(), 1);
                     }));
+        std::fflush(stdout);
         std::printf("eigen %d %.6g\n", n, bestOf(reps, [&] {
                         MatCopy(w, a, n, n);
                         iDefaultEigen(w, n, re.data(), im.data(), v);

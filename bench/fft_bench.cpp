@@ -2,6 +2,7 @@
 // copied in) and the real FFT at 2^20 points. Prints one line per case:
 //   <operation> <n> <seconds>
 #include <cstdio>
+#include <initializer_list>
 
 #include "bench/bench_timing.h"
 #include "yvfft.h"

@@ -1,8 +1,10 @@
-// Times the matrix product, the general inverse and the Choleski
-// decomposition at n = 100, 500, 1000. Prints one line per case:
+// Times the matrix product (n = 100 to 2000), the general inverse, the L U
+// decomposition with a solve for n right-hand sides, and the Choleski
+// decomposition (n = 100 to 1000). Prints one line per case:
 //   <operation> <n> <seconds>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "bench/bench_timing.h"
 #include "yvkernels.h"
@@ -11,29 +13,42 @@
 
 int main()
 {
-    for (int n : {100, 500, 1000}) {
+    for (int n : {100, 500, 1000, 2000}) {
         const int reps = n <= 100 ? 20 : (n <= 500 ? 5 : 3);
         double **a = MatAllocBlock(n, n), **b = MatAllocBlock(n, n), **r = MatAllocBlock(n, n);
-        double **spd = MatAllocBlock(n, n);
         fill(a, n, 1);
         fill(b, n, 2);
-        MatBtB(a, n, n, spd);
-        for (int i = 0; i < n; ++i)
-            spd[i][i] += n;
-
         std::printf("matmul %d %.6g\n", n, bestOf(reps, [&] { MatAB(a, n, n, b, n, r); }));
-        std::printf("inverse %d %.6g\n", n, bestOf(reps, [&] {
-                        MatCopy(r, a, n, n);
-                        IInvert(r, n);
-                    }));
-        std::printf("choleski %d %.6g\n", n, bestOf(reps, [&] {
-                        MatCopy(r, spd, n, n);
-                        FPPtDec(r, n);
-                    }));
+        std::fflush(stdout);
+        if (n <= 1000) {
+            double **spd = MatAllocBlock(n, n), **u = MatAllocBlock(n, n);
+            std::vector<int> piv(n);
+            MatBtB(a, n, n, spd);
+            for (int i = 0; i < n; ++i)
+                spd[i][i] += n;
+            std::printf("inverse %d %.6g\n", n, bestOf(reps, [&] {
+                            MatCopy(r, a, n, n);
+                            IInvert(r, n);
+                        }));
+            std::printf("lusolve %d %.6g\n", n, bestOf(reps, [&] {
+                            MatCopy(r, a, n, n);
+                            double logDet;
+                            int sign;
+                            ILUPdec(r, n, piv.data(), &logDet, &sign, u);
+                            MatCopy(u, b, n, n);
+                            LUPsolveEx(r, r, piv.data(), u, n, n, 0);
+                        }));
+            std::printf("choleski %d %.6g\n", n, bestOf(reps, [&] {
+                            MatCopy(r, spd, n, n);
+                            FPPtDec(r, n);
+                        }));
+            std::fflush(stdout);
+            MatFreeBlock(spd);
+            MatFreeBlock(u);
+        }
         MatFreeBlock(a);
         MatFreeBlock(b);
         MatFreeBlock(r);
-        MatFreeBlock(spd);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numerics/matmul_internal.h"
+#include "numerics/simd_rows.h"
 #include "yvkernels.h"
 #include "yvlinalg.h"
 #include "yvmatrix.h"
@@ -13,8 +14,25 @@ constexpr int kCholBlock = 64;
 
 // Solves x L' = w for each of the rows of W (nRows x n) against the lower
 // triangular n x n factor held in L; a zero diagonal gives a zero component.
-void solveRowsAgainstLower(double **mW, int nRows, double **mL, int n)
+// The rows are independent: they are solved together, one SIMD lane per row,
+// in the transposed block T (each component's sum keeps its order: the
+// terms q = 0, 1, ... subtracted one after the other). Without T, one row at
+// a time.
+void solveRowsAgainstLower(double **mW, int nRows, double **mL, int n, double **mT)
 {
+    if (mT) {
+        MatCopyTranspose(mT, mW, nRows, n);
+        for (int t = 0; t < n; ++t) {
+            double *wt = mT[t];
+            for (int q = 0; q < t; ++q) // w_t - L[t][q] w_q, as w_t + w_q (-L[t][q])
+                rowAddScaled(wt, mT[q], -mL[t][q], nRows);
+            const double d = mL[t][t];
+            for (int r = 0; r < nRows; ++r)
+                wt[r] = d != 0.0 ? wt[r] / d : 0.0;
+        }
+        MatCopyTranspose(mW, mT, n, nRows);
+        return;
+    }
     for (int r = 0; r < nRows; ++r) {
         double *w = mW[r];
         for (int t = 0; t < n; ++t) {
@@ -66,9 +84,12 @@ int iDefaultCholeski(double **m, int n)
         return iCholeski(m, n);
     double **w1 = CMatAlloc(kCholBlock, kCholBlock);
     double **w2 = CMatAlloc(kCholBlock, kCholBlock);
+    // A third block for the transposed solves; without it they run row by row.
+    double **w3 = CMatAlloc(kCholBlock, kCholBlock);
     if (!w1 || !w2) {
         CMatFree(w1, kCholBlock, kCholBlock);
         CMatFree(w2, kCholBlock, kCholBlock);
+        CMatFree(w3, kCholBlock, kCholBlock);
         return iCholeski(m, n);
     }
     int result = 0;
@@ -92,7 +113,7 @@ int iDefaultCholeski(double **m, int n)
             } else {
                 for (int jj = 0; jj < nj; ++jj)
                     std::copy(m[j0 + jj] + j0, m[j0 + jj] + j0 + jj + 1, w1[jj]);
-                solveRowsAgainstLower(w2, ni, w1, nj);
+                solveRowsAgainstLower(w2, ni, w1, nj, w3);
                 for (int ii = 0; ii < ni; ++ii)
                     std::copy(w2[ii], w2[ii] + nj, m[i0 + ii] + j0);
             }
@@ -102,5 +123,6 @@ int iDefaultCholeski(double **m, int n)
         zeroStrictUpper(m, n);
     CMatFree(w1, kCholBlock, kCholBlock);
     CMatFree(w2, kCholBlock, kCholBlock);
+    CMatFree(w3, kCholBlock, kCholBlock);
     return result;
 }

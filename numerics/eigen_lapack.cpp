@@ -61,6 +61,49 @@ struct Lapack {
     LapackDgges dgges = nullptr;
 };
 
+// The variable that a threaded BLAS (OpenBLAS) reads when it is loaded, set
+// to 1 for the load and then given back its old value, so that programs the
+// process starts see the environment the user gave it.
+class OneThreadForLoad {
+public:
+    OneThreadForLoad()
+    {
+        if (const char *old = std::getenv(kVariable)) {
+            m_had = true;
+            m_old = old;
+        }
+        setenv(kVariable, "1", 1);
+    }
+    ~OneThreadForLoad()
+    {
+        if (m_had)
+            setenv(kVariable, m_old.c_str(), 1);
+        else
+            unsetenv(kVariable);
+    }
+    OneThreadForLoad(const OneThreadForLoad &) = delete;
+    OneThreadForLoad &operator=(const OneThreadForLoad &) = delete;
+
+private:
+    static constexpr const char *kVariable = "OPENBLAS_NUM_THREADS";
+    bool m_had = false;
+    std::string m_old;
+};
+
+// The system runs on one thread: a LAPACK whose BLAS is threaded would
+// otherwise spread each call over every core (and, on a shared machine, spend
+// many times its one-thread CPU time). The library may already be loaded by
+// the time the variable is read, so its own call sets the count too; it is
+// looked up through the handle, which also searches the libraries LAPACK
+// brought in (the BLAS behind it).
+void keepToOneThread(void *handle)
+{
+    using SetThreads = void (*)(int);
+    for (const char *name : {"openblas_set_num_threads", "MKL_Set_Num_Threads"})
+        if (auto set = reinterpret_cast<SetThreads>(dlsym(handle, name)))
+            set(1);
+}
+
 // Loads LAPACK by its run-time name, else from where the build found it. The
 // handle is kept for the life of the process.
 Lapack loadLapack()
@@ -68,14 +111,18 @@ Lapack loadLapack()
     Lapack l;
     void *handle = nullptr;
     std::string failure;
-    for (const char *name : {"liblapack.so.3", YV_LAPACK_LIBRARY}) {
-        handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-        if (handle)
-            break;
-        const char *why = dlerror();
-        failure = why ? why : name;
+    {
+        OneThreadForLoad oneThread;
+        for (const char *name : {"liblapack.so.3", YV_LAPACK_LIBRARY}) {
+            handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+            if (handle)
+                break;
+            const char *why = dlerror();
+            failure = why ? why : name;
+        }
     }
     if (handle) {
+        keepToOneThread(handle);
         l.dgeev = reinterpret_cast<LapackDgeev>(dlsym(handle, "dgeev_"));
         l.dsyev = reinterpret_cast<LapackDsyev>(dlsym(handle, "dsyev_"));
         l.dgees = reinterpret_cast<LapackDgees>(dlsym(handle, "dgees_"));
@@ -168,6 +215,25 @@ int settledCode(bool fGiven, int n)
     return lapack().dgeev ? -1 : 1;
 }
 
+// Work arrays kept from one call to the next (the system runs on one
+// thread): fresh arrays of a large matrix's size would fault in every page on
+// each call, a good part of the time of a moderate eigenproblem. Slot 0 and 1
+// hold matrices, slot 2 the workspace. Null when the memory cannot be had.
+double *scratch(int slot, size_t count)
+{
+    static double *buf[3] = {nullptr, nullptr, nullptr};
+    static size_t have[3] = {0, 0, 0};
+    if (count > have[slot]) {
+        std::free(buf[slot]);
+        have[slot] = 0;
+        buf[slot] = static_cast<double *>(std::malloc(count * sizeof(double)));
+        if (!buf[slot])
+            return nullptr;
+        have[slot] = count;
+    }
+    return buf[slot];
+}
+
 // A LAPACK routine called as call(work, lwork): first a workspace query
 // (lwork = -1), then with the workspace it asked for. 1 when the query set
 // info, 2 when the workspace could not be had, else 0 with the routine's
@@ -181,10 +247,10 @@ int callWithWorkspace(const int &info, Call call)
     if (info != 0)
         return 1;
     lwork = workSize(query);
-    DecompWork<double> work(lwork);
+    double *work = scratch(2, static_cast<size_t>(lwork));
     if (!work)
         return 2;
-    call(work.get(), &lwork);
+    call(work, &lwork);
     return 0;
 }
 
@@ -223,25 +289,24 @@ int IEigen_lapack(double **m, int n, double *vRe, double *vIm, double **mEvec)
     const int settled = settledCode(m && vRe && vIm, n);
     if (settled >= 0)
         return settled;
-    DecompWork<double> a(static_cast<int>(square(n))), v(mEvec ? static_cast<int>(square(n)) : 1);
+    double *a = scratch(0, square(n)), *v = scratch(1, mEvec ? square(n) : 1);
     if (!a || !v)
         return 2;
-    toArray(m, n, a.get(), false);
+    toArray(m, n, a, false);
     // LAPACK sees A'. The left eigenvectors u of A' (u^H A' = lambda u^H)
     // are the conjugates of the right eigenvectors of A, and each of them is
     // one contiguous column of vl: a row of mEvec.
     const char *jobvl = mEvec ? "v" : "n";
     int info = 0, one = 1;
     const int called = callWithWorkspace(info, [&](double *work, const int *lwork) {
-        lapack().dgeev(jobvl, "n", &n, a.get(), &n, vRe, vIm, v.get(), mEvec ? &n : &one, nullptr, &one, work, lwork,
-                       &info, 1, 1);
+        lapack().dgeev(jobvl, "n", &n, a, &n, vRe, vIm, v, mEvec ? &n : &one, nullptr, &one, work, lwork, &info, 1, 1);
     });
     if (called != 0)
         return called;
     if (info != 0)
         return 1;
     if (mEvec) {
-        fromArray(v.get(), n, mEvec, false);
+        fromArray(v, n, mEvec, false);
         for (int j = 0; j + 1 < n; ++j)
             if (vIm[j] != 0.0) {
                 for (int k = 0; k < n; ++k)

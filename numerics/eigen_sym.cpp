@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "numerics/decomp_work.h"
+#include "numerics/simd_rows.h"
 #include "yvdecomp.h"
 #include "yveigen.h"
 #include "yvkernels.h"
@@ -36,16 +37,6 @@ inline double dot4(const double *x, const double *y, int n)
     for (; j < n; ++j)
         p0 += x[j] * y[j];
     return ((p2 + p1) + p3) + p0;
-}
-
-// The rotation of rows zi and zj: (zi, zj) <- (c zi - s zj, s zi + c zj).
-void rotateRows(double *__restrict zi, double *__restrict zj, int n, double c, double s)
-{
-    for (int k = 0; k < n; ++k) {
-        const double f = zj[k];
-        zj[k] = s * zi[k] + c * f;
-        zi[k] = c * zi[k] - s * f;
-    }
 }
 
 int symmetricEigen(double **m, double *vEval, int n, bool vectors)
@@ -99,8 +90,7 @@ void HHsym(double **a, double *d, double *e, int n, double tol, int fVectors)
         for (int i = 0; i < len; ++i) {
             const double *ai = a[k + 1 + i] + k + 1;
             const double vi = v[i];
-            for (int j = i + 1; j < len; ++j)
-                p[j] += ai[j] * vi;
+            rowAddScaled(p + i + 1, ai + i + 1, vi, len - i - 1);
             p[i] += ai[i] * vi + dot4(ai + i + 1, v + i + 1, len - i - 1);
         }
         double vp = 0.0;
@@ -114,9 +104,7 @@ void HHsym(double **a, double *d, double *e, int n, double tol, int fVectors)
         // A22 -= v q' + q v' on the upper triangle.
         for (int i = 0; i < len; ++i) {
             double *ai = a[k + 1 + i] + k + 1;
-            const double vi = v[i], qi = p[i];
-            for (int j = i; j < len; ++j)
-                ai[j] -= vi * p[j] + qi * v[j];
+            rowSubTwoScaled(ai + i, p + i, v[i], v + i, p[i], len - i);
         }
     }
     if (n >= 2) {
@@ -145,9 +133,8 @@ void HHsym(double **a, double *d, double *e, int n, double tol, int fVectors)
         const double *v = a[k] + b;
         for (int r = b; r < n; ++r) {
             double *w = a[r] + b;
-            const double s = beta * dot4(w, v, len);
-            for (int j = 0; j < len; ++j)
-                w[j] -= s * v[j];
+            // w - s v, as w + v (-s): the same bits.
+            rowAddScaled(w, v, -(beta * dot4(w, v, len)), len);
         }
     }
     for (int j = 0; j < n; ++j) {
@@ -168,6 +155,10 @@ int IQLsym(double **mZ, double *d, double *e, int n, int maxIter)
     // coupling of i and i+1), Z(i) = mZ[n-1-i].
     auto D = [&](int i) -> double & { return d[n - 1 - i]; };
     auto E = [&](int i) -> double & { return e[n - 1 - i]; };
+    // The rotations of Z go through a queue (they never feed back into the
+    // iteration); rotating Z(i) and Z(i+1) by (c, s) is the row rotation of
+    // the pair (Z(i+1), Z(i)), the same products and sums in the other order.
+    RowRotationQueue rotations(mZ, n);
     int total = 0;
     for (int l = 0; l < n; ++l) {
         int iter = 0, m;
@@ -207,10 +198,8 @@ int IQLsym(double **mZ, double *d, double *e, int n, int maxIter)
                 p = s * r;
                 D(i + 1) = g + p;
                 g = c * r - b;
-                if (mZ) {
-                    // Z(i+1) <- s Z(i) + c Z(i+1); Z(i) <- c Z(i) - s Z(i+1).
-                    rotateRows(mZ[n - 1 - i], mZ[n - 2 - i], n, c, s);
-                }
+                if (mZ) // Z(i+1) <- s Z(i) + c Z(i+1); Z(i) <- c Z(i) - s Z(i+1).
+                    rotations.add(n - 2 - i, n - 1 - i, c, s);
             }
             if (underflow)
                 continue;

@@ -2,10 +2,12 @@
 // product front functions that call through the MatMul slot.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "numerics/kernel_slots.h"
 #include "numerics/matmul_internal.h"
+#include "numerics/simd_rows.h"
 #include "yvmatrix.h"
 
 namespace {
@@ -296,6 +298,218 @@ void plainAtB(double **mA, int rA, int cA, double **mB, int cB, double **mR, boo
 
 inline bool contiguousColumn(double **m, int rows) { return rows == 1 || m[1] == m[0] + 1; }
 
+// The packed path of matABtAdd. Each element's sum is the one the dot
+// products above take (four partial sums over the terms 4m..4m+3, the tail in
+// the first, combined as ((p2 + p1) + p3) + p0), but the SIMD lanes run across
+// NR columns of the result instead of across the partial sums: a tile of MR
+// rows by NR columns keeps 4 x MR x NR/W vector accumulators, one set per
+// partial sum, so no lane ever adds terms of two different elements and no
+// sum needs a horizontal reduction. The operands are packed first (MR rows or
+// NR columns interleaved term by term, zero-padded at the edges) so that the
+// tile walks contiguous memory; padding lanes are computed and dropped.
+// Products and sums stay separate operations (the build does not contract
+// them), so every element has the bits of the scalar sum.
+template <int W>
+struct Lanes {
+    typedef double type __attribute__((vector_size(W * 8)));
+};
+
+// Work memory of the packed path, kept between calls (the product of two
+// matrices of one shape then allocates nothing).
+double *packBuffer(size_t doubles)
+{
+    static double *buf = nullptr;
+    static size_t have = 0;
+    if (doubles > have) {
+        std::free(buf);
+        have = 0;
+        buf = static_cast<double *>(std::aligned_alloc(64, (doubles * sizeof(double) + 63) & ~size_t(63)));
+        if (!buf)
+            return nullptr;
+        have = doubles;
+    }
+    return buf;
+}
+
+// Rows p0..p0+n-1 of a row-form operand (from column kOff, k terms) packed in
+// slivers of S rows: sliver q holds term t of its rows at [t * S + row].
+template <int S>
+inline __attribute__((always_inline)) void packSlivers(const double *const *m, int p0, int n, int kOff, int k,
+                                                       double *dst)
+{
+    for (int q = 0; q < n; q += S) {
+        const int rows = std::min(S, n - q);
+        for (int rr = 0; rr < S; ++rr) {
+            if (rr < rows) {
+                const double *src = m[p0 + q + rr] + kOff;
+                for (int t = 0; t < k; ++t)
+                    dst[t * S + rr] = src[t];
+            } else {
+                for (int t = 0; t < k; ++t)
+                    dst[t * S + rr] = 0.0;
+            }
+        }
+        dst += size_t(S) * k;
+    }
+}
+
+// One MR x (NV W) tile: s[i][v] = the sums of row i of the A sliver with the
+// columns of lane group v of the B sliver, over k >= 5 terms.
+template <int W, int MR, int NV>
+inline __attribute__((always_inline)) void tileSums(const double *ap, const double *bp, int k,
+                                                    typename Lanes<W>::type (&s)[MR][NV])
+{
+    typedef typename Lanes<W>::type V;
+    constexpr int NR = W * NV;
+    V acc[4][MR][NV];
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q)
+#pragma GCC unroll 8
+        for (int i = 0; i < MR; ++i)
+#pragma GCC unroll 8
+            for (int v = 0; v < NV; ++v)
+                acc[q][i][v] = V{};
+    const int k4 = k & ~3;
+    for (int t = 0; t < k4; t += 4) {
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q) {
+            const double *a = ap + (t + q) * MR;
+            const double *b = bp + (t + q) * NR;
+            V bv[NV];
+#pragma GCC unroll 8
+            for (int v = 0; v < NV; ++v) {
+                std::memcpy(&bv[v], b + v * W, sizeof(V));
+                // Loaded once into a register rather than again for each row.
+                asm("" : "+x"(bv[v]));
+            }
+#pragma GCC unroll 8
+            for (int i = 0; i < MR; ++i)
+#pragma GCC unroll 8
+                for (int v = 0; v < NV; ++v)
+                    acc[q][i][v] += a[i] * bv[v];
+        }
+    }
+    for (int t = k4; t < k; ++t) {
+        const double *a = ap + t * MR;
+        const double *b = bp + t * NR;
+#pragma GCC unroll 8
+        for (int v = 0; v < NV; ++v) {
+            V bv;
+            std::memcpy(&bv, b + v * W, sizeof(V));
+#pragma GCC unroll 8
+            for (int i = 0; i < MR; ++i)
+                acc[0][i][v] += a[i] * bv;
+        }
+    }
+#pragma GCC unroll 8
+    for (int i = 0; i < MR; ++i)
+#pragma GCC unroll 8
+        for (int v = 0; v < NV; ++v)
+            s[i][v] = ((acc[2][i][v] + acc[1][i][v]) + acc[3][i][v]) + acc[0][i][v];
+}
+
+// Block sizes of the packed path: rows of A and columns of B packed at once.
+constexpr int kPackRows = 96;
+constexpr int kPackCols = 192;
+
+// matABtAdd for k >= 5 through packed tiles of MR x NV W.
+template <int W, int MR, int NV>
+inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA, int rows, int k,
+                                                        const double *const *mB, int nB, double *const *mR, int fSet,
+                                                        int kOff, int fLower)
+{
+    typedef typename Lanes<W>::type V;
+    constexpr int NR = W * NV;
+    constexpr int mcMax = (kPackRows + MR - 1) / MR * MR;
+    constexpr int ncMax = (kPackCols + NR - 1) / NR * NR;
+    double *const buf = packBuffer(size_t(mcMax + ncMax) * k);
+    if (!buf)
+        return false;
+    double *const bPack = buf;
+    double *const aPack = buf + size_t(ncMax) * k;
+    for (int j0 = 0; j0 < nB; j0 += kPackCols) {
+        // In the lower triangle no row before j0 needs these columns.
+        if (fLower && j0 >= rows)
+            break;
+        const int nc = std::min(kPackCols, nB - j0);
+        packSlivers<NR>(mB, j0, nc, 0, k, bPack);
+        for (int i0 = fLower ? j0 : 0; i0 < rows; i0 += kPackRows) {
+            const int mc = std::min(kPackRows, rows - i0);
+            packSlivers<MR>(mA, i0, mc, kOff, k, aPack);
+            for (int jq = 0; jq < nc; jq += NR) {
+                const int j = j0 + jq;
+                const double *bp = bPack + size_t(jq) * k;
+                for (int iq = 0; iq < mc; iq += MR) {
+                    const int i = i0 + iq;
+                    if (fLower && j > i + MR - 1)
+                        continue;
+                    V sums[MR][NV];
+                    tileSums<W, MR, NV>(aPack + size_t(iq) * k, bp, k, sums);
+                    const int mValid = std::min(MR, rows - i);
+                    const int nValid = std::min(NR, nB - j);
+                    if (mValid == MR && nValid == NR && !(fLower && j + NR - 1 > i)) {
+#pragma GCC unroll 8
+                        for (int ii = 0; ii < MR; ++ii)
+#pragma GCC unroll 8
+                            for (int v = 0; v < NV; ++v) {
+                                double *dst = mR[i + ii] + j + v * W;
+                                V r = sums[ii][v];
+                                if (!fSet) {
+                                    V old;
+                                    std::memcpy(&old, dst, sizeof(V));
+                                    r = old + r;
+                                }
+                                std::memcpy(dst, &r, sizeof(V));
+                            }
+                    } else {
+                        for (int ii = 0; ii < mValid; ++ii) {
+                            const int jEnd = fLower ? std::min(nValid, i + ii - j + 1) : nValid;
+                            for (int jj = 0; jj < jEnd; ++jj)
+                                store(mR, i + ii, j + jj, sums[ii][jj / W][jj % W], fSet);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+typedef bool (*PackedFn)(const double *const *, int, int, const double *const *, int, double *const *, int, int, int);
+
+// One version per vector unit, each with the tile that fits its registers:
+// 3 x 16 with 512-bit vectors (24 of 32 registers accumulate), 3 x 4 with
+// 256-bit ones and 3 x 2 with the base 128-bit ones (12 of 16).
+__attribute__((target("avx512f"))) bool packedAvx512(const double *const *mA, int rows, int k, const double *const *mB,
+                                                     int nB, double *const *mR, int fSet, int kOff, int fLower)
+{
+    return packedABtAdd<8, 3, 2>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);
+}
+
+__attribute__((target("avx2"))) bool packedAvx2(const double *const *mA, int rows, int k, const double *const *mB,
+                                                int nB, double *const *mR, int fSet, int kOff, int fLower)
+{
+    return packedABtAdd<4, 3, 1>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);
+}
+
+bool packedBase(const double *const *mA, int rows, int k, const double *const *mB, int nB, double *const *mR, int fSet,
+                int kOff, int fLower)
+{
+    return packedABtAdd<2, 3, 1>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);
+}
+
+PackedFn packedKernel()
+{
+    static const PackedFn fns[] = {packedBase, packedAvx2, packedAvx512};
+    return fns[simdLevel()];
+}
+
+// Below this many multiply-adds the packing does not pay; beyond this many
+// terms (the products' own inner blocks never have more) the work memory,
+// which is kept, would grow with the operands.
+constexpr int64_t kPackedMinWork = 16384;
+constexpr int kPackedMaxTerms = 4096;
+
 } // namespace
 
 double vecXtY(const double *x, const double *y, int n)
@@ -332,6 +546,9 @@ void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, d
         }
         return;
     }
+    if (rows >= 4 && nB >= 4 && k <= kPackedMaxTerms && int64_t(rows) * nB * k >= kPackedMinWork &&
+        packedKernel()(mA + iFrom, rows, k, mB, nB, mR, fSet, kOff, fLower))
+        return;
     // Row pointers of the band at the column offset, in chunks.
     constexpr int kChunk = 64;
     const double *aRows[kChunk];

@@ -7,6 +7,7 @@
 
 #include "base/intmath.h"
 #include "numerics/decomp_work.h"
+#include "numerics/simd_rows.h"
 #include "yvdecomp.h"
 #include "yvkernels.h"
 #include "yvmatrix.h"
@@ -28,6 +29,51 @@ void rotateCols(double **m, int rows, int i, int j, double c, double s)
         m[t][j] = -y * s + z * c;
     }
 }
+
+// The columns of U (m x n) or V (n x n) that the QR sweeps rotate, held as
+// the rows of a transposed copy when one can be had (the rotations are then
+// queued and applied along contiguous rows), else the matrix itself.
+class RotatedColumns {
+public:
+    RotatedColumns(double **m, int rows, int cols)
+        : m_(m), t_(m && rows > 1 ? MatAllocBlock(cols, rows) : nullptr), rows_(rows), cols_(cols), queue_(t_, rows)
+    {
+        if (t_)
+            MatCopyTranspose(t_, m, rows, cols);
+    }
+    ~RotatedColumns()
+    {
+        if (t_) {
+            queue_.flush();
+            MatCopyTranspose(m_, t_, cols_, rows_);
+            MatFreeBlock(t_);
+        }
+    }
+    RotatedColumns(const RotatedColumns &) = delete;
+    RotatedColumns &operator=(const RotatedColumns &) = delete;
+
+    void rotate(int i, int j, double c, double s)
+    {
+        if (t_)
+            queue_.add(i, j, c, s);
+        else
+            rotateCols(m_, rows_, i, j, c, s);
+    }
+    void negate(int k)
+    {
+        queue_.flush();
+        for (int t = 0; t < rows_; ++t) {
+            double &x = t_ ? t_[k][t] : m_[t][k];
+            x = -x;
+        }
+    }
+
+private:
+    double **m_;
+    double **t_;
+    int rows_, cols_;
+    RowRotationQueue queue_;
+};
 
 void swapCols(double **m, int rows, int i, int j)
 {
@@ -63,20 +109,12 @@ bool bidiagonalise(double **u, int m, int n, double *w, double *e, double *pNorm
             // (same terms, same order), collected in the free part of e.
             for (int j = l; j < n; ++j)
                 e[j] = 0.0;
-            for (int k = i; k < m; ++k) {
-                const double uki = u[k][i];
-                const double *row = u[k];
-                for (int j = l; j < n; ++j)
-                    e[j] += uki * row[j];
-            }
+            for (int k = i; k < m; ++k)
+                rowAddScaled(e + l, u[k] + l, u[k][i], n - l);
             for (int j = l; j < n; ++j)
                 e[j] /= h;
-            for (int k = i; k < m; ++k) {
-                const double uki = u[k][i];
-                double *row = u[k];
-                for (int j = l; j < n; ++j)
-                    row[j] += e[j] * uki;
-            }
+            for (int k = i; k < m; ++k)
+                rowAddScaled(u[k] + l, e + l, u[k][i], n - l);
             for (int k = i; k < m; ++k)
                 u[k][i] *= scale;
         }
@@ -106,8 +144,7 @@ bool bidiagonalise(double **u, int m, int n, double *w, double *e, double *pNorm
                     double sum = 0.0;
                     for (int k = l; k < n; ++k)
                         sum += u[j][k] * u[i][k];
-                    for (int k = l; k < n; ++k)
-                        u[j][k] += sum * e[k];
+                    rowAddScaled(u[j] + l, e + l, sum, n - l);
                 }
                 for (int k = l; k < n; ++k)
                     u[i][k] *= scale;
@@ -137,18 +174,10 @@ void accumulateRight(double **u, int n, const double *e, double **v)
                 double *sj = v[i];
                 for (int j = l; j < n; ++j)
                     sj[j] = 0.0;
-                for (int k = l; k < n; ++k) {
-                    const double uik = u[i][k];
-                    const double *row = v[k];
-                    for (int j = l; j < n; ++j)
-                        sj[j] += uik * row[j];
-                }
-                for (int k = l; k < n; ++k) {
-                    const double vki = v[k][i];
-                    double *row = v[k];
-                    for (int j = l; j < n; ++j)
-                        row[j] += sj[j] * vki;
-                }
+                for (int k = l; k < n; ++k)
+                    rowAddScaled(sj + l, v[k] + l, u[i][k], n - l);
+                for (int k = l; k < n; ++k)
+                    rowAddScaled(v[k] + l, sj + l, v[k][i], n - l);
             }
             for (int j = l; j < n; ++j)
                 v[i][j] = v[j][i] = 0.0;
@@ -171,20 +200,12 @@ void accumulateLeft(double **u, int m, int n, const double *w)
             double *fj = u[i];
             for (int j = l; j < n; ++j)
                 fj[j] = 0.0;
-            for (int k = l; k < m; ++k) {
-                const double uki = u[k][i];
-                const double *row = u[k];
-                for (int j = l; j < n; ++j)
-                    fj[j] += uki * row[j];
-            }
+            for (int k = l; k < m; ++k)
+                rowAddScaled(fj + l, u[k] + l, u[k][i], n - l);
             for (int j = l; j < n; ++j)
                 fj[j] = (fj[j] / u[i][i]) / g;
-            for (int k = l; k < m; ++k) {
-                const double uki = u[k][i];
-                double *row = u[k];
-                for (int j = l; j < n; ++j)
-                    row[j] += fj[j] * uki;
-            }
+            for (int k = l; k < m; ++k)
+                rowAddScaled(u[k] + l, fj + l, u[k][i], n - l);
             for (int j = l; j < n; ++j)
                 fj[j] *= u[i][i];
             for (int j = i; j < m; ++j)
@@ -201,8 +222,9 @@ void accumulateLeft(double **u, int m, int n, const double *w)
 
 // Diagonalises the bidiagonal form.  Returns 0, or k+1 when value k needs
 // more than kMaxSweeps sweeps.
-int diagonalise(double **u, int m, int n, double *w, double *e, double **v, bool fU, bool fV, double eps)
+int diagonalise(double **mU, int m, int n, double *w, double *e, double **mV, bool fU, bool fV, double eps)
 {
+    RotatedColumns u(fU ? mU : nullptr, m, n), v(fV ? mV : nullptr, n, n);
     for (int k = n - 1; k >= 0; --k) {
         int sweeps = 0;
         for (;;) {
@@ -232,7 +254,7 @@ int diagonalise(double **u, int m, int n, double *w, double *e, double **v, bool
                     c = g / h;
                     s = -f / h;
                     if (fU)
-                        rotateCols(u, m, l1, i, c, s);
+                        u.rotate(l1, i, c, s);
                 }
             }
             const double z = w[k];
@@ -240,8 +262,7 @@ int diagonalise(double **u, int m, int n, double *w, double *e, double **v, bool
                 if (z < 0.0) {
                     w[k] = -z;
                     if (fV)
-                        for (int j = 0; j < n; ++j)
-                            v[j][k] = -v[j][k];
+                        v.negate(k);
                 }
                 break;
             }
@@ -275,7 +296,7 @@ int diagonalise(double **u, int m, int n, double *w, double *e, double **v, bool
                 h = y * s;
                 y *= c;
                 if (fV)
-                    rotateCols(v, n, i1, i, c, s);
+                    v.rotate(i1, i, c, s);
                 zz = pythag(f, h);
                 w[i1] = zz;
                 if (zz != 0.0) {
@@ -285,7 +306,7 @@ int diagonalise(double **u, int m, int n, double *w, double *e, double **v, bool
                 f = c * g + s * y;
                 x = -s * g + c * y;
                 if (fU)
-                    rotateCols(u, m, i1, i, c, s);
+                    u.rotate(i1, i, c, s);
             }
             e[l] = 0.0;
             e[k] = f;

@@ -5,6 +5,7 @@
 #define YV_TESTS_DECOMP_TEST_UTIL_H
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <sstream>
@@ -94,6 +95,15 @@ inline double MaxAbsDiff(const Mat &a, const Mat &b)
             d = std::max(d, e < 0 ? -e : e);
         }
     return d;
+}
+
+// The first row in which two matrices of one shape differ in any bit, or -1.
+inline int FirstRowDifference(const Mat &x, const Mat &y)
+{
+    for (int i = 0; i < x.r; ++i)
+        if (std::memcmp(x[i], y[i], sizeof(double) * x.c) != 0)
+            return i;
+    return -1;
 }
 
 inline Mat Identity(int n)

@@ -2,9 +2,12 @@
 // kernels (the built-in one and LAPACK's), values against SciPy's
 // (tests/data/eigen/make_reference.py), ordered Schur forms, the generalised
 // problems, polynomial roots and the LAPACK guards.
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -430,6 +433,34 @@ TEST(EigenLapack, GuardsAndErrorHandler)
     double work = 0;
     dsyev_("v", "l", &n, w, &lwork, w, &work, &lwork, &info, 1, 1);
     EXPECT_EQ(info, -3);
+}
+
+// Whatever library liblapack.so.3 is, LAPACK runs on one thread: a threaded
+// OpenBLAS behind it is set to one thread when it is loaded, and the
+// variable set for the load is given back its old value.
+TEST(EigenLapack, ThreadedBlasIsKeptToOneThread)
+{
+    const char *before = std::getenv("OPENBLAS_NUM_THREADS");
+    const std::string saved = before ? before : "";
+    setenv("OPENBLAS_NUM_THREADS", "3", 1);
+    Mat a{{2, 1}, {1, 3}}, v(2, 2);
+    double re[2], im[2];
+    EXPECT_EQ(IEigen_lapack(a.m, 2, re, im, v.m), 0);
+    const char *after = std::getenv("OPENBLAS_NUM_THREADS");
+    EXPECT_EQ(std::string(after ? after : "(unset)"), "3");
+    if (before)
+        setenv("OPENBLAS_NUM_THREADS", saved.c_str(), 1);
+    else
+        unsetenv("OPENBLAS_NUM_THREADS");
+
+    void *lapackHandle = dlopen("liblapack.so.3", RTLD_NOW | RTLD_NOLOAD);
+    if (!lapackHandle)
+        GTEST_SKIP() << "liblapack.so.3 is not the library loaded";
+    auto threads = reinterpret_cast<int (*)()>(dlsym(lapackHandle, "openblas_get_num_threads"));
+    dlclose(lapackHandle);
+    if (!threads)
+        GTEST_SKIP() << "the LAPACK loaded has no threaded OpenBLAS behind it";
+    EXPECT_EQ(threads(), 1);
 }
 
 TEST(EigenSlots, StartUpLeavesNoSlotEmptyAndInstallsLapack)

@@ -1,0 +1,474 @@
+// The matrix-product kernel as it was before its packed SIMD paths: a frozen
+// copy kept only as the reference that the bit-identity tests compare the
+// current kernel with. Not used by the library.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "matmul_reference.h"
+#include "yvmatrix.h"
+
+namespace matmul_reference {
+double vecXtY(const double *x, const double *y, int n);
+void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, double *const *mR, int fSet, int iFrom,
+               int iTo, int kOff, int fLower);
+bool useBlockSize(int r, int k, int c, int fSym, int fBig);
+void getBlockSize(int r, int k, int c, int fSym, int fBig, int *pbR, int *pbK, int *pbC);
+void matMirrorLower(double **m, int n);
+
+namespace {
+
+typedef double v4d __attribute__((vector_size(32)));
+
+// Unaligned load of four doubles (kept as a statement: vectors are not passed
+// by value, so the default build's calling convention does not matter).
+#define YV_LOAD4(dst, p) std::memcpy(&(dst), (p), sizeof(v4d))
+
+inline double dotShort(const double *x, const double *y, int n)
+{
+    double s = x[0] * y[0];
+    for (int t = 1; t < n; ++t)
+        s += x[t] * y[t];
+    return s;
+}
+
+// RA x RB dot products of length k >= 5, each in four lanes p0..p3.
+template <int RA, int RB>
+inline __attribute__((always_inline)) void dotTile(const double *const *a, const double *const *b, int k, double *out)
+{
+    v4d acc[RA][RB];
+    for (int i = 0; i < RA; ++i)
+        for (int j = 0; j < RB; ++j)
+            acc[i][j] = v4d{0, 0, 0, 0};
+    const int k4 = k & ~3;
+    for (int t = 0; t < k4; t += 4) {
+        v4d bv[RB];
+        for (int j = 0; j < RB; ++j)
+            YV_LOAD4(bv[j], b[j] + t);
+        for (int i = 0; i < RA; ++i) {
+            v4d av;
+            YV_LOAD4(av, a[i] + t);
+            for (int j = 0; j < RB; ++j)
+                acc[i][j] += av * bv[j];
+        }
+    }
+    for (int i = 0; i < RA; ++i)
+        for (int j = 0; j < RB; ++j) {
+            double p0 = acc[i][j][0];
+            for (int t = k4; t < k; ++t)
+                p0 += a[i][t] * b[j][t];
+            out[i * RB + j] = ((acc[i][j][2] + acc[i][j][1]) + acc[i][j][3]) + p0;
+        }
+}
+
+inline void store(double *const *rRows, int r, int j, double s, int fSet)
+{
+    if (fSet)
+        rRows[r][j] = s;
+    else
+        rRows[r][j] += s;
+}
+
+template <int RA, int RB>
+inline __attribute__((always_inline)) void tileStore(const double *const *a, const double *const *b, int k,
+                                                     double *const *rRows, int r, int j, int fSet)
+{
+    double out[RA * RB];
+    dotTile<RA, RB>(a, b, k, out);
+    for (int i = 0; i < RA; ++i)
+        for (int jj = 0; jj < RB; ++jj)
+            store(rRows, r + i, j + jj, out[i * RB + jj], fSet);
+}
+
+// One band of rows against columns 0..jEnd-1 of B (jEnd may differ per row
+// only through the triangle handled by the caller).
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void
+abtRowsKernel(const double *const *aRows, int nRows, int k, const double *const *bRows, int nB, double *const *rRows,
+              int fSet, int fLower)
+{
+    int r = 0;
+    for (; r + 2 <= nRows; r += 2) {
+        const double *a[2] = {aRows[r], aRows[r + 1]};
+        // Columns that both rows need.
+        const int jFull = fLower ? std::min(r + 1, nB) : nB;
+        int j = 0;
+        for (; j + 4 <= jFull; j += 4)
+            tileStore<2, 4>(a, bRows + j, k, rRows, r, j, fSet);
+        for (; j < jFull; ++j)
+            tileStore<2, 1>(a, bRows + j, k, rRows, r, j, fSet);
+        if (fLower && r + 1 < nB)
+            tileStore<1, 1>(a + 1, bRows + r + 1, k, rRows, r + 1, r + 1, fSet);
+    }
+    for (; r < nRows; ++r) {
+        const double *a[1] = {aRows[r]};
+        const int jEnd = fLower ? std::min(r + 1, nB) : nB;
+        int j = 0;
+        for (; j + 4 <= jEnd; j += 4)
+            tileStore<1, 4>(a, bRows + j, k, rRows, r, j, fSet);
+        for (; j < jEnd; ++j)
+            tileStore<1, 1>(a, bRows + j, k, rRows, r, j, fSet);
+    }
+}
+
+constexpr int kBlockBudget = 12288; // doubles in one bK x bC block (96 KiB)
+constexpr int kMaxBlockSide = 96;
+
+inline int roundUp4(int x) { return (x + 3) & ~3; }
+
+// Work blocks taken from the matrix cache and given back on every path.
+struct CacheBlock {
+    double **m = nullptr;
+    int r = 0, c = 0;
+    bool take(int rows, int cols)
+    {
+        r = rows;
+        c = cols;
+        m = CMatAlloc(rows, cols);
+        return m != nullptr;
+    }
+    ~CacheBlock()
+    {
+        if (m)
+            CMatFree(m, r, c);
+    }
+};
+
+// Copies the operand part starting at index p0 (nb vectors of kb elements
+// from k0 on) into the rows of the work block: rows of A when fTrans,
+// columns of A otherwise.
+void copyOperand(double **mA, int fTrans, int p0, int nb, int k0, int kb, double **w)
+{
+    if (fTrans) {
+        for (int ii = 0; ii < nb; ++ii)
+            std::memcpy(w[ii], mA[p0 + ii] + k0, sizeof(double) * kb);
+    } else {
+        for (int kk = 0; kk < kb; ++kk) {
+            const double *src = mA[k0 + kk] + p0;
+            for (int ii = 0; ii < nb; ++ii)
+                w[ii][kk] = src[ii];
+        }
+    }
+}
+
+// R (rR x cR) = op(A) op(B)' where op(A) is A (rR x k) or, with fTransA, the
+// transpose of A (k x rR); op(B) is B (cR x k) with fTransB, else the
+// transpose of B (k x cR). Result 0 when a work block cannot be had.
+int matABblocked(double **mA, int k, double **mB, int fTransA, int fTransB, double **mR, int rR, int cR)
+{
+    int bR, bK, bC;
+    getBlockSize(rR, k, cR, fTransA, fTransB, &bR, &bK, &bC);
+    bR = std::min(bR, rR);
+    bK = std::min(bK, k);
+    bC = std::min(bC, cR);
+    const bool fitsB = fTransB && bC == cR && bK == k;
+    const bool fitsR = bR == rR && bC == cR;
+    CacheBlock blkA, blkB, blkR;
+    if ((fTransA && !blkA.take(bR, bK)) || (!fitsB && !blkB.take(bC, bK)) || (!fitsR && !blkR.take(bR, bC)))
+        return 0;
+
+    for (int i0 = 0; i0 < rR; i0 += bR) {
+        const int rb = std::min(bR, rR - i0);
+        for (int j0 = 0; j0 < cR; j0 += bC) {
+            const int nb = std::min(bC, cR - j0);
+            double **r = fitsR ? mR : blkR.m;
+            for (int k0 = 0; k0 < k; k0 += bK) {
+                const int kb = std::min(bK, k - k0);
+                double **b = mB;
+                if (!fitsB) {
+                    b = blkB.m;
+                    copyOperand(mB, fTransB, j0, nb, k0, kb, b);
+                }
+                if (fTransA) {
+                    copyOperand(mA, 0, i0, rb, k0, kb, blkA.m);
+                    matABtAdd(blkA.m, rb, kb, b, nb, r, k0 == 0, 0, rb, 0, 0);
+                } else {
+                    matABtAdd(mA, rb, kb, b, nb, r, k0 == 0, i0, i0 + rb, k0, 0);
+                }
+            }
+            if (!fitsR)
+                for (int ii = 0; ii < rb; ++ii)
+                    std::memcpy(mR[i0 + ii] + j0, r[ii], sizeof(double) * nb);
+        }
+    }
+    return 1;
+}
+
+// Symmetric product: A A' of an n x k matrix (fTrans) or A' A of a k x n
+// matrix; lower triangle computed, then mirrored. 0 when a block is missing.
+int matABblockedSym(double **mA, int k, double ** /*mB*/, int fTrans, double **mR, int n)
+{
+    int bR, bK, bC;
+    getBlockSize(n, k, n, !fTrans, fTrans, &bR, &bK, &bC);
+    bK = std::min(bK, k);
+    bC = std::min(bC, n);
+    if (fTrans && bK == k && bC == n) {
+        matABtAdd(mA, n, k, mA, n, mR, 1, 0, n, 0, 1);
+        matMirrorLower(mR, n);
+        return 1;
+    }
+    CacheBlock w1, w2, blkR;
+    if (!w1.take(bC, bK) || !w2.take(bC, bK) || (n > bC && !blkR.take(bC, bC)))
+        return 0;
+
+    bool forward = true;
+    int heldI0 = -1, heldK0 = -1; // operand part i0 over inner block k0 in w1
+    for (int i0 = 0; i0 < n; i0 += bC) {
+        const int ni = std::min(bC, n - i0);
+        for (int j0 = i0; j0 < n; j0 += bC) {
+            const int nj = std::min(bC, n - j0);
+            double **r = n > bC ? blkR.m : mR;
+            const int nInner = (k + bK - 1) / bK;
+            for (int step = 0; step < nInner; ++step) {
+                const int kIdx = forward ? step : nInner - 1 - step;
+                const int k0 = kIdx * bK;
+                const int kb = std::min(bK, k - k0);
+                if (heldI0 != i0 || heldK0 != k0) {
+                    copyOperand(mA, fTrans, i0, ni, k0, kb, w1.m);
+                    heldI0 = i0;
+                    heldK0 = k0;
+                }
+                double **opJ = w1.m;
+                if (j0 != i0) {
+                    copyOperand(mA, fTrans, j0, nj, k0, kb, w2.m);
+                    opJ = w2.m;
+                }
+                matABtAdd(opJ, nj, kb, w1.m, ni, r, step == 0, 0, nj, 0, i0 == j0);
+            }
+            forward = !forward;
+            if (n > bC)
+                for (int jj = 0; jj < nj; ++jj) {
+                    const int cols = i0 == j0 ? jj + 1 : ni;
+                    std::memcpy(mR[j0 + jj] + i0, r[jj], sizeof(double) * cols);
+                }
+        }
+    }
+    matMirrorLower(mR, n);
+    return 1;
+}
+
+void matNaN(double **mR, int r, int c)
+{
+    if (r >= 1 && c >= 1)
+        MatNaN(mR, r, c);
+}
+
+// R = A B', A rA x k, B rB x k, A and B distinct.
+void matABt(double **mA, int rA, int k, double **mB, int rB, double **mR)
+{
+    if (rA < 1 || rB < 1 || k < 1)
+        return;
+    if (rA == 1 && rB == 1) {
+        mR[0][0] = vecXtY(mA[0], mB[0], k);
+        return;
+    }
+    if (useBlockSize(rA, k, rB, 0, 1) && matABblocked(mA, k, mB, 0, 1, mR, rA, rB))
+        return;
+    matABtAdd(mA, rA, k, mB, rB, mR, 1, 0, rA, 0, 0);
+}
+
+// Plain A B: each element summed over k in order from 0. Row i of R is built
+// as a running sum over the rows of B, which keeps that order per element.
+void plainAB(double **mA, int rA, int cA, double **mB, int cB, double **mR)
+{
+    for (int i = 0; i < rA; ++i) {
+        double *r = mR[i];
+        const double *a = mA[i];
+        for (int j = 0; j < cB; ++j)
+            r[j] = 0.0;
+        for (int t = 0; t < cA; ++t) {
+            const double at = a[t];
+            const double *b = mB[t];
+            for (int j = 0; j < cB; ++j)
+                r[j] += at * b[j];
+        }
+    }
+}
+
+// Plain A' B (or A' A lower triangle when fLower): element (i, j) is the sum
+// over k of A[k][i] B[k][j] in order from 0.
+void plainAtB(double **mA, int rA, int cA, double **mB, int cB, double **mR, bool fLower)
+{
+    for (int i = 0; i < cA; ++i) {
+        double *r = mR[i];
+        const int jEnd = fLower ? i + 1 : cB;
+        for (int j = 0; j < jEnd; ++j)
+            r[j] = 0.0;
+        for (int t = 0; t < rA; ++t) {
+            const double at = mA[t][i];
+            const double *b = mB[t];
+            for (int j = 0; j < jEnd; ++j)
+                r[j] += at * b[j];
+        }
+    }
+}
+
+inline bool contiguousColumn(double **m, int rows) { return rows == 1 || m[1] == m[0] + 1; }
+
+} // namespace
+
+double vecXtY(const double *x, const double *y, int n)
+{
+    if (n < 1)
+        return 0.0;
+    if (n <= 4)
+        return dotShort(x, y, n);
+    double p[4] = {0, 0, 0, 0};
+    const int n4 = n & ~3;
+    for (int t = 0; t < n4; t += 4) {
+        p[0] += x[t] * y[t];
+        p[1] += x[t + 1] * y[t + 1];
+        p[2] += x[t + 2] * y[t + 2];
+        p[3] += x[t + 3] * y[t + 3];
+    }
+    for (int t = n4; t < n; ++t)
+        p[0] += x[t] * y[t];
+    return ((p[2] + p[1]) + p[3]) + p[0];
+}
+
+void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, double *const *mR, int fSet, int iFrom,
+               int iTo, int kOff, int fLower)
+{
+    const int rows = std::min(nRows, iTo - iFrom);
+    if (rows < 1 || nB < 1 || k < 1)
+        return;
+    if (k <= 4) {
+        for (int r = 0; r < rows; ++r) {
+            const double *a = mA[iFrom + r] + kOff;
+            const int jEnd = fLower ? std::min(r + 1, nB) : nB;
+            for (int j = 0; j < jEnd; ++j)
+                store(mR, r, j, dotShort(a, mB[j], k), fSet);
+        }
+        return;
+    }
+    // Row pointers of the band at the column offset, in chunks.
+    constexpr int kChunk = 64;
+    const double *aRows[kChunk];
+    for (int r0 = 0; r0 < rows; r0 += kChunk) {
+        const int nr = std::min(kChunk, rows - r0);
+        for (int r = 0; r < nr; ++r)
+            aRows[r] = mA[iFrom + r0 + r] + kOff;
+        if (fLower) {
+            // Rows r0.. see columns up to their own index: the columns below
+            // r0 in full, then the triangle starting at column r0.
+            abtRowsKernel(aRows, nr, k, mB, std::min(r0, nB), mR + r0, fSet, 0);
+            if (r0 < nB) {
+                double *rShift[kChunk];
+                for (int r = 0; r < nr; ++r)
+                    rShift[r] = mR[r0 + r] + r0;
+                abtRowsKernel(aRows, nr, k, mB + r0, nB - r0, rShift, fSet, 1);
+            }
+        } else {
+            abtRowsKernel(aRows, nr, k, mB, nB, mR + r0, fSet, 0);
+        }
+    }
+}
+
+bool useBlockSize(int r, int k, int c, int fSym, int fBig)
+{
+    const int64_t threshold = fBig ? kBlockBudget : 128;
+    if (int64_t(k) * c >= threshold)
+        return true;
+    return fSym && int64_t(r) * k >= 196;
+}
+
+void getBlockSize(int r, int k, int c, int fSym, int fBig, int *pbR, int *pbK, int *pbC)
+{
+    int bR = r, bK = k, bC = c;
+    const int64_t threshold = fBig ? kBlockBudget : 128;
+    if (int64_t(k) * c >= threshold) {
+        bC = roundUp4(std::min({kBlockBudget / std::min(k, kMaxBlockSide), kMaxBlockSide, c}));
+        bK = kBlockBudget / bC;
+        while (bK / 2 > k && bC <= 95) {
+            bK /= 2;
+            bC *= 2;
+        }
+        bK = roundUp4(bK);
+    }
+    if (fSym && int64_t(r) * k > 195)
+        bR = kBlockBudget / bK;
+    *pbR = bR;
+    *pbK = bK;
+    *pbC = bC;
+}
+
+void matMirrorLower(double **m, int n)
+{
+    for (int i = 1; i < n; ++i)
+        for (int j = 0; j < i; ++j)
+            m[j][i] = m[i][j];
+}
+
+void defaultMatMul(double **mR, double **mA, int rA, int cA, double **mB, int rB, int cB, int fTransA, int fTransB)
+{
+    if (!fTransA && !fTransB) { // A B
+        if (cA == 0) {
+            matNaN(mR, rA, cB);
+            return;
+        }
+        if (rA < 1 || cB < 1 || cA < 1)
+            return;
+        if (cB == 1 && contiguousColumn(mB, cA)) {
+            if (rA == 1) {
+                mR[0][0] = vecXtY(mA[0], mB[0], cA);
+            } else {
+                double *bRow[1] = {mB[0]};
+                matABt(mA, rA, cA, bRow, 1, mR);
+            }
+            return;
+        }
+        if (useBlockSize(rA, cA, cB, 0, 0) && matABblocked(mA, cA, mB, 0, 0, mR, rA, cB))
+            return;
+        plainAB(mA, rA, cA, mB, cB, mR);
+        return;
+    }
+    if (!fTransA) { // A B'
+        if (cA == 0) {
+            matNaN(mR, rA, rB);
+            return;
+        }
+        if (mA != mB) {
+            matABt(mA, rA, cA, mB, rB, mR);
+            return;
+        }
+        if (rB < 1 || cB < 1)
+            return;
+        if (rB == 1) {
+            mR[0][0] = vecXtY(mB[0], mB[0], cB);
+            return;
+        }
+        if (useBlockSize(rB, cB, rB, 0, 1) && matABblockedSym(mB, cB, mB, 1, mR, rB))
+            return;
+        matABtAdd(mB, rB, cB, mB, rB, mR, 1, 0, rB, 0, 1);
+        matMirrorLower(mR, rB);
+        return;
+    }
+    // A' B
+    if (rA == 0) {
+        matNaN(mR, cA, cB);
+        return;
+    }
+    if (mA == mB) {
+        if (rB < 1 || cB < 1)
+            return;
+        if (cB == 1 && contiguousColumn(mB, rB)) {
+            mR[0][0] = vecXtY(mB[0], mB[0], rB);
+            return;
+        }
+        if (useBlockSize(cB, rB, cB, 1, 1) && matABblockedSym(mB, rB, mB, 0, mR, cB))
+            return;
+        plainAtB(mB, rB, cB, mB, cB, mR, true);
+        matMirrorLower(mR, cB);
+        return;
+    }
+    if (rA < 1 || cB < 1 || cA < 1)
+        return;
+    if (cA == 1 && cB == 1 && (rA == 1 || (contiguousColumn(mA, rA) && contiguousColumn(mB, rA)))) {
+        mR[0][0] = vecXtY(mA[0], mB[0], rA);
+        return;
+    }
+    if (useBlockSize(cA, rA, cB, 1, 0) && matABblocked(mA, rA, mB, 1, 0, mR, cA, cB))
+        return;
+    plainAtB(mA, rA, cA, mB, cB, mR, false);
+}
+
+} // namespace matmul_reference
