@@ -379,8 +379,12 @@ inline __attribute__((always_inline)) void tileSums(const double *ap, const doub
 #pragma GCC unroll 8
             for (int v = 0; v < NV; ++v) {
                 std::memcpy(&bv[v], b + v * W, sizeof(V));
-                // Loaded once into a register rather than again for each row.
+                // Loaded once into a register rather than again for each row
+                // (clang checks the constraint against the template's own
+                // target, not the vector unit it is inlined for: GCC only).
+#if !defined(__clang__)
                 asm("" : "+x"(bv[v]));
+#endif
             }
 #pragma GCC unroll 8
             for (int i = 0; i < MR; ++i)
