@@ -1,14 +1,20 @@
 // The ".csv" handlers of the spreadsheet table: the file is taken into memory
 // at open and cut into cells (commas, line ends, quoted parts) that go to
-// the read pass as blanks, numbers, dates or labels; the writer puts one
-// row per line, quoting labels that would not read back whole.
+// the read pass as blanks, numbers, dates or labels; the cells of a file are
+// kept for the passes that read it again. The writer puts one row per line,
+// quoting labels that would not read back whole.
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "base/number_reading.h"
 #include "data/biff_reader.h"
 #include "data/datafile_internal.h"
 #include "data/sheet_handlers.h"
@@ -24,10 +30,92 @@ constexpr size_t kMaxCell = 2080;
 
 enum CellEnd { kComma, kLineEnd, kFileEnd };
 
-std::vector<unsigned char> s_file;
+// The bytes of a file, with a 0 byte after them.
+struct FileBytes {
+    std::unique_ptr<unsigned char[]> data;
+    size_t size = 0;
+};
+
+// One cell as read_CSV hands it out, but for its position (the cells of a
+// row follow each other); a label's text is in the labels.
+struct KeptCell {
+    double value;
+    uint32_t label;
+    uint16_t kind, formatKind;
+};
+
+// The cells of the last file read, with its bytes. A load reads a file
+// three times (its extent, its names and data block, its values): the
+// first read keeps its cells, the other two hand out those, and the last
+// lets them go. They are kept in blocks that never move, so that keeping
+// them copies nothing.
+class KeptCells {
+public:
+    FileBytes bytes;
+    std::vector<std::string> labels;
+    int replays = 0;
+
+    void push(const KeptCell &cell)
+    {
+        if (used_ == kBlock) {
+            blocks_.emplace_back(new KeptCell[kBlock]);
+            used_ = 0;
+        }
+        blocks_.back()[used_++] = cell;
+        ++count_;
+    }
+    // The row ends after the last cell pushed.
+    void endRow() { rowEnds_.push_back(count_); }
+    // f(cell, row, column) for every cell in order.
+    template <class F>
+    void each(F f) const
+    {
+        int row = 0, column = 0;
+        size_t index = 0, rowEnd = 0;
+        for (size_t b = 0; b < blocks_.size(); ++b) {
+            const size_t n = b + 1 < blocks_.size() ? kBlock : used_;
+            for (size_t k = 0; k < n; ++k) {
+                f(blocks_[b][k], row, column);
+                if (rowEnd < rowEnds_.size() && rowEnds_[rowEnd] == ++index) {
+                    ++rowEnd;
+                    ++row;
+                    column = 0;
+                } else {
+                    ++column;
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr size_t kBlock = size_t{1} << 16;
+    std::vector<std::unique_ptr<KeptCell[]>> blocks_;
+    size_t used_ = kBlock, count_ = 0;
+    std::vector<size_t> rowEnds_; // the number of cells up to the end of each row
+};
+
+FileBytes s_file;
 bool s_open = false;
+KeptCells s_kept;
+bool s_openIsKept = false; // the open file's bytes are s_kept's
 FILE *s_out = nullptr;
 int s_lastRow = 0;
+
+// Whether the stream holds the bytes, read from its start.
+bool holds(FILE *stream, const FileBytes &bytes)
+{
+    if (StreamSize(stream) != static_cast<long>(bytes.size))
+        return false;
+    std::rewind(stream);
+    std::vector<unsigned char> chunk(size_t{1} << 16);
+    for (size_t at = 0; at < bytes.size;) {
+        const size_t n = std::fread(chunk.data(), 1, std::min(chunk.size(), bytes.size - at), stream);
+        if (n == 0 || std::memcmp(chunk.data(), bytes.data.get() + at, n) != 0)
+            return false;
+        at += n;
+    }
+    return true;
+}
 
 const SheetCell &cellOf(const void *record) { return *static_cast<const SheetCell *>(record); }
 
@@ -98,6 +186,73 @@ CellEnd readCell(const unsigned char *p, size_t n, size_t *pos, CellText *cell)
     }
     *pos = i;
     return end;
+}
+
+// Where the cell at p[i] ends: after blanks, a comma, a line end or the end
+// of the file; false when something else follows.
+bool cellEnds(const unsigned char *p, size_t n, size_t *i, CellEnd *end)
+{
+    size_t k = *i;
+    while (k < n && isBlank(p[k]))
+        ++k;
+    if (k == n) {
+        *end = kFileEnd;
+    } else if (p[k] == ',') {
+        *end = kComma;
+        ++k;
+    } else if (p[k] == '\n' || p[k] == '\r') {
+        *end = kLineEnd;
+        k += p[k] == '\r' && k + 1 < n && p[k + 1] == '\n' ? 2 : 1;
+    } else {
+        return false;
+    }
+    *i = k;
+    return true;
+}
+
+// A cell that is one decimal number between blanks (where readCell would
+// give the number's characters as both `text` and `squeezed`, and the
+// chain of read_CSV would read them as that number): its value, and *pos
+// past the cell. False, with *pos unmoved, for any other cell. p[n] is 0.
+bool readNumberCell(const unsigned char *p, size_t n, size_t *pos, double *x, CellEnd *end)
+{
+    size_t i = *pos;
+    while (i < n && isBlank(p[i]))
+        ++i;
+    const unsigned char lead = p[i + (p[i] == '+' || p[i] == '-')];
+    if (!((lead >= '0' && lead <= '9') || lead == '.'))
+        return false;
+    const size_t used = ReadNumberText(reinterpret_cast<const char *>(p + i), x);
+    i += used;
+    if (used == 0 || used >= kMaxCell || !cellEnds(p, n, &i, end))
+        return false;
+    *pos = i;
+    return true;
+}
+
+// A cell without quotes whose text, the blanks at its ends left out, holds
+// no blank and fits (where readCell would give that text as both `text`
+// and `squeezed`): its text is p[*first, *last), *pos moves past the cell.
+// False, with *pos unmoved, for any other cell.
+bool readPlainCell(const unsigned char *p, size_t n, size_t *pos, size_t *first, size_t *last, CellEnd *end)
+{
+    size_t i = *pos;
+    while (i < n && isBlank(p[i]))
+        ++i;
+    const size_t start = i;
+    for (; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (c == ',' || c == '\n' || c == '\r' || c == '"' || isBlank(c))
+            break;
+    }
+    const size_t stop = i;
+    // Not plain: too long, a quote, or text after a blank.
+    if (stop - start >= kMaxCell || !cellEnds(p, n, &i, end))
+        return false;
+    *first = start;
+    *last = stop;
+    *pos = i;
+    return true;
 }
 
 // Two integers joined by "-" and nothing else: a year and a period.
@@ -194,27 +349,89 @@ void get_label_CSV(const void *record, int *row, int *column, int maxLength, cha
 
 int open_CSV(FILE *stream)
 {
-    s_open = ReadWholeStream(stream, &s_file);
-    return s_open ? 0 : -1;
+    s_file = FileBytes{};
+    s_open = s_openIsKept = false;
+    if (s_kept.bytes.data && holds(stream, s_kept.bytes)) {
+        s_open = s_openIsKept = true;
+        return 0;
+    }
+    s_kept = KeptCells{};
+    const long size = StreamSize(stream);
+    if (size < 0)
+        return -1;
+    s_file.size = static_cast<size_t>(size);
+    s_file.data.reset(new (std::nothrow) unsigned char[s_file.size + 1]);
+    if (!s_file.data)
+        return -1;
+    std::rewind(stream);
+    if (std::fread(s_file.data.get(), 1, s_file.size, stream) != s_file.size) {
+        s_file = FileBytes{};
+        return -1;
+    }
+    s_file.data[s_file.size] = 0;
+    s_open = true;
+    return 0;
 }
 
 int read_CSV(int kindMask, SpreadPassFn pass)
 {
     if (!s_open)
         return 0;
-    const unsigned char *p = s_file.data();
-    const size_t n = s_file.size();
+    if (s_openIsKept) {
+        SheetCell c;
+        s_kept.each([&](const KeptCell &k, int row, int column) {
+            if (!(k.kind & kindMask))
+                return;
+            c.kind = k.kind;
+            c.row = row;
+            c.column = column;
+            c.value = k.value;
+            c.formatKind = k.formatKind;
+            if (k.kind == SPREAD_LABEL)
+                c.text = s_kept.labels[k.label];
+            else
+                c.text.clear();
+            pass(c.kind, &c);
+        });
+        if (++s_kept.replays == 2) {
+            s_file = std::move(s_kept.bytes);
+            s_kept = KeptCells{};
+            s_openIsKept = false;
+        }
+        return 1;
+    }
+    s_kept = KeptCells{};
+    // A number read straight from the file stops at the 0 byte after it at
+    // the latest.
+    const unsigned char *p = s_file.data.get();
+    const size_t n = s_file.size;
     size_t pos = n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF ? 3 : 0; // a UTF-8 byte-order mark
     int row = 0, column = 0;
     // The first row holds names when its first cell is empty or text.
     bool namesRow = false;
     for (;;) {
-        CellText cell;
-        const CellEnd end = readCell(p, n, &pos, &cell);
         SheetCell c;
         c.row = row;
         c.column = column;
-        if (cell.text.empty()) {
+        CellText cell;
+        CellEnd end;
+        size_t first, last;
+        double x;
+        // A number cell is read straight, but in a row of names (where the
+        // chain below makes it a name).
+        const bool number = (row > 0 || column == 0) && readNumberCell(p, n, &pos, &x, &end);
+        if (number) {
+            c.kind = SPREAD_NUMBER;
+            c.value = std::isnan(x) ? DMisNaN() : x;
+        } else if (readPlainCell(p, n, &pos, &first, &last, &end)) {
+            cell.text.assign(reinterpret_cast<const char *>(p + first), last - first);
+            cell.squeezed = cell.text;
+        } else {
+            end = readCell(p, n, &pos, &cell);
+        }
+        if (number) {
+            // read
+        } else if (cell.text.empty()) {
             if (end == kFileEnd)
                 break;
             c.kind = SPREAD_BLANK;
@@ -231,6 +448,12 @@ int read_CSV(int kindMask, SpreadPassFn pass)
         }
         if (row == 0 && column == 0)
             namesRow = c.kind != SPREAD_NUMBER;
+        KeptCell k{c.value, 0, static_cast<uint16_t>(c.kind), static_cast<uint16_t>(c.formatKind)};
+        if (c.kind == SPREAD_LABEL) {
+            k.label = static_cast<uint32_t>(s_kept.labels.size());
+            s_kept.labels.push_back(c.text);
+        }
+        s_kept.push(k);
         if (c.kind & kindMask)
             pass(c.kind, &c);
         if (end == kFileEnd)
@@ -239,6 +462,7 @@ int read_CSV(int kindMask, SpreadPassFn pass)
         if (end == kLineEnd) {
             if (row == INT_MAX - 1)
                 break;
+            s_kept.endRow();
             ++row;
             column = 0;
         } else {
@@ -247,6 +471,8 @@ int read_CSV(int kindMask, SpreadPassFn pass)
             ++column;
         }
     }
+    s_kept.bytes = std::move(s_file);
+    s_openIsKept = true;
     return 1;
 }
 
@@ -295,9 +521,8 @@ void save_CSV(int kind, int row, int column, const void *data)
 
 int close_CSV(void)
 {
-    s_file.clear();
-    s_file.shrink_to_fit();
-    s_open = false;
+    s_file = FileBytes{};
+    s_open = s_openIsKept = false;
     if (s_out == nullptr)
         return 0;
     // Every write went through the stream: its error flag tells a failure.
