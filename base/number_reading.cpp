@@ -2,8 +2,8 @@
 // characters scanf("%lf") takes, and the value strtod gives them.
 #include "base/number_reading.h"
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>

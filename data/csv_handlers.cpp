@@ -118,8 +118,9 @@ private:
     uint64_t size_ = 0;
 };
 
-// The bytes of a stream from its start, in a window that moves along it
-// (and grows for a cell longer than it); a 0 byte follows the bytes in it.
+// The bytes of a stream from its start, in a window of kCsvWindow bytes
+// that moves along it (and grows for a cell longer than that); a 0 byte
+// follows the bytes in it.
 class Window {
 public:
     Window(FILE *stream, uint64_t size) : stream_(stream), left_(size)
@@ -170,7 +171,7 @@ private:
 
     FILE *stream_;
     uint64_t left_;
-    size_t capacity_ = size_t{1} << 18, used_ = 0;
+    size_t capacity_ = kCsvWindow, used_ = 0;
     std::unique_ptr<unsigned char[]> data_{new unsigned char[capacity_ + 1]};
     Fingerprint fingerprint_;
     bool short_ = false;
@@ -180,8 +181,8 @@ private:
 // a kept cell stores.
 constexpr struct {
     int kind, formatKind;
-} kCellKinds[] = {{SPREAD_BLANK, 0},   {SPREAD_NUMBER, 0},           {SPREAD_NUMBER, SPREAD_DATE},
-                  {SPREAD_LABEL, 0},   {SPREAD_NUMBER, SPREAD_TIME}, {SPREAD_NUMBER, SPREAD_DATETIME}};
+} kCellKinds[] = {{SPREAD_BLANK, 0}, {SPREAD_NUMBER, 0},           {SPREAD_NUMBER, SPREAD_DATE},
+                  {SPREAD_LABEL, 0}, {SPREAD_NUMBER, SPREAD_TIME}, {SPREAD_NUMBER, SPREAD_DATETIME}};
 
 // The cells of the last file read, with its bytes. A load reads a file
 // three times (its extent, its names and data block, its values): the
@@ -516,7 +517,8 @@ int open_CSV(FILE *stream)
     std::vector<unsigned char> chunk(size_t{1} << 16);
     Fingerprint bytes;
     for (uint64_t left = static_cast<uint64_t>(size); left > 0;) {
-        const size_t got = std::fread(chunk.data(), 1, static_cast<size_t>(std::min<uint64_t>(chunk.size(), left)), stream);
+        const size_t got =
+            std::fread(chunk.data(), 1, static_cast<size_t>(std::min<uint64_t>(chunk.size(), left)), stream);
         if (got == 0)
             return -1;
         if (s_kept.valid)

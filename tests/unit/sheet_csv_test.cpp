@@ -103,9 +103,8 @@ TEST_F(SheetCsv, CellsAreCutAndClassed)
         // Numbers in the forms the C library reads, blanks around them, and
         // what follows a number that makes the cell a text.
         {"0\n1e,1e+, +.5 ,5.,0x1p3,1e400,-0,00012,\t-2.5e-3\t\n1e5x,1.5.,1 e5,1.5\"\"",
-         {"4 0,0 0/0", "4 1,0 1/0", "4 1,1 1/0", "4 1,2 0.5/0", "4 1,3 5/0", "4 1,4 8/0", "4 1,5 inf/0",
-          "4 1,6 -0/0", "4 1,7 12/0", "4 1,8 -0.0025/0", "8 2,0 1e5x", "8 2,1 1.5.", "4 2,2 100000/0",
-          "4 2,3 1.5/0"}},
+         {"4 0,0 0/0", "4 1,0 1/0", "4 1,1 1/0", "4 1,2 0.5/0", "4 1,3 5/0", "4 1,4 8/0", "4 1,5 inf/0", "4 1,6 -0/0",
+          "4 1,7 12/0", "4 1,8 -0.0025/0", "8 2,0 1e5x", "8 2,1 1.5.", "4 2,2 100000/0", "4 2,3 1.5/0"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.content);
