@@ -51,11 +51,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     yvfuzz::RunSheetInput(data, size, {open_CSV, read_CSV, close_CSV, SetCSV, DATA_CSV}, touch, s_total, 20000);
-    std::string across;
+    // One blank cell of filler, so that the input's cells start near the
+    // end of the window.
     const size_t filler = kCsvWindow - (size > 0 ? data[0] % (size + 1) : 0);
-    while (across.size() < filler)
-        across += "0,\"\"\r\n";
-    across.resize(filler);
+    std::string across(filler - 1, ' ');
+    across += '\n';
     across.append(reinterpret_cast<const char *>(data), size);
     if (FILE *f = std::fopen(yvfuzz::Scratch().in.c_str(), "wb+")) {
         std::fwrite(across.data(), 1, across.size(), f);
