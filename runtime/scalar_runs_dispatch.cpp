@@ -607,8 +607,11 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         }
         if (r == kNoRunThere)
             return next;
-        r = LinkWayOut(table, static_cast<size_t>(out - s_runs.micros.data()), next, topOff, argOff, reach, &checked);
-        if (r < 0)
+        const Link link =
+            LinkWayOut(table, static_cast<size_t>(out - s_runs.micros.data()), next, topOff, argOff, reach);
+        if (link.run < 0)
             return next;
+        r = link.run;
+        checked = link.checked;
     }
 }
