@@ -322,3 +322,44 @@ TEST(ScalarRunsDifferential, ScalarAndMatrixOperatorsAgree)
         kinds);
     EXPECT_EQ(missed, "") << "kinds of operation that the tables did not reach";
 }
+
+// Unary minus and "!" give the same value and type on a scalar in the runs
+// and instruction by instruction, and on a double the same as on the
+// elements of a matrix; "++" and "--" the same in the runs as without.
+TEST(ScalarRunsDifferential, UnaryOperatorsAgree)
+{
+    const std::string missed = KindsNotDecoded(
+        [] {
+            for (const char *op : {"-", "!", "++", "--"}) {
+                const bool steps = op[0] == op[1];
+                std::string source = "decl r;\nmain()\n{\n    decl s = {}, m = 0, x = <";
+                for (int a = 0; a < kOperandCount; ++a)
+                    source += std::string(a ? ", " : "") + kOperands[a];
+                source += ">";
+                for (int a = 0; a < kOperandCount; ++a)
+                    source += ", v" + std::to_string(a) + " = " + kOperands[a];
+                source += ";\n";
+                for (int a = 0; a < kOperandCount; ++a)
+                    source += "    s ~= {" + std::string(op) + "v" + std::to_string(a) + "};\n";
+                if (!steps)
+                    source += "    m = " + std::string(op) + "x;\n";
+                source += "    r = {s, m};\n}\n";
+                YvRunUseScalarRuns(false);
+                const SourceRun off = RunSource(source);
+                YvRunUseScalarRuns(true);
+                const SourceRun on = RunSource(source);
+                ASSERT_EQ(on.result, off.result) << source;
+                const std::vector<std::string> parts = Elements(on.result); // {s, m}
+                ASSERT_EQ(parts.size(), 2u) << on.result;
+                const std::vector<std::string> s = Elements(parts[0]), m = Elements(parts[1]);
+                ASSERT_EQ(s.size(), static_cast<size_t>(kOperandCount)) << on.result;
+                for (int a = 0; a < kOperandCount && !steps; ++a) {
+                    if (!IsIntOperand(a)) {
+                        EXPECT_EQ(s[static_cast<size_t>(a)], "d:" + m[static_cast<size_t>(a)]) << op << kOperands[a];
+                    }
+                }
+            }
+        },
+        {"NegI_S", "NegD_S", "NotI_S", "NotD_S", "IncI_S", "IncD_S", "DecI_S", "DecD_S"});
+    EXPECT_EQ(missed, "") << "kinds of operation that the operands did not reach";
+}
