@@ -276,14 +276,16 @@ std::string OperatorTable(const std::string &op, bool pairs, bool table)
 TEST(ScalarRunsDifferential, ScalarAndMatrixOperatorsAgree)
 {
     // What the scalar results are compared with besides the other way:
-    // the matrices' elements, the whole-matrix relations, or nothing ("*"
-    // and "/" of matrices are the matrix product and quotient).
+    // the matrices' elements (a column ** a row: every product), the
+    // whole-matrix relations, or nothing ("*" and "/" of matrices are the
+    // matrix product and quotient).
     enum Peer { kElements, kWhole, kNone };
     const std::pair<const char *, Peer> ops[] = {
         {"+", kElements},   {"-", kElements},   {".*", kElements},  {"./", kElements},  {".<", kElements},
         {".<=", kElements}, {".>", kElements},  {".>=", kElements}, {".==", kElements}, {".!=", kElements},
-        {".&&", kElements}, {".||", kElements}, {"*", kNone},       {"/", kNone},       {"<", kWhole},
-        {"<=", kWhole},     {">", kWhole},      {">=", kWhole},     {"==", kWhole},     {"!=", kWhole},
+        {".&&", kElements}, {".||", kElements}, {"**", kElements},  {"*", kNone},       {"/", kNone},
+        {"<", kWhole},      {"<=", kWhole},     {">", kWhole},      {">=", kWhole},     {"==", kWhole},
+        {"!=", kWhole},
     };
     // Operands in locals: the forms that read both from the call's slots, or
     // an int operand as a double.
