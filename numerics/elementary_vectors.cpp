@@ -19,9 +19,9 @@
 // a library whose error is below that returns R too. The C library's error
 // analyses give under 0.511 ulp for exp and 0.52 ulp for log, and the
 // largest errors seen over 4 10^9 arguments each were 0.5087 and 0.5186
-// (measured against hi + lo); w is 1/32 for exp (the library may err by
-// 0.523 ulp) and 3/64 for log (0.539 ulp). The lanes that fail the test -
-// about one in sixteen for exp, one in eleven for log - and the arguments
+// (measured against hi + lo); w is 3/128 for exp (the library may err by
+// 0.516 ulp) and 3/64 for log (0.539 ulp). The lanes that fail the test -
+// about one in twenty for exp, one in eleven for log - and the arguments
 // outside the ranges below (overflow, underflow and subnormal results of
 // exp; zero, negative, subnormal, infinite and NaN arguments of log) are the
 // library's own calls. The constants and tables come from
@@ -430,7 +430,7 @@ YV_LANES_INLINE void ExpLanes::run(const typename Lanes<W>::D &arg, typename Lan
 
     D r;
     U safe;
-    roundSafely<W>(hi, lo, 0.5 - 1.0 / 32, r, safe);
+    roundSafely<W>(hi, lo, 0.5 - 3.0 / 128, r, safe);
     redo = ~(inRange & safe);
     // 2^m from k - j = 16 m.
     const U scale = ((k - j) << 48) + (U{} + (uint64_t{1023} << 52));
@@ -525,10 +525,6 @@ __attribute__((target("avx512f"), flatten)) void logAvx512(const double *x, doub
 {
     runLanes<8, LogLanes>(x, y, n, libLog);
 }
-__attribute__((target("avx2,fma"), flatten)) void logAvx2(const double *x, double *y, int64_t n)
-{
-    runLanes<4, LogLanes>(x, y, n, libLog);
-}
 void logBase(const double *x, double *y, int64_t n)
 {
     for (int64_t i = 0; i < n; ++i)
@@ -554,7 +550,9 @@ void expElements(const double *x, double *y, int64_t n)
 
 void logElements(const double *x, double *y, int64_t n)
 {
-    static void (*const fns[])(const double *, double *, int64_t) = {logBase, logAvx2, logAvx512};
+    // With 256-bit vectors the kernel's three gathers per vector make it no
+    // faster than the library's own loop.
+    static void (*const fns[])(const double *, double *, int64_t) = {logBase, logBase, logAvx512};
     fns[fusedLevel()](x, y, n);
 }
 
