@@ -371,9 +371,9 @@ YV_LANES_INLINE void roundSafely(const typename Lanes<W>::D &hi, const typename 
 }
 
 // exp over W lanes for -707 <= x <= 709, where 2^-1021 < exp(x) < 2^1023.
-// x = (16 m + j) ln 2 / 16 + v, |v| <= ln 2 / 32, so that
-// exp(x) = 2^m 2^(j/16) exp(v); exp(v) = 1 + v + v^2 Q(v) with the Taylor
-// polynomial Q of degree 6 (truncation below 2^-68).
+// x = (16 m + j) ln 2 / 16 + t + c, |t + c| <= ln 2 / 32, so that
+// exp(x) = 2^m 2^(j/16) exp(t) exp(c); exp(t) = 1 + t + t^2 Q(t) with the
+// Taylor polynomial Q of degree 6 (truncation below 2^-68).
 struct ExpLanes {
     template <int W>
     static YV_LANES_INLINE void run(const typename Lanes<W>::D &arg, typename Lanes<W>::D &y,
@@ -394,35 +394,34 @@ YV_LANES_INLINE void ExpLanes::run(const typename Lanes<W>::D &arg, typename Lan
     const D kd = shifted - kShift;
     const U k = (U)shifted - (U)(D{} + kShift); // 16 m + j
     const U j = k & 15;
-    // t = x - k c1 is exact (k c1 is, and t needs at most 53 bits); v + vlo
-    // = t - k c2 exactly, within 2^-86 of x - k ln 2 / 16.
+    // t = x - k c1 is exact (k c1 is, and t needs at most 53 bits); t + c,
+    // c = -k c2 (|c| < 2^-33), is within 2^-86 of x - k ln 2 / 16.
     D t;
     mulAdd(kd, D{} - kExpC1, x, t);
-    D v, vlo;
-    exactSum(t, D(kd * -kExpC2), v, vlo);
+    const D c = kd * -kExpC2;
 
     D th, tl;
     laneLookup16(kExpTable[0], j, th);
     laneLookup16(kExpTable[1], j, tl);
-    // (th + tl)(1 + v + P)(1 + vlo) with P = v^2 Q(v):
-    // hi = th + th v (exactly: hi + eh + es), and the small terms in lo.
+    // (th + tl)(1 + t + P)(1 + c) with P = t^2 Q(t) (c^2 < 2^-66 is left
+    // out): hi = th + th t (exactly: hi + eh + es), and the small terms in lo.
     D s, es;
-    exactProduct(th, v, s, es);
+    exactProduct(th, t, s, es);
     const D hi = th + s;
     const D eh = s - (hi - th); // exact: th >= 1 > |s|
     D q;
-    mulAdd(v, D{} + 1.0 / 40320, D{} + 1.0 / 5040, q);
-    mulAdd(q, v, D{} + 1.0 / 720, q);
-    mulAdd(q, v, D{} + 1.0 / 120, q);
-    mulAdd(q, v, D{} + 1.0 / 24, q);
-    mulAdd(q, v, D{} + 1.0 / 6, q);
-    mulAdd(q, v, D{} + 0.5, q);
-    const D p = (v * v) * q; // |p| < 2^-12, relative error < 2^-51.4
+    mulAdd(t, D{} + 1.0 / 40320, D{} + 1.0 / 5040, q);
+    mulAdd(q, t, D{} + 1.0 / 720, q);
+    mulAdd(q, t, D{} + 1.0 / 120, q);
+    mulAdd(q, t, D{} + 1.0 / 24, q);
+    mulAdd(q, t, D{} + 1.0 / 6, q);
+    mulAdd(q, t, D{} + 0.5, q);
+    const D p = (t * t) * q; // |p| < 2^-12, relative error < 2^-51.4
     D lo = (es + eh) + tl;
-    mulAdd(tl, v, lo, lo);
-    D vv;
-    mulAdd(v, vlo, vlo, vv);
-    mulAdd(th, vv, lo, lo);
+    mulAdd(tl, t, lo, lo);
+    D ct;
+    mulAdd(c, t + p, c, ct); // c (1 + t + P)
+    mulAdd(th, ct, lo, lo);
     mulAdd(th, p, lo, lo);
     // Error of hi + lo: p's 2^-63.4 th, the last two roundings of lo 2^-64 th
     // each, truncation 2^-68: below 2^-61.5 th with th <= exp(x) 2^(1/32),
