@@ -1,7 +1,7 @@
 // Times column statistics and element-wise maths through the registered
 // built-ins, called as a program calls them: meanc and varc of a
-// 10^6 x 10 matrix, sqrt, exp and log over 10^7 elements (a row, and for
-// sqrt also a column). Prints one line per case:
+// 10^6 x 10 matrix, sqrt, exp, log and probn over 10^7 elements (a row, and
+// for sqrt also a column). Prints one line per case:
 //   <operation> <n> <seconds>
 #include <cstdio>
 
@@ -55,6 +55,7 @@ int main()
     Time("sqrt_column", "sqrt", big, &column, 5);
     Time("exp", "exp", big, &spread, 5);
     Time("log", "log", big, &positive, 5);
+    Time("probn", "probn", big, &spread, 5);
     YvFreeByValue(&positive);
     YvFreeByValue(&spread);
     YvFreeByValue(&column);

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""NumPy reference timings for bench_statistics_bench: prints '<operation> <n> <seconds>'."""
+"""NumPy reference timings for bench_statistics_bench (SciPy's ndtr for probn):
+prints '<operation> <n> <seconds>'."""
 from reference_timing import best_of  # also sets one thread before NumPy loads
 import numpy as np
+import scipy.special
 
 
 rng = np.random.default_rng(1)
@@ -16,3 +18,4 @@ print(f"sqrt {big} {best_of(5, lambda: np.sqrt(positive)):.6g}")
 print(f"sqrt_column {big} {best_of(5, lambda: np.sqrt(column)):.6g}")
 print(f"exp {big} {best_of(5, lambda: np.exp(spread)):.6g}")
 print(f"log {big} {best_of(5, lambda: np.log(positive)):.6g}")
+print(f"probn {big} {best_of(5, lambda: scipy.special.ndtr(spread)):.6g}")

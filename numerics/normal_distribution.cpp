@@ -17,9 +17,13 @@
 // accurate to about 1 part in 10^16: rational functions of degree 7 in
 // 0.180625 - q^2 for |q| = |p - 0.5| <= 0.425, else in r - 1.6 for
 // r = sqrt(-log(min(p, 1 - p))) <= 5 and in r - 5 beyond.
+#include <array>
 #include <cmath>
 
+#include "numerics/element_lanes.h"
+#include "numerics/elementary_vectors.h"
 #include "numerics/probability_conventions.h"
+#include "numerics/simd_rows.h"
 #include "yvprob.h"
 
 namespace {
@@ -182,6 +186,122 @@ double dProbN(int fUpper, double x)
     return PickTail(upperWanted, lower, upper);
 }
 
+// The distribution function over W lanes, each lane's operations those of
+// dProbN(0, x) in the same order: lanes of each branch are computed
+// together, the coefficients of each lane's segment taken from tables with
+// one column per segment. NaN and z >= 6.9 (the far tail, rare) are left
+// to DProbNormal.
+typedef std::array<std::array<double, 8>, 13> SegmentColumns;
+
+constexpr SegmentColumns columnsOf(const double *table)
+{
+    SegmentColumns c{};
+    for (int i = 0; i < 13; ++i)
+        for (int k = 0; k < 5; ++k)
+            c[i][k] = table[13 * k + i];
+    return c;
+}
+
+constexpr SegmentColumns s_erfAColumns = columnsOf(s_adErfA);
+constexpr SegmentColumns s_erfBColumns = columnsOf(s_adErfB);
+
+// Poly12 of each lane's segment.
+template <int W>
+YV_LANES_INLINE void segmentPoly12(const SegmentColumns &c, const typename Lanes<W>::U &segment,
+                                   const typename Lanes<W>::D &t, typename Lanes<W>::D &y)
+{
+    typename Lanes<W>::D ci;
+    laneLookup8(c[0].data(), segment, y);
+    for (int i = 1; i < 13; ++i) {
+        laneLookup8(c[i].data(), segment, ci);
+        y = y * t + ci;
+    }
+}
+
+// floor(v) as a double and as an integer, for 0 <= v < 2^51 (IDoubleToInt
+// of such a v).
+template <int W>
+YV_LANES_INLINE void floorLanes(const typename Lanes<W>::D &v, typename Lanes<W>::D &fd, typename Lanes<W>::U &fi)
+{
+    typedef typename Lanes<W>::D D;
+    typedef typename Lanes<W>::U U;
+    constexpr double kShift = 0x1.8p52;
+    const D shifted = v + kShift; // v rounded to an integer, in the low bits
+    fi = (U)shifted - (U)(D{} + kShift);
+    fi += (U)((shifted - kShift) > v); // minus 1 where it rounded up
+    fd = (D)(fi + (U)(D{} + kShift)) - kShift;
+}
+
+struct ProbNormalLanes {
+    template <int W>
+    static YV_LANES_INLINE void run(const typename Lanes<W>::D &x, typename Lanes<W>::D &y, typename Lanes<W>::U &redo);
+};
+
+template <int W>
+YV_LANES_INLINE void ProbNormalLanes::run(const typename Lanes<W>::D &x, typename Lanes<W>::D &y,
+                                          typename Lanes<W>::U &redo)
+{
+    typedef typename Lanes<W>::D D;
+    typedef typename Lanes<W>::U U;
+    const D u = (D)((U)x & 0x7FFFFFFFFFFFFFFF);
+    const D z = u * kSqrtHalf;
+    const U series = (U)(z < 0.3);
+    const U central = (U)(z >= 0.3) & (U)(z < 2.2);
+    const U tail = (U)(z >= 2.2) & (U)(z < 6.9);
+    redo = ~(series | central | tail); // NaN and z >= 6.9
+
+    D erf = D{};
+    if (laneBits(series) != 0) {
+        const D z2 = z * z;
+        D s = D{} + s_adErfSeries[0];
+        for (int i = 1; i < 8; ++i)
+            s = s * z2 + s_adErfSeries[i];
+        erf = (D)((U)(z * s) & series);
+    }
+    if (laneBits(central) != 0) {
+        const D z2 = z * z;
+        D kd, poly;
+        U k;
+        floorLanes<W>(z2, kd, k);
+        segmentPoly12<W>(s_erfAColumns, k & 7, z2 - kd, poly);
+        erf = (D)(((U)(z * poly) & central) | ((U)erf & ~central));
+    }
+    D lower = 0.5 + 0.5 * erf;
+    D upper = 0.5 - 0.5 * erf;
+    if (laneBits(tail) != 0) {
+        D kd, q;
+        U k;
+        floorLanes<W>(z, kd, k);
+        segmentPoly12<W>(s_erfBColumns, (k - 2) & 7, z - kd, q);
+        q *= q;
+        q *= q;
+        q *= q;
+        const D erfc = q * q;
+        const D upperTail = 0.5 * erfc;
+        const D lowerTail = 1.0 - upperTail; // ComplementTail
+        upper = (D)(((U)upperTail & tail) | ((U)upper & ~tail));
+        lower = (D)(((U)lowerTail & tail) | ((U)lower & ~tail));
+    }
+    const U negative = (U)(x < 0.0);
+    y = (D)(((U)upper & negative) | ((U)lower & ~negative));
+    const U zero = (U)(x == 0.0);
+    y = (D)(((U)(D{} + 0.5) & zero) | ((U)y & ~zero));
+}
+
+__attribute__((target("avx512f"), flatten)) void probNormalAvx512(const double *x, double *y, int64_t n)
+{
+    runLanes<8, ProbNormalLanes>(x, y, n, DProbNormal);
+}
+__attribute__((target("avx2"), flatten)) void probNormalAvx2(const double *x, double *y, int64_t n)
+{
+    runLanes<4, ProbNormalLanes>(x, y, n, DProbNormal);
+}
+void probNormalBase(const double *x, double *y, int64_t n)
+{
+    for (int64_t i = 0; i < n; ++i)
+        y[i] = dProbN(0, x[i]);
+}
+
 // AS 241's three rational approximations, with the published coefficients in
 // the published order.
 
@@ -270,3 +390,9 @@ double DDensLogNormal(double x)
 }
 
 double DQuanLogNormal(double p) { return std::exp(DQuanNormal(p)); }
+
+void probNormalElements(const double *x, double *y, int64_t n)
+{
+    static void (*const fns[])(const double *, double *, int64_t) = {probNormalBase, probNormalAvx2, probNormalAvx512};
+    fns[simdLevel()](x, y, n);
+}

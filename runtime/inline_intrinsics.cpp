@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/intmath.h"
+#include "numerics/elementary_vectors.h"
 #include "runtime/indexing_internal.h"
 #include "runtime/inline_intrinsics.h"
 #include "runtime/interpreter_internal.h"
@@ -26,6 +27,8 @@ struct ElementFunction {
     double (*f)(double);
     const char *errorName;
     IntRule intRule;
+    // f over n elements at a time, or null.
+    void (*run)(const double *, double *, int64_t) = nullptr;
 };
 
 double Ceil(double x) { return std::ceil(x); }
@@ -48,11 +51,11 @@ const ElementFunction *FindElementFunction(int code)
     static const ElementFunction ceilF{Ceil, "ceil", IntRule::ToDouble};
     static const ElementFunction cosF{Cos, "cos", IntRule::ToDouble};
     static const ElementFunction densnF{DDensNormal, "DDensNormal", IntRule::ToDouble};
-    static const ElementFunction expF{Exp, "exp", IntRule::ToDouble};
+    static const ElementFunction expF{Exp, "exp", IntRule::ToDouble, expElements};
     static const ElementFunction fabsF{Fabs, "fabs", IntRule::Abs};
     static const ElementFunction floorF{Floor, "floor", IntRule::ToDouble};
-    static const ElementFunction logF{Log, "log", IntRule::ToDouble};
-    static const ElementFunction probnF{DProbNormal, "DProbNormal", IntRule::ToDouble};
+    static const ElementFunction logF{Log, "log", IntRule::ToDouble, logElements};
+    static const ElementFunction probnF{DProbNormal, "DProbNormal", IntRule::ToDouble, probNormalElements};
     static const ElementFunction quannF{DQuanNormal, "DQuanNormal", IntRule::ToDouble};
     static const ElementFunction roundF{Round, "ROUND", IntRule::ToDouble};
     static const ElementFunction sinF{Sin, "sin", IntRule::ToDouble};
@@ -134,6 +137,10 @@ void ApplyToMatrix(YvValue *v, const ElementFunction &fn)
         YvRunValMatAlloc(v, rows, cols);
     if (!source || !v->mat)
         return;
+    if (fn.run) {
+        elementsOverMatrix(fn.run, source, v->mat, rows, cols);
+        return;
+    }
     for (int i = 0; i < rows; ++i) {
         const double *from = source[i];
         double *to = v->mat[i];

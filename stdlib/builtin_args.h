@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "numerics/elementary_vectors.h"
 #include "yvext.h"
 #include "yvhost.h"
 #include "yvlinalg.h"
@@ -184,6 +185,23 @@ inline bool GiveIfEmpty(YvValue *rtn, int r, int c)
         return false;
     Mat(r, c).Give(rtn);
     return true;
+}
+
+// A function of one double as a built-in, for functions that also come as a
+// run over n elements at a time (those of numerics/elementary_vectors.h): a
+// matrix gives the matrix of the function of its elements through run,
+// anything else goes by YvFnDouble's rules through f.
+inline void ElementRunBuiltin(YvValue *rtn, YvValue *args, double (*f)(double),
+                              void (*run)(const double *, double *, int64_t))
+{
+    const YvValue *x = &args[0];
+    if (!Is(x, YVT_MATRIX)) {
+        YvFnDouble(rtn, args, f);
+        return;
+    }
+    Mat out(x->w1, x->w2);
+    elementsOverMatrix(run, x->mat, out.v.mat, x->w1, x->w2);
+    out.Give(rtn);
 }
 
 // A copy of a matrix argument (already checked).

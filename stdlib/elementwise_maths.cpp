@@ -104,9 +104,7 @@ YV_MATHS_BUILTIN(atan, std::atan)
 YV_MATHS_BUILTIN(ceil, std::ceil)
 YV_MATHS_BUILTIN(cos, std::cos)
 YV_MATHS_BUILTIN(cosh, std::cosh)
-YV_MATHS_BUILTIN(exp, std::exp)
 YV_MATHS_BUILTIN(floor, std::floor)
-YV_MATHS_BUILTIN(log, std::log)
 YV_MATHS_BUILTIN(log10, std::log10)
 YV_MATHS_BUILTIN(sin, std::sin)
 YV_MATHS_BUILTIN(sinh, std::sinh)
@@ -116,6 +114,13 @@ YV_MATHS_BUILTIN(round, dRound)
 YV_MATHS_BUILTIN(trunc, dTrunc)
 
 #undef YV_MATHS_BUILTIN
+
+// exp and log of a matrix several elements at a time, the values of the C
+// library's functions.
+static double dExp(double x) { return std::exp(x); }
+static double dLog(double x) { return std::log(x); }
+static void fnExp(YvValue *rtn, YvValue *args, int) { ElementRunBuiltin(rtn, args, dExp, expElements); }
+static void fnLog(YvValue *rtn, YvValue *args, int) { ElementRunBuiltin(rtn, args, dLog, logElements); }
 
 static void fn_sqrt(YvValue *rtn, YvValue *args, int)
 {
@@ -175,9 +180,9 @@ static const BuiltinEntry kEntries[] = {
     {"c$ceil", fn_ceil, 0},
     {"c$cos", fn_cos, 0},
     {"c$cosh", fn_cosh, 0},
-    {"c$exp", fn_exp, 0},
+    {"c$exp", fnExp, 0},
     {"c$floor", fn_floor, 0},
-    {"c$log", fn_log, 0},
+    {"c$log", fnLog, 0},
     {"c$log10", fn_log10, 0},
     {"cc$pow", fnPow, 0},
     {"c$round", fn_round, 0},

@@ -450,7 +450,7 @@ YvLibFunction RegisteredFunction(const char *name)
 
 // The normal distribution for a build whose probability package is not
 // registered yet.
-void fnGaussCdfn(YvValue *rtn, YvValue *args, int) { YvFnDouble(rtn, &args[0], DProbNormal); }
+void fnGaussCdfn(YvValue *rtn, YvValue *args, int) { ElementRunBuiltin(rtn, args, DProbNormal, probNormalElements); }
 void fnGaussCdfnc(YvValue *rtn, YvValue *args, int) { YvFnDouble(rtn, &args[0], DTailProbNormal); }
 void fnGaussCdfni(YvValue *rtn, YvValue *args, int) { YvFnDouble(rtn, &args[0], DQuanNormal); }
 void fnGaussPdfn(YvValue *rtn, YvValue *args, int) { YvFnDouble(rtn, &args[0], DDensNormal); }

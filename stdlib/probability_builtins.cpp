@@ -76,6 +76,8 @@ void fnProbt(YvValue *rtn, YvValue *args, int count)
 
 void fnDenskernel(YvValue *rtn, YvValue *args, int) { YvFnDoubleInt(rtn, args, DDensKernel); }
 
+// The normal distribution function of a matrix several elements at a time.
+void fnProbn(YvValue *rtn, YvValue *args, int) { ElementRunBuiltin(rtn, args, DProbNormal, probNormalElements); }
 bool IsMat(const YvValue *v) { return Is(v, YVT_MATRIX); }
 
 // kernel(x, p[0..n-1]) over x and n parameters by the rule of the three- and
@@ -161,7 +163,7 @@ static const BuiltinEntry kStdEntries[] = {
     {"cc$denst", Fn2<DDensT>, 0},
     {"cc$probchi", fnProbchi, 1},
     {"ccc$probf", fnProbf, 1},
-    {"c$probn", Fn1<DProbNormal>, 0},
+    {"c$probn", fnProbn, 0},
     {"cc$probt", fnProbt, 1},
     {"cc$quanchi", Fn2<DQuanChi>, 0},
     {"ccc$quanf", Fn3<DQuanF>, 0},

@@ -1,0 +1,165 @@
+// Vectors of W doubles (4 or 8) for the element-wise kernels, the few
+// operations that need the vector unit's own instructions (table look-ups,
+// the fused multiply-add), and the driver that runs such a kernel over an array. A kernel
+// computes the lanes it can and marks the others, which the driver gives to
+// the scalar function: each element is either the kernel's or the scalar
+// function's own result.
+//
+// The kernels are templates written with the compilers' vector extensions
+// and instantiated in functions with the target attribute of their unit and
+// `flatten`, which also inlines the unit's operations below.
+#ifndef YV_NUMERICS_ELEMENT_LANES_H
+#define YV_NUMERICS_ELEMENT_LANES_H
+
+#include <cstdint>
+#include <cstring>
+
+#include <immintrin.h>
+
+template <int W>
+struct Lanes {
+    typedef double D __attribute__((vector_size(W * 8)));
+    typedef int64_t I __attribute__((vector_size(W * 8)));
+    typedef uint64_t U __attribute__((vector_size(W * 8)));
+};
+
+#define YV_LANES_INLINE inline __attribute__((always_inline))
+
+// out[l] = table[index[l]].
+__attribute__((target("avx2"))) inline void laneLookup(const double *table, const Lanes<4>::U &index, Lanes<4>::D &out)
+{
+    out = (Lanes<4>::D)_mm256_i64gather_pd(table, (__m256i)index, 8);
+}
+__attribute__((target("avx512f"))) inline void laneLookup(const double *table, const Lanes<8>::U &index,
+                                                          Lanes<8>::D &out)
+{
+    out = (Lanes<8>::D)_mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, (__m512i)index, table, 8);
+}
+
+// out[l] = table[index[l]] for a table of 16 (index < 16): with 512-bit
+// vectors the table fits in two registers.
+__attribute__((target("avx2"))) inline void laneLookup16(const double *table, const Lanes<4>::U &index,
+                                                         Lanes<4>::D &out)
+{
+    laneLookup(table, index, out);
+}
+__attribute__((target("avx512f"))) inline void laneLookup16(const double *table, const Lanes<8>::U &index,
+                                                            Lanes<8>::D &out)
+{
+    out = (Lanes<8>::D)_mm512_permutex2var_pd(_mm512_loadu_pd(table), (__m512i)index, _mm512_loadu_pd(table + 8));
+}
+
+// out[l] = table[index[l]] for a table of 8 (index < 8): with 512-bit
+// vectors the table is one register.
+__attribute__((target("avx2"))) inline void laneLookup8(const double *table, const Lanes<4>::U &index, Lanes<4>::D &out)
+{
+    laneLookup(table, index, out);
+}
+__attribute__((target("avx512f"))) inline void laneLookup8(const double *table, const Lanes<8>::U &index,
+                                                           Lanes<8>::D &out)
+{
+    out = (Lanes<8>::D)_mm512_maskz_permutexvar_pd(0xFF, (__m512i)index, _mm512_loadu_pd(table));
+}
+
+// Bit l set where lane l of the mask m is (all ones).
+__attribute__((target("avx2"))) inline unsigned laneBits(const Lanes<4>::U &m)
+{
+    return static_cast<unsigned>(_mm256_movemask_pd((__m256d)m));
+}
+__attribute__((target("avx512f"))) inline unsigned laneBits(const Lanes<8>::U &m)
+{
+    return _mm512_test_epi64_mask((__m512i)m, (__m512i)m);
+}
+
+// The fused multiply-add, for kernels whose results do not depend on how
+// a * b + c is rounded (exp and log: their error bounds allow for either;
+// never a kernel that follows a scalar function's arithmetic), and the exact
+// product a * b = p + e (barring overflow and underflow) that it gives. The
+// 256-bit forms need the unit's fused multiply-add (target "avx2,fma").
+__attribute__((target("avx2,fma"))) inline void mulAdd(const Lanes<4>::D &a, const Lanes<4>::D &b, const Lanes<4>::D &c,
+                                                       Lanes<4>::D &out)
+{
+    out = (Lanes<4>::D)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c);
+}
+__attribute__((target("avx512f"))) inline void mulAdd(const Lanes<8>::D &a, const Lanes<8>::D &b, const Lanes<8>::D &c,
+                                                      Lanes<8>::D &out)
+{
+    out = (Lanes<8>::D)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c);
+}
+
+__attribute__((target("avx2,fma"))) inline void exactProduct(const Lanes<4>::D &a, const Lanes<4>::D &b, Lanes<4>::D &p,
+                                                             Lanes<4>::D &e)
+{
+    p = a * b;
+    e = (Lanes<4>::D)_mm256_fmsub_pd((__m256d)a, (__m256d)b, (__m256d)p);
+}
+__attribute__((target("avx512f"))) inline void exactProduct(const Lanes<8>::D &a, const Lanes<8>::D &b, Lanes<8>::D &p,
+                                                            Lanes<8>::D &e)
+{
+    p = a * b;
+    e = (Lanes<8>::D)_mm512_fmsub_pd((__m512d)a, (__m512d)b, (__m512d)p);
+}
+
+// a + b = s + e exactly, whatever their magnitudes (Knuth's TwoSum).
+template <class D>
+YV_LANES_INLINE void exactSum(const D &a, const D &b, D &s, D &e)
+{
+    s = a + b;
+    const D bb = s - a;
+    e = (a - (s - bb)) + (b - bb);
+}
+
+// y[i] = f(x[i]) for i < n. Kernel::run<W>(x, y, redo) sets the W results
+// y of the vector x and (all bits of) the lanes of redo whose element f is
+// to compute instead. Those are done after each block of elements from a
+// bit map, without a branch per element or vector (which would be
+// mispredicted often).
+template <int W, class Kernel>
+YV_LANES_INLINE void runLanes(const double *x, double *y, int64_t n, double (*f)(double))
+{
+    typedef typename Lanes<W>::D D;
+    typedef typename Lanes<W>::U U;
+    constexpr int kBlock = 512;
+    double copy[kBlock];         // the arguments of a block computed in place
+    uint64_t marks[kBlock / 64]; // bit k: element k of the block is f's
+    for (int64_t b = 0; b < n; b += kBlock) {
+        const int count = n - b < kBlock ? static_cast<int>(n - b) : kBlock;
+        const double *in = x + b;
+        double *out = y + b;
+        if (x == y) {
+            std::memcpy(copy, in, static_cast<size_t>(count) * 8);
+            in = copy;
+        }
+        const int words = (count + 63) / 64;
+        for (int w = 0; w < words; ++w) {
+            const int start = 64 * w, end = count - start < 64 ? count : start + 64;
+            uint64_t bits = 0;
+            int i = start;
+            for (; i + W <= end; i += W) {
+                D xv, yv;
+                U redo;
+                std::memcpy(&xv, in + i, sizeof xv);
+                Kernel::template run<W>(xv, yv, redo);
+                std::memcpy(out + i, &yv, sizeof yv);
+                bits |= static_cast<uint64_t>(laneBits(redo)) << (i - start);
+            }
+            if (i < end) {
+                const size_t rest = static_cast<size_t>(end - i);
+                D xv = D{} + 1.0, yv;
+                U redo;
+                std::memcpy(&xv, in + i, rest * 8);
+                Kernel::template run<W>(xv, yv, redo);
+                std::memcpy(out + i, &yv, rest * 8);
+                bits |= static_cast<uint64_t>(laneBits(redo) & ((1u << rest) - 1)) << (i - start);
+            }
+            marks[w] = bits;
+        }
+        for (int w = 0; w < words; ++w)
+            for (uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
+                const int k = 64 * w + __builtin_ctzll(bits);
+                out[k] = f(in[k]);
+            }
+    }
+}
+
+#endif
