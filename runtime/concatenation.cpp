@@ -307,20 +307,8 @@ bool OutOfCallsReach(const PcodeInstr *code, int count, int at)
     }
     int8_t &known = s_known[static_cast<size_t>(at)];
     if (known == 0) {
-        // The function's code runs from its entry to the next function's.
-        const int entry = pvAP[-1].w2;
-        int end = entry + 1;
-        while (end < count && code[end].op != YVOP_ELF)
-            ++end;
-        bool reached = entry < 0 || entry > at || at >= end;
         const bool argument = code[at].op == YVOP_SAP;
-        for (int k = entry; !reached && k + 1 < end; ++k) {
-            if (code[k].op != YVOP_OPR || code[k].arg != YVTK_AMP || code[k + 1].arg != code[at].arg)
-                continue;
-            const uint32_t op = code[k + 1].op;
-            reached = argument ? op == YVOP_PAP || op == YVOP_LAP : op == YVOP_PBP || op == YVOP_LBP;
-        }
-        known = reached ? 2 : 1;
+        known = FYvRunOutOfCallsReach(code, count, pvAP[-1].w2, at, argument, code[at].arg) ? 1 : 2;
     }
     return known == 1;
 }
@@ -560,8 +548,7 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
     PendingAppend pending;
     const bool continues = TakePending(var, s_iPcode, &pending);
     if (continues) {
-        if (pending.w1 != left->w1 || pending.w2 != left->w2 || pending.varW1 != var->w1 ||
-            pending.varW2 != var->w2)
+        if (pending.w1 != left->w1 || pending.w2 != left->w2 || pending.varW1 != var->w1 || pending.varW2 != var->w2)
             return false;
     } else {
         if (var->w1 != left->w1 || var->w2 != left->w2 || (chain.calls && type == YVT_ARRAY))
