@@ -483,7 +483,6 @@ Call : {
         *pc = link.body - 1; // the loop's INT reports the overflow
         LEAVE(nullptr);
     }
-    *pc = link.body;
     if (link.checked) {
         // The room was tested with the link's reach, and the top slot is the
         // frame's or a new local: nothing to free there.
@@ -493,6 +492,7 @@ Call : {
         first = s_runs.micros.data() + run->firstMicro;
         START_RUN;
     }
+    *pc = link.body;
     if (link.run < 0)
         goto resume;
     ENTER_RUN(&RunAt(link.run), false);
@@ -514,26 +514,29 @@ Ret : {
         YvRunLeaveFunction(m->arg, true);
     else
         YvRunLeaveFunction(m->arg);
-    *pc = s_iPcode + 1;
     if (via <= 0 || viaEpoch != s_runs.epoch)
-        goto resume;
+        goto returned;
     const CallLink::Back &back = s_runs.calls[static_cast<size_t>(via - 1)].back;
     if (back.run == kUnlinked) {
-        LinkReturn(table, static_cast<size_t>(via - 1), *pc);
-        goto resume;
+        LinkReturn(table, static_cast<size_t>(via - 1), s_iPcode + 1);
+        goto returned;
     }
     if (back.run < 0)
-        goto resume;
+        goto returned;
     frame = reinterpret_cast<uintptr_t>(pvBP);
     if (!BackChecksHold(back, frame))
-        goto resume;
+        goto returned;
     const Run *const next = &RunAt(back.run);
     if (!back.direct && !ReadyToStart(*next, frame, true))
-        goto resume;
+        goto returned;
     run = next;
     first = s_runs.micros.data() + next->firstMicro;
     START_RUN;
 }
+returned:
+    // On at the instruction after the call, as any run is entered.
+    *pc = s_iPcode + 1;
+    goto resume;
 End:
     EXIT_IF(true);
 
