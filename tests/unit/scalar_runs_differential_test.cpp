@@ -17,11 +17,26 @@ using namespace yvtest;
 
 namespace {
 
+// The random choices of a program maker, from a seed.
+class Picks {
+protected:
+    explicit Picks(unsigned state) : state_(state) { }
+    unsigned Next()
+    {
+        state_ = state_ * 1103515245u + 12345u;
+        return state_ >> 8;
+    }
+    int Pick(int n) { return static_cast<int>(Next() % static_cast<unsigned>(n)); }
+
+private:
+    unsigned state_;
+};
+
 // A program from a seed; with inPlace false every append goes through a
 // temporary ("t = a ~ x; a = t;"), which never grows a value in place.
-class ElementProgramMaker {
+class ElementProgramMaker : Picks {
 public:
-    ElementProgramMaker(unsigned seed, bool inPlace) : state_(seed * 2246822519u + 7), inPlace_(inPlace) { }
+    ElementProgramMaker(unsigned seed, bool inPlace) : Picks(seed * 2246822519u + 7), inPlace_(inPlace) { }
 
     std::string Program()
     {
@@ -41,13 +56,6 @@ public:
     }
 
 private:
-    unsigned Next()
-    {
-        state_ = state_ * 1103515245u + 12345u;
-        return state_ >> 8;
-    }
-    int Pick(int n) { return static_cast<int>(Next() % static_cast<unsigned>(n)); }
-
     // Indices mostly in range: x and g have 4 or 5 elements, m has two rows
     // and three columns, c three rows.
     std::string Index()
@@ -179,7 +187,6 @@ private:
         }
     }
 
-    unsigned state_;
     bool inPlace_;
 };
 
@@ -189,9 +196,9 @@ private:
 // call with values of any of these types. (A variable that a call assigns a
 // new matrix while the caller holds its old one on the stack is left out:
 // the caller's copy shares the storage that assignment frees.)
-class CallProgramMaker {
+class CallProgramMaker : Picks {
 public:
-    explicit CallProgramMaker(unsigned seed) : state_(seed * 2654435761u + 11) { }
+    explicit CallProgramMaker(unsigned seed) : Picks(seed * 2654435761u + 11) { }
 
     std::string Program()
     {
@@ -216,13 +223,6 @@ public:
     }
 
 private:
-    unsigned Next()
-    {
-        state_ = state_ * 1103515245u + 12345u;
-        return state_ >> 8;
-    }
-    int Pick(int n) { return static_cast<int>(Next() % static_cast<unsigned>(n)); }
-
     std::string Leaf()
     {
         static const char *const kLeaves[] = {"i", "s", "t", "g", "n", "1", "2.5", "-1"};
@@ -272,7 +272,6 @@ private:
         }
     }
 
-    unsigned state_;
     bool refs_ = false;
 };
 
