@@ -201,6 +201,28 @@ void YvRunSettleOtherResult(YvValue *v)
         YvRunMakeByValue(v);
 }
 
+bool FYvRunOutOfCallsReach(const PcodeInstr *code, int count, int entry, int at, bool argument, int slot)
+{
+    if (!code || entry < 0 || entry > at || at >= count)
+        return false;
+    // The function's code runs from its entry to the next function's.
+    int end = entry + 1;
+    while (end < count && code[end].op != YVOP_ELF)
+        ++end;
+    if (at >= end)
+        return false;
+    for (int k = entry; k + 1 < end; ++k) {
+        if (code[k].op != YVOP_OPR || code[k].arg != YVTK_AMP || (slot >= 0 && code[k + 1].arg != slot))
+            continue;
+        const uint32_t op = code[k + 1].op;
+        if ((slot < 0 || argument) && (op == YVOP_PAP || op == YVOP_LAP))
+            return false;
+        if ((slot < 0 || !argument) && (op == YVOP_PBP || op == YVOP_LBP))
+            return false;
+    }
+    return true;
+}
+
 bool FYvRunSteppedOut()
 {
     if (!s_pvDebugAPout || pvAP >= s_pvDebugAPout)

@@ -2,6 +2,8 @@
 // strings and arrays.
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "base/matrix_cache_internal.h"
 #include "base/memory_limit.h"
@@ -207,6 +209,15 @@ void CatArrays(YvValue *left, YvValue *right)
 // append: the appends before it write past its end, so a chain that fails
 // part-way leaves the variable as it was. A string's text must stay
 // terminated at its length, so a string takes each append at once.
+//
+// A chain may also call functions between its appends ("s = s ~ " " ~
+// sprint(x)") when the variable is a local or an argument whose address the
+// running function never takes: no called function can reach it then. A
+// call may fail, so such a chain keeps a string at its old length too: the
+// text appended waits past the variable's end, whose terminating byte stays
+// in place until the last append puts back the character it covers. Arrays
+// are left to the general path there (elements waiting past the end of a
+// chain that fails would never be freed).
 
 // Instructions looked at past a concatenation for the store that ends its
 // chain.
@@ -269,13 +280,45 @@ YvValue *VariableOf(const PcodeInstr &in)
 struct Chain {
     YvValue *target = nullptr; // the variable stored into when the chain ends
     int next = -1;             // the chain's next concatenation; -1: the store follows
+    bool calls = false;        // a call lies between the concatenation and the store
 };
+
+// Whether no code of the running function takes the address of the local
+// or argument that the store instruction `store` at index at assigns: no
+// called function can reach that variable then. The answer for each store
+// is kept for the code it was found in.
+bool OutOfCallsReach(const PcodeInstr *code, int count, int at)
+{
+    // Lines typed at the debugger's prompt may take the address of any
+    // waiting call's variables.
+    if (YvIsDebug() || pvAP <= pvStack || YvValType(pvAP - 1) != YVT_FUNCTION)
+        return false;
+    static const PcodeInstr *s_code = nullptr;
+    static std::vector<int8_t> s_known; // per store: 0 not looked at, 1 out of reach, 2 not
+    if (s_code != code || s_known.size() != static_cast<size_t>(count)) {
+        try {
+            s_known.assign(static_cast<size_t>(count), 0);
+        } catch (const std::bad_alloc &) {
+            s_code = nullptr;
+            s_known.clear();
+            return false;
+        }
+        s_code = code;
+    }
+    int8_t &known = s_known[static_cast<size_t>(at)];
+    if (known == 0) {
+        const bool argument = code[at].op == YVOP_SAP;
+        known = FYvRunOutOfCallsReach(code, count, pvAP[-1].w2, at, argument, code[at].arg) ? 1 : 2;
+    }
+    return known == 1;
+}
 
 // Follows the code after the concatenation at pc while its value stays the
 // left operand of further concatenations and the instructions in between
-// only load other variables and constants and apply plain operators. The
-// target is null when the chain does not end in a plain store within
-// reach, or when the code in between reads the variable stored into.
+// only load other variables and constants, apply plain operators and call
+// functions. The target is null when the chain does not end in a plain
+// store within reach, when the code in between reads the variable stored
+// into, or when it calls a function that might reach that variable.
 Chain FollowChain(int pc)
 {
     int count = 0;
@@ -284,6 +327,7 @@ Chain FollowChain(int pc)
         return {};
     int depth = 0; // temporaries above the slot that holds the chain's value
     int next = -1;
+    bool calls = false;
     int end = pc + 1 + kChainLookahead < count ? pc + 1 + kChainLookahead : count;
     for (int k = pc + 1; k < end; ++k) {
         const PcodeInstr in = code[k];
@@ -304,8 +348,16 @@ Chain FollowChain(int pc)
             for (int j = pc + 1; target && j < k; ++j)
                 if (VariableOf(code[j]) == target)
                     return {};
-            return {target, next};
+            if (calls && (in.op == YVOP_STO || !OutOfCallsReach(code, count, k)))
+                return {};
+            return {target, next, calls};
         }
+        case YVOP_CAL: // the function below its arguments becomes the result
+            if (in.arg < 0 || depth - in.arg < 1)
+                return {};
+            depth -= in.arg;
+            calls = true;
+            break;
         case YVOP_NTP: // an array literal's empty array
             if (in.arg != YVT_ARRAY || depth < 2)
                 return {};
@@ -329,13 +381,40 @@ Chain FollowChain(int pc)
 }
 
 // A chain's next concatenation, whose left operand has the size the
-// variable will have once the chain ends.
+// variable will have once the chain ends. The variable keeps its own size
+// meanwhile; a string's character at that size is held here while a
+// terminating byte covers it.
 struct PendingAppend {
     const YvValue *target = nullptr;
     int pc = -1;
-    int32_t w1 = 0, w2 = 0;
+    int32_t w1 = 0, w2 = 0;       // the left operand's size
+    int32_t varW1 = 0, varW2 = 0; // the variable's
+    bool held = false;
+    char heldByte = 0;
 };
-PendingAppend s_pending;
+
+// The chains under way, innermost last: a chain that calls functions waits
+// while the functions' own chains run. A chain that failed leaves its entry
+// behind; it is dropped once a chain below it goes on, and it can match no
+// later chain, whose left operand then is the variable's own value.
+std::vector<PendingAppend> s_pending;
+// Entries left behind by failed chains are few; past this many, no chain
+// waits in place.
+constexpr size_t kMaxPending = 4096;
+
+// Takes the entry of the chain whose next concatenation runs at pc with the
+// variable var out of the list, with every entry above it.
+bool TakePending(const YvValue *var, int pc, PendingAppend *out)
+{
+    for (size_t k = s_pending.size(); k-- > 0;) {
+        if (s_pending[k].target == var && s_pending[k].pc == pc) {
+            *out = s_pending[k];
+            s_pending.resize(k);
+            return true;
+        }
+    }
+    return false;
+}
 
 // The content pointer of a value, for telling whether two share storage.
 const void *Storage(const YvValue *v)
@@ -387,7 +466,10 @@ bool AppendMatrix(bool horizontal, YvValue *var, YvValue *right)
     return true;
 }
 
-bool AppendString(YvValue *var, const YvValue *right)
+// Appends right to the string var, which has length `at` so far. waiting:
+// the variable keeps its length, and pending holds the character that its
+// terminating byte covers.
+bool AppendString(YvValue *var, const YvValue *right, bool waiting, PendingAppend *pending)
 {
     if (!(IsString(right) || YvValType(right) == YVT_INT))
         return false;
@@ -401,7 +483,16 @@ bool AppendString(YvValue *var, const YvValue *right)
     var->str = s;
     if (b.length)
         std::memcpy(s + length, b.text, b.length);
-    s[length + b.length] = '\0';
+    if (waiting) {
+        const size_t own = static_cast<size_t>(pending->varW1);
+        if (!pending->held && length + b.length > own) {
+            pending->heldByte = s[own];
+            pending->held = true;
+            s[own] = '\0';
+        }
+    } else {
+        s[length + b.length] = '\0';
+    }
     var->w1 = static_cast<int32_t>(length + b.length);
     return true;
 }
@@ -432,6 +523,17 @@ bool AppendArray(YvValue *var, YvValue *right)
     return true;
 }
 
+// A string whose append waits past the variable's end, as its own value:
+// an owned copy with the covered character in place.
+void SettleWaitingString(YvValue *left, const PendingAppend &pending)
+{
+    YvValue copy = *left;
+    copy.type &= ~YVF_OWNED;
+    MakeByValue(&copy);
+    copy.str[pending.varW1] = pending.heldByte;
+    *left = copy;
+}
+
 // The append in place described above; false when it does not apply.
 bool AppendInPlace(int op, YvValue *left, YvValue *right)
 {
@@ -439,31 +541,52 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
     if ((type != YVT_MATRIX && type != YVT_STRING && type != YVT_ARRAY) || YvValType(right) == YVT_RANGE ||
         right != pvSP || left != pvSP - 1)
         return false;
-    const PendingAppend pending = s_pending;
-    s_pending = PendingAppend{};
     Chain chain = FollowChain(s_iPcode);
     YvValue *var = chain.target;
     if (!var || var->type != (type | YVF_OWNED) || Storage(var) != Storage(left) || Storage(right) == Storage(var))
         return false;
-    bool continues =
-        pending.target == var && pending.pc == s_iPcode && pending.w1 == left->w1 && pending.w2 == left->w2;
-    if (!continues && (var->w1 != left->w1 || var->w2 != left->w2))
-        return false;
+    PendingAppend pending;
+    const bool continues = TakePending(var, s_iPcode, &pending);
+    if (continues) {
+        if (pending.w1 != left->w1 || pending.w2 != left->w2 || pending.varW1 != var->w1 || pending.varW2 != var->w2)
+            return false;
+    } else {
+        if (var->w1 != left->w1 || var->w2 != left->w2 || (chain.calls && type == YVT_ARRAY))
+            return false;
+        pending = PendingAppend{var, -1, 0, 0, var->w1, var->w2};
+    }
+    // Whether the chain goes on waiting past the variable's end: a matrix
+    // and an array always, a string while calls lie ahead or once it did.
+    const bool wait = chain.next >= 0 && (type != YVT_STRING || chain.calls || continues);
+    if (wait && !continues) {
+        try {
+            s_pending.reserve(s_pending.size() + 1);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        if (s_pending.size() >= kMaxPending)
+            return false;
+    }
     // The append works on the variable at the chain's size so far.
-    const int32_t w1 = var->w1, w2 = var->w2;
     var->w1 = left->w1;
     var->w2 = left->w2;
     bool done = false;
     if (type == YVT_MATRIX)
         done = IsNumeric(right) && AppendMatrix(op == YVTK_TILDE, var, right);
     else if (type == YVT_STRING)
-        done = AppendString(var, right);
+        done = AppendString(var, right, wait, &pending);
     else
         done = AppendArray(var, right);
     if (!done) {
-        var->w1 = w1;
-        var->w2 = w2;
+        var->w1 = pending.varW1;
+        var->w2 = pending.varW2;
+        if (pending.held)
+            SettleWaitingString(left, pending); // the general path goes on with it
         return false;
+    }
+    if (chain.next < 0 && pending.held) {
+        // The last append: the covered character comes back.
+        var->str[pending.varW1] = pending.heldByte;
     }
     // What the store leaves on the stack: the stored value, not owned.
     *left = *var;
@@ -472,10 +595,13 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
         ++s_iPcode;
         return true;
     }
-    if (type != YVT_STRING) {
-        var->w1 = w1;
-        var->w2 = w2;
-        s_pending = PendingAppend{var, chain.next, left->w1, left->w2};
+    if (wait) {
+        var->w1 = pending.varW1;
+        var->w2 = pending.varW2;
+        pending.pc = chain.next;
+        pending.w1 = left->w1;
+        pending.w2 = left->w2;
+        s_pending.push_back(pending);
     }
     return true;
 }

@@ -86,15 +86,20 @@ void YvRunSetStepBudget(int64_t steps);
 // its frame with nameBase kNamesLazy (declArgs16 0): its own window, empty,
 // is opened (YvRunOpenNameWindow) only when something asks for it, and its
 // return restores the registers only when it was.
+//
+// The two words the slot has beyond the six are the scalar runs' own: a
+// call they make notes there which of their calls it was (0: none), so that
+// its return can go on with the run after the call knowing what the call
+// left as it was.
 struct CallFrame {
     uint32_t declArgs16;
-    int32_t ap;      // caller's pvAP, slot index from pvStack
-    int32_t bp;      // caller's pvBP, slot index from pvStack
-    int32_t pcode;   // index of the calling instruction
-    int32_t fileLit; // caller's file-name literal
-    int32_t pad0;
+    int32_t ap;       // caller's pvAP, slot index from pvStack
+    int32_t bp;       // caller's pvBP, slot index from pvStack
+    int32_t pcode;    // index of the calling instruction
+    int32_t fileLit;  // caller's file-name literal
+    int32_t via;      // the scalar runs' call that pushed the frame, 0 none
     int32_t nameBase; // caller's local-name base
-    int32_t pad1;
+    int32_t viaEpoch; // the decoding of the runs that call belongs to
 };
 static_assert(sizeof(CallFrame) == sizeof(YvValue), "a call frame fills one stack slot");
 constexpr int32_t kNamesLazy = -1;
@@ -215,7 +220,8 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
 // s_iPcode is left at the instruction before the function's first. The
 // arguments are not settled yet. names: the local-name registers are moved
 // to the callee's window now (else lazily, see CallFrame).
-[[gnu::always_inline]] inline YvValue *YvRunPushFrame(const YvValue *f, int n, int k, bool names = true)
+[[gnu::always_inline]] inline YvValue *YvRunPushFrame(const YvValue *f, int n, int k, bool names = true,
+                                                      int32_t via = 0, int32_t viaEpoch = 0)
 {
     YvValue *const stack = pvStack;
     YvValue *const sp = pvSP;
@@ -228,8 +234,8 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     YvRunPutFrameWord(frame, offsetof(CallFrame, bp), static_cast<int32_t>(pvBP - stack));
     YvRunPutFrameWord(frame, offsetof(CallFrame, pcode), static_cast<int32_t>(s_iPcode));
     YvRunPutFrameWord(frame, offsetof(CallFrame, fileLit), static_cast<int32_t>(s_iFileNameLit));
-    YvRunPutFrameWord(frame, offsetof(CallFrame, pad0), int32_t{0});
-    YvRunPutFrameWord(frame, offsetof(CallFrame, pad1), int32_t{0});
+    YvRunPutFrameWord(frame, offsetof(CallFrame, via), via);
+    YvRunPutFrameWord(frame, offsetof(CallFrame, viaEpoch), viaEpoch);
     if (names) {
         YvRunMoveNameWindow(frame, k);
     } else {
@@ -369,6 +375,12 @@ inline int YvRunEnterFunctionBody(const PcodeInstr *code, int count, bool marker
 // Opens the running call's window of local names when its frame left it
 // lazy (see CallFrame): the registers then describe that call.
 void YvRunOpenNameWindow();
+
+// Whether instruction `at` lies in the code of the function whose entry is
+// `entry` and that code never takes the address of its argument or local
+// `slot` (argument says which; slot < 0: of any argument or local). A
+// function it calls can then neither read nor change that variable.
+bool FYvRunOutOfCallsReach(const PcodeInstr *code, int count, int entry, int at, bool argument, int slot);
 
 // After a return: true when it completed a debugger step-out (the loop
 // stops before the next instruction).

@@ -1139,7 +1139,11 @@ int32_t Decoder::Decode(int start)
         ++s_decoded[static_cast<int>(m.kind)];
         if (m.kind == Mk::Call) {
             m.call = static_cast<int32_t>(r_.calls.size());
-            r_.calls.emplace_back();
+            CallLink &link = r_.calls.emplace_back();
+            link.back.micro = static_cast<int32_t>(r_.micros.size() + static_cast<size_t>(&m - micros_.data()));
+            link.back.top = static_cast<int32_t>(topOff_);
+            link.back.argOff = static_cast<int32_t>(argOff_);
+            link.back.reach = static_cast<int32_t>(topOff_ + maxDepth_);
         }
     }
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
@@ -1210,6 +1214,7 @@ void YvRunForgetScalarRuns()
     s_runs.facts.clear();
     s_runs.calls.clear();
     s_runs.consts.clear();
+    ++s_runs.epoch;
 }
 
 void YvRunUseScalarRuns(bool on)

@@ -87,6 +87,18 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
 
 inline bool ChecksHold(const Run &run, uintptr_t frame);
 
+// Whether the checks of the way back of a call that the call's facts do not
+// settle hold.
+inline bool BackChecksHold(const CallLink::Back &back, uintptr_t frame)
+{
+    for (int k = 0; k < back.checkCount; ++k) {
+        const Check &check = back.checks[k];
+        if ((At(frame, check.ref)->type & check.mask) != check.want)
+            return false;
+    }
+    return true;
+}
+
 // Whether run may start on the stack as it is: there is room for the slots
 // it writes and its checks hold (unless checked says they are known to).
 // Then the top slot it overwrites without reading is freed.
@@ -453,7 +465,7 @@ Call : {
     }
     // The function called from here the last time.
     // Runs go only where the name markers are not acted on.
-    YvValue *const ap = YvRunPushFrame(f, n, n, false);
+    YvValue *const ap = YvRunPushFrame(f, n, n, false, m->call + 1, s_runs.epoch);
     if (link.allConst) {
         ForEachArgument(ap, n, [](YvValue &a) { a.type |= YVF_CONST; });
     } else if (link.noneConst) {
@@ -471,7 +483,6 @@ Call : {
         *pc = link.body - 1; // the loop's INT reports the overflow
         LEAVE(nullptr);
     }
-    *pc = link.body;
     if (link.checked) {
         // The room was tested with the link's reach, and the top slot is the
         // frame's or a new local: nothing to free there.
@@ -481,6 +492,7 @@ Call : {
         first = s_runs.micros.data() + run->firstMicro;
         START_RUN;
     }
+    *pc = link.body;
     if (link.run < 0)
         goto resume;
     ENTER_RUN(&RunAt(link.run), false);
@@ -489,15 +501,40 @@ linkCall:
     // Remembers this call for the next one from here.
     LinkCall(table, static_cast<size_t>(m - s_runs.micros.data()), run->topOff, *pc);
     goto resume;
-Ret:
+Ret : {
     if (s_pvDebugAPout)
         LEAVE(m); // the loop checks for a debugger step-out
     pvSP += m->exitSp;
     s_iPcode = m->target;
+    // The call of the runs that pushed this frame, if one did.
+    const YvValue *const frameSlot = pvBP - 1;
+    const int32_t via = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, via));
+    const int32_t viaEpoch = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, viaEpoch));
     if (m->flags & kSlotsHoldNumbers)
         YvRunLeaveFunction(m->arg, true);
     else
         YvRunLeaveFunction(m->arg);
+    if (via <= 0 || viaEpoch != s_runs.epoch)
+        goto returned;
+    const CallLink::Back &back = s_runs.calls[static_cast<size_t>(via - 1)].back;
+    if (back.run == kUnlinked) {
+        LinkReturn(table, static_cast<size_t>(via - 1), s_iPcode + 1);
+        goto returned;
+    }
+    if (back.run < 0)
+        goto returned;
+    frame = reinterpret_cast<uintptr_t>(pvBP);
+    if (!BackChecksHold(back, frame))
+        goto returned;
+    const Run *const next = &RunAt(back.run);
+    if (!back.direct && !ReadyToStart(*next, frame, true))
+        goto returned;
+    run = next;
+    first = s_runs.micros.data() + next->firstMicro;
+    START_RUN;
+}
+returned:
+    // On at the instruction after the call, as any run is entered.
     *pc = s_iPcode + 1;
     goto resume;
 End:

@@ -131,6 +131,7 @@ void LinkCall(ScalarRunTable *table, size_t way, int callerTop, int at)
     link.body = at;
     link.fileLit = s_iFileNameLit;
     link.locals = static_cast<int32_t>(pvSP - pvBP + 1);
+    link.back = s_runs.calls[static_cast<size_t>(s_runs.micros[way].call)].back;
     link.numbers = ArgumentsAreNumbers(s_runs.micros[way], link.constMask, link.sig);
     if (link.numbers) {
         const int n = s_runs.micros[way].arg; // at most 32
@@ -151,6 +152,66 @@ void LinkCall(ScalarRunTable *table, size_t way, int callerTop, int at)
         link.entry = -1; // a run may be decoded there later: look again next time
     }
     s_runs.calls[static_cast<size_t>(s_runs.micros[way].call)] = link;
+}
+
+// Links the way back of call number `call` (its return lands at `at`, in
+// the caller's frame): the run there, and its checks that may fail after
+// the call although they held before it.
+void LinkReturn(ScalarRunTable *table, size_t call, int at)
+{
+    if (at < 0 || at >= table->count)
+        return;
+    int32_t r = table->at[at];
+    if (r == kScalarRunUndecoded)
+        r = Decode(table, at);
+    CallLink::Back &back = s_runs.calls[call].back;
+    if (r < 0) {
+        if (table->at[at] == kScalarRunNone)
+            back.run = kNoRunThere;
+        return;
+    }
+    back.run = kNoRunThere;
+    if (back.micro < 0)
+        return;
+    const Micro &m = s_runs.micros[static_cast<size_t>(back.micro)];
+    const Run &body = RunAt(r);
+    // The result replaces the function below the arguments.
+    const int resultSlot = back.top + m.exitSp - m.arg;
+    if (body.topOff != resultSlot || body.argOff != back.argOff)
+        return;
+    // A called function reaches the caller's arguments and locals only
+    // through their addresses, which the caller's code would take.
+    const bool own = pvAP > pvStack && YvValType(pvAP - 1) == YVT_FUNCTION &&
+        FYvRunOutOfCallsReach(table->code, table->count, pvAP[-1].w2, m.target, false, -1);
+    int left = 0;
+    const Check *check = s_runs.checks.data() + body.firstCheck;
+    for (int k = 0; k < body.checkCount; ++k) {
+        const Check &c = check[k];
+        bool settled = false;
+        switch (c.ref.kind) {
+        case kLocal:
+        case kArgument:
+            settled = own && FactsImply(m, c.ref, c);
+            break;
+        case kStackSlot: // the caller's own slots below the result
+            settled = c.ref.off / kSlotBytes < resultSlot && FactsImply(m, c.ref, c);
+            break;
+        case kLiteral:
+        case kConstant:
+            settled = true;
+            break;
+        default: // a global the called function may have changed
+            break;
+        }
+        if (settled)
+            continue;
+        if (left == kMaxBackChecks)
+            return;
+        back.checks[left++] = c;
+    }
+    back.checkCount = left;
+    back.direct = body.topOff + body.maxDepth <= back.reach && !body.freesTop;
+    back.run = r;
 }
 
 } // namespace scalar_runs

@@ -151,6 +151,10 @@ struct Run {
 // the locals, the body's run and whether the call's facts make its checks
 // hold, and whether the arguments are numbers (their const flags are then
 // all that settling them does; bit i of constMask: argument i is const).
+// Checks a call's way back may keep; a run there that needs more is
+// entered as any run is.
+constexpr int kMaxBackChecks = 2;
+
 struct CallLink {
     int32_t entry = -1;        // the function's first instruction
     const char *sig = nullptr; // and its signature
@@ -167,6 +171,23 @@ struct CallLink {
     // With numbers: every argument const, or none (the flag is then one
     // bit set or cleared in each), else a mix.
     bool allConst = false, noneConst = false;
+    // The way back: the run the caller goes on with after the return,
+    // once linked (kUnlinked: not yet; kNoRunThere: none, or one whose
+    // checks the call's facts cannot help with), and the checks of that run
+    // which the call's facts do not make hold after it (those of the
+    // result, of globals, and of variables the called function might
+    // reach). micro, top and argOff: the call operation and the shape of the
+    // stack of the run it belongs to, which the decoder sets.
+    // direct: the caller's run had room for that run too, whose top slot
+    // it reads before it writes.
+    struct Back {
+        int32_t micro = -1;
+        int32_t top = 0, argOff = 0, reach = 0;
+        int32_t run = kUnlinked;
+        int32_t checkCount = 0;
+        bool direct = false;
+        Check checks[kMaxBackChecks];
+    } back;
 };
 
 // The decoded state: one table for the code being run.
@@ -179,7 +200,10 @@ struct Runs {
     std::vector<Check> checks;
     std::vector<Check> facts;    // what holds at the ways out of runs
     std::vector<CallLink> calls; // per call: its last callee
-    std::deque<YvValue> consts;  // stays where it is while it grows
+    // Counts the decodings forgotten: a frame that a call of the runs
+    // pushed names the call and this count (CallFrame::via, viaEpoch).
+    int32_t epoch = 1;
+    std::deque<YvValue> consts; // stays where it is while it grows
 };
 
 // The decoded state of the code being run.
@@ -235,6 +259,11 @@ Link LinkWayOut(ScalarRunTable *table, size_t way, int next, int topOff, int arg
 // the function it entered (its body at instruction at), for the next call
 // from there.
 void LinkCall(ScalarRunTable *table, size_t way, int callerTop, int at);
+// Links the way back of call number `call` (an index into s_runs.calls),
+// whose return lands at instruction at in the caller's frame: the run that
+// starts there, and those of its checks that the call's facts do not
+// settle after it (CallLink::Back).
+void LinkReturn(ScalarRunTable *table, size_t call, int at);
 
 } // namespace scalar_runs
 

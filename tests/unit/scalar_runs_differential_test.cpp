@@ -1,7 +1,9 @@
 // Random programs over element loads and stores, calls with references,
 // array literals and appends (chains of them too) give the same values,
 // errors and warnings with the scalar runs as instruction by instruction,
-// and appends in place the same as appends through a temporary.
+// and appends in place the same as appends through a temporary. Random
+// programs of calls whose results, arguments, locals and globals change
+// type from one call to the next agree the same way.
 #include <functional>
 #include <set>
 #include <string>
@@ -17,11 +19,26 @@ using namespace yvtest;
 
 namespace {
 
+// The random choices of a program maker, from a seed.
+class Picks {
+protected:
+    explicit Picks(unsigned state) : state_(state) { }
+    unsigned Next()
+    {
+        state_ = state_ * 1103515245u + 12345u;
+        return state_ >> 8;
+    }
+    int Pick(int n) { return static_cast<int>(Next() % static_cast<unsigned>(n)); }
+
+private:
+    unsigned state_;
+};
+
 // A program from a seed; with inPlace false every append goes through a
 // temporary ("t = a ~ x; a = t;"), which never grows a value in place.
-class ElementProgramMaker {
+class ElementProgramMaker : Picks {
 public:
-    ElementProgramMaker(unsigned seed, bool inPlace) : state_(seed * 2246822519u + 7), inPlace_(inPlace) { }
+    ElementProgramMaker(unsigned seed, bool inPlace) : Picks(seed * 2246822519u + 7), inPlace_(inPlace) { }
 
     std::string Program()
     {
@@ -41,13 +58,6 @@ public:
     }
 
 private:
-    unsigned Next()
-    {
-        state_ = state_ * 1103515245u + 12345u;
-        return state_ >> 8;
-    }
-    int Pick(int n) { return static_cast<int>(Next() % static_cast<unsigned>(n)); }
-
     // Indices mostly in range: x and g have 4 or 5 elements, m has two rows
     // and three columns, c three rows.
     std::string Index()
@@ -179,11 +189,115 @@ private:
         }
     }
 
-    unsigned state_;
     bool inPlace_;
 };
 
+// A program of calls from a seed: the functions return ints, doubles or
+// matrices by their arguments and change a global, or a local through a
+// reference, between an int and a double; the caller goes on after each
+// call with values of any of these types. (A variable that a call assigns a
+// new matrix while the caller holds its old one on the stack is left out:
+// the caller's copy shares the storage that assignment frees.)
+class CallProgramMaker : Picks {
+public:
+    explicit CallProgramMaker(unsigned seed) : Picks(seed * 2654435761u + 11) { }
+
+    std::string Program()
+    {
+        std::string body, refBody;
+        for (int k = 3 + Pick(6); k > 0; --k)
+            body += Statement(2);
+        // The second function changes u through a reference between calls.
+        refs_ = true;
+        for (int k = 3 + Pick(6); k > 0; --k)
+            refBody += Statement(2);
+        return "decl r, g = 1, gp;\n"
+               "mul(const a, const b) { g = g + 1; return a * b; }\n"
+               "half(const a) { if (a > 2) return a / 2; return a; }\n"
+               "pick(const k) { return k < 1 ? 1 : k < 2 ? 2.5 : <1, 2>; }\n"
+               "setg(const v) { if (v < 2) g = 1; else g = 0.5; return 0; }\n"
+               "poke(const v) { if (v < 2) gp[0] = 1; else gp[0] = 0.5; return 1; }\n"
+               "work(n)\n{\n    decl i = 0, s = 0, t = 1.5, u = 2;\n" +
+            body + "    return {s, t, u, i};\n}\n" +
+            "refs(n)\n{\n    decl i = 0, s = 0, t = 1.5, u = 2;\n    gp = &u;\n" + refBody +
+            "    return {s, t, u, i};\n}\n"
+            "main()\n{\n    r = {work(1), work(2.5), g, refs(1), g};\n}\n";
+    }
+
+private:
+    std::string Leaf()
+    {
+        static const char *const kLeaves[] = {"i", "s", "t", "g", "n", "1", "2.5", "-1"};
+        return kLeaves[Pick(8)];
+    }
+    std::string Expression(int depth)
+    {
+        if (depth <= 0 || Pick(3) == 0)
+            return Leaf();
+        switch (Pick(6)) {
+        case 0:
+            return "mul(" + Expression(depth - 1) + ", " + Expression(depth - 1) + ")";
+        case 1:
+            return "half(" + Expression(depth - 1) + ")";
+        case 2:
+            return "pick(" + Expression(depth - 1) + ")";
+        default: {
+            static const char *const kBinary[] = {" + ", " - ", " * ", " < "};
+            return "(" + Expression(depth - 1) + kBinary[Pick(4)] + Expression(depth - 1) + ")";
+        }
+        }
+    }
+    std::string Statement(int depth)
+    {
+        int choice = Pick(depth > 0 ? 9 : 7);
+        switch (choice) {
+        case 0:
+        case 1:
+            return "    s = " + Expression(2) + ";\n";
+        case 2:
+            return "    t = t + " + Expression(2) + " > 3 ? 0.5 : mul(t, 2);\n";
+        case 3:
+            if (refs_)
+                return "    s = u * 2 + poke(" + Expression(1) + ") * u - poke(" + Leaf() + ") * u;\n";
+            return "    u = pick(" + Expression(1) + ") + mul(i, " + Expression(1) + ");\n";
+        case 4:
+            return "    s = setg(" + Expression(1) + ") + g;\n";
+        case 5:
+            return "    i = half(" + Expression(1) + ") < 2;\n";
+        case 6:
+            return "    s = mul(s < 3, " + Expression(1) + ") + half(t) + s;\n";
+        case 7:
+            return "    for (i = 0; i < " + std::to_string(1 + Pick(4)) + "; ++i) {\n" + Statement(depth - 1) +
+                Statement(depth - 1) + "    }\n";
+        default:
+            return "    if (" + Expression(1) + " < 2)\n" + Statement(depth - 1) + "    else\n" + Statement(depth - 1);
+        }
+    }
+
+    bool refs_ = false;
+};
+
 } // namespace
+
+TEST(ScalarRunsDifferential, RandomCallsAgree)
+{
+    constexpr int64_t kSteps = 100000;
+    int errors = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        const std::string source = CallProgramMaker(seed).Program();
+        YvRunUseScalarRuns(false);
+        SourceRun off = RunSource(source, kSteps);
+        YvRunUseScalarRuns(true);
+        SourceRun on = RunSource(source, kSteps);
+        ASSERT_EQ(on.result, off.result) << "seed " << seed << "\n" << source;
+        ASSERT_EQ(on.warnings, off.warnings) << "seed " << seed << "\n" << source;
+        ASSERT_EQ(on.result.find("compile error"), std::string::npos) << source << on.result;
+        errors += on.result.rfind("error", 0) == 0;
+    }
+    // Most programs run to their end; some stop at a matrix where a number
+    // is needed.
+    EXPECT_LT(errors, 200);
+}
 
 TEST(ScalarRunsDifferential, RandomIndexingCallsAndAppendsAgree)
 {
