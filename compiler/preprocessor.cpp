@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 #include <strings.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "compiler/gauss_internal.h"
@@ -129,8 +130,14 @@ bool readIncludeName(std::string &name, bool &quoted)
 void readWhole(FILE *fp, std::string &bytes)
 {
     bytes.clear();
-    char chunk[16384];
-    size_t got;
+    struct stat info;
+    const long at = std::ftell(fp);
+    if (fstat(fileno(fp), &info) == 0 && at >= 0 && info.st_size > at)
+        bytes.resize(static_cast<size_t>(info.st_size - at));
+    size_t got = std::fread(bytes.data(), 1, bytes.size(), fp);
+    bytes.resize(got);
+    // The file ends where reading ends, whatever its size said.
+    char chunk[4096];
     while ((got = std::fread(chunk, 1, sizeof chunk, fp)) > 0)
         bytes.append(chunk, got);
 }

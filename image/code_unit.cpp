@@ -60,29 +60,31 @@ YvValue *Lit() { return s_lit.store.Data(); }
 // that every record that has the text is among its entries.
 class TextIndex {
 public:
+    explicit TextIndex(size_t initialSlots) : initialSlots_(initialSlots) { }
+
     // Ascending positions; one is held without an allocation.
     class Positions {
     public:
-        const int *begin() const { return spilled_ ? many_.data() : &one_; }
-        const int *end() const { return spilled_ ? many_.data() + many_.size() : &one_ + (hasOne_ ? 1 : 0); }
+        const int *begin() const { return many_ ? many_->data() : &one_; }
+        const int *end() const { return many_ ? many_->data() + many_->size() : &one_ + (hasOne_ ? 1 : 0); }
         bool empty() const { return begin() == end(); }
         int back() const { return end()[-1]; }
         void pop_back()
         {
-            if (spilled_)
-                many_.pop_back();
+            if (many_)
+                many_->pop_back();
             else
                 hasOne_ = false;
         }
         void push_back(int i)
         {
-            if (!spilled_ && !hasOne_) {
+            if (!many_ && !hasOne_) {
                 one_ = i;
                 hasOne_ = true;
                 return;
             }
             Spill();
-            many_.push_back(i);
+            many_->push_back(i);
         }
         // Enters i where it belongs unless it is there.
         void Insert(int i)
@@ -94,34 +96,34 @@ public:
                 push_back(i);
                 return;
             }
-            const size_t k = static_cast<size_t>(at - begin());
+            const std::ptrdiff_t k = at - begin();
             Spill();
-            many_.insert(many_.begin() + static_cast<std::ptrdiff_t>(k), i);
+            many_->insert(many_->begin() + k, i);
         }
         void Erase(int i)
         {
             const int *at = std::lower_bound(begin(), end(), i);
             if (at == end() || *at != i)
                 return;
-            if (!spilled_)
-                hasOne_ = false;
+            if (many_)
+                many_->erase(many_->begin() + (at - begin()));
             else
-                many_.erase(many_.begin() + (at - begin()));
+                hasOne_ = false;
         }
 
     private:
         void Spill()
         {
-            if (spilled_)
+            if (many_)
                 return;
+            auto many = std::make_unique<std::vector<int>>();
             if (hasOne_)
-                many_.push_back(one_);
-            spilled_ = true;
+                many->push_back(one_);
+            many_ = std::move(many);
         }
         int one_ = 0;
         bool hasOne_ = false;
-        bool spilled_ = false;
-        std::vector<int> many_;
+        std::unique_ptr<std::vector<int>> many_;
     };
 
     // Position i has just been filled at the top: entries at or above it
@@ -162,7 +164,7 @@ public:
         if (used_ == 0)
             return;
         for (Slot &slot : slots_)
-            if (slot.used)
+            if (slot.keyAt != kEmpty)
                 slot = Slot{};
         used_ = 0;
         keys_.clear();
@@ -170,14 +172,15 @@ public:
 
 private:
     // Open addressing with linear probing over a power-of-two table; the
-    // texts lie one after another in keys_.
+    // texts lie one after another in keys_. A slot is 32 bytes.
+    static constexpr size_t kEmpty = SIZE_MAX;
     struct Slot {
-        size_t keyAt = 0;
-        size_t keyLength = 0;
         uint32_t hash = 0;
-        bool used = false;
+        uint32_t keyLength = 0;
+        size_t keyAt = kEmpty;
         Positions positions;
     };
+    static_assert(sizeof(Slot) == 32);
     static uint32_t HashOf(std::string_view text)
     {
         uint32_t h = 2166136261u; // FNV-1a
@@ -195,7 +198,7 @@ private:
         const size_t mask = slots_.size() - 1;
         for (size_t i = h & mask;; i = (i + 1) & mask) {
             const Slot &slot = slots_[i];
-            if (!slot.used || (slot.hash == h && KeyOf(slot) == text))
+            if (slot.keyAt == kEmpty || (slot.hash == h && KeyOf(slot) == text))
                 return i;
         }
     }
@@ -204,40 +207,44 @@ private:
         if (used_ == 0)
             return nullptr;
         Slot &slot = slots_[Probe(text, HashOf(text))];
-        return slot.used ? &slot : nullptr;
+        return slot.keyAt != kEmpty ? &slot : nullptr;
     }
     void Grow()
     {
-        std::vector<Slot> old(slots_.empty() ? 256 : slots_.size() * 2);
+        std::vector<Slot> old(slots_.empty() ? initialSlots_ : slots_.size() * 2);
         old.swap(slots_);
         for (Slot &slot : old)
-            if (slot.used)
+            if (slot.keyAt != kEmpty)
                 slots_[Probe(KeyOf(slot), slot.hash)] = std::move(slot);
     }
     Positions &Bucket(std::string_view text)
     {
         if ((used_ + 1) * 4 > slots_.size() * 3)
             Grow();
+        if (text.size() > UINT32_MAX)
+            throw std::bad_alloc();
         const uint32_t h = HashOf(text);
         Slot &slot = slots_[Probe(text, h)];
-        if (!slot.used) {
-            slot.keyAt = keys_.size();
+        if (slot.keyAt == kEmpty) {
+            const size_t at = keys_.size();
             keys_.append(text);
-            slot.keyLength = text.size();
+            slot.keyAt = at;
+            slot.keyLength = static_cast<uint32_t>(text.size());
             slot.hash = h;
-            slot.used = true;
             ++used_;
         }
         return slot.positions;
     }
+    size_t initialSlots_;
     std::vector<Slot> slots_;
     size_t used_ = 0;
     std::string keys_;
 };
 
-// Global symbols by name, and string literals by their bytes.
-TextIndex s_symbolNames;
-TextIndex s_stringLiterals;
+// Global symbols by name (the standard header alone declares some 400), and
+// string literals by their bytes.
+TextIndex s_symbolNames(1024);
+TextIndex s_stringLiterals(64);
 
 std::string_view LiteralBytes(const YvValue &v)
 {

@@ -1,9 +1,10 @@
-// The registry of built-in functions: one array sorted by name, at most
-// YV_LIB_FUNCTION_MAX entries, filled at start-up by the packages and by
-// extension hosts, searched by binary search when programs are linked.
-// Registrations are appended and sorted in at the next look-up, so that
-// start-up does not shift the array once per built-in.
+// The registry of built-in functions: at most YV_LIB_FUNCTION_MAX entries,
+// filled at start-up by the packages and by extension hosts, found by name
+// through a hash index when programs are linked, and listed in name order.
+// The order is sorted only when it is asked for, so that start-up neither
+// shifts nor sorts the array once per built-in.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -21,9 +22,16 @@ struct LibFunctionEntry {
     int cArgs; // k, or -k when more arguments are allowed
 };
 
+// Entries in registration order (a name registered again keeps its place).
 LibFunctionEntry s_registry[YV_LIB_FUNCTION_MAX];
-int s_cRegistry = 0; // sorted entries, then s_cPending in registration order
-int s_cPending = 0;
+int s_cRegistry = 0;
+// Open addressing with linear probing: entry index + 1, 0 for an empty slot.
+constexpr uint32_t kIndexSlots = 1024;
+static_assert(kIndexSlots >= 2 * YV_LIB_FUNCTION_MAX && (kIndexSlots & (kIndexSlots - 1)) == 0);
+int16_t s_index[kIndexSlots];
+// Entry indices in name order, valid while s_orderValid.
+int16_t s_order[YV_LIB_FUNCTION_MAX];
+bool s_orderValid = false;
 // Registration texts of replaced entries: symbols bound earlier may still
 // point at them, so they live until the registry is freed.
 std::vector<char *> s_retired;
@@ -32,105 +40,44 @@ bool IsArgumentChar(char c) { return c == 'c' || c == ' '; }
 
 const char *EntryName(const LibFunctionEntry &e) { return e.sRegistration + (e.cArgs < 0 ? -e.cArgs : e.cArgs) + 1; }
 
-bool NameLess(const LibFunctionEntry &a, const LibFunctionEntry &b)
+uint32_t NameHash(const char *name)
 {
-    const char *x = EntryName(a), *y = EntryName(b);
-    return *x != *y ? static_cast<unsigned char>(*x) < static_cast<unsigned char>(*y) : std::strcmp(x, y) < 0;
+    uint32_t h = 2166136261u; // FNV-1a
+    for (; *name; ++name)
+        h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+    return h;
 }
 
-bool SameName(const LibFunctionEntry &a, const LibFunctionEntry &b)
+// The index slot of name: the one that holds its entry, or the empty one
+// where it would go.
+uint32_t Slot(const char *name)
 {
-    return std::strcmp(EntryName(a), EntryName(b)) == 0;
-}
-
-// The entry of the name replaced keeps its text alive (see s_retired).
-void Retire(const LibFunctionEntry &e)
-{
-    try {
-        s_retired.push_back(e.sRegistration);
-    } catch (const std::bad_alloc &) {
-        // Out of memory: the replaced text is left allocated.
-    }
-}
-
-// Index of the first of the sorted entries whose name is not less than name.
-int SortedLowerBound(const char *name)
-{
-    int lo = 0, hi = s_cRegistry;
-    while (lo < hi) {
-        int mid = lo + (hi - lo) / 2;
-        if (std::strcmp(EntryName(s_registry[mid]), name) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
-// Enters one entry among the sorted ones, replacing one of its name.
-void InsertSorted(const LibFunctionEntry &entry)
-{
-    int i = SortedLowerBound(EntryName(entry));
-    if (i < s_cRegistry && SameName(s_registry[i], entry)) {
-        Retire(s_registry[i]);
-        s_registry[i] = entry;
-        return;
-    }
-    std::memmove(&s_registry[i + 1], &s_registry[i], static_cast<size_t>(s_cRegistry - i) * sizeof(LibFunctionEntry));
-    s_registry[i] = entry;
-    ++s_cRegistry;
-}
-
-// Sorts the pending registrations into the array; of entries of one name the
-// one registered last stays. A few are inserted one by one; many are sorted
-// (stably: entries of one name stay in registration order) and merged.
-void SortInPending()
-{
-    constexpr int kFew = 16;
-    if (s_cPending == 0)
-        return;
-    LibFunctionEntry *pending = s_registry + s_cRegistry;
-    if (s_cPending <= kFew) {
-        LibFunctionEntry few[kFew];
-        const int count = s_cPending;
-        std::copy(pending, pending + count, few);
-        std::fill(pending, pending + count, LibFunctionEntry{});
-        s_cPending = 0;
-        for (int i = 0; i < count; ++i)
-            InsertSorted(few[i]);
-        return;
-    }
-    const int n = s_cRegistry + s_cPending;
-    std::stable_sort(pending, pending + s_cPending, NameLess);
-    std::inplace_merge(s_registry, pending, s_registry + n, NameLess);
-    int kept = 0;
-    for (int i = 0; i < n; ++i) {
-        if (i + 1 < n && SameName(s_registry[i], s_registry[i + 1]))
-            Retire(s_registry[i]);
-        else
-            s_registry[kept++] = s_registry[i];
-    }
-    for (int i = kept; i < n; ++i)
-        s_registry[i] = LibFunctionEntry{};
-    s_cRegistry = kept;
-    s_cPending = 0;
-}
-
-// Index of the first entry whose name is not less than name.
-int LowerBound(const char *name)
-{
-    SortInPending();
-    return SortedLowerBound(name);
+    uint32_t i = NameHash(name) & (kIndexSlots - 1);
+    while (s_index[i] != 0 && std::strcmp(EntryName(s_registry[s_index[i] - 1]), name) != 0)
+        i = (i + 1) & (kIndexSlots - 1);
+    return i;
 }
 
 const LibFunctionEntry *Find(const char *name)
 {
     if (!name)
         return nullptr;
-    int i = LowerBound(name);
-    if (i < s_cRegistry && std::strcmp(EntryName(s_registry[i]), name) == 0)
-        return &s_registry[i];
-    return nullptr;
+    const int16_t at = s_index[Slot(name)];
+    return at ? &s_registry[at - 1] : nullptr;
+}
+
+// The entries in name order.
+const int16_t *NameOrder()
+{
+    if (!s_orderValid) {
+        for (int i = 0; i < s_cRegistry; ++i)
+            s_order[i] = static_cast<int16_t>(i);
+        std::sort(s_order, s_order + s_cRegistry, [](int16_t a, int16_t b) {
+            return std::strcmp(EntryName(s_registry[a]), EntryName(s_registry[b])) < 0;
+        });
+        s_orderValid = true;
+    }
+    return s_order;
 }
 
 } // namespace
@@ -151,13 +98,13 @@ bool YvLibFindFunction(const char *name, YvLibFunction *fn, int *cArgs, const ch
 
 bool YvLibFunctionAt(int i, const char **sReg, int *cArgs)
 {
-    SortInPending();
     if (i < 0 || i >= s_cRegistry)
         return false;
+    const LibFunctionEntry &e = s_registry[NameOrder()[i]];
     if (sReg)
-        *sReg = s_registry[i].sRegistration;
+        *sReg = e.sRegistration;
     if (cArgs)
-        *cArgs = s_registry[i].cArgs;
+        *cArgs = e.cArgs;
     return true;
 }
 
@@ -194,8 +141,6 @@ int FYvLibAddFunction(const char *sRegistration, YvLibFunction fn, int fVarArgs)
         YvLinkError(kLinkDollarExpected, sRegistration);
         return 0;
     }
-    if (s_cRegistry + s_cPending >= YV_LIB_FUNCTION_MAX)
-        SortInPending();
     if (s_cRegistry >= YV_LIB_FUNCTION_MAX) {
         YvLinkError(kLinkTooManyFunctions, sRegistration);
         return 0;
@@ -205,7 +150,21 @@ int FYvLibAddFunction(const char *sRegistration, YvLibFunction fn, int fVarArgs)
         YvLinkError(kLinkOutOfMemory, sRegistration);
         return 0;
     }
-    s_registry[s_cRegistry + s_cPending++] = LibFunctionEntry{copy, fn, fVarArgs ? -k : k};
+    const LibFunctionEntry entry{copy, fn, fVarArgs ? -k : k};
+    const uint32_t slot = Slot(sRegistration + k + 1);
+    if (s_index[slot] != 0) {
+        LibFunctionEntry &old = s_registry[s_index[slot] - 1];
+        try {
+            s_retired.push_back(old.sRegistration);
+        } catch (const std::bad_alloc &) {
+            // Out of memory: the replaced text is left allocated.
+        }
+        old = entry;
+        return 1;
+    }
+    s_registry[s_cRegistry] = entry;
+    s_index[slot] = static_cast<int16_t>(++s_cRegistry);
+    s_orderValid = false;
     return 1;
 }
 
@@ -224,21 +183,19 @@ int FYvLinkIntFunction(YvSymbol *symbol)
 
 void YvLibFreeFunctions(void)
 {
-    for (int i = 0; i < s_cRegistry + s_cPending; ++i) {
+    for (int i = 0; i < s_cRegistry; ++i) {
         std::free(s_registry[i].sRegistration);
         s_registry[i] = LibFunctionEntry{};
     }
-    s_cRegistry = s_cPending = 0;
+    s_cRegistry = 0;
+    std::fill(s_index, s_index + kIndexSlots, int16_t{0});
+    s_orderValid = false;
     for (char *s : s_retired)
         std::free(s);
     s_retired.clear();
     YvLinkFreeExternSignatures();
 }
 
-int IYvLibFunctionCount(void)
-{
-    SortInPending();
-    return s_cRegistry;
-}
+int IYvLibFunctionCount(void) { return s_cRegistry; }
 
 } // extern "C"
