@@ -358,6 +358,8 @@ YvSymbol *functionRecord(const std::string &name, uint32_t flags, bool &known)
         // so the function is compiled into a record without a name.
         parseError(kErrDuplicate, name.c_str());
         fn = YvSymAppendGlobal("", word);
+    } else if (!old && iGlobalTop() == iSymTop()) {
+        fn = symAddNew(name.c_str(), word); // the whole table was searched
     } else {
         fn = symAdd(0, name.c_str(), word);
     }

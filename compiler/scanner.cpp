@@ -1,6 +1,7 @@
 // Scanner: characters, comments, words, strings, numbers and operators.
 #include "compiler/scanner_internal.h"
 
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -51,9 +52,16 @@ const char *const kScanMessages[] = {
 };
 
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isWordChar(int c) { return isLetter(c) || isDigit(c) || c == '_'; }
+constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// The characters of words (letters, digits, "_"), by byte.
+constexpr auto kWordChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] = isLetter(c) || isDigit(c) || c == '_';
+    return t;
+}();
+bool isWordChar(int c) { return c >= 0 && c < 256 && kWordChars[static_cast<size_t>(c)]; }
 bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int hexValue(int c)
 {

@@ -463,6 +463,8 @@ YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword)
     return EnterAtTop(name, typeword);
 }
 
+YvSymbol *symAddNew(const char *name, uint32_t typeword) { return EnterAtTop(name, typeword); }
+
 YvSymbol *symFind(int bottom, const char *name, int top)
 {
     YvSymbol *s = symDefined(bottom, name, top);

@@ -12,12 +12,11 @@
 
 #include "runtime/registry_internal.h"
 #include "yvruntime.h"
-#include "yvstring.h"
 
 namespace {
 
 struct LibFunctionEntry {
-    char *sRegistration; // owned copy: argument characters, "$", name
+    char *sRegistration; // copy in s_texts: argument characters, "$", name
     YvLibFunction fn;
     int cArgs; // k, or -k when more arguments are allowed
 };
@@ -32,9 +31,51 @@ int16_t s_index[kIndexSlots];
 // Entry indices in name order, valid while s_orderValid.
 int16_t s_order[YV_LIB_FUNCTION_MAX];
 bool s_orderValid = false;
-// Registration texts of replaced entries: symbols bound earlier may still
-// point at them, so they live until the registry is freed.
-std::vector<char *> s_retired;
+
+// The copies of the registration texts, carved from blocks that are freed
+// together with the registry: symbols bound to an entry point at its text,
+// so the text of a replaced entry lives on until then too.
+class TextBlocks {
+public:
+    char *Copy(const char *text)
+    {
+        const size_t n = std::strlen(text) + 1;
+        if (n > left_) {
+            const size_t size = std::max(n, kBlockSize);
+            auto *block = static_cast<char *>(std::malloc(size));
+            if (!block)
+                return nullptr;
+            try {
+                blocks_.push_back(block);
+            } catch (const std::bad_alloc &) {
+                std::free(block);
+                return nullptr;
+            }
+            next_ = block;
+            left_ = size;
+        }
+        char *copy = next_;
+        std::memcpy(copy, text, n);
+        next_ += n;
+        left_ -= n;
+        return copy;
+    }
+    void Free()
+    {
+        for (char *block : blocks_)
+            std::free(block);
+        blocks_.clear();
+        next_ = nullptr;
+        left_ = 0;
+    }
+
+private:
+    static constexpr size_t kBlockSize = 4096;
+    std::vector<char *> blocks_;
+    char *next_ = nullptr;
+    size_t left_ = 0;
+};
+TextBlocks s_texts;
 
 bool IsArgumentChar(char c) { return c == 'c' || c == ' '; }
 
@@ -145,7 +186,7 @@ int FYvLibAddFunction(const char *sRegistration, YvLibFunction fn, int fVarArgs)
         YvLinkError(kLinkTooManyFunctions, sRegistration);
         return 0;
     }
-    char *copy = StrDup(sRegistration);
+    char *copy = s_texts.Copy(sRegistration);
     if (!copy) {
         YvLinkError(kLinkOutOfMemory, sRegistration);
         return 0;
@@ -153,13 +194,7 @@ int FYvLibAddFunction(const char *sRegistration, YvLibFunction fn, int fVarArgs)
     const LibFunctionEntry entry{copy, fn, fVarArgs ? -k : k};
     const uint32_t slot = Slot(sRegistration + k + 1);
     if (s_index[slot] != 0) {
-        LibFunctionEntry &old = s_registry[s_index[slot] - 1];
-        try {
-            s_retired.push_back(old.sRegistration);
-        } catch (const std::bad_alloc &) {
-            // Out of memory: the replaced text is left allocated.
-        }
-        old = entry;
+        s_registry[s_index[slot] - 1] = entry;
         return 1;
     }
     s_registry[s_cRegistry] = entry;
@@ -183,16 +218,12 @@ int FYvLinkIntFunction(YvSymbol *symbol)
 
 void YvLibFreeFunctions(void)
 {
-    for (int i = 0; i < s_cRegistry; ++i) {
-        std::free(s_registry[i].sRegistration);
+    for (int i = 0; i < s_cRegistry; ++i)
         s_registry[i] = LibFunctionEntry{};
-    }
     s_cRegistry = 0;
     std::fill(s_index, s_index + kIndexSlots, int16_t{0});
     s_orderValid = false;
-    for (char *s : s_retired)
-        std::free(s);
-    s_retired.clear();
+    s_texts.Free();
     YvLinkFreeExternSignatures();
 }
 
