@@ -246,6 +246,26 @@ void saveNames(DataFileInfo *info, const char *name, int type)
 // Writes the data file and, for ".in7", its description, and replaces the
 // old files only when both are complete: a description never points into
 // data of another save.
+// The type codes that have a writer; any other code would leave an empty file.
+bool writableType(int type)
+{
+    switch (type) {
+    case DATA_ASCII_BY_OBS:
+    case DATA_ASCII_BY_VAR:
+    case DATA_IN7:
+    case DATA_LISTING:
+    case DATA_ASCII_DAT:
+    case DATA_XLS:
+    case DATA_WKS:
+    case DATA_DHT:
+    case DATA_FMT96:
+    case DATA_CSV:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int saveWithDescription(DataFileInfo *info, Database *db, int append, int backup)
 {
     AtomicFile data, header, description;
@@ -809,7 +829,7 @@ int WriteDataFile(DataFileInfo *info, Database *db, int append, AtomicFile *data
     if (info == nullptr || db == nullptr)
         return 0;
     const int type = info->iType;
-    if (type == DATA_UNKNOWN || type == DATA_DTA) {
+    if (!writableType(type)) {
         DbError("Cannot save in this format");
         return 0;
     }

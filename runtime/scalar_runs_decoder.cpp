@@ -1,0 +1,1196 @@
+// Decoding straight-line runs of scalar code into micro-operations (see
+// scalar_runs_internal.h), and the table of the runs decoded so far.
+//
+// A run is decoded just before it first executes, so the decoder sees the
+// values its operands hold and specialises every operation for them: int
+// with int, or double (an int operand then read as a double). The checks at
+// the start of the run ask for exactly those types; when they fail later,
+// the run is decoded again for the new types a few times, then left to the
+// one-instruction path.
+//
+// Decoding follows the stack symbolically. Every position above the run's
+// first top slot S holds either a value the run wrote there, or a pending
+// operand (a variable, literal or constant not yet copied). Operators read
+// their operands where they are and write their result into the slot the
+// instruction would have left it in; pending operands are copied to their
+// slots only when they stay on the stack past the run (or when a store is
+// about to change the variable they name).
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "base/assert.h"
+#include "image/values.h"
+#include "runtime/interpreter_internal.h"
+#include "runtime/operators_internal.h"
+#include "runtime/scalar_runs_internal.h"
+#include "runtime/scalar_runs_records.h"
+#include "runtime/values_internal.h"
+#include "yvcode.h"
+#include "yvtokens.h"
+
+namespace scalar_runs {
+
+Runs s_runs;
+
+namespace {
+
+bool s_fUseRuns = true;
+
+constexpr int kMaxRunLength = 256; // instructions
+constexpr int kMaxBelow = 8;       // original slots below S an operator may consume
+constexpr int kMaxAbove = 64;      // pushes above S
+constexpr int kMaxDecodes = 4;     // decodings of one start index for new types
+
+// YVT_INT or YVT_DOUBLE for a number with a value, else 0.
+uint8_t NumberType(uint32_t type)
+{
+    uint32_t t = type & (YVT_MASK | YVF_NULL);
+    return t == YVT_INT || t == YVT_DOUBLE ? static_cast<uint8_t>(t) : 0;
+}
+
+// The operation of binary operator op on operands of the types given; false
+// when runs do not do op.
+bool BinaryKind(int op, bool ints, Mk *kind)
+{
+    if (IsElementRelational(op)) {
+        *kind = ints ? Mk::DotRelI : Mk::DotRelD;
+        return true;
+    }
+    switch (op) {
+    case YVTK_PLUS:
+        *kind = ints ? Mk::AddI : Mk::AddD;
+        return true;
+    case YVTK_MINUS:
+        *kind = ints ? Mk::SubI : Mk::SubD;
+        return true;
+    case YVTK_MUL:
+    case YVTK_DOTMUL:
+        *kind = ints ? Mk::MulI : Mk::MulD;
+        return true;
+    case YVTK_DIV:
+    case YVTK_DOTDIV:
+        *kind = Mk::DivD;
+        return true;
+    case YVTK_LT:
+        *kind = ints ? Mk::LtI : Mk::LtD;
+        return true;
+    case YVTK_LE:
+        *kind = ints ? Mk::LeI : Mk::LeD;
+        return true;
+    case YVTK_GT:
+        *kind = ints ? Mk::GtI : Mk::GtD;
+        return true;
+    case YVTK_GE:
+        *kind = ints ? Mk::GeI : Mk::GeD;
+        return true;
+    case YVTK_EQ:
+        *kind = ints ? Mk::EqI : Mk::EqD;
+        return true;
+    case YVTK_NE:
+        *kind = ints ? Mk::NeI : Mk::NeD;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsRelation(Mk k) { return k >= Mk::LtI && k <= Mk::DotRelD; }
+
+// Of each binary operation, AddI to NeD in the order of the kinds: its _SS
+// form, which its _SK form follows, and the operation giving the same result
+// with the operands swapped. Where none does (End), its _KS form follows the
+// _SK form.
+struct BinaryForms {
+    Mk slots, swapped;
+};
+constexpr BinaryForms kBinaryForms[] = {
+    {Mk::AddI_SS, Mk::AddI}, {Mk::AddD_SS, Mk::AddD}, {Mk::SubI_SS, Mk::End}, {Mk::SubD_SS, Mk::End},
+    {Mk::MulI_SS, Mk::MulI}, {Mk::MulD_SS, Mk::MulD}, {Mk::DivD_SS, Mk::End}, {Mk::LtI_SS, Mk::GtI},
+    {Mk::LeI_SS, Mk::GeI},   {Mk::GtI_SS, Mk::LtI},   {Mk::GeI_SS, Mk::LeI},  {Mk::EqI_SS, Mk::EqI},
+    {Mk::NeI_SS, Mk::NeI},   {Mk::LtD_SS, Mk::GtD},   {Mk::LeD_SS, Mk::GeD},  {Mk::GtD_SS, Mk::LtD},
+    {Mk::GeD_SS, Mk::LeD},   {Mk::EqD_SS, Mk::EqD},   {Mk::NeD_SS, Mk::NeD},
+};
+static_assert(sizeof kBinaryForms / sizeof kBinaryForms[0] == static_cast<size_t>(Mk::NeD) + 1);
+
+Mk SlotForm(Mk k) { return k <= Mk::NeD ? kBinaryForms[static_cast<int>(k)].slots : Mk::End; }
+Mk Swapped(Mk k) { return k <= Mk::NeD ? kBinaryForms[static_cast<int>(k)].swapped : Mk::End; }
+
+static_assert(static_cast<int>(Mk::AddI_SK) == static_cast<int>(Mk::AddI_SS) + 1 &&
+              static_cast<int>(Mk::SubD_KS) == static_cast<int>(Mk::SubD_SS) + 2 &&
+              static_cast<int>(Mk::DivD_KS) == static_cast<int>(Mk::DivD_SS) + 2 &&
+              static_cast<int>(Mk::NeD_SK) == static_cast<int>(Mk::NeD_SS) + 1);
+static_assert(static_cast<int>(Mk::NotD_S) - static_cast<int>(Mk::NegI_S) ==
+              static_cast<int>(Mk::NotD) - static_cast<int>(Mk::NegI));
+
+// Gives a binary operation the form that reads its operands straight from
+// the call's slots or from a constant it carries, where it has one. Literals
+// and constants never change while the code runs.
+void Specialise(Micro &m)
+{
+    switch (m.kind) {
+    case Mk::MoveI:
+    case Mk::MoveD: {
+        const bool isInt = m.kind == Mk::MoveI;
+        const YvValue *v = m.a.kind == kLiteral || m.a.kind == kConstant ? At(0, m.a) : nullptr;
+        if (m.a.kind <= kStackSlot) {
+            m.kind = isInt ? Mk::MoveI_S : Mk::MoveD_S;
+        } else if (v && (v->type & ~YVF_OWNED) == (isInt ? YVT_INT : YVT_DOUBLE)) {
+            if (isInt)
+                m.k.w1 = v->w1;
+            else
+                m.k.d = v->d;
+            m.kind = isInt ? Mk::MoveI_K : Mk::MoveD_K;
+        }
+        return;
+    }
+    case Mk::NegI:
+    case Mk::NegD:
+    case Mk::IncI:
+    case Mk::IncD:
+    case Mk::DecI:
+    case Mk::DecD:
+    case Mk::NotI:
+    case Mk::NotD:
+        // The _S forms stand in the order of the plain unary operations.
+        if (m.a.kind <= kStackSlot)
+            m.kind =
+                static_cast<Mk>(static_cast<int>(Mk::NegI_S) + static_cast<int>(m.kind) - static_cast<int>(Mk::NegI));
+        return;
+    default:
+        break;
+    }
+    const Mk slotForm = SlotForm(m.kind);
+    if (slotForm == Mk::End)
+        return;
+    const bool ints =
+        m.kind == Mk::AddI || m.kind == Mk::SubI || m.kind == Mk::MulI || (m.kind >= Mk::LtI && m.kind <= Mk::NeI);
+    // A double operation reads a slot straight only when it holds a double.
+    const auto slot = [ints](const Ref &r, bool isInt) { return r.kind <= kStackSlot && (ints || !isInt); };
+    const auto constant = [](const Ref &r) { return r.kind == kLiteral || r.kind == kConstant; };
+    const auto carry = [&m, ints](const Ref &r, bool isInt) {
+        const YvValue *v = At(0, r);
+        if (ints)
+            m.k.w1 = v->w1;
+        else
+            m.k.d = isInt ? static_cast<double>(v->w1) : v->d;
+    };
+    if (slot(m.a, m.aInt) && slot(m.b, m.bInt)) {
+        m.kind = slotForm;
+    } else if (slot(m.a, m.aInt) && constant(m.b)) {
+        carry(m.b, m.bInt);
+        m.kind = static_cast<Mk>(static_cast<int>(slotForm) + 1);
+    } else if (constant(m.a) && slot(m.b, m.bInt)) {
+        if (const Mk swapped = Swapped(m.kind); swapped == Mk::End) {
+            carry(m.a, m.aInt);
+            m.kind = static_cast<Mk>(static_cast<int>(slotForm) + 2);
+        } else {
+            std::swap(m.a, m.b);
+            std::swap(m.aInt, m.bInt);
+            carry(m.b, m.bInt);
+            m.kind = static_cast<Mk>(static_cast<int>(SlotForm(swapped)) + 1);
+        }
+    }
+}
+
+// The type of a binary operation's result.
+uint8_t ResultType(Mk k, bool ints)
+{
+    if (k == Mk::DivD)
+        return YVT_DOUBLE;
+    if (k >= Mk::LtI && k <= Mk::NeD)
+        return YVT_INT;
+    return ints ? YVT_INT : YVT_DOUBLE;
+}
+
+bool UnaryKind(int op, bool isInt, Mk *kind)
+{
+    switch (op) {
+    case YVTK_UMINUS:
+        *kind = isInt ? Mk::NegI : Mk::NegD;
+        return true;
+    case YVTK_INC:
+        *kind = isInt ? Mk::IncI : Mk::IncD;
+        return true;
+    case YVTK_DEC:
+        *kind = isInt ? Mk::DecI : Mk::DecD;
+        return true;
+    case YVTK_NOT:
+        *kind = isInt ? Mk::NotI : Mk::NotD;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- Decoding --------------------------------------------------------------
+
+// One position of the symbolic stack.
+struct Slot {
+    enum Kind : uint8_t { Original, Written, Pending } kind = Original;
+    Ref ref;             // a pending operand; the variable a copy came from
+    uint8_t type = 0;    // YVT_INT or YVT_DOUBLE when known to hold a number
+    bool isVar = false;  // ref is a variable whose value at the start it holds
+    bool matrix = false; // holds the matrix of an element access being decoded
+};
+
+struct Stored {
+    Ref var;
+    uint8_t type;
+};
+
+class Decoder {
+public:
+    Decoder(Runs &runs, const PcodeInstr *code, int count)
+        : r_(runs), code_(code), count_(count), frame_(reinterpret_cast<uintptr_t>(pvBP)), topOff_(pvSP - pvBP),
+          argOff_(pvAP - pvBP)
+    {
+        stack_.resize(kMaxBelow + kMaxAbove + 2);
+    }
+
+    int32_t Decode(int start);
+    // The run stopped at an operand that held no number.
+    bool stoppedAtType = false;
+
+private:
+    Slot &At(int p) { return stack_[static_cast<size_t>(p + kMaxBelow)]; }
+    Ref SlotRef(int p) const { return Ref{(topOff_ + p) * kSlotBytes, ~uintptr_t{0}, kStackSlot}; }
+    Ref LocalRef(int n) const { return Ref{n * kSlotBytes, ~uintptr_t{0}, kLocal}; }
+    Ref ArgumentRef(int n) const { return Ref{(argOff_ + n) * kSlotBytes, ~uintptr_t{0}, kArgument}; }
+    uint8_t TypeNow(Ref ref) const { return NumberType(scalar_runs::At(frame_, ref)->type); }
+
+    void AddCheck(Ref ref, uint8_t want);
+    const Stored *FindStored(Ref ref) const;
+    bool ReadNumber(int p, Ref *out, uint8_t *type);
+    void Materialise(int p);
+    void MaterialiseAll();
+    void MaterialiseVariable(Ref var);
+    bool Push(const Slot &s);
+    void Replace(const Slot &s);
+    Slot Variable(Ref ref, bool checkNull);
+    Slot Constant(const YvValue &v);
+    bool Binary(int op);
+    bool Unary(int op);
+    bool Store(Ref var);
+    bool Step(const PcodeInstr &ins);
+    bool StartsAccess() const;
+    bool Element(Ref var, bool push);
+    bool ElementBody(Ref var, bool push, bool viaRef);
+    bool IndexPart(int from, int p, int *stop);
+    bool Visited(int index) const;
+    // Whether the code from index returns after a few loads and jumps;
+    // whether it jumps at once.
+    bool ReturnsAt(int index) const;
+    bool JumpsAt(int index) const;
+    void FuseStoresAndJumps();
+    bool KeepsChecks() const;
+    void RecordFacts();
+    void MarkReturnsOfNumbers();
+    int32_t SnapshotSlots();
+    Micro &Emit(Mk kind, Ref dst, Ref a = Ref{}, Ref b = Ref{})
+    {
+        Micro &m = micros_.emplace_back();
+        m.kind = kind;
+        m.jump = kNoJump;
+        m.dst = dst;
+        m.a = a;
+        m.b = b;
+        m.exitNo = -1;
+        return m;
+    }
+
+    Runs &r_;
+    const PcodeInstr *code_;
+    int count_;
+    uintptr_t frame_;
+    intptr_t topOff_, argOff_;
+    std::vector<Slot> stack_;
+    std::vector<Micro> micros_;
+    std::vector<Check> checks_;
+    std::vector<Stored> stored_;
+    std::vector<Stored> stores_;                // every store of the run
+    std::vector<std::vector<Check>> exitSlots_; // per way out: slots holding numbers
+    int top_ = 0, low_ = 0, maxDepth_ = 0;
+    bool topRead_ = false, topWritten_ = false;
+    int index_ = 0;            // the instruction being decoded
+    int follow_ = 0;           // the instruction decoded after this one, -1 none
+    std::vector<int> visited_; // instructions already in the run
+    // Element accesses: how deep they nest, and where the outermost began
+    // (its first instruction, the stack top before it).
+    int accessDepth_ = 0;
+    int32_t accessStart_ = 0, accessTop_ = 0;
+    // The slot of an access's matrix that an operation or store read as a
+    // number: an access by one index, whose value is used then.
+    int matrixRead_ = INT32_MIN;
+
+    // What a failed part of the decoding is undone to.
+    struct State {
+        std::vector<Slot> stack;
+        size_t micros, checks, consts;
+        std::vector<Stored> stored;
+        int top, low, maxDepth;
+        bool topRead, topWritten;
+    };
+    State Save() const
+    {
+        return State{stack_, micros_.size(), checks_.size(), r_.consts.size(), stored_,
+                     top_,   low_,           maxDepth_,      topRead_,         topWritten_};
+    }
+    void Restore(State &st)
+    {
+        stack_.swap(st.stack);
+        micros_.resize(st.micros);
+        checks_.resize(st.checks);
+        r_.consts.resize(st.consts);
+        stored_.swap(st.stored);
+        top_ = st.top, low_ = st.low, maxDepth_ = st.maxDepth;
+        topRead_ = st.topRead, topWritten_ = st.topWritten;
+    }
+};
+
+void Decoder::AddCheck(Ref ref, uint8_t want)
+{
+    Check check{ref, YVF_NULL, 0};
+    if (want != kNotNull)
+        check = Check{ref, YVT_MASK | YVF_NULL, want};
+    for (Check &c : checks_) {
+        if (c.ref == ref) {
+            if (want != kNotNull)
+                c = check;
+            return;
+        }
+    }
+    checks_.push_back(check);
+}
+
+const Stored *Decoder::FindStored(Ref ref) const
+{
+    for (const Stored &s : stored_)
+        if (s.var == ref)
+            return &s;
+    return nullptr;
+}
+
+// The operand at position p for an operator and its type: false when it
+// does not hold a number now.
+bool Decoder::ReadNumber(int p, Ref *out, uint8_t *type)
+{
+    Slot &s = At(p);
+    if (s.matrix) {
+        matrixRead_ = p;
+        return false;
+    }
+    if (s.kind == Slot::Original) {
+        uint8_t t = TypeNow(SlotRef(p));
+        if (!t) {
+            stoppedAtType = true;
+            return false;
+        }
+        if (p == 0)
+            topRead_ = true;
+        AddCheck(SlotRef(p), t);
+        s.kind = Slot::Written; // as it was: a number of type t
+        s.type = t;
+        s.isVar = false;
+        *out = SlotRef(p);
+        *type = t;
+        return true;
+    }
+    if (!s.type) {
+        if (!s.isVar)
+            return false;
+        uint8_t t = TypeNow(s.ref);
+        if (!t) {
+            stoppedAtType = true;
+            return false;
+        }
+        AddCheck(s.ref, t);
+        s.type = t;
+    }
+    *out = s.kind == Slot::Written ? SlotRef(p) : s.ref;
+    *type = s.type;
+    return true;
+}
+
+void Decoder::Materialise(int p)
+{
+    Slot &s = At(p);
+    if (s.kind != Slot::Pending)
+        return;
+    if (p == 0)
+        topWritten_ = true;
+    // A copy of a variable holding a number is checked to: what the slot
+    // holds is then known where the run goes out (to a call, say).
+    if (s.isVar && !s.type) {
+        if (uint8_t t = TypeNow(s.ref)) {
+            AddCheck(s.ref, t);
+            s.type = t;
+        }
+    }
+    Emit(s.type == YVT_INT ? Mk::MoveI : s.type == YVT_DOUBLE ? Mk::MoveD : Mk::Move, SlotRef(p), s.ref);
+    s.kind = Slot::Written;
+}
+
+void Decoder::MaterialiseAll()
+{
+    for (int p = low_; p <= top_; ++p)
+        Materialise(p);
+}
+
+// A store is about to change var: copies of it still pending are made now.
+void Decoder::MaterialiseVariable(Ref var)
+{
+    for (int p = low_; p <= top_; ++p)
+        if (At(p).kind == Slot::Pending && At(p).ref == var)
+            Materialise(p);
+}
+
+bool Decoder::Push(const Slot &s)
+{
+    if (top_ + 1 > kMaxAbove)
+        return false;
+    ++top_;
+    At(top_) = s;
+    if (top_ > maxDepth_)
+        maxDepth_ = top_;
+    return true;
+}
+
+// A load over the top slot.
+void Decoder::Replace(const Slot &s)
+{
+    if (top_ == 0 && At(0).kind == Slot::Original)
+        topWritten_ = true; // the old value is freed at the start
+    At(top_) = s;
+}
+
+Slot Decoder::Variable(Ref ref, bool checkNull)
+{
+    Slot s;
+    s.kind = Slot::Pending;
+    s.ref = ref;
+    if (const Stored *st = FindStored(ref)) {
+        s.type = st->type; // assigned earlier in this run
+        return s;
+    }
+    s.isVar = true;
+    if (checkNull)
+        AddCheck(ref, kNotNull);
+    return s;
+}
+
+Slot Decoder::Constant(const YvValue &v)
+{
+    Slot s;
+    s.kind = Slot::Pending;
+    s.type = NumberType(v.type);
+    r_.consts.push_back(v);
+    s.ref = AddressRef(&r_.consts.back(), kConstant);
+    return s;
+}
+
+// A slot the run wrote an operator's result into.
+Slot Result(uint8_t type)
+{
+    Slot s;
+    s.kind = Slot::Written;
+    s.type = type;
+    return s;
+}
+
+YvValue IntConstant(int n)
+{
+    YvValue v{};
+    OverwriteWithInt(&v, n);
+    return v;
+}
+
+bool Decoder::Binary(int op)
+{
+    if (top_ - 1 < -kMaxBelow)
+        return false;
+    Ref a, b;
+    uint8_t ta = 0, tb = 0;
+    if (!ReadNumber(top_ - 1, &a, &ta) || !ReadNumber(top_, &b, &tb))
+        return false;
+    bool ints = ta == YVT_INT && tb == YVT_INT;
+    Mk kind;
+    if (!BinaryKind(op, ints, &kind))
+        return false;
+    if (top_ - 1 == 0)
+        topWritten_ = true;
+    Micro &m = Emit(kind, SlotRef(top_ - 1), a, b);
+    m.op = static_cast<uint8_t>(op);
+    m.aInt = ta == YVT_INT;
+    m.bInt = tb == YVT_INT;
+    --top_;
+    if (top_ < low_)
+        low_ = top_;
+    At(top_) = Result(ResultType(kind, ints));
+    return true;
+}
+
+bool Decoder::Unary(int op)
+{
+    Ref a;
+    uint8_t t = 0;
+    if (!ReadNumber(top_, &a, &t))
+        return false;
+    Mk kind;
+    if (!UnaryKind(op, t == YVT_INT, &kind))
+        return false;
+    if (top_ == 0)
+        topWritten_ = true;
+    Emit(kind, SlotRef(top_), a);
+    At(top_) = Result(t);
+    return true;
+}
+
+bool Decoder::Store(Ref var)
+{
+    MaterialiseVariable(var);
+    Ref source;
+    uint8_t t = 0;
+    if (!ReadNumber(top_, &source, &t))
+        return false;
+    // The target is var: an operation's dst is always one of the call's slots.
+    Micro &m = Emit(Mk::Store, Ref{}, source);
+    m.var = var;
+    m.storeType = t;
+    stores_.push_back(Stored{var, t});
+    for (Stored &s : stored_) {
+        if (s.var == var) {
+            s.type = t;
+            return true;
+        }
+    }
+    stored_.push_back(Stored{var, t});
+    return true;
+}
+
+// Decodes one instruction into the run; false when it cannot be part of it.
+bool Decoder::Step(const PcodeInstr &ins)
+{
+    const int n = ins.arg;
+    const auto global = [](int k) { return AddressRef(&YvGetSymGloBase()[k].val, kGlobal); };
+    switch (ins.op) {
+    case YVOP_NUM:
+    case YVOP_ELT:
+    case YVOP_NOP:
+        return true;
+    case YVOP_PAP:
+        if (StartsAccess())
+            return Element(ArgumentRef(n), true);
+        return Push(Variable(ArgumentRef(n), false));
+    case YVOP_PBP:
+        if (StartsAccess())
+            return Element(LocalRef(n), true);
+        return Push(Variable(LocalRef(n), true));
+    case YVOP_LAP:
+        if (StartsAccess())
+            return Element(ArgumentRef(n), false);
+        Replace(Variable(ArgumentRef(n), false));
+        return true;
+    case YVOP_LBP:
+        if (StartsAccess())
+            return Element(LocalRef(n), false);
+        Replace(Variable(LocalRef(n), true));
+        return true;
+    case YVOP_LOD: {
+        if (n < 0 || n >= YvGetSymTabCount())
+            return false;
+        if (StartsAccess())
+            return Element(global(n), false);
+        // A function's symbol cannot be assigned: it always has its value.
+        const int type = YvValType(&YvGetSymGloBase()[n].val);
+        const bool function = type == YVT_FUNCTION || type == YVT_LIBFUNCTION;
+        Replace(Variable(global(n), !function));
+        return true;
+    }
+    case YVOP_LIT: {
+        if (n < 0 || n >= YvGetLitStackCount())
+            return false;
+        Slot s;
+        s.kind = Slot::Pending;
+        s.type = NumberType(YvGetLitStack()[n].type);
+        s.ref = AddressRef(&YvGetLitStack()[n], kLiteral);
+        if (!s.type)
+            return false;
+        Replace(s);
+        return true;
+    }
+    case YVOP_PSH:
+        return Push(Constant(IntConstant(n)));
+    case YVOP_LTI:
+        Replace(Constant(IntConstant(n)));
+        return true;
+    case YVOP_LTD: {
+        YvValue v{};
+        OverwriteWithDouble(&v, static_cast<double>(n));
+        Replace(Constant(v));
+        return true;
+    }
+    case YVOP_OPR: {
+        Mk kind;
+        if (BinaryKind(n, true, &kind))
+            return Binary(n);
+        if (UnaryKind(n, true, &kind))
+            return Unary(n);
+        return false;
+    }
+    case YVOP_SBP:
+        return Store(LocalRef(n));
+    case YVOP_SAP:
+        return Store(ArgumentRef(n));
+    case YVOP_STO:
+        return n >= 0 && n < YvGetSymTabCount() && Store(global(n));
+    case YVOP_JMP:
+        // The run goes on where the jump goes.
+        follow_ = n;
+        return true;
+    case YVOP_CAL:
+    case YVOP_RET: {
+        // The call or return ends the run; the executor makes plain ones
+        // itself and goes on where they lead.
+        if (ins.op == YVOP_CAL && n < 0)
+            return false;
+        MaterialiseAll();
+        const int32_t slots = SnapshotSlots();
+        Micro &m = Emit(ins.op == YVOP_CAL ? Mk::Call : Mk::Ret, Ref{});
+        m.exitNo = slots;
+        m.arg = n;
+        m.firstArgOff = SlotRef(top_ - n + 1).off;
+        m.target = index_;
+        m.exitSp = top_;
+        follow_ = -1;
+        return true;
+    }
+    case YVOP_JMF:
+    case YVOP_JMT: {
+        Ref cond;
+        uint8_t t = 0;
+        if (!ReadNumber(top_, &cond, &t))
+            return false;
+        // The run leaves by the jump, or goes on after it. Where the code
+        // after it returns at once (an early return, the way out of a loop
+        // that ends the function) or jumps away (a loop's test leaving the
+        // loop, a break), the run follows the jump and leaves for that code
+        // instead.
+        MaterialiseAll();
+        const bool follow = (ReturnsAt(index_ + 1) || JumpsAt(index_ + 1)) && n != index_ + 1;
+        Micro &m = Emit(Mk::JumpIf, Ref{}, SlotRef(top_));
+        m.exitNo = SnapshotSlots();
+        m.aInt = t == YVT_INT;
+        m.jump = (ins.op == YVOP_JMF) != follow ? kJumpIfFalse : kJumpIfTrue;
+        m.target = follow ? index_ + 1 : n;
+        m.exitSp = top_;
+        if (follow)
+            follow_ = n;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- Element accesses ------------------------------------------------------
+//
+// x[i], x[i][j] and, through a reference argument a, a[0][i] and a[0][i][j]
+// load or store one element: the variable's load, XRS, (for a reference
+// PSH 0 and XLD,) the indices' number code, XLD or XST. Such an access is
+// decoded whole or not at all. Its way out on failure is the instruction
+// where the outermost access began, with the stack as it was there: the
+// code it covers changes nothing but the element, so the one-instruction
+// path can do all of it again and report what it finds.
+
+constexpr int kMaxAccessDepth = 4;
+
+bool Decoder::StartsAccess() const
+{
+    const int next = index_ + 1;
+    return next < count_ && code_[next].op == YVOP_XRS && (code_[next].arg == 0 || code_[next].arg == 1);
+}
+
+// Whether v is a matrix with a value, or a reference to one.
+bool IsMatrixValue(const YvValue *v) { return (v->type & (YVT_MASK | YVF_NULL)) == YVT_MATRIX; }
+bool IsReferenceToMatrix(const YvValue *v)
+{
+    return (v->type & (YVT_MASK | YVF_NULL | YVF_ADDRESS)) == (YVT_ARRAY | YVF_ADDRESS) && v->w1 == 1 && v->ref &&
+        IsMatrixValue(v->ref);
+}
+
+bool Decoder::Element(Ref var, bool push)
+{
+    const YvValue *v = scalar_runs::At(frame_, var);
+    const bool viaRef = !IsMatrixValue(v);
+    if ((viaRef && !IsReferenceToMatrix(v)) || accessDepth_ >= kMaxAccessDepth)
+        return false;
+    State before = Save();
+    if (accessDepth_ == 0) {
+        MaterialiseAll();
+        accessStart_ = index_;
+        accessTop_ = top_;
+    }
+    ++accessDepth_;
+    const bool done = ElementBody(var, push, viaRef);
+    --accessDepth_;
+    if (!done)
+        Restore(before);
+    return done;
+}
+
+// Decodes the number code of an access from instruction `from` up to the
+// XLD or XST that ends it (its index in *stop), the access's matrix
+// staying in slot p.
+bool Decoder::IndexPart(int from, int p, int *stop)
+{
+    for (int i = from, length = 0; i < count_ && length < kMaxRunLength; ++length) {
+        const PcodeInstr &ins = code_[i];
+        switch (ins.op) {
+        case YVOP_XLD:
+        case YVOP_XST:
+            if (ins.arg != 0)
+                return false;
+            if (top_ == p && At(p).matrix)
+                matrixRead_ = p; // x[i] as an index or as the value stored
+            *stop = i;
+            return true;
+        case YVOP_PAP:
+        case YVOP_PBP:
+        case YVOP_LAP:
+        case YVOP_LBP:
+        case YVOP_LOD:
+        case YVOP_LIT:
+        case YVOP_PSH:
+        case YVOP_LTI:
+        case YVOP_LTD:
+        case YVOP_OPR:
+        case YVOP_NOP:
+            break;
+        case YVOP_SBP:
+        case YVOP_SAP:
+        case YVOP_STO:
+        case YVOP_JMF:
+        case YVOP_JMT:
+            if (top_ == p && At(p).matrix)
+                matrixRead_ = p; // the value of x[i] is stored or tested
+            return false;
+        default:
+            return false; // no other stores, no jumps or calls within an access
+        }
+        index_ = i;
+        follow_ = i + 1;
+        if (!Step(ins) || top_ <= p || !At(p).matrix)
+            return false;
+        i = follow_;
+    }
+    return false;
+}
+
+bool Decoder::ElementBody(Ref var, bool push, bool viaRef)
+{
+    const int32_t start = accessStart_, exitTop = accessTop_;
+    Slot matrix;
+    matrix.kind = Slot::Written;
+    matrix.matrix = true;
+    if (push) {
+        if (!Push(matrix))
+            return false;
+    } else {
+        Replace(matrix);
+    }
+    const int p = top_;
+    int at = index_ + 2; // after XRS
+    if (viaRef) {
+        // a[0]: the referenced matrix. The index must be the constant 0.
+        int stop = 0;
+        if (!IndexPart(at, p, &stop) || code_[stop].op != YVOP_XLD || top_ != p + 1)
+            return false;
+        const Slot &zero = At(p + 1);
+        const YvValue *k =
+            zero.kind == Slot::Pending && zero.ref.kind == kConstant ? scalar_runs::At(frame_, zero.ref) : nullptr;
+        if (!k || (k->type & (YVT_MASK | YVF_NULL)) != YVT_INT || k->w1 != 0)
+            return false;
+        top_ = p;
+        at = stop + 1;
+    }
+    const auto emit = [&](Mk kind) -> Micro & {
+        Micro &m = Emit(kind, SlotRef(p), var);
+        m.target = start;
+        m.exitSp = exitTop;
+        if (viaRef)
+            m.flags |= kViaReference;
+        return m;
+    };
+    const auto done = [&](int next) {
+        top_ = p;
+        At(p) = Result(YVT_DOUBLE);
+        follow_ = next;
+        return true;
+    };
+    int stop = 0;
+    if (!IndexPart(at, p, &stop))
+        return false;
+    Ref first, second, value;
+    uint8_t t1 = 0, t2 = 0, tv = 0;
+    if (code_[stop].op == YVOP_XST) {
+        if (top_ != p + 2 || !ReadNumber(p + 1, &first, &t1) || !ReadNumber(p + 2, &value, &tv))
+            return false;
+        Micro &m = emit(Mk::StoreE1);
+        m.b = first;
+        m.var = value;
+        m.flags |= (t1 == YVT_INT ? kRowInt : 0) | (tv == YVT_INT ? kValueInt : 0);
+        return done(stop + 1);
+    }
+    if (top_ != p + 1 || !ReadNumber(p + 1, &first, &t1))
+        return false;
+    // One index so far: x[i] is complete unless a second index follows.
+    State flat = Save();
+    const int firstStop = stop;
+    const Ref flatIndex = first;
+    if (first.kind == kStackSlot) {
+        // Computed into the slot the second index is computed into next.
+        Emit(t1 == YVT_INT ? Mk::MoveI : Mk::MoveD, SlotRef(p), first);
+        first = SlotRef(p);
+    }
+    top_ = p;
+    matrixRead_ = INT32_MIN;
+    if (IndexPart(firstStop + 1, p, &stop)) {
+        if (code_[stop].op == YVOP_XLD && top_ == p + 1 && ReadNumber(p + 1, &second, &t2)) {
+            Micro &m = emit(Mk::LoadE2);
+            m.b = first;
+            m.c = second;
+            m.flags |= (t1 == YVT_INT ? kRowInt : 0) | (t2 == YVT_INT ? kColInt : 0);
+            return done(stop + 1);
+        }
+        if (code_[stop].op == YVOP_XST && top_ == p + 2 && ReadNumber(p + 1, &second, &t2) &&
+            ReadNumber(p + 2, &value, &tv)) {
+            Micro &m = emit(Mk::StoreE2);
+            m.b = first;
+            m.c = second;
+            m.var = value;
+            m.flags |= (t1 == YVT_INT ? kRowInt : 0) | (t2 == YVT_INT ? kColInt : 0) | (tv == YVT_INT ? kValueInt : 0);
+            return done(stop + 1);
+        }
+    }
+    // Unless its value is what the code after it reads, x[i] is left to the
+    // indexing code: more indices may follow, or nothing read it at all.
+    if (matrixRead_ != p)
+        return false;
+    Restore(flat);
+    Micro &m = emit(Mk::LoadE1);
+    m.b = flatIndex;
+    m.flags |= t1 == YVT_INT ? kRowInt : 0;
+    return done(firstStop + 1);
+}
+
+bool ComputesIntoSlot(const Micro &m) { return m.kind < Mk::Move && !m.store && m.jump == kNoJump; }
+
+// An operator whose result is assigned right after, or decides the jump
+// right after, does both itself.
+void Decoder::FuseStoresAndJumps()
+{
+    std::vector<Micro> fused;
+    fused.reserve(micros_.size());
+    for (const Micro &m : micros_) {
+        if (!fused.empty() && ComputesIntoSlot(fused.back()) && m.a == fused.back().dst) {
+            Micro &prev = fused.back();
+            if (m.kind == Mk::Store) {
+                prev.store = true;
+                prev.var = m.var;
+                prev.storeType = m.storeType;
+                continue;
+            }
+            if (m.kind == Mk::JumpIf && IsRelation(prev.kind)) {
+                prev.jump = m.jump;
+                prev.target = m.target;
+                prev.exitSp = m.exitSp;
+                prev.exitNo = m.exitNo;
+                continue;
+            }
+        }
+        fused.push_back(m);
+    }
+    micros_.swap(fused);
+}
+
+bool Decoder::KeepsChecks() const
+{
+    for (const Check &c : checks_) {
+        if (c.ref.kind == kStackSlot)
+            return false;
+        for (const Stored &s : stores_)
+            if (s.var == c.ref && c.mask != YVF_NULL && s.type != c.want)
+                return false;
+    }
+    return true;
+}
+
+bool IsWayOut(const Micro &m)
+{
+    return m.jump != kNoJump || m.kind == Mk::End || m.kind == Mk::Call || m.kind == Mk::Ret;
+}
+
+// The stack slots known to hold numbers now, as facts for a way out.
+int32_t Decoder::SnapshotSlots()
+{
+    std::vector<Check> slots;
+    for (int p = low_; p <= top_; ++p) {
+        const Slot &s = At(p);
+        if (s.kind == Slot::Written && s.type)
+            slots.push_back(Check{SlotRef(p), YVT_MASK | YVF_NULL, s.type});
+    }
+    exitSlots_.push_back(std::move(slots));
+    return static_cast<int32_t>(exitSlots_.size() - 1);
+}
+
+// At each way out: the checks made at the start, with the types of the
+// variables assigned before it. Stack slots are left out.
+void Decoder::RecordFacts()
+{
+    std::vector<Check> known;
+    for (const Check &c : checks_)
+        if (c.ref.kind != kStackSlot)
+            known.push_back(c);
+    const auto assign = [&known](Ref var, uint8_t type) {
+        Check fact{var, YVT_MASK | YVF_NULL, type};
+        for (Check &k : known) {
+            if (k.ref == var) {
+                k = fact;
+                return;
+            }
+        }
+        known.push_back(fact);
+    };
+    for (Micro &m : micros_) {
+        if (IsWayOut(m)) {
+            m.firstFact = static_cast<int32_t>(r_.facts.size());
+            r_.facts.insert(r_.facts.end(), known.begin(), known.end());
+            if (m.exitNo >= 0) {
+                const std::vector<Check> &slots = exitSlots_[static_cast<size_t>(m.exitNo)];
+                r_.facts.insert(r_.facts.end(), slots.begin(), slots.end());
+            }
+            m.factCount = static_cast<int32_t>(r_.facts.size()) - m.firstFact;
+        }
+        if (m.kind == Mk::Store || m.store)
+            assign(m.var, m.storeType);
+    }
+}
+
+// Marks the returns that find every slot below the result holding a number
+// (kSlotsHoldNumbers): the frame slot aside, the call's slots run from its
+// first argument to the top, in slots from the frame.
+void Decoder::MarkReturnsOfNumbers()
+{
+    for (Micro &m : micros_) {
+        if (m.kind != Mk::Ret)
+            continue;
+        const Check *const facts = r_.facts.data() + m.firstFact;
+        const auto holdsNumber = [&](intptr_t slot) {
+            for (int f = 0; f < m.factCount; ++f) {
+                const Check &fact = facts[f];
+                const uint32_t type = fact.want & YVT_MASK;
+                if (fact.ref.mask == ~uintptr_t{0} && fact.ref.off == slot * kSlotBytes &&
+                    (fact.mask & YVT_MASK) == YVT_MASK && (type == YVT_INT || type == YVT_DOUBLE))
+                    return true;
+            }
+            return false;
+        };
+        const intptr_t top = topOff_ + m.exitSp - (m.arg == 1 ? 1 : 0);
+        bool numbers = true;
+        for (intptr_t slot = argOff_; slot <= top && numbers; ++slot)
+            numbers = slot == -1 || holdsNumber(slot);
+        if (numbers)
+            m.flags |= kSlotsHoldNumbers;
+    }
+}
+
+bool Decoder::ReturnsAt(int index) const
+{
+    // A few loads and markers, and plain jumps, before the return.
+    for (int steps = 0; steps < 8 && index >= 0 && index < count_; ++steps) {
+        const PcodeInstr &ins = code_[index];
+        switch (ins.op) {
+        case YVOP_RET:
+            return true;
+        case YVOP_JMP:
+            index = ins.arg;
+            continue;
+        case YVOP_NUM:
+        case YVOP_ELT:
+        case YVOP_NOP:
+        case YVOP_PSH:
+        case YVOP_LTI:
+        case YVOP_LTD:
+        case YVOP_LIT:
+        case YVOP_LBP:
+        case YVOP_LAP:
+        case YVOP_LOD:
+        case YVOP_PBP:
+        case YVOP_PAP:
+            ++index;
+            continue;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+bool Decoder::JumpsAt(int index) const
+{
+    while (index >= 0 && index < count_ && (code_[index].op == YVOP_NUM || code_[index].op == YVOP_NOP))
+        ++index;
+    return index >= 0 && index < count_ && code_[index].op == YVOP_JMP;
+}
+
+bool Decoder::Visited(int index) const
+{
+    for (int v : visited_)
+        if (v == index)
+            return true;
+    return false;
+}
+
+int32_t Decoder::Decode(int start)
+{
+    int index = start, length = 0, decoded = 0;
+    while (index >= 0 && index < count_ && !Visited(index) && length < kMaxRunLength) {
+        // Work on copies: an instruction that cannot join leaves the run as
+        // it stood before it.
+        std::vector<Slot> stack = stack_;
+        size_t microMark = micros_.size(), checkMark = checks_.size();
+        std::vector<Stored> stored = stored_;
+        size_t constMark = r_.consts.size();
+        int top = top_, low = low_, maxDepth = maxDepth_;
+        bool topRead = topRead_, topWritten = topWritten_;
+        const PcodeInstr &ins = code_[index];
+        index_ = index;
+        follow_ = index + 1;
+        if (!Step(ins)) {
+            stack_.swap(stack);
+            micros_.resize(microMark);
+            checks_.resize(checkMark);
+            stored_.swap(stored);
+            r_.consts.resize(constMark);
+            top_ = top, low_ = low, maxDepth_ = maxDepth;
+            topRead_ = topRead, topWritten_ = topWritten;
+            break;
+        }
+        visited_.push_back(index);
+        if (ins.op != YVOP_NUM && ins.op != YVOP_ELT && ins.op != YVOP_NOP && ins.op != YVOP_JMP)
+            ++decoded;
+        ++length;
+        index = follow_;
+    }
+    if (decoded < 2)
+        return kScalarRunNone;
+    MaterialiseAll();
+    FuseStoresAndJumps();
+    int32_t endSlots = SnapshotSlots();
+    Micro &end = Emit(Mk::End, Ref{});
+    end.target = index;
+    end.exitSp = top_;
+    end.exitNo = endSlots;
+    RecordFacts();
+    MarkReturnsOfNumbers();
+
+    Run run{};
+    run.start = start;
+    run.firstMicro = static_cast<int32_t>(r_.micros.size());
+    run.microCount = static_cast<int32_t>(micros_.size());
+    run.firstCheck = static_cast<int32_t>(r_.checks.size());
+    run.checkCount = static_cast<int32_t>(checks_.size());
+    run.maxDepth = maxDepth_;
+    run.topOff = static_cast<int32_t>(topOff_);
+    run.argOff = static_cast<int32_t>(argOff_);
+    // A top slot that is read was checked to hold a number: nothing to free.
+    run.freesTop = topWritten_ && !topRead_;
+    // Going round to its own start with the same stack top, a run that
+    // changes no checked variable's type finds its checks still hold.
+    const bool keepsChecks = KeepsChecks();
+    for (Micro &m : micros_)
+        m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && keepsChecks;
+    for (Micro &m : micros_) {
+        Specialise(m);
+        if (m.kind == Mk::Call) {
+            m.call = static_cast<int32_t>(r_.calls.size());
+            r_.calls.emplace_back();
+        }
+    }
+    r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
+    r_.checks.insert(r_.checks.end(), checks_.begin(), checks_.end());
+    r_.runs.push_back(run);
+    return static_cast<int32_t>(r_.runs.size() - 1);
+}
+
+} // namespace
+
+// Decodes the run at i for the values the operands hold now.
+int32_t Decode(ScalarRunTable *table, int i)
+{
+    uint8_t &decodes = s_runs.decodes[static_cast<size_t>(i)];
+    if (decodes >= kMaxDecodes)
+        return table->at[i] = kScalarRunNone;
+    ++decodes;
+    int32_t r = kScalarRunNone;
+    bool stoppedAtType = false;
+    try {
+        Decoder d(s_runs, table->code, table->count);
+        r = d.Decode(i);
+        stoppedAtType = d.stoppedAtType;
+    } catch (const std::bad_alloc &) {
+        return table->at[i] = kScalarRunNone;
+    }
+    // A run cut short by an operand that holds no number now may be longer
+    // another time.
+    table->at[i] = r < 0 && stoppedAtType ? kScalarRunUndecoded : r;
+    return r;
+}
+
+} // namespace scalar_runs
+
+using namespace scalar_runs;
+
+ScalarRunTable *YvRunScalarRunsFor(const PcodeInstr *code, int count)
+{
+    if (!s_fUseRuns || !code || count <= 0)
+        return nullptr;
+    ScalarRunTable &t = s_runs.table;
+    if (t.code != code || t.count != count) {
+        YvRunForgetScalarRuns();
+        try {
+            s_runs.at.assign(static_cast<size_t>(count), kScalarRunUndecoded);
+            s_runs.decodes.assign(static_cast<size_t>(count), 0);
+        } catch (const std::bad_alloc &) {
+            YvRunForgetScalarRuns();
+            return nullptr;
+        }
+        t.code = code;
+        t.count = count;
+        t.at = s_runs.at.data();
+    }
+    return &t;
+}
+
+int32_t YvRunDecodeScalarRun(ScalarRunTable *table, int i) { return Decode(table, i); }
+
+void YvRunForgetScalarRuns()
+{
+    s_runs.table = ScalarRunTable{};
+    s_runs.at.clear();
+    s_runs.decodes.clear();
+    s_runs.runs.clear();
+    s_runs.micros.clear();
+    s_runs.checks.clear();
+    s_runs.facts.clear();
+    s_runs.calls.clear();
+    s_runs.consts.clear();
+}
+
+void YvRunUseScalarRuns(bool on)
+{
+    s_fUseRuns = on;
+    YvRunForgetScalarRuns();
+}

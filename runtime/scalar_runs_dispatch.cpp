@@ -1,0 +1,614 @@
+// Executing the decoded scalar runs (see scalar_runs_internal.h): each
+// micro-operation jumps straight to the next one's code, and the ways out of
+// a run go on with the run they lead to when its checks are known to hold.
+#include <cstddef>
+#include <cstdint>
+
+#include "base/assert.h"
+#include "base/intmath.h"
+#include "image/scalar_kernels.h"
+#include "image/values.h"
+#include "runtime/interpreter_internal.h"
+#include "runtime/operators_internal.h"
+#include "runtime/scalar_runs_internal.h"
+#include "runtime/scalar_runs_records.h"
+#include "runtime/values_internal.h"
+#include "yvcode.h"
+#include "yvtokens.h"
+
+namespace scalar_runs {
+namespace {
+
+// ---- Executing -------------------------------------------------------------
+
+inline double Num(const YvValue *v, bool isInt) { return isInt ? static_cast<double>(v->w1) : v->d; }
+
+// The matrix an element operation reaches from the variable v: v itself,
+// or what v references; null when that is no matrix with a value, or, for a
+// store, one that may not be changed.
+inline const YvValue *ElementMatrix(const YvValue *v, uint8_t flags, bool forStore)
+{
+    if (flags & kViaReference) {
+        if ((v->type & (YVT_MASK | YVF_NULL | YVF_ADDRESS)) != (YVT_ARRAY | YVF_ADDRESS) || v->w1 != 1)
+            return nullptr;
+        v = v->ref;
+    }
+    const uint32_t mask = YVT_MASK | YVF_NULL | (forStore ? YVF_CONST : 0u);
+    return v && (v->type & mask) == YVT_MATRIX ? v : nullptr;
+}
+
+// An index as the indexing code reads it: doubles truncated.
+inline int32_t Index(const YvValue *v, bool isInt) { return isInt ? v->w1 : IDoubleToInt(v->d); }
+
+// The position of flat index k in matrix x, -1 when the indexing code would
+// refuse it or warn (a matrix of two rows and two columns or more).
+inline int64_t FlatPosition(const YvValue *x, int32_t k)
+{
+    const int r = x->w1, c = x->w2;
+    if (r < 1 || c < 1 || (r >= 2 && c >= 2) || k < 0 || k >= static_cast<int64_t>(r) * c)
+        return -1;
+    return k;
+}
+
+// The condition of a conditional jump.
+inline bool Truth(const YvValue *v, bool isInt) { return isInt ? IntTruth(v->w1) : DoubleConditionTruth(v->d); }
+
+// The assignment of a number, as the store instructions do it.
+inline void StoreNumber(YvValue *t, const YvValue *s)
+{
+    uint32_t type = s->type & ~(YVF_NULL | YVF_CONST | YVF_OWNED);
+    int32_t i = s->w1;
+    double x = YvValType(s) == YVT_DOUBLE ? s->d : 0.0;
+    if (t->type & kYvRunFreeFlags)
+        YvRunFreeByValue(t);
+    t->type = type;
+    if ((type & YVT_MASK) == YVT_INT)
+        t->w1 = i;
+    else
+        t->d = x;
+}
+
+// At way out m of *run: moves on to the run it leads to when that needs no
+// checks, no stack room beyond what is there and nothing freed.
+inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
+{
+    const Link &link = m->link;
+    if (!link.checked)
+        return false;
+    const Run *next = &RunAt(link.run);
+    YvValue *top = pvSP + m->exitSp;
+    if (!link.direct && (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && (top->type & kYvRunFreeFlags))))
+        return false;
+    pvSP = top;
+    run = next;
+    first = s_runs.micros.data() + next->firstMicro;
+    return true;
+}
+
+inline bool ChecksHold(const Run &run, uintptr_t frame);
+
+// Whether run may start on the stack as it is: there is room for the slots
+// it writes and its checks hold (unless checked says they are known to).
+// Then the top slot it overwrites without reading is freed.
+inline bool ReadyToStart(const Run &run, uintptr_t frame, bool checked)
+{
+    if (run.maxDepth > pvStackEnd - pvSP - 1 || (!checked && !ChecksHold(run, frame)))
+        return false;
+    if (run.freesTop && (pvSP->type & kYvRunFreeFlags))
+        YvRunFreeByValue(pvSP);
+    return true;
+}
+
+// Does f to each of the n arguments at ap, unrolled for the common counts.
+template <class F>
+inline void ForEachArgument(YvValue *ap, int n, F f)
+{
+    if (n == 1) {
+        f(ap[0]); // the commonest count, without the switch's table
+        return;
+    }
+    switch (n) {
+    case 4:
+        f(ap[3]);
+        [[fallthrough]];
+    case 3:
+        f(ap[2]);
+        [[fallthrough]];
+    case 2:
+        f(ap[1]);
+        f(ap[0]);
+        return;
+    case 0:
+        return;
+    default:
+        for (int i = 0; i < n; ++i)
+            f(ap[i]);
+    }
+}
+
+// Runs the operations of *run, and of the runs its ways out lead to when
+// their checks are known to hold; the way out that left, with *run the run
+// it belongs to. Each operation jumps straight to the next one's code
+// (through one switch where YV_SCALAR_RUNS_SWITCH asks for portable code).
+// After a call or return it made, it goes on with the run where that led
+// when its checks hold, else it returns null with the index in *pc.
+inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRunTable *table, int *pc)
+{
+    // The run being executed lives here; *runOut gets it on the way out.
+    const Run *run = runOut;
+#define LEAVE(way)                                                                                                     \
+    do {                                                                                                               \
+        runOut = run;                                                                                                  \
+        return way;                                                                                                    \
+    } while (0)
+#ifdef YV_SCALAR_RUNS_SWITCH
+    // The portable dispatch: one switch that every operation goes back to.
+#define GO_TO_KIND goto dispatch
+#else
+#define YV_MICRO_CODE(name) &&name,
+    static const void *const kCode[] = {YV_MICRO_KINDS(YV_MICRO_CODE)};
+#undef YV_MICRO_CODE
+    static_assert(sizeof kCode / sizeof kCode[0] == kMicroKinds);
+#define GO_TO_KIND goto *kCode[static_cast<int>(m->kind)]
+#endif
+// The run next, that a call or return led to, in the callee's or the
+// caller's frame; checked: its checks are known to hold.
+#define ENTER_RUN(nextRun, checked)                                                                                    \
+    do {                                                                                                               \
+        const Run *const next = (nextRun);                                                                             \
+        frame = reinterpret_cast<uintptr_t>(pvBP);                                                                     \
+        if (ReadyToStart(*next, frame, checked)) {                                                                     \
+            run = next;                                                                                                \
+            first = s_runs.micros.data() + next->firstMicro;                                                           \
+            START_RUN;                                                                                                 \
+        }                                                                                                              \
+        LEAVE(nullptr);                                                                                                \
+    } while (0)
+// The first operation of run, a step of the run's budget (see YvRunStep):
+// every loop and call the runs make themselves starts a run again.
+#define START_RUN                                                                                                      \
+    do {                                                                                                               \
+        YV_ASSERT(first == s_runs.micros.data() + run->firstMicro && run->microCount > 0);                             \
+        if (__builtin_expect(--s_cRunStepsLeft < 0, 0))                                                                \
+            goto budgetSpent;                                                                                          \
+        m = first;                                                                                                     \
+        d = SlotAt(frame, m->dst);                                                                                     \
+        GO_TO_KIND;                                                                                                    \
+    } while (0)
+    const Micro *first = s_runs.micros.data() + run->firstMicro;
+    const Micro *m = first;
+    YvValue *d = nullptr;
+    START_RUN;
+
+#ifdef YV_SCALAR_RUNS_SWITCH
+dispatch:
+    switch (m->kind) {
+#define YV_MICRO_CASE(name)                                                                                            \
+    case Mk::name:                                                                                                     \
+        goto name;
+        YV_MICRO_KINDS(YV_MICRO_CASE)
+#undef YV_MICRO_CASE
+    }
+    YV_ASSERT(!"operation kind");
+#endif
+
+// On to the next operation.
+#define DISPATCH                                                                                                       \
+    do {                                                                                                               \
+        ++m;                                                                                                           \
+        YV_ASSERT(m < first + run->microCount);                                                                        \
+        d = SlotAt(frame, m->dst);                                                                                     \
+        GO_TO_KIND;                                                                                                    \
+    } while (0)
+// On to the next operation, after the assignment this one also makes.
+#define NEXT                                                                                                           \
+    do {                                                                                                               \
+        if (m->store)                                                                                                  \
+            StoreNumber(At(frame, m->var), d);                                                                         \
+        DISPATCH;                                                                                                      \
+    } while (0)
+// An int or double result (Kind Int or Double), also assigned when the
+// operation does that.
+#define RESULT(Kind, T, expr)                                                                                          \
+    do {                                                                                                               \
+        const T result = (expr);                                                                                       \
+        OverwriteWith##Kind(d, result);                                                                                \
+        if (m->store)                                                                                                  \
+            ReplaceWith##Kind(At(frame, m->var), result);                                                              \
+        DISPATCH;                                                                                                      \
+    } while (0)
+#define INT_RESULT(expr)    RESULT(Int, int32_t, expr)
+#define DOUBLE_RESULT(expr) RESULT(Double, double, expr)
+// A way out to the run's own start goes round again at once; one to a run
+// whose checks hold there goes on with it.
+#define EXIT_IF(cond)                                                                                                  \
+    do {                                                                                                               \
+        if (cond) {                                                                                                    \
+            if (!m->loops && !EnterLinkedRun(m, run, first))                                                           \
+                LEAVE(m);                                                                                              \
+            START_RUN;                                                                                                 \
+        }                                                                                                              \
+    } while (0)
+#define RELATION(holdsExpr)                                                                                            \
+    {                                                                                                                  \
+        const bool holds = (holdsExpr);                                                                                \
+        OverwriteWithInt(d, holds);                                                                                    \
+        EXIT_IF(holds == m->jump);                                                                                     \
+        if (m->store)                                                                                                  \
+            ReplaceWithInt(At(frame, m->var), holds);                                                                  \
+        DISPATCH;                                                                                                      \
+    }
+
+// The forms of the binary operations, by how each reads its operands: the
+// plain form from any place (G; a double operation reads an int operand as
+// a double), the specialised ones from the call's slot (S) or as the
+// constant the operation carries (K). Int forms read w1, double forms d.
+#define GI(r) At(frame, m->r)->w1
+#define GD(r) Num(At(frame, m->r), m->r##Int)
+#define SI(r) SlotAt(frame, m->r)->w1
+#define SD(r) SlotAt(frame, m->r)->d
+#define KI(r) m->k.w1
+#define KD(r) m->k.d
+#define INT_FORM(Name, A, B, expr)                                                                                     \
+    Name : {                                                                                                           \
+        const int32_t a = A##I(a), b = B##I(b);                                                                        \
+        expr;                                                                                                          \
+    }
+#define DOUBLE_FORM(Name, A, B, expr)                                                                                  \
+    Name : {                                                                                                           \
+        const double a = A##D(a), b = B##D(b);                                                                         \
+        expr;                                                                                                          \
+    }
+#define ARITHMETIC(Name, op)                                                                                           \
+    INT_FORM(Name##I, G, G, INT_RESULT(IntArithmetic(op, a, b)))                                                       \
+    INT_FORM(Name##I_SS, S, S, INT_RESULT(IntArithmetic(op, a, b)))                                                    \
+    INT_FORM(Name##I_SK, S, K, INT_RESULT(IntArithmetic(op, a, b)))                                                    \
+    DOUBLE_FORM(Name##D, G, G, DOUBLE_RESULT(DoubleArithmetic(op, a, b)))                                              \
+    DOUBLE_FORM(Name##D_SS, S, S, DOUBLE_RESULT(DoubleArithmetic(op, a, b)))                                           \
+    DOUBLE_FORM(Name##D_SK, S, K, DOUBLE_RESULT(DoubleArithmetic(op, a, b)))
+#define RELATIONS(Name, op)                                                                                            \
+    INT_FORM(Name##I, G, G, RELATION(Holds<op>(a, b)))                                                                 \
+    INT_FORM(Name##I_SS, S, S, RELATION(Holds<op>(a, b)))                                                              \
+    INT_FORM(Name##I_SK, S, K, RELATION(Holds<op>(a, b)))                                                              \
+    DOUBLE_FORM(Name##D, G, G, RELATION(Holds<op>(a, b)))                                                              \
+    DOUBLE_FORM(Name##D_SS, S, S, RELATION(Holds<op>(a, b)))                                                           \
+    DOUBLE_FORM(Name##D_SK, S, K, RELATION(Holds<op>(a, b)))
+    ARITHMETIC(Add, YVTK_PLUS)
+    ARITHMETIC(Sub, YVTK_MINUS)
+    ARITHMETIC(Mul, YVTK_MUL)
+    INT_FORM(SubI_KS, K, S, INT_RESULT(IntArithmetic(YVTK_MINUS, a, b)))
+    DOUBLE_FORM(SubD_KS, K, S, DOUBLE_RESULT(DoubleArithmetic(YVTK_MINUS, a, b)))
+    DOUBLE_FORM(DivD, G, G, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
+    DOUBLE_FORM(DivD_SS, S, S, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
+    DOUBLE_FORM(DivD_SK, S, K, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
+    DOUBLE_FORM(DivD_KS, K, S, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
+    RELATIONS(Lt, YVTK_LT)
+    RELATIONS(Le, YVTK_LE)
+    RELATIONS(Gt, YVTK_GT)
+    RELATIONS(Ge, YVTK_GE)
+    RELATIONS(Eq, YVTK_EQ)
+    RELATIONS(Ne, YVTK_NE)
+#undef INT_FORM
+#undef DOUBLE_FORM
+#undef ARITHMETIC
+#undef RELATIONS
+DotRelI : {
+    const int32_t a = GI(a), b = GI(b);
+    bool holds = Relation(m->op, a, b);
+    OverwriteWithInt(d, holds);
+    EXIT_IF(holds == m->jump);
+    NEXT;
+}
+DotRelD : {
+    const double a = GD(a), b = GD(b);
+    bool holds = Relation(m->op, a, b);
+    OverwriteWithDouble(d, holds ? 1.0 : 0.0);
+    EXIT_IF(holds == m->jump);
+    NEXT;
+}
+// A unary operator keeps the flags of its operand's type word, as the
+// one-instruction path does on the stack.
+#define UNARY(field, expr)                                                                                             \
+    do {                                                                                                               \
+        const uint32_t type = a->type & ~YVF_OWNED;                                                                    \
+        const auto v = a->field;                                                                                       \
+        const auto result = (expr);                                                                                    \
+        d->type = type;                                                                                                \
+        d->field = result;                                                                                             \
+        if (m->store) {                                                                                                \
+            YvValue *t = At(frame, m->var);                                                                            \
+            if (t->type & kYvRunFreeFlags)                                                                             \
+                YvRunFreeByValue(t);                                                                                   \
+            t->type = type & ~(YVF_NULL | YVF_CONST);                                                                  \
+            t->field = result;                                                                                         \
+        }                                                                                                              \
+        DISPATCH;                                                                                                      \
+    } while (0)
+#define UNARY_FORMS(Name, field, expr)                                                                                 \
+    Name : {                                                                                                           \
+        const YvValue *a = At(frame, m->a);                                                                            \
+        UNARY(field, expr);                                                                                            \
+    }                                                                                                                  \
+    Name##_S:                                                                                                          \
+    {                                                                                                                  \
+        const YvValue *a = SlotAt(frame, m->a);                                                                        \
+        UNARY(field, expr);                                                                                            \
+    }
+    UNARY_FORMS(NegI, w1, IntNegWrap(v))
+    UNARY_FORMS(NegD, d, -v)
+    UNARY_FORMS(IncI, w1, IntAddWrap(v, 1))
+    UNARY_FORMS(IncD, d, v + 1)
+    UNARY_FORMS(DecI, w1, IntAddWrap(v, -1))
+    UNARY_FORMS(DecD, d, v - 1)
+    UNARY_FORMS(NotI, w1, IntNot(v))
+    UNARY_FORMS(NotD, d, DoubleNot(v))
+#undef UNARY_FORMS
+#undef UNARY
+// The element operations: the matrix (null when the variable holds none,
+// or none that may be stored into), an index, the flat position of one.
+#define MATRIX(forStore)    ElementMatrix(At(frame, m->a), m->flags, forStore)
+#define INDEX(ref, intFlag) Index(At(frame, ref), (m->flags & (intFlag)) != 0)
+LoadE1 : {
+    const YvValue *x = MATRIX(false);
+    if (!x)
+        LEAVE(m);
+    const int64_t k = FlatPosition(x, INDEX(m->b, kRowInt));
+    if (k < 0)
+        LEAVE(m);
+    OverwriteWithDouble(d, x->mat[0][k]);
+    NEXT;
+}
+LoadE2 : {
+    const YvValue *x = MATRIX(false);
+    if (!x)
+        LEAVE(m);
+    const int32_t i = INDEX(m->b, kRowInt), j = INDEX(m->c, kColInt);
+    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(x->w1) ||
+        static_cast<uint32_t>(j) >= static_cast<uint32_t>(x->w2))
+        LEAVE(m);
+    OverwriteWithDouble(d, x->mat[i][j]);
+    NEXT;
+}
+StoreE1 : {
+    const YvValue *x = MATRIX(true);
+    if (!x)
+        LEAVE(m);
+    const int64_t k = FlatPosition(x, INDEX(m->b, kRowInt));
+    if (k < 0)
+        LEAVE(m);
+    const double v = Num(At(frame, m->var), (m->flags & kValueInt) != 0);
+    x->mat[0][k] = v;
+    OverwriteWithDouble(d, v);
+    DISPATCH;
+}
+StoreE2 : {
+    const YvValue *x = MATRIX(true);
+    if (!x)
+        LEAVE(m);
+    const int32_t i = INDEX(m->b, kRowInt), j = INDEX(m->c, kColInt);
+    if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(x->w1) ||
+        static_cast<uint32_t>(j) >= static_cast<uint32_t>(x->w2))
+        LEAVE(m);
+    const double v = Num(At(frame, m->var), (m->flags & kValueInt) != 0);
+    x->mat[i][j] = v;
+    OverwriteWithDouble(d, v);
+    DISPATCH;
+}
+#undef MATRIX
+#undef INDEX
+Move : {
+    // The type word is taken from the source: reading it back from the
+    // copy would wait on the copy's store.
+    const YvValue *a = At(frame, m->a);
+    const uint32_t type = a->type & ~YVF_OWNED;
+    *d = *a;
+    d->type = type;
+    NEXT;
+}
+// A number is copied word by word: a whole-record load of a value just
+// stored word by word would wait for all the stores.
+#define MOVE(field, A)                                                                                                 \
+    do {                                                                                                               \
+        const YvValue *a = A(frame, m->a);                                                                             \
+        d->type = a->type & ~YVF_OWNED;                                                                                \
+        d->field = a->field;                                                                                           \
+        DISPATCH;                                                                                                      \
+    } while (0)
+MoveI:
+    MOVE(w1, At);
+MoveD:
+    MOVE(d, At);
+MoveI_S:
+    MOVE(w1, SlotAt);
+MoveD_S:
+    MOVE(d, SlotAt);
+#undef MOVE
+MoveI_K:
+    d->type = YVT_INT;
+    d->w1 = m->k.w1;
+    DISPATCH;
+MoveD_K:
+    d->type = YVT_DOUBLE;
+    d->d = m->k.d;
+    DISPATCH;
+Store:
+    StoreNumber(At(frame, m->var), At(frame, m->a));
+    DISPATCH;
+JumpIf:
+    EXIT_IF(Truth(SlotAt(frame, m->a), m->aInt) == m->jump);
+    DISPATCH;
+Call : {
+    const int n = m->arg;
+    YvValue *const top = pvSP + m->exitSp;
+    const YvValue *const f = top - n;
+    const CallLink &link = s_runs.calls[static_cast<size_t>(m->call)];
+    if (!YvRunIsPlainCall(f, n) || top + link.reach >= pvStackEnd)
+        LEAVE(m); // the loop makes the call
+    pvSP = top;
+    s_iPcode = m->target; // the frame's return address, and errors' place
+    if (link.entry != f->w2 || link.sig != f->sig) {
+        YvRunEnterFunction(f, n, n, false);
+        *pc = YvRunEnterFunctionBody(table->code, table->count, false);
+        goto linkCall;
+    }
+    // The function called from here the last time.
+    // Runs go only where the name markers are not acted on.
+    YvValue *const ap = YvRunPushFrame(f, n, n, false);
+    if (link.allConst) {
+        ForEachArgument(ap, n, [](YvValue &a) { a.type |= YVF_CONST; });
+    } else if (link.noneConst) {
+        ForEachArgument(ap, n, [](YvValue &a) { a.type &= ~YVF_CONST; });
+    } else if (link.numbers) {
+        for (int i = 0; i < n; ++i) {
+            const uint32_t isConst = link.constMask >> i & 1u;
+            ap[i].type = (ap[i].type & ~YVF_CONST) | (isConst * YVF_CONST);
+        }
+    } else {
+        YvRunSettleArguments(ap, n, n, link.sig);
+    }
+    s_iFileNameLit = link.fileLit;
+    if (link.locals > 0 && !YvRunPushLocals(link.locals)) {
+        *pc = link.body - 1; // the loop's INT reports the overflow
+        LEAVE(nullptr);
+    }
+    *pc = link.body;
+    if (link.checked) {
+        // The room was tested with the link's reach, and the top slot is the
+        // frame's or a new local: nothing to free there.
+        frame = reinterpret_cast<uintptr_t>(pvBP);
+        run = &RunAt(link.run);
+        YV_ASSERT(run->maxDepth <= pvStackEnd - pvSP - 1 && ChecksHold(*run, frame));
+        first = s_runs.micros.data() + run->firstMicro;
+        START_RUN;
+    }
+    if (link.run < 0)
+        goto resume;
+    ENTER_RUN(&RunAt(link.run), false);
+}
+linkCall:
+    // Remembers this call for the next one from here.
+    LinkCall(table, static_cast<size_t>(m - s_runs.micros.data()), run->topOff, *pc);
+    goto resume;
+Ret:
+    if (s_pvDebugAPout)
+        LEAVE(m); // the loop checks for a debugger step-out
+    pvSP += m->exitSp;
+    s_iPcode = m->target;
+    if (m->flags & kSlotsHoldNumbers)
+        YvRunLeaveFunction(m->arg, true);
+    else
+        YvRunLeaveFunction(m->arg);
+    *pc = s_iPcode + 1;
+    goto resume;
+End:
+    EXIT_IF(true);
+
+budgetSpent:
+    // The stack is as the run expects at its start.
+    s_iPcode = run->start;
+    YvRunStepBudgetSpent();
+
+// Where a call or return led: the run there, when its checks hold.
+resume : {
+    const int at = *pc;
+    if (at < 0 || at >= table->count)
+        LEAVE(nullptr);
+    int32_t r = table->at[at];
+    if (r == kScalarRunUndecoded)
+        r = Decode(table, at);
+    if (r < 0)
+        LEAVE(nullptr);
+    ENTER_RUN(&RunAt(r), false);
+}
+#undef GI
+#undef GD
+#undef SI
+#undef SD
+#undef KI
+#undef KD
+#undef LEAVE
+#undef NEXT
+#undef DISPATCH
+#undef RESULT
+#undef INT_RESULT
+#undef DOUBLE_RESULT
+#undef EXIT_IF
+#undef RELATION
+#undef START_RUN
+#undef ENTER_RUN
+#undef GO_TO_KIND
+}
+
+// Whether every operand of run holds what the run was decoded for.
+inline bool ChecksHold(const Run &run, uintptr_t frame)
+{
+    if (pvSP - pvBP != run.topOff || pvAP - pvBP != run.argOff)
+        return false;
+    const Check *check = s_runs.checks.data() + run.firstCheck;
+    for (const Check *end = check + run.checkCount; check < end; ++check) {
+        if ((At(frame, check->ref)->type & check->mask) != check->want)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+} // namespace scalar_runs
+
+using namespace scalar_runs;
+
+int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
+{
+    *stuck = false;
+    // The calls' registers stay as they are while runs follow each other.
+    uintptr_t frame = reinterpret_cast<uintptr_t>(pvBP);
+    bool checked = false; // the run's checks follow from where it came from
+    for (;;) {
+        const Run *run = &RunAt(r);
+        if (!ReadyToStart(*run, frame, checked)) {
+            const int start = run->start;
+            if (run->maxDepth > pvStackEnd - pvSP - 1) {
+                *stuck = true; // the one-instruction path reports the overflow
+                return start;
+            }
+            // Decoded again for what the operands hold now, if it may be.
+            r = Decode(table, start);
+            run = r >= 0 ? &RunAt(r) : nullptr;
+            if (!run || !ReadyToStart(*run, frame, false)) {
+                *stuck = true;
+                return start;
+            }
+        }
+        int pc = 0;
+        const Micro *out = ExecuteMicros(run, frame, table, &pc);
+        if (!out)
+            return pc; // after a call or return, where no run goes on
+        frame = reinterpret_cast<uintptr_t>(pvBP);
+        pvSP += out->exitSp;
+        int next = out->target;
+        const int topOff = run->topOff + out->exitSp, argOff = run->argOff;
+        const int reach = run->topOff + run->maxDepth; // slots from the frame
+        if (next < 0 || next >= table->count)
+            return next;
+        // A call or return left to the loop is made there (a call's link
+        // is to the function's body).
+        if (out->kind == Mk::Call || out->kind == Mk::Ret)
+            return next;
+        // An element the run could not reach: the loop does the access.
+        if (IsElementAccess(out->kind)) {
+            *stuck = true;
+            return next;
+        }
+        // Go straight on with the run that starts where this one went.
+        r = out->link.run;
+        if (r >= 0) {
+            checked = out->link.checked;
+            continue;
+        }
+        if (r == kNoRunThere)
+            return next;
+        r = LinkWayOut(table, static_cast<size_t>(out - s_runs.micros.data()), next, topOff, argOff, reach, &checked);
+        if (r < 0)
+            return next;
+    }
+}
