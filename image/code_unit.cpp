@@ -219,7 +219,9 @@ private:
     }
     Positions &Bucket(std::string_view text)
     {
-        if ((used_ + 1) * 4 > slots_.size() * 3)
+        // Up to 7/8 full: probes stay short enough, and the standard
+        // header's names fit in 512 slots (16 kB, four pages to touch).
+        if ((used_ + 1) * 8 > slots_.size() * 7)
             Grow();
         if (text.size() > UINT32_MAX)
             throw std::bad_alloc();
@@ -243,7 +245,7 @@ private:
 
 // Global symbols by name (the standard header alone declares some 400), and
 // string literals by their bytes.
-TextIndex s_symbolNames(1024);
+TextIndex s_symbolNames(512);
 TextIndex s_stringLiterals(64);
 
 std::string_view LiteralBytes(const YvValue &v)
