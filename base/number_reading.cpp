@@ -2,7 +2,9 @@
 // characters scanf("%lf") takes, and the value strtod gives them.
 #include "base/number_reading.h"
 
+#include <cfloat>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -30,6 +32,29 @@ bool convert(const char *first, const char *last, std::chars_format format, doub
 }
 
 } // namespace
+
+bool ExactDecimal(uint64_t digits, int scale, double *x)
+{
+    // Below 2^53 the integer is a double exactly, as is a power of ten up to
+    // 10^22; one multiplication or division of the two is then rounded once,
+    // which is the correctly rounded value of the decimal number.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+#if FLT_EVAL_METHOD == 0
+    if (digits == 0) {
+        *x = 0;
+        return true;
+    }
+    if (digits > (uint64_t{1} << 53) || scale < -22 || scale > 22)
+        return false;
+    const double m = static_cast<double>(digits);
+    *x = scale < 0 ? m / kPowers[-scale] : m * kPowers[scale];
+    return true;
+#else
+    (void)digits, (void)scale, (void)x, (void)kPowers;
+    return false;
+#endif
+}
 
 NumberChars::Step NumberChars::Take(int c)
 {
@@ -131,36 +156,8 @@ bool NumberChars::Value(const char *text, size_t n, double *x) const
     return true;
 }
 
-size_t ReadNumberText(const char *s, size_t limit, double *x)
+size_t ReadNumberTextByRule(const char *s, size_t limit, double *x)
 {
-    // The common decimal number without a limit, read straight (the same
-    // characters as NumberChars takes); anything else goes through it.
-    const char *p = s + (*s == '+' || *s == '-');
-    if (limit == SIZE_MAX && (isDigit(*p) || *p == '.') && !(p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))) {
-        const char *mantissa = p;
-        bool digits = false;
-        for (; isDigit(*p); ++p)
-            digits = true;
-        if (*p == '.')
-            for (++p; isDigit(*p); ++p)
-                digits = true;
-        if (!digits)
-            return 0;
-        const char *valueEnd = p;
-        if (*p == 'e' || *p == 'E') {
-            p += 1 + (p[1] == '+' || p[1] == '-');
-            if (isDigit(*p)) {
-                while (isDigit(*p))
-                    ++p;
-                valueEnd = p;
-            }
-        }
-        double v;
-        if (!convert(mantissa, valueEnd, std::chars_format::general, &v))
-            return 0;
-        *x = *s == '-' ? -v : v;
-        return static_cast<size_t>(p - s);
-    }
     NumberChars chars(limit);
     while (chars.Count() < limit) {
         const unsigned char c = static_cast<unsigned char>(s[chars.Count()]);
@@ -169,4 +166,60 @@ size_t ReadNumberText(const char *s, size_t limit, double *x)
             break;
     }
     return chars.Value(s, chars.Count(), x) ? chars.Count() : 0;
+}
+
+size_t ReadNumberText(const char *s, size_t limit, double *x)
+{
+    // The common decimal number without a limit, read straight (the same
+    // characters as NumberChars takes); anything else goes through it.
+    const char *p = s + (*s == '+' || *s == '-');
+    if (limit != SIZE_MAX || !(isDigit(*p) || *p == '.') || (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')))
+        return ReadNumberTextByRule(s, limit, x);
+    // The digits gather into an integer, which holds them exactly while
+    // there are at most 19 from the first that is not 0; a number with more
+    // is converted from its text.
+    const char *mantissa = p;
+    uint64_t digits = 0;
+    unsigned d;
+    auto gather = [&] {
+        for (; (d = static_cast<unsigned char>(*p) - '0') < 10; ++p)
+            digits = digits * 10 + d;
+    };
+    while (*p == '0')
+        ++p;
+    const char *significant = p;
+    gather();
+    int64_t count = p - significant, scale = 0;
+    if (*p == '.') {
+        const char *fraction = ++p;
+        if (count == 0)
+            while (*p == '0')
+                ++p;
+        significant = p;
+        gather();
+        count += p - significant;
+        scale = -(p - fraction);
+    }
+    if (p == mantissa || (p == mantissa + 1 && *mantissa == '.'))
+        return 0; // no digit
+    const bool exact = count <= 19;
+    const char *valueEnd = p;
+    if (*p == 'e' || *p == 'E') {
+        const bool minus = p[1] == '-';
+        p += 1 + (p[1] == '+' || p[1] == '-');
+        if (isDigit(*p)) {
+            int64_t power = 0;
+            for (; isDigit(*p); ++p)
+                if (power < 100000)
+                    power = power * 10 + (*p - '0');
+            scale += minus ? -power : power;
+            valueEnd = p;
+        }
+    }
+    double v;
+    if (!(exact && scale >= INT_MIN && scale <= INT_MAX && ExactDecimal(digits, static_cast<int>(scale), &v)) &&
+        !convert(mantissa, valueEnd, std::chars_format::general, &v))
+        return 0;
+    *x = *s == '-' ? -v : v;
+    return static_cast<size_t>(p - s);
 }

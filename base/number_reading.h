@@ -53,8 +53,18 @@ private:
 
 // Reads one number from the text at s, taking at most limit characters.
 // Returns the characters used, 0 when there is no number (nothing used).
+// A decimal number without a limit is read straight, and its value is
+// found by ExactDecimal where that can; the result is always the one
+// ReadNumberTextByRule gives.
 size_t ReadNumberText(const char *s, size_t limit, double *x);
 inline size_t ReadNumberText(const char *s, double *x) { return ReadNumberText(s, SIZE_MAX, x); }
+// The same, character by character through NumberChars.
+size_t ReadNumberTextByRule(const char *s, size_t limit, double *x);
+
+// The correctly rounded value of digits x 10^scale when one rounding of
+// double arithmetic gives it (digits up to 2^53, |scale| up to 22);
+// false when the value must be converted from the text instead.
+bool ExactDecimal(uint64_t digits, int scale, double *x);
 
 // Reads one number from a stream of characters as fscanf does: get() gives
 // the next character or -1, unget(c) gives one back. The characters of a

@@ -1,14 +1,22 @@
 // The ".csv" handlers of the spreadsheet table: the file is taken into memory
 // at open and cut into cells (commas, line ends, quoted parts) that go to
-// the read pass as blanks, numbers, dates or labels; the writer puts one
-// row per line, quoting labels that would not read back whole.
+// the read pass as blanks, numbers, dates or labels; the cells of a file are
+// kept for the passes that read it again. The writer puts one row per line,
+// quoting labels that would not read back whole.
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "base/number_reading.h"
 #include "data/biff_reader.h"
 #include "data/datafile_internal.h"
 #include "data/sheet_handlers.h"
@@ -24,8 +32,245 @@ constexpr size_t kMaxCell = 2080;
 
 enum CellEnd { kComma, kLineEnd, kFileEnd };
 
-std::vector<unsigned char> s_file;
+// A fingerprint of bytes: a polynomial hash modulo 2^61 - 1 at a key drawn
+// once a process, over words of 7 bytes in four interleaved lanes (which
+// makes one polynomial of a quarter of the degree). Two different byte
+// strings of one length share it with a chance below their length / 2^63,
+// whatever they hold, while the key is not known.
+class Fingerprint {
+public:
+    void add(const unsigned char *p, size_t n)
+    {
+        size_ += n;
+        if (pendingLength_ > 0) {
+            const size_t take = std::min(n, kGroup - pendingLength_);
+            std::memcpy(pending_ + pendingLength_, p, take);
+            pendingLength_ += take;
+            p += take;
+            n -= take;
+            if (pendingLength_ < kGroup)
+                return;
+            group(pending_);
+            pendingLength_ = 0;
+        }
+        // A group reads 8 bytes at its last word: one past the group.
+        for (; n > kGroup; p += kGroup, n -= kGroup)
+            group(p);
+        std::memcpy(pending_, p, n);
+        pendingLength_ = n;
+    }
+    // The fingerprint of the bytes added, with their number.
+    uint64_t Value() const
+    {
+        Fingerprint last = *this;
+        std::memset(last.pending_ + last.pendingLength_, 0, sizeof last.pending_ - last.pendingLength_);
+        last.group(last.pending_);
+        uint64_t h = 0;
+        for (uint64_t lane : last.lanes_)
+            h = mulAdd(h, lane);
+        return mulAdd(h, size_ % kPrime);
+    }
+
+private:
+    static constexpr uint64_t kPrime = (uint64_t{1} << 61) - 1;
+
+    static uint64_t key()
+    {
+        static const uint64_t k = [] {
+            uint64_t v = 0;
+            try {
+                std::random_device device;
+                v = static_cast<uint64_t>(device()) << 32 | device();
+            } catch (...) {
+                v = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                    reinterpret_cast<uintptr_t>(&v);
+            }
+            return v % (kPrime - 1) + 1;
+        }();
+        return k;
+    }
+    // h key + w modulo the prime, for h and w below it.
+    uint64_t mulAdd(uint64_t h, uint64_t w) const
+    {
+        const unsigned __int128 product = static_cast<unsigned __int128>(h) * key_;
+        uint64_t r = (static_cast<uint64_t>(product) & kPrime) + static_cast<uint64_t>(product >> 61);
+        r = r >= kPrime ? r - kPrime : r;
+        r += w;
+        return r >= kPrime ? r - kPrime : r;
+    }
+    // Four words of 7 bytes, each read as 8 bytes of which 7 count.
+    void group(const unsigned char *p)
+    {
+        uint64_t words[4];
+        std::memcpy(words, p, 8);
+        std::memcpy(words + 1, p + 7, 8);
+        std::memcpy(words + 2, p + 14, 8);
+        std::memcpy(words + 3, p + 21, 8);
+        for (int lane = 0; lane < 4; ++lane)
+            lanes_[lane] = mulAdd(lanes_[lane], words[lane] & 0x00FFFFFFFFFFFFFFu);
+    }
+
+    static constexpr size_t kGroup = 28;
+    uint64_t key_ = key();
+    uint64_t lanes_[4] = {};
+    unsigned char pending_[kGroup + 4];
+    size_t pendingLength_ = 0;
+    uint64_t size_ = 0;
+};
+
+// The bytes of a stream from its start, in a window of kCsvWindow bytes
+// that moves along it (and grows for a cell longer than that); a 0 byte
+// follows the bytes in it.
+class Window {
+public:
+    Window(FILE *stream, uint64_t size) : stream_(stream), left_(size)
+    {
+        std::rewind(stream);
+        fill();
+    }
+    const unsigned char *Data() const { return data_.get(); }
+    size_t Size() const { return used_; }
+    // Whether the window holds the last byte of the stream.
+    bool AtEnd() const { return left_ == 0; }
+    // Whether every byte of the stream was read and what the bytes are.
+    bool Whole() const { return left_ == 0 && !short_; }
+    const Fingerprint &Bytes() const { return fingerprint_; }
+    // Drops the bytes before keep and reads on.
+    void MoveTo(size_t keep)
+    {
+        const size_t rest = used_ - keep;
+        if (keep == 0) {
+            std::unique_ptr<unsigned char[]> larger(new unsigned char[2 * capacity_ + 1]);
+            std::memcpy(larger.get(), data_.get(), rest);
+            data_ = std::move(larger);
+            capacity_ *= 2;
+        } else {
+            std::memmove(data_.get(), data_.get() + keep, rest);
+        }
+        used_ = rest;
+        fill();
+    }
+
+private:
+    void fill()
+    {
+        while (used_ < capacity_ && left_ > 0) {
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(capacity_ - used_, left_));
+            const size_t got = std::fread(data_.get() + used_, 1, want, stream_);
+            if (got == 0) {
+                short_ = true;
+                left_ = 0;
+                break;
+            }
+            fingerprint_.add(data_.get() + used_, got);
+            used_ += got;
+            left_ -= got;
+        }
+        data_[used_] = 0;
+    }
+
+    FILE *stream_;
+    uint64_t left_;
+    size_t capacity_ = kCsvWindow, used_ = 0;
+    std::unique_ptr<unsigned char[]> data_{new unsigned char[capacity_ + 1]};
+    Fingerprint fingerprint_;
+    bool short_ = false;
+};
+
+// The kinds and format kinds of the cells read_CSV hands out, by the code
+// a kept cell stores.
+constexpr struct {
+    int kind, formatKind;
+} kCellKinds[] = {{SPREAD_BLANK, 0}, {SPREAD_NUMBER, 0},           {SPREAD_NUMBER, SPREAD_DATE},
+                  {SPREAD_LABEL, 0}, {SPREAD_NUMBER, SPREAD_TIME}, {SPREAD_NUMBER, SPREAD_DATETIME}};
+
+// The cells of the last file read, with its bytes. A load reads a file
+// three times (its extent, its names and data block, its values): the
+// first read keeps its cells, the other two hand out those, and the last
+// lets them go. A cell is kept as the code of its kinds and its value (a
+// label's: the index of its text), without its position (the cells of a
+// row follow each other), in blocks that never move.
+class KeptCells {
+public:
+    bool valid = false;
+    uint64_t fingerprint = 0, size = 0; // of the file's bytes
+    int replays = 0;
+
+    // False when the cell has kinds read_CSV does not hand out.
+    bool push(const SheetCell &cell)
+    {
+        uint8_t code = 0;
+        while (code < std::size(kCellKinds) &&
+               (kCellKinds[code].kind != cell.kind || kCellKinds[code].formatKind != cell.formatKind))
+            ++code;
+        if (code == std::size(kCellKinds))
+            return false;
+        if (used_ == kBlock) {
+            blocks_.emplace_back(new Block);
+            used_ = 0;
+        }
+        Block &block = *blocks_.back();
+        block.codes[used_] = code;
+        block.values[used_] = cell.value;
+        if (cell.kind == SPREAD_LABEL) {
+            block.values[used_] = static_cast<double>(labels_.size());
+            labels_.push_back(cell.text);
+        }
+        ++used_;
+        ++count_;
+        return true;
+    }
+    // The row ends after the last cell pushed.
+    void endRow() { rowEnds_.push_back(count_); }
+    // f(cell) for every cell in order, with its position, kinds, value and
+    // text set.
+    template <class F>
+    void each(F f) const
+    {
+        SheetCell c;
+        size_t index = 0, rowEnd = 0;
+        for (size_t b = 0; b < blocks_.size(); ++b) {
+            const Block &block = *blocks_[b];
+            const size_t n = b + 1 < blocks_.size() ? kBlock : used_;
+            for (size_t k = 0; k < n; ++k) {
+                c.kind = kCellKinds[block.codes[k]].kind;
+                c.formatKind = kCellKinds[block.codes[k]].formatKind;
+                c.value = block.values[k];
+                if (c.kind == SPREAD_LABEL) {
+                    c.text = labels_[static_cast<size_t>(c.value)];
+                    c.value = 0;
+                } else {
+                    c.text.clear();
+                }
+                f(c);
+                if (rowEnd < rowEnds_.size() && rowEnds_[rowEnd] == ++index) {
+                    ++rowEnd;
+                    ++c.row;
+                    c.column = 0;
+                } else {
+                    ++c.column;
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr size_t kBlock = size_t{1} << 16;
+    struct Block {
+        double values[kBlock];
+        uint8_t codes[kBlock];
+    };
+    std::vector<std::unique_ptr<Block>> blocks_;
+    size_t used_ = kBlock, count_ = 0;
+    std::vector<std::string> labels_;
+    std::vector<size_t> rowEnds_; // the number of cells up to the end of each row
+};
+
+FILE *s_in = nullptr;
+uint64_t s_inSize = 0;
 bool s_open = false;
+KeptCells s_kept;
+bool s_openIsKept = false; // the open file's bytes are those s_kept's cells came from
 FILE *s_out = nullptr;
 int s_lastRow = 0;
 
@@ -98,6 +343,73 @@ CellEnd readCell(const unsigned char *p, size_t n, size_t *pos, CellText *cell)
     }
     *pos = i;
     return end;
+}
+
+// Where the cell at p[i] ends: after blanks, a comma, a line end or the end
+// of the file; false when something else follows.
+bool cellEnds(const unsigned char *p, size_t n, size_t *i, CellEnd *end)
+{
+    size_t k = *i;
+    while (k < n && isBlank(p[k]))
+        ++k;
+    if (k == n) {
+        *end = kFileEnd;
+    } else if (p[k] == ',') {
+        *end = kComma;
+        ++k;
+    } else if (p[k] == '\n' || p[k] == '\r') {
+        *end = kLineEnd;
+        k += p[k] == '\r' && k + 1 < n && p[k + 1] == '\n' ? 2 : 1;
+    } else {
+        return false;
+    }
+    *i = k;
+    return true;
+}
+
+// A cell that is one decimal number between blanks (where readCell would
+// give the number's characters as both `text` and `squeezed`, and the
+// chain of read_CSV would read them as that number): its value, and *pos
+// past the cell. False, with *pos unmoved, for any other cell. p[n] is 0.
+bool readNumberCell(const unsigned char *p, size_t n, size_t *pos, double *x, CellEnd *end)
+{
+    size_t i = *pos;
+    while (i < n && isBlank(p[i]))
+        ++i;
+    const unsigned char lead = p[i + (p[i] == '+' || p[i] == '-')];
+    if (!((lead >= '0' && lead <= '9') || lead == '.'))
+        return false;
+    const size_t used = ReadNumberText(reinterpret_cast<const char *>(p + i), x);
+    i += used;
+    if (used == 0 || used >= kMaxCell || !cellEnds(p, n, &i, end))
+        return false;
+    *pos = i;
+    return true;
+}
+
+// A cell without quotes whose text, the blanks at its ends left out, holds
+// no blank and fits (where readCell would give that text as both `text`
+// and `squeezed`): its text is p[*first, *last), *pos moves past the cell.
+// False, with *pos unmoved, for any other cell.
+bool readPlainCell(const unsigned char *p, size_t n, size_t *pos, size_t *first, size_t *last, CellEnd *end)
+{
+    size_t i = *pos;
+    while (i < n && isBlank(p[i]))
+        ++i;
+    const size_t start = i;
+    for (; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (c == ',' || c == '\n' || c == '\r' || c == '"' || isBlank(c))
+            break;
+    }
+    const size_t stop = i;
+    // Not plain: too long, a quote, or text after a blank.
+    if (stop - start >= kMaxCell || !cellEnds(p, n, &i, end))
+        return false;
+    *first = start;
+    *last = stop;
+    *pos = i;
+    return true;
 }
 
 // Two integers joined by "-" and nothing else: a year and a period.
@@ -194,27 +506,92 @@ void get_label_CSV(const void *record, int *row, int *column, int maxLength, cha
 
 int open_CSV(FILE *stream)
 {
-    s_open = ReadWholeStream(stream, &s_file);
-    return s_open ? 0 : -1;
+    s_in = nullptr;
+    s_open = s_openIsKept = false;
+    // The file is read whole at open, in chunks; while cells are kept, for
+    // its fingerprint too: they serve while it is the same.
+    const long size = StreamSize(stream);
+    if (size < 0)
+        return -1;
+    std::rewind(stream);
+    std::vector<unsigned char> chunk(size_t{1} << 16);
+    Fingerprint bytes;
+    for (uint64_t left = static_cast<uint64_t>(size); left > 0;) {
+        const size_t got =
+            std::fread(chunk.data(), 1, static_cast<size_t>(std::min<uint64_t>(chunk.size(), left)), stream);
+        if (got == 0)
+            return -1;
+        if (s_kept.valid)
+            bytes.add(chunk.data(), got);
+        left -= got;
+    }
+    s_in = stream;
+    s_inSize = static_cast<uint64_t>(size);
+    s_open = true;
+    s_openIsKept = s_kept.valid && s_kept.size == s_inSize && s_kept.fingerprint == bytes.Value();
+    if (!s_openIsKept)
+        s_kept = KeptCells{};
+    return 0;
 }
 
 int read_CSV(int kindMask, SpreadPassFn pass)
 {
     if (!s_open)
         return 0;
-    const unsigned char *p = s_file.data();
-    const size_t n = s_file.size();
-    size_t pos = n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF ? 3 : 0; // a UTF-8 byte-order mark
+    if (s_openIsKept) {
+        s_kept.each([&](const SheetCell &c) {
+            if (c.kind & kindMask)
+                pass(c.kind, &c);
+        });
+        if (++s_kept.replays == 2) {
+            s_kept = KeptCells{};
+            s_openIsKept = false;
+        }
+        return 1;
+    }
+    s_kept = KeptCells{};
+    bool keeping = true;
+    // A number read straight from the window stops at the 0 byte after it
+    // at the latest. A cell that reaches the end of the window before the
+    // end of the file is read again once the window has moved on.
+    Window window(s_in, s_inSize);
+    size_t pos = window.Size() >= 3 && window.Data()[0] == 0xEF && window.Data()[1] == 0xBB && window.Data()[2] == 0xBF
+        ? 3
+        : 0; // a UTF-8 byte-order mark
     int row = 0, column = 0;
     // The first row holds names when its first cell is empty or text.
     bool namesRow = false;
     for (;;) {
-        CellText cell;
-        const CellEnd end = readCell(p, n, &pos, &cell);
+        const unsigned char *p = window.Data();
+        const size_t n = window.Size();
+        const size_t start = pos;
         SheetCell c;
         c.row = row;
         c.column = column;
-        if (cell.text.empty()) {
+        CellText cell;
+        CellEnd end;
+        size_t first, last;
+        double x;
+        // A number cell is read straight, but in a row of names (where the
+        // chain below makes it a name).
+        const bool number = (row > 0 || column == 0) && readNumberCell(p, n, &pos, &x, &end);
+        if (number) {
+            c.kind = SPREAD_NUMBER;
+            c.value = std::isnan(x) ? DMisNaN() : x;
+        } else if (readPlainCell(p, n, &pos, &first, &last, &end)) {
+            cell.text.assign(reinterpret_cast<const char *>(p + first), last - first);
+            cell.squeezed = cell.text;
+        } else {
+            end = readCell(p, n, &pos, &cell);
+        }
+        if (pos >= n && !window.AtEnd()) {
+            window.MoveTo(start);
+            pos = 0;
+            continue;
+        }
+        if (number) {
+            // read
+        } else if (cell.text.empty()) {
             if (end == kFileEnd)
                 break;
             c.kind = SPREAD_BLANK;
@@ -231,6 +608,7 @@ int read_CSV(int kindMask, SpreadPassFn pass)
         }
         if (row == 0 && column == 0)
             namesRow = c.kind != SPREAD_NUMBER;
+        keeping = keeping && s_kept.push(c);
         if (c.kind & kindMask)
             pass(c.kind, &c);
         if (end == kFileEnd)
@@ -239,6 +617,8 @@ int read_CSV(int kindMask, SpreadPassFn pass)
         if (end == kLineEnd) {
             if (row == INT_MAX - 1)
                 break;
+            if (keeping)
+                s_kept.endRow();
             ++row;
             column = 0;
         } else {
@@ -246,6 +626,14 @@ int read_CSV(int kindMask, SpreadPassFn pass)
                 break;
             ++column;
         }
+    }
+    if (keeping && window.Whole()) {
+        s_kept.valid = true;
+        s_kept.fingerprint = window.Bytes().Value();
+        s_kept.size = s_inSize;
+        s_openIsKept = true;
+    } else {
+        s_kept = KeptCells{};
     }
     return 1;
 }
@@ -295,9 +683,8 @@ void save_CSV(int kind, int row, int column, const void *data)
 
 int close_CSV(void)
 {
-    s_file.clear();
-    s_file.shrink_to_fit();
-    s_open = false;
+    s_in = nullptr;
+    s_open = s_openIsKept = false;
     if (s_out == nullptr)
         return 0;
     // Every write went through the stream: its error flag tells a failure.

@@ -53,7 +53,7 @@ __attribute__((format(printf, 4, 5))) void append(char *buf, size_t size, size_t
 bool matchWord(FILE *f, const char *word)
 {
     for (const char *w = word; *w; ++w) {
-        const int c = std::fgetc(f);
+        const int c = getc_unlocked(f);
         if (c != static_cast<unsigned char>(*w)) {
             if (c != EOF)
                 std::ungetc(c, f);
@@ -66,7 +66,7 @@ bool matchWord(FILE *f, const char *word)
 void skipLine(FILE *f)
 {
     int c;
-    while ((c = std::fgetc(f)) != EOF && c != '\n') { }
+    while ((c = getc_unlocked(f)) != EOF && c != '\n') { }
     if (c == '\n')
         std::ungetc(c, f);
 }
@@ -146,10 +146,17 @@ int IFScanDouble(FILE *f, double *x)
 {
     if (f == nullptr)
         return -1;
+    // The stream is locked once for the whole value: its characters are
+    // then taken without a lock each.
+    struct Lock {
+        FILE *f;
+        explicit Lock(FILE *stream) : f(stream) { flockfile(f); }
+        ~Lock() { funlockfile(f); }
+    } lock(f);
     int c;
-    while ((c = std::fgetc(f)) != EOF && isSpace(c)) { }
+    while ((c = getc_unlocked(f)) != EOF && isSpace(c)) { }
     if (c == ',')
-        while ((c = std::fgetc(f)) != EOF && isSpace(c)) { }
+        while ((c = getc_unlocked(f)) != EOF && isSpace(c)) { }
     if (c == EOF)
         return -1;
     std::ungetc(c, f);
@@ -158,7 +165,7 @@ int IFScanDouble(FILE *f, double *x)
     // that "-.Inf" leaves "Inf" and "." leaves what follows it.
     double value;
     const int got =
-        ReadNumberStream([f] { return std::fgetc(f); }, [f](int ch) { std::ungetc(ch, f); }, SIZE_MAX, &value);
+        ReadNumberStream([f] { return getc_unlocked(f); }, [f](int ch) { std::ungetc(ch, f); }, SIZE_MAX, &value);
     if (got > 0) {
         *x = IsDbMissing(value) ? DMisNaN() : value;
         return 1;
@@ -167,10 +174,10 @@ int IFScanDouble(FILE *f, double *x)
     // or "m" are still there, a sign or "." has been used.
     const int first = c;
     if (first == '#' || first == 'M' || first == 'm')
-        std::fgetc(f);
+        getc_unlocked(f);
     if (first == '.') {
         if (!matchWord(f, "NaN")) {
-            const int drop = std::fgetc(f);
+            const int drop = getc_unlocked(f);
             (void)drop;
         }
         *x = DMisNaN();

@@ -30,6 +30,8 @@ int open_CSV(FILE *stream);
 // 0, or -1 with "Error writing .CSV file" when a write failed.
 int close_CSV(void);
 int read_CSV(int kindMask, SpreadPassFn pass);
+// The bytes read_CSV reads of a file at a time.
+constexpr size_t kCsvWindow = size_t{1} << 16;
 void dimension_CSV(int firstRow, int lastRow, int firstColumn, int lastColumn);
 void save_CSV(int kind, int row, int column, const void *data);
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "base/intmath.h"
+#include "image/operator_classes.h"
 #include "image/values.h"
 #include "yvtokens.h"
 
@@ -72,6 +73,40 @@ inline double IntQuotient(int32_t a, int32_t b) { return static_cast<double>(a) 
 // NaN and out-of-range values); the remainder of a divisor -1 is 0.
 inline int32_t RemainderOperand(double x) { return IDoubleToInt(std::floor(x + 0.5)); }
 inline int32_t IntRemainder(int32_t a, int32_t b) { return IntModSafe(a, b); }
+
+// ---- Unary operators ---------------------------------------------------------
+
+// Unary minus, "++", "--" and "X'X" (Op: YVTK_UMINUS, INC, DEC, XTX) of an
+// int, wrapping, and of a double.
+template <int Op>
+inline int32_t IntUnary(int32_t i)
+{
+    switch (Op) {
+    case YVTK_UMINUS:
+        return IntNegWrap(i);
+    case YVTK_INC:
+        return IntAddWrap(i, 1);
+    case YVTK_DEC:
+        return IntAddWrap(i, -1);
+    default:
+        return IntMulWrap(i, i);
+    }
+}
+
+template <int Op>
+inline double DoubleUnary(double x)
+{
+    switch (Op) {
+    case YVTK_UMINUS:
+        return -x;
+    case YVTK_INC:
+        return x + 1.0;
+    case YVTK_DEC:
+        return x - 1.0;
+    default:
+        return x * x;
+    }
+}
 
 // ---- The int power -----------------------------------------------------------
 
@@ -188,6 +223,10 @@ inline bool Holds(double a, double b)
         return a >= b || BothNaN(a, b);
     }
 }
+
+// A relation or logical operator of two scalars gives 1 or 0 as an int when
+// both are ints or when op is a whole-matrix relation, else as a double.
+inline bool TruthResultIsInt(int op, bool bothInt) { return bothInt || IsMatrixRelational(op); }
 
 // The whole-matrix token of a relational token (element-wise or whole).
 inline int WholeRelationToken(int op)

@@ -1,5 +1,6 @@
 // The element-wise conditional c .? a .: b with a matrix condition: every
 // zero element of c takes b's element at its place, every other a's.
+#include "image/scalar_kernels.h"
 #include "runtime/matrix_operands_internal.h"
 #include "yvtokens.h"
 
@@ -28,6 +29,6 @@ void OprConditional(YvValue *cond, YvValue *a, YvValue *b)
     for (int i = 0; i < cond->w1; ++i)
         for (int j = 0; j < cond->w2; ++j) {
             double &x = cond->mat[i][j];
-            x = ValueAt(x == 0.0 ? b : a, i, j);
+            x = ValueAt(DoubleTruth(x) ? a : b, i, j);
         }
 }

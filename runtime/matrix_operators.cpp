@@ -43,17 +43,17 @@ void Combine(int op, const char *text, YvValue *left, YvValue *right)
 {
     switch (op) {
     case YVTK_PLUS:
-        ElementWise(text, left, right, [](double a, double b) { return a + b; });
+        ElementWise(text, left, right, [](double a, double b) { return DoubleArithmetic(YVTK_PLUS, a, b); });
         return;
     case YVTK_MINUS:
-        ElementWise(text, left, right, [](double a, double b) { return a - b; });
+        ElementWise(text, left, right, [](double a, double b) { return DoubleArithmetic(YVTK_MINUS, a, b); });
         return;
     case YVTK_DOTDIV:
     case YVTK_DIV:
-        ElementWise(text, left, right, [](double a, double b) { return a / b; });
+        ElementWise(text, left, right, [](double a, double b) { return DoubleArithmetic(YVTK_DOTDIV, a, b); });
         return;
     default:
-        ElementWise(text, left, right, [](double a, double b) { return a * b; });
+        ElementWise(text, left, right, [](double a, double b) { return DoubleArithmetic(YVTK_MUL, a, b); });
         return;
     }
 }
@@ -469,13 +469,13 @@ void OprArithmeticUnary(int op, YvValue *v)
 {
     switch (op) {
     case YVTK_UMINUS:
-        ApplyInPlace(v, [](double x) { return -x; });
+        ApplyInPlace(v, [](double x) { return DoubleUnary<YVTK_UMINUS>(x); });
         return;
     case YVTK_INC:
-        ApplyInPlace(v, [](double x) { return x + 1.0; });
+        ApplyInPlace(v, [](double x) { return DoubleUnary<YVTK_INC>(x); });
         return;
     case YVTK_DEC:
-        ApplyInPlace(v, [](double x) { return x - 1.0; });
+        ApplyInPlace(v, [](double x) { return DoubleUnary<YVTK_DEC>(x); });
         return;
     case YVTK_XTX: {
         int rows = v->w1, cols = v->w2;

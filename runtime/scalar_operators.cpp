@@ -24,6 +24,16 @@ int32_t RoundToInt(const YvValue *v)
 
 bool Truth(const YvValue *v) { return YvValType(v) == YVT_INT ? IntTruth(v->w1) : DoubleTruth(v->d); }
 
+// Unary operator Op of an int or a double, in place.
+template <int Op>
+void ApplyUnary(YvValue *v)
+{
+    if (YvValType(v) == YVT_INT)
+        v->w1 = IntUnary<Op>(v->w1);
+    else
+        v->d = DoubleUnary<Op>(v->d);
+}
+
 } // namespace
 
 void ScalarArithmetic(int op, YvValue *left, const YvValue *right)
@@ -68,7 +78,7 @@ void ScalarRelational(int op, YvValue *left, const YvValue *right)
     } else {
         holds = Relation(op, AsDouble(left), AsDouble(right));
     }
-    if (IsMatrixRelational(op) || BothInt(left, right))
+    if (TruthResultIsInt(op, BothInt(left, right)))
         OverwriteWithInt(left, holds ? 1 : 0);
     else
         OverwriteWithDouble(left, holds ? 1.0 : 0.0);
@@ -78,7 +88,7 @@ void ScalarLogical(int op, YvValue *left, const YvValue *right)
 {
     bool a = Truth(left), b = Truth(right);
     bool holds = op == YVTK_DOTANDAND ? (a && b) : (a || b);
-    if (BothInt(left, right))
+    if (TruthResultIsInt(op, BothInt(left, right)))
         OverwriteWithInt(left, holds ? 1 : 0);
     else
         OverwriteWithDouble(left, holds ? 1.0 : 0.0);
@@ -86,34 +96,24 @@ void ScalarLogical(int op, YvValue *left, const YvValue *right)
 
 void ScalarUnary(int op, YvValue *v)
 {
-    bool isInt = YvValType(v) == YVT_INT;
     switch (op) {
     case YVTK_UMINUS:
-        if (isInt)
-            v->w1 = IntNegWrap(v->w1);
-        else
-            v->d = -v->d;
+        ApplyUnary<YVTK_UMINUS>(v);
         return;
     case YVTK_INC:
-    case YVTK_DEC: {
-        int step = op == YVTK_INC ? 1 : -1;
-        if (isInt)
-            v->w1 = IntAddWrap(v->w1, step);
-        else
-            v->d += step;
+        ApplyUnary<YVTK_INC>(v);
         return;
-    }
+    case YVTK_DEC:
+        ApplyUnary<YVTK_DEC>(v);
+        return;
     case YVTK_NOT:
-        if (isInt)
+        if (YvValType(v) == YVT_INT)
             v->w1 = IntNot(v->w1);
         else
             v->d = DoubleNot(v->d);
         return;
     case YVTK_XTX:
-        if (isInt)
-            v->w1 = IntMulWrap(v->w1, v->w1);
-        else
-            v->d = v->d * v->d;
+        ApplyUnary<YVTK_XTX>(v);
         return;
     default: // transposes leave a scalar unchanged
         return;

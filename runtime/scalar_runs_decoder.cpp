@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/assert.h"
+#include "image/scalar_kernels.h"
 #include "image/values.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/operators_internal.h"
@@ -37,6 +38,15 @@ Runs s_runs;
 namespace {
 
 bool s_fUseRuns = true;
+
+// The forms of operation that are no kinds of their own, counted after the
+// kinds: an operation that also makes the assignment after it, a relation
+// that also decides the jump after it, a double operation with an int
+// operand, an element operation through a reference.
+constexpr const char *kForms[] = {"+store", "+jump", "int with double", "through a reference"};
+constexpr int kCounted = kMicroKinds + static_cast<int>(sizeof kForms / sizeof kForms[0]);
+// The operations decoded so far, by kind and form (for tests).
+int64_t s_decoded[kCounted];
 
 constexpr int kMaxRunLength = 256; // instructions
 constexpr int kMaxBelow = 8;       // original slots below S an operator may consume
@@ -194,14 +204,12 @@ void Specialise(Micro &m)
     }
 }
 
-// The type of a binary operation's result.
-uint8_t ResultType(Mk k, bool ints)
+// The type of the result of binary operation k for operator op.
+uint8_t ResultType(Mk k, int op, bool ints)
 {
-    if (k == Mk::DivD)
-        return YVT_DOUBLE;
-    if (k >= Mk::LtI && k <= Mk::NeD)
-        return YVT_INT;
-    return ints ? YVT_INT : YVT_DOUBLE;
+    if (IsRelation(k))
+        return TruthResultIsInt(op, ints) ? YVT_INT : YVT_DOUBLE;
+    return ints && k != Mk::DivD ? YVT_INT : YVT_DOUBLE;
 }
 
 bool UnaryKind(int op, bool isInt, Mk *kind)
@@ -222,6 +230,19 @@ bool UnaryKind(int op, bool isInt, Mk *kind)
     default:
         return false;
     }
+}
+
+// Counts the forms of operation m (before it is specialised) among the
+// decoded ones.
+void CountForms(const Micro &m)
+{
+    const Mk k = m.kind;
+    const bool doubles = k == Mk::AddD || k == Mk::SubD || k == Mk::MulD || k == Mk::DivD ||
+        (k >= Mk::LtD && k <= Mk::NeD) || k == Mk::DotRelD;
+    const bool forms[] = {m.store, m.jump != kNoJump && k != Mk::JumpIf, doubles && (m.aInt || m.bInt),
+                          IsElementAccess(k) && (m.flags & kViaReference)};
+    for (int f = 0; f < kCounted - kMicroKinds; ++f)
+        s_decoded[kMicroKinds + f] += forms[f];
 }
 
 // ---- Decoding --------------------------------------------------------------
@@ -527,7 +548,7 @@ bool Decoder::Binary(int op)
     --top_;
     if (top_ < low_)
         low_ = top_;
-    At(top_) = Result(ResultType(kind, ints));
+    At(top_) = Result(ResultType(kind, op, ints));
     return true;
 }
 
@@ -1113,7 +1134,9 @@ int32_t Decoder::Decode(int start)
     for (Micro &m : micros_)
         m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && keepsChecks;
     for (Micro &m : micros_) {
+        CountForms(m);
         Specialise(m);
+        ++s_decoded[static_cast<int>(m.kind)];
         if (m.kind == Mk::Call) {
             m.call = static_cast<int32_t>(r_.calls.size());
             r_.calls.emplace_back();
@@ -1194,3 +1217,17 @@ void YvRunUseScalarRuns(bool on)
     s_fUseRuns = on;
     YvRunForgetScalarRuns();
 }
+
+int YvRunScalarRunKinds() { return kCounted; }
+
+const char *YvRunScalarRunKindName(int kind)
+{
+#define YV_MICRO_NAME(name) #name,
+    static const char *const kNames[] = {YV_MICRO_KINDS(YV_MICRO_NAME)};
+#undef YV_MICRO_NAME
+    if (kind < 0 || kind >= kCounted)
+        return "";
+    return kind < kMicroKinds ? kNames[kind] : kForms[kind - kMicroKinds];
+}
+
+int64_t YvRunScalarRunKindDecoded(int kind) { return kind < 0 || kind >= kCounted ? 0 : s_decoded[kind]; }

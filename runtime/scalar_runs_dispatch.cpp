@@ -334,12 +334,12 @@ DotRelD : {
         const YvValue *a = SlotAt(frame, m->a);                                                                        \
         UNARY(field, expr);                                                                                            \
     }
-    UNARY_FORMS(NegI, w1, IntNegWrap(v))
-    UNARY_FORMS(NegD, d, -v)
-    UNARY_FORMS(IncI, w1, IntAddWrap(v, 1))
-    UNARY_FORMS(IncD, d, v + 1)
-    UNARY_FORMS(DecI, w1, IntAddWrap(v, -1))
-    UNARY_FORMS(DecD, d, v - 1)
+    UNARY_FORMS(NegI, w1, IntUnary<YVTK_UMINUS>(v))
+    UNARY_FORMS(NegD, d, DoubleUnary<YVTK_UMINUS>(v))
+    UNARY_FORMS(IncI, w1, IntUnary<YVTK_INC>(v))
+    UNARY_FORMS(IncD, d, DoubleUnary<YVTK_INC>(v))
+    UNARY_FORMS(DecI, w1, IntUnary<YVTK_DEC>(v))
+    UNARY_FORMS(DecD, d, DoubleUnary<YVTK_DEC>(v))
     UNARY_FORMS(NotI, w1, IntNot(v))
     UNARY_FORMS(NotD, d, DoubleNot(v))
 #undef UNARY_FORMS
@@ -607,8 +607,11 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         }
         if (r == kNoRunThere)
             return next;
-        r = LinkWayOut(table, static_cast<size_t>(out - s_runs.micros.data()), next, topOff, argOff, reach, &checked);
-        if (r < 0)
+        const Link link =
+            LinkWayOut(table, static_cast<size_t>(out - s_runs.micros.data()), next, topOff, argOff, reach);
+        if (link.run < 0)
             return next;
+        r = link.run;
+        checked = link.checked;
     }
 }

@@ -50,4 +50,13 @@ void YvRunForgetScalarRuns();
 // by instruction.
 void YvRunUseScalarRuns(bool on);
 
+// For tests: the kinds of operation that runs are decoded into, then the
+// forms that are no kinds of their own (an operation that also assigns, a
+// relation that also jumps, a double operation with an int operand, an
+// element operation through a reference); each one's name and how many
+// operations of it were decoded since the process started.
+int YvRunScalarRunKinds();
+const char *YvRunScalarRunKindName(int kind);
+int64_t YvRunScalarRunKindDecoded(int kind);
+
 #endif

@@ -102,7 +102,7 @@ bool ArgumentsAreNumbers(const Micro &call, uint32_t &constMask, const char *sig
 
 } // namespace
 
-int32_t LinkWayOut(ScalarRunTable *table, size_t way, int next, int topOff, int argOff, int reach, bool *checked)
+Link LinkWayOut(ScalarRunTable *table, size_t way, int next, int topOff, int argOff, int reach)
 {
     int32_t r = table->at[next];
     if (r == kScalarRunUndecoded)
@@ -110,15 +110,14 @@ int32_t LinkWayOut(ScalarRunTable *table, size_t way, int next, int topOff, int 
     if (table->at[next] == kScalarRunNone)
         s_runs.micros[way].link.run = kNoRunThere; // for good: never decoded again
     if (r < 0)
-        return r;
+        return Link{r, false, false};
     const Run &there = RunAt(r);
-    *checked = FactsImplyChecks(s_runs.micros[way], topOff, argOff, there);
+    const bool checked = FactsImplyChecks(s_runs.micros[way], topOff, argOff, there);
     // The run that left had room up to reach when it started, in the
     // same frame; a run reaching no further needs no more.
-    const bool direct = *checked && there.topOff + there.maxDepth <= reach &&
+    const bool direct = checked && there.topOff + there.maxDepth <= reach &&
         (!there.freesTop || SlotHoldsNumber(s_runs.micros[way], there.topOff));
-    s_runs.micros[way].link = Link{r, *checked, direct};
-    return r;
+    return s_runs.micros[way].link = Link{r, checked, direct};
 }
 
 void LinkCall(ScalarRunTable *table, size_t way, int callerTop, int at)

@@ -227,11 +227,10 @@ int32_t Decode(ScalarRunTable *table, int i);
 //
 // Way out `way` of a run (an index into s_runs.micros), leading to
 // instruction next, is linked to the run that starts there, decoded now if
-// it has not been: that run's number, or a negative number when none starts
+// it has not been: the link made, whose run is negative when none starts
 // there. topOff and argOff give the shape of the stack at the way out, reach
-// the slots (from the frame) the run that left had room for. *checked: the
-// run's checks follow from what is known at the way out.
-int32_t LinkWayOut(ScalarRunTable *table, size_t way, int next, int topOff, int argOff, int reach, bool *checked);
+// the slots (from the frame) the run that left had room for.
+Link LinkWayOut(ScalarRunTable *table, size_t way, int next, int topOff, int argOff, int reach);
 // Remembers, for call `way` made from a run whose stack top was callerTop,
 // the function it entered (its body at instruction at), for the next call
 // from there.

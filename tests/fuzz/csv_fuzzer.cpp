@@ -1,7 +1,9 @@
 // Fuzz target: one ".csv" file read through the CSV handlers (every cell's
 // position, value and text taken, so that what the reader hands out is
 // whole), then loaded through the spreadsheet handler table and the load
-// driver, and what loads saved as ".csv" and read again.
+// driver, and what loads saved as ".csv" and read again; last the input
+// read once more after filler that puts it across the end of the first
+// window the reader reads (where its first byte says).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -48,5 +50,20 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return yvfuzz::RunSheetInput(data, size, {open_CSV, read_CSV, close_CSV, SetCSV, DATA_CSV}, touch, s_total, 20000);
+    yvfuzz::RunSheetInput(data, size, {open_CSV, read_CSV, close_CSV, SetCSV, DATA_CSV}, touch, s_total, 20000);
+    // One blank cell of filler, so that the input's cells start near the
+    // end of the window.
+    const size_t filler = kCsvWindow - (size > 0 ? data[0] % (size + 1) : 0);
+    std::string across(filler - 1, ' ');
+    across += '\n';
+    across.append(reinterpret_cast<const char *>(data), size);
+    if (FILE *f = std::fopen(yvfuzz::Scratch().in.c_str(), "wb+")) {
+        std::fwrite(across.data(), 1, across.size(), f);
+        std::fflush(f);
+        if (open_CSV(f) == 0)
+            read_CSV(0xFFFF, touch);
+        close_CSV();
+        std::fclose(f);
+    }
+    return 0;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,40 @@ const char *const kTable[] = {
     "0.1",
     "123456789012345678901234567890",
     "0.000000000000000000000000000000000001e37",
+    // Where a decimal's value is one exact operation and where it is not.
+    "9007199254740992",
+    "9007199254740993",
+    "-9007199254740993e-5",
+    "9007199254740991e22",
+    "9007199254740992e-22",
+    "1e22",
+    "1e23",
+    "1e-22",
+    "1e-23",
+    "4.5e-22",
+    "0.1e-21",
+    "1234567890123456789",
+    "12345678901234567890",
+    "0.12345678901234567",
+    "-2.3736435707347600e-01",
+    "1.00000000000000000000000",
+    "0000000000000000000000001.5",
+    "0.0000000000000000000000000000001",
+    "0e999999",
+    "-0.000e-5",
+    "1e-0",
+    "1e+0022",
+    "2.2250738585072014e-308",
+    "2.2250738585072011e-308",
+    "1e-310",
+    "-5e-324",
+    "8.98846567431158e307",
+    "1e308",
+    "1.8e308",
+    "1 ",
+    "1 e5",
+    "-1.5\t",
+    "3.25,4",
 };
 
 void compareText(const std::string &text)
@@ -177,6 +212,74 @@ TEST(NumberReading, ReadsAsTheCLibraryDoes)
             text += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
         }
         compareText(text);
+    }
+}
+
+// The straight reading of decimals against the rule character by character
+// and strtod: the same characters taken, the same double, over the table
+// and random decimals of every length, with exponents up to the ends of the
+// range of doubles and text after them.
+TEST(NumberReading, TheStraightDecimalReadingGivesTheRulesResult)
+{
+    auto check = [](const std::string &text) {
+        double byRule = -777, straight = -777;
+        const size_t n = ReadNumberTextByRule(text.c_str(), SIZE_MAX, &byRule);
+        const size_t used = ReadNumberText(text.c_str(), &straight);
+        ASSERT_EQ(used, n) << '"' << text << '"';
+        if (n == 0)
+            return;
+        ASSERT_TRUE(sameValue(straight, byRule)) << '"' << text << "\" gives " << straight << ", the rule " << byRule;
+        const double c = std::strtod(text.substr(0, n).c_str(), nullptr);
+        ASSERT_TRUE(sameValue(straight, c)) << '"' << text << "\" gives " << straight << ", strtod " << c;
+    };
+    for (const char *text : kTable)
+        check(text);
+    uint64_t seed = 2026;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<uint32_t>((seed >> 33) % range);
+    };
+    auto digits = [&](std::string *text, int count) {
+        for (int i = 0; i < count; ++i)
+            text->push_back(static_cast<char>('0' + next(10)));
+    };
+    for (int k = 0; k < 300000; ++k) {
+        std::string text = next(3) == 0 ? "-" : next(6) == 0 ? "+" : "";
+        if (next(8) == 0)
+            text.append(next(4), '0');
+        digits(&text, static_cast<int>(next(k % 2 ? 21 : 8)));
+        if (next(3) != 0) {
+            text.push_back('.');
+            digits(&text, static_cast<int>(next(k % 2 ? 21 : 9)));
+        }
+        if (next(2) == 0) {
+            text.push_back(next(2) ? 'e' : 'E');
+            const uint32_t sign = next(3);
+            if (sign)
+                text.push_back(sign == 1 ? '-' : '+');
+            text += std::to_string(next(k % 3 ? 30 : 340));
+        }
+        if (next(10) == 0)
+            text += " ,e-x."[next(6)];
+        check(text);
+    }
+}
+
+// The exact operation against strtod where it claims the value.
+TEST(NumberReading, ExactDecimalIsTheCorrectlyRoundedValue)
+{
+    uint64_t seed = 7;
+    for (int k = 0; k < 200000; ++k) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        const uint64_t digits = (seed >> 11) >> (seed % 40);
+        const int scale = static_cast<int>(seed % 47) - 23;
+        double x;
+        if (!ExactDecimal(digits, scale, &x)) {
+            ASSERT_TRUE(digits > (uint64_t{1} << 53) || scale < -22 || scale > 22) << digits << "e" << scale;
+            continue;
+        }
+        const std::string text = std::to_string(digits) + "e" + std::to_string(scale);
+        ASSERT_TRUE(sameValue(x, std::strtod(text.c_str(), nullptr))) << text;
     }
 }
 

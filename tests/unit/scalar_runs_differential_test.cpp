@@ -3,12 +3,14 @@
 // errors and warnings with the scalar runs as instruction by instruction,
 // and appends in place the same as appends through a temporary.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "runtime/scalar_runs_internal.h"
+#include "scalar_runs_kinds.h"
 #include "source_run.h"
 
 using namespace yvtest;
@@ -187,20 +189,179 @@ TEST(ScalarRunsDifferential, RandomIndexingCallsAndAppendsAgree)
 {
     constexpr int64_t kSteps = 100000; // a bound that no program here reaches
     int errors = 0;
-    for (unsigned seed = 1; seed <= 400; ++seed) {
-        const std::string source = ElementProgramMaker(seed, true).Program();
-        const std::string general = ElementProgramMaker(seed, false).Program();
-        YvRunUseScalarRuns(false);
-        SourceRun off = RunSource(source, kSteps);
-        YvRunUseScalarRuns(true);
-        SourceRun on = RunSource(source, kSteps);
-        SourceRun copied = RunSource(general, kSteps);
-        ASSERT_EQ(on.result, off.result) << "seed " << seed << "\n" << source;
-        ASSERT_EQ(on.warnings, off.warnings) << "seed " << seed << "\n" << source;
-        ASSERT_EQ(copied.result, on.result) << "seed " << seed << "\n" << general;
-        ASSERT_EQ(on.result.find("compile error"), std::string::npos) << source << on.result;
-        errors += on.result.rfind("error", 0) == 0;
-    }
+    const std::string missed = KindsNotDecoded(
+        [&] {
+            for (unsigned seed = 1; seed <= 400; ++seed) {
+                const std::string source = ElementProgramMaker(seed, true).Program();
+                const std::string general = ElementProgramMaker(seed, false).Program();
+                YvRunUseScalarRuns(false);
+                SourceRun off = RunSource(source, kSteps);
+                YvRunUseScalarRuns(true);
+                SourceRun on = RunSource(source, kSteps);
+                SourceRun copied = RunSource(general, kSteps);
+                ASSERT_EQ(on.result, off.result) << "seed " << seed << "\n" << source;
+                ASSERT_EQ(on.warnings, off.warnings) << "seed " << seed << "\n" << source;
+                ASSERT_EQ(copied.result, on.result) << "seed " << seed << "\n" << general;
+                ASSERT_EQ(on.result.find("compile error"), std::string::npos) << source << on.result;
+                errors += on.result.rfind("error", 0) == 0;
+            }
+        },
+        kElementKinds);
+    EXPECT_EQ(missed, "") << "kinds of element operation that no program reached";
     // Most programs run to their end; some stop at an index out of range.
     EXPECT_LT(errors, 150);
+}
+
+namespace {
+
+// The operands of the operator tables: ints (which scalars keep and
+// matrices hold as doubles) and doubles, with signed zeros, NaN and
+// infinities.
+const char *const kOperands[] = {"3", "-2", "0", "2147483647", "1.5", "-0.0", "0.0", "-7.25", ".NaN", ".Inf", "-.Inf"};
+constexpr int kOperandCount = sizeof kOperands / sizeof kOperands[0];
+bool IsIntOperand(int k) { return k < 4; }
+
+// The elements of a shown array or matrix ("{d:1,i:2}", "[1,2;3,4]",
+// "{[1,2],i:3}"), with their type when the array shows it.
+std::vector<std::string> Elements(const std::string &shown)
+{
+    std::vector<std::string> elements;
+    std::string e;
+    int depth = 0;
+    for (char c : shown.substr(1, shown.size() - 2)) {
+        if (depth == 0 && (c == ',' || c == ';')) {
+            elements.push_back(e);
+            e.clear();
+            continue;
+        }
+        depth += (c == '{' || c == '[') - (c == '}' || c == ']');
+        e += c;
+    }
+    elements.push_back(e);
+    return elements;
+}
+
+// A program that applies op to every pair of operands, each pair in a
+// statement of its own (so a run is decoded for its types), into the array
+// s; with pairs, also to them as 1 x 2 matrices into the array w; with
+// table, at once into m as the column of all operands op the row of them.
+std::string OperatorTable(const std::string &op, bool pairs, bool table)
+{
+    std::string decls = "decl r;\nmain()\n{\n    decl s = {}, w = {}, m = 0, x = <";
+    std::string body;
+    for (int a = 0; a < kOperandCount; ++a) {
+        decls += std::string(a ? ", " : "") + kOperands[a];
+        for (int b = 0; b < kOperandCount; ++b) {
+            const std::string va = "v" + std::to_string(a), vb = "v" + std::to_string(b);
+            body += "    s ~= {" + va + " " + op + " " + vb + "};\n";
+            if (pairs)
+                body += "    w ~= {(" + va + " ~ " + va + ") " + op + " (" + vb + " ~ " + vb + ")};\n";
+        }
+    }
+    decls += ">";
+    for (int a = 0; a < kOperandCount; ++a)
+        decls += ", v" + std::to_string(a) + " = " + kOperands[a];
+    if (table)
+        body += "    m = x' " + op + " x;\n";
+    return decls + ";\n" + body + "    r = {s, w, m};\n}\n";
+}
+
+} // namespace
+
+// Every arithmetic, relational and logical operator gives the same value
+// and type on two scalars in the scalar runs and instruction by
+// instruction, and, where an operand is a double, the same value as the
+// matrix operators give element by element (a whole-matrix relation of
+// two 1 x 2 matrices: the same int).
+TEST(ScalarRunsDifferential, ScalarAndMatrixOperatorsAgree)
+{
+    // What the scalar results are compared with besides the other way:
+    // the matrices' elements (a column ** a row: every product), the
+    // whole-matrix relations, or nothing ("*" and "/" of matrices are the
+    // matrix product and quotient).
+    enum Peer { kElements, kWhole, kNone };
+    const std::pair<const char *, Peer> ops[] = {
+        {"+", kElements},   {"-", kElements},   {".*", kElements},  {"./", kElements},  {".<", kElements},
+        {".<=", kElements}, {".>", kElements},  {".>=", kElements}, {".==", kElements}, {".!=", kElements},
+        {".&&", kElements}, {".||", kElements}, {"**", kElements},  {"*", kNone},       {"/", kNone},
+        {"<", kWhole},      {"<=", kWhole},     {">", kWhole},      {">=", kWhole},     {"==", kWhole},
+        {"!=", kWhole},
+    };
+    // Operands in locals: the forms that read both from the call's slots, or
+    // an int operand as a double.
+    std::set<std::string> kinds{"DotRelI", "DotRelD", "int with double"};
+    for (const char *name : {"Add", "Sub", "Mul", "Lt", "Le", "Gt", "Ge", "Eq", "Ne"})
+        kinds.insert({std::string(name) + "I_SS", std::string(name) + "D_SS", std::string(name) + "D"});
+    kinds.insert({"DivD_SS", "DivD"});
+    const std::string missed = KindsNotDecoded(
+        [&] {
+            for (const auto &[op, peer] : ops) {
+                const std::string source = OperatorTable(op, peer == kWhole, peer == kElements);
+                YvRunUseScalarRuns(false);
+                const SourceRun off = RunSource(source);
+                YvRunUseScalarRuns(true);
+                const SourceRun on = RunSource(source);
+                ASSERT_EQ(on.result, off.result) << source;
+                ASSERT_EQ(on.result.rfind("{{", 0), 0u) << source << on.result;
+                const std::vector<std::string> parts = Elements(on.result); // {s, w, m}
+                ASSERT_EQ(parts.size(), 3u) << on.result;
+                const std::vector<std::string> s = Elements(parts[0]), w = Elements(parts[1]), m = Elements(parts[2]);
+                ASSERT_EQ(s.size(), static_cast<size_t>(kOperandCount * kOperandCount)) << on.result;
+                for (int a = 0; a < kOperandCount; ++a) {
+                    for (int b = 0; b < kOperandCount; ++b) {
+                        const size_t k = static_cast<size_t>(a * kOperandCount + b);
+                        const std::string pair = std::string(kOperands[a]) + " " + op + " " + kOperands[b];
+                        if (peer == kWhole) {
+                            EXPECT_EQ(s[k], w[k]) << pair;
+                            EXPECT_EQ(s[k].rfind("i:", 0), 0u) << pair;
+                        } else if (peer == kElements && (!IsIntOperand(a) || !IsIntOperand(b))) {
+                            EXPECT_EQ(s[k], "d:" + m[k]) << pair;
+                        }
+                    }
+                }
+            }
+        },
+        kinds);
+    EXPECT_EQ(missed, "") << "kinds of operation that the tables did not reach";
+}
+
+// Unary minus and "!" give the same value and type on a scalar in the runs
+// and instruction by instruction, and on a double the same as on the
+// elements of a matrix; "++" and "--" the same in the runs as without.
+TEST(ScalarRunsDifferential, UnaryOperatorsAgree)
+{
+    const std::string missed = KindsNotDecoded(
+        [] {
+            for (const char *op : {"-", "!", "++", "--"}) {
+                const bool steps = op[0] == op[1];
+                std::string source = "decl r;\nmain()\n{\n    decl s = {}, m = 0, x = <";
+                for (int a = 0; a < kOperandCount; ++a)
+                    source += std::string(a ? ", " : "") + kOperands[a];
+                source += ">";
+                for (int a = 0; a < kOperandCount; ++a)
+                    source += ", v" + std::to_string(a) + " = " + kOperands[a];
+                source += ";\n";
+                for (int a = 0; a < kOperandCount; ++a)
+                    source += "    s ~= {" + std::string(op) + "v" + std::to_string(a) + "};\n";
+                if (!steps)
+                    source += "    m = " + std::string(op) + "x;\n";
+                source += "    r = {s, m};\n}\n";
+                YvRunUseScalarRuns(false);
+                const SourceRun off = RunSource(source);
+                YvRunUseScalarRuns(true);
+                const SourceRun on = RunSource(source);
+                ASSERT_EQ(on.result, off.result) << source;
+                const std::vector<std::string> parts = Elements(on.result); // {s, m}
+                ASSERT_EQ(parts.size(), 2u) << on.result;
+                const std::vector<std::string> s = Elements(parts[0]), m = Elements(parts[1]);
+                ASSERT_EQ(s.size(), static_cast<size_t>(kOperandCount)) << on.result;
+                for (int a = 0; a < kOperandCount && !steps; ++a) {
+                    if (!IsIntOperand(a)) {
+                        EXPECT_EQ(s[static_cast<size_t>(a)], "d:" + m[static_cast<size_t>(a)]) << op << kOperands[a];
+                    }
+                }
+            }
+        },
+        {"NegI_S", "NegD_S", "NotI_S", "NotD_S", "IncI_S", "IncD_S", "DecI_S", "DecD_S"});
+    EXPECT_EQ(missed, "") << "kinds of operation that the operands did not reach";
 }

@@ -1,8 +1,12 @@
 // Straight-line scalar code runs in decoded runs; every case must give the
 // same value, error and warnings with runs as instruction by instruction.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "runtime/scalar_runs_internal.h"
+#include "scalar_runs_kinds.h"
 #include "source_run.h"
 
 using namespace yvtest;
@@ -314,13 +318,18 @@ private:
 
 TEST(ScalarRuns, RandomProgramsGiveTheSameResults)
 {
-    for (unsigned seed = 1; seed <= 300; ++seed) {
-        std::string source = ProgramMaker(seed).Program();
-        std::string without;
-        SourceRun with = RunBothWays(source.c_str(), &without);
-        ASSERT_EQ(with.result, without) << "seed " << seed << "\n" << source;
-        ASSERT_NE(with.result.rfind("{", 0), std::string::npos) << source << with.result;
-    }
+    const std::string missed = KindsNotDecoded(
+        [] {
+            for (unsigned seed = 1; seed <= 300; ++seed) {
+                std::string source = ProgramMaker(seed).Program();
+                std::string without;
+                SourceRun with = RunBothWays(source.c_str(), &without);
+                ASSERT_EQ(with.result, without) << "seed " << seed << "\n" << source;
+                ASSERT_NE(with.result.rfind("{", 0), std::string::npos) << source << with.result;
+            }
+        },
+        KindsBut(kElementKinds));
+    EXPECT_EQ(missed, "") << "kinds of operation that no program reached";
 }
 
 // Element loads and stores, in range or leaving the run to report, and
@@ -329,15 +338,20 @@ TEST(ScalarRuns, RandomProgramsGiveTheSameResults)
 TEST(ScalarRuns, RandomElementAndAppendProgramsGiveTheSameResults)
 {
     int finished = 0, failed = 0;
-    for (unsigned seed = 1; seed <= 400; ++seed) {
-        std::string source = ProgramMaker(seed, true).Program();
-        std::string without;
-        SourceRun with = RunBothWays(source.c_str(), &without);
-        ASSERT_EQ(with.result, without) << "seed " << seed << "\n" << source;
-        ASSERT_EQ(with.result.rfind("compile error", 0), std::string::npos) << source << with.result;
-        finished += with.result.rfind("{", 0) == 0;
-        failed += with.result.rfind("error: ", 0) == 0;
-    }
+    const std::string missed = KindsNotDecoded(
+        [&] {
+            for (unsigned seed = 1; seed <= 400; ++seed) {
+                std::string source = ProgramMaker(seed, true).Program();
+                std::string without;
+                SourceRun with = RunBothWays(source.c_str(), &without);
+                ASSERT_EQ(with.result, without) << "seed " << seed << "\n" << source;
+                ASSERT_EQ(with.result.rfind("compile error", 0), std::string::npos) << source << with.result;
+                finished += with.result.rfind("{", 0) == 0;
+                failed += with.result.rfind("error: ", 0) == 0;
+            }
+        },
+        kElementKinds);
+    EXPECT_EQ(missed, "") << "kinds of element operation that no program reached";
     // Most programs run to the end; enough end in an index error to compare
     // what the runs report when an access leaves them.
     EXPECT_GT(finished, 200);

@@ -100,11 +100,44 @@ TEST_F(SheetCsv, CellsAreCutAndClassed)
         // Latin-1 text becomes UTF-8; a stray quote is dropped.
         {"Z\xfcrich,a\"b", {"8 0,0 Z\xc3\xbcrich", "8 0,1 ab"}},
         {"", {}},
+        // Numbers in the forms the C library reads, blanks around them, and
+        // what follows a number that makes the cell a text.
+        {"0\n1e,1e+, +.5 ,5.,0x1p3,1e400,-0,00012,\t-2.5e-3\t\n1e5x,1.5.,1 e5,1.5\"\"",
+         {"4 0,0 0/0", "4 1,0 1/0", "4 1,1 1/0", "4 1,2 0.5/0", "4 1,3 5/0", "4 1,4 8/0", "4 1,5 inf/0", "4 1,6 -0/0",
+          "4 1,7 12/0", "4 1,8 -0.0025/0", "8 2,0 1e5x", "8 2,1 1.5.", "4 2,2 100000/0", "4 2,3 1.5/0"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.content);
         EXPECT_EQ(cells(c.content), c.want);
     }
+}
+
+// A file read again gives its cells again, and a file rewritten in place
+// (the same length, other bytes) gives its new cells; a file longer than
+// what is read of it at a time gives cells cut across those reads whole.
+TEST_F(SheetCsv, CellsFollowTheFileAcrossReadsAndRewrites)
+{
+    const Cells first = cells("1,2\n3,x");
+    EXPECT_EQ(first, (Cells{"4 0,0 1/0", "4 0,1 2/0", "4 1,0 3/0", "8 1,1 x"}));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(cells("1,2\n3,x"), first);
+    EXPECT_EQ(cells("1,2\n4,y"), (Cells{"4 0,0 1/0", "4 0,1 2/0", "4 1,0 4/0", "8 1,1 y"}));
+
+    std::string big;
+    while (big.size() < 600000)
+        big += std::to_string(big.size()) + ".25,\"a\r\nb\"\r\n";
+    big += "\"" + std::string(300000, 'q') + "\"," + std::string(300000, ' ') + "7\r";
+    const Cells got = cells(big);
+    ASSERT_GE(got.size(), 4u);
+    size_t size = 0;
+    for (size_t k = 0; k + 2 < got.size(); k += 2) {
+        ASSERT_EQ(got[k], "4 " + std::to_string(k / 2) + ",0 " + std::to_string(size) + ".25/0");
+        ASSERT_EQ(got[k + 1], "8 " + std::to_string(k / 2) + ",1 a\r\nb");
+        size += std::to_string(size).size() + 12;
+    }
+    const std::string last = std::to_string(got.size() / 2 - 1);
+    EXPECT_EQ(got[got.size() - 2], "8 " + last + ",0 " + std::string(2080, 'q'));
+    EXPECT_EQ(got.back(), "4 " + last + ",1 7/0");
 }
 
 TEST_F(SheetCsv, LongCellsKeepTheirFirst2080Characters)
