@@ -245,6 +245,10 @@ void doCompoundStatement();
 bool fDoTypedStatement();
 int iHandleDecl(int bottom, uint32_t flags, int enumMode);
 void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member, const char *libText, int gaussKind);
+// Declares the function of a declaration line that the scanner takes whole
+// (see ScanTakeDeclarationLine), with the records and messages that reading
+// it token by token gives; false when the input holds no such line.
+bool declareFunctionLine();
 void doClass(bool isPublic, uint32_t flags);
 void doMemberDefinition(const std::string &className, uint32_t flags);
 std::string sCreateFunctionName(const char *name, int count, const char *libText);

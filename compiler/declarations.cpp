@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compiler/compiler_internal.h"
+#include "compiler/scanner_internal.h"
 #include "yvscan.h"
 #include "yvsource.h"
 
@@ -336,59 +337,109 @@ void emitNames(int from, int to)
     }
 }
 
+namespace {
+
+// The record of a function that is not a member, for a declaration or a
+// definition of name: the function declared before, or a new declared-only
+// record; known tells which. Null when no record could be made.
+YvSymbol *functionRecord(const std::string &name, uint32_t flags, bool &known)
+{
+    known = false;
+    YvSymbol *old = symDefined(0, name.c_str(), iGlobalTop());
+    if (old && (old->val.type & YVT_MASK) == YVT_FUNCTION) {
+        known = true;
+        return old;
+    }
+    const uint32_t word =
+        YVF_GLOBAL | YVF_EXTERN | YVT_FUNCTION | (flags & (YVF_STATIC | YVF_UNIT_STATIC | YVF_GAUSS_KEYWORD));
+    YvSymbol *fn = nullptr;
+    if (old && !(old->val.type & YVF_EXTERN)) {
+        // The name holds a class or a variable: its value must survive,
+        // so the function is compiled into a record without a name.
+        parseError(kErrDuplicate, name.c_str());
+        fn = YvSymAppendGlobal("", word);
+    } else if (!old && iGlobalTop() == iSymTop()) {
+        fn = symAddNew(name.c_str(), word); // the whole table was searched
+    } else {
+        fn = symAdd(0, name.c_str(), word);
+    }
+    if (fn)
+        fn->val.w1 = 0;
+    return fn;
+}
+
+// Checks the parameters (their count and signature sig) of a function
+// declared before against the earlier ones.
+void checkParameters(const YvSymbol *fn, bool known, bool member, const std::string &name, int count,
+                     const std::string &sig)
+{
+    if (!known)
+        return;
+    bool anyCount = (fn->val.type & YVF_EXTERN) && fn->val.w1 == 0 && !member;
+    if (!anyCount && fn->val.w1 != count) {
+        parseError(kErrRedefinedCount, name.c_str());
+    } else if (!anyCount && fn->val.sig) {
+        const char *old = fn->val.sig;
+        int n = count < 0 ? -count : count;
+        if (std::strncmp(old, sig.c_str(), static_cast<size_t>(n)) != 0)
+            parseError(kErrRedefinedQualifier, name.c_str());
+    }
+}
+
+// The count and signature become the record's unless it holds a definition.
+void storeParameters(YvSymbol *fn, bool known, int count, const std::string &sig)
+{
+    if (!known || !fn->val.sig || (fn->val.type & YVF_EXTERN)) {
+        fn->val.w1 = count;
+        setSignature(fn, sig);
+    }
+}
+
+} // namespace
+
+bool declareFunctionLine()
+{
+    ParseState &ps = YvParseState();
+    if (ps.iPeekedToken || ps.fParseStopped || ps.fJumpOnError)
+        return false;
+    ScanDeclarationLine line;
+    if (!ScanTakeDeclarationLine(line))
+        return false;
+    ps.cTokensScanned += static_cast<unsigned long long>(line.tokens);
+    // What doRegularFunction does with the same line, read token by token.
+    const std::string name = getIdentifier(line.name, true);
+    bool known = false;
+    YvSymbol *fn = functionRecord(name, YVF_EXTERN, known);
+    if (!fn)
+        return true;
+    std::string sig = line.qualifiers;
+    sig += '$';
+    sig += name;
+    checkParameters(fn, known, false, name, line.count, sig);
+    storeParameters(fn, known, line.count, sig);
+    return true;
+}
+
 void doRegularFunction(const std::string &name, uint32_t flags, YvSymbol *member, const char *libText, int)
 {
     CompilerState &st = YvCompilerState();
     YvSymbol *fn = member;
     bool known = member != nullptr;
-    YvSymbol *old = nullptr;
     if (!fn) {
-        old = symDefined(0, name.c_str(), iGlobalTop());
-        if (old && (old->val.type & YVT_MASK) == YVT_FUNCTION) {
-            fn = old;
-            known = true;
-        }
-    }
-    int fnIndex = (fn && !member) ? iSymIndex(fn) : -1;
-    if (!fn) {
-        const uint32_t word =
-            YVF_GLOBAL | YVF_EXTERN | YVT_FUNCTION | (flags & (YVF_STATIC | YVF_UNIT_STATIC | YVF_GAUSS_KEYWORD));
-        if (old && !(old->val.type & YVF_EXTERN)) {
-            // The name holds a class or a variable: its value must survive,
-            // so the function is compiled into a record without a name.
-            parseError(kErrDuplicate, name.c_str());
-            fn = YvSymAppendGlobal("", word);
-        } else {
-            fn = symAdd(0, name.c_str(), word);
-        }
+        fn = functionRecord(name, flags, known);
         if (!fn)
             return;
-        fnIndex = iSymIndex(fn);
-        fn->val.w1 = 0;
     }
+    const int fnIndex = member ? -1 : iSymIndex(fn);
 
     int argBase = iSymTop();
     st.iArgBase = argBase;
     int count = parseParameters(member != nullptr);
     st.iArgTop = iSymTop();
     std::string sig = sCreateFunctionName(member ? member->name : name.c_str(), count, libText);
-
-    if (known) {
-        bool anyCount = (fn->val.type & YVF_EXTERN) && fn->val.w1 == 0 && !member;
-        if (!anyCount && fn->val.w1 != count) {
-            parseError(kErrRedefinedCount, name.c_str());
-        } else if (!anyCount && fn->val.sig) {
-            const char *old = fn->val.sig;
-            int n = count < 0 ? -count : count;
-            if (std::strncmp(old, sig.c_str(), static_cast<size_t>(n)) != 0)
-                parseError(kErrRedefinedQualifier, name.c_str());
-        }
-    }
+    checkParameters(fn, known, member != nullptr, name, count, sig);
     bool declareOnly = iPeekToken() != YVTK_LBRACE;
-    if (!known || !fn->val.sig || (fn->val.type & YVF_EXTERN)) {
-        fn->val.w1 = count;
-        setSignature(fn, sig);
-    }
+    storeParameters(fn, known, count, sig);
     if (declareOnly) {
         if (member)
             parseError(kErrBodyExpected, name.c_str());

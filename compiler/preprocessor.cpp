@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 #include <strings.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "compiler/gauss_internal.h"
@@ -125,6 +126,22 @@ bool readIncludeName(std::string &name, bool &quoted)
     return false;
 }
 
+// The rest of a file from where it stands; a read error ends it there.
+void readWhole(FILE *fp, std::string &bytes)
+{
+    bytes.clear();
+    struct stat info;
+    const long at = std::ftell(fp);
+    if (fstat(fileno(fp), &info) == 0 && at >= 0 && info.st_size > at)
+        bytes.resize(static_cast<size_t>(info.st_size - at));
+    size_t got = std::fread(bytes.data(), 1, bytes.size(), fp);
+    bytes.resize(got);
+    // The file ends where reading ends, whatever its size said.
+    char chunk[4096];
+    while ((got = std::fread(chunk, 1, sizeof chunk, fp)) > 0)
+        bytes.append(chunk, got);
+}
+
 // Opens an include file and makes it the input; reportMissing false turns a
 // missing file into a warning.
 void pushInclude(const std::string &name, bool quoted, const char *ext, bool missingIsError)
@@ -146,13 +163,22 @@ void pushInclude(const std::string &name, bool quoted, const char *ext, bool mis
         return;
     }
     IncludeFile &inc = st.includes[st.depth + 1];
-    inc.stream = fp;
     inc.path = path.data();
     inc.lineToRestore = st.line;
     inc.pushed.count = 0;
     ++st.depth;
     st.line = 1;
     inc.marker = YvReadUTFMarker(fp);
+    inc.pos = 0;
+    try {
+        readWhole(fp, inc.bytes);
+    } catch (const std::bad_alloc &) {
+        std::fclose(fp);
+        ScanCloseInclude();
+        ScanReport(kScanNoMemory, name.c_str());
+        return;
+    }
+    std::fclose(fp);
 }
 
 void doInclude()
@@ -334,9 +360,9 @@ void ScanCloseInclude()
     if (st.depth < 0)
         return;
     IncludeFile &inc = st.includes[st.depth];
-    if (inc.stream)
-        std::fclose(inc.stream);
-    inc.stream = nullptr;
+    inc.bytes.clear();
+    inc.bytes.shrink_to_fit();
+    inc.pos = 0;
     inc.path.clear();
     inc.pushed.count = 0;
     st.line = inc.lineToRestore;

@@ -1,6 +1,7 @@
 // Scanner: characters, comments, words, strings, numbers and operators.
 #include "compiler/scanner_internal.h"
 
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -51,9 +52,16 @@ const char *const kScanMessages[] = {
 };
 
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isWordChar(int c) { return isLetter(c) || isDigit(c) || c == '_'; }
+constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// The characters of words (letters, digits, "_"), by byte.
+constexpr auto kWordChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<size_t>(c)] = isLetter(c) || isDigit(c) || c == '_';
+    return t;
+}();
+bool isWordChar(int c) { return c >= 0 && c < 256 && kWordChars[static_cast<size_t>(c)]; }
 bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int hexValue(int c)
 {
@@ -92,8 +100,10 @@ int rawGet()
     ScanPushBack &pb = st.depth >= 0 ? st.includes[st.depth].pushed : st.mainPushed;
     if (pb.count > 0)
         return pb.chars[--pb.count];
-    if (st.depth >= 0)
-        return getc_unlocked(st.includes[st.depth].stream); // read by this thread alone
+    if (st.depth >= 0) {
+        IncludeFile &inc = st.includes[st.depth];
+        return inc.pos < inc.bytes.size() ? static_cast<unsigned char>(inc.bytes[inc.pos++]) : -1;
+    }
     return IYvGetSource();
 }
 
@@ -926,6 +936,99 @@ int IYvScanToken(void)
         }
         return deliver(t);
     }
+}
+
+// Whether text follows at q (which then moves past it); compares no further
+// than the first byte that differs, so never past the end of the bytes.
+static bool takeText(const unsigned char *&q, const char *text)
+{
+    const unsigned char *r = q;
+    for (; *text; ++r, ++text)
+        if (*r != static_cast<unsigned char>(*text))
+            return false;
+    q = r;
+    return true;
+}
+
+bool ScanTakeDeclarationLine(ScanDeclarationLine &line)
+{
+    ScanFileState &st = *g_state;
+    if (st.depth < 0 || st.replacing || st.savedToken != YVTK_NOTOKEN || st.skipLevel || st.gauss || st.spaceMode ||
+        st.prevToken == YVTK_TRANSPOSE || st.prevToken == YVTK_DOTTRANSPOSE || YvIsCaseInsensitive() ||
+        ScanAnyReplacement())
+        return false;
+    IncludeFile &inc = st.includes[st.depth];
+    if (inc.pushed.count)
+        return false;
+    // The bytes end with 0 (std::string), which no test below accepts.
+    const unsigned char *const start = reinterpret_cast<const unsigned char *>(inc.bytes.c_str());
+    const unsigned char *q = start + inc.pos;
+    int lines = 0;
+    for (; isBlank(*q) || *q == 26; ++q)
+        lines += *q == '\n';
+    if (!takeText(q, "extern") || (*q != ' ' && *q != '\t'))
+        return false;
+    while (*q == ' ' || *q == '\t')
+        ++q;
+    const unsigned char *nameAt = q;
+    if (!(isLetter(*q) || *q == '_'))
+        return false;
+    while (isWordChar(*q))
+        ++q;
+    const size_t nameLength = static_cast<size_t>(q - nameAt);
+    if (nameLength > YV_SCAN_NAME_MAX || *q++ != '(')
+        return false;
+    std::memcpy(line.name, nameAt, nameLength);
+    line.name[nameLength] = 0;
+    if (IKeywordSearch(g_yvKeywords, kYvKeywordCount, line.name))
+        return false;
+    int count = 0, tokens = 3;
+    bool more = false;
+    if (*q == ')') {
+        ++q;
+    } else {
+        for (;;) {
+            if (count == ScanDeclarationLine::kMaxParameters)
+                return false;
+            const bool isConst = takeText(q, "const ");
+            // "a" and the parameter's number
+            if (*q++ != 'a' || *q == '0')
+                return false;
+            int index = 0;
+            while (isDigit(*q) && index <= count)
+                index = index * 10 + (*q++ - '0');
+            if (index != count + 1 || isWordChar(*q))
+                return false;
+            line.qualifiers[count++] = isConst ? 'c' : ' ';
+            tokens += isConst ? 2 : 1;
+            if (*q == ')') {
+                ++q;
+                break;
+            }
+            if (q[0] != ',' || q[1] != ' ')
+                return false;
+            q += 2;
+            ++tokens;
+            if (*q == '.') {
+                if (!takeText(q, "...)"))
+                    return false;
+                more = true;
+                ++tokens;
+                break;
+            }
+        }
+    }
+    if (*q++ != ';')
+        return false;
+    line.qualifiers[count] = 0;
+    line.count = more ? -count : count;
+    line.tokens = tokens + 2; // ")" and ";"
+    const size_t p = static_cast<size_t>(q - start);
+    inc.pos = p;
+    st.line += lines;
+    setText(";");
+    st.token = st.prevToken = YVTK_SEMICOLON;
+    return true;
 }
 
 char *SYvScanText(void) { return reinterpret_cast<char *>(g_state->text); }

@@ -18,8 +18,11 @@ struct ScanPushBack {
     int count = 0;
 };
 
+// An include file is read whole when it is opened: the scanner takes its
+// characters from memory.
 struct IncludeFile {
-    FILE *stream = nullptr;
+    std::string bytes;
+    size_t pos = 0;
     std::string path;
     int lineToRestore = 0;
     ScanPushBack pushed;
@@ -97,6 +100,25 @@ void ScanUnGetChar(int c);
 // text: 0 for a one-character text, YVTK_EOF, YVTK_STRCONST or YVTK_G_SPACE,
 // else YVTK_IDENT for a word. allowReplace enables define replacement.
 int ScanGetWord(bool allowReplace);
+
+// A function declaration on one line of an include file, in the form the
+// standard header is written in:
+//     extern name(const a1, const a2, ...);
+// (parameters "a1", "a2"... in order, each "const" or not, then ", ..."
+// when more are allowed).
+struct ScanDeclarationLine {
+    static constexpr int kMaxParameters = 64;
+    char name[YV_SCAN_NAME_MAX + 1];
+    int count;                           // parameters, -n for "at least n"
+    char qualifiers[kMaxParameters + 1]; // 'c' for a const parameter, else ' '
+    int tokens;                          // the tokens the line holds
+};
+// When the input continues with blanks and such a line, and reading it
+// token by token could not differ from taking it whole (an include file
+// read plainly: no replacement, pushed-back characters, skipped section,
+// GAUSS dialect or case folding), reads it, leaves ";" as the last token
+// and returns true; otherwise reads nothing.
+bool ScanTakeDeclarationLine(ScanDeclarationLine &line);
 
 // Whether a string is joined with a string that follows it (on by default).
 void ScanSetStringJoining(bool on);

@@ -106,6 +106,10 @@ static void doExtDecl(bool inNamespace)
     std::string libText;
     for (;;) {
         checkSymbolTableSize(0);
+        // Headers hold long runs of declarations in the one form that the
+        // scanner takes whole.
+        if (mods == 0 && libText.empty() && declareFunctionLine())
+            continue;
         int tok = iNextToken();
         switch (tok) {
         case YVTK_DECL:

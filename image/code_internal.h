@@ -15,6 +15,8 @@ enum : int { kLitInt = 1, kLitDouble = 2, kLitString = 4, kLitImport = 12 };
 // Symbols.  Scopes are index ranges [bottom, top) of the global table.
 YvSymbol *symDefined(int bottom, const char *name, int top);
 YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword);
+// symAdd for a name that no record of the table has (the caller looked).
+YvSymbol *symAddNew(const char *name, uint32_t typeword);
 YvSymbol *symFind(int bottom, const char *name, int top);
 YvSymbol *symDefinedDataMember(const YvSymbol *cls, const char *name);
 YvSymbol *symDefinedFunctionMember(const YvSymbol *cls, const char *name, int withBases);

@@ -3,6 +3,8 @@
 // declarations.
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -10,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <strings.h>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/assert.h"
@@ -60,7 +60,71 @@ YvValue *Lit() { return s_lit.store.Data(); }
 // that every record that has the text is among its entries.
 class TextIndex {
 public:
-    using Positions = std::vector<int>;
+    explicit TextIndex(size_t initialSlots) : initialSlots_(initialSlots) { }
+
+    // Ascending positions; one is held without an allocation.
+    class Positions {
+    public:
+        const int *begin() const { return many_ ? many_->data() : &one_; }
+        const int *end() const { return many_ ? many_->data() + many_->size() : &one_ + (hasOne_ ? 1 : 0); }
+        bool empty() const { return begin() == end(); }
+        int back() const { return end()[-1]; }
+        void pop_back()
+        {
+            if (many_)
+                many_->pop_back();
+            else
+                hasOne_ = false;
+        }
+        void push_back(int i)
+        {
+            if (!many_ && !hasOne_) {
+                one_ = i;
+                hasOne_ = true;
+                return;
+            }
+            Spill();
+            many_->push_back(i);
+        }
+        // Enters i where it belongs unless it is there.
+        void Insert(int i)
+        {
+            const int *at = std::lower_bound(begin(), end(), i);
+            if (at != end() && *at == i)
+                return;
+            if (at == end()) {
+                push_back(i);
+                return;
+            }
+            const std::ptrdiff_t k = at - begin();
+            Spill();
+            many_->insert(many_->begin() + k, i);
+        }
+        void Erase(int i)
+        {
+            const int *at = std::lower_bound(begin(), end(), i);
+            if (at == end() || *at != i)
+                return;
+            if (many_)
+                many_->erase(many_->begin() + (at - begin()));
+            else
+                hasOne_ = false;
+        }
+
+    private:
+        void Spill()
+        {
+            if (many_)
+                return;
+            auto many = std::make_unique<std::vector<int>>();
+            if (hasOne_)
+                many->push_back(one_);
+            many_ = std::move(many);
+        }
+        int one_ = 0;
+        bool hasOne_ = false;
+        std::unique_ptr<std::vector<int>> many_;
+    };
 
     // Position i has just been filled at the top: entries at or above it
     // are left from records cut off earlier.
@@ -72,59 +136,117 @@ public:
         p.push_back(i);
     }
     // Position i (anywhere) now holds the text.
-    void Enter(std::string_view text, int i)
-    {
-        Positions &p = Bucket(text);
-        auto at = std::lower_bound(p.begin(), p.end(), i);
-        if (at == p.end() || *at != i)
-            p.insert(at, i);
-    }
+    void Enter(std::string_view text, int i) { Bucket(text).Insert(i); }
     // Position i no longer holds the text.
     void Remove(std::string_view text, int i)
     {
-        auto found = map_.find(text);
-        if (found == map_.end())
-            return;
-        Positions &p = found->second;
-        auto at = std::lower_bound(p.begin(), p.end(), i);
-        if (at != p.end() && *at == i)
-            p.erase(at);
+        if (Slot *slot = Lookup(text))
+            slot->positions.Erase(i);
     }
     // The records from first on are cut off; the text was one of them.
     void CutFrom(std::string_view text, int first)
     {
-        auto found = map_.find(text);
-        if (found == map_.end())
+        Slot *slot = Lookup(text);
+        if (!slot)
             return;
-        Positions &p = found->second;
+        Positions &p = slot->positions;
         while (!p.empty() && p.back() >= first)
             p.pop_back();
     }
     const Positions *Find(std::string_view text) const
     {
-        auto found = map_.find(text);
-        return found == map_.end() ? nullptr : &found->second;
+        const Slot *slot = const_cast<TextIndex *>(this)->Lookup(text);
+        return slot ? &slot->positions : nullptr;
     }
-    void Clear() { map_.clear(); }
+    // Empties the index; its memory stays for the next unit.
+    void Clear()
+    {
+        if (used_ == 0)
+            return;
+        for (Slot &slot : slots_)
+            if (slot.keyAt != kEmpty)
+                slot = Slot{};
+        used_ = 0;
+        keys_.clear();
+    }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // Open addressing with linear probing over a power-of-two table; the
+    // texts lie one after another in keys_. A slot is 32 bytes.
+    static constexpr size_t kEmpty = SIZE_MAX;
+    struct Slot {
+        uint32_t hash = 0;
+        uint32_t keyLength = 0;
+        size_t keyAt = kEmpty;
+        Positions positions;
     };
+    static_assert(sizeof(Slot) == 32);
+    static uint32_t HashOf(std::string_view text)
+    {
+        uint32_t h = 2166136261u; // FNV-1a
+        for (unsigned char c : text)
+            h = (h ^ c) * 16777619u;
+        return h;
+    }
+    std::string_view KeyOf(const Slot &slot) const
+    {
+        return std::string_view(keys_).substr(slot.keyAt, slot.keyLength);
+    }
+    // The slot of text, or the empty slot where it would go.
+    size_t Probe(std::string_view text, uint32_t h) const
+    {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot &slot = slots_[i];
+            if (slot.keyAt == kEmpty || (slot.hash == h && KeyOf(slot) == text))
+                return i;
+        }
+    }
+    Slot *Lookup(std::string_view text)
+    {
+        if (used_ == 0)
+            return nullptr;
+        Slot &slot = slots_[Probe(text, HashOf(text))];
+        return slot.keyAt != kEmpty ? &slot : nullptr;
+    }
+    void Grow()
+    {
+        std::vector<Slot> old(slots_.empty() ? initialSlots_ : slots_.size() * 2);
+        old.swap(slots_);
+        for (Slot &slot : old)
+            if (slot.keyAt != kEmpty)
+                slots_[Probe(KeyOf(slot), slot.hash)] = std::move(slot);
+    }
     Positions &Bucket(std::string_view text)
     {
-        auto found = map_.find(text);
-        if (found != map_.end())
-            return found->second;
-        return map_.emplace(std::string(text), Positions{}).first->second;
+        // Up to 7/8 full: probes stay short enough, and the standard
+        // header's names fit in 512 slots (16 kB, four pages to touch).
+        if ((used_ + 1) * 8 > slots_.size() * 7)
+            Grow();
+        if (text.size() > UINT32_MAX)
+            throw std::bad_alloc();
+        const uint32_t h = HashOf(text);
+        Slot &slot = slots_[Probe(text, h)];
+        if (slot.keyAt == kEmpty) {
+            const size_t at = keys_.size();
+            keys_.append(text);
+            slot.keyAt = at;
+            slot.keyLength = static_cast<uint32_t>(text.size());
+            slot.hash = h;
+            ++used_;
+        }
+        return slot.positions;
     }
-    std::unordered_map<std::string, Positions, Hash, std::equal_to<>> map_;
+    size_t initialSlots_;
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+    std::string keys_;
 };
 
-// Global symbols by name, and string literals by their bytes.
-TextIndex s_symbolNames;
-TextIndex s_stringLiterals;
+// Global symbols by name (the standard header alone declares some 400), and
+// string literals by their bytes.
+TextIndex s_symbolNames(512);
+TextIndex s_stringLiterals(64);
 
 std::string_view LiteralBytes(const YvValue &v)
 {
@@ -198,9 +320,20 @@ YvSymbol *EnterAtTop(const char *name, uint32_t typeword)
 // Signatures of functions and the member tables of classes are made by the
 // compiler and the object-file reader and belong to the unit. Variables may
 // hold shallow copies of them (a function value, a bound member function),
-// so each block is freed once, however many records point to it.
+// so each block is freed once, however many records point to it: the blocks
+// are gathered, and freed when the freer goes.
 class UnitBlockFreer {
 public:
+    UnitBlockFreer() = default;
+    UnitBlockFreer(const UnitBlockFreer &) = delete;
+    UnitBlockFreer &operator=(const UnitBlockFreer &) = delete;
+    ~UnitBlockFreer()
+    {
+        std::sort(blocks_.begin(), blocks_.end());
+        blocks_.erase(std::unique(blocks_.begin(), blocks_.end()), blocks_.end());
+        for (void *p : blocks_)
+            std::free(p);
+    }
     void Value(YvValue *v)
     {
         switch (v->type & YVT_MASK) {
@@ -210,8 +343,8 @@ public:
             break;
         case YVT_CLASS:
             Table(v->members, v->w1);
-            // Counted only while not yet freed: records may share a table.
-            if (!freed_.count(v->functions))
+            // Counted only once: records may share a table.
+            if (!Walked(v->functions))
                 Table(v->functions, CountFunctionMembers(v->functions));
             v->members = v->functions = nullptr;
             break;
@@ -223,21 +356,27 @@ public:
 private:
     void Block(void *p)
     {
-        if (p && freed_.insert(p).second)
-            std::free(p);
+        if (p)
+            blocks_.push_back(p);
+    }
+    bool Walked(const YvSymbol *table) const
+    {
+        return std::find(tables_.begin(), tables_.end(), table) != tables_.end();
     }
     void Table(YvSymbol *table, int count)
     {
-        if (!table || !freed_.insert(table).second)
+        if (!table || Walked(table))
             return;
+        tables_.push_back(table);
         for (int i = 0; i < count; ++i) {
             Block(table[i].name);
             if ((table[i].val.type & YVT_MASK) == YVT_FUNCTION)
                 Block(table[i].val.sig);
         }
-        std::free(table);
+        Block(table);
     }
-    std::unordered_set<void *> freed_;
+    std::vector<void *> blocks_;
+    std::vector<const YvSymbol *> tables_;
 };
 
 // The content a global (or a class's static member) owns: its initial
@@ -325,6 +464,8 @@ YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword)
     }
     return EnterAtTop(name, typeword);
 }
+
+YvSymbol *symAddNew(const char *name, uint32_t typeword) { return EnterAtTop(name, typeword); }
 
 YvSymbol *symFind(int bottom, const char *name, int top)
 {

@@ -1,6 +1,10 @@
-// The registry of built-in functions: one array kept sorted by name, at most
-// YV_LIB_FUNCTION_MAX entries, filled at start-up by the packages and by
-// extension hosts, searched by binary search when programs are linked.
+// The registry of built-in functions: at most YV_LIB_FUNCTION_MAX entries,
+// filled at start-up by the packages and by extension hosts, found by name
+// through a hash index when programs are linked, and listed in name order.
+// The order is sorted only when it is asked for, so that start-up neither
+// shifts nor sorts the array once per built-in.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -8,48 +12,113 @@
 
 #include "runtime/registry_internal.h"
 #include "yvruntime.h"
-#include "yvstring.h"
 
 namespace {
 
 struct LibFunctionEntry {
-    char *sRegistration; // owned copy: argument characters, "$", name
+    char *sRegistration; // copy in s_texts: argument characters, "$", name
     YvLibFunction fn;
     int cArgs; // k, or -k when more arguments are allowed
 };
 
+// Entries in registration order (a name registered again keeps its place).
 LibFunctionEntry s_registry[YV_LIB_FUNCTION_MAX];
 int s_cRegistry = 0;
-// Registration texts of replaced entries: symbols bound earlier may still
-// point at them, so they live until the registry is freed.
-std::vector<char *> s_retired;
+// Open addressing with linear probing: entry index + 1, 0 for an empty slot.
+constexpr uint32_t kIndexSlots = 1024;
+static_assert(kIndexSlots >= 2 * YV_LIB_FUNCTION_MAX && (kIndexSlots & (kIndexSlots - 1)) == 0);
+int16_t s_index[kIndexSlots];
+// Entry indices in name order, valid while s_orderValid.
+int16_t s_order[YV_LIB_FUNCTION_MAX];
+bool s_orderValid = false;
+
+// The copies of the registration texts, carved from blocks that are freed
+// together with the registry: symbols bound to an entry point at its text,
+// so the text of a replaced entry lives on until then too.
+class TextBlocks {
+public:
+    char *Copy(const char *text)
+    {
+        const size_t n = std::strlen(text) + 1;
+        if (n > left_) {
+            const size_t size = std::max(n, kBlockSize);
+            auto *block = static_cast<char *>(std::malloc(size));
+            if (!block)
+                return nullptr;
+            try {
+                blocks_.push_back(block);
+            } catch (const std::bad_alloc &) {
+                std::free(block);
+                return nullptr;
+            }
+            next_ = block;
+            left_ = size;
+        }
+        char *copy = next_;
+        std::memcpy(copy, text, n);
+        next_ += n;
+        left_ -= n;
+        return copy;
+    }
+    void Free()
+    {
+        for (char *block : blocks_)
+            std::free(block);
+        blocks_.clear();
+        next_ = nullptr;
+        left_ = 0;
+    }
+
+private:
+    static constexpr size_t kBlockSize = 4096;
+    std::vector<char *> blocks_;
+    char *next_ = nullptr;
+    size_t left_ = 0;
+};
+TextBlocks s_texts;
 
 bool IsArgumentChar(char c) { return c == 'c' || c == ' '; }
 
 const char *EntryName(const LibFunctionEntry &e) { return e.sRegistration + (e.cArgs < 0 ? -e.cArgs : e.cArgs) + 1; }
 
-// Index of the first entry whose name is not less than name.
-int LowerBound(const char *name)
+uint32_t NameHash(const char *name)
 {
-    int lo = 0, hi = s_cRegistry;
-    while (lo < hi) {
-        int mid = lo + (hi - lo) / 2;
-        if (std::strcmp(EntryName(s_registry[mid]), name) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    uint32_t h = 2166136261u; // FNV-1a
+    for (; *name; ++name)
+        h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+    return h;
+}
+
+// The index slot of name: the one that holds its entry, or the empty one
+// where it would go.
+uint32_t Slot(const char *name)
+{
+    uint32_t i = NameHash(name) & (kIndexSlots - 1);
+    while (s_index[i] != 0 && std::strcmp(EntryName(s_registry[s_index[i] - 1]), name) != 0)
+        i = (i + 1) & (kIndexSlots - 1);
+    return i;
 }
 
 const LibFunctionEntry *Find(const char *name)
 {
     if (!name)
         return nullptr;
-    int i = LowerBound(name);
-    if (i < s_cRegistry && std::strcmp(EntryName(s_registry[i]), name) == 0)
-        return &s_registry[i];
-    return nullptr;
+    const int16_t at = s_index[Slot(name)];
+    return at ? &s_registry[at - 1] : nullptr;
+}
+
+// The entries in name order.
+const int16_t *NameOrder()
+{
+    if (!s_orderValid) {
+        for (int i = 0; i < s_cRegistry; ++i)
+            s_order[i] = static_cast<int16_t>(i);
+        std::sort(s_order, s_order + s_cRegistry, [](int16_t a, int16_t b) {
+            return std::strcmp(EntryName(s_registry[a]), EntryName(s_registry[b])) < 0;
+        });
+        s_orderValid = true;
+    }
+    return s_order;
 }
 
 } // namespace
@@ -72,10 +141,11 @@ bool YvLibFunctionAt(int i, const char **sReg, int *cArgs)
 {
     if (i < 0 || i >= s_cRegistry)
         return false;
+    const LibFunctionEntry &e = s_registry[NameOrder()[i]];
     if (sReg)
-        *sReg = s_registry[i].sRegistration;
+        *sReg = e.sRegistration;
     if (cArgs)
-        *cArgs = s_registry[i].cArgs;
+        *cArgs = e.cArgs;
     return true;
 }
 
@@ -116,26 +186,20 @@ int FYvLibAddFunction(const char *sRegistration, YvLibFunction fn, int fVarArgs)
         YvLinkError(kLinkTooManyFunctions, sRegistration);
         return 0;
     }
-    char *copy = StrDup(sRegistration);
+    char *copy = s_texts.Copy(sRegistration);
     if (!copy) {
         YvLinkError(kLinkOutOfMemory, sRegistration);
         return 0;
     }
-    const char *name = sRegistration + k + 1;
-    int i = LowerBound(name);
-    LibFunctionEntry entry{copy, fn, fVarArgs ? -k : k};
-    if (i < s_cRegistry && std::strcmp(EntryName(s_registry[i]), name) == 0) {
-        try {
-            s_retired.push_back(s_registry[i].sRegistration);
-        } catch (const std::bad_alloc &) {
-            // Out of memory: the replaced text is left allocated.
-        }
-        s_registry[i] = entry;
+    const LibFunctionEntry entry{copy, fn, fVarArgs ? -k : k};
+    const uint32_t slot = Slot(sRegistration + k + 1);
+    if (s_index[slot] != 0) {
+        s_registry[s_index[slot] - 1] = entry;
         return 1;
     }
-    std::memmove(&s_registry[i + 1], &s_registry[i], static_cast<size_t>(s_cRegistry - i) * sizeof(LibFunctionEntry));
-    s_registry[i] = entry;
-    ++s_cRegistry;
+    s_registry[s_cRegistry] = entry;
+    s_index[slot] = static_cast<int16_t>(++s_cRegistry);
+    s_orderValid = false;
     return 1;
 }
 
@@ -154,14 +218,12 @@ int FYvLinkIntFunction(YvSymbol *symbol)
 
 void YvLibFreeFunctions(void)
 {
-    for (int i = 0; i < s_cRegistry; ++i) {
-        std::free(s_registry[i].sRegistration);
+    for (int i = 0; i < s_cRegistry; ++i)
         s_registry[i] = LibFunctionEntry{};
-    }
     s_cRegistry = 0;
-    for (char *s : s_retired)
-        std::free(s);
-    s_retired.clear();
+    std::fill(s_index, s_index + kIndexSlots, int16_t{0});
+    s_orderValid = false;
+    s_texts.Free();
     YvLinkFreeExternSignatures();
 }
 

@@ -1,6 +1,8 @@
 // Run control: starting and finishing a run, running main and the exit
 // calls, the jump marks that run-time errors unwind to, and the run
 // switches and register accessors.
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -34,6 +36,7 @@ namespace {
 constexpr int kStackExtra = 120;
 
 YvValue *s_pvStackBlock = nullptr; // the allocation; pvStack is one above
+size_t s_cbStackBlock = 0;
 YvMainExitFunction s_mainExitCalls[YV_MAIN_EXIT_CALL_MAX];
 int s_cMainExitCalls = 0;
 
@@ -59,7 +62,8 @@ void FreeStack()
             --pvSP;
         }
     }
-    std::free(s_pvStackBlock);
+    if (s_pvStackBlock)
+        munmap(s_pvStackBlock, s_cbStackBlock);
     s_pvStackBlock = nullptr;
     pvStack = pvSP = pvAP = pvBP = pvStackEnd = nullptr;
 }
@@ -68,9 +72,13 @@ bool AllocateStack()
 {
     FreeStack();
     size_t slots = static_cast<size_t>(s_cStackSize) + kStackExtra;
-    s_pvStackBlock = static_cast<YvValue *>(std::calloc(slots, sizeof(YvValue)));
-    if (!s_pvStackBlock)
+    // Zero pages from the system: a page of the stack that the run never
+    // reaches is never touched (a zeroing allocation would write them all).
+    s_cbStackBlock = slots * sizeof(YvValue);
+    void *block = mmap(nullptr, s_cbStackBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
         return false;
+    s_pvStackBlock = static_cast<YvValue *>(block);
     pvStack = s_pvStackBlock + 1;
     pvStackEnd = s_pvStackBlock + slots;
     return true;

@@ -1,5 +1,6 @@
 // The generated yvstd.h declares exactly what the package registrars register
-// and the functions the compiler evaluates inline.
+// and the functions the compiler evaluates inline; the compiler, which takes
+// its declaration lines whole, declares what reading them token by token does.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,10 +11,16 @@
 #include <vector>
 
 #include "compiler/compiler_internal.h"
+#include "compiler/scanner_internal.h"
+#include "host_capture.h"
 #include "runtime/registry_internal.h"
+#include "temp_dir.h"
+#include "yvcode.h"
+#include "yvcompile.h"
 #include "yvext.h"
 #include "yvmain.h"
 #include "yvruntime.h"
+#include "yvsource.h"
 
 namespace {
 
@@ -112,4 +119,92 @@ TEST(StdHeader, DeclaresExactlyTheRegistryAndTheInlineFunctions)
         EXPECT_TRUE(found) << name << " is inline but not declared";
     }
     YvLibFreeFunctions();
+}
+
+namespace {
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The same text for the scanner read token by token: a comment after each
+// "extern" keeps a line from being taken whole.
+std::string TokenByToken(std::string text)
+{
+    for (size_t at = 0; (at = text.find("extern", at)) != std::string::npos; at += 6)
+        text.insert(at + 6, "/**/");
+    return text;
+}
+
+// Compiles the file main of dir and describes every symbol record (name,
+// type word, count, signature), then the messages and the error count.
+std::string CompileAndDescribe(const std::string &main)
+{
+    yvtest::HostCapture capture{yvtest::HostCapture::kNoPipes};
+    YvScanResetForTests();
+    YvOpenCode();
+    std::string out;
+    if (!YvOpenSourceFile(main.c_str()))
+        return "cannot open " + main;
+    const int errors = IYvParse();
+    const int scanErrors = IYvScanExit();
+    for (int i = 0; i < YvGetSymTabCount(); ++i) {
+        const YvSymbol &s = YvGetSymGloBase()[i];
+        out += std::string(s.name ? s.name : "(none)") + " " + std::to_string(s.val.type);
+        if ((s.val.type & YVT_MASK) == YVT_FUNCTION)
+            out += " " + std::to_string(s.val.w1) + " [" + (s.val.sig ? s.val.sig : "") + "]";
+        out += "\n";
+    }
+    for (const std::string &m : capture.messages)
+        out += m + "\n";
+    out += "errors " + std::to_string(errors) + " " + std::to_string(scanErrors) + "\n";
+    YvOpenSourceFile(nullptr);
+    for (int i = 0; i < YvGetSymTabCount(); ++i)
+        YvFreeValue(&YvGetSymGloBase()[i].val);
+    YvCloseCode();
+    return out;
+}
+
+} // namespace
+
+TEST(StdHeader, LinesTakenWholeDeclareWhatTokensDeclare)
+{
+    const std::string header = ReadFile(YV_TEST_BINARY_DIR "/include/yvstd.h");
+    ASSERT_GT(header.size(), 1000u);
+    struct Case {
+        const char *before; // the main file's lines before the include
+        std::string included;
+    };
+    const Case cases[] = {
+        // Earlier declarations that clash: a count, a qualifier, a variable
+        // and a class of a built-in's name.
+        {"extern meanc(a1, a2);\nextern sumc(a1);\ndecl ones;\nclass zeros { };\n", header},
+        {"", header + header},
+        {"namespace ns {\n", header + "}\n"},
+        {"",
+         "extern f(const a1, a2, ...);\nextern g();\n  extern\th(a1);\r\nextern k(const a1); extern k(const a1);\n"},
+        {"", "extern f(const a2);\nextern g(const a01);\nextern h(const a1,const a2);\nextern k(const a1)\n;\n"},
+        {"", "extern if(const a1);\nextern f(...);\nextern g(const a1, ...)\nextern \"lib\" h(const a1);\n"},
+        {"", "extern f(const a1);\nextern f(const a1, const a2);\nextern f(a1);\nextern main(const a1);\n"},
+        {"",
+         "extern " + std::string(70, 'n') +
+             "(const a1);\nextern _x1(const a1, const a2, const a3, const a4, "
+             "const a5, const a6, const a7, const a8, const a9, const a10, ...);\n"},
+        {"#define SKIP\n", "#ifdef SKIP\nextern f(const a1);\n#else\nextern g(const a1);\n#endif\n"},
+        {"decl x = <1, 2>'\n", "extern f(const a1);\n"},
+        {"", "extern f(const a1);"},
+    };
+    yvtest::TempDir dir;
+    for (const Case &c : cases) {
+        const std::string header = dir.path + "/h.h";
+        const std::string main =
+            dir.file("main.yv", (std::string(c.before) + "#include \"" + header + "\"\nmain()\n{\n}\n").c_str());
+        dir.file("h.h", c.included.c_str());
+        const std::string whole = CompileAndDescribe(main);
+        dir.file("h.h", TokenByToken(c.included).c_str());
+        const std::string tokens = CompileAndDescribe(main);
+        EXPECT_EQ(whole, tokens) << c.before << c.included.substr(0, 200);
+    }
 }

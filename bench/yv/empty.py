@@ -1,0 +1,1 @@
+# A program that does nothing: the time of starting and ending.
