@@ -82,7 +82,7 @@ double Evaluate(const Case &k)
 // stop at 1e-11 to 1e-13, so their distribution functions are held to 1e-10;
 // where the parameters are large, exp of differences of log Gamma carries
 // log Gamma's rounding times its size (a few 1e-16 of log Gamma(a + b)).
-// Measured limits of the specified methods:
+// Measured limits of the methods in use:
 // - the noncentral t and beta series stop on an absolute error bound of
 //   1e-15, the noncentral chi-squared on 1e-16 and returns 0 below 1e-16;
 // - above 1e7 degrees of freedom, Paulson's approximation of F and the

@@ -1,4 +1,4 @@
-// The special functions against reference values
+// Gamma, beta, error, Bessel and related functions against reference values
 // (tests/data/special/reference.csv, made by make_reference.py beside it),
 // their fixed values at the edges of their domains, and NaN arguments.
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ double Tolerance(const Case &c)
 
 } // namespace
 
-TEST(SpecialFunctions, AgreeWithReferenceValues)
+TEST(TranscendentalFunctions, AgreeWithReferenceValues)
 {
     const std::vector<std::string> lines = yvtest::ReferenceLines("special/reference.csv");
     for (const std::string &line : lines) {
@@ -122,7 +122,7 @@ TEST(SpecialFunctions, AgreeWithReferenceValues)
     EXPECT_GT(lines.size(), 1000u);
 }
 
-TEST(SpecialFunctions, FactorialBinomialPolygammaEdges)
+TEST(TranscendentalFunctions, FactorialBinomialPolygammaEdges)
 {
     EXPECT_EQ(DFactorial(3.4), 6.0);
     EXPECT_EQ(DFactorial(0), 1.0);
@@ -139,7 +139,7 @@ TEST(SpecialFunctions, FactorialBinomialPolygammaEdges)
     EXPECT_EQ(DPolyGamma(1, -1), 0.0);
 }
 
-TEST(SpecialFunctions, IncompleteGammaAndBetaEdges)
+TEST(TranscendentalFunctions, IncompleteGammaAndBetaEdges)
 {
     EXPECT_EQ(DGammaFunc(1, 0), 0.0);
     EXPECT_EQ(DGammaFunc(0, 2), 0.0);
@@ -154,7 +154,7 @@ TEST(SpecialFunctions, IncompleteGammaAndBetaEdges)
     EXPECT_EQ(dBetaFunc1(0.5, 0, 1), 0.0);
 }
 
-TEST(SpecialFunctions, ErrorFunctionAndIntegralsEdges)
+TEST(TranscendentalFunctions, ErrorFunctionAndIntegralsEdges)
 {
     EXPECT_EQ(DErf(0), 0.0);
     // Tiny arguments keep their relative accuracy.
@@ -181,7 +181,7 @@ TEST(SpecialFunctions, ErrorFunctionAndIntegralsEdges)
     EXPECT_EQ(DDawson(-2), -DDawson(2));
 }
 
-TEST(SpecialFunctions, BesselEdges)
+TEST(TranscendentalFunctions, BesselEdges)
 {
     EXPECT_EQ(DBessel01(1e16, 'J', 0), DBL_MAX);
     EXPECT_EQ(DBessel01(-1e16, 'J', 1), DBL_MAX);
@@ -222,7 +222,7 @@ TEST(SpecialFunctions, BesselEdges)
     EXPECT_EQ(dcsevl(0.5, bj0cs, 0), 0.0);
 }
 
-TEST(SpecialFunctions, NaNArgumentsGiveNaN)
+TEST(TranscendentalFunctions, NaNArgumentsGiveNaN)
 {
     for (double (*f)(double) : {DFactorial, DErf, DDawson, DExpInt, DExpInt1, DExpInte})
         EXPECT_TRUE(std::isnan(f(kNaN)));
