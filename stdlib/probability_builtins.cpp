@@ -78,6 +78,7 @@ void fnDenskernel(YvValue *rtn, YvValue *args, int) { YvFnDoubleInt(rtn, args, D
 
 // The normal distribution function of a matrix several elements at a time.
 void fnProbn(YvValue *rtn, YvValue *args, int) { ElementRunBuiltin(rtn, args, DProbNormal, probNormalElements); }
+
 bool IsMat(const YvValue *v) { return Is(v, YVT_MATRIX); }
 
 // kernel(x, p[0..n-1]) over x and n parameters by the rule of the three- and

@@ -27,6 +27,7 @@
 #include "runtime/inline_intrinsics.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/registry_internal.h"
+#include "simd_levels.h"
 #include "yvext.h"
 #include "yvprob.h"
 #include "yvruntime.h"
@@ -98,16 +99,6 @@ std::string checkRun(const Function &f, const std::vector<double> &x)
     f.run(z.data(), z.data(), static_cast<int64_t>(z.size()));
     d = firstDifference(f, x.data(), z.data(), x.size());
     return d.empty() ? "" : "in place: " + d;
-}
-
-// Every vector unit from the base one up to the machine's best.
-std::vector<int> simdLevels()
-{
-    const int best = setSimdLevel(-1);
-    std::vector<int> levels;
-    for (int l = 0; l <= best; ++l)
-        levels.push_back(l);
-    return levels;
 }
 
 // The values where the functions change their ways: special values,

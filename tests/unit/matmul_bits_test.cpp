@@ -18,6 +18,7 @@
 #include "matmul_reference.h"
 #include "numerics/matmul_internal.h"
 #include "numerics/simd_rows.h"
+#include "simd_levels.h"
 #include "yvkernels.h"
 #include "yvmatrix.h"
 
@@ -66,16 +67,6 @@ std::string firstDifference(const Mat &x, const Mat &y)
                 return "(" + std::to_string(i) + ", " + std::to_string(j) + "): " + std::to_string(x[i][j]) + " vs " +
                     std::to_string(y[i][j]);
     return "";
-}
-
-// Every level from the base unit up to the machine's best.
-std::vector<int> simdLevels()
-{
-    const int best = setSimdLevel(-1);
-    std::vector<int> levels;
-    for (int l = 0; l <= best; ++l)
-        levels.push_back(l);
-    return levels;
 }
 
 struct Shape {
