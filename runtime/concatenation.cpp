@@ -551,7 +551,10 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
         if (pending.w1 != left->w1 || pending.w2 != left->w2 || pending.varW1 != var->w1 || pending.varW2 != var->w2)
             return false;
     } else {
-        if (var->w1 != left->w1 || var->w2 != left->w2 || (chain.calls && type == YVT_ARRAY))
+        // A slot below that still holds the value (an operand of a caller
+        // waiting for this call) must keep reading the storage as it is.
+        if (var->w1 != left->w1 || var->w2 != left->w2 || (chain.calls && type == YVT_ARRAY) ||
+            YvRunStorageShared(var, left))
             return false;
         pending = PendingAppend{var, -1, 0, 0, var->w1, var->w2};
     }
