@@ -313,18 +313,47 @@ bool OutOfCallsReach(const PcodeInstr *code, int count, int at)
     return known == 1;
 }
 
+// Which variable an instruction loads, pushes or stores, for telling two
+// instructions that name the same one: its kind and index; -1 for others.
+int64_t VariableKey(const PcodeInstr &in)
+{
+    int64_t kind;
+    switch (in.op) {
+    case YVOP_LBP:
+    case YVOP_PBP:
+    case YVOP_SBP:
+        kind = 1;
+        break;
+    case YVOP_LAP:
+    case YVOP_PAP:
+    case YVOP_SAP:
+        kind = 2;
+        break;
+    case YVOP_LOD:
+    case YVOP_STO:
+        kind = 3;
+        break;
+    default:
+        return -1;
+    }
+    return kind << 32 | static_cast<uint32_t>(in.arg);
+}
+
+// What the code after a concatenation tells of its chain, whatever runs it.
+struct ChainShape {
+    int32_t store = -1; // index of the store that ends the chain; -1: none
+    int32_t next = -1;  // the chain's next concatenation; -1: the store follows
+    bool calls = false; // a call lies between the concatenation and the store
+};
+
 // Follows the code after the concatenation at pc while its value stays the
 // left operand of further concatenations and the instructions in between
 // only load other variables and constants, apply plain operators and call
-// functions. The target is null when the chain does not end in a plain
-// store within reach, when the code in between reads the variable stored
-// into, or when it calls a function that might reach that variable.
-Chain FollowChain(int pc)
+// functions. No store is found when the chain does not end in a plain store
+// within reach, when the code in between reads the variable stored into,
+// or when it calls a function and stores into a global.
+ChainShape ShapeAt(const PcodeInstr *code, int count, int pc)
 {
-    int count = 0;
-    const PcodeInstr *code = PYvGetPcode(&count);
-    if (!code || pc < 0 || pc >= count)
-        return {};
     int depth = 0; // temporaries above the slot that holds the chain's value
     int next = -1;
     bool calls = false;
@@ -344,13 +373,13 @@ Chain FollowChain(int pc)
         case YVOP_STO:
         case YVOP_SBP:
         case YVOP_SAP: {
-            YvValue *target = depth == 0 ? VariableOf(in) : nullptr;
-            for (int j = pc + 1; target && j < k; ++j)
-                if (VariableOf(code[j]) == target)
-                    return {};
-            if (calls && (in.op == YVOP_STO || !OutOfCallsReach(code, count, k)))
+            if (depth != 0 || (calls && in.op == YVOP_STO))
                 return {};
-            return {target, next, calls};
+            const int64_t target = VariableKey(in);
+            for (int j = pc + 1; j < k; ++j)
+                if (VariableKey(code[j]) == target)
+                    return {};
+            return {k, next, calls};
         }
         case YVOP_CAL: // the function below its arguments becomes the result
             if (in.arg < 0 || depth - in.arg < 1)
@@ -378,6 +407,42 @@ Chain FollowChain(int pc)
         }
     }
     return {};
+}
+
+// The chain of the concatenation running at pc: its target is null when
+// the chain has no store (above) or when it calls a function that might
+// reach the local or argument stored into. The shape of each chain is kept
+// for the code it was found in.
+Chain FollowChain(int pc)
+{
+    int count = 0;
+    const PcodeInstr *code = PYvGetPcode(&count);
+    if (!code || pc < 0 || pc >= count)
+        return {};
+    static const PcodeInstr *s_code = nullptr;
+    static std::vector<ChainShape> s_shapes;
+    static std::vector<bool> s_known;
+    if (s_code != code || s_shapes.size() != static_cast<size_t>(count)) {
+        try {
+            s_shapes.assign(static_cast<size_t>(count), ChainShape{});
+            s_known.assign(static_cast<size_t>(count), false);
+        } catch (const std::bad_alloc &) {
+            s_code = nullptr;
+            s_shapes.clear();
+            s_known.clear();
+            return {};
+        }
+        s_code = code;
+    }
+    const auto at = static_cast<size_t>(pc);
+    if (!s_known[at]) {
+        s_shapes[at] = ShapeAt(code, count, pc);
+        s_known[at] = true;
+    }
+    const ChainShape shape = s_shapes[at];
+    if (shape.store < 0 || (shape.calls && !OutOfCallsReach(code, count, shape.store)))
+        return {};
+    return {VariableOf(code[shape.store]), shape.next, shape.calls};
 }
 
 // A chain's next concatenation, whose left operand has the size the

@@ -168,12 +168,12 @@ bool YvRunStorageShared(const YvValue *var, const YvValue *except)
     const void *storage = StorageOf(var);
     if (!storage || !pvStack)
         return false;
-    for (const YvValue *s = FirstReader(var); s <= pvSP; ++s) {
-        if (s == except || !MayShare(s))
-            continue;
-        if ((YvValType(s) == YVT_VECTOR ? static_cast<const void *>(s->mat) : StorageOf(s)) == storage)
+    // A matrix's, a string's, an array's and a view's storage share a place
+    // in the record: one comparison passes over every slot that holds other
+    // storage.
+    for (const YvValue *s = FirstReader(var); s <= pvSP; ++s)
+        if (s->p1 == storage && s != except && MayShare(s))
             return true;
-    }
     return false;
 }
 
