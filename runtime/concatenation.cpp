@@ -619,7 +619,7 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
         // A slot below that still holds the value (an operand of a caller
         // waiting for this call) must keep reading the storage as it is.
         if (var->w1 != left->w1 || var->w2 != left->w2 || (chain.calls && type == YVT_ARRAY) ||
-            YvRunStorageShared(var, left))
+            YvRunStorageShared(Storage(var), var >= pvStack && var < left ? var + 1 : pvStack, pvSP, left))
             return false;
         pending = PendingAppend{var, -1, 0, 0, var->w1, var->w2};
     }

@@ -163,19 +163,7 @@ void YvRunFreeVariable(YvValue *var)
     YvRunFreeByValue(var);
 }
 
-bool YvRunStorageShared(const YvValue *var, const YvValue *except)
-{
-    const void *storage = StorageOf(var);
-    if (!storage || !pvStack)
-        return false;
-    // A matrix's, a string's, an array's and a view's storage share a place
-    // in the record: one comparison passes over every slot that holds other
-    // storage.
-    for (const YvValue *s = FirstReader(var); s <= pvSP; ++s)
-        if (s->p1 == storage && s != except && MayShare(s))
-            return true;
-    return false;
-}
+bool YvRunSlotShares(const YvValue *slot) { return MayShare(slot); }
 
 // Extensions and built-ins drop what a record holds through this, also the
 // variable an address argument names.

@@ -41,8 +41,19 @@ inline void YvRunReplaceVariableWithDouble(YvValue *var, double d)
         YvRunFreeVariable(var);
     OverwriteWithDouble(var, d);
 }
-// Whether a stack slot other than except shares the storage of var.
-bool YvRunStorageShared(const YvValue *var, const YvValue *except);
+// Whether a stack slot from first to top, other than except, shares the
+// storage of a variable (a matrix's, a string's or an array's, which lies
+// where every value keeps its first pointer): a copy of its value or a view
+// of it. first is the slot above the variable when it lives on the stack,
+// else the stack's first slot.
+bool YvRunSlotShares(const YvValue *slot);
+inline bool YvRunStorageShared(const void *storage, const YvValue *first, const YvValue *top, const YvValue *except)
+{
+    for (const YvValue *s = first; s <= top; ++s)
+        if (s->p1 == storage && s != except && YvRunSlotShares(s))
+            return true;
+    return false;
+}
 
 // Casts in place.  With fReport a failure raises a run-time error; without,
 // the result is 0 and the record is unchanged.  Results are 1 on success.
