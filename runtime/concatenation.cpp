@@ -215,9 +215,9 @@ void CatArrays(YvValue *left, YvValue *right)
 // running function never takes: no called function can reach it then. A
 // call may fail, so such a chain keeps a string at its old length too: the
 // text appended waits past the variable's end, whose terminating byte stays
-// in place until the last append puts back the character it covers. Arrays
-// are left to the general path there (elements waiting past the end of a
-// chain that fails would never be freed).
+// in place until the last append puts back the character it covers. When a
+// chain fails, the elements an array has waiting past its end are freed
+// where the run's error is caught (YvRunDropFailedAppends).
 
 // Instructions looked at past a concatenation for the store that ends its
 // chain.
@@ -460,8 +460,8 @@ struct PendingAppend {
 
 // The chains under way, innermost last: a chain that calls functions waits
 // while the functions' own chains run. A chain that failed leaves its entry
-// behind; it is dropped once a chain below it goes on, and it can match no
-// later chain, whose left operand then is the variable's own value.
+// behind until the error is caught; it can match no later chain, whose left
+// operand then is the variable's own value.
 std::vector<PendingAppend> s_pending;
 // Entries left behind by failed chains are few; past this many, no chain
 // waits in place.
@@ -618,7 +618,7 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
     } else {
         // A slot below that still holds the value (an operand of a caller
         // waiting for this call) must keep reading the storage as it is.
-        if (var->w1 != left->w1 || var->w2 != left->w2 || (chain.calls && type == YVT_ARRAY) ||
+        if (var->w1 != left->w1 || var->w2 != left->w2 ||
             YvRunStorageShared(Storage(var), var >= pvStack && var < left ? var + 1 : pvStack, pvSP, left))
             return false;
         pending = PendingAppend{var, -1, 0, 0, var->w1, var->w2};
@@ -731,6 +731,26 @@ int64_t ElementsFrom(const PcodeInstr *code, int count, int k)
 }
 
 } // namespace
+
+size_t YvRunPendingAppends() { return s_pending.size(); }
+
+void YvRunDropFailedAppends(size_t mark)
+{
+    while (s_pending.size() > mark) {
+        const PendingAppend &p = s_pending.back();
+        auto *var = const_cast<YvValue *>(p.target);
+        // The elements waiting past the end of an array that is still the
+        // chain's: the variable has its old count, the chain's value more.
+        if (var->type == (YVT_ARRAY | YVF_OWNED) && var->w1 == p.varW1 && p.w1 > p.varW1 && var->arr) {
+            for (int i = p.varW1; i < p.w1; ++i) {
+                FreeByValue(&var->arr[i]);
+                var->arr[i] = YvValue{};
+                var->arr[i].type = YVT_INT;
+            }
+        }
+        s_pending.pop_back();
+    }
+}
 
 YvValue *AppendLiteralElement(YvValue *top)
 {
