@@ -341,7 +341,7 @@ int64_t VariableKey(const PcodeInstr &in)
 
 // What the code after a concatenation tells of its chain, whatever runs it.
 struct ChainShape {
-    int32_t store = -1; // index of the store that ends the chain; -1: none
+    int32_t store = -1; // index of the store that ends the chain; -1: none, -2: not looked at
     int32_t next = -1;  // the chain's next concatenation; -1: the store follows
     bool calls = false; // a call lies between the concatenation and the store
 };
@@ -421,25 +421,21 @@ Chain FollowChain(int pc)
         return {};
     static const PcodeInstr *s_code = nullptr;
     static std::vector<ChainShape> s_shapes;
-    static std::vector<bool> s_known;
+    constexpr int32_t kNotLookedAt = -2;
     if (s_code != code || s_shapes.size() != static_cast<size_t>(count)) {
         try {
-            s_shapes.assign(static_cast<size_t>(count), ChainShape{});
-            s_known.assign(static_cast<size_t>(count), false);
+            s_shapes.assign(static_cast<size_t>(count), ChainShape{kNotLookedAt});
         } catch (const std::bad_alloc &) {
             s_code = nullptr;
             s_shapes.clear();
-            s_known.clear();
             return {};
         }
         s_code = code;
     }
-    const auto at = static_cast<size_t>(pc);
-    if (!s_known[at]) {
-        s_shapes[at] = ShapeAt(code, count, pc);
-        s_known[at] = true;
-    }
-    const ChainShape shape = s_shapes[at];
+    ChainShape &known = s_shapes[static_cast<size_t>(pc)];
+    if (known.store == kNotLookedAt)
+        known = ShapeAt(code, count, pc);
+    const ChainShape shape = known;
     if (shape.store < 0 || (shape.calls && !OutOfCallsReach(code, count, shape.store)))
         return {};
     return {VariableOf(code[shape.store]), shape.next, shape.calls};
