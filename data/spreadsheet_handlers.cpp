@@ -65,10 +65,10 @@ bool handlersPresent(const SpreadHandlers &h, bool writing)
 }
 
 // The position (and for value cells the value) of a cell; false for kinds
-// without a position.
-bool cellAt(int kind, const void *record, int *row, int *col, double *value, int *format, char **text)
+// without a position. Called for every cell of every pass.
+inline bool cellAt(int kind, const void *record, int *row, int *col, double *value, int *format, char **text)
 {
-    *value = DMisNaN();
+    *value = 0;
     *format = 0;
     *text = nullptr;
     const SpreadHandlers &h = s_handlers;
@@ -230,7 +230,7 @@ void pass3(int kind, const void *record)
         std::free(text);
         return;
     }
-    double x = DMisNaN();
+    double x;
     switch (kind) {
     case SPREAD_INTEGER:
     case SPREAD_NUMBER:
@@ -244,6 +244,7 @@ void pass3(int kind, const void *record)
             std::free(text);
             return;
         }
+        x = DMisNaN();
         if (s_handlers.fReadText && text != nullptr && !isMissing(text)) {
             DbVarType *type = &s_scan.kinds[i];
             if (type->iKind != DB_VAR_CHOICE) {

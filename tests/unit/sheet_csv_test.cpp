@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,30 @@ TEST_F(SheetCsv, CellsFollowTheFileAcrossReadsAndRewrites)
     const std::string last = std::to_string(got.size() / 2 - 1);
     EXPECT_EQ(got[got.size() - 2], "8 " + last + ",0 " + std::string(2080, 'q'));
     EXPECT_EQ(got.back(), "4 " + last + ",1 7/0");
+    // Read again, from the cells kept of it.
+    EXPECT_EQ(cells(big), got);
+}
+
+// A file cut short between its open and its read fails the read instead of
+// giving fewer cells; read again it gives what it holds now.
+TEST_F(SheetCsv, AFileCutShortFailsItsRead)
+{
+    std::string rows;
+    for (int k = 0; k < 20000; ++k)
+        rows += "1,2,3\n";
+    write("cut.csv", rows);
+    FILE *f = std::fopen(path("cut.csv").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(open_CSV(f), 0);
+    std::filesystem::resize_file(path("cut.csv"), 6000);
+    EXPECT_EQ(read_CSV(0xFFFF, collect), 0);
+    close_CSV();
+    s_seen.clear();
+    ASSERT_EQ(open_CSV(f), 0);
+    EXPECT_EQ(read_CSV(0xFFFF, collect), 1);
+    close_CSV();
+    std::fclose(f);
+    EXPECT_EQ(s_seen.size(), 3000u);
 }
 
 TEST_F(SheetCsv, LongCellsKeepTheirFirst2080Characters)
