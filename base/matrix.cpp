@@ -1,7 +1,7 @@
 // Matrix storage: row-pointer matrices over one data block, plain tables of
 // separately allocated rows, copies and fills.
 
-#include "base/large_block.h"
+#include "base/huge_pages.h"
 #include "base/memory_limit.h"
 #include "yvmatrix.h"
 #include "yvnan.h"
@@ -24,18 +24,21 @@ bool BytesFor(int64_t n, int64_t size, size_t *bytes)
 
 } // namespace
 
-void *AllocLargeBlock(size_t bytes)
+void AdviseHugePages(void *p, size_t bytes)
 {
-    constexpr size_t kHugePage = size_t{2} << 20;
-    if (bytes < kHugePage)
-        return std::malloc(bytes);
-    void *p = nullptr;
-    if (posix_memalign(&p, kHugePage, bytes) != 0)
-        return nullptr;
 #ifdef MADV_HUGEPAGE
-    madvise(p, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+    constexpr uintptr_t kHugePage = kHugePageBytes;
+    constexpr size_t kWorthIt = 2 * kHugePageBytes;
+    if (bytes < kWorthIt)
+        return;
+    uintptr_t start = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
+    uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHugePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
 #endif
-    return p;
 }
 
 double **MatAllocBlock(int r, int c)
@@ -53,14 +56,16 @@ double **MatAllocBlock(int r, int c)
         double **words = static_cast<double **>(std::calloc(static_cast<size_t>(r) + 1, sizeof(double *)));
         return words ? words + 1 : nullptr;
     }
-    double **words = static_cast<double **>(AllocLargeBlock(cbWords));
+    double **words = static_cast<double **>(std::malloc(cbWords));
     if (words == nullptr)
         return nullptr;
-    double *data = static_cast<double *>(AllocLargeBlock(cbData));
+    double *data = static_cast<double *>(std::malloc(cbData));
     if (data == nullptr) {
         std::free(words);
         return nullptr;
     }
+    AdviseHugePages(data, cbData);
+    AdviseHugePages(words, cbWords);
     words[0] = data;
     for (int k = 0; k < r; ++k)
         words[k + 1] = data + static_cast<size_t>(k) * static_cast<size_t>(c);

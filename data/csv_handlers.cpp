@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "base/large_block.h"
+#include "base/huge_pages.h"
 #include "base/number_reading.h"
 #include "data/biff_reader.h"
 #include "data/datafile_internal.h"
@@ -280,7 +280,7 @@ public:
 
 private:
     static constexpr uint8_t kRowEnd = std::size(kCellKinds);
-    static constexpr size_t kSmallBlock = size_t{1} << 16, kLargeBlock = size_t{2} << 20;
+    static constexpr size_t kSmallBlock = size_t{1} << 16, kLargeBlock = 2 * kHugePageBytes;
     struct Free {
         void operator()(unsigned char *p) const { std::free(p); }
     };
@@ -295,10 +295,16 @@ private:
     {
         if (blocks_.empty() || blocks_.back().size - blocks_.back().used < n) {
             const size_t size = std::max(n, blockSize_);
-            auto *bytes = static_cast<unsigned char *>(AllocLargeBlock(size));
+            void *bytes = nullptr;
+            if (size < kLargeBlock) {
+                bytes = std::malloc(size);
+            } else if (posix_memalign(&bytes, kHugePageBytes, size) != 0) {
+                bytes = nullptr;
+            }
             if (bytes == nullptr)
                 throw std::bad_alloc();
-            blocks_.push_back(Block{std::unique_ptr<unsigned char[], Free>(bytes), 0, size});
+            AdviseHugePages(bytes, size);
+            blocks_.push_back(Block{std::unique_ptr<unsigned char[], Free>(static_cast<unsigned char *>(bytes)), 0, size});
         }
         Block &last = blocks_.back();
         unsigned char *p = last.bytes.get() + last.used;
