@@ -125,7 +125,7 @@ TEST_F(SheetCsv, CellsFollowTheFileAcrossReadsAndRewrites)
     EXPECT_EQ(cells("1,2\n4,y"), (Cells{"4 0,0 1/0", "4 0,1 2/0", "4 1,0 4/0", "8 1,1 y"}));
 
     std::string big;
-    while (big.size() < 600000)
+    while (big.size() < 2200000)
         big += std::to_string(big.size()) + ".25,\"a\r\nb\"\r\n";
     big += "\"" + std::string(300000, 'q') + "\"," + std::string(300000, ' ') + "7\r";
     const Cells got = cells(big);
