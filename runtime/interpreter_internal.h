@@ -90,17 +90,24 @@ void YvRunSetStepBudget(int64_t steps);
 // The two words the slot has beyond the six are the scalar runs' own: a
 // call they make notes there which of their calls it was (0: none), so that
 // its return can go on with the run after the call knowing what the call
-// left as it was.
+// left as it was. They lie side by side, stored and read as one.
 struct CallFrame {
     uint32_t declArgs16;
     int32_t ap;       // caller's pvAP, slot index from pvStack
     int32_t bp;       // caller's pvBP, slot index from pvStack
     int32_t pcode;    // index of the calling instruction
     int32_t fileLit;  // caller's file-name literal
-    int32_t via;      // the scalar runs' call that pushed the frame, 0 none
     int32_t nameBase; // caller's local-name base
+    int32_t via;      // the scalar runs' call that pushed the frame, 0 none
     int32_t viaEpoch; // the decoding of the runs that call belongs to
 };
+static_assert(offsetof(CallFrame, viaEpoch) == offsetof(CallFrame, via) + 4, "via and its epoch are one word pair");
+
+// The frame's via and viaEpoch as the one 64-bit word they are stored as.
+inline uint64_t YvRunViaWord(int32_t via, int32_t viaEpoch)
+{
+    return static_cast<uint32_t>(via) | static_cast<uint64_t>(static_cast<uint32_t>(viaEpoch)) << 32;
+}
 static_assert(sizeof(CallFrame) == sizeof(YvValue), "a call frame fills one stack slot");
 constexpr int32_t kNamesLazy = -1;
 
@@ -220,34 +227,42 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
 // s_iPcode is left at the instruction before the function's first. The
 // arguments are not settled yet. names: the local-name registers are moved
 // to the callee's window now (else lazily, see CallFrame).
-[[gnu::always_inline]] inline YvValue *YvRunPushFrame(const YvValue *f, int n, int k, bool names = true,
-                                                      int32_t via = 0, int32_t viaEpoch = 0)
+// Stores the caller's registers into the call frame in slot, the calling
+// instruction being pcode, and moves the registers into the callee's
+// frame, n arguments below it (see YvRunPushFrame): its first argument.
+[[gnu::always_inline]] inline YvValue *YvRunStoreFrame(YvValue *frame, int n, int k, bool names, int32_t pcode,
+                                                       uint64_t viaWord)
 {
-    YvValue *const stack = pvStack;
-    YvValue *const sp = pvSP;
-    if (sp + 1 >= pvStackEnd)
-        YvRunStackOverflow();
     // The frame's words are stored one by one straight into the slot.
-    YvValue *const frame = sp + 1;
-    const int entry = f->w2;
+    YvValue *const stack = pvStack;
     YvRunPutFrameWord(frame, offsetof(CallFrame, ap), static_cast<int32_t>(pvAP - stack));
     YvRunPutFrameWord(frame, offsetof(CallFrame, bp), static_cast<int32_t>(pvBP - stack));
-    YvRunPutFrameWord(frame, offsetof(CallFrame, pcode), static_cast<int32_t>(s_iPcode));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, pcode), pcode);
     YvRunPutFrameWord(frame, offsetof(CallFrame, fileLit), static_cast<int32_t>(s_iFileNameLit));
-    YvRunPutFrameWord(frame, offsetof(CallFrame, via), via);
-    YvRunPutFrameWord(frame, offsetof(CallFrame, viaEpoch), viaEpoch);
+    YvRunPutFrameWord(frame, offsetof(CallFrame, via), viaWord);
     if (names) {
         YvRunMoveNameWindow(frame, k);
     } else {
         YvRunPutFrameWord(frame, offsetof(CallFrame, declArgs16), uint32_t{0});
         YvRunPutFrameWord(frame, offsetof(CallFrame, nameBase), kNamesLazy);
     }
-    s_iPcode = entry - 1;
-    s_iFileNameLit = -1;
     YvValue *const ap = frame - n;
     pvBP = frame + 1;
     pvAP = ap;
     pvSP = frame;
+    return ap;
+}
+
+[[gnu::always_inline]] inline YvValue *YvRunPushFrame(const YvValue *f, int n, int k, bool names = true,
+                                                      int32_t via = 0, int32_t viaEpoch = 0)
+{
+    YvValue *const sp = pvSP;
+    if (sp + 1 >= pvStackEnd)
+        YvRunStackOverflow();
+    const int entry = f->w2;
+    YvValue *const ap = YvRunStoreFrame(sp + 1, n, k, names, static_cast<int32_t>(s_iPcode), YvRunViaWord(via, viaEpoch));
+    s_iPcode = entry - 1;
+    s_iFileNameLit = -1;
     return ap;
 }
 
@@ -275,12 +290,16 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     YvRunSettleArguments(YvRunPushFrame(f, n, k, names), n, k, sig);
 }
 
+// Frees what the slots from top down to bottom own.
+[[gnu::noinline]] void YvRunFreeSlots(YvValue *top, YvValue *bottom);
+
 // Leaves the running call (RET n): the result (n == 1) or an int 0 (a null
 // one for n < 0) replaces the function slot below the arguments, and the
 // registers are the caller's again. s_iPcode is left at the calling
 // instruction. slotsHoldNumbers: the arguments, locals and other slots
 // below the result are known to hold numbers, which own nothing to free.
-[[gnu::always_inline]] inline void YvRunLeaveFunction(int n, bool slotsHoldNumbers = false)
+// The result's type word.
+[[gnu::always_inline]] inline uint32_t YvRunLeaveFunction(int n, bool slotsHoldNumbers = false)
 {
     YvValue *const stack = pvStack;
     YvValue *const ap = pvAP;
@@ -298,6 +317,7 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     }
 
     YvValue *const result = ap - 1;
+    uint32_t resultType;
     if (n == 1) {
         YvValue *top = sp;
         if (!YvRunIsNumber(top))
@@ -321,19 +341,28 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
         result->type = type;
         top->type = YVT_INT;
         --sp;
+        resultType = type;
     } else {
         if (result->type & kYvRunFreeFlags)
             YvRunFreeByValue(result);
         *result = YvValue{};
-        result->type = n < 0 ? (YVT_INT | YVF_NULL) : YVT_INT;
+        resultType = n < 0 ? (YVT_INT | YVF_NULL) : YVT_INT;
+        result->type = resultType;
     }
-    if (!slotsHoldNumbers)
-        for (YvValue *v = sp; v >= ap; --v)
-            if (v->type & kYvRunFreeFlags)
-                YvRunFreeByValue(v);
+    if (!slotsHoldNumbers) {
+        // The slots are looked at here; the first that owns something and
+        // those below it are freed out of line.
+        for (YvValue *v = sp; v >= ap; --v) {
+            if (v->type & kYvRunFreeFlags) {
+                YvRunFreeSlots(v, ap);
+                break;
+            }
+        }
+    }
     pvSP = result;
     pvBP = stack + callerBP;
     pvAP = stack + callerAP;
+    return resultType;
 }
 
 // Pushes k > 0 locals without a value (the null int); false, with nothing
@@ -381,6 +410,12 @@ void YvRunOpenNameWindow();
 // `slot` (argument says which; slot < 0: of any argument or local). A
 // function it calls can then neither read nor change that variable.
 bool FYvRunOutOfCallsReach(const PcodeInstr *code, int count, int entry, int at, bool argument, int slot);
+
+// Whether the function whose code holds instruction `at` never assigns to
+// its arguments, never takes their address and never makes one of them a
+// matrix for an indexed store: arguments that held numbers when it was
+// called still do when it returns.
+bool FYvRunKeepsArguments(const PcodeInstr *code, int count, int at);
 
 // After a return: true when it completed a debugger step-out (the loop
 // stops before the next instruction).

@@ -1019,11 +1019,20 @@ void Decoder::MarkReturnsOfNumbers()
             return false;
         };
         const intptr_t top = topOff_ + m.exitSp - (m.arg == 1 ? 1 : 0);
-        bool numbers = true;
-        for (intptr_t slot = argOff_; slot <= top && numbers; ++slot)
-            numbers = slot == -1 || holdsNumber(slot);
-        if (numbers)
+        // The arguments lie from argOff_ up to the frame's slot (-1).
+        bool numbers = true, others = true;
+        for (intptr_t slot = argOff_; slot <= top && others; ++slot) {
+            if (slot == -1 || holdsNumber(slot))
+                continue;
+            if (slot < -1)
+                numbers = false;
+            else
+                others = false;
+        }
+        if (numbers && others)
             m.flags |= kSlotsHoldNumbers;
+        else if (others && FYvRunKeepsArguments(code_, count_, m.target))
+            m.flags |= kArgumentsAloneUnknown;
     }
 }
 

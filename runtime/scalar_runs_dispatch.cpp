@@ -456,16 +456,19 @@ Call : {
     const CallLink &link = s_runs.calls[static_cast<size_t>(m->call)];
     if (!YvRunIsPlainCall(f, n) || top + link.reach >= pvStackEnd)
         LEAVE(m); // the loop makes the call
-    pvSP = top;
-    s_iPcode = m->target; // the frame's return address, and errors' place
     if (link.entry != f->w2 || link.sig != f->sig) {
+        pvSP = top;
+        s_iPcode = m->target; // the frame's return address, and errors' place
         YvRunEnterFunction(f, n, n, false);
         *pc = YvRunEnterFunctionBody(table->code, table->count, false);
         goto linkCall;
     }
-    // The function called from here the last time.
-    // Runs go only where the name markers are not acted on.
-    YvValue *const ap = YvRunPushFrame(f, n, n, false, m->call + 1, s_runs.epoch);
+    // The function called from here the last time, whose frame fits (the
+    // link's reach counts it). Runs go only where the name markers are not
+    // acted on. s_iPcode is left as it is: nothing reads it before a run
+    // leaves for the loop, which sets it.
+    YvValue *const ap =
+        YvRunStoreFrame(top + 1, n, n, false, m->target, YvRunViaWord(m->call + 1, s_runs.epoch));
     if (link.allConst) {
         ForEachArgument(ap, n, [](YvValue &a) { a.type |= YVF_CONST; });
     } else if (link.noneConst) {
@@ -505,26 +508,29 @@ Ret : {
     if (s_pvDebugAPout)
         LEAVE(m); // the loop checks for a debugger step-out
     pvSP += m->exitSp;
-    s_iPcode = m->target;
     // The call of the runs that pushed this frame, if one did.
-    const YvValue *const frameSlot = pvBP - 1;
-    const int32_t via = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, via));
-    const int32_t viaEpoch = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, viaEpoch));
-    if (m->flags & kSlotsHoldNumbers)
-        YvRunLeaveFunction(m->arg, true);
+    const uint64_t viaWord = YvRunGetFrameWord<uint64_t>(pvBP - 1, offsetof(CallFrame, via));
+    const int32_t via = static_cast<int32_t>(static_cast<uint32_t>(viaWord));
+    const bool linked = via > 0 && viaWord == YvRunViaWord(via, s_runs.epoch);
+    const CallLink *const call = linked ? &s_runs.calls[static_cast<size_t>(via - 1)] : nullptr;
+    // Arguments that were numbers when the call was made still are when
+    // the function never changes them.
+    uint32_t resultType;
+    if ((m->flags & kSlotsHoldNumbers) || ((m->flags & kArgumentsAloneUnknown) && linked && call->numbers))
+        resultType = YvRunLeaveFunction(m->arg, true);
     else
-        YvRunLeaveFunction(m->arg);
-    if (via <= 0 || viaEpoch != s_runs.epoch)
+        resultType = YvRunLeaveFunction(m->arg);
+    if (!linked)
         goto returned;
-    const CallLink::Back &back = s_runs.calls[static_cast<size_t>(via - 1)].back;
+    const CallLink::Back &back = call->back;
     if (back.run == kUnlinked) {
         LinkReturn(table, static_cast<size_t>(via - 1), s_iPcode + 1);
         goto returned;
     }
-    if (back.run < 0)
+    if (back.run < 0 || (resultType & back.resultMask) != back.resultWant)
         goto returned;
     frame = reinterpret_cast<uintptr_t>(pvBP);
-    if (!BackChecksHold(back, frame))
+    if (back.checkCount > 0 && !BackChecksHold(back, frame))
         goto returned;
     const Run *const next = &RunAt(back.run);
     if (!back.direct && !ReadyToStart(*next, frame, true))

@@ -82,6 +82,10 @@ constexpr uint8_t kRowInt = 1, kColInt = 2, kValueInt = 4, kViaReference = 8;
 // arguments, the locals, what else the stack holds) is known to hold a
 // number, so leaving frees none of them.
 constexpr uint8_t kSlotsHoldNumbers = 16;
+// Or: every such slot but the arguments is, and the function never changes
+// its arguments (FYvRunKeepsArguments), so that leaving a call whose
+// arguments were numbers frees none of them either.
+constexpr uint8_t kArgumentsAloneUnknown = 32;
 
 // A jump's value is the truth that takes it: a result equal to it jumps,
 // and none equals kNoJump.
@@ -180,12 +184,15 @@ struct CallLink {
     // stack of the run it belongs to, which the decoder sets.
     // direct: the caller's run had room for that run too, whose top slot
     // it reads before it writes.
+    // The check of the result's own slot, if that run has one, is kept
+    // apart (mask and want 0 when none): the return has its type at hand.
     struct Back {
         int32_t micro = -1;
         int32_t top = 0, argOff = 0, reach = 0;
         int32_t run = kUnlinked;
         int32_t checkCount = 0;
         bool direct = false;
+        uint32_t resultMask = 0, resultWant = 0;
         Check checks[kMaxBackChecks];
     } back;
 };
