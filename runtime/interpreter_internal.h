@@ -227,16 +227,17 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
 // s_iPcode is left at the instruction before the function's first. The
 // arguments are not settled yet. names: the local-name registers are moved
 // to the callee's window now (else lazily, see CallFrame).
-// Stores the caller's registers into the call frame in slot, the calling
-// instruction being pcode, and moves the registers into the callee's
-// frame, n arguments below it (see YvRunPushFrame): its first argument.
-[[gnu::always_inline]] inline YvValue *YvRunStoreFrame(YvValue *frame, int n, int k, bool names, int32_t pcode,
-                                                       uint64_t viaWord)
+// Stores the caller's registers (its first argument ap and first local bp,
+// the calling instruction pcode) into the call frame in slot, and moves the
+// registers into the callee's frame, n arguments below it (see
+// YvRunPushFrame): its first argument.
+[[gnu::always_inline]] inline YvValue *YvRunStoreFrame(YvValue *frame, int n, int k, bool names, const YvValue *ap,
+                                                       const YvValue *bp, int32_t pcode, uint64_t viaWord)
 {
     // The frame's words are stored one by one straight into the slot.
     YvValue *const stack = pvStack;
-    YvRunPutFrameWord(frame, offsetof(CallFrame, ap), static_cast<int32_t>(pvAP - stack));
-    YvRunPutFrameWord(frame, offsetof(CallFrame, bp), static_cast<int32_t>(pvBP - stack));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, ap), static_cast<int32_t>(ap - stack));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, bp), static_cast<int32_t>(bp - stack));
     YvRunPutFrameWord(frame, offsetof(CallFrame, pcode), pcode);
     YvRunPutFrameWord(frame, offsetof(CallFrame, fileLit), static_cast<int32_t>(s_iFileNameLit));
     YvRunPutFrameWord(frame, offsetof(CallFrame, via), viaWord);
@@ -246,11 +247,11 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
         YvRunPutFrameWord(frame, offsetof(CallFrame, declArgs16), uint32_t{0});
         YvRunPutFrameWord(frame, offsetof(CallFrame, nameBase), kNamesLazy);
     }
-    YvValue *const ap = frame - n;
+    YvValue *const first = frame - n;
     pvBP = frame + 1;
-    pvAP = ap;
+    pvAP = first;
     pvSP = frame;
-    return ap;
+    return first;
 }
 
 [[gnu::always_inline]] inline YvValue *YvRunPushFrame(const YvValue *f, int n, int k, bool names = true,
@@ -260,7 +261,8 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     if (sp + 1 >= pvStackEnd)
         YvRunStackOverflow();
     const int entry = f->w2;
-    YvValue *const ap = YvRunStoreFrame(sp + 1, n, k, names, static_cast<int32_t>(s_iPcode), YvRunViaWord(via, viaEpoch));
+    YvValue *const ap =
+        YvRunStoreFrame(sp + 1, n, k, names, pvAP, pvBP, static_cast<int32_t>(s_iPcode), YvRunViaWord(via, viaEpoch));
     s_iPcode = entry - 1;
     s_iFileNameLit = -1;
     return ap;
@@ -293,18 +295,25 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
 // Frees what the slots from top down to bottom own.
 [[gnu::noinline]] void YvRunFreeSlots(YvValue *top, YvValue *bottom);
 
-// Leaves the running call (RET n): the result (n == 1) or an int 0 (a null
+// The caller's first local, once a return has left a call, and the
+// result's type word.
+struct YvRunReturned {
+    YvValue *bp;
+    uint32_t resultType;
+};
+
+// Leaves the running call (RET n), whose registers are given (ap, sp and
+// bp: its first argument, its top and its first local; the scalar runs know
+// them without reading them back): the result (n == 1) or an int 0 (a null
 // one for n < 0) replaces the function slot below the arguments, and the
 // registers are the caller's again. s_iPcode is left at the calling
 // instruction. slotsHoldNumbers: the arguments, locals and other slots
 // below the result are known to hold numbers, which own nothing to free.
-// The result's type word.
-[[gnu::always_inline]] inline uint32_t YvRunLeaveFunction(int n, bool slotsHoldNumbers = false)
+[[gnu::always_inline]] inline YvRunReturned YvRunLeaveFrame(YvValue *ap, YvValue *sp, const YvValue *bp, int n,
+                                                            bool slotsHoldNumbers)
 {
     YvValue *const stack = pvStack;
-    YvValue *const ap = pvAP;
-    YvValue *sp = pvSP;
-    const YvValue *const frameSlot = pvBP - 1;
+    const YvValue *const frameSlot = bp - 1;
     const int32_t nameBase = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, nameBase));
     const int32_t callerAP = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, ap));
     const int32_t callerBP = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, bp));
@@ -359,10 +368,17 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
             }
         }
     }
+    YvValue *const callerBPs = stack + callerBP;
     pvSP = result;
-    pvBP = stack + callerBP;
+    pvBP = callerBPs;
     pvAP = stack + callerAP;
-    return resultType;
+    return YvRunReturned{callerBPs, resultType};
+}
+
+// Leaves the running call (see YvRunLeaveFrame).
+[[gnu::always_inline]] inline void YvRunLeaveFunction(int n, bool slotsHoldNumbers = false)
+{
+    YvRunLeaveFrame(pvAP, pvSP, pvBP, n, slotsHoldNumbers);
 }
 
 // Pushes k > 0 locals without a value (the null int); false, with nothing

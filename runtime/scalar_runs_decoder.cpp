@@ -1143,6 +1143,9 @@ int32_t Decoder::Decode(int start)
     for (Micro &m : micros_)
         m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && keepsChecks;
     for (Micro &m : micros_) {
+        m.exitTop = (topOff_ + m.exitSp) * kSlotBytes;
+        if (m.kind == Mk::Ret)
+            m.firstArgOff = argOff_ * kSlotBytes;
         CountForms(m);
         Specialise(m);
         ++s_decoded[static_cast<int>(m.kind)];

@@ -68,15 +68,33 @@ inline void StoreNumber(YvValue *t, const YvValue *s)
         t->d = x;
 }
 
+// The stack top of the call whose first local is at frame when run starts:
+// the runs keep it where the run was decoded for (a run's checks, or the
+// facts where it was entered from, hold it there).
+inline YvValue *RunTop(uintptr_t frame, const Run &run)
+{
+    YvValue *const top = reinterpret_cast<YvValue *>(frame) + run.topOff;
+    YV_ASSERT(top == pvSP);
+    return top;
+}
+
+// The stack top at way out m of run, found from the frame as RunTop.
+inline YvValue *ExitTop(uintptr_t frame, const Run &run, const Micro *m)
+{
+    YV_ASSERT(m->exitTop == (run.topOff + m->exitSp) * kSlotBytes);
+    static_cast<void>(run);
+    return reinterpret_cast<YvValue *>(frame + static_cast<uintptr_t>(m->exitTop));
+}
+
 // At way out m of *run: moves on to the run it leads to when that needs no
 // checks, no stack room beyond what is there and nothing freed.
-inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
+inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first, uintptr_t frame)
 {
     const Link &link = m->link;
     if (!link.checked)
         return false;
     const Run *next = &RunAt(link.run);
-    YvValue *top = pvSP + m->exitSp;
+    YvValue *top = ExitTop(frame, *run, m);
     if (!link.direct && (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && (top->type & kYvRunFreeFlags))))
         return false;
     pvSP = top;
@@ -104,10 +122,11 @@ inline bool BackChecksHold(const CallLink::Back &back, uintptr_t frame)
 // Then the top slot it overwrites without reading is freed.
 inline bool ReadyToStart(const Run &run, uintptr_t frame, bool checked)
 {
-    if (run.maxDepth > pvStackEnd - pvSP - 1 || (!checked && !ChecksHold(run, frame)))
+    YvValue *const top = checked ? RunTop(frame, run) : pvSP;
+    if (run.maxDepth > pvStackEnd - top - 1 || (!checked && !ChecksHold(run, frame)))
         return false;
-    if (run.freesTop && (pvSP->type & kYvRunFreeFlags))
-        YvRunFreeByValue(pvSP);
+    if (run.freesTop && (top->type & kYvRunFreeFlags))
+        YvRunFreeByValue(top);
     return true;
 }
 
@@ -236,7 +255,7 @@ dispatch:
 #define EXIT_IF(cond)                                                                                                  \
     do {                                                                                                               \
         if (cond) {                                                                                                    \
-            if (!m->loops && !EnterLinkedRun(m, run, first))                                                           \
+            if (!m->loops && !EnterLinkedRun(m, run, first, frame))                                                    \
                 LEAVE(m);                                                                                              \
             START_RUN;                                                                                                 \
         }                                                                                                              \
@@ -451,7 +470,7 @@ JumpIf:
     DISPATCH;
 Call : {
     const int n = m->arg;
-    YvValue *const top = pvSP + m->exitSp;
+    YvValue *const top = ExitTop(frame, *run, m);
     const YvValue *const f = top - n;
     const CallLink &link = s_runs.calls[static_cast<size_t>(m->call)];
     if (!YvRunIsPlainCall(f, n) || top + link.reach >= pvStackEnd)
@@ -467,8 +486,9 @@ Call : {
     // link's reach counts it). Runs go only where the name markers are not
     // acted on. s_iPcode is left as it is: nothing reads it before a run
     // leaves for the loop, which sets it.
-    YvValue *const ap =
-        YvRunStoreFrame(top + 1, n, n, false, m->target, YvRunViaWord(m->call + 1, s_runs.epoch));
+    YvValue *const caller = reinterpret_cast<YvValue *>(frame);
+    YvValue *const ap = YvRunStoreFrame(top + 1, n, n, false, caller + run->argOff, caller, m->target,
+                                        YvRunViaWord(m->call + 1, s_runs.epoch));
     if (link.allConst) {
         ForEachArgument(ap, n, [](YvValue &a) { a.type |= YVF_CONST; });
     } else if (link.noneConst) {
@@ -489,7 +509,7 @@ Call : {
     if (link.checked) {
         // The room was tested with the link's reach, and the top slot is the
         // frame's or a new local: nothing to free there.
-        frame = reinterpret_cast<uintptr_t>(pvBP);
+        frame = reinterpret_cast<uintptr_t>(top + 2);
         run = &RunAt(link.run);
         YV_ASSERT(run->maxDepth <= pvStackEnd - pvSP - 1 && ChecksHold(*run, frame));
         first = s_runs.micros.data() + run->firstMicro;
@@ -507,19 +527,22 @@ linkCall:
 Ret : {
     if (s_pvDebugAPout)
         LEAVE(m); // the loop checks for a debugger step-out
-    pvSP += m->exitSp;
+    YvValue *const bp = reinterpret_cast<YvValue *>(frame);
+    YvValue *const sp = ExitTop(frame, *run, m);
+    YvValue *const ap = reinterpret_cast<YvValue *>(frame + static_cast<uintptr_t>(m->firstArgOff));
+    pvSP = sp;
+    YV_ASSERT(bp == pvBP && ap == pvAP);
     // The call of the runs that pushed this frame, if one did.
-    const uint64_t viaWord = YvRunGetFrameWord<uint64_t>(pvBP - 1, offsetof(CallFrame, via));
+    const uint64_t viaWord = YvRunGetFrameWord<uint64_t>(bp - 1, offsetof(CallFrame, via));
     const int32_t via = static_cast<int32_t>(static_cast<uint32_t>(viaWord));
     const bool linked = via > 0 && viaWord == YvRunViaWord(via, s_runs.epoch);
     const CallLink *const call = linked ? &s_runs.calls[static_cast<size_t>(via - 1)] : nullptr;
     // Arguments that were numbers when the call was made still are when
     // the function never changes them.
-    uint32_t resultType;
-    if ((m->flags & kSlotsHoldNumbers) || ((m->flags & kArgumentsAloneUnknown) && linked && call->numbers))
-        resultType = YvRunLeaveFunction(m->arg, true);
-    else
-        resultType = YvRunLeaveFunction(m->arg);
+    const bool numbers =
+        (m->flags & kSlotsHoldNumbers) || ((m->flags & kArgumentsAloneUnknown) && linked && call->numbers);
+    const YvRunReturned left =
+        numbers ? YvRunLeaveFrame(ap, sp, bp, m->arg, true) : YvRunLeaveFrame(ap, sp, bp, m->arg, false);
     if (!linked)
         goto returned;
     const CallLink::Back &back = call->back;
@@ -527,9 +550,9 @@ Ret : {
         LinkReturn(table, static_cast<size_t>(via - 1), s_iPcode + 1);
         goto returned;
     }
-    if (back.run < 0 || (resultType & back.resultMask) != back.resultWant)
+    if (back.run < 0 || (left.resultType & back.resultMask) != back.resultWant)
         goto returned;
-    frame = reinterpret_cast<uintptr_t>(pvBP);
+    frame = reinterpret_cast<uintptr_t>(left.bp);
     if (back.checkCount > 0 && !BackChecksHold(back, frame))
         goto returned;
     const Run *const next = &RunAt(back.run);
