@@ -681,7 +681,7 @@ bool Decoder::Step(const PcodeInstr &ins)
         Micro &m = Emit(ins.op == YVOP_CAL ? Mk::Call : Mk::Ret, Ref{});
         m.exitNo = slots;
         m.arg = n;
-        m.firstArgOff = SlotRef(top_ - n + 1).off;
+        m.firstArgOff = static_cast<int32_t>(SlotRef(top_ - n + 1).off);
         m.target = index_;
         m.exitSp = top_;
         follow_ = -1;
@@ -1143,9 +1143,9 @@ int32_t Decoder::Decode(int start)
     for (Micro &m : micros_)
         m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && keepsChecks;
     for (Micro &m : micros_) {
-        m.exitTop = (topOff_ + m.exitSp) * kSlotBytes;
+        m.exitTop = static_cast<int32_t>((topOff_ + m.exitSp) * kSlotBytes);
         if (m.kind == Mk::Ret)
-            m.firstArgOff = argOff_ * kSlotBytes;
+            m.firstArgOff = static_cast<int32_t>(argOff_ * kSlotBytes);
         CountForms(m);
         Specialise(m);
         ++s_decoded[static_cast<int>(m.kind)];

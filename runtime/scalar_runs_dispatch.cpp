@@ -83,7 +83,7 @@ inline YvValue *ExitTop(uintptr_t frame, const Run &run, const Micro *m)
 {
     YV_ASSERT(m->exitTop == (run.topOff + m->exitSp) * kSlotBytes);
     static_cast<void>(run);
-    return reinterpret_cast<YvValue *>(frame + static_cast<uintptr_t>(m->exitTop));
+    return reinterpret_cast<YvValue *>(frame + static_cast<uintptr_t>(static_cast<intptr_t>(m->exitTop)));
 }
 
 // At way out m of *run: moves on to the run it leads to when that needs no
@@ -120,9 +120,10 @@ inline bool BackChecksHold(const CallLink::Back &back, uintptr_t frame)
 // Whether run may start on the stack as it is: there is room for the slots
 // it writes and its checks hold (unless checked says they are known to).
 // Then the top slot it overwrites without reading is freed.
-inline bool ReadyToStart(const Run &run, uintptr_t frame, bool checked)
+// top: the stack top, where the caller knows it.
+inline bool ReadyToStart(const Run &run, uintptr_t frame, bool checked, YvValue *top = pvSP)
 {
-    YvValue *const top = checked ? RunTop(frame, run) : pvSP;
+    YV_ASSERT(top == pvSP);
     if (run.maxDepth > pvStackEnd - top - 1 || (!checked && !ChecksHold(run, frame)))
         return false;
     if (run.freesTop && (top->type & kYvRunFreeFlags))
@@ -529,13 +530,14 @@ Ret : {
         LEAVE(m); // the loop checks for a debugger step-out
     YvValue *const bp = reinterpret_cast<YvValue *>(frame);
     YvValue *const sp = ExitTop(frame, *run, m);
-    YvValue *const ap = reinterpret_cast<YvValue *>(frame + static_cast<uintptr_t>(m->firstArgOff));
+    YvValue *const ap =
+        reinterpret_cast<YvValue *>(frame + static_cast<uintptr_t>(static_cast<intptr_t>(m->firstArgOff)));
     pvSP = sp;
     YV_ASSERT(bp == pvBP && ap == pvAP);
     // The call of the runs that pushed this frame, if one did.
     const uint64_t viaWord = YvRunGetFrameWord<uint64_t>(bp - 1, offsetof(CallFrame, via));
     const int32_t via = static_cast<int32_t>(static_cast<uint32_t>(viaWord));
-    const bool linked = via > 0 && viaWord == YvRunViaWord(via, s_runs.epoch);
+    const bool linked = via > 0 && static_cast<int32_t>(viaWord >> 32) == s_runs.epoch;
     const CallLink *const call = linked ? &s_runs.calls[static_cast<size_t>(via - 1)] : nullptr;
     // Arguments that were numbers when the call was made still are when
     // the function never changes them.
@@ -556,7 +558,7 @@ Ret : {
     if (back.checkCount > 0 && !BackChecksHold(back, frame))
         goto returned;
     const Run *const next = &RunAt(back.run);
-    if (!back.direct && !ReadyToStart(*next, frame, true))
+    if (!back.direct && !ReadyToStart(*next, frame, true, RunTop(frame, *next)))
         goto returned;
     run = next;
     first = s_runs.micros.data() + next->firstMicro;

@@ -125,11 +125,13 @@ struct Micro {
     int32_t target;
     int32_t exitSp;
     int32_t firstFact, factCount;
-    int32_t exitNo;       // while decoding: the stack's known slots at this way out
-    int32_t arg;          // the operand of CAL and RET
-    intptr_t firstArgOff; // a call's: its first argument's offset from the frame;
-                          // a return's: the running call's first argument's
-    intptr_t exitTop;     // the stack top at the way out, in bytes from the frame
+    int32_t exitNo; // while decoding: the stack's known slots at this way out
+    int32_t arg;    // the operand of CAL and RET
+    // Byte offsets from the frame (a stack's are far below 2^31): a call's
+    // first argument, or a return's (the running call's); the stack top at
+    // the way out.
+    int32_t firstArgOff;
+    int32_t exitTop;
 };
 
 // What a check asks of a value: kNotNull, or its exact type without YVF_NULL.
