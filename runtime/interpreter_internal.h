@@ -101,15 +101,15 @@ struct CallFrame {
     int32_t via;      // the scalar runs' call that pushed the frame, 0 none
     int32_t viaEpoch; // the decoding of the runs that call belongs to
 };
+static_assert(sizeof(CallFrame) == sizeof(YvValue), "a call frame fills one stack slot");
 static_assert(offsetof(CallFrame, viaEpoch) == offsetof(CallFrame, via) + 4, "via and its epoch are one word pair");
+constexpr int32_t kNamesLazy = -1;
 
 // The frame's via and viaEpoch as the one 64-bit word they are stored as.
 inline uint64_t YvRunViaWord(int32_t via, int32_t viaEpoch)
 {
     return static_cast<uint32_t>(via) | static_cast<uint64_t>(static_cast<uint32_t>(viaEpoch)) << 32;
 }
-static_assert(sizeof(CallFrame) == sizeof(YvValue), "a call frame fills one stack slot");
-constexpr int32_t kNamesLazy = -1;
 
 inline CallFrame YvRunReadFrame(const YvValue *slot)
 {
@@ -222,11 +222,6 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     s_cDeclArgs = k;
 }
 
-// Pushes the call frame above the n arguments of the function f (k of them
-// declared) and moves the registers into the callee; its first argument.
-// s_iPcode is left at the instruction before the function's first. The
-// arguments are not settled yet. names: the local-name registers are moved
-// to the callee's window now (else lazily, see CallFrame).
 // Stores the caller's registers (its first argument ap and first local bp,
 // the calling instruction pcode) into the call frame in slot, and moves the
 // registers into the callee's frame, n arguments below it (see
@@ -254,6 +249,11 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     return first;
 }
 
+// Pushes the call frame above the n arguments of the function f (k of them
+// declared) and moves the registers into the callee; its first argument.
+// s_iPcode is left at the instruction before the function's first. The
+// arguments are not settled yet. names: the local-name registers are moved
+// to the callee's window now (else lazily, see CallFrame).
 [[gnu::always_inline]] inline YvValue *YvRunPushFrame(const YvValue *f, int n, int k, bool names = true,
                                                       int32_t via = 0, int32_t viaEpoch = 0)
 {

@@ -676,9 +676,27 @@ bool Decoder::Step(const PcodeInstr &ins)
         // itself and goes on where they lead.
         if (ins.op == YVOP_CAL && n < 0)
             return false;
+        // A global's value still to be copied below the arguments, the
+        // function called, is copied by the call.
+        Ref function{};
+        bool copiesFunction = false;
+        if (ins.op == YVOP_CAL && top_ - n >= low_) {
+            Slot &f = At(top_ - n);
+            if (f.kind == Slot::Pending && f.ref.kind == kGlobal) {
+                function = f.ref;
+                copiesFunction = true;
+                if (top_ - n == 0)
+                    topWritten_ = true;
+                f.kind = Slot::Written;
+            }
+        }
         MaterialiseAll();
         const int32_t slots = SnapshotSlots();
         Micro &m = Emit(ins.op == YVOP_CAL ? Mk::Call : Mk::Ret, Ref{});
+        if (copiesFunction) {
+            m.a = function;
+            m.flags |= kCopiesFunction;
+        }
         m.exitNo = slots;
         m.arg = n;
         m.firstArgOff = static_cast<int32_t>(SlotRef(top_ - n + 1).off);

@@ -472,14 +472,23 @@ JumpIf:
 Call : {
     const int n = m->arg;
     YvValue *const top = ExitTop(frame, *run, m);
-    const YvValue *const f = top - n;
+    YvValue *const slot = top - n;
+    const YvValue *f = slot;
+    if (m->flags & kCopiesFunction) {
+        // The global holding the function is read for the checks below,
+        // not the copy just stored.
+        f = At(frame, m->a);
+        const uint32_t type = f->type & ~YVF_OWNED;
+        *slot = *f;
+        slot->type = type;
+    }
     const CallLink &link = s_runs.calls[static_cast<size_t>(m->call)];
     if (!YvRunIsPlainCall(f, n) || top + link.reach >= pvStackEnd)
         LEAVE(m); // the loop makes the call
     if (link.entry != f->w2 || link.sig != f->sig) {
         pvSP = top;
         s_iPcode = m->target; // the frame's return address, and errors' place
-        YvRunEnterFunction(f, n, n, false);
+        YvRunEnterFunction(slot, n, n, false);
         *pc = YvRunEnterFunctionBody(table->code, table->count, false);
         goto linkCall;
     }

@@ -86,6 +86,9 @@ constexpr uint8_t kSlotsHoldNumbers = 16;
 // its arguments (FYvRunKeepsArguments), so that leaving a call whose
 // arguments were numbers frees none of them either.
 constexpr uint8_t kArgumentsAloneUnknown = 32;
+// Micro::flags of a call: the function's value is global a, which the call
+// copies below the arguments itself (no operation of its own does).
+constexpr uint8_t kCopiesFunction = 64;
 
 // A jump's value is the truth that takes it: a result equal to it jumps,
 // and none equals kNoJump.
