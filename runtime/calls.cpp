@@ -186,6 +186,13 @@ void doCal(int n)
     }
 }
 
+void YvRunFreeSlots(YvValue *top, YvValue *bottom)
+{
+    for (YvValue *v = top; v >= bottom; --v)
+        if (v->type & kYvRunFreeFlags)
+            YvRunFreeByValue(v);
+}
+
 void YvRunSettleOtherArgument(YvValue *a, bool byValue)
 {
     SettleArgument(a);
@@ -201,14 +208,44 @@ void YvRunSettleOtherResult(YvValue *v)
         YvRunMakeByValue(v);
 }
 
+namespace {
+
+// The end of the code of the function whose entry is entry: the next
+// function's entry (ELF), or the end of the code.
+int FunctionEnd(const PcodeInstr *code, int count, int entry)
+{
+    int end = entry + 1;
+    while (end < count && code[end].op != YVOP_ELF)
+        ++end;
+    return end;
+}
+
+} // namespace
+
+bool FYvRunKeepsArguments(const PcodeInstr *code, int count, int at)
+{
+    if (!code || at < 0 || at >= count)
+        return false;
+    // From the entry before at (or the start of the code) to the next one:
+    // the whole function, and perhaps more.
+    int entry = at;
+    while (entry > 0 && code[entry].op != YVOP_ELF)
+        --entry;
+    const int end = FunctionEnd(code, count, entry);
+    for (int k = entry; k < end; ++k) {
+        const PcodeInstr &ins = code[k];
+        if (ins.op == YVOP_SAP || ins.op == YVOP_XRS || (ins.op == YVOP_OPR && ins.arg == YVTK_AMP))
+            return false;
+    }
+    return true;
+}
+
 bool FYvRunOutOfCallsReach(const PcodeInstr *code, int count, int entry, int at, bool argument, int slot)
 {
     if (!code || entry < 0 || entry > at || at >= count)
         return false;
     // The function's code runs from its entry to the next function's.
-    int end = entry + 1;
-    while (end < count && code[end].op != YVOP_ELF)
-        ++end;
+    const int end = FunctionEnd(code, count, entry);
     if (at >= end)
         return false;
     for (int k = entry; k + 1 < end; ++k) {

@@ -90,19 +90,26 @@ void YvRunSetStepBudget(int64_t steps);
 // The two words the slot has beyond the six are the scalar runs' own: a
 // call they make notes there which of their calls it was (0: none), so that
 // its return can go on with the run after the call knowing what the call
-// left as it was.
+// left as it was. They lie side by side, stored and read as one.
 struct CallFrame {
     uint32_t declArgs16;
     int32_t ap;       // caller's pvAP, slot index from pvStack
     int32_t bp;       // caller's pvBP, slot index from pvStack
     int32_t pcode;    // index of the calling instruction
     int32_t fileLit;  // caller's file-name literal
-    int32_t via;      // the scalar runs' call that pushed the frame, 0 none
     int32_t nameBase; // caller's local-name base
+    int32_t via;      // the scalar runs' call that pushed the frame, 0 none
     int32_t viaEpoch; // the decoding of the runs that call belongs to
 };
 static_assert(sizeof(CallFrame) == sizeof(YvValue), "a call frame fills one stack slot");
+static_assert(offsetof(CallFrame, viaEpoch) == offsetof(CallFrame, via) + 4, "via and its epoch are one word pair");
 constexpr int32_t kNamesLazy = -1;
+
+// The frame's via and viaEpoch as the one 64-bit word they are stored as.
+inline uint64_t YvRunViaWord(int32_t via, int32_t viaEpoch)
+{
+    return static_cast<uint32_t>(via) | static_cast<uint64_t>(static_cast<uint32_t>(viaEpoch)) << 32;
+}
 
 inline CallFrame YvRunReadFrame(const YvValue *slot)
 {
@@ -215,6 +222,33 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     s_cDeclArgs = k;
 }
 
+// Stores the caller's registers (its first argument ap and first local bp,
+// the calling instruction pcode) into the call frame in slot, and moves the
+// registers into the callee's frame, n arguments below it (see
+// YvRunPushFrame): its first argument.
+[[gnu::always_inline]] inline YvValue *YvRunStoreFrame(YvValue *frame, int n, int k, bool names, const YvValue *ap,
+                                                       const YvValue *bp, int32_t pcode, uint64_t viaWord)
+{
+    // The frame's words are stored one by one straight into the slot.
+    YvValue *const stack = pvStack;
+    YvRunPutFrameWord(frame, offsetof(CallFrame, ap), static_cast<int32_t>(ap - stack));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, bp), static_cast<int32_t>(bp - stack));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, pcode), pcode);
+    YvRunPutFrameWord(frame, offsetof(CallFrame, fileLit), static_cast<int32_t>(s_iFileNameLit));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, via), viaWord);
+    if (names) {
+        YvRunMoveNameWindow(frame, k);
+    } else {
+        YvRunPutFrameWord(frame, offsetof(CallFrame, declArgs16), uint32_t{0});
+        YvRunPutFrameWord(frame, offsetof(CallFrame, nameBase), kNamesLazy);
+    }
+    YvValue *const first = frame - n;
+    pvBP = frame + 1;
+    pvAP = first;
+    pvSP = frame;
+    return first;
+}
+
 // Pushes the call frame above the n arguments of the function f (k of them
 // declared) and moves the registers into the callee; its first argument.
 // s_iPcode is left at the instruction before the function's first. The
@@ -223,31 +257,14 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
 [[gnu::always_inline]] inline YvValue *YvRunPushFrame(const YvValue *f, int n, int k, bool names = true,
                                                       int32_t via = 0, int32_t viaEpoch = 0)
 {
-    YvValue *const stack = pvStack;
     YvValue *const sp = pvSP;
     if (sp + 1 >= pvStackEnd)
         YvRunStackOverflow();
-    // The frame's words are stored one by one straight into the slot.
-    YvValue *const frame = sp + 1;
     const int entry = f->w2;
-    YvRunPutFrameWord(frame, offsetof(CallFrame, ap), static_cast<int32_t>(pvAP - stack));
-    YvRunPutFrameWord(frame, offsetof(CallFrame, bp), static_cast<int32_t>(pvBP - stack));
-    YvRunPutFrameWord(frame, offsetof(CallFrame, pcode), static_cast<int32_t>(s_iPcode));
-    YvRunPutFrameWord(frame, offsetof(CallFrame, fileLit), static_cast<int32_t>(s_iFileNameLit));
-    YvRunPutFrameWord(frame, offsetof(CallFrame, via), via);
-    YvRunPutFrameWord(frame, offsetof(CallFrame, viaEpoch), viaEpoch);
-    if (names) {
-        YvRunMoveNameWindow(frame, k);
-    } else {
-        YvRunPutFrameWord(frame, offsetof(CallFrame, declArgs16), uint32_t{0});
-        YvRunPutFrameWord(frame, offsetof(CallFrame, nameBase), kNamesLazy);
-    }
+    YvValue *const ap =
+        YvRunStoreFrame(sp + 1, n, k, names, pvAP, pvBP, static_cast<int32_t>(s_iPcode), YvRunViaWord(via, viaEpoch));
     s_iPcode = entry - 1;
     s_iFileNameLit = -1;
-    YvValue *const ap = frame - n;
-    pvBP = frame + 1;
-    pvAP = ap;
-    pvSP = frame;
     return ap;
 }
 
@@ -275,17 +292,28 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     YvRunSettleArguments(YvRunPushFrame(f, n, k, names), n, k, sig);
 }
 
-// Leaves the running call (RET n): the result (n == 1) or an int 0 (a null
+// Frees what the slots from top down to bottom own.
+[[gnu::noinline]] void YvRunFreeSlots(YvValue *top, YvValue *bottom);
+
+// The caller's first local, once a return has left a call, and the
+// result's type word.
+struct YvRunReturned {
+    YvValue *bp;
+    uint32_t resultType;
+};
+
+// Leaves the running call (RET n), whose registers are given (ap, sp and
+// bp: its first argument, its top and its first local; the scalar runs know
+// them without reading them back): the result (n == 1) or an int 0 (a null
 // one for n < 0) replaces the function slot below the arguments, and the
 // registers are the caller's again. s_iPcode is left at the calling
 // instruction. slotsHoldNumbers: the arguments, locals and other slots
 // below the result are known to hold numbers, which own nothing to free.
-[[gnu::always_inline]] inline void YvRunLeaveFunction(int n, bool slotsHoldNumbers = false)
+[[gnu::always_inline]] inline YvRunReturned YvRunLeaveFrame(YvValue *ap, YvValue *sp, const YvValue *bp, int n,
+                                                            bool slotsHoldNumbers)
 {
     YvValue *const stack = pvStack;
-    YvValue *const ap = pvAP;
-    YvValue *sp = pvSP;
-    const YvValue *const frameSlot = pvBP - 1;
+    const YvValue *const frameSlot = bp - 1;
     const int32_t nameBase = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, nameBase));
     const int32_t callerAP = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, ap));
     const int32_t callerBP = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, bp));
@@ -298,6 +326,7 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     }
 
     YvValue *const result = ap - 1;
+    uint32_t resultType;
     if (n == 1) {
         YvValue *top = sp;
         if (!YvRunIsNumber(top))
@@ -321,19 +350,35 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
         result->type = type;
         top->type = YVT_INT;
         --sp;
+        resultType = type;
     } else {
         if (result->type & kYvRunFreeFlags)
             YvRunFreeByValue(result);
         *result = YvValue{};
-        result->type = n < 0 ? (YVT_INT | YVF_NULL) : YVT_INT;
+        resultType = n < 0 ? (YVT_INT | YVF_NULL) : YVT_INT;
+        result->type = resultType;
     }
-    if (!slotsHoldNumbers)
-        for (YvValue *v = sp; v >= ap; --v)
-            if (v->type & kYvRunFreeFlags)
-                YvRunFreeByValue(v);
+    if (!slotsHoldNumbers) {
+        // The slots are looked at here; the first that owns something and
+        // those below it are freed out of line.
+        for (YvValue *v = sp; v >= ap; --v) {
+            if (v->type & kYvRunFreeFlags) {
+                YvRunFreeSlots(v, ap);
+                break;
+            }
+        }
+    }
+    YvValue *const callerBPs = stack + callerBP;
     pvSP = result;
-    pvBP = stack + callerBP;
+    pvBP = callerBPs;
     pvAP = stack + callerAP;
+    return YvRunReturned{callerBPs, resultType};
+}
+
+// Leaves the running call (see YvRunLeaveFrame).
+[[gnu::always_inline]] inline void YvRunLeaveFunction(int n, bool slotsHoldNumbers = false)
+{
+    YvRunLeaveFrame(pvAP, pvSP, pvBP, n, slotsHoldNumbers);
 }
 
 // Pushes k > 0 locals without a value (the null int); false, with nothing
@@ -381,6 +426,12 @@ void YvRunOpenNameWindow();
 // `slot` (argument says which; slot < 0: of any argument or local). A
 // function it calls can then neither read nor change that variable.
 bool FYvRunOutOfCallsReach(const PcodeInstr *code, int count, int entry, int at, bool argument, int slot);
+
+// Whether the function whose code holds instruction `at` never assigns to
+// its arguments, never takes their address and never makes one of them a
+// matrix for an indexed store: arguments that held numbers when it was
+// called still do when it returns.
+bool FYvRunKeepsArguments(const PcodeInstr *code, int count, int at);
 
 // After a return: true when it completed a debugger step-out (the loop
 // stops before the next instruction).

@@ -676,12 +676,30 @@ bool Decoder::Step(const PcodeInstr &ins)
         // itself and goes on where they lead.
         if (ins.op == YVOP_CAL && n < 0)
             return false;
+        // A global's value still to be copied below the arguments, the
+        // function called, is copied by the call.
+        Ref function{};
+        bool copiesFunction = false;
+        if (ins.op == YVOP_CAL && top_ - n >= low_) {
+            Slot &f = At(top_ - n);
+            if (f.kind == Slot::Pending && f.ref.kind == kGlobal) {
+                function = f.ref;
+                copiesFunction = true;
+                if (top_ - n == 0)
+                    topWritten_ = true;
+                f.kind = Slot::Written;
+            }
+        }
         MaterialiseAll();
         const int32_t slots = SnapshotSlots();
         Micro &m = Emit(ins.op == YVOP_CAL ? Mk::Call : Mk::Ret, Ref{});
+        if (copiesFunction) {
+            m.a = function;
+            m.flags |= kCopiesFunction;
+        }
         m.exitNo = slots;
         m.arg = n;
-        m.firstArgOff = SlotRef(top_ - n + 1).off;
+        m.firstArgOff = static_cast<int32_t>(SlotRef(top_ - n + 1).off);
         m.target = index_;
         m.exitSp = top_;
         follow_ = -1;
@@ -1019,11 +1037,20 @@ void Decoder::MarkReturnsOfNumbers()
             return false;
         };
         const intptr_t top = topOff_ + m.exitSp - (m.arg == 1 ? 1 : 0);
-        bool numbers = true;
-        for (intptr_t slot = argOff_; slot <= top && numbers; ++slot)
-            numbers = slot == -1 || holdsNumber(slot);
-        if (numbers)
+        // The arguments lie from argOff_ up to the frame's slot (-1).
+        bool numbers = true, others = true;
+        for (intptr_t slot = argOff_; slot <= top && others; ++slot) {
+            if (slot == -1 || holdsNumber(slot))
+                continue;
+            if (slot < -1)
+                numbers = false;
+            else
+                others = false;
+        }
+        if (numbers && others)
             m.flags |= kSlotsHoldNumbers;
+        else if (others && FYvRunKeepsArguments(code_, count_, m.target))
+            m.flags |= kArgumentsAloneUnknown;
     }
 }
 
@@ -1134,6 +1161,9 @@ int32_t Decoder::Decode(int start)
     for (Micro &m : micros_)
         m.loops = IsWayOut(m) && m.target == start && m.exitSp == 0 && keepsChecks;
     for (Micro &m : micros_) {
+        m.exitTop = static_cast<int32_t>((topOff_ + m.exitSp) * kSlotBytes);
+        if (m.kind == Mk::Ret)
+            m.firstArgOff = static_cast<int32_t>(argOff_ * kSlotBytes);
         CountForms(m);
         Specialise(m);
         ++s_decoded[static_cast<int>(m.kind)];

@@ -68,15 +68,33 @@ inline void StoreNumber(YvValue *t, const YvValue *s)
         t->d = x;
 }
 
+// The stack top of the call whose first local is at frame when run starts:
+// the runs keep it where the run was decoded for (a run's checks, or the
+// facts where it was entered from, hold it there).
+inline YvValue *RunTop(uintptr_t frame, const Run &run)
+{
+    YvValue *const top = reinterpret_cast<YvValue *>(frame) + run.topOff;
+    YV_ASSERT(top == pvSP);
+    return top;
+}
+
+// The stack top at way out m of run, found from the frame as RunTop.
+inline YvValue *ExitTop(uintptr_t frame, const Run &run, const Micro *m)
+{
+    YV_ASSERT(m->exitTop == (run.topOff + m->exitSp) * kSlotBytes);
+    static_cast<void>(run);
+    return reinterpret_cast<YvValue *>(frame + static_cast<uintptr_t>(static_cast<intptr_t>(m->exitTop)));
+}
+
 // At way out m of *run: moves on to the run it leads to when that needs no
 // checks, no stack room beyond what is there and nothing freed.
-inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first)
+inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first, uintptr_t frame)
 {
     const Link &link = m->link;
     if (!link.checked)
         return false;
     const Run *next = &RunAt(link.run);
-    YvValue *top = pvSP + m->exitSp;
+    YvValue *top = ExitTop(frame, *run, m);
     if (!link.direct && (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && (top->type & kYvRunFreeFlags))))
         return false;
     pvSP = top;
@@ -102,12 +120,14 @@ inline bool BackChecksHold(const CallLink::Back &back, uintptr_t frame)
 // Whether run may start on the stack as it is: there is room for the slots
 // it writes and its checks hold (unless checked says they are known to).
 // Then the top slot it overwrites without reading is freed.
-inline bool ReadyToStart(const Run &run, uintptr_t frame, bool checked)
+// top: the stack top, where the caller knows it.
+inline bool ReadyToStart(const Run &run, uintptr_t frame, bool checked, YvValue *top = pvSP)
 {
-    if (run.maxDepth > pvStackEnd - pvSP - 1 || (!checked && !ChecksHold(run, frame)))
+    YV_ASSERT(top == pvSP);
+    if (run.maxDepth > pvStackEnd - top - 1 || (!checked && !ChecksHold(run, frame)))
         return false;
-    if (run.freesTop && (pvSP->type & kYvRunFreeFlags))
-        YvRunFreeByValue(pvSP);
+    if (run.freesTop && (top->type & kYvRunFreeFlags))
+        YvRunFreeByValue(top);
     return true;
 }
 
@@ -236,7 +256,7 @@ dispatch:
 #define EXIT_IF(cond)                                                                                                  \
     do {                                                                                                               \
         if (cond) {                                                                                                    \
-            if (!m->loops && !EnterLinkedRun(m, run, first))                                                           \
+            if (!m->loops && !EnterLinkedRun(m, run, first, frame))                                                    \
                 LEAVE(m);                                                                                              \
             START_RUN;                                                                                                 \
         }                                                                                                              \
@@ -451,21 +471,34 @@ JumpIf:
     DISPATCH;
 Call : {
     const int n = m->arg;
-    YvValue *const top = pvSP + m->exitSp;
-    const YvValue *const f = top - n;
+    YvValue *const top = ExitTop(frame, *run, m);
+    YvValue *const slot = top - n;
+    const YvValue *f = slot;
+    if (m->flags & kCopiesFunction) {
+        // The global holding the function is read for the checks below,
+        // not the copy just stored.
+        f = At(frame, m->a);
+        const uint32_t type = f->type & ~YVF_OWNED;
+        *slot = *f;
+        slot->type = type;
+    }
     const CallLink &link = s_runs.calls[static_cast<size_t>(m->call)];
     if (!YvRunIsPlainCall(f, n) || top + link.reach >= pvStackEnd)
         LEAVE(m); // the loop makes the call
-    pvSP = top;
-    s_iPcode = m->target; // the frame's return address, and errors' place
     if (link.entry != f->w2 || link.sig != f->sig) {
-        YvRunEnterFunction(f, n, n, false);
+        pvSP = top;
+        s_iPcode = m->target; // the frame's return address, and errors' place
+        YvRunEnterFunction(slot, n, n, false);
         *pc = YvRunEnterFunctionBody(table->code, table->count, false);
         goto linkCall;
     }
-    // The function called from here the last time.
-    // Runs go only where the name markers are not acted on.
-    YvValue *const ap = YvRunPushFrame(f, n, n, false, m->call + 1, s_runs.epoch);
+    // The function called from here the last time, whose frame fits (the
+    // link's reach counts it). Runs go only where the name markers are not
+    // acted on. s_iPcode is left as it is: nothing reads it before a run
+    // leaves for the loop, which sets it.
+    YvValue *const caller = reinterpret_cast<YvValue *>(frame);
+    YvValue *const ap = YvRunStoreFrame(top + 1, n, n, false, caller + run->argOff, caller, m->target,
+                                        YvRunViaWord(m->call + 1, s_runs.epoch));
     if (link.allConst) {
         ForEachArgument(ap, n, [](YvValue &a) { a.type |= YVF_CONST; });
     } else if (link.noneConst) {
@@ -486,7 +519,7 @@ Call : {
     if (link.checked) {
         // The room was tested with the link's reach, and the top slot is the
         // frame's or a new local: nothing to free there.
-        frame = reinterpret_cast<uintptr_t>(pvBP);
+        frame = reinterpret_cast<uintptr_t>(top + 2);
         run = &RunAt(link.run);
         YV_ASSERT(run->maxDepth <= pvStackEnd - pvSP - 1 && ChecksHold(*run, frame));
         first = s_runs.micros.data() + run->firstMicro;
@@ -504,30 +537,37 @@ linkCall:
 Ret : {
     if (s_pvDebugAPout)
         LEAVE(m); // the loop checks for a debugger step-out
-    pvSP += m->exitSp;
-    s_iPcode = m->target;
+    YvValue *const bp = reinterpret_cast<YvValue *>(frame);
+    YvValue *const sp = ExitTop(frame, *run, m);
+    YvValue *const ap =
+        reinterpret_cast<YvValue *>(frame + static_cast<uintptr_t>(static_cast<intptr_t>(m->firstArgOff)));
+    pvSP = sp;
+    YV_ASSERT(bp == pvBP && ap == pvAP);
     // The call of the runs that pushed this frame, if one did.
-    const YvValue *const frameSlot = pvBP - 1;
-    const int32_t via = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, via));
-    const int32_t viaEpoch = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, viaEpoch));
-    if (m->flags & kSlotsHoldNumbers)
-        YvRunLeaveFunction(m->arg, true);
-    else
-        YvRunLeaveFunction(m->arg);
-    if (via <= 0 || viaEpoch != s_runs.epoch)
+    const uint64_t viaWord = YvRunGetFrameWord<uint64_t>(bp - 1, offsetof(CallFrame, via));
+    const int32_t via = static_cast<int32_t>(static_cast<uint32_t>(viaWord));
+    const bool linked = via > 0 && static_cast<int32_t>(viaWord >> 32) == s_runs.epoch;
+    const CallLink *const call = linked ? &s_runs.calls[static_cast<size_t>(via - 1)] : nullptr;
+    // Arguments that were numbers when the call was made still are when
+    // the function never changes them.
+    const bool numbers =
+        (m->flags & kSlotsHoldNumbers) || ((m->flags & kArgumentsAloneUnknown) && linked && call->numbers);
+    const YvRunReturned left =
+        numbers ? YvRunLeaveFrame(ap, sp, bp, m->arg, true) : YvRunLeaveFrame(ap, sp, bp, m->arg, false);
+    if (!linked)
         goto returned;
-    const CallLink::Back &back = s_runs.calls[static_cast<size_t>(via - 1)].back;
+    const CallLink::Back &back = call->back;
     if (back.run == kUnlinked) {
         LinkReturn(table, static_cast<size_t>(via - 1), s_iPcode + 1);
         goto returned;
     }
-    if (back.run < 0)
+    if (back.run < 0 || (left.resultType & back.resultMask) != back.resultWant)
         goto returned;
-    frame = reinterpret_cast<uintptr_t>(pvBP);
-    if (!BackChecksHold(back, frame))
+    frame = reinterpret_cast<uintptr_t>(left.bp);
+    if (back.checkCount > 0 && !BackChecksHold(back, frame))
         goto returned;
     const Run *const next = &RunAt(back.run);
-    if (!back.direct && !ReadyToStart(*next, frame, true))
+    if (!back.direct && !ReadyToStart(*next, frame, true, RunTop(frame, *next)))
         goto returned;
     run = next;
     first = s_runs.micros.data() + next->firstMicro;

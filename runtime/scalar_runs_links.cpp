@@ -184,9 +184,15 @@ void LinkReturn(ScalarRunTable *table, size_t call, int at)
     const bool own = pvAP > pvStack && YvValType(pvAP - 1) == YVT_FUNCTION &&
         FYvRunOutOfCallsReach(table->code, table->count, pvAP[-1].w2, m.target, false, -1);
     int left = 0;
+    back.resultMask = back.resultWant = 0;
     const Check *check = s_runs.checks.data() + body.firstCheck;
     for (int k = 0; k < body.checkCount; ++k) {
         const Check &c = check[k];
+        if (c.ref.kind == kStackSlot && c.ref.off == resultSlot * kSlotBytes && back.resultMask == 0) {
+            back.resultMask = c.mask;
+            back.resultWant = c.want;
+            continue;
+        }
         bool settled = false;
         switch (c.ref.kind) {
         case kLocal:

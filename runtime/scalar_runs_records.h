@@ -82,6 +82,13 @@ constexpr uint8_t kRowInt = 1, kColInt = 2, kValueInt = 4, kViaReference = 8;
 // arguments, the locals, what else the stack holds) is known to hold a
 // number, so leaving frees none of them.
 constexpr uint8_t kSlotsHoldNumbers = 16;
+// Or: every such slot but the arguments is, and the function never changes
+// its arguments (FYvRunKeepsArguments), so that leaving a call whose
+// arguments were numbers frees none of them either.
+constexpr uint8_t kArgumentsAloneUnknown = 32;
+// Micro::flags of a call: the function's value is global a, which the call
+// copies below the arguments itself (no operation of its own does).
+constexpr uint8_t kCopiesFunction = 64;
 
 // A jump's value is the truth that takes it: a result equal to it jumps,
 // and none equals kNoJump.
@@ -121,9 +128,13 @@ struct Micro {
     int32_t target;
     int32_t exitSp;
     int32_t firstFact, factCount;
-    int32_t exitNo;       // while decoding: the stack's known slots at this way out
-    int32_t arg;          // the operand of CAL and RET
-    intptr_t firstArgOff; // a call's: its first argument's offset from the frame
+    int32_t exitNo; // while decoding: the stack's known slots at this way out
+    int32_t arg;    // the operand of CAL and RET
+    // Byte offsets from the frame (a stack's are far below 2^31): a call's
+    // first argument, or a return's (the running call's); the stack top at
+    // the way out.
+    int32_t firstArgOff;
+    int32_t exitTop;
 };
 
 // What a check asks of a value: kNotNull, or its exact type without YVF_NULL.
@@ -180,12 +191,15 @@ struct CallLink {
     // stack of the run it belongs to, which the decoder sets.
     // direct: the caller's run had room for that run too, whose top slot
     // it reads before it writes.
+    // The check of the result's own slot, if that run has one, is kept
+    // apart (mask and want 0 when none): the return has its type at hand.
     struct Back {
         int32_t micro = -1;
         int32_t top = 0, argOff = 0, reach = 0;
         int32_t run = kUnlinked;
         int32_t checkCount = 0;
         bool direct = false;
+        uint32_t resultMask = 0, resultWant = 0;
         Check checks[kMaxBackChecks];
     } back;
 };

@@ -194,7 +194,7 @@ private:
 
 // A program of calls from a seed: the functions return ints, doubles or
 // matrices by their arguments and change a global, or a local through a
-// reference, between an int and a double; the caller goes on after each
+// reference, between an int and a double, or their own arguments; the caller goes on after each
 // call with values of any of these types. (A variable that a call assigns a
 // new matrix while the caller holds its old one on the stack is left out:
 // the caller's copy shares the storage that assignment frees.)
@@ -217,6 +217,8 @@ public:
                "pick(const k) { return k < 1 ? 1 : k < 2 ? 2.5 : <1, 2>; }\n"
                "setg(const v) { if (v < 2) g = 1; else g = 0.5; return 0; }\n"
                "poke(const v) { if (v < 2) gp[0] = 1; else gp[0] = 0.5; return 1; }\n"
+               "keep(a) { decl c = half(a); return c + 1; }\n"
+               "change(a, const k) { if (k < 2) a = <1, 2>; else a[0] = k; return k * 2; }\n"
                "work(n)\n{\n    decl i = 0, s = 0, t = 1.5, u = 2;\n" +
             body + "    return {s, t, u, i};\n}\n" +
             "refs(n)\n{\n    decl i = 0, s = 0, t = 1.5, u = 2;\n    gp = &u;\n" + refBody +
@@ -234,13 +236,19 @@ private:
     {
         if (depth <= 0 || Pick(3) == 0)
             return Leaf();
-        switch (Pick(6)) {
+        switch (Pick(8)) {
         case 0:
             return "mul(" + Expression(depth - 1) + ", " + Expression(depth - 1) + ")";
         case 1:
             return "half(" + Expression(depth - 1) + ")";
         case 2:
             return "pick(" + Expression(depth - 1) + ")";
+        case 6:
+            // Arguments the function leaves as they are, or that it
+            // assigns or makes a matrix, which its return must free.
+            return "keep(" + Expression(depth - 1) + ")";
+        case 7:
+            return "change(" + Expression(depth - 1) + ", " + Expression(depth - 1) + ")";
         default: {
             static const char *const kBinary[] = {" + ", " - ", " * ", " < "};
             return "(" + Expression(depth - 1) + kBinary[Pick(4)] + Expression(depth - 1) + ")";

@@ -103,6 +103,11 @@ TEST(ScalarRuns, CallsAndReturnsInRuns)
          " main() { decl fs = {sq, tw}, i, j, s = 0;"
          " for (j = 0; j < 2; ++j) for (i = 0; i < 3; ++i) s = s + fs[j](i + 1); r = s; }",
          "i:26"},
+        // A global called through: a function, another, a name, a built-in's name.
+        {"decl r, g; sq(x) { return x * x; } tw(x) { return x + x; }"
+         " main() { decl i, s = 0; for (i = 0; i < 12; ++i) {"
+         " g = i < 3 ? sq : i < 6 ? tw : i < 9 ? \"sq\" : \"sqrt\"; s = s + g(i + 1); } r = s; }",
+         nullptr},
         // Arguments and results that change type between calls.
         {"decl r; h(x) { return x + 1; } main() { decl i, s = 0;"
          " for (i = 0; i < 6; ++i) s = h(i < 3 ? s : s + 0.5); r = s; }",
