@@ -62,6 +62,24 @@ constexpr auto kWordChars = [] {
     return t;
 }();
 bool isWordChar(int c) { return c >= 0 && c < 256 && kWordChars[static_cast<size_t>(c)]; }
+// The language's keyword of a word of length bytes, or 0. A word is looked
+// up only when some keyword begins with its first byte and has its length,
+// which most names fail.
+int yvKeyword(const char *word, size_t length)
+{
+    static const auto kLengths = [] {
+        std::array<uint32_t, 256> t{};
+        for (int i = 0; i < kYvKeywordCount; ++i) {
+            const size_t n = std::strlen(g_yvKeywords[i].text);
+            if (n < 32)
+                t[static_cast<unsigned char>(g_yvKeywords[i].text[0])] |= uint32_t(1) << n;
+        }
+        return t;
+    }();
+    if (length >= 32 || !(kLengths[static_cast<unsigned char>(word[0])] & (uint32_t(1) << length)))
+        return 0;
+    return IKeywordSearch(g_yvKeywords, kYvKeywordCount, word);
+}
 bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int hexValue(int c)
 {
@@ -828,8 +846,8 @@ int scanOne()
         return r;
     }
     const char *text = reinterpret_cast<const char *>(st.text);
-    int code = st.gauss ? IKeywordSearch(g_gaussKeywords, kGaussKeywordCount, text)
-                        : IKeywordSearch(g_yvKeywords, kYvKeywordCount, text);
+    int code =
+        st.gauss ? IKeywordSearch(g_gaussKeywords, kGaussKeywordCount, text) : yvKeyword(text, std::strlen(text));
     if (code)
         return code;
     if (isDigit(st.text[0]))
@@ -980,7 +998,7 @@ bool ScanTakeDeclarationLine(ScanDeclarationLine &line)
         return false;
     std::memcpy(line.name, nameAt, nameLength);
     line.name[nameLength] = 0;
-    if (IKeywordSearch(g_yvKeywords, kYvKeywordCount, line.name))
+    if (yvKeyword(line.name, nameLength))
         return false;
     int count = 0, tokens = 3;
     bool more = false;
