@@ -2,6 +2,7 @@
    short program runs, which the link lays out at the head of the code
    (see CMakeLists.txt). Each function has its own section. */
 *libgcc.a:cpuinfo.o(.text .text.*)
+*crtbeginS.o(.text .text.*)
 *(.text.CMatAlloc .text.startup.CMatAlloc)
 *(.text.CMatFree .text.startup.CMatFree)
 *(.text.ClockReset .text.startup.ClockReset)
@@ -379,6 +380,7 @@
 *(.text._ZN12_GLOBAL__N_19readWholeEP8_IO_FILERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE .text.startup._ZN12_GLOBAL__N_19readWholeEP8_IO_FILERNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
 *(.text._ZN12_GLOBAL__N_19shortNameERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE .text.startup._ZN12_GLOBAL__N_19shortNameERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
 *(.text._ZN12_GLOBAL__N_19sinkWriteEP9PrintSinkPKcm .text.startup._ZN12_GLOBAL__N_19sinkWriteEP9PrintSinkPKcm)
+*(.text._ZN12_GLOBAL__N_19yvKeywordEPKcm .text.startup._ZN12_GLOBAL__N_19yvKeywordEPKcm)
 *(.text._ZNSt10unique_ptrI13ScanFileStateSt14default_deleteIS0_EED1Ev .text.startup._ZNSt10unique_ptrI13ScanFileStateSt14default_deleteIS0_EED1Ev)
 *(.text._ZNSt10unique_ptrI13ScanFileStateSt14default_deleteIS0_EED2Ev .text.startup._ZNSt10unique_ptrI13ScanFileStateSt14default_deleteIS0_EED2Ev)
 *(.text._ZNSt13unordered_mapIP8YvSymboliSt4hashIS1_ESt8equal_toIS1_ESaISt4pairIKS1_iEEED1Ev .text.startup._ZNSt13unordered_mapIP8YvSymboliSt4hashIS1_ESt8equal_toIS1_ESaISt4pairIKS1_iEEED1Ev)
