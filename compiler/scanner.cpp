@@ -956,15 +956,15 @@ int IYvScanToken(void)
     }
 }
 
-// Whether text follows at q (which then moves past it); compares no further
-// than the first byte that differs, so never past the end of the bytes.
-static bool takeText(const unsigned char *&q, const char *text)
+// Whether the n bytes of text follow at q, before end (q then moves past
+// them); n is a constant at each use, so the comparison is a few loads.
+template <size_t n>
+static bool takeText(const unsigned char *&q, const unsigned char *end, const char (&text)[n])
 {
-    const unsigned char *r = q;
-    for (; *text; ++r, ++text)
-        if (*r != static_cast<unsigned char>(*text))
-            return false;
-    q = r;
+    constexpr size_t length = n - 1;
+    if (static_cast<size_t>(end - q) < length || std::memcmp(q, text, length) != 0)
+        return false;
+    q += length;
     return true;
 }
 
@@ -980,11 +980,12 @@ bool ScanTakeDeclarationLine(ScanDeclarationLine &line)
         return false;
     // The bytes end with 0 (std::string), which no test below accepts.
     const unsigned char *const start = reinterpret_cast<const unsigned char *>(inc.bytes.c_str());
+    const unsigned char *const end = start + inc.bytes.size();
     const unsigned char *q = start + inc.pos;
     int lines = 0;
     for (; isBlank(*q) || *q == 26; ++q)
         lines += *q == '\n';
-    if (!takeText(q, "extern") || (*q != ' ' && *q != '\t'))
+    if (!takeText(q, end, "extern") || (*q != ' ' && *q != '\t'))
         return false;
     while (*q == ' ' || *q == '\t')
         ++q;
@@ -1008,7 +1009,7 @@ bool ScanTakeDeclarationLine(ScanDeclarationLine &line)
         for (;;) {
             if (count == ScanDeclarationLine::kMaxParameters)
                 return false;
-            const bool isConst = takeText(q, "const ");
+            const bool isConst = takeText(q, end, "const ");
             // "a" and the parameter's number
             if (*q++ != 'a' || *q == '0')
                 return false;
@@ -1028,7 +1029,7 @@ bool ScanTakeDeclarationLine(ScanDeclarationLine &line)
             q += 2;
             ++tokens;
             if (*q == '.') {
-                if (!takeText(q, "...)"))
+                if (!takeText(q, end, "...)"))
                     return false;
                 more = true;
                 ++tokens;
