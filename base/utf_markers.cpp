@@ -1,5 +1,6 @@
 // Unicode byte-order marks at the start of text files.
 
+#include "base/utf_markers.h"
 #include "yvbinio.h"
 
 #include <cstdio>
@@ -23,23 +24,32 @@ constexpr Marker kMarkers[] = {
 
 } // namespace
 
+int UTFMarkerOf(const unsigned char *bytes, size_t n, int *length)
+{
+    // Bytes missing at the end of the file count as 0.
+    unsigned char head[4] = {0, 0, 0, 0};
+    std::memcpy(head, bytes, n < sizeof head ? n : sizeof head);
+    for (const Marker &m : kMarkers) {
+        if (std::memcmp(head, m.bytes, static_cast<size_t>(m.length)) == 0) {
+            *length = m.length;
+            return m.mode;
+        }
+    }
+    *length = 0;
+    return 0;
+}
+
 extern "C" {
 
 int ReadUTFMarker(FILE *stream)
 {
     const long start = std::ftell(stream);
-    // Bytes missing at the end of the file count as 0.
-    unsigned char head[4] = {0, 0, 0, 0};
+    unsigned char head[4];
     const size_t got = std::fread(head, 1, sizeof head, stream);
-    (void)got;
-    for (const Marker &m : kMarkers) {
-        if (std::memcmp(head, m.bytes, static_cast<size_t>(m.length)) == 0) {
-            std::fseek(stream, start + m.length, SEEK_SET);
-            return m.mode;
-        }
-    }
-    std::fseek(stream, start, SEEK_SET);
-    return 0;
+    int length = 0;
+    const int mode = UTFMarkerOf(head, got, &length);
+    std::fseek(stream, start + length, SEEK_SET);
+    return mode;
 }
 
 void WriteUTFMarker(FILE *stream, int mode)

@@ -1,14 +1,18 @@
 // Preprocessor: include files, imports, defines and conditional sections.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "base/utf_markers.h"
 #include "compiler/gauss_internal.h"
 #include "compiler/scanner_internal.h"
+#include "compiler/source_input_internal.h"
 #include "yvfile.h"
 #include "yvsource.h"
 
@@ -126,20 +130,35 @@ bool readIncludeName(std::string &name, bool &quoted)
     return false;
 }
 
-// The rest of a file from where it stands; a read error ends it there.
+// A whole file; a read error ends it there. Read straight from the
+// descriptor: the size first, then the bytes in one piece.
 void readWhole(FILE *fp, std::string &bytes)
 {
     bytes.clear();
+    const int fd = fileno(fp);
     struct stat info;
-    const long at = std::ftell(fp);
-    if (fstat(fileno(fp), &info) == 0 && at >= 0 && info.st_size > at)
-        bytes.resize(static_cast<size_t>(info.st_size - at));
-    size_t got = std::fread(bytes.data(), 1, bytes.size(), fp);
+    if (fstat(fd, &info) == 0 && info.st_size > 0)
+        bytes.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
     bytes.resize(got);
     // The file ends where reading ends, whatever its size said.
     char chunk[4096];
-    while ((got = std::fread(chunk, 1, sizeof chunk, fp)) > 0)
-        bytes.append(chunk, got);
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
 }
 
 // Opens an include file and makes it the input; reportMissing false turns a
@@ -168,7 +187,6 @@ void pushInclude(const std::string &name, bool quoted, const char *ext, bool mis
     inc.pushed.count = 0;
     ++st.depth;
     st.line = 1;
-    inc.marker = YvReadUTFMarker(fp);
     inc.pos = 0;
     try {
         readWhole(fp, inc.bytes);
@@ -179,6 +197,10 @@ void pushInclude(const std::string &name, bool quoted, const char *ext, bool mis
         return;
     }
     std::fclose(fp);
+    int markerLength = 0;
+    inc.marker = reportUTFMarker(
+        UTFMarkerOf(reinterpret_cast<const unsigned char *>(inc.bytes.data()), inc.bytes.size(), &markerLength));
+    inc.bytes.erase(0, static_cast<size_t>(markerLength));
 }
 
 void doInclude()

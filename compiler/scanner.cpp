@@ -62,6 +62,24 @@ constexpr auto kWordChars = [] {
     return t;
 }();
 bool isWordChar(int c) { return c >= 0 && c < 256 && kWordChars[static_cast<size_t>(c)]; }
+// The language's keyword of a word of length bytes, or 0. A word is looked
+// up only when some keyword begins with its first byte and has its length,
+// which most names fail.
+int yvKeyword(const char *word, size_t length)
+{
+    static const auto kLengths = [] {
+        std::array<uint32_t, 256> t{};
+        for (int i = 0; i < kYvKeywordCount; ++i) {
+            const size_t n = std::strlen(g_yvKeywords[i].text);
+            if (n < 32)
+                t[static_cast<unsigned char>(g_yvKeywords[i].text[0])] |= uint32_t(1) << n;
+        }
+        return t;
+    }();
+    if (length >= 32 || !(kLengths[static_cast<unsigned char>(word[0])] & (uint32_t(1) << length)))
+        return 0;
+    return IKeywordSearch(g_yvKeywords, kYvKeywordCount, word);
+}
 bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int hexValue(int c)
 {
@@ -828,8 +846,8 @@ int scanOne()
         return r;
     }
     const char *text = reinterpret_cast<const char *>(st.text);
-    int code = st.gauss ? IKeywordSearch(g_gaussKeywords, kGaussKeywordCount, text)
-                        : IKeywordSearch(g_yvKeywords, kYvKeywordCount, text);
+    int code =
+        st.gauss ? IKeywordSearch(g_gaussKeywords, kGaussKeywordCount, text) : yvKeyword(text, std::strlen(text));
     if (code)
         return code;
     if (isDigit(st.text[0]))
@@ -938,15 +956,15 @@ int IYvScanToken(void)
     }
 }
 
-// Whether text follows at q (which then moves past it); compares no further
-// than the first byte that differs, so never past the end of the bytes.
-static bool takeText(const unsigned char *&q, const char *text)
+// Whether the n bytes of text follow at q, before end (q then moves past
+// them); n is a constant at each use, so the comparison is a few loads.
+template <size_t n>
+static bool takeText(const unsigned char *&q, const unsigned char *end, const char (&text)[n])
 {
-    const unsigned char *r = q;
-    for (; *text; ++r, ++text)
-        if (*r != static_cast<unsigned char>(*text))
-            return false;
-    q = r;
+    constexpr size_t length = n - 1;
+    if (static_cast<size_t>(end - q) < length || std::memcmp(q, text, length) != 0)
+        return false;
+    q += length;
     return true;
 }
 
@@ -962,11 +980,12 @@ bool ScanTakeDeclarationLine(ScanDeclarationLine &line)
         return false;
     // The bytes end with 0 (std::string), which no test below accepts.
     const unsigned char *const start = reinterpret_cast<const unsigned char *>(inc.bytes.c_str());
+    const unsigned char *const end = start + inc.bytes.size();
     const unsigned char *q = start + inc.pos;
     int lines = 0;
     for (; isBlank(*q) || *q == 26; ++q)
         lines += *q == '\n';
-    if (!takeText(q, "extern") || (*q != ' ' && *q != '\t'))
+    if (!takeText(q, end, "extern") || (*q != ' ' && *q != '\t'))
         return false;
     while (*q == ' ' || *q == '\t')
         ++q;
@@ -980,7 +999,7 @@ bool ScanTakeDeclarationLine(ScanDeclarationLine &line)
         return false;
     std::memcpy(line.name, nameAt, nameLength);
     line.name[nameLength] = 0;
-    if (IKeywordSearch(g_yvKeywords, kYvKeywordCount, line.name))
+    if (yvKeyword(line.name, nameLength))
         return false;
     int count = 0, tokens = 3;
     bool more = false;
@@ -990,7 +1009,7 @@ bool ScanTakeDeclarationLine(ScanDeclarationLine &line)
         for (;;) {
             if (count == ScanDeclarationLine::kMaxParameters)
                 return false;
-            const bool isConst = takeText(q, "const ");
+            const bool isConst = takeText(q, end, "const ");
             // "a" and the parameter's number
             if (*q++ != 'a' || *q == '0')
                 return false;
@@ -1010,7 +1029,7 @@ bool ScanTakeDeclarationLine(ScanDeclarationLine &line)
             q += 2;
             ++tokens;
             if (*q == '.') {
-                if (!takeText(q, "...)"))
+                if (!takeText(q, end, "...)"))
                     return false;
                 more = true;
                 ++tokens;

@@ -126,9 +126,10 @@ int YvUnGetSource(int c)
     return c;
 }
 
-int YvReadUTFMarker(FILE *stream)
+int YvReadUTFMarker(FILE *stream) { return reportUTFMarker(ReadUTFMarker(stream)); }
+
+int reportUTFMarker(int kind)
 {
-    int kind = ReadUTFMarker(stream);
     if (kind > 1) {
         YvCompileMessage("Can only read ASCII and UTF8 files", 0);
         fatalCompileError();

@@ -22,4 +22,8 @@ void YvSourceSave(YvSourceState &saved);
 // Closes the current main source and makes saved the current one again.
 void YvSourceRestore(YvSourceState &saved);
 
+// Reports the byte-order mark kind that a source file starts with, as
+// YvReadUTFMarker does (only ASCII and UTF-8 are read), and returns kind.
+int reportUTFMarker(int kind);
+
 #endif

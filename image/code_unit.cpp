@@ -904,7 +904,9 @@ extern "C" void YvParseDelUnusedExternals()
     for (int i = 0; i < s_sym.top; ++i) {
         YvSymbol &s = Sym()[i];
         if (s.name && (s.val.type & YVF_EXTERN) && !used[static_cast<size_t>(i)]) {
-            s_symbolNames.Remove(s.name, i);
+            // The name index keeps the position as a candidate, which a
+            // look-up passes over now that the record has no name: taking
+            // each out would cost most of this walk after a long header.
             std::free(s.name);
             s.name = nullptr;
         }
