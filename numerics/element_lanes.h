@@ -71,6 +71,43 @@ __attribute__((target("avx512f"))) inline unsigned laneBits(const Lanes<8>::U &m
     return _mm512_test_epi64_mask((__m512i)m, (__m512i)m);
 }
 
+// Comparisons straight to lane bits (bit l for lane l), without the vector
+// of all-ones lanes between, which costs the 512-bit unit two more
+// instructions per comparison: a <= b and a == b (false where either is
+// NaN), a < b as unsigned integers, and a & b != 0.
+__attribute__((target("avx2"))) inline unsigned lanesAtMost(const Lanes<4>::D &a, const Lanes<4>::D &b)
+{
+    return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd((__m256d)a, (__m256d)b, _CMP_LE_OQ)));
+}
+__attribute__((target("avx512f"))) inline unsigned lanesAtMost(const Lanes<8>::D &a, const Lanes<8>::D &b)
+{
+    return _mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_LE_OQ);
+}
+__attribute__((target("avx2"))) inline unsigned lanesEqual(const Lanes<4>::D &a, const Lanes<4>::D &b)
+{
+    return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd((__m256d)a, (__m256d)b, _CMP_EQ_OQ)));
+}
+__attribute__((target("avx512f"))) inline unsigned lanesEqual(const Lanes<8>::D &a, const Lanes<8>::D &b)
+{
+    return _mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_EQ_OQ);
+}
+__attribute__((target("avx2"))) inline unsigned lanesBelow(const Lanes<4>::U &a, const Lanes<4>::U &b)
+{
+    return laneBits((Lanes<4>::U)(a < b));
+}
+__attribute__((target("avx512f"))) inline unsigned lanesBelow(const Lanes<8>::U &a, const Lanes<8>::U &b)
+{
+    return _mm512_cmplt_epu64_mask((__m512i)a, (__m512i)b);
+}
+__attribute__((target("avx2"))) inline unsigned lanesAnyOf(const Lanes<4>::U &a, const Lanes<4>::U &b)
+{
+    return laneBits((Lanes<4>::U)((a & b) != 0));
+}
+__attribute__((target("avx512f"))) inline unsigned lanesAnyOf(const Lanes<8>::U &a, const Lanes<8>::U &b)
+{
+    return _mm512_test_epi64_mask((__m512i)a, (__m512i)b);
+}
+
 // The fused multiply-add, for kernels whose results do not depend on how
 // a * b + c is rounded (exp and log: their error bounds allow for either;
 // never a kernel that follows a scalar function's arithmetic), and the exact
@@ -100,25 +137,15 @@ __attribute__((target("avx512f"))) inline void exactProduct(const Lanes<8>::D &a
     e = (Lanes<8>::D)_mm512_fmsub_pd((__m512d)a, (__m512d)b, (__m512d)p);
 }
 
-// a + b = s + e exactly, whatever their magnitudes (Knuth's TwoSum).
-template <class D>
-YV_LANES_INLINE void exactSum(const D &a, const D &b, D &s, D &e)
-{
-    s = a + b;
-    const D bb = s - a;
-    e = (a - (s - bb)) + (b - bb);
-}
-
 // y[i] = f(x[i]) for i < n. Kernel::run<W>(x, y, redo) sets the W results
-// y of the vector x and (all bits of) the lanes of redo whose element f is
-// to compute instead. Those are done after each block of elements from a
+// y of the vector x and the bits of redo (bit l for lane l) of the lanes
+// whose element f is to compute instead. Those are done after each block of elements from a
 // bit map, without a branch per element or vector (which would be
 // mispredicted often).
 template <int W, class Kernel>
 YV_LANES_INLINE void runLanes(const double *x, double *y, int64_t n, double (*f)(double))
 {
     typedef typename Lanes<W>::D D;
-    typedef typename Lanes<W>::U U;
     constexpr int kBlock = 512;
     double copy[kBlock];         // the arguments of a block computed in place
     uint64_t marks[kBlock / 64]; // bit k: element k of the block is f's
@@ -137,20 +164,20 @@ YV_LANES_INLINE void runLanes(const double *x, double *y, int64_t n, double (*f)
             int i = start;
             for (; i + W <= end; i += W) {
                 D xv, yv;
-                U redo;
+                unsigned redo;
                 std::memcpy(&xv, in + i, sizeof xv);
                 Kernel::template run<W>(xv, yv, redo);
                 std::memcpy(out + i, &yv, sizeof yv);
-                bits |= static_cast<uint64_t>(laneBits(redo)) << (i - start);
+                bits |= static_cast<uint64_t>(redo) << (i - start);
             }
             if (i < end) {
                 const size_t rest = static_cast<size_t>(end - i);
                 D xv = D{} + 1.0, yv;
-                U redo;
+                unsigned redo;
                 std::memcpy(&xv, in + i, rest * 8);
                 Kernel::template run<W>(xv, yv, redo);
                 std::memcpy(out + i, &yv, rest * 8);
-                bits |= static_cast<uint64_t>(laneBits(redo) & ((1u << rest) - 1)) << (i - start);
+                bits |= static_cast<uint64_t>(redo & ((1u << rest) - 1)) << (i - start);
             }
             marks[w] = bits;
         }
