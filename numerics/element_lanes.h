@@ -139,16 +139,16 @@ __attribute__((target("avx512f"))) inline void exactProduct(const Lanes<8>::D &a
 
 // y[i] = f(x[i]) for i < n. Kernel::run<W>(x, y, redo) sets the W results
 // y of the vector x and the bits of redo (bit l for lane l) of the lanes
-// whose element f is to compute instead. Those are done after each block of elements from a
-// bit map, without a branch per element or vector (which would be
-// mispredicted often).
+// whose element f is to compute instead. Those are done after each block of
+// elements from a byte of marks per vector, without a branch per element or
+// vector (which would be mispredicted often).
 template <int W, class Kernel>
 YV_LANES_INLINE void runLanes(const double *x, double *y, int64_t n, double (*f)(double))
 {
     typedef typename Lanes<W>::D D;
     constexpr int kBlock = 512;
-    double copy[kBlock];         // the arguments of a block computed in place
-    uint64_t marks[kBlock / 64]; // bit k: element k of the block is f's
+    double copy[kBlock];              // the arguments of a block computed in place
+    uint8_t marks[kBlock / W + 8];    // bit l of byte v: element W v + l is f's
     for (int64_t b = 0; b < n; b += kBlock) {
         const int count = n - b < kBlock ? static_cast<int>(n - b) : kBlock;
         const double *in = x + b;
@@ -157,35 +157,34 @@ YV_LANES_INLINE void runLanes(const double *x, double *y, int64_t n, double (*f)
             std::memcpy(copy, in, static_cast<size_t>(count) * 8);
             in = copy;
         }
-        const int words = (count + 63) / 64;
-        for (int w = 0; w < words; ++w) {
-            const int start = 64 * w, end = count - start < 64 ? count : start + 64;
-            uint64_t bits = 0;
-            int i = start;
-            for (; i + W <= end; i += W) {
-                D xv, yv;
-                unsigned redo;
-                std::memcpy(&xv, in + i, sizeof xv);
-                Kernel::template run<W>(xv, yv, redo);
-                std::memcpy(out + i, &yv, sizeof yv);
-                bits |= static_cast<uint64_t>(redo) << (i - start);
-            }
-            if (i < end) {
-                const size_t rest = static_cast<size_t>(end - i);
-                D xv = D{} + 1.0, yv;
-                unsigned redo;
-                std::memcpy(&xv, in + i, rest * 8);
-                Kernel::template run<W>(xv, yv, redo);
-                std::memcpy(out + i, &yv, rest * 8);
-                bits |= static_cast<uint64_t>(redo & ((1u << rest) - 1)) << (i - start);
-            }
-            marks[w] = bits;
+        int v = 0;
+        for (; W * (v + 1) <= count; ++v) {
+            D xv, yv;
+            unsigned redo;
+            std::memcpy(&xv, in + W * v, sizeof xv);
+            Kernel::template run<W>(xv, yv, redo);
+            std::memcpy(out + W * v, &yv, sizeof yv);
+            marks[v] = static_cast<uint8_t>(redo);
         }
-        for (int w = 0; w < words; ++w)
-            for (uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
-                const int k = 64 * w + __builtin_ctzll(bits);
+        if (W * v < count) {
+            const size_t rest = static_cast<size_t>(count - W * v);
+            D xv = D{} + 1.0, yv;
+            unsigned redo;
+            std::memcpy(&xv, in + W * v, rest * 8);
+            Kernel::template run<W>(xv, yv, redo);
+            std::memcpy(out + W * v, &yv, rest * 8);
+            marks[v++] = static_cast<uint8_t>(redo & ((1u << rest) - 1));
+        }
+        std::memset(marks + v, 0, 8);
+        for (int first = 0; first < v; first += 8) {
+            uint64_t bits;
+            std::memcpy(&bits, marks + first, 8);
+            for (; bits != 0; bits &= bits - 1) {
+                const int bit = __builtin_ctzll(bits);
+                const int k = W * (first + (bit >> 3)) + (bit & 7);
                 out[k] = f(in[k]);
             }
+        }
     }
 }
 
