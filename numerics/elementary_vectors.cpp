@@ -79,7 +79,8 @@ constexpr double kExpTable[2][16] = {
 
 // For the subinterval j of z in [kLogOff, 2 kLogOff) (its doubles have j in
 // bits 48..51 of their bits minus kLogOff's): 1/c for c its midpoint, and
-// log c = hi + lo; c = 1 in the subinterval that holds 1. Sixteen of each:
+// log c = hi + lo with hi a multiple of 2^-42; c = 1 in the subinterval that
+// holds 1. Sixteen of each:
 // with 512-bit vectors a row is two registers, looked up without a gather.
 constexpr double kLogTable[3][16] = {
     {
@@ -101,40 +102,40 @@ constexpr double kLogTable[3][16] = {
         0x1.745d1745d1746p-1,
     },
     {
-        -0x1.522ae0738a3d7p-2,
-        -0x1.269621134db91p-2,
-        -0x1.f991c6cb3b37ap-3,
-        -0x1.a93ed3c8ad9e5p-3,
-        -0x1.5bf406b543db0p-3,
-        -0x1.1178e8227e47ap-3,
-        -0x1.9335e5d594988p-4,
-        -0x1.08598b59e3a06p-4,
-        -0x1.0415d89e74440p-5,
+        -0x1.522ae0738a000p-2,
+        -0x1.269621134e000p-2,
+        -0x1.f991c6cb3c000p-3,
+        -0x1.a93ed3c8ae000p-3,
+        -0x1.5bf406b544000p-3,
+        -0x1.1178e8227e000p-3,
+        -0x1.9335e5d594000p-4,
+        -0x1.08598b59e4000p-4,
+        -0x1.0415d89e78000p-5,
         0x0.0p+0,
-        0x1.f0a30c01162a8p-5,
-        0x1.e27076e2af2eap-4,
-        0x1.5ff3070a793d6p-3,
-        0x1.c8ff7c79a9a20p-3,
-        0x1.1675cababa60fp-2,
-        0x1.4618bc21c5ec2p-2,
+        0x1.f0a30c0118000p-5,
+        0x1.e27076e2b0000p-4,
+        0x1.5ff3070a7a000p-3,
+        0x1.c8ff7c79aa000p-3,
+        0x1.1675cababa000p-2,
+        0x1.4618bc21c6000p-2,
     },
     {
-        -0x1.3840b263acb43p-56,
-        -0x1.e0efadd9db02ap-56,
-        -0x1.ecca0cdf30143p-58,
-        -0x1.bcafa9de97202p-57,
-        0x1.1f5b44c0df7f7p-61,
-        0x1.0e63a5f01c693p-58,
-        0x1.478a85704ccb7p-58,
-        0x1.dd7009902bf32p-58,
-        -0x1.c05cf1d753621p-59,
+        -0x1.eba708164c759p-45,
+        0x1.1ba1f10522625p-44,
+        0x1.90b84cd7cc834p-44,
+        0x1.86a4350562169p-45,
+        0x1.28023eb68981cp-46,
+        -0x1.1e778ce2d07f2p-45,
+        -0x1.30f5c3abd47dap-45,
+        0x1.7e9dd7009902cp-46,
+        0x1.ddfc7f461c516p-44,
         0x0.0p+0,
-        0x1.85f325c5bbacdp-59,
-        -0x1.61578001e015ap-60,
-        -0x1.bc60efafc6f6cp-58,
-        -0x1.4f689f8434011p-57,
-        0x1.ce63eab883727p-61,
-        -0x1.7a42642661c62p-61,
+        -0x1.d579e83368e91p-45,
+        -0x1.a2c2c2af0003cp-45,
+        -0x1.8546f183bebf2p-44,
+        -0x1.7814f689f8434p-45,
+        0x1.83c0e731f55c4p-44,
+        -0x1.3e02f484c84ccp-46,
     },
 };
 
@@ -299,15 +300,14 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
     D p, rl;
     exactProduct(z, invc, p, rl);
     const D rh = p - 1.0; // exact: 0.97 < p < 1.04
-    // hi = m ln2hi + ch + rh - rh^2/2, exactly hi + ew + es + eh + eq/2: m
-    // ln2hi is exact, |m ln2hi| > |ch| unless m = 0, |w| > 0.0316 > |rh|
-    // unless w = 0, and |hs| > 2^-7 > |sq/2| unless c = 1, where hs = rh.
-    const D a = md * kLn2Hi;
-    const D w = a + ch;
-    const D ew = ch - (w - a);
-    D sq, eq;
+    // hi = m ln2hi + ch + rh - rh^2/2, exactly hi + es + eh + eq/2: w = m
+    // ln2hi + ch is exact (both are multiples of 2^-42 and |w| < 2^10),
+    // |w| > 0.0316 > |rh| unless w = 0, and |hs| > 2^-7 > |sq/2| unless
+    // c = 1, where hs = rh.
+    const D w = md * kLn2Hi + ch;
     const D hs = w + rh;
     const D es = rh - (hs - w);
+    D sq, eq;
     exactProduct(rh, rh, sq, eq); // rh^2 = sq + eq
     const D half = sq * -0.5;
     const D hi = hs + half;
@@ -329,7 +329,7 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
     mulAdd(rh, g, D{} + 1.0, g);
     D lo;
     mulAdd(md, D{} + kLn2Lo, cl, lo);
-    lo = lo + (ew + es) + eh;
+    lo = (lo + es) + eh;
     mulAdd(eq, D{} - 0.5, lo, lo);
     mulAdd(rl, g, lo, lo);
     mulAdd(cube, q, lo, lo);

@@ -6,7 +6,8 @@ exp: 2^(j/16), j = 0..15, as doubles hi (rounded to nearest), then the
      doubles nearest to the rests lo, so that hi + lo is good to 2^-106.
 log: for j = 0..15 the subinterval j of z in [OFF, 2 OFF) (the doubles
      whose bits minus those of OFF have j in their bits 48..51), the inverse
-     of its midpoint rounded to a double, invc, and -log(invc) as hi + lo;
+     of its midpoint rounded to a double, invc, and -log(invc) as hi + lo
+     with hi a multiple of 2^-42 (as m ln2hi is, so that their sum is exact);
      the subinterval that holds 1 takes invc = 1 and log 0: three rows of
      16 (the invcs, the his, the los). Then the coefficients of P with
      log(1 + r) = r - r^2/2 + r^3 P(r) over the range of r = z invc - 1
@@ -60,7 +61,9 @@ def log_rows():
             invc = 1.0
         else:
             invc = float(2 / (a + b))
-        hi, lo = split(-mp.log(mp.mpf(invc)))
+        v = -mp.log(mp.mpf(invc))
+        hi = float(mp.nint(v * mp.power(2, 42)) / mp.power(2, 42))
+        lo = float(v - mp.mpf(hi))
         rows.append((invc, hi, lo, a * invc - 1, b * invc - 1))
     return rows
 
