@@ -36,12 +36,12 @@ __attribute__((target("avx512f"))) inline void laneLookup(const double *table, c
     out = (Lanes<8>::D)_mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, (__m512i)index, table, 8);
 }
 
-// out[l] = table[index[l]] for a table of 16 (index < 16): with 512-bit
-// vectors the table fits in two registers.
+// out[l] = table[index[l] % 16] for a table of 16: with 512-bit vectors the
+// table fits in two registers, whose permute reads the low 4 bits alone.
 __attribute__((target("avx2"))) inline void laneLookup16(const double *table, const Lanes<4>::U &index,
                                                          Lanes<4>::D &out)
 {
-    laneLookup(table, index, out);
+    laneLookup(table, index & 15, out);
 }
 __attribute__((target("avx512f"))) inline void laneLookup16(const double *table, const Lanes<8>::U &index,
                                                             Lanes<8>::D &out)
@@ -147,8 +147,8 @@ YV_LANES_INLINE void runLanes(const double *x, double *y, int64_t n, double (*f)
 {
     typedef typename Lanes<W>::D D;
     constexpr int kBlock = 512;
-    double copy[kBlock];              // the arguments of a block computed in place
-    uint8_t marks[kBlock / W + 8];    // bit l of byte v: element W v + l is f's
+    double copy[kBlock];           // the arguments of a block computed in place
+    uint8_t marks[kBlock / W + 8]; // bit l of byte v: element W v + l is f's
     for (int64_t b = 0; b < n; b += kBlock) {
         const int count = n - b < kBlock ? static_cast<int>(n - b) : kBlock;
         const double *in = x + b;

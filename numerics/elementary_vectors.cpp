@@ -290,7 +290,7 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
     else
         m = ((I)(tmp >> 52) ^ 0x800) - 0x800;
     const D md = (D)((U)m + (U)(D{} + kShift)) - kShift;
-    const U j = (tmp >> 48) & 15;
+    const U j = tmp >> 48; // the subinterval in its low 4 bits
     const D z = (D)(bits - (tmp & ~kMantissaBits));
 
     D invc, ch, cl;
@@ -309,9 +309,9 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
     const D es = rh - (hs - w);
     D sq, eq;
     exactProduct(rh, rh, sq, eq); // rh^2 = sq + eq
-    const D half = sq * -0.5;
-    const D hi = hs + half;
-    const D eh = half - (hi - hs);
+    D hi, eh;
+    mulAdd(sq, D{} - 0.5, hs, hi);
+    mulAdd(sq, D{} - 0.5, hs - hi, eh); // exact: hs - hi is, and so is their sum
     // rh^3 with one rounding, and P(rh).
     D cube, q;
     mulAdd(rh, sq, rh * eq, cube);
