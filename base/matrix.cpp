@@ -1,6 +1,7 @@
 // Matrix storage: row-pointer matrices over one data block, plain tables of
 // separately allocated rows, copies and fills.
 
+#include "base/huge_pages.h"
 #include "base/memory_limit.h"
 #include "yvmatrix.h"
 #include "yvnan.h"
@@ -21,13 +22,13 @@ bool BytesFor(int64_t n, int64_t size, size_t *bytes)
     return size >= 0 && YvMemoryFor(n, static_cast<size_t>(size), bytes);
 }
 
-// Large blocks ask the kernel for huge pages, as the page faults of a fresh
-// block of tens of megabytes otherwise cost more than the arithmetic on it.
+} // namespace
+
 void AdviseHugePages(void *p, size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
-    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
-    constexpr size_t kWorthIt = size_t{4} << 20;
+    constexpr uintptr_t kHugePage = kHugePageBytes;
+    constexpr size_t kWorthIt = 2 * kHugePageBytes;
     if (bytes < kWorthIt)
         return;
     uintptr_t start = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
@@ -39,8 +40,6 @@ void AdviseHugePages(void *p, size_t bytes)
     (void)bytes;
 #endif
 }
-
-} // namespace
 
 double **MatAllocBlock(int r, int c)
 {

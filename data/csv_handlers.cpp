@@ -1,8 +1,8 @@
-// The ".csv" handlers of the spreadsheet table: the file is taken into memory
-// at open and cut into cells (commas, line ends, quoted parts) that go to
-// the read pass as blanks, numbers, dates or labels; the cells of a file are
-// kept for the passes that read it again. The writer puts one row per line,
-// quoting labels that would not read back whole.
+// The ".csv" handlers of the spreadsheet table: the file is read in windows
+// and cut into cells (commas, line ends, quoted parts) that go to the read
+// pass as blanks, numbers, dates or labels; the cells of a file are kept for
+// the passes that read it again. The writer puts one row per line, quoting
+// labels that would not read back whole.
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -12,10 +12,12 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/huge_pages.h"
 #include "base/number_reading.h"
 #include "data/biff_reader.h"
 #include "data/datafile_internal.h"
@@ -33,12 +35,18 @@ constexpr size_t kMaxCell = 2080;
 enum CellEnd { kComma, kLineEnd, kFileEnd };
 
 // A fingerprint of bytes: a polynomial hash modulo 2^61 - 1 at a key drawn
-// once a process, over words of 7 bytes in four interleaved lanes (which
-// makes one polynomial of a quarter of the degree). Two different byte
-// strings of one length share it with a chance below their length / 2^63,
-// whatever they hold, while the key is not known.
+// once a process, over words of 7 bytes, taken four at a time (with the
+// key's first four powers, the four products summed before one reduction).
+// Two different byte strings of one length share it with a chance below
+// their length / 2^63, whatever they hold, while the key is not known.
 class Fingerprint {
 public:
+    Fingerprint()
+    {
+        k_[0] = key();
+        for (int i = 1; i < 4; ++i)
+            k_[i] = reduce(static_cast<unsigned __int128>(k_[i - 1]) * k_[0]);
+    }
     void add(const unsigned char *p, size_t n)
     {
         size_ += n;
@@ -65,10 +73,7 @@ public:
         Fingerprint last = *this;
         std::memset(last.pending_ + last.pendingLength_, 0, sizeof last.pending_ - last.pendingLength_);
         last.group(last.pending_);
-        uint64_t h = 0;
-        for (uint64_t lane : last.lanes_)
-            h = mulAdd(h, lane);
-        return mulAdd(h, size_ % kPrime);
+        return reduce(static_cast<unsigned __int128>(last.h_) * k_[0] + size_ % kPrime);
     }
 
 private:
@@ -89,30 +94,33 @@ private:
         }();
         return k;
     }
-    // h key + w modulo the prime, for h and w below it.
-    uint64_t mulAdd(uint64_t h, uint64_t w) const
+    // x modulo the prime, for x below 2^125.
+    static uint64_t reduce(unsigned __int128 x)
     {
-        const unsigned __int128 product = static_cast<unsigned __int128>(h) * key_;
-        uint64_t r = (static_cast<uint64_t>(product) & kPrime) + static_cast<uint64_t>(product >> 61);
-        r = r >= kPrime ? r - kPrime : r;
-        r += w;
+        const uint64_t high = static_cast<uint64_t>(x >> 61);
+        uint64_t r = (static_cast<uint64_t>(x) & kPrime) + (high & kPrime) + (high >> 61);
+        r = (r & kPrime) + (r >> 61);
         return r >= kPrime ? r - kPrime : r;
     }
-    // Four words of 7 bytes, each read as 8 bytes of which 7 count.
+    // Four words of 7 bytes, each read as 8 bytes of which 7 count:
+    // h k^4 + w0 k^3 + w1 k^2 + w2 k + w3.
     void group(const unsigned char *p)
     {
-        uint64_t words[4];
-        std::memcpy(words, p, 8);
-        std::memcpy(words + 1, p + 7, 8);
-        std::memcpy(words + 2, p + 14, 8);
-        std::memcpy(words + 3, p + 21, 8);
-        for (int lane = 0; lane < 4; ++lane)
-            lanes_[lane] = mulAdd(lanes_[lane], words[lane] & 0x00FFFFFFFFFFFFFFu);
+        constexpr uint64_t kWord = 0x00FFFFFFFFFFFFFFu;
+        uint64_t w[4];
+        std::memcpy(w, p, 8);
+        std::memcpy(w + 1, p + 7, 8);
+        std::memcpy(w + 2, p + 14, 8);
+        std::memcpy(w + 3, p + 21, 8);
+        using Wide = unsigned __int128;
+        h_ = reduce(static_cast<Wide>(h_) * k_[3] + static_cast<Wide>(w[0] & kWord) * k_[2] +
+                    static_cast<Wide>(w[1] & kWord) * k_[1] + static_cast<Wide>(w[2] & kWord) * k_[0] +
+                    (w[3] & kWord));
     }
 
     static constexpr size_t kGroup = 28;
-    uint64_t key_ = key();
-    uint64_t lanes_[4] = {};
+    uint64_t k_[4]; // the key's powers 1 to 4
+    uint64_t h_ = 0;
     unsigned char pending_[kGroup + 4];
     size_t pendingLength_ = 0;
     uint64_t size_ = 0;
@@ -134,6 +142,8 @@ public:
     bool AtEnd() const { return left_ == 0; }
     // Whether every byte of the stream was read and what the bytes are.
     bool Whole() const { return left_ == 0 && !short_; }
+    // Whether the stream ended before its size.
+    bool Short() const { return short_; }
     const Fingerprint &Bytes() const { return fingerprint_; }
     // Drops the bytes before keep and reads on.
     void MoveTo(size_t keep)
@@ -187,14 +197,24 @@ constexpr struct {
 // The cells of the last file read, with its bytes. A load reads a file
 // three times (its extent, its names and data block, its values): the
 // first read keeps its cells, the other two hand out those, and the last
-// lets them go. A cell is kept as the code of its kinds and its value (a
-// label's: the index of its text), without its position (the cells of a
-// row follow each other), in blocks that never move.
+// lets them go. The cells are kept in order, without their positions, as
+// a stream of bytes: a cell is the code of its kinds, then its value (8
+// bytes) or a label's length (4 bytes) and text; a code of its own ends a
+// row. A blank is its code alone, so a number takes 9 bytes. The stream
+// fills blocks that never move, of a size chosen from the file's, which a
+// record never straddles.
 class KeptCells {
 public:
     bool valid = false;
     uint64_t fingerprint = 0, size = 0; // of the file's bytes
     int replays = 0;
+
+    // Blocks sized for the cells of a file of that many bytes: a large
+    // file's blocks are whole huge pages.
+    explicit KeptCells(uint64_t fileBytes = 0)
+        : blockSize_(fileBytes >= kLargeBlock / 2 ? kLargeBlock : kSmallBlock)
+    {
+    }
 
     // False when the cell has kinds read_CSV does not hand out.
     bool push(const SheetCell &cell)
@@ -205,65 +225,95 @@ public:
             ++code;
         if (code == std::size(kCellKinds))
             return false;
-        if (used_ == kBlock) {
-            blocks_.emplace_back(new Block);
-            used_ = 0;
+        if (cell.kind == SPREAD_BLANK) {
+            *room(1) = code;
+        } else if (cell.kind == SPREAD_LABEL) {
+            const auto length = static_cast<uint32_t>(cell.text.size());
+            unsigned char *p = room(1 + sizeof length + length);
+            *p = code;
+            std::memcpy(p + 1, &length, sizeof length);
+            std::memcpy(p + 1 + sizeof length, cell.text.data(), length);
+        } else {
+            unsigned char *p = room(1 + sizeof(double));
+            *p = code;
+            std::memcpy(p + 1, &cell.value, sizeof(double));
         }
-        Block &block = *blocks_.back();
-        block.codes[used_] = code;
-        block.values[used_] = cell.value;
-        if (cell.kind == SPREAD_LABEL) {
-            block.values[used_] = static_cast<double>(labels_.size());
-            labels_.push_back(cell.text);
-        }
-        ++used_;
-        ++count_;
         return true;
     }
     // The row ends after the last cell pushed.
-    void endRow() { rowEnds_.push_back(count_); }
+    void endRow() { *room(1) = kRowEnd; }
     // f(cell) for every cell in order, with its position, kinds, value and
     // text set.
     template <class F>
     void each(F f) const
     {
         SheetCell c;
-        size_t index = 0, rowEnd = 0;
-        for (size_t b = 0; b < blocks_.size(); ++b) {
-            const Block &block = *blocks_[b];
-            const size_t n = b + 1 < blocks_.size() ? kBlock : used_;
-            for (size_t k = 0; k < n; ++k) {
-                c.kind = kCellKinds[block.codes[k]].kind;
-                c.formatKind = kCellKinds[block.codes[k]].formatKind;
-                c.value = block.values[k];
-                if (c.kind == SPREAD_LABEL) {
-                    c.text = labels_[static_cast<size_t>(c.value)];
-                    c.value = 0;
-                } else {
-                    c.text.clear();
-                }
-                f(c);
-                if (rowEnd < rowEnds_.size() && rowEnds_[rowEnd] == ++index) {
-                    ++rowEnd;
+        for (const Block &block : blocks_) {
+            const unsigned char *p = block.bytes.get(), *end = p + block.used;
+            while (p < end) {
+                const uint8_t code = *p++;
+                if (code == kRowEnd) {
                     ++c.row;
                     c.column = 0;
-                } else {
-                    ++c.column;
+                    continue;
                 }
+                c.kind = kCellKinds[code].kind;
+                c.formatKind = kCellKinds[code].formatKind;
+                c.value = 0;
+                if (c.kind == SPREAD_LABEL) {
+                    uint32_t length;
+                    std::memcpy(&length, p, sizeof length);
+                    c.text.assign(reinterpret_cast<const char *>(p + sizeof length), length);
+                    p += sizeof length + length;
+                } else {
+                    c.text.clear();
+                    if (c.kind != SPREAD_BLANK) {
+                        std::memcpy(&c.value, p, sizeof(double));
+                        p += sizeof(double);
+                    }
+                }
+                f(c);
+                ++c.column;
             }
         }
     }
 
 private:
-    static constexpr size_t kBlock = size_t{1} << 16;
-    struct Block {
-        double values[kBlock];
-        uint8_t codes[kBlock];
+    static constexpr uint8_t kRowEnd = std::size(kCellKinds);
+    static constexpr size_t kSmallBlock = size_t{1} << 16, kLargeBlock = 2 * kHugePageBytes;
+    struct Free {
+        void operator()(unsigned char *p) const { std::free(p); }
     };
-    std::vector<std::unique_ptr<Block>> blocks_;
-    size_t used_ = kBlock, count_ = 0;
-    std::vector<std::string> labels_;
-    std::vector<size_t> rowEnds_; // the number of cells up to the end of each row
+    struct Block {
+        std::unique_ptr<unsigned char[], Free> bytes;
+        size_t used = 0, size = 0;
+    };
+
+    // n bytes at the end of the stream, in a new block when the last one
+    // has not room for them.
+    unsigned char *room(size_t n)
+    {
+        if (blocks_.empty() || blocks_.back().size - blocks_.back().used < n) {
+            const size_t size = std::max(n, blockSize_);
+            void *bytes = nullptr;
+            if (size < kLargeBlock) {
+                bytes = std::malloc(size);
+            } else if (posix_memalign(&bytes, kHugePageBytes, size) != 0) {
+                bytes = nullptr;
+            }
+            if (bytes == nullptr)
+                throw std::bad_alloc();
+            AdviseHugePages(bytes, size);
+            blocks_.push_back(Block{std::unique_ptr<unsigned char[], Free>(static_cast<unsigned char *>(bytes)), 0, size});
+        }
+        Block &last = blocks_.back();
+        unsigned char *p = last.bytes.get() + last.used;
+        last.used += n;
+        return p;
+    }
+
+    size_t blockSize_;
+    std::vector<Block> blocks_;
 };
 
 FILE *s_in = nullptr;
@@ -286,6 +336,13 @@ struct CellText {
     bool quoted = false;
     bool full = false; // the text ends at the first character that did not fit
 
+    void clear()
+    {
+        text.clear();
+        squeezed.clear();
+        blanks.clear();
+        quoted = full = false;
+    }
     void keep(unsigned char c)
     {
         if (!full && text.size() + blanks.size() < kMaxCell) {
@@ -508,27 +565,29 @@ int open_CSV(FILE *stream)
 {
     s_in = nullptr;
     s_open = s_openIsKept = false;
-    // The file is read whole at open, in chunks; while cells are kept, for
-    // its fingerprint too: they serve while it is the same.
     const long size = StreamSize(stream);
     if (size < 0)
         return -1;
-    std::rewind(stream);
-    std::vector<unsigned char> chunk(size_t{1} << 16);
-    Fingerprint bytes;
-    for (uint64_t left = static_cast<uint64_t>(size); left > 0;) {
-        const size_t got =
-            std::fread(chunk.data(), 1, static_cast<size_t>(std::min<uint64_t>(chunk.size(), left)), stream);
-        if (got == 0)
-            return -1;
-        if (s_kept.valid)
+    // While cells are kept from a file of this size, its bytes are read
+    // for their fingerprint: the cells serve while it is the same. Else
+    // the read pass reads them, and fails when they are short.
+    if (s_kept.valid && s_kept.size == static_cast<uint64_t>(size)) {
+        std::rewind(stream);
+        std::vector<unsigned char> chunk(size_t{1} << 16);
+        Fingerprint bytes;
+        for (uint64_t left = static_cast<uint64_t>(size); left > 0;) {
+            const size_t got =
+                std::fread(chunk.data(), 1, static_cast<size_t>(std::min<uint64_t>(chunk.size(), left)), stream);
+            if (got == 0)
+                return -1;
             bytes.add(chunk.data(), got);
-        left -= got;
+            left -= got;
+        }
+        s_openIsKept = s_kept.fingerprint == bytes.Value();
     }
     s_in = stream;
     s_inSize = static_cast<uint64_t>(size);
     s_open = true;
-    s_openIsKept = s_kept.valid && s_kept.size == s_inSize && s_kept.fingerprint == bytes.Value();
     if (!s_openIsKept)
         s_kept = KeptCells{};
     return 0;
@@ -549,7 +608,7 @@ int read_CSV(int kindMask, SpreadPassFn pass)
         }
         return 1;
     }
-    s_kept = KeptCells{};
+    s_kept = KeptCells(s_inSize);
     bool keeping = true;
     // A number read straight from the window stops at the 0 byte after it
     // at the latest. A cell that reaches the end of the window before the
@@ -561,14 +620,19 @@ int read_CSV(int kindMask, SpreadPassFn pass)
     int row = 0, column = 0;
     // The first row holds names when its first cell is empty or text.
     bool namesRow = false;
+    // One cell and its text serve every cell, cleared for each.
+    SheetCell c;
+    CellText cell;
     for (;;) {
         const unsigned char *p = window.Data();
         const size_t n = window.Size();
         const size_t start = pos;
-        SheetCell c;
+        c.kind = c.formatKind = 0;
+        c.value = 0;
+        c.text.clear();
         c.row = row;
         c.column = column;
-        CellText cell;
+        cell.clear();
         CellEnd end;
         size_t first, last;
         double x;
@@ -626,6 +690,10 @@ int read_CSV(int kindMask, SpreadPassFn pass)
                 break;
             ++column;
         }
+    }
+    if (window.Short()) {
+        s_kept = KeptCells{};
+        return 0;
     }
     if (keeping && window.Whole()) {
         s_kept.valid = true;

@@ -64,11 +64,19 @@ bool handlersPresent(const SpreadHandlers &h, bool writing)
     return h.get_blank && h.get_number && h.get_label && h.openSpread && h.closeSpread && h.readSpread;
 }
 
-// The position (and for value cells the value) of a cell; false for kinds
-// without a position.
-bool cellAt(int kind, const void *record, int *row, int *col, double *value, int *format, char **text)
+// Frees a cell's text; most cells, numbers, have none, and the call is
+// skipped for them.
+inline void dropText(char *text)
 {
-    *value = DMisNaN();
+    if (text != nullptr)
+        std::free(text);
+}
+
+// The position (and for value cells the value) of a cell; false for kinds
+// without a position. Called for every cell of every pass.
+inline bool cellAt(int kind, const void *record, int *row, int *col, double *value, int *format, char **text)
+{
+    *value = 0;
     *format = 0;
     *text = nullptr;
     const SpreadHandlers &h = s_handlers;
@@ -110,7 +118,7 @@ void pass1(int kind, const void *record)
     char *text;
     if (!cellAt(kind, record, &row, &col, &value, &format, &text))
         return;
-    std::free(text);
+    dropText(text);
     if (row < 0 || col < 0)
         return;
     if (!s_scan.any) {
@@ -164,7 +172,7 @@ void pass2(int kind, const void *record)
     if (!cellAt(kind, record, &row, &col, &value, &format, &text))
         return;
     if (row < s_scan.row1 || row > s_scan.row2 || col < s_scan.col1 || col > s_scan.col2) {
-        std::free(text);
+        dropText(text);
         return;
     }
     const int r = row - s_scan.row1, c = col - s_scan.col1;
@@ -189,7 +197,7 @@ void pass2(int kind, const void *record)
             s_scan.years[static_cast<size_t>(r)] = kind == SPREAD_BOOL ? 0 : value;
         s_scan.columnFlags[static_cast<size_t>(c)] |= 2;
     }
-    std::free(text);
+    dropText(text);
     if (r == 0 && c == 0)
         s_scan.topLeftKind = kind;
     if (data) {
@@ -227,10 +235,10 @@ void pass3(int kind, const void *record)
     const long long t = static_cast<long long>(row) - firstRow + s_scan.tOffset;
     const int i = inside ? s_scan.columnFlags[static_cast<size_t>(col - s_scan.col1)] : -1;
     if (!inside || i < 0 || i >= s_scan.cVarLoad || t < 0 || t >= s_scan.cT) {
-        std::free(text);
+        dropText(text);
         return;
     }
-    double x = DMisNaN();
+    double x;
     switch (kind) {
     case SPREAD_INTEGER:
     case SPREAD_NUMBER:
@@ -241,9 +249,10 @@ void pass3(int kind, const void *record)
         break;
     case SPREAD_LABEL:
         if (s_scan.kinds == nullptr) {
-            std::free(text);
+            dropText(text);
             return;
         }
+        x = DMisNaN();
         if (s_handlers.fReadText && text != nullptr && !isMissing(text)) {
             DbVarType *type = &s_scan.kinds[i];
             if (type->iKind != DB_VAR_CHOICE) {
@@ -265,10 +274,10 @@ void pass3(int kind, const void *record)
         x = value == -1 ? DInf() : value == -2 ? DMisNaN() : value;
         break;
     default:
-        std::free(text);
+        dropText(text);
         return;
     }
-    std::free(text);
+    dropText(text);
     s_scan.data[i][t] = x;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,7 @@ TEST_F(SheetCsv, CellsFollowTheFileAcrossReadsAndRewrites)
     EXPECT_EQ(cells("1,2\n4,y"), (Cells{"4 0,0 1/0", "4 0,1 2/0", "4 1,0 4/0", "8 1,1 y"}));
 
     std::string big;
-    while (big.size() < 600000)
+    while (big.size() < 2200000)
         big += std::to_string(big.size()) + ".25,\"a\r\nb\"\r\n";
     big += "\"" + std::string(300000, 'q') + "\"," + std::string(300000, ' ') + "7\r";
     const Cells got = cells(big);
@@ -138,6 +139,30 @@ TEST_F(SheetCsv, CellsFollowTheFileAcrossReadsAndRewrites)
     const std::string last = std::to_string(got.size() / 2 - 1);
     EXPECT_EQ(got[got.size() - 2], "8 " + last + ",0 " + std::string(2080, 'q'));
     EXPECT_EQ(got.back(), "4 " + last + ",1 7/0");
+    // Read again, from the cells kept of it.
+    EXPECT_EQ(cells(big), got);
+}
+
+// A file cut short between its open and its read fails the read instead of
+// giving fewer cells; read again it gives what it holds now.
+TEST_F(SheetCsv, AFileCutShortFailsItsRead)
+{
+    std::string rows;
+    for (int k = 0; k < 20000; ++k)
+        rows += "1,2,3\n";
+    write("cut.csv", rows);
+    FILE *f = std::fopen(path("cut.csv").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(open_CSV(f), 0);
+    std::filesystem::resize_file(path("cut.csv"), 6000);
+    EXPECT_EQ(read_CSV(0xFFFF, collect), 0);
+    close_CSV();
+    s_seen.clear();
+    ASSERT_EQ(open_CSV(f), 0);
+    EXPECT_EQ(read_CSV(0xFFFF, collect), 1);
+    close_CSV();
+    std::fclose(f);
+    EXPECT_EQ(s_seen.size(), 3000u);
 }
 
 TEST_F(SheetCsv, LongCellsKeepTheirFirst2080Characters)
