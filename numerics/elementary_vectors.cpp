@@ -166,8 +166,8 @@ constexpr uint64_t kSignBit = 0x8000000000000000;
 // for log. The largest errors measured against this kernel's hi + lo over
 // 10^9 arguments each (exp: near 0, [-5, 5], [-707, 709], within 2^-31 of
 // 0, [-30, 30]; log: within 2^-6 and 2^-21 of 1, [0.5, 1.5), every
-// exponent, random normal bits) were 0.50854 ulp for exp (at 0x1.2p+9 in
-// size) and 0.51856 for log (near 0.91). exp allows 1/2 + 1/64 - 2^-8.4 =
+// exponent, random normal bits) were 0.50854 ulp for exp (near x = -595)
+// and 0.51856 for log (near x = 0.91). exp allows 1/2 + 1/64 - 2^-8.4 =
 // 0.5126 ulp, log 1/2 + 3/128 - 2^-9.8 = 0.5223 ulp: each above the
 // analysis by about 0.002 ulp and above the measured maximum by more than
 // 0.0035. Narrower windows fail ElementaryVectors' comparison: log with
