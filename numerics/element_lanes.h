@@ -36,12 +36,12 @@ __attribute__((target("avx512f"))) inline void laneLookup(const double *table, c
     out = (Lanes<8>::D)_mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, (__m512i)index, table, 8);
 }
 
-// out[l] = table[index[l]] for a table of 16 (index < 16): with 512-bit
-// vectors the table fits in two registers.
+// out[l] = table[index[l] % 16] for a table of 16: with 512-bit vectors the
+// table fits in two registers, whose permute reads the low 4 bits alone.
 __attribute__((target("avx2"))) inline void laneLookup16(const double *table, const Lanes<4>::U &index,
                                                          Lanes<4>::D &out)
 {
-    laneLookup(table, index, out);
+    laneLookup(table, index & 15, out);
 }
 __attribute__((target("avx512f"))) inline void laneLookup16(const double *table, const Lanes<8>::U &index,
                                                             Lanes<8>::D &out)
@@ -69,6 +69,43 @@ __attribute__((target("avx2"))) inline unsigned laneBits(const Lanes<4>::U &m)
 __attribute__((target("avx512f"))) inline unsigned laneBits(const Lanes<8>::U &m)
 {
     return _mm512_test_epi64_mask((__m512i)m, (__m512i)m);
+}
+
+// Comparisons straight to lane bits (bit l for lane l), without the vector
+// of all-ones lanes between, which costs the 512-bit unit two more
+// instructions per comparison: a <= b and a == b (false where either is
+// NaN), a < b as unsigned integers, and a & b != 0.
+__attribute__((target("avx2"))) inline unsigned lanesAtMost(const Lanes<4>::D &a, const Lanes<4>::D &b)
+{
+    return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd((__m256d)a, (__m256d)b, _CMP_LE_OQ)));
+}
+__attribute__((target("avx512f"))) inline unsigned lanesAtMost(const Lanes<8>::D &a, const Lanes<8>::D &b)
+{
+    return _mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_LE_OQ);
+}
+__attribute__((target("avx2"))) inline unsigned lanesEqual(const Lanes<4>::D &a, const Lanes<4>::D &b)
+{
+    return static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd((__m256d)a, (__m256d)b, _CMP_EQ_OQ)));
+}
+__attribute__((target("avx512f"))) inline unsigned lanesEqual(const Lanes<8>::D &a, const Lanes<8>::D &b)
+{
+    return _mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_EQ_OQ);
+}
+__attribute__((target("avx2"))) inline unsigned lanesBelow(const Lanes<4>::U &a, const Lanes<4>::U &b)
+{
+    return laneBits((Lanes<4>::U)(a < b));
+}
+__attribute__((target("avx512f"))) inline unsigned lanesBelow(const Lanes<8>::U &a, const Lanes<8>::U &b)
+{
+    return _mm512_cmplt_epu64_mask((__m512i)a, (__m512i)b);
+}
+__attribute__((target("avx2"))) inline unsigned lanesAnyOf(const Lanes<4>::U &a, const Lanes<4>::U &b)
+{
+    return laneBits((Lanes<4>::U)((a & b) != 0));
+}
+__attribute__((target("avx512f"))) inline unsigned lanesAnyOf(const Lanes<8>::U &a, const Lanes<8>::U &b)
+{
+    return _mm512_test_epi64_mask((__m512i)a, (__m512i)b);
 }
 
 // The fused multiply-add, for kernels whose results do not depend on how
@@ -100,28 +137,18 @@ __attribute__((target("avx512f"))) inline void exactProduct(const Lanes<8>::D &a
     e = (Lanes<8>::D)_mm512_fmsub_pd((__m512d)a, (__m512d)b, (__m512d)p);
 }
 
-// a + b = s + e exactly, whatever their magnitudes (Knuth's TwoSum).
-template <class D>
-YV_LANES_INLINE void exactSum(const D &a, const D &b, D &s, D &e)
-{
-    s = a + b;
-    const D bb = s - a;
-    e = (a - (s - bb)) + (b - bb);
-}
-
 // y[i] = f(x[i]) for i < n. Kernel::run<W>(x, y, redo) sets the W results
-// y of the vector x and (all bits of) the lanes of redo whose element f is
-// to compute instead. Those are done after each block of elements from a
-// bit map, without a branch per element or vector (which would be
-// mispredicted often).
+// y of the vector x and the bits of redo (bit l for lane l) of the lanes
+// whose element f is to compute instead. Those are done after each block of
+// elements from a byte of marks per vector, without a branch per element or
+// vector (which would be mispredicted often).
 template <int W, class Kernel>
 YV_LANES_INLINE void runLanes(const double *x, double *y, int64_t n, double (*f)(double))
 {
     typedef typename Lanes<W>::D D;
-    typedef typename Lanes<W>::U U;
     constexpr int kBlock = 512;
-    double copy[kBlock];         // the arguments of a block computed in place
-    uint64_t marks[kBlock / 64]; // bit k: element k of the block is f's
+    double copy[kBlock];           // the arguments of a block computed in place
+    uint8_t marks[kBlock / W + 8]; // bit l of byte v: element W v + l is f's
     for (int64_t b = 0; b < n; b += kBlock) {
         const int count = n - b < kBlock ? static_cast<int>(n - b) : kBlock;
         const double *in = x + b;
@@ -130,35 +157,34 @@ YV_LANES_INLINE void runLanes(const double *x, double *y, int64_t n, double (*f)
             std::memcpy(copy, in, static_cast<size_t>(count) * 8);
             in = copy;
         }
-        const int words = (count + 63) / 64;
-        for (int w = 0; w < words; ++w) {
-            const int start = 64 * w, end = count - start < 64 ? count : start + 64;
-            uint64_t bits = 0;
-            int i = start;
-            for (; i + W <= end; i += W) {
-                D xv, yv;
-                U redo;
-                std::memcpy(&xv, in + i, sizeof xv);
-                Kernel::template run<W>(xv, yv, redo);
-                std::memcpy(out + i, &yv, sizeof yv);
-                bits |= static_cast<uint64_t>(laneBits(redo)) << (i - start);
-            }
-            if (i < end) {
-                const size_t rest = static_cast<size_t>(end - i);
-                D xv = D{} + 1.0, yv;
-                U redo;
-                std::memcpy(&xv, in + i, rest * 8);
-                Kernel::template run<W>(xv, yv, redo);
-                std::memcpy(out + i, &yv, rest * 8);
-                bits |= static_cast<uint64_t>(laneBits(redo) & ((1u << rest) - 1)) << (i - start);
-            }
-            marks[w] = bits;
+        int v = 0;
+        for (; W * (v + 1) <= count; ++v) {
+            D xv, yv;
+            unsigned redo;
+            std::memcpy(&xv, in + W * v, sizeof xv);
+            Kernel::template run<W>(xv, yv, redo);
+            std::memcpy(out + W * v, &yv, sizeof yv);
+            marks[v] = static_cast<uint8_t>(redo);
         }
-        for (int w = 0; w < words; ++w)
-            for (uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
-                const int k = 64 * w + __builtin_ctzll(bits);
+        if (W * v < count) {
+            const size_t rest = static_cast<size_t>(count - W * v);
+            D xv = D{} + 1.0, yv;
+            unsigned redo;
+            std::memcpy(&xv, in + W * v, rest * 8);
+            Kernel::template run<W>(xv, yv, redo);
+            std::memcpy(out + W * v, &yv, rest * 8);
+            marks[v++] = static_cast<uint8_t>(redo & ((1u << rest) - 1));
+        }
+        std::memset(marks + v, 0, 8);
+        for (int first = 0; first < v; first += 8) {
+            uint64_t bits;
+            std::memcpy(&bits, marks + first, 8);
+            for (; bits != 0; bits &= bits - 1) {
+                const int bit = __builtin_ctzll(bits);
+                const int k = W * (first + (bit >> 3)) + (bit & 7);
                 out[k] = f(in[k]);
             }
+        }
     }
 }
 

@@ -234,12 +234,11 @@ YV_LANES_INLINE void floorLanes(const typename Lanes<W>::D &v, typename Lanes<W>
 
 struct ProbNormalLanes {
     template <int W>
-    static YV_LANES_INLINE void run(const typename Lanes<W>::D &x, typename Lanes<W>::D &y, typename Lanes<W>::U &redo);
+    static YV_LANES_INLINE void run(const typename Lanes<W>::D &x, typename Lanes<W>::D &y, unsigned &redo);
 };
 
 template <int W>
-YV_LANES_INLINE void ProbNormalLanes::run(const typename Lanes<W>::D &x, typename Lanes<W>::D &y,
-                                          typename Lanes<W>::U &redo)
+YV_LANES_INLINE void ProbNormalLanes::run(const typename Lanes<W>::D &x, typename Lanes<W>::D &y, unsigned &redo)
 {
     typedef typename Lanes<W>::D D;
     typedef typename Lanes<W>::U U;
@@ -248,7 +247,7 @@ YV_LANES_INLINE void ProbNormalLanes::run(const typename Lanes<W>::D &x, typenam
     const U series = (U)(z < 0.3);
     const U central = (U)(z >= 0.3) & (U)(z < 2.2);
     const U tail = (U)(z >= 2.2) & (U)(z < 6.9);
-    redo = ~(series | central | tail); // NaN and z >= 6.9
+    redo = laneBits(~(series | central | tail)); // NaN and z >= 6.9
 
     D erf = D{};
     if (laneBits(series) != 0) {

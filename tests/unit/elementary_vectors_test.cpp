@@ -7,6 +7,9 @@
 //
 // YV_ELEMENTARY_SAMPLES=n sets the number of random arguments of each
 // distribution (default 2^18): a long run compares billions of elements.
+// tests/data/elementary_vectors/near_midpoints.txt adds the arguments that
+// decide whether the kernels hand enough elements back to the library: those
+// the library itself does not round to the nearest double.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <random>
@@ -203,6 +207,24 @@ TEST(ElementaryVectors, EveryElementIsTheScalarFunctionsOnEveryUnit)
                     ASSERT_EQ(diff, "") << "unit " << level << ", " << d.what;
                 }
         }
+    }
+    setSimdLevel(-1);
+}
+
+TEST(ElementaryVectors, ArgumentsTheLibraryRoundsAwayFromTheNearestKeepItsBits)
+{
+    std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/elementary_vectors/near_midpoints.txt");
+    ASSERT_TRUE(in) << "near_midpoints.txt";
+    std::vector<double> expArgs, logArgs;
+    std::string name, text;
+    while (in >> name >> text)
+        (name == "exp" ? expArgs : logArgs).push_back(std::strtod(text.c_str(), nullptr));
+    ASSERT_EQ(expArgs.size(), 400u);
+    ASSERT_EQ(logArgs.size(), 300u);
+    for (const int level : simdLevels()) {
+        setSimdLevel(level);
+        EXPECT_EQ(checkRun(kFunctions[0], expArgs), "") << "unit " << level;
+        EXPECT_EQ(checkRun(kFunctions[1], logArgs), "") << "unit " << level;
     }
     setSimdLevel(-1);
 }

@@ -4,18 +4,24 @@ and printed as C++ hexadecimal literals.
 
 exp: 2^(j/16), j = 0..15, as doubles hi (rounded to nearest), then the
      doubles nearest to the rests lo, so that hi + lo is good to 2^-106.
-log: for j = 0..255 the subinterval j of z in [OFF, 2 OFF) (the doubles
-     whose bits minus those of OFF have j in their bits 44..51), the inverse
-     of its midpoint rounded to a double, invc, and -log(invc) as hi + lo;
-     the subinterval that holds 1 takes invc = 1 and log 0."""
+log: for j = 0..15 the subinterval j of z in [OFF, 2 OFF) (the doubles
+     whose bits minus those of OFF have j in their bits 48..51), the inverse
+     of its midpoint rounded to a double, invc, and -log(invc) as hi + lo
+     with hi a multiple of 2^-42 (as m ln2hi is, so that their sum is exact);
+     the subinterval that holds 1 takes invc = 1 and log 0: three rows of
+     16 (the invcs, the his, the los). Then the coefficients of P with
+     log(1 + r) = r - r^2/2 + r^3 P(r) over the range of r = z invc - 1
+     (a Chebyshev fit, rounded to doubles), and the largest error of the
+     rounded P times r^3, relative to log(1 + r), over that range."""
 import struct
 
 import mpmath as mp
 
 mp.mp.dps = 60
 
-OFF = 0x3FE6980000000000  # 1.0 lies halfway through its subinterval
-LOG_BITS = 8
+OFF = 0x3FE6800000000000  # 1.0 lies halfway through its subinterval
+LOG_BITS = 4
+LOG_DEGREE = 8
 
 
 def bits_to_double(b):
@@ -43,7 +49,8 @@ def exp_table():
     return rows
 
 
-def log_table():
+def log_rows():
+    """(invc, hi, lo, smallest r, largest r) for each subinterval."""
     rows = []
     shift = 52 - LOG_BITS
     for j in range(1 << LOG_BITS):
@@ -54,9 +61,41 @@ def log_table():
             invc = 1.0
         else:
             invc = float(2 / (a + b))
-        hi, lo = split(-mp.log(mp.mpf(invc)))
-        rows.append(f"    {{{hexd(invc)}, {hexd(hi)}, {hexd(lo)}}},")
+        v = -mp.log(mp.mpf(invc))
+        hi = float(mp.nint(v * mp.power(2, 42)) / mp.power(2, 42))
+        lo = float(v - mp.mpf(hi))
+        rows.append((invc, hi, lo, a * invc - 1, b * invc - 1))
     return rows
+
+
+def log_table():
+    rows = log_rows()
+    out = []
+    for k in range(3):
+        out += ["    {"] + [f"        {hexd(r[k])}," for r in rows] + ["    },"]
+    return out
+
+
+def log_polynomial():
+    rows = log_rows()
+    rmin, rmax = min(r[3] for r in rows), max(r[4] for r in rows)
+
+    def p(r):
+        return (mp.log1p(r) - r + r * r / 2) / r**3 if r != 0 else mp.mpf(1) / 3
+
+    coeffs = [float(c) for c in mp.chebyfit(p, [rmin, rmax], LOG_DEGREE + 1)]
+    worst = mp.mpf(0)
+    steps = 20000
+    for k in range(steps + 1):
+        r = rmin + (rmax - rmin) * k / steps
+        if r == 0:
+            continue
+        v = mp.polyval([mp.mpf(c) for c in coeffs], r)
+        worst = max(worst, abs(v - p(r)) * abs(r) ** 3 / abs(mp.log1p(r)))
+    out = [f"r in [{float(rmin)!r}, {float(rmax)!r}]"]
+    out += [f"c{LOG_DEGREE - i} = {hexd(c)}" for i, c in enumerate(coeffs)]
+    out.append(f"error of r^3 P relative to log(1 + r): 2^{float(mp.log(worst, 2)):.2f}")
+    return out
 
 
 def constants():
@@ -83,3 +122,5 @@ if __name__ == "__main__":
     print("\n".join(exp_table()))
     print("log table:")
     print("\n".join(log_table()))
+    print("log polynomial:")
+    print("\n".join(log_polynomial()))
