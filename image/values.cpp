@@ -245,6 +245,8 @@ void YvRunFreeByValue(YvValue *v)
     }
 }
 
+extern "C" void YvFreeByValue(YvValue *value) { YvRunFreeByValue(value); }
+
 extern "C" void YvFreeValue(YvValue *v)
 {
     if (!(v->type & YVF_NULL)) {
