@@ -6,6 +6,7 @@
 #ifndef YV_RUNTIME_INTERPRETER_INTERNAL_H
 #define YV_RUNTIME_INTERPRETER_INTERNAL_H
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -103,6 +104,10 @@ struct CallFrame {
 };
 static_assert(sizeof(CallFrame) == sizeof(YvValue), "a call frame fills one stack slot");
 static_assert(offsetof(CallFrame, viaEpoch) == offsetof(CallFrame, via) + 4, "via and its epoch are one word pair");
+static_assert(offsetof(CallFrame, ap) == 4 && offsetof(CallFrame, pcode) == offsetof(CallFrame, bp) + 4 &&
+                  offsetof(CallFrame, bp) == 8 && offsetof(CallFrame, nameBase) == offsetof(CallFrame, fileLit) + 4 &&
+                  offsetof(CallFrame, fileLit) == 16,
+              "the frame's words are stored in pairs (YvRunStoreFrame)");
 constexpr int32_t kNamesLazy = -1;
 
 // The frame's via and viaEpoch as the one 64-bit word they are stored as.
@@ -205,9 +210,10 @@ inline bool YvRunIsNumber(const YvValue *v)
 
 // The common call: a defined function that is not a bound member, with its
 // declared argument count.
+constexpr uint32_t kYvRunPlainCallMask = YVT_MASK | YVF_EXTERN | YVF_MEMBER;
 inline bool YvRunIsPlainCall(const YvValue *f, int n)
 {
-    return (f->type & (YVT_MASK | YVF_EXTERN | YVF_MEMBER)) == YVT_FUNCTION && f->w1 == n;
+    return (f->type & kYvRunPlainCallMask) == YVT_FUNCTION && f->w1 == n;
 }
 
 // Keeps the caller's local-name registers in the call frame in slot and
@@ -222,26 +228,33 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     s_cDeclArgs = k;
 }
 
-// Stores the caller's registers (its first argument ap and first local bp,
-// the calling instruction pcode) into the call frame in slot, and moves the
-// registers into the callee's frame, n arguments below it (see
-// YvRunPushFrame): its first argument.
-[[gnu::always_inline]] inline YvValue *YvRunStoreFrame(YvValue *frame, int n, int k, bool names, const YvValue *ap,
-                                                       const YvValue *bp, int32_t pcode, uint64_t viaWord)
+// Two neighbouring words of the call frame (the first at an even word) as
+// the one 64-bit word they are stored as.
+inline uint64_t YvRunFrameWordPair(int32_t first, int32_t second)
 {
-    // The frame's words are stored one by one straight into the slot.
-    YvValue *const stack = pvStack;
-    YvRunPutFrameWord(frame, offsetof(CallFrame, ap), static_cast<int32_t>(ap - stack));
-    YvRunPutFrameWord(frame, offsetof(CallFrame, bp), static_cast<int32_t>(bp - stack));
-    YvRunPutFrameWord(frame, offsetof(CallFrame, pcode), pcode);
-    YvRunPutFrameWord(frame, offsetof(CallFrame, fileLit), static_cast<int32_t>(s_iFileNameLit));
-    YvRunPutFrameWord(frame, offsetof(CallFrame, via), viaWord);
+    const uint64_t lo = static_cast<uint32_t>(first), hi = static_cast<uint32_t>(second);
+    return std::endian::native == std::endian::little ? lo | hi << 32 : hi | lo << 32;
+}
+
+// Stores the caller's registers (its first argument and first local as
+// slot indices from pvStack, apAt and bpAt; the calling instruction pcode)
+// into the call frame in slot, and moves the registers into the callee's
+// frame, n arguments below it (see YvRunPushFrame): its first argument.
+[[gnu::always_inline]] inline YvValue *YvRunStoreFrame(YvValue *frame, int n, int k, bool names, int32_t apAt,
+                                                       int32_t bpAt, int32_t pcode, uint64_t viaWord)
+{
+    // The frame's words are stored in pairs straight into the slot.
     if (names) {
+        YvRunPutFrameWord(frame, offsetof(CallFrame, ap), apAt);
+        YvRunPutFrameWord(frame, offsetof(CallFrame, fileLit), static_cast<int32_t>(s_iFileNameLit));
         YvRunMoveNameWindow(frame, k);
     } else {
-        YvRunPutFrameWord(frame, offsetof(CallFrame, declArgs16), uint32_t{0});
-        YvRunPutFrameWord(frame, offsetof(CallFrame, nameBase), kNamesLazy);
+        YvRunPutFrameWord(frame, 0, YvRunFrameWordPair(0, apAt));
+        YvRunPutFrameWord(frame, offsetof(CallFrame, fileLit),
+                          YvRunFrameWordPair(static_cast<int32_t>(s_iFileNameLit), kNamesLazy));
     }
+    YvRunPutFrameWord(frame, offsetof(CallFrame, bp), YvRunFrameWordPair(bpAt, pcode));
+    YvRunPutFrameWord(frame, offsetof(CallFrame, via), viaWord);
     YvValue *const first = frame - n;
     pvBP = frame + 1;
     pvAP = first;
@@ -261,8 +274,10 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
     if (sp + 1 >= pvStackEnd)
         YvRunStackOverflow();
     const int entry = f->w2;
+    YvValue *const stack = pvStack;
     YvValue *const ap =
-        YvRunStoreFrame(sp + 1, n, k, names, pvAP, pvBP, static_cast<int32_t>(s_iPcode), YvRunViaWord(via, viaEpoch));
+        YvRunStoreFrame(sp + 1, n, k, names, static_cast<int32_t>(pvAP - stack), static_cast<int32_t>(pvBP - stack),
+                        static_cast<int32_t>(s_iPcode), YvRunViaWord(via, viaEpoch));
     s_iPcode = entry - 1;
     s_iFileNameLit = -1;
     return ap;
@@ -295,6 +310,32 @@ inline bool YvRunIsPlainCall(const YvValue *f, int n)
 // Frees what the slots from top down to bottom own.
 [[gnu::noinline]] void YvRunFreeSlots(YvValue *top, YvValue *bottom);
 
+// Frees what the slots from top down to bottom own: they are looked at
+// here, the first that owns something and those below it are freed out of
+// line.
+[[gnu::always_inline]] inline void YvRunFreeOwningSlots(YvValue *top, YvValue *bottom)
+{
+    for (YvValue *v = top; v >= bottom; --v) {
+        if (v->type & kYvRunFreeFlags) {
+            YvRunFreeSlots(v, bottom);
+            return;
+        }
+    }
+}
+
+// Gives the caller of the call whose frame is in frameSlot back its file
+// name and, when the call moved them, its local-name registers.
+[[gnu::always_inline]] inline void YvRunRestoreCallersNames(const YvValue *frameSlot)
+{
+    const int32_t nameBase = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, nameBase));
+    s_iFileNameLit = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, fileLit));
+    if (nameBase != kNamesLazy) {
+        s_cAPsyms = s_iAPsymBase - nameBase;
+        s_iAPsymBase = nameBase;
+        s_cDeclArgs = static_cast<int>(YvRunGetFrameWord<uint32_t>(frameSlot, offsetof(CallFrame, declArgs16)) / 16u);
+    }
+}
+
 // The caller's first local, once a return has left a call, and the
 // result's type word.
 struct YvRunReturned {
@@ -314,16 +355,10 @@ struct YvRunReturned {
 {
     YvValue *const stack = pvStack;
     const YvValue *const frameSlot = bp - 1;
-    const int32_t nameBase = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, nameBase));
     const int32_t callerAP = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, ap));
     const int32_t callerBP = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, bp));
     s_iPcode = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, pcode));
-    s_iFileNameLit = YvRunGetFrameWord<int32_t>(frameSlot, offsetof(CallFrame, fileLit));
-    if (nameBase != kNamesLazy) {
-        s_cAPsyms = s_iAPsymBase - nameBase;
-        s_iAPsymBase = nameBase;
-        s_cDeclArgs = static_cast<int>(YvRunGetFrameWord<uint32_t>(frameSlot, offsetof(CallFrame, declArgs16)) / 16u);
-    }
+    YvRunRestoreCallersNames(frameSlot);
 
     YvValue *const result = ap - 1;
     uint32_t resultType;
@@ -358,16 +393,8 @@ struct YvRunReturned {
         resultType = n < 0 ? (YVT_INT | YVF_NULL) : YVT_INT;
         result->type = resultType;
     }
-    if (!slotsHoldNumbers) {
-        // The slots are looked at here; the first that owns something and
-        // those below it are freed out of line.
-        for (YvValue *v = sp; v >= ap; --v) {
-            if (v->type & kYvRunFreeFlags) {
-                YvRunFreeSlots(v, ap);
-                break;
-            }
-        }
-    }
+    if (!slotsHoldNumbers)
+        YvRunFreeOwningSlots(sp, ap);
     YvValue *const callerBPs = stack + callerBP;
     pvSP = result;
     pvBP = callerBPs;

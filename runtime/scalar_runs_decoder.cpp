@@ -1026,16 +1026,22 @@ void Decoder::MarkReturnsOfNumbers()
         if (m.kind != Mk::Ret)
             continue;
         const Check *const facts = r_.facts.data() + m.firstFact;
-        const auto holdsNumber = [&](intptr_t slot) {
+        // The type (YVT_INT or YVT_DOUBLE) a slot is known to hold, else 0.
+        const auto numberType = [&](intptr_t slot) -> uint32_t {
             for (int f = 0; f < m.factCount; ++f) {
                 const Check &fact = facts[f];
                 const uint32_t type = fact.want & YVT_MASK;
                 if (fact.ref.mask == ~uintptr_t{0} && fact.ref.off == slot * kSlotBytes &&
                     (fact.mask & YVT_MASK) == YVT_MASK && (type == YVT_INT || type == YVT_DOUBLE))
-                    return true;
+                    return type;
             }
-            return false;
+            return 0;
         };
+        const auto holdsNumber = [&](intptr_t slot) { return numberType(slot) != 0; };
+        if (m.arg == 1) {
+            const uint32_t result = numberType(topOff_ + m.exitSp);
+            m.flags |= result == YVT_INT ? kResultInt : result == YVT_DOUBLE ? kResultDouble : 0;
+        }
         const intptr_t top = topOff_ + m.exitSp - (m.arg == 1 ? 1 : 0);
         // The arguments lie from argOff_ up to the frame's slot (-1).
         bool numbers = true, others = true;
@@ -1104,6 +1110,15 @@ bool Decoder::Visited(int index) const
 int32_t Decoder::Decode(int start)
 {
     int index = start, length = 0, decoded = 0;
+    // Where a call returns, the run checks the result on top when it is a
+    // number now, though it may not read it: the return has its type at
+    // hand, and the run's ways out then know it (a later return into the
+    // same caller finds that slot as it was).
+    if (start > 0 && code_[start - 1].op == YVOP_CAL && !At(0).matrix && TypeNow(SlotRef(0))) {
+        Ref result;
+        uint8_t type;
+        ReadNumber(0, &result, &type);
+    }
     while (index >= 0 && index < count_ && !Visited(index) && length < kMaxRunLength) {
         // Work on copies: an instruction that cannot join leaves the run as
         // it stood before it.
@@ -1174,6 +1189,8 @@ int32_t Decoder::Decode(int start)
             link.back.top = static_cast<int32_t>(topOff_);
             link.back.argOff = static_cast<int32_t>(argOff_);
             link.back.reach = static_cast<int32_t>(topOff_ + maxDepth_);
+            link.back.calleeOff = m.exitTop + static_cast<int32_t>(2 * kSlotBytes);
+            m.k.via = YvRunViaWord(m.call + 1, r_.epoch);
         }
     }
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
@@ -1193,13 +1210,22 @@ int32_t Decode(ScalarRunTable *table, int i)
     ++decodes;
     int32_t r = kScalarRunNone;
     bool stoppedAtType = false;
+    bool failed = false;
+    const Run *const runs = s_runs.runs.data();
+    const Micro *const micros = s_runs.micros.data();
     try {
         Decoder d(s_runs, table->code, table->count);
         r = d.Decode(i);
         stoppedAtType = d.stoppedAtType;
     } catch (const std::bad_alloc &) {
-        return table->at[i] = kScalarRunNone;
+        failed = true;
     }
+    if (s_runs.runs.data() != runs || s_runs.micros.data() != micros)
+        RefreshPointers();
+    else if (r >= 0)
+        s_runs.runs[static_cast<size_t>(r)].first = micros + s_runs.runs[static_cast<size_t>(r)].firstMicro;
+    if (failed)
+        return table->at[i] = kScalarRunNone;
     // A run cut short by an operand that holds no number now may be longer
     // another time.
     table->at[i] = r < 0 && stoppedAtType ? kScalarRunUndecoded : r;

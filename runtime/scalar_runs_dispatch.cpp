@@ -93,13 +93,14 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first,
     const Link &link = m->link;
     if (!link.checked)
         return false;
-    const Run *next = &RunAt(link.run);
+    const Run *next = link.to;
+    YV_ASSERT(next == &RunAt(link.run));
     YvValue *top = ExitTop(frame, *run, m);
     if (!link.direct && (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && (top->type & kYvRunFreeFlags))))
         return false;
     pvSP = top;
     run = next;
-    first = s_runs.micros.data() + next->firstMicro;
+    first = next->first;
     return true;
 }
 
@@ -191,7 +192,7 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
         frame = reinterpret_cast<uintptr_t>(pvBP);                                                                     \
         if (ReadyToStart(*next, frame, checked)) {                                                                     \
             run = next;                                                                                                \
-            first = s_runs.micros.data() + next->firstMicro;                                                           \
+            first = next->first;                                                                                       \
             START_RUN;                                                                                                 \
         }                                                                                                              \
         LEAVE(nullptr);                                                                                                \
@@ -200,14 +201,14 @@ inline const Micro *ExecuteMicros(const Run *&runOut, uintptr_t frame, ScalarRun
 // every loop and call the runs make themselves starts a run again.
 #define START_RUN                                                                                                      \
     do {                                                                                                               \
-        YV_ASSERT(first == s_runs.micros.data() + run->firstMicro && run->microCount > 0);                             \
+        YV_ASSERT(first == run->first && first == s_runs.micros.data() + run->firstMicro && run->microCount > 0);      \
         if (__builtin_expect(--s_cRunStepsLeft < 0, 0))                                                                \
             goto budgetSpent;                                                                                          \
         m = first;                                                                                                     \
         d = SlotAt(frame, m->dst);                                                                                     \
         GO_TO_KIND;                                                                                                    \
     } while (0)
-    const Micro *first = s_runs.micros.data() + run->firstMicro;
+    const Micro *first = run->first;
     const Micro *m = first;
     YvValue *d = nullptr;
     START_RUN;
@@ -472,33 +473,41 @@ JumpIf:
 Call : {
     const int n = m->arg;
     YvValue *const top = ExitTop(frame, *run, m);
-    YvValue *const slot = top - n;
+    YvValue *const slot =
+        reinterpret_cast<YvValue *>(frame + static_cast<uintptr_t>(static_cast<intptr_t>(m->firstArgOff))) - 1;
+    YV_ASSERT(slot == top - n);
     const YvValue *f = slot;
     if (m->flags & kCopiesFunction) {
-        // The global holding the function is read for the checks below,
-        // not the copy just stored.
-        f = At(frame, m->a);
+        // The global holding the function (an address) is read for the
+        // checks below, not the copy just stored.
+        f = reinterpret_cast<const YvValue *>(m->a.off);
+        YV_ASSERT(f == At(frame, m->a));
         const uint32_t type = f->type & ~YVF_OWNED;
         *slot = *f;
         slot->type = type;
     }
     const CallLink &link = s_runs.calls[static_cast<size_t>(m->call)];
-    if (!YvRunIsPlainCall(f, n) || top + link.reach >= pvStackEnd)
-        LEAVE(m); // the loop makes the call
-    if (link.entry != f->w2 || link.sig != f->sig) {
+    if (__builtin_expect(link.entry != f->w2 || link.sig != f->sig || (f->type & kYvRunPlainCallMask) != YVT_FUNCTION,
+                         0)) {
+        if (!YvRunIsPlainCall(f, n) || top + link.reach >= pvStackEnd)
+            LEAVE(m); // the loop makes the call
         pvSP = top;
         s_iPcode = m->target; // the frame's return address, and errors' place
         YvRunEnterFunction(slot, n, n, false);
         *pc = YvRunEnterFunctionBody(table->code, table->count, false);
         goto linkCall;
     }
-    // The function called from here the last time, whose frame fits (the
-    // link's reach counts it). Runs go only where the name markers are not
-    // acted on. s_iPcode is left as it is: nothing reads it before a run
-    // leaves for the loop, which sets it.
-    YvValue *const caller = reinterpret_cast<YvValue *>(frame);
-    YvValue *const ap = YvRunStoreFrame(top + 1, n, n, false, caller + run->argOff, caller, m->target,
-                                        YvRunViaWord(m->call + 1, s_runs.epoch));
+    // The function called from here the last time: its entry and
+    // signature make it the same, a plain call of as many arguments.
+    YV_ASSERT(YvRunIsPlainCall(f, n));
+    if (top + link.reach >= pvStackEnd)
+        LEAVE(m); // its frame does not fit (the link's reach counts it)
+    // Runs go only where the name markers are not acted on. s_iPcode is
+    // left as it is: nothing reads it before a run leaves for the loop,
+    // which sets it.
+    const int32_t callerAt = static_cast<int32_t>(reinterpret_cast<YvValue *>(frame) - pvStack);
+    YvValue *const ap = YvRunStoreFrame(top + 1, n, n, false, callerAt + run->argOff, callerAt, m->target, m->k.via);
+    YV_ASSERT(m->k.via == YvRunViaWord(m->call + 1, s_runs.epoch));
     if (link.allConst) {
         ForEachArgument(ap, n, [](YvValue &a) { a.type |= YVF_CONST; });
     } else if (link.noneConst) {
@@ -520,15 +529,15 @@ Call : {
         // The room was tested with the link's reach, and the top slot is the
         // frame's or a new local: nothing to free there.
         frame = reinterpret_cast<uintptr_t>(top + 2);
-        run = &RunAt(link.run);
-        YV_ASSERT(run->maxDepth <= pvStackEnd - pvSP - 1 && ChecksHold(*run, frame));
-        first = s_runs.micros.data() + run->firstMicro;
+        run = link.bodyRun;
+        YV_ASSERT(run == &RunAt(link.run) && run->maxDepth <= pvStackEnd - pvSP - 1 && ChecksHold(*run, frame));
+        first = run->first;
         START_RUN;
     }
     *pc = link.body;
     if (link.run < 0)
         goto resume;
-    ENTER_RUN(&RunAt(link.run), false);
+    ENTER_RUN(link.bodyRun, false);
 }
 linkCall:
     // Remembers this call for the next one from here.
@@ -541,7 +550,6 @@ Ret : {
     YvValue *const sp = ExitTop(frame, *run, m);
     YvValue *const ap =
         reinterpret_cast<YvValue *>(frame + static_cast<uintptr_t>(static_cast<intptr_t>(m->firstArgOff)));
-    pvSP = sp;
     YV_ASSERT(bp == pvBP && ap == pvAP);
     // The call of the runs that pushed this frame, if one did.
     const uint64_t viaWord = YvRunGetFrameWord<uint64_t>(bp - 1, offsetof(CallFrame, via));
@@ -552,25 +560,69 @@ Ret : {
     // the function never changes them.
     const bool numbers =
         (m->flags & kSlotsHoldNumbers) || ((m->flags & kArgumentsAloneUnknown) && linked && call->numbers);
-    const YvRunReturned left =
-        numbers ? YvRunLeaveFrame(ap, sp, bp, m->arg, true) : YvRunLeaveFrame(ap, sp, bp, m->arg, false);
-    if (!linked)
-        goto returned;
+    YvValue *callerBP;
+    uint32_t resultType;
+    YvValue *const result = ap - 1;
+    if (linked && (m->flags & (kResultInt | kResultDouble)) && !(result->type & kYvRunFreeFlags)) {
+        // A call the runs made returns a number of a type known here: the
+        // result is copied as that, and the caller's registers follow from
+        // the call (its frame lies calleeOff below this one), as the frame
+        // holds them.
+        if (!numbers)
+            YvRunFreeOwningSlots(sp - 1, ap);
+        YvRunRestoreCallersNames(bp - 1);
+        resultType = sp->type & ~YVF_CONST;
+        if (m->flags & kResultInt)
+            result->w1 = sp->w1;
+        else
+            result->d = sp->d;
+        result->type = resultType;
+        callerBP = reinterpret_cast<YvValue *>(frame - static_cast<uintptr_t>(call->back.calleeOff));
+        YV_ASSERT(callerBP == pvStack + YvRunGetFrameWord<int32_t>(bp - 1, offsetof(CallFrame, bp)));
+        pvSP = result;
+        pvBP = callerBP;
+        pvAP = callerBP + call->back.argOff;
+        YV_ASSERT(pvAP == pvStack + YvRunGetFrameWord<int32_t>(bp - 1, offsetof(CallFrame, ap)));
+    } else {
+        pvSP = sp;
+        const YvRunReturned left =
+            numbers ? YvRunLeaveFrame(ap, sp, bp, m->arg, true) : YvRunLeaveFrame(ap, sp, bp, m->arg, false);
+        if (!linked)
+            goto returned;
+        callerBP = left.bp;
+        resultType = left.resultType;
+    }
+    // s_iPcode is set from the frame only where the runs leave for the loop.
+#define RETURNED                                                                                                       \
+    do {                                                                                                               \
+        s_iPcode = YvRunGetFrameWord<int32_t>(bp - 1, offsetof(CallFrame, pcode));                                     \
+        goto returned;                                                                                                 \
+    } while (0)
     const CallLink::Back &back = call->back;
     if (back.run == kUnlinked) {
+        s_iPcode = YvRunGetFrameWord<int32_t>(bp - 1, offsetof(CallFrame, pcode));
         LinkReturn(table, static_cast<size_t>(via - 1), s_iPcode + 1);
         goto returned;
     }
-    if (back.run < 0 || (left.resultType & back.resultMask) != back.resultWant)
-        goto returned;
-    frame = reinterpret_cast<uintptr_t>(left.bp);
+    if (back.run < 0 || (resultType & back.resultMask) != back.resultWant)
+        RETURNED;
+    frame = reinterpret_cast<uintptr_t>(callerBP);
     if (back.checkCount > 0 && !BackChecksHold(back, frame))
-        goto returned;
-    const Run *const next = &RunAt(back.run);
-    if (!back.direct && !ReadyToStart(*next, frame, true, RunTop(frame, *next)))
-        goto returned;
+        RETURNED;
+    const Run *const next = back.next;
+    YV_ASSERT(next == &RunAt(back.run));
+    if (!back.direct) {
+        // As ReadyToStart with the checks known to hold.
+        if (frame + static_cast<uintptr_t>(back.room) > reinterpret_cast<uintptr_t>(pvStackEnd))
+            RETURNED;
+        YV_ASSERT(static_cast<intptr_t>(back.room) == (next->topOff + next->maxDepth + 1) * kSlotBytes);
+        YvValue *const top = RunTop(frame, *next);
+        if (next->freesTop && (top->type & kYvRunFreeFlags))
+            YvRunFreeByValue(top);
+    }
+#undef RETURNED
     run = next;
-    first = s_runs.micros.data() + next->firstMicro;
+    first = next->first;
     START_RUN;
 }
 returned:

@@ -2,6 +2,7 @@
 // at a way out of a run (its facts) and whether it makes the checks of the
 // run there hold, the link of each way out to that run, and the link of each
 // call a run makes to the function it called the last time.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -117,7 +118,7 @@ Link LinkWayOut(ScalarRunTable *table, size_t way, int next, int topOff, int arg
     // same frame; a run reaching no further needs no more.
     const bool direct = checked && there.topOff + there.maxDepth <= reach &&
         (!there.freesTop || SlotHoldsNumber(s_runs.micros[way], there.topOff));
-    return s_runs.micros[way].link = Link{r, checked, direct};
+    return s_runs.micros[way].link = Link{r, checked, direct, &there};
 }
 
 void LinkCall(ScalarRunTable *table, size_t way, int callerTop, int at)
@@ -145,12 +146,16 @@ void LinkCall(ScalarRunTable *table, size_t way, int callerTop, int at)
         const Run &body = RunAt(r);
         const bool shape = body.topOff == pvSP - pvBP && body.argOff == pvAP - pvBP;
         link.run = r;
+        link.bodyRun = &body;
         link.checked = shape && CallFactsImplyChecks(s_runs.micros[way], callerTop, body);
         if (link.checked)
             link.reach = 1 + link.locals + body.maxDepth;
     } else if (table->at[at] != kScalarRunNone) {
         link.entry = -1; // a run may be decoded there later: look again next time
     }
+    // The way back was copied before the decoding, which may have moved
+    // the runs.
+    link.back.next = RunOrNull(link.back.run);
     s_runs.calls[static_cast<size_t>(s_runs.micros[way].call)] = link;
 }
 
@@ -216,8 +221,25 @@ void LinkReturn(ScalarRunTable *table, size_t call, int at)
         back.checks[left++] = c;
     }
     back.checkCount = left;
-    back.direct = body.topOff + body.maxDepth <= back.reach && !body.freesTop;
+    // Only a call whose frame fitted returns this way: the slot above the
+    // caller's top at the call, where the frame was, is there too.
+    const int reach = std::max(back.reach, resultSlot + m.arg + 1);
+    back.direct = body.topOff + body.maxDepth <= reach && !body.freesTop;
+    back.room = (body.topOff + body.maxDepth + 1) * static_cast<int32_t>(kSlotBytes);
     back.run = r;
+    back.next = &body;
+}
+
+void RefreshPointers()
+{
+    for (Run &run : s_runs.runs)
+        run.first = s_runs.micros.data() + run.firstMicro;
+    for (Micro &m : s_runs.micros)
+        m.link.to = RunOrNull(m.link.run);
+    for (CallLink &call : s_runs.calls) {
+        call.bodyRun = RunOrNull(call.run);
+        call.back.next = RunOrNull(call.back.run);
+    }
 }
 
 } // namespace scalar_runs

@@ -89,20 +89,27 @@ constexpr uint8_t kArgumentsAloneUnknown = 32;
 // Micro::flags of a call: the function's value is global a, which the call
 // copies below the arguments itself (no operation of its own does).
 constexpr uint8_t kCopiesFunction = 64;
+// Micro::flags of a return of the top slot (RET 1): the slot is known to
+// hold an int, or a double, so the result is copied without looking.
+constexpr uint8_t kResultInt = 1, kResultDouble = 2;
 
 // A jump's value is the truth that takes it: a result equal to it jumps,
 // and none equals kNoJump.
 enum Jump : uint8_t { kJumpIfFalse, kJumpIfTrue, kNoJump };
 
+struct Run;
+
 // The run a way out leads to, once known (kNoRunThere: none starts there);
 // checked: its checks follow from the facts there; direct: so do the room
-// it needs on the stack and that its top slot holds nothing to free.
+// it needs on the stack and that its top slot holds nothing to free. to:
+// that run's record while the records stay where they are (see Runs).
 constexpr int32_t kUnlinked = -1;
 constexpr int32_t kNoRunThere = -2;
 struct Link {
     int32_t run = kUnlinked;
     bool checked = false;
     bool direct = false;
+    const Run *to = nullptr;
 };
 
 struct Micro {
@@ -119,7 +126,8 @@ struct Micro {
     union {
         int32_t w1;
         double d;
-    } k; // the constant operand of a _SK or _KS form
+        uint64_t via; // a call: the frame's via and viaEpoch (YvRunViaWord)
+    } k;              // the constant operand of a _SK or _KS form
     Ref dst, a, b, var;
     Ref c; // element operations: the column index
     // A way out of the run (a jump, a call, a return or End): where to (the
@@ -148,7 +156,8 @@ struct Check {
 };
 
 struct Run {
-    int32_t start; // index of its first instruction
+    const Micro *first; // its operations (s_runs.micros from firstMicro on)
+    int32_t start;      // index of its first instruction
     int32_t firstMicro, microCount;
     int32_t firstCheck, checkCount;
     int32_t maxDepth; // highest slot above S the run writes
@@ -173,6 +182,7 @@ struct CallLink {
     int32_t fileLit = -1;
     int32_t locals = 0;
     int32_t run = -1;
+    const Run *bodyRun = nullptr; // that run's record (see Link::to)
     // With checked: the slots above the caller's top that the frame, the
     // locals and the run need, which the call tests before it starts.
     int32_t reach = 1;
@@ -193,10 +203,16 @@ struct CallLink {
     // it reads before it writes.
     // The check of the result's own slot, if that run has one, is kept
     // apart (mask and want 0 when none): the return has its type at hand.
+    // calleeOff: the bytes from the caller's first local to the callee's,
+    // which a return of the call finds its caller's frame by; room: the
+    // bytes from the caller's first local to the end of the room that run
+    // needs on the stack.
     struct Back {
         int32_t micro = -1;
         int32_t top = 0, argOff = 0, reach = 0;
+        int32_t calleeOff = 0, room = 0;
         int32_t run = kUnlinked;
+        const Run *next = nullptr; // that run's record (see Link::to)
         int32_t checkCount = 0;
         bool direct = false;
         uint32_t resultMask = 0, resultWant = 0;
@@ -204,7 +220,10 @@ struct CallLink {
     } back;
 };
 
-// The decoded state: one table for the code being run.
+// The decoded state: one table for the code being run. The records of
+// runs, links and calls point at runs and operations while the vectors
+// that hold those stay where they are; Decode points them again when a
+// vector has moved (RefreshPointers).
 struct Runs {
     ScalarRunTable table;
     std::vector<int32_t> at;
@@ -229,6 +248,13 @@ inline const Run &RunAt(int32_t r)
     YV_ASSERT(r >= 0 && static_cast<size_t>(r) < s_runs.runs.size());
     return s_runs.runs[static_cast<size_t>(r)];
 }
+
+// Run r's record, null for none (a negative r).
+inline const Run *RunOrNull(int32_t r) { return r >= 0 ? &RunAt(r) : nullptr; }
+
+// Points the records at the runs and operations again (the vectors that
+// hold them have moved).
+void RefreshPointers();
 
 inline YvValue *At(uintptr_t frame, const Ref &r)
 {
