@@ -674,7 +674,7 @@ bool Decoder::Step(const PcodeInstr &ins)
     case YVOP_RET: {
         // The call or return ends the run; the executor makes plain ones
         // itself and goes on where they lead.
-        if (ins.op == YVOP_CAL && n < 0)
+        if (ins.op == YVOP_CAL && (n < 0 || r_.calls.size() + micros_.size() >= kMaxCalls))
             return false;
         // A global's value still to be copied below the arguments, the
         // function called, is copied by the call.
@@ -1190,7 +1190,7 @@ int32_t Decoder::Decode(int start)
             link.back.argOff = static_cast<int32_t>(argOff_);
             link.back.reach = static_cast<int32_t>(topOff_ + maxDepth_);
             link.back.calleeOff = m.exitTop + static_cast<int32_t>(2 * kSlotBytes);
-            m.k.via = YvRunViaWord(m.call + 1, r_.epoch);
+            m.k.via = YvRunViaWord(ViaOfCall(m.call), r_.epoch);
         }
     }
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());

@@ -486,7 +486,9 @@ Call : {
         *slot = *f;
         slot->type = type;
     }
-    const CallLink &link = s_runs.calls[static_cast<size_t>(m->call)];
+    // The call's record, which its via names.
+    const CallLink &link = *CallOfVia(static_cast<int32_t>(static_cast<uint32_t>(m->k.via)));
+    YV_ASSERT(&link == &s_runs.calls[static_cast<size_t>(m->call)]);
     if (__builtin_expect(link.entry != f->w2 || link.sig != f->sig || (f->type & kYvRunPlainCallMask) != YVT_FUNCTION,
                          0)) {
         if (!YvRunIsPlainCall(f, n) || top + link.reach >= pvStackEnd)
@@ -507,7 +509,7 @@ Call : {
     // which sets it.
     const int32_t callerAt = static_cast<int32_t>(reinterpret_cast<YvValue *>(frame) - pvStack);
     YvValue *const ap = YvRunStoreFrame(top + 1, n, n, false, callerAt + run->argOff, callerAt, m->target, m->k.via);
-    YV_ASSERT(m->k.via == YvRunViaWord(m->call + 1, s_runs.epoch));
+    YV_ASSERT(m->k.via == YvRunViaWord(ViaOfCall(m->call), s_runs.epoch));
     if (link.allConst) {
         ForEachArgument(ap, n, [](YvValue &a) { a.type |= YVF_CONST; });
     } else if (link.noneConst) {
@@ -555,7 +557,7 @@ Ret : {
     const uint64_t viaWord = YvRunGetFrameWord<uint64_t>(bp - 1, offsetof(CallFrame, via));
     const int32_t via = static_cast<int32_t>(static_cast<uint32_t>(viaWord));
     const bool linked = via > 0 && static_cast<int32_t>(viaWord >> 32) == s_runs.epoch;
-    const CallLink *const call = linked ? &s_runs.calls[static_cast<size_t>(via - 1)] : nullptr;
+    const CallLink *const call = linked ? CallOfVia(via) : nullptr;
     // Arguments that were numbers when the call was made still are when
     // the function never changes them.
     const bool numbers =
@@ -599,18 +601,19 @@ Ret : {
         goto returned;                                                                                                 \
     } while (0)
     const CallLink::Back &back = call->back;
-    if (back.run == kUnlinked) {
+    const Run *const next = back.next;
+    if (!next) {
         s_iPcode = YvRunGetFrameWord<int32_t>(bp - 1, offsetof(CallFrame, pcode));
-        LinkReturn(table, static_cast<size_t>(via - 1), s_iPcode + 1);
+        if (back.run == kUnlinked)
+            LinkReturn(table, CallIndexOfVia(via), s_iPcode + 1);
         goto returned;
     }
-    if (back.run < 0 || (resultType & back.resultMask) != back.resultWant)
+    YV_ASSERT(next == &RunAt(back.run));
+    if ((resultType & back.resultMask) != back.resultWant)
         RETURNED;
     frame = reinterpret_cast<uintptr_t>(callerBP);
     if (back.checkCount > 0 && !BackChecksHold(back, frame))
         RETURNED;
-    const Run *const next = back.next;
-    YV_ASSERT(next == &RunAt(back.run));
     if (!back.direct) {
         // As ReadyToStart with the checks known to hold.
         if (frame + static_cast<uintptr_t>(back.room) > reinterpret_cast<uintptr_t>(pvStackEnd))

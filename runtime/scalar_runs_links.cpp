@@ -170,6 +170,7 @@ void LinkReturn(ScalarRunTable *table, size_t call, int at)
     if (r == kScalarRunUndecoded)
         r = Decode(table, at);
     CallLink::Back &back = s_runs.calls[call].back;
+    back.next = nullptr;
     if (r < 0) {
         if (table->at[at] == kScalarRunNone)
             back.run = kNoRunThere;

@@ -5,6 +5,7 @@
 #ifndef YV_RUNTIME_SCALAR_RUNS_RECORDS_H
 #define YV_RUNTIME_SCALAR_RUNS_RECORDS_H
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -241,6 +242,23 @@ struct Runs {
 
 // The decoded state of the code being run.
 extern Runs s_runs;
+
+// The via of a frame that call number `call` (an index into s_runs.calls)
+// pushed: the byte offset of the record after it, so that 0 names none.
+constexpr size_t kMaxCalls = INT32_MAX / sizeof(CallLink) - 1;
+inline int32_t ViaOfCall(int32_t call)
+{
+    YV_ASSERT(call >= 0 && static_cast<size_t>(call) < kMaxCalls);
+    return static_cast<int32_t>((static_cast<size_t>(call) + 1) * sizeof(CallLink));
+}
+inline size_t CallIndexOfVia(int32_t via) { return static_cast<size_t>(via) / sizeof(CallLink) - 1; }
+// The call record that a via names.
+inline const CallLink *CallOfVia(int32_t via)
+{
+    YV_ASSERT(via > 0 && CallIndexOfVia(via) < s_runs.calls.size() &&
+              ViaOfCall(static_cast<int32_t>(CallIndexOfVia(via))) == via);
+    return reinterpret_cast<const CallLink *>(reinterpret_cast<const char *>(s_runs.calls.data()) + via) - 1;
+}
 
 // Run r of the decoded ones.
 inline const Run &RunAt(int32_t r)

@@ -194,7 +194,8 @@ private:
 
 // A program of calls from a seed: the functions return ints, doubles or
 // matrices by their arguments and change a global, or a local through a
-// reference, between an int and a double, or their own arguments; the caller goes on after each
+// reference, between an int and a double, or their own arguments, or call
+// themselves; the caller goes on after each
 // call with values of any of these types. (A variable that a call assigns a
 // new matrix while the caller holds its old one on the stack is left out:
 // the caller's copy shares the storage that assignment frees.)
@@ -219,6 +220,7 @@ public:
                "poke(const v) { if (v < 2) gp[0] = 1; else gp[0] = 0.5; return 1; }\n"
                "keep(a) { decl c = half(a); return c + 1; }\n"
                "change(a, const k) { if (k < 2) a = <1, 2>; else a[0] = k; return k * 2; }\n"
+               "rec(const k, x) { return k < 1 || k > 5 ? x : rec(k - 1, x * 0.5) + rec(k - 2, x) * k; }\n"
                "work(n)\n{\n    decl i = 0, s = 0, t = 1.5, u = 2;\n" +
             body + "    return {s, t, u, i};\n}\n" +
             "refs(n)\n{\n    decl i = 0, s = 0, t = 1.5, u = 2;\n    gp = &u;\n" + refBody +
@@ -236,9 +238,14 @@ private:
     {
         if (depth <= 0 || Pick(3) == 0)
             return Leaf();
-        switch (Pick(8)) {
+        switch (Pick(9)) {
         case 0:
             return "mul(" + Expression(depth - 1) + ", " + Expression(depth - 1) + ")";
+        case 8:
+            // Calls from one place into themselves, with a const argument
+            // and one passed by value: their returns go on with the caller's
+            // runs after either call.
+            return "rec(" + Expression(depth - 1) + ", " + Expression(depth - 1) + ")";
         case 1:
             return "half(" + Expression(depth - 1) + ")";
         case 2:
@@ -260,8 +267,10 @@ private:
         int choice = Pick(depth > 0 ? 9 : 7);
         switch (choice) {
         case 0:
-        case 1:
             return "    s = " + Expression(2) + ";\n";
+        case 1:
+            // A result left unused, which the code after it loads over.
+            return "    {\n    half(" + Expression(1) + ");\n    s = " + Expression(2) + ";\n    }\n";
         case 2:
             return "    t = t + " + Expression(2) + " > 3 ? 0.5 : mul(t, 2);\n";
         case 3:
