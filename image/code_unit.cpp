@@ -550,6 +550,11 @@ bool symDeclareFunctionLater(std::string_view name, std::string_view qualifiers,
         return false;
     if (!s_symbolNames.EnterAtTopIfNew(name, s_sym.top))
         return false;
+    if (s_later.empty()) {
+        // Room for a long header at once: the lists do not move as it grows.
+        s_later.reserve(512);
+        s_laterTexts.reserve(8192);
+    }
     const size_t at = s_laterTexts.size();
     s_laterTexts.append(qualifiers);
     s_laterTexts += '$';
