@@ -300,29 +300,30 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
     D p, rl;
     exactProduct(z, invc, p, rl);
     const D rh = p - 1.0; // exact: 0.97 < p < 1.04
-    // hi = m ln2hi + ch + rh - rh^2/2, exactly hi + es + eh + eq/2: w = m
+    // hi = m ln2hi + ch + rh - rh^2/2 rounded, exactly hi + es + eh: w = m
     // ln2hi + ch is exact (both are multiples of 2^-42 and |w| < 2^10),
-    // |w| > 0.0316 > |rh| unless w = 0, and |hs| > 2^-7 > |sq/2| unless
-    // c = 1, where hs = rh.
+    // |w| > 0.0316 > |rh| unless w = 0, and hs - hi is exact, as rh^2/2 <
+    // 2^-11.2 is below half of |hs| (|hs| > 2^-6.1 unless c = 1, where hs =
+    // rh); eh, the rest of hs - rh^2/2, is rounded once, by 2^-53 of itself.
     const D w = md * kLn2Hi + ch;
     const D hs = w + rh;
     const D es = rh - (hs - w);
-    D sq, eq;
-    exactProduct(rh, rh, sq, eq); // rh^2 = sq + eq
+    const D half = rh * -0.5; // exact
     D hi, eh;
-    mulAdd(sq, D{} - 0.5, hs, hi);
-    mulAdd(sq, D{} - 0.5, hs - hi, eh); // exact: hs - hi is, and so is their sum
-    // rh^3 with one rounding, and P(rh).
-    D cube, q;
-    mulAdd(rh, sq, rh * eq, cube);
-    mulAdd(rh, D{} + kLogP[0], D{} + kLogP[1], q);
-    mulAdd(q, rh, D{} + kLogP[2], q);
-    mulAdd(q, rh, D{} + kLogP[3], q);
-    mulAdd(q, rh, D{} + kLogP[4], q);
-    mulAdd(q, rh, D{} + kLogP[5], q);
-    mulAdd(q, rh, D{} + kLogP[6], q);
-    mulAdd(q, rh, D{} + kLogP[7], q);
-    mulAdd(q, rh, D{} + kLogP[8], q);
+    mulAdd(half, rh, hs, hi);
+    mulAdd(half, rh, hs - hi, eh);
+    // -rh^3/2 with two roundings, and -2 P(rh) (the coefficients times -2
+    // are exact).
+    const D cube = (half * rh) * rh;
+    D q;
+    mulAdd(rh, D{} - 2 * kLogP[0], D{} - 2 * kLogP[1], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[2], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[3], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[4], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[5], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[6], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[7], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[8], q);
     // rl / (1 + rh) = rl (1 - rh + rh^2 - rh^3) within 2^-73.
     D g;
     mulAdd(rh, 1.0 - rh, D{} - 1.0, g);
@@ -330,15 +331,14 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
     D lo;
     mulAdd(md, D{} + kLn2Lo, cl, lo);
     lo = (lo + es) + eh;
-    mulAdd(eq, D{} - 0.5, lo, lo);
     mulAdd(rl, g, lo, lo);
     mulAdd(cube, q, lo, lo);
     // Error of hi + lo, relative to the result L (|rh| < 1.05 |L| in every
-    // subinterval): rh^3 P is at most 2^-11.5 |L|; cube's rounding, q's
-    // (2^-53.4: its last step adds c0 = 1/3) and that of the last mulAdd
-    // make 2^-51.6 of it, 2^-63.1 |L|; P's own error 2^-65.3 |L|; the
-    // earlier terms of lo and their roundings below 2^-70 |L|. In all below
-    // 2^-62.8 |L|, that is 2^-9.8 ulp(L).
+    // subinterval): rh^3 P is at most 2^-11.5 |L|; the two roundings of
+    // cube, q's (2^-53.4: its last step adds -2 c0 = -2/3) and that of the
+    // last mulAdd make 2^-51.1 of it, 2^-62.6 |L|; P's own error 2^-65.3
+    // |L|; the earlier terms of lo and their roundings below 2^-70 |L|. In
+    // all below 2^-62.3 |L|, that is 2^-9.3 ulp(L).
 
     const unsigned safe = roundSafely<W>(hi, lo, kLogWindow, y);
     redo = ~(inRange & safe) & ((1u << W) - 1);
