@@ -9,7 +9,7 @@
 // implementation of the logarithm function in IEEE floating-point
 // arithmetic", ACM TOMS 16(4), 1990, here with 16 points and a polynomial of
 // degree 11 (both tables fit in vector registers). The sum hi + lo is within
-// 2^-8.4 ulp (exp) and 2^-9.8 ulp (log) of the exact value (the error bounds
+// 2^-8.4 ulp (exp) and 2^-9.3 ulp (log) of the exact value (the error bounds
 // are worked out beside the code); it is rounded to R = hi + lo, with e =
 // (hi + lo) - R exactly.
 //
@@ -167,11 +167,13 @@ constexpr uint64_t kSignBit = 0x8000000000000000;
 // 10^9 arguments each (exp: near 0, [-5, 5], [-707, 709], within 2^-31 of
 // 0, [-30, 30]; log: within 2^-6 and 2^-21 of 1, [0.5, 1.5), every
 // exponent, random normal bits) were 0.50854 ulp for exp (near x = -595)
-// and 0.51856 for log (near x = 0.91). exp allows 1/2 + 1/64 - 2^-8.4 =
-// 0.5126 ulp, log 1/2 + 3/128 - 2^-9.8 = 0.5223 ulp: each above the
-// analysis by about 0.002 ulp and above the measured maximum by more than
-// 0.0035. Narrower windows fail ElementaryVectors' comparison: log with
-// 1/64 (allowing 0.514 ulp), exp with 1/256.
+// and 0.51856 for log (near x = 0.91), the latter against an earlier
+// kernel within 2^-9.8 ulp of the exact value: at most 0.5197 ulp from it.
+// exp allows 1/2 + 1/64 - 2^-8.4 = 0.5126 ulp, log 1/2 + 3/128 - 2^-9.3 =
+// 0.5218 ulp: each above the analysis by about 0.002 ulp and above the
+// measured maximum by more than 0.002. Narrower windows fail
+// ElementaryVectors' comparison: log with 1/64 (allowing 0.514 ulp), exp
+// with 1/256.
 constexpr double kExpWindow = 1.0 / 64;
 constexpr double kLogWindow = 3.0 / 128;
 
