@@ -137,18 +137,50 @@ __attribute__((target("avx512f"))) inline void exactProduct(const Lanes<8>::D &a
     e = (Lanes<8>::D)_mm512_fmsub_pd((__m512d)a, (__m512d)b, (__m512d)p);
 }
 
+// The positions of the set bits of each byte, lowest first, and their count.
+struct LanePositions {
+    uint16_t at[256][8];
+    uint8_t count[256];
+    constexpr LanePositions() : at{}, count{}
+    {
+        for (int bits = 0; bits < 256; ++bits)
+            for (int l = 0; l < 8; ++l)
+                if ((bits >> l) & 1)
+                    at[bits][count[bits]++] = static_cast<uint16_t>(l);
+    }
+};
+inline constexpr LanePositions kLanePositions{};
+
+// Appends first + l for each bit l of bits (< 256) to list, which has room
+// for 8 more, without a branch and in general registers (the vector unit is
+// the kernels' bottleneck): four 16-bit entries at a time, first added to
+// each; returns the count.
+YV_LANES_INLINE int appendLanes(uint16_t *list, int first, unsigned bits)
+{
+    const uint64_t add = static_cast<uint64_t>(first) * 0x0001000100010001u; // no carries: first + 7 < 2^16
+    uint64_t low, high;
+    std::memcpy(&low, kLanePositions.at[bits], 8);
+    std::memcpy(&high, kLanePositions.at[bits] + 4, 8);
+    low += add;
+    high += add;
+    std::memcpy(list, &low, 8);
+    std::memcpy(list + 4, &high, 8);
+    return kLanePositions.count[bits];
+}
+
 // y[i] = f(x[i]) for i < n. Kernel::run<W>(x, y, redo) sets the W results
 // y of the vector x and the bits of redo (bit l for lane l) of the lanes
-// whose element f is to compute instead. Those are done after each block of
-// elements from a byte of marks per vector, without a branch per element or
-// vector (which would be mispredicted often).
+// whose element f is to compute instead. Those are listed as the kernel goes
+// and done after each block of elements, in a loop of calls alone: a branch
+// per element or vector would be mispredicted often, and each mispredicted
+// branch also stalls the calls in flight.
 template <int W, class Kernel>
 YV_LANES_INLINE void runLanes(const double *x, double *y, int64_t n, double (*f)(double))
 {
     typedef typename Lanes<W>::D D;
     constexpr int kBlock = 512;
-    double copy[kBlock];           // the arguments of a block computed in place
-    uint8_t marks[kBlock / W + 8]; // bit l of byte v: element W v + l is f's
+    double copy[kBlock];       // the arguments of a block computed in place
+    uint16_t redo[kBlock + 8]; // the elements of the block that are f's
     for (int64_t b = 0; b < n; b += kBlock) {
         const int count = n - b < kBlock ? static_cast<int>(n - b) : kBlock;
         const double *in = x + b;
@@ -157,34 +189,26 @@ YV_LANES_INLINE void runLanes(const double *x, double *y, int64_t n, double (*f)
             std::memcpy(copy, in, static_cast<size_t>(count) * 8);
             in = copy;
         }
-        int v = 0;
+        int v = 0, listed = 0;
         for (; W * (v + 1) <= count; ++v) {
             D xv, yv;
-            unsigned redo;
+            unsigned bits;
             std::memcpy(&xv, in + W * v, sizeof xv);
-            Kernel::template run<W>(xv, yv, redo);
+            Kernel::template run<W>(xv, yv, bits);
             std::memcpy(out + W * v, &yv, sizeof yv);
-            marks[v] = static_cast<uint8_t>(redo);
+            listed += appendLanes(redo + listed, W * v, bits);
         }
         if (W * v < count) {
             const size_t rest = static_cast<size_t>(count - W * v);
             D xv = D{} + 1.0, yv;
-            unsigned redo;
+            unsigned bits;
             std::memcpy(&xv, in + W * v, rest * 8);
-            Kernel::template run<W>(xv, yv, redo);
+            Kernel::template run<W>(xv, yv, bits);
             std::memcpy(out + W * v, &yv, rest * 8);
-            marks[v++] = static_cast<uint8_t>(redo & ((1u << rest) - 1));
+            listed += appendLanes(redo + listed, W * v, bits & ((1u << rest) - 1));
         }
-        std::memset(marks + v, 0, 8);
-        for (int first = 0; first < v; first += 8) {
-            uint64_t bits;
-            std::memcpy(&bits, marks + first, 8);
-            for (; bits != 0; bits &= bits - 1) {
-                const int bit = __builtin_ctzll(bits);
-                const int k = W * (first + (bit >> 3)) + (bit & 7);
-                out[k] = f(in[k]);
-            }
-        }
+        for (int i = 0; i < listed; ++i)
+            out[redo[i]] = f(in[redo[i]]);
     }
 }
 

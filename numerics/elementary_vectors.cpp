@@ -9,7 +9,7 @@
 // implementation of the logarithm function in IEEE floating-point
 // arithmetic", ACM TOMS 16(4), 1990, here with 16 points and a polynomial of
 // degree 11 (both tables fit in vector registers). The sum hi + lo is within
-// 2^-8.4 ulp (exp) and 2^-9.8 ulp (log) of the exact value (the error bounds
+// 2^-8.4 ulp (exp) and 2^-9.3 ulp (log) of the exact value (the error bounds
 // are worked out beside the code); it is rounded to R = hi + lo, with e =
 // (hi + lo) - R exactly.
 //
@@ -167,11 +167,13 @@ constexpr uint64_t kSignBit = 0x8000000000000000;
 // 10^9 arguments each (exp: near 0, [-5, 5], [-707, 709], within 2^-31 of
 // 0, [-30, 30]; log: within 2^-6 and 2^-21 of 1, [0.5, 1.5), every
 // exponent, random normal bits) were 0.50854 ulp for exp (near x = -595)
-// and 0.51856 for log (near x = 0.91). exp allows 1/2 + 1/64 - 2^-8.4 =
-// 0.5126 ulp, log 1/2 + 3/128 - 2^-9.8 = 0.5223 ulp: each above the
-// analysis by about 0.002 ulp and above the measured maximum by more than
-// 0.0035. Narrower windows fail ElementaryVectors' comparison: log with
-// 1/64 (allowing 0.514 ulp), exp with 1/256.
+// and 0.51856 for log (near x = 0.91), the latter against an earlier
+// kernel within 2^-9.8 ulp of the exact value: at most 0.5197 ulp from it.
+// exp allows 1/2 + 1/64 - 2^-8.4 = 0.5126 ulp, log 1/2 + 3/128 - 2^-9.3 =
+// 0.5218 ulp: each above the analysis by about 0.002 ulp and above the
+// measured maximum by more than 0.002. Narrower windows fail
+// ElementaryVectors' comparison: log with 1/64 (allowing 0.514 ulp), exp
+// with 1/256.
 constexpr double kExpWindow = 1.0 / 64;
 constexpr double kLogWindow = 3.0 / 128;
 
@@ -300,29 +302,30 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
     D p, rl;
     exactProduct(z, invc, p, rl);
     const D rh = p - 1.0; // exact: 0.97 < p < 1.04
-    // hi = m ln2hi + ch + rh - rh^2/2, exactly hi + es + eh + eq/2: w = m
+    // hi = m ln2hi + ch + rh - rh^2/2 rounded, exactly hi + es + eh: w = m
     // ln2hi + ch is exact (both are multiples of 2^-42 and |w| < 2^10),
-    // |w| > 0.0316 > |rh| unless w = 0, and |hs| > 2^-7 > |sq/2| unless
-    // c = 1, where hs = rh.
+    // |w| > 0.0316 > |rh| unless w = 0, and hs - hi is exact, as rh^2/2 <
+    // 2^-11.2 is below half of |hs| (|hs| > 2^-6.1 unless c = 1, where hs =
+    // rh); eh, the rest of hs - rh^2/2, is rounded once, by 2^-53 of itself.
     const D w = md * kLn2Hi + ch;
     const D hs = w + rh;
     const D es = rh - (hs - w);
-    D sq, eq;
-    exactProduct(rh, rh, sq, eq); // rh^2 = sq + eq
+    const D half = rh * -0.5; // exact
     D hi, eh;
-    mulAdd(sq, D{} - 0.5, hs, hi);
-    mulAdd(sq, D{} - 0.5, hs - hi, eh); // exact: hs - hi is, and so is their sum
-    // rh^3 with one rounding, and P(rh).
-    D cube, q;
-    mulAdd(rh, sq, rh * eq, cube);
-    mulAdd(rh, D{} + kLogP[0], D{} + kLogP[1], q);
-    mulAdd(q, rh, D{} + kLogP[2], q);
-    mulAdd(q, rh, D{} + kLogP[3], q);
-    mulAdd(q, rh, D{} + kLogP[4], q);
-    mulAdd(q, rh, D{} + kLogP[5], q);
-    mulAdd(q, rh, D{} + kLogP[6], q);
-    mulAdd(q, rh, D{} + kLogP[7], q);
-    mulAdd(q, rh, D{} + kLogP[8], q);
+    mulAdd(half, rh, hs, hi);
+    mulAdd(half, rh, hs - hi, eh);
+    // -rh^3/2 with two roundings, and -2 P(rh) (the coefficients times -2
+    // are exact).
+    const D cube = (half * rh) * rh;
+    D q;
+    mulAdd(rh, D{} - 2 * kLogP[0], D{} - 2 * kLogP[1], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[2], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[3], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[4], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[5], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[6], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[7], q);
+    mulAdd(q, rh, D{} - 2 * kLogP[8], q);
     // rl / (1 + rh) = rl (1 - rh + rh^2 - rh^3) within 2^-73.
     D g;
     mulAdd(rh, 1.0 - rh, D{} - 1.0, g);
@@ -330,15 +333,14 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
     D lo;
     mulAdd(md, D{} + kLn2Lo, cl, lo);
     lo = (lo + es) + eh;
-    mulAdd(eq, D{} - 0.5, lo, lo);
     mulAdd(rl, g, lo, lo);
     mulAdd(cube, q, lo, lo);
     // Error of hi + lo, relative to the result L (|rh| < 1.05 |L| in every
-    // subinterval): rh^3 P is at most 2^-11.5 |L|; cube's rounding, q's
-    // (2^-53.4: its last step adds c0 = 1/3) and that of the last mulAdd
-    // make 2^-51.6 of it, 2^-63.1 |L|; P's own error 2^-65.3 |L|; the
-    // earlier terms of lo and their roundings below 2^-70 |L|. In all below
-    // 2^-62.8 |L|, that is 2^-9.8 ulp(L).
+    // subinterval): rh^3 P is at most 2^-11.5 |L|; the two roundings of
+    // cube, q's (2^-53.4: its last step adds -2 c0 = -2/3) and that of the
+    // last mulAdd make 2^-51.1 of it, 2^-62.6 |L|; P's own error 2^-65.3
+    // |L|; the earlier terms of lo and their roundings below 2^-70 |L|. In
+    // all below 2^-62.3 |L|, that is 2^-9.3 ulp(L).
 
     const unsigned safe = roundSafely<W>(hi, lo, kLogWindow, y);
     redo = ~(inRange & safe) & ((1u << W) - 1);

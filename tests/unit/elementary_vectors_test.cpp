@@ -255,6 +255,29 @@ TEST(ElementaryVectors, EveryLengthAndStart)
     setSimdLevel(-1);
 }
 
+TEST(ElementaryVectors, RunsOverSeveralBlocksWithAnyShareHandedBack)
+{
+    // 1,100 elements (past two blocks of 512 and a partial vector) of which
+    // all, every other one, one in 7 or none are NaN, which every kernel
+    // hands to the scalar function: the list of such elements fills a block.
+    const struct {
+        const char *what;
+        int every; // NaN where i % every == 0; 0 for none
+    } patterns[] = {{"all", 1}, {"every other", 2}, {"one in 7", 7}, {"none", 0}};
+    for (const int level : simdLevels()) {
+        setSimdLevel(level);
+        for (const auto &p : patterns) {
+            std::vector<double> x(1100);
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] = p.every != 0 && i % static_cast<size_t>(p.every) == 0 ? std::nan("")
+                                                                             : 0.25 + 0.001 * static_cast<double>(i);
+            for (const Function &f : kFunctions)
+                EXPECT_EQ(checkRun(f, x), "") << "unit " << level << ", " << p.what;
+        }
+    }
+    setSimdLevel(-1);
+}
+
 TEST(ElementaryVectors, ProgramsReachTheRunsThroughEveryPath)
 {
     // A 3 x 37 matrix of arguments in each function's domain and beyond.
