@@ -60,7 +60,7 @@ inline void StoreNumber(YvValue *t, const YvValue *s)
     int32_t i = s->w1;
     double x = YvValType(s) == YVT_DOUBLE ? s->d : 0.0;
     if (t->type & kYvRunFreeFlags)
-        YvRunFreeByValue(t);
+        YvRunFreeVariable(t);
     t->type = type;
     if ((type & YVT_MASK) == YVT_INT)
         t->w1 = i;
@@ -246,7 +246,7 @@ dispatch:
         const T result = (expr);                                                                                       \
         OverwriteWith##Kind(d, result);                                                                                \
         if (m->store)                                                                                                  \
-            ReplaceWith##Kind(At(frame, m->var), result);                                                              \
+            YvRunReplaceVariableWith##Kind(At(frame, m->var), result);                                                 \
         DISPATCH;                                                                                                      \
     } while (0)
 #define INT_RESULT(expr)    RESULT(Int, int32_t, expr)
@@ -267,7 +267,7 @@ dispatch:
         OverwriteWithInt(d, holds);                                                                                    \
         EXIT_IF(holds == m->jump);                                                                                     \
         if (m->store)                                                                                                  \
-            ReplaceWithInt(At(frame, m->var), holds);                                                                  \
+            YvRunReplaceVariableWithInt(At(frame, m->var), holds);                                                     \
         DISPATCH;                                                                                                      \
     }
 
@@ -350,7 +350,7 @@ DotRelD : {
         if (m->store) {                                                                                                \
             YvValue *t = At(frame, m->var);                                                                            \
             if (t->type & kYvRunFreeFlags)                                                                             \
-                YvRunFreeByValue(t);                                                                                   \
+                YvRunFreeVariable(t);                                                                                  \
             t->type = type & ~(YVF_NULL | YVF_CONST);                                                                  \
             t->field = result;                                                                                         \
         }                                                                                                              \
