@@ -87,7 +87,7 @@ inline YvValue *ExitTop(uintptr_t frame, const Run &run, const Micro *m)
 }
 
 // At way out m of *run: moves on to the run it leads to when that needs no
-// checks, no stack room beyond what is there and nothing freed.
+// checks, no stack room beyond what is there and no top slot to drop.
 inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first, uintptr_t frame)
 {
     const Link &link = m->link;
@@ -95,7 +95,7 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first,
         return false;
     const Run *next = &RunAt(link.run);
     YvValue *top = ExitTop(frame, *run, m);
-    if (!link.direct && (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && (top->type & kYvRunFreeFlags))))
+    if (!link.direct && (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && !YvRunIsNumber(top))))
         return false;
     pvSP = top;
     run = next;
@@ -104,6 +104,18 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first,
 }
 
 inline bool ChecksHold(const Run &run, uintptr_t frame);
+
+// The top slot of a run that overwrites it without reading it: what it
+// held is dropped at the start, and it holds a plain int until the run
+// writes it. A copy of a variable's value left there (a statement's value)
+// would otherwise be a place where an assignment the run makes before
+// writing the slot hands the variable's old storage over (see
+// YvRunFreeVariable), and the run would then overwrite it unfreed.
+[[gnu::noinline]] void DropTop(YvValue *top)
+{
+    YvRunFreeByValue(top);
+    top->type = YVT_INT;
+}
 
 // Whether the checks of the way back of a call that the call's facts do not
 // settle hold.
@@ -119,15 +131,15 @@ inline bool BackChecksHold(const CallLink::Back &back, uintptr_t frame)
 
 // Whether run may start on the stack as it is: there is room for the slots
 // it writes and its checks hold (unless checked says they are known to).
-// Then the top slot it overwrites without reading is freed.
+// Then the top slot it overwrites without reading is dropped (DropTop).
 // top: the stack top, where the caller knows it.
 inline bool ReadyToStart(const Run &run, uintptr_t frame, bool checked, YvValue *top = pvSP)
 {
     YV_ASSERT(top == pvSP);
     if (run.maxDepth > pvStackEnd - top - 1 || (!checked && !ChecksHold(run, frame)))
         return false;
-    if (run.freesTop && (top->type & kYvRunFreeFlags))
-        YvRunFreeByValue(top);
+    if (run.freesTop && !YvRunIsNumber(top))
+        DropTop(top);
     return true;
 }
 
