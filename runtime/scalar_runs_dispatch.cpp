@@ -53,6 +53,14 @@ inline int64_t FlatPosition(const YvValue *x, int32_t k)
 // The condition of a conditional jump.
 inline bool Truth(const YvValue *v, bool isInt) { return isInt ? IntTruth(v->w1) : DoubleConditionTruth(v->d); }
 
+// Frees what a variable that a run assigns owns. The run's top slot holds
+// a number the run reads, or is one the run overwrites without reading,
+// which may still hold a copy of the value a statement before left there:
+// that slot reads nothing any more and may not take the old storage over
+// (see YvRunFreeVariable), or the run would overwrite it unfreed. Only the
+// slots below it may still read the old value.
+[[gnu::noinline]] void FreeAssigned(YvValue *t) { YvRunFreeVariableReadUpTo(t, pvSP - 1); }
+
 // The assignment of a number, as the store instructions do it.
 inline void StoreNumber(YvValue *t, const YvValue *s)
 {
@@ -60,7 +68,7 @@ inline void StoreNumber(YvValue *t, const YvValue *s)
     int32_t i = s->w1;
     double x = YvValType(s) == YVT_DOUBLE ? s->d : 0.0;
     if (t->type & kYvRunFreeFlags)
-        YvRunFreeVariable(t);
+        FreeAssigned(t);
     t->type = type;
     if ((type & YVT_MASK) == YVT_INT)
         t->w1 = i;
@@ -87,7 +95,7 @@ inline YvValue *ExitTop(uintptr_t frame, const Run &run, const Micro *m)
 }
 
 // At way out m of *run: moves on to the run it leads to when that needs no
-// checks, no stack room beyond what is there and no top slot to drop.
+// checks, no stack room beyond what is there and nothing freed.
 inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first, uintptr_t frame)
 {
     const Link &link = m->link;
@@ -95,7 +103,7 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first,
         return false;
     const Run *next = &RunAt(link.run);
     YvValue *top = ExitTop(frame, *run, m);
-    if (!link.direct && (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && !YvRunIsNumber(top))))
+    if (!link.direct && (next->maxDepth > pvStackEnd - top - 1 || (next->freesTop && (top->type & kYvRunFreeFlags))))
         return false;
     pvSP = top;
     run = next;
@@ -104,18 +112,6 @@ inline bool EnterLinkedRun(const Micro *m, const Run *&run, const Micro *&first,
 }
 
 inline bool ChecksHold(const Run &run, uintptr_t frame);
-
-// The top slot of a run that overwrites it without reading it: what it
-// held is dropped at the start, and it holds a plain int until the run
-// writes it. A copy of a variable's value left there (a statement's value)
-// would otherwise be a place where an assignment the run makes before
-// writing the slot hands the variable's old storage over (see
-// YvRunFreeVariable), and the run would then overwrite it unfreed.
-[[gnu::noinline]] void DropTop(YvValue *top)
-{
-    YvRunFreeByValue(top);
-    top->type = YVT_INT;
-}
 
 // Whether the checks of the way back of a call that the call's facts do not
 // settle hold.
@@ -131,15 +127,15 @@ inline bool BackChecksHold(const CallLink::Back &back, uintptr_t frame)
 
 // Whether run may start on the stack as it is: there is room for the slots
 // it writes and its checks hold (unless checked says they are known to).
-// Then the top slot it overwrites without reading is dropped (DropTop).
+// Then the top slot it overwrites without reading is freed.
 // top: the stack top, where the caller knows it.
 inline bool ReadyToStart(const Run &run, uintptr_t frame, bool checked, YvValue *top = pvSP)
 {
     YV_ASSERT(top == pvSP);
     if (run.maxDepth > pvStackEnd - top - 1 || (!checked && !ChecksHold(run, frame)))
         return false;
-    if (run.freesTop && !YvRunIsNumber(top))
-        DropTop(top);
+    if (run.freesTop && (top->type & kYvRunFreeFlags))
+        YvRunFreeByValue(top);
     return true;
 }
 
@@ -257,8 +253,12 @@ dispatch:
     do {                                                                                                               \
         const T result = (expr);                                                                                       \
         OverwriteWith##Kind(d, result);                                                                                \
-        if (m->store)                                                                                                  \
-            YvRunReplaceVariableWith##Kind(At(frame, m->var), result);                                                 \
+        if (m->store) {                                                                                                \
+            YvValue *const t = At(frame, m->var);                                                                      \
+            if (t->type & kYvRunFreeFlags)                                                                             \
+                FreeAssigned(t);                                                                                       \
+            OverwriteWith##Kind(t, result);                                                                            \
+        }                                                                                                              \
         DISPATCH;                                                                                                      \
     } while (0)
 #define INT_RESULT(expr)    RESULT(Int, int32_t, expr)
@@ -278,8 +278,12 @@ dispatch:
         const bool holds = (holdsExpr);                                                                                \
         OverwriteWithInt(d, holds);                                                                                    \
         EXIT_IF(holds == m->jump);                                                                                     \
-        if (m->store)                                                                                                  \
-            YvRunReplaceVariableWithInt(At(frame, m->var), holds);                                                     \
+        if (m->store) {                                                                                                \
+            YvValue *const t = At(frame, m->var);                                                                      \
+            if (t->type & kYvRunFreeFlags)                                                                             \
+                FreeAssigned(t);                                                                                       \
+            OverwriteWithInt(t, holds);                                                                                \
+        }                                                                                                              \
         DISPATCH;                                                                                                      \
     }
 
@@ -362,7 +366,7 @@ DotRelD : {
         if (m->store) {                                                                                                \
             YvValue *t = At(frame, m->var);                                                                            \
             if (t->type & kYvRunFreeFlags)                                                                             \
-                YvRunFreeVariable(t);                                                                                  \
+                FreeAssigned(t);                                                                                       \
             t->type = type & ~(YVF_NULL | YVF_CONST);                                                                  \
             t->field = result;                                                                                         \
         }                                                                                                              \

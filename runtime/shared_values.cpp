@@ -116,14 +116,14 @@ YvValue *FirstReader(const YvValue *var)
     return var >= pvStack && var <= pvSP ? const_cast<YvValue *>(var) + 1 : pvStack;
 }
 
-// Hands var's storage to the slots that share it, as described above.
-// Afterwards var no longer owns it when a slot took it over.
-void KeepShared(YvValue *var, const void *storage)
+// Hands var's storage to the slots up to top that share it, as described
+// above. Afterwards var no longer owns it when a slot took it over.
+void KeepShared(YvValue *var, const void *storage, YvValue *top)
 {
     YvValue *first = FirstReader(var);
     YvValue *owner = nullptr;
     bool below = false; // a sharing slot lies below the one that takes over
-    for (YvValue *s = first; s <= pvSP; ++s) {
+    for (YvValue *s = first; s <= top; ++s) {
         if (!MayShare(s))
             continue;
         if (IsCopyOf(s, var, storage)) {
@@ -133,7 +133,7 @@ void KeepShared(YvValue *var, const void *storage)
         below = true;
     }
     if (below) {
-        YvValue *end = owner ? owner : pvSP + 1;
+        YvValue *end = owner ? owner : top + 1;
         std::vector<const void *> parts;
         for (YvValue *s = first; s < end; ++s) {
             if (!MayShare(s))
@@ -153,15 +153,17 @@ void KeepShared(YvValue *var, const void *storage)
 
 } // namespace
 
-void YvRunFreeVariable(YvValue *var)
+void YvRunFreeVariableReadUpTo(YvValue *var, const YvValue *top)
 {
     if (!(var->type & kYvRunFreeFlags))
         return;
-    if ((var->type & YVF_OWNED) && pvStack && pvSP >= pvStack)
+    if ((var->type & YVF_OWNED) && pvStack && top >= pvStack && top <= pvSP)
         if (const void *storage = StorageOf(var))
-            KeepShared(var, storage);
+            KeepShared(var, storage, const_cast<YvValue *>(top));
     YvRunFreeByValue(var);
 }
+
+void YvRunFreeVariable(YvValue *var) { YvRunFreeVariableReadUpTo(var, pvSP); }
 
 bool YvRunSlotShares(const YvValue *slot) { return MayShare(slot); }
 

@@ -29,18 +29,8 @@ void YvRunDoAssignment(YvValue *target, YvValue *source);
 // slots that still hold a copy of the old value (a caller's operand, a
 // const argument) keep it: one of them takes the storage over.
 void YvRunFreeVariable(YvValue *var);
-inline void YvRunReplaceVariableWithInt(YvValue *var, int32_t i)
-{
-    if (var->type & kYvRunFreeFlags)
-        YvRunFreeVariable(var);
-    OverwriteWithInt(var, i);
-}
-inline void YvRunReplaceVariableWithDouble(YvValue *var, double d)
-{
-    if (var->type & kYvRunFreeFlags)
-        YvRunFreeVariable(var);
-    OverwriteWithDouble(var, d);
-}
+// The same, where only the slots up to top may still read the old value.
+void YvRunFreeVariableReadUpTo(YvValue *var, const YvValue *top);
 // Whether a stack slot from first to top, other than except, shares the
 // storage of a variable (a matrix's, a string's or an array's, which lies
 // where every value keeps its first pointer): a copy of its value or a view
