@@ -406,6 +406,10 @@ bool declareFunctionLine()
     if (!ScanTakeDeclarationLine(line))
         return false;
     ps.cTokensScanned += static_cast<unsigned long long>(line.tokens);
+    // A name new to the table: its record is completed when first reached.
+    if (ps.sNamespace.empty() && iGlobalTop() == iSymTop() &&
+        symDeclareFunctionLater(line.name, line.qualifiers, line.count))
+        return true;
     // What doRegularFunction does with the same line, read token by token.
     const std::string name = getIdentifier(line.name, true);
     bool known = false;

@@ -89,7 +89,7 @@ int iGlobalTop()
     return st.fInFunction ? st.iArgBase : iSymTop();
 }
 
-YvSymbol *SymAt(int index) { return YvGetSymGloBase() + index; }
+YvSymbol *SymAt(int index) { return symRecord(index); }
 
 YvSymbol *CurrentClass()
 {

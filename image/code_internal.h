@@ -4,6 +4,7 @@
 #define YV_IMAGE_CODE_INTERNAL_H
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "yvcode.h"
@@ -27,6 +28,14 @@ void checkSymbolTableSize(int n);
 // Gives the symbol another name, or none (null): lookups no longer find it
 // under the old one.
 void symRename(int index, const char *name);
+// Declares the function name (count as in a record's w1, signature
+// qualifiers + "$" + name) at the top when no record below may bear the
+// name: the record takes its place and count now, its name and signature
+// when a look-up by name, symRecord or a walk of the whole table reaches it.
+// False, with nothing done, when the caller must declare it the usual way.
+bool symDeclareFunctionLater(std::string_view name, std::string_view qualifiers, int count);
+// The record at index, complete.
+YvSymbol *symRecord(int index);
 int iSymIndex(const YvSymbol *record);
 int iSymCapacity();
 

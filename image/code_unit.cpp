@@ -135,6 +135,17 @@ public:
             p.pop_back();
         p.push_back(i);
     }
+    // EnterAtTop when no position below i holds the text, else false.
+    bool EnterAtTopIfNew(std::string_view text, int i)
+    {
+        Positions &p = Bucket(text);
+        while (!p.empty() && p.back() >= i)
+            p.pop_back();
+        if (!p.empty())
+            return false;
+        p.push_back(i);
+        return true;
+    }
     // Position i (anywhere) now holds the text.
     void Enter(std::string_view text, int i) { Bucket(text).Insert(i); }
     // Position i no longer holds the text.
@@ -248,6 +259,67 @@ private:
 TextIndex s_symbolNames(512);
 TextIndex s_stringLiterals(64);
 
+char *DupString(const char *s);
+
+// Functions declared and not yet reached by name. A header declares hundreds
+// of functions, of which a program names a few: each record takes its place
+// and count at once, and its name and signature (two allocations, which
+// trimming the unused declarations would only free again) when a look-up by
+// name, symRecord or a walk of the whole table first reaches it. Until then
+// the record has no name, as a trimmed declaration has; its name is in the
+// name index at its position.
+struct LaterFunction {
+    int index;
+    uint32_t textAt;     // "qualifiers$name" and a 0 in s_laterTexts
+    uint32_t nameAt;     // the name, from textAt
+    uint32_t textLength; // without the 0
+};
+std::vector<LaterFunction> s_later; // ascending index
+std::string s_laterTexts;
+
+// Gives the record at index its name and signature when it waits for them.
+void CompleteLater(int index)
+{
+    if (s_later.empty() || index < s_later.front().index || index > s_later.back().index)
+        return;
+    auto at = std::lower_bound(s_later.begin(), s_later.end(), index,
+                               [](const LaterFunction &f, int i) { return f.index < i; });
+    if (at == s_later.end() || at->index != index)
+        return;
+    const LaterFunction f = *at;
+    s_later.erase(at);
+    const char *text = s_laterTexts.data() + f.textAt;
+    YvSymbol &rec = Sym()[index];
+    rec.name = DupString(text + f.nameAt);
+    auto *sig = static_cast<char *>(std::malloc(f.textLength + 1));
+    if (!rec.name || !sig)
+        codeTableError(kErrOutOfMemory, nullptr);
+    if (sig)
+        std::memcpy(sig, text, f.textLength + 1);
+    rec.val.sig = sig;
+}
+
+void CompleteAllLater()
+{
+    while (!s_later.empty())
+        CompleteLater(s_later.back().index);
+}
+
+// The records from first on go: those waiting leave the list, and the index
+// unless cutIndex is false (the index is cleared next, or may keep them as
+// candidates).
+void DropLaterFrom(int first, bool cutIndex)
+{
+    while (!s_later.empty() && s_later.back().index >= first) {
+        const LaterFunction &f = s_later.back();
+        if (cutIndex)
+            s_symbolNames.CutFrom(s_laterTexts.data() + f.textAt + f.nameAt, first);
+        s_later.pop_back();
+    }
+    if (s_later.empty())
+        s_laterTexts.clear();
+}
+
 std::string_view LiteralBytes(const YvValue &v)
 {
     return v.str && v.w1 > 0 ? std::string_view(v.str, static_cast<size_t>(v.w1)) : std::string_view();
@@ -268,6 +340,8 @@ YvSymbol *FindNamedDownwards(const char *name, int bottom, int top, Accept accep
         if (*it < lo)
             break;
         YvSymbol *s = &Sym()[*it];
+        if (!s->name)
+            CompleteLater(*it);
         if (s->name && std::strcmp(s->name, name) == 0 && accept(s))
             return s;
     }
@@ -404,6 +478,7 @@ void FreeCompiledValuesFrom(int bottom)
 
 void FreeNamesFrom(int bottom)
 {
+    DropLaterFrom(std::max(bottom, 0), bottom > 0);
     for (int i = s_sym.top - 1; i >= bottom; --i) {
         if (Sym()[i].name && bottom > 0)
             s_symbolNames.Remove(Sym()[i].name, i);
@@ -466,6 +541,40 @@ YvSymbol *symAdd(int bottom, const char *name, uint32_t typeword)
 }
 
 YvSymbol *symAddNew(const char *name, uint32_t typeword) { return EnterAtTop(name, typeword); }
+
+bool symDeclareFunctionLater(std::string_view name, std::string_view qualifiers, int count)
+{
+    const size_t length = qualifiers.size() + 1 + name.size();
+    if (s_sym.top >= s_sym.capacity || name.empty() || name.find('\0') != std::string_view::npos ||
+        s_laterTexts.size() + length + 1 > UINT32_MAX)
+        return false;
+    if (!s_symbolNames.EnterAtTopIfNew(name, s_sym.top))
+        return false;
+    if (s_later.empty()) {
+        // Room for a long header at once: the lists do not move as it grows.
+        s_later.reserve(512);
+        s_laterTexts.reserve(8192);
+    }
+    const size_t at = s_laterTexts.size();
+    s_laterTexts.append(qualifiers);
+    s_laterTexts += '$';
+    s_laterTexts.append(name);
+    s_laterTexts += '\0';
+    s_later.push_back({s_sym.top, static_cast<uint32_t>(at), static_cast<uint32_t>(qualifiers.size() + 1),
+                       static_cast<uint32_t>(length)});
+    YvSymbol *rec = &Sym()[s_sym.top++];
+    std::memset(static_cast<void *>(rec), 0, sizeof *rec);
+    rec->val.type = YVF_GLOBAL | YVF_EXTERN | YVT_FUNCTION;
+    rec->val.w1 = count;
+    return true;
+}
+
+YvSymbol *symRecord(int index)
+{
+    if (!s_later.empty())
+        CompleteLater(index);
+    return &Sym()[index];
+}
 
 YvSymbol *symFind(int bottom, const char *name, int top)
 {
@@ -619,6 +728,8 @@ YvSymbol *FindFromBase(const char *name, int type)
         if (i >= s_sym.top)
             break;
         YvSymbol *s = &Sym()[i];
+        if (!s->name)
+            CompleteLater(i);
         if (s->name && static_cast<int>(s->val.type & YVT_MASK) == type && std::strcmp(s->name, name) == 0)
             return s;
     }
@@ -629,7 +740,13 @@ YvSymbol *FindFromBase(const char *name, int type)
 
 extern "C" YvSymbol *YvSymFindGlobalFunction(const char *name) { return FindFromBase(name, YVT_FUNCTION); }
 extern "C" YvSymbol *YvSymFindClass(const char *name) { return FindFromBase(name, YVT_CLASS); }
-extern "C" YvSymbol *YvGetSymGloBase() { return Sym(); }
+extern "C" YvSymbol *YvGetSymGloBase()
+{
+    // Whoever walks the table sees every record complete.
+    if (!s_later.empty())
+        CompleteAllLater();
+    return Sym();
+}
 extern "C" int YvGetSymTabCount() { return s_sym.top; }
 extern "C" void YvSetSymbolSize(int n)
 {
@@ -833,6 +950,7 @@ void truncateSymbols(int symTop)
 {
     // Names and values (a class's member tables, a function's signature) go,
     // so nothing refers to code or literals that a caller drops next.
+    DropLaterFrom(std::max(symTop, 0), true);
     for (int i = s_sym.top - 1; i >= symTop && i >= 0; --i) {
         if (Sym()[i].name)
             s_symbolNames.CutFrom(Sym()[i].name, std::max(symTop, 0));
@@ -885,7 +1003,7 @@ void symRename(int index, const char *name)
 {
     if (index < 0 || index >= s_sym.top)
         return;
-    YvSymbol &s = Sym()[index];
+    YvSymbol &s = *symRecord(index);
     if (s.name) {
         s_symbolNames.Remove(s.name, index);
         std::free(s.name);
@@ -901,6 +1019,12 @@ void symRename(int index, const char *name)
 extern "C" void YvParseDelUnusedExternals()
 {
     std::vector<char> used = UsedSymbols();
+    // A declaration still waiting was never named, so no code uses it and
+    // it stays without a name, as trimming leaves it.
+    for (size_t k = s_later.size(); k-- > 0;)
+        if (used[static_cast<size_t>(s_later[k].index)])
+            CompleteLater(s_later[k].index);
+    DropLaterFrom(0, false);
     for (int i = 0; i < s_sym.top; ++i) {
         YvSymbol &s = Sym()[i];
         if (s.name && (s.val.type & YVF_EXTERN) && !used[static_cast<size_t>(i)]) {

@@ -368,5 +368,4 @@ void RanInit(void)
     RanSetSeed_MWC8222(nullptr, 0);
     RanSetRan("MWC_52");
     fNormalInStore = 0;
-    RanZigInit();
 }

@@ -47,7 +47,7 @@ double DRanNormalZig();
 double DRanNormalZig_52();
 double **DRanNormalZig_52vec(double **m, int r, int c);
 double DRanNormalTail(double r, int negative);
-// Builds the ziggurat tables; RanInit calls it.
+// Builds the ziggurat tables; the first ziggurat draw calls it.
 void RanZigInit();
 // The MWC8222 state, which the 52-bit ziggurat filler steps itself.
 struct MwcState {

@@ -22,6 +22,15 @@ constexpr double kZigV = 0.00991256303526217;
 
 double s_adZigX[129];
 double s_adZigR[128];
+// The tables are built at the first ziggurat draw: a program that draws no
+// normal neither computes them nor touches their pages.
+bool s_zigBuilt = false;
+
+inline void NeedZigTables()
+{
+    if (!s_zigBuilt) [[unlikely]]
+        RanZigInit();
+}
 
 // The ziggurat after its first test failed for layer i and u in (-1, 1):
 // the tail, the wedge accepted, or 0 with *retry set.
@@ -62,9 +71,6 @@ inline double Zig52(uint32_t *q, uint32_t &index, uint32_t &carry)
     }
 }
 
-// Tables built when the library loads, before any normal is drawn.
-const bool s_zigBuilt = (RanZigInit(), true);
-
 } // namespace
 
 void RanZigInit()
@@ -79,6 +85,7 @@ void RanZigInit()
     s_adZigX[128] = 0.0;
     for (int i = 0; i < 128; ++i)
         s_adZigR[i] = s_adZigX[i + 1] / s_adZigX[i];
+    s_zigBuilt = true;
 }
 
 // ---- Polar method -------------------------------------------------------
@@ -135,6 +142,7 @@ double DRanNormalTail(double r, int negative)
 
 double DRanNormalZig()
 {
+    NeedZigTables();
     for (;;) {
         double u = 2.0 * DRanU() - 1.0;
         int i = static_cast<int>(IRanU() & 127);
@@ -150,6 +158,7 @@ double DRanNormalZig()
 // Installed only with the 52-bit MWC generator, whose raw draws these are.
 double DRanNormalZig_52()
 {
+    NeedZigTables();
     uint32_t index = s_mwc.index, carry = s_mwc.carry;
     double x = Zig52(s_mwc.q, index, carry);
     s_mwc.index = index;
@@ -157,4 +166,8 @@ double DRanNormalZig_52()
     return x;
 }
 
-double **DRanNormalZig_52vec(double **m, int r, int c) { return MwcFill<Zig52>(m, r, c); }
+double **DRanNormalZig_52vec(double **m, int r, int c)
+{
+    NeedZigTables();
+    return MwcFill<Zig52>(m, r, c);
+}

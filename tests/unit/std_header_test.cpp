@@ -139,8 +139,10 @@ std::string TokenByToken(std::string text)
 }
 
 // Compiles the file main of dir and describes every symbol record (name,
-// type word, count, signature), then the messages and the error count.
-std::string CompileAndDescribe(const std::string &main)
+// type word, count, signature), the p-code, then the messages and the error
+// count. With trim, the declarations that the code does not use are trimmed
+// first, as before a run, and a record without a name shows no signature.
+std::string CompileAndDescribe(const std::string &main, bool trim = false)
 {
     yvtest::HostCapture capture{yvtest::HostCapture::kNoPipes};
     YvScanResetForTests();
@@ -150,13 +152,19 @@ std::string CompileAndDescribe(const std::string &main)
         return "cannot open " + main;
     const int errors = IYvParse();
     const int scanErrors = IYvScanExit();
+    if (trim)
+        YvParseDelUnusedExternals();
     for (int i = 0; i < YvGetSymTabCount(); ++i) {
         const YvSymbol &s = YvGetSymGloBase()[i];
         out += std::string(s.name ? s.name : "(none)") + " " + std::to_string(s.val.type);
         if ((s.val.type & YVT_MASK) == YVT_FUNCTION)
-            out += " " + std::to_string(s.val.w1) + " [" + (s.val.sig ? s.val.sig : "") + "]";
+            out += " " + std::to_string(s.val.w1) + " [" + (s.val.sig && (s.name || !trim) ? s.val.sig : "") + "]";
         out += "\n";
     }
+    int count = 0;
+    const PcodeInstr *code = PYvGetPcode(&count);
+    for (int i = 0; i < count; ++i)
+        out += std::to_string(code[i].op) + " " + std::to_string(code[i].arg) + "\n";
     for (const std::string &m : capture.messages)
         out += m + "\n";
     out += "errors " + std::to_string(errors) + " " + std::to_string(scanErrors) + "\n";
@@ -176,6 +184,8 @@ TEST(StdHeader, LinesTakenWholeDeclareWhatTokensDeclare)
     struct Case {
         const char *before; // the main file's lines before the include
         std::string included;
+        const char *after = ""; // and after it
+        const char *body = "";  // main's statements
     };
     const Case cases[] = {
         // Earlier declarations that clash: a count, a qualifier, a variable
@@ -195,16 +205,28 @@ TEST(StdHeader, LinesTakenWholeDeclareWhatTokensDeclare)
         {"#define SKIP\n", "#ifdef SKIP\nextern f(const a1);\n#else\nextern g(const a1);\n#endif\n"},
         {"decl x = <1, 2>'\n", "extern f(const a1);\n"},
         {"", "extern f(const a1);"},
+        // A program that calls some of the header's functions, defines one,
+        // declares one again, and names one as a value and in a class.
+        {"", header,
+         "extern meanc(const a1);\nextern sumr(a1);\nsumc(const a1) { return 1; }\n"
+         "class C { f(); };\nC::f() { return rows; }\n",
+         "decl x = sumc(<1, 2>), f = columns;\nprintln(meanc(x), rows(x), f(x), sizeof(x));\n"},
+        {"decl print;\n", header, "rows;\n", "decl cols = columns(1); println(cols);\n"},
+        {"", "extern f(const a1);\nextern g(const a1);\n", "decl g;\n", "f(1); g = 2;\n"},
     };
     yvtest::TempDir dir;
     for (const Case &c : cases) {
         const std::string header = dir.path + "/h.h";
-        const std::string main =
-            dir.file("main.yv", (std::string(c.before) + "#include \"" + header + "\"\nmain()\n{\n}\n").c_str());
-        dir.file("h.h", c.included.c_str());
-        const std::string whole = CompileAndDescribe(main);
-        dir.file("h.h", TokenByToken(c.included).c_str());
-        const std::string tokens = CompileAndDescribe(main);
-        EXPECT_EQ(whole, tokens) << c.before << c.included.substr(0, 200);
+        const std::string main = dir.file(
+            "main.yv",
+            (std::string(c.before) + "#include \"" + header + "\"\n" + c.after + "main()\n{\n" + c.body + "}\n")
+                .c_str());
+        for (bool trim : {false, true}) {
+            dir.file("h.h", c.included.c_str());
+            const std::string whole = CompileAndDescribe(main, trim);
+            dir.file("h.h", TokenByToken(c.included).c_str());
+            const std::string tokens = CompileAndDescribe(main, trim);
+            EXPECT_EQ(whole, tokens) << trim << c.before << c.included.substr(0, 200) << c.after << c.body;
+        }
     }
 }
