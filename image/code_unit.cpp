@@ -461,9 +461,9 @@ void FreeOwnedData(int bottom)
         YvValue *v = &Sym()[i].val;
         if ((v->type & YVT_MASK) == YVT_CLASS) {
             for (int m = 0; v->members && m < v->w1; ++m)
-                YvFreeByValue(&v->members[m].val);
+                YvRunFreeByValue(&v->members[m].val);
         } else {
-            YvFreeByValue(v);
+            YvRunFreeByValue(v);
         }
     }
 }

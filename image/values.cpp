@@ -245,8 +245,6 @@ void YvRunFreeByValue(YvValue *v)
     }
 }
 
-extern "C" void YvFreeByValue(YvValue *value) { YvRunFreeByValue(value); }
-
 extern "C" void YvFreeValue(YvValue *v)
 {
     if (!(v->type & YVF_NULL)) {

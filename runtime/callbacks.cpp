@@ -89,6 +89,7 @@ int FYvRunCallBack(YvValue *function, YvValue *result, YvValue *args, int count,
     s_fRunAbort = 0;
     s_fRunJumpMark = 1;
     bool failed = false;
+    const size_t appends = YvRunPendingAppends();
     ++s_cNoBreaks;
     try {
         YvValue *bp = pvBP;
@@ -110,6 +111,8 @@ int FYvRunCallBack(YvValue *function, YvValue *result, YvValue *args, int count,
     }
     --s_cNoBreaks;
     bool aborted = s_fRunAbort != 0;
+    if (failed || aborted)
+        YvRunDropFailedAppends(appends);
     saved.Restore();
     if (failed && fReport)
         YvRunError(YVERR_IN_CALLBACK, nullptr);

@@ -215,9 +215,9 @@ void CatArrays(YvValue *left, YvValue *right)
 // running function never takes: no called function can reach it then. A
 // call may fail, so such a chain keeps a string at its old length too: the
 // text appended waits past the variable's end, whose terminating byte stays
-// in place until the last append puts back the character it covers. Arrays
-// are left to the general path there (elements waiting past the end of a
-// chain that fails would never be freed).
+// in place until the last append puts back the character it covers. When a
+// chain fails, the elements an array has waiting past its end are freed
+// where the run's error is caught (YvRunDropFailedAppends).
 
 // Instructions looked at past a concatenation for the store that ends its
 // chain.
@@ -313,18 +313,47 @@ bool OutOfCallsReach(const PcodeInstr *code, int count, int at)
     return known == 1;
 }
 
+// Which variable an instruction loads, pushes or stores, for telling two
+// instructions that name the same one: its kind and index; -1 for others.
+int64_t VariableKey(const PcodeInstr &in)
+{
+    int64_t kind;
+    switch (in.op) {
+    case YVOP_LBP:
+    case YVOP_PBP:
+    case YVOP_SBP:
+        kind = 1;
+        break;
+    case YVOP_LAP:
+    case YVOP_PAP:
+    case YVOP_SAP:
+        kind = 2;
+        break;
+    case YVOP_LOD:
+    case YVOP_STO:
+        kind = 3;
+        break;
+    default:
+        return -1;
+    }
+    return kind << 32 | static_cast<uint32_t>(in.arg);
+}
+
+// What the code after a concatenation tells of its chain, whatever runs it.
+struct ChainShape {
+    int32_t store = -1; // index of the store that ends the chain; -1: none, -2: not looked at
+    int32_t next = -1;  // the chain's next concatenation; -1: the store follows
+    bool calls = false; // a call lies between the concatenation and the store
+};
+
 // Follows the code after the concatenation at pc while its value stays the
 // left operand of further concatenations and the instructions in between
 // only load other variables and constants, apply plain operators and call
-// functions. The target is null when the chain does not end in a plain
-// store within reach, when the code in between reads the variable stored
-// into, or when it calls a function that might reach that variable.
-Chain FollowChain(int pc)
+// functions. No store is found when the chain does not end in a plain store
+// within reach, when the code in between reads the variable stored into,
+// or when it calls a function and stores into a global.
+ChainShape ShapeAt(const PcodeInstr *code, int count, int pc)
 {
-    int count = 0;
-    const PcodeInstr *code = PYvGetPcode(&count);
-    if (!code || pc < 0 || pc >= count)
-        return {};
     int depth = 0; // temporaries above the slot that holds the chain's value
     int next = -1;
     bool calls = false;
@@ -344,13 +373,13 @@ Chain FollowChain(int pc)
         case YVOP_STO:
         case YVOP_SBP:
         case YVOP_SAP: {
-            YvValue *target = depth == 0 ? VariableOf(in) : nullptr;
-            for (int j = pc + 1; target && j < k; ++j)
-                if (VariableOf(code[j]) == target)
-                    return {};
-            if (calls && (in.op == YVOP_STO || !OutOfCallsReach(code, count, k)))
+            if (depth != 0 || (calls && in.op == YVOP_STO))
                 return {};
-            return {target, next, calls};
+            const int64_t target = VariableKey(in);
+            for (int j = pc + 1; j < k; ++j)
+                if (VariableKey(code[j]) == target)
+                    return {};
+            return {k, next, calls};
         }
         case YVOP_CAL: // the function below its arguments becomes the result
             if (in.arg < 0 || depth - in.arg < 1)
@@ -380,6 +409,38 @@ Chain FollowChain(int pc)
     return {};
 }
 
+// The chain of the concatenation running at pc: its target is null when
+// the chain has no store (above) or when it calls a function that might
+// reach the local or argument stored into. The shape of each chain is kept
+// for the code it was found in.
+Chain FollowChain(int pc)
+{
+    int count = 0;
+    const PcodeInstr *code = PYvGetPcode(&count);
+    if (!code || pc < 0 || pc >= count)
+        return {};
+    static const PcodeInstr *s_code = nullptr;
+    static std::vector<ChainShape> s_shapes;
+    constexpr int32_t kNotLookedAt = -2;
+    if (s_code != code || s_shapes.size() != static_cast<size_t>(count)) {
+        try {
+            s_shapes.assign(static_cast<size_t>(count), ChainShape{kNotLookedAt});
+        } catch (const std::bad_alloc &) {
+            s_code = nullptr;
+            s_shapes.clear();
+            return {};
+        }
+        s_code = code;
+    }
+    ChainShape &known = s_shapes[static_cast<size_t>(pc)];
+    if (known.store == kNotLookedAt)
+        known = ShapeAt(code, count, pc);
+    const ChainShape shape = known;
+    if (shape.store < 0 || (shape.calls && !OutOfCallsReach(code, count, shape.store)))
+        return {};
+    return {VariableOf(code[shape.store]), shape.next, shape.calls};
+}
+
 // A chain's next concatenation, whose left operand has the size the
 // variable will have once the chain ends. The variable keeps its own size
 // meanwhile; a string's character at that size is held here while a
@@ -395,8 +456,8 @@ struct PendingAppend {
 
 // The chains under way, innermost last: a chain that calls functions waits
 // while the functions' own chains run. A chain that failed leaves its entry
-// behind; it is dropped once a chain below it goes on, and it can match no
-// later chain, whose left operand then is the variable's own value.
+// behind until the error is caught; it can match no later chain, whose left
+// operand then is the variable's own value.
 std::vector<PendingAppend> s_pending;
 // Entries left behind by failed chains are few; past this many, no chain
 // waits in place.
@@ -551,7 +612,10 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
         if (pending.w1 != left->w1 || pending.w2 != left->w2 || pending.varW1 != var->w1 || pending.varW2 != var->w2)
             return false;
     } else {
-        if (var->w1 != left->w1 || var->w2 != left->w2 || (chain.calls && type == YVT_ARRAY))
+        // A slot below that still holds the value (an operand of a caller
+        // waiting for this call) must keep reading the storage as it is.
+        if (var->w1 != left->w1 || var->w2 != left->w2 ||
+            YvRunStorageShared(Storage(var), var >= pvStack && var < left ? var + 1 : pvStack, pvSP, left))
             return false;
         pending = PendingAppend{var, -1, 0, 0, var->w1, var->w2};
     }
@@ -663,6 +727,26 @@ int64_t ElementsFrom(const PcodeInstr *code, int count, int k)
 }
 
 } // namespace
+
+size_t YvRunPendingAppends() { return s_pending.size(); }
+
+void YvRunDropFailedAppends(size_t mark)
+{
+    while (s_pending.size() > mark) {
+        const PendingAppend &p = s_pending.back();
+        auto *var = const_cast<YvValue *>(p.target);
+        // The elements waiting past the end of an array that is still the
+        // chain's: the variable has its old count, the chain's value more.
+        if (var->type == (YVT_ARRAY | YVF_OWNED) && var->w1 == p.varW1 && p.w1 > p.varW1 && var->arr) {
+            for (int i = p.varW1; i < p.w1; ++i) {
+                FreeByValue(&var->arr[i]);
+                var->arr[i] = YvValue{};
+                var->arr[i].type = YVT_INT;
+            }
+        }
+        s_pending.pop_back();
+    }
+}
 
 YvValue *AppendLiteralElement(YvValue *top)
 {

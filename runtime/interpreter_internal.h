@@ -488,6 +488,13 @@ void YvRunFreeLiveObjects();
 struct YvRunUnwind { };
 extern int s_fRunJumpMark;
 
+// Chains of appends in place under way (concatenation.cpp). A jump mark
+// notes their number when it is set; when the run stops there by an error
+// or an abort, the chains started since are dropped: an array's elements
+// waiting past its end are freed, the variable keeps the value it had.
+size_t YvRunPendingAppends();
+void YvRunDropFailedAppends(size_t mark);
+
 void YvRunResetWarnings();
 // The position of the current instruction with the running function's
 // name, then the positions of the calls that led there.

@@ -35,7 +35,7 @@ bool IsObject(const YvValue *v) { return YvValType(v) == YVT_CLASS; }
 void FreeMemberTable(YvSymbol *members, int count)
 {
     for (int i = 0; members && i < count; ++i) {
-        YvRunFreeByValue(&members[i].val);
+        YvRunFreeVariable(&members[i].val);
         std::free(members[i].name);
     }
     std::free(members);
@@ -472,7 +472,7 @@ YvValue *DoDelete(YvValue *top)
     case YVT_MATRIX:
     case YVT_STRING:
     case YVT_ARRAY:
-        YvRunFreeByValue(target);
+        YvRunFreeVariable(target);
         break;
     default:
         return address;

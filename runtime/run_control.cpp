@@ -130,13 +130,17 @@ static YvValue *runInterpreter(YvValue *mark, int check)
     s_fRunAbort = 0;
     int previousMark = s_fRunJumpMark;
     s_fRunJumpMark = 1;
+    const size_t appends = YvRunPendingAppends();
     try {
         interpret();
         if (!s_fRunAbort && check && pvSP != mark) {
             YvRunMessage("IE: Stack error");
             YvSetRuntimeError(1);
         }
+        if (s_fRunAbort)
+            YvRunDropFailedAppends(appends);
     } catch (const YvRunUnwind &) {
+        YvRunDropFailedAppends(appends);
         YvSetRuntimeError(1);
     }
     s_fRunJumpMark = previousMark;

@@ -53,6 +53,14 @@ inline int64_t FlatPosition(const YvValue *x, int32_t k)
 // The condition of a conditional jump.
 inline bool Truth(const YvValue *v, bool isInt) { return isInt ? IntTruth(v->w1) : DoubleConditionTruth(v->d); }
 
+// Frees what a variable that a run assigns owns. The run's top slot holds
+// a number the run reads, or is one the run overwrites without reading,
+// which may still hold a copy of the value a statement before left there:
+// that slot reads nothing any more and may not take the old storage over
+// (see YvRunFreeVariable), or the run would overwrite it unfreed. Only the
+// slots below it may still read the old value.
+[[gnu::noinline]] void FreeAssigned(YvValue *t) { YvRunFreeVariableReadUpTo(t, pvSP - 1); }
+
 // The assignment of a number, as the store instructions do it.
 inline void StoreNumber(YvValue *t, const YvValue *s)
 {
@@ -60,7 +68,7 @@ inline void StoreNumber(YvValue *t, const YvValue *s)
     int32_t i = s->w1;
     double x = YvValType(s) == YVT_DOUBLE ? s->d : 0.0;
     if (t->type & kYvRunFreeFlags)
-        YvRunFreeByValue(t);
+        FreeAssigned(t);
     t->type = type;
     if ((type & YVT_MASK) == YVT_INT)
         t->w1 = i;
@@ -246,8 +254,12 @@ dispatch:
     do {                                                                                                               \
         const T result = (expr);                                                                                       \
         OverwriteWith##Kind(d, result);                                                                                \
-        if (m->store)                                                                                                  \
-            ReplaceWith##Kind(At(frame, m->var), result);                                                              \
+        if (m->store) {                                                                                                \
+            YvValue *const t = At(frame, m->var);                                                                      \
+            if (t->type & kYvRunFreeFlags)                                                                             \
+                FreeAssigned(t);                                                                                       \
+            OverwriteWith##Kind(t, result);                                                                            \
+        }                                                                                                              \
         DISPATCH;                                                                                                      \
     } while (0)
 #define INT_RESULT(expr)    RESULT(Int, int32_t, expr)
@@ -267,8 +279,12 @@ dispatch:
         const bool holds = (holdsExpr);                                                                                \
         OverwriteWithInt(d, holds);                                                                                    \
         EXIT_IF(holds == m->jump);                                                                                     \
-        if (m->store)                                                                                                  \
-            ReplaceWithInt(At(frame, m->var), holds);                                                                  \
+        if (m->store) {                                                                                                \
+            YvValue *const t = At(frame, m->var);                                                                      \
+            if (t->type & kYvRunFreeFlags)                                                                             \
+                FreeAssigned(t);                                                                                       \
+            OverwriteWithInt(t, holds);                                                                                \
+        }                                                                                                              \
         DISPATCH;                                                                                                      \
     }
 
@@ -351,7 +367,7 @@ DotRelD : {
         if (m->store) {                                                                                                \
             YvValue *t = At(frame, m->var);                                                                            \
             if (t->type & kYvRunFreeFlags)                                                                             \
-                YvRunFreeByValue(t);                                                                                   \
+                FreeAssigned(t);                                                                                       \
             t->type = type & ~(YVF_NULL | YVF_CONST);                                                                  \
             t->field = result;                                                                                         \
         }                                                                                                              \

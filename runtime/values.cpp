@@ -124,7 +124,7 @@ namespace {
 
 void MoveWhole(YvValue *target, YvValue *source)
 {
-    YvRunFreeByValue(target);
+    YvRunFreeVariable(target);
     *target = *source;
     target->type = source->type & ~(YVF_NULL | YVF_CONST);
     source->type &= ~YVF_OWNED;
@@ -141,7 +141,7 @@ void YvRunDoAssignment(YvValue *target, YvValue *source)
     switch (YvValType(source)) {
     case YVT_INT:
     case YVT_DOUBLE:
-        YvRunFreeByValue(target);
+        YvRunFreeVariable(target);
         target->type = source->type & ~(YVF_NULL | YVF_CONST);
         if (YvValType(source) == YVT_INT)
             target->w1 = source->w1;

@@ -25,6 +25,26 @@ void valMatDup(YvValue *value);
 // Stores source into target; the source keeps its words but loses ownership.
 void YvRunDoAssignment(YvValue *target, YvValue *source);
 
+// Frees what the variable var owns before it is assigned or deleted; stack
+// slots that still hold a copy of the old value (a caller's operand, a
+// const argument) keep it: one of them takes the storage over.
+void YvRunFreeVariable(YvValue *var);
+// The same, where only the slots up to top may still read the old value.
+void YvRunFreeVariableReadUpTo(YvValue *var, const YvValue *top);
+// Whether a stack slot from first to top, other than except, shares the
+// storage of a variable (a matrix's, a string's or an array's, which lies
+// where every value keeps its first pointer): a copy of its value or a view
+// of it. first is the slot above the variable when it lives on the stack,
+// else the stack's first slot.
+bool YvRunSlotShares(const YvValue *slot);
+inline bool YvRunStorageShared(const void *storage, const YvValue *first, const YvValue *top, const YvValue *except)
+{
+    for (const YvValue *s = first; s <= top; ++s)
+        if (s->p1 == storage && s != except && YvRunSlotShares(s))
+            return true;
+    return false;
+}
+
 // Casts in place.  With fReport a failure raises a run-time error; without,
 // the result is 0 and the record is unchanged.  Results are 1 on success.
 int castToInt(YvValue *value, int fReport, int fStrict);

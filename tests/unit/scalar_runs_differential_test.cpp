@@ -195,10 +195,10 @@ private:
 // A program of calls from a seed: the functions return ints, doubles or
 // matrices by their arguments and change a global, or a local through a
 // reference, between an int and a double, or their own arguments, or call
-// themselves; the caller goes on after each
-// call with values of any of these types. (A variable that a call assigns a
-// new matrix while the caller holds its old one on the stack is left out:
-// the caller's copy shares the storage that assignment frees.)
+// themselves; the caller goes on after each call with values of any of these
+// types. A global matrix is also assigned a new matrix or a number by a call
+// while the caller holds its old value on the stack, as a left operand or as
+// an argument the callee reads after that call.
 class CallProgramMaker : Picks {
 public:
     explicit CallProgramMaker(unsigned seed) : Picks(seed * 2654435761u + 11) { }
@@ -212,7 +212,7 @@ public:
         refs_ = true;
         for (int k = 3 + Pick(6); k > 0; --k)
             refBody += Statement(2);
-        return "decl r, g = 1, gp;\n"
+        return "decl r, g = 1, gp, gm = <1, 2>;\n"
                "mul(const a, const b) { g = g + 1; return a * b; }\n"
                "half(const a) { if (a > 2) return a / 2; return a; }\n"
                "pick(const k) { return k < 1 ? 1 : k < 2 ? 2.5 : <1, 2>; }\n"
@@ -221,11 +221,14 @@ public:
                "keep(a) { decl c = half(a); return c + 1; }\n"
                "change(a, const k) { if (k < 2) a = <1, 2>; else a[0] = k; return k * 2; }\n"
                "rec(const k, x) { return k < 1 || k > 5 ? x : rec(k - 1, x * 0.5) + rec(k - 2, x) * k; }\n"
+               "regm(const v) { if (v < 2) gm = <3, 4> * v; else gm = v; return 1; }\n"
+               "first(const m) { return m[0]; }\n"
+               "held(const m, const v) { decl c = regm(v); return m[0] + c; }\n"
                "work(n)\n{\n    decl i = 0, s = 0, t = 1.5, u = 2;\n" +
             body + "    return {s, t, u, i};\n}\n" +
             "refs(n)\n{\n    decl i = 0, s = 0, t = 1.5, u = 2;\n    gp = &u;\n" + refBody +
             "    return {s, t, u, i};\n}\n"
-            "main()\n{\n    r = {work(1), work(2.5), g, refs(1), g};\n}\n";
+            "main()\n{\n    r = {work(1), work(2.5), g, refs(1), g, gm};\n}\n";
     }
 
 private:
@@ -238,7 +241,7 @@ private:
     {
         if (depth <= 0 || Pick(3) == 0)
             return Leaf();
-        switch (Pick(9)) {
+        switch (Pick(10)) {
         case 0:
             return "mul(" + Expression(depth - 1) + ", " + Expression(depth - 1) + ")";
         case 8:
@@ -256,6 +259,10 @@ private:
             return "keep(" + Expression(depth - 1) + ")";
         case 7:
             return "change(" + Expression(depth - 1) + ", " + Expression(depth - 1) + ")";
+        case 9:
+            // gm assigned while a copy of its value waits on the stack.
+            return Pick(2) ? "first(gm + regm(" + Expression(depth - 1) + "))"
+                           : "held(gm, " + Expression(depth - 1) + ")";
         default: {
             static const char *const kBinary[] = {" + ", " - ", " * ", " < "};
             return "(" + Expression(depth - 1) + kBinary[Pick(4)] + Expression(depth - 1) + ")";
