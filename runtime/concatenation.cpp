@@ -477,18 +477,9 @@ bool TakePending(const YvValue *var, int pc, PendingAppend *out)
     return false;
 }
 
-// The content pointer of a value, for telling whether two share storage.
-const void *Storage(const YvValue *v)
-{
-    switch (YvValType(v)) {
-    case YVT_MATRIX:
-        return v->mat;
-    case YVT_STRING:
-        return v->str;
-    default:
-        return v->arr;
-    }
-}
+// The first pointer of a value: where a matrix, a string or an array keeps
+// its storage, and a reference its target, for telling whether two share it.
+const void *Storage(const YvValue *v) { return v->p1; }
 
 // Appends right to the r x c matrix var; false when the shapes do not
 // allow it in place (the general path then does it).
