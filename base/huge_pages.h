@@ -9,9 +9,19 @@
 // covered.
 constexpr size_t kHugePageBytes = size_t{2} << 20;
 
+// The size from which a block asks for huge pages (4 MB): the page faults
+// of a fresh block of megabytes otherwise cost more than the work on it.
+constexpr size_t kHugePagesWorthIt = 2 * kHugePageBytes;
+
+// A block for std::free of `bytes`, which starts on a huge page when it is
+// that large: huge pages then cover all of it but its last part page,
+// where from any other start both ends (up to 4 MB, 1,000 small pages)
+// would take a fault per 4 KB. Only the address space before the start is
+// spent, never touched.
+void *AllocHugePageAligned(size_t bytes);
+
 // Asks for huge pages over the whole huge pages inside a block of at least
-// 4 MB: the page faults of a fresh block of megabytes otherwise cost more
-// than the work on it.
+// kHugePagesWorthIt.
 void AdviseHugePages(void *p, size_t bytes);
 
 #endif

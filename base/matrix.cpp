@@ -24,12 +24,19 @@ bool BytesFor(int64_t n, int64_t size, size_t *bytes)
 
 } // namespace
 
+void *AllocHugePageAligned(size_t bytes)
+{
+    if (bytes < kHugePagesWorthIt)
+        return std::malloc(bytes);
+    void *p = nullptr;
+    return posix_memalign(&p, kHugePageBytes, bytes) == 0 ? p : nullptr;
+}
+
 void AdviseHugePages(void *p, size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
     constexpr uintptr_t kHugePage = kHugePageBytes;
-    constexpr size_t kWorthIt = 2 * kHugePageBytes;
-    if (bytes < kWorthIt)
+    if (bytes < kHugePagesWorthIt)
         return;
     uintptr_t start = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
     uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHugePage - 1);
@@ -56,10 +63,10 @@ double **MatAllocBlock(int r, int c)
         double **words = static_cast<double **>(std::calloc(static_cast<size_t>(r) + 1, sizeof(double *)));
         return words ? words + 1 : nullptr;
     }
-    double **words = static_cast<double **>(std::malloc(cbWords));
+    double **words = static_cast<double **>(AllocHugePageAligned(cbWords));
     if (words == nullptr)
         return nullptr;
-    double *data = static_cast<double *>(std::malloc(cbData));
+    double *data = static_cast<double *>(AllocHugePageAligned(cbData));
     if (data == nullptr) {
         std::free(words);
         return nullptr;

@@ -307,7 +307,8 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
     // |w| > 0.0316 > |rh| unless w = 0, and hs - hi is exact, as rh^2/2 <
     // 2^-11.2 is below half of |hs| (|hs| > 2^-6.1 unless c = 1, where hs =
     // rh); eh, the rest of hs - rh^2/2, is rounded once, by 2^-53 of itself.
-    const D w = md * kLn2Hi + ch;
+    D w;
+    mulAdd(md, D{} + kLn2Hi, ch, w); // one rounding or two: the sum is exact
     const D hs = w + rh;
     const D es = rh - (hs - w);
     const D half = rh * -0.5; // exact
