@@ -163,6 +163,9 @@ YV_LANES_INLINE int appendLanes(uint16_t *list, int first, unsigned bits)
     std::memcpy(&high, kLanePositions.at[bits] + 4, 8);
     low += add;
     high += add;
+    // Kept in general registers: compilers would otherwise make the two
+    // additions one on the vector unit, and three of its instructions.
+    asm("" : "+r"(low), "+r"(high));
     std::memcpy(list, &low, 8);
     std::memcpy(list + 4, &high, 8);
     return kLanePositions.count[bits];
