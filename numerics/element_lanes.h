@@ -61,6 +61,13 @@ __attribute__((target("avx512f"))) inline void laneLookup8(const double *table, 
     out = (Lanes<8>::D)_mm512_maskz_permutexvar_pd(0xFF, (__m512i)index, _mm512_loadu_pd(table));
 }
 
+// out[l] = the exponent of x[l], a normal double, as a double: 512-bit units
+// alone have it in one instruction.
+__attribute__((target("avx512f"))) inline void laneExponent(const Lanes<8>::D &x, Lanes<8>::D &out)
+{
+    out = (Lanes<8>::D)_mm512_maskz_getexp_pd(0xFF, (__m512d)x);
+}
+
 // Bit l set where lane l of the mask m is (all ones).
 __attribute__((target("avx2"))) inline unsigned laneBits(const Lanes<4>::U &m)
 {
