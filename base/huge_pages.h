@@ -13,12 +13,14 @@ constexpr size_t kHugePageBytes = size_t{2} << 20;
 // of a fresh block of megabytes otherwise cost more than the work on it.
 constexpr size_t kHugePagesWorthIt = 2 * kHugePageBytes;
 
-// A block for std::free of `bytes`, which starts on a huge page when it is
-// that large: huge pages then cover all of it but its last part page,
-// where from any other start both ends (up to 4 MB, 1,000 small pages)
-// would take a fault per 4 KB. Only the address space before the start is
+// A block for std::free of at least `bytes`; from kHugePagesWorthIt on it
+// starts on a huge page, spans whole huge pages (unless the bound on memory
+// of base/memory_limit.h allows only `bytes`) and asks for them: a fresh
+// block then takes one page fault per 2 MB, where from malloc's start its
+// ends (up to 4 MB) would take one per 4 KB, up to 1,000 faults of 10 to
+// 20 us each on a busy machine. Only address space before the start is
 // spent, never touched.
-void *AllocHugePageAligned(size_t bytes);
+void *AllocOnHugePages(size_t bytes);
 
 // Asks for huge pages over the whole huge pages inside a block of at least
 // kHugePagesWorthIt.

@@ -28,8 +28,9 @@ TEST(Matrix, LargeBlocksStartOnAHugePage)
         double **m = MatAllocBlock(r, c);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(m[0]) % kHugePageBytes, 0u) << r << " x " << c;
-        if (r == kLarge)
+        if (r == kLarge) {
             EXPECT_EQ(reinterpret_cast<uintptr_t>(m - 1) % kHugePageBytes, 0u);
+        }
         for (int i = 0; i < r; ++i)
             EXPECT_EQ(m[i], m[0] + static_cast<size_t>(i) * c);
         m[r - 1][c - 1] = 7;
