@@ -13,13 +13,22 @@ constexpr size_t kHugePageBytes = size_t{2} << 20;
 // of a fresh block of megabytes otherwise cost more than the work on it.
 constexpr size_t kHugePagesWorthIt = 2 * kHugePageBytes;
 
-// A block for std::free of at least `bytes`; from kHugePagesWorthIt on it
+// From this size (32 MB, the C library's largest threshold for mapping a
+// block of its own) AllocOnHugePages places a block on huge pages of its
+// own. A smaller block, once freed, stays in the C library's heap for the
+// next request of its size, with its pages already there; placing such
+// blocks on their own defeats that (a CSV load that makes several blocks of
+// 5 MB ran 18 % slower so).
+constexpr size_t kHugePagesOwnBlock = size_t{32} << 20;
+
+// A block for std::free of at least `bytes`. From kHugePagesOwnBlock on it
 // starts on a huge page, spans whole huge pages (unless the bound on memory
 // of base/memory_limit.h allows only `bytes`) and asks for them: a fresh
 // block then takes one page fault per 2 MB, where from malloc's start its
 // ends (up to 4 MB) would take one per 4 KB, up to 1,000 faults of 10 to
 // 20 us each on a busy machine. Only address space before the start is
-// spent, never touched.
+// spent, never touched. A smaller block comes from malloc and asks for
+// huge pages from kHugePagesWorthIt on.
 void *AllocOnHugePages(size_t bytes);
 
 // Asks for huge pages over the whole huge pages inside a block of at least

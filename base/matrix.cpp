@@ -26,8 +26,12 @@ bool BytesFor(int64_t n, int64_t size, size_t *bytes)
 
 void *AllocOnHugePages(size_t bytes)
 {
-    if (bytes < kHugePagesWorthIt)
-        return std::malloc(bytes);
+    if (bytes < kHugePagesOwnBlock) {
+        void *p = std::malloc(bytes);
+        if (p)
+            AdviseHugePages(p, bytes);
+        return p;
+    }
     // Whole huge pages where the bound on memory allows them.
     const size_t whole = (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
     const size_t size = YvMemoryFits(whole) ? whole : bytes;

@@ -18,10 +18,10 @@ TEST(Matrix, BlockLayoutIsRowPointersIntoOneDataBlock)
 
 TEST(Matrix, LargeBlocksStartOnAHugePage)
 {
-    // 4 MB of data in a row, and in a column, whose table of row pointers is
-    // 4 MB as well: each such block starts on a huge page and holds all its
-    // elements.
-    constexpr int kLarge = int(kHugePagesWorthIt / sizeof(double));
+    // 32 MB of data in a row, and in a column, whose table of row pointers
+    // is 32 MB as well: each such block starts on a huge page and holds all
+    // its elements.
+    constexpr int kLarge = int(kHugePagesOwnBlock / sizeof(double));
     const int shapes[][2] = {{1, kLarge}, {kLarge, 1}, {2, kLarge}};
     for (const auto &shape : shapes) {
         const int r = shape[0], c = shape[1];
