@@ -2,31 +2,58 @@
 // operations in one version per unit.
 #include "numerics/simd_rows.h"
 
+#include <cpuid.h>
+#include <cstdint>
 #include <cstring>
 
-#include <sys/platform/x86.h>
+namespace {
+
+// What the processor offers and the system lets programs use, asked once,
+// at the first question: asking the processor (cpuid) leaves a virtual
+// machine each time, which a program that uses no vector kernel should not
+// pay at start (as the compiler's own feature checks do, from a constructor).
+struct CpuFeatures {
+    bool has[kCpuLevel4 + 1] = {};
+};
+
+CpuFeatures readCpuFeatures()
+{
+    CpuFeatures f;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d))
+        return f;
+    const bool fma = c >> 12 & 1, movbe = c >> 22 & 1, osxsave = c >> 27 & 1, f16c = c >> 29 & 1;
+    // The vector registers whose state the system saves: 256-bit (bits 1
+    // and 2 of XCR0), and 512-bit as well (bits 5 to 7).
+    uint64_t xcr0 = 0;
+    if (osxsave) {
+        unsigned lo = 0, hi = 0;
+        __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        xcr0 = (uint64_t{hi} << 32) | lo;
+    }
+    const bool ymm = (xcr0 & 0x6) == 0x6, zmm = (xcr0 & 0xe6) == 0xe6;
+    unsigned b7 = 0;
+    if (__get_cpuid_max(0, nullptr) >= 7)
+        __cpuid_count(7, 0, a, b7, c, d);
+    const bool lzcnt = __get_cpuid(0x80000001, &a, &b, &c, &d) && (c >> 5 & 1);
+    const bool avx2 = ymm && (b7 >> 5 & 1), bmi1 = b7 >> 3 & 1, bmi2 = b7 >> 8 & 1;
+    const bool avx512 = zmm && (b7 >> 16 & 1);
+    f.has[kCpuAvx2] = avx2;
+    f.has[kCpuFma] = ymm && fma;
+    f.has[kCpuAvx512] = avx512;
+    f.has[kCpuLevel3] = avx2 && ymm && fma && bmi1 && bmi2 && f16c && lzcnt && movbe;
+    // F, DQ, CD, BW and VL.
+    f.has[kCpuLevel4] =
+        f.has[kCpuLevel3] && avx512 && (b7 >> 17 & 1) && (b7 >> 28 & 1) && (b7 >> 30 & 1) && (b7 >> 31 & 1);
+    return f;
+}
+
+} // namespace
 
 bool cpuHas(CpuFeature feature)
 {
-    // The C library's record of what the processor offers and the system
-    // lets programs use. Asking the processor itself (cpuid) costs a trip
-    // out of a virtual machine each time; the library asked once at start.
-    switch (feature) {
-    case kCpuAvx2:
-        return CPU_FEATURE_ACTIVE(AVX2);
-    case kCpuFma:
-        return CPU_FEATURE_ACTIVE(FMA);
-    case kCpuAvx512:
-        return CPU_FEATURE_ACTIVE(AVX512F);
-    case kCpuLevel4:
-        return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512CD) &&
-            CPU_FEATURE_ACTIVE(AVX512DQ) && CPU_FEATURE_ACTIVE(AVX512VL) && cpuHas(kCpuLevel3);
-    case kCpuLevel3:
-        return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1) && CPU_FEATURE_ACTIVE(BMI2) &&
-            CPU_FEATURE_ACTIVE(F16C) && CPU_FEATURE_ACTIVE(FMA) && CPU_FEATURE_ACTIVE(LZCNT) &&
-            CPU_FEATURE_ACTIVE(MOVBE) && CPU_FEATURE_ACTIVE(OSXSAVE);
-    }
-    return false;
+    static const CpuFeatures s_features = readCpuFeatures();
+    return s_features.has[feature];
 }
 
 namespace {
