@@ -445,6 +445,40 @@ StoreE2 : {
 }
 #undef MATRIX
 #undef INDEX
+// The appends of a chain: the first leaves for the chain's start, before
+// anything changed, unless the variable may grow in place by the whole
+// chain; the others then only append.
+#define APPEND_TO(x)                                                                                                   \
+    YvValue *const x = At(frame, m->var);                                                                              \
+    if ((m->flags & kAppendFirst) && !YvRunReserveAppends(x, m->arg, m->storeType, d))                                 \
+        LEAVE(m);
+AppendM : {
+    APPEND_TO(x);
+    YvRunAppendToRow(x, Num(At(frame, m->a), m->aInt));
+    DISPATCH;
+}
+AppendS : {
+    APPEND_TO(x);
+    const YvValue *v = At(frame, m->a);
+    if (m->flags & kAppendText) {
+        YvRunAppendText(x, v->str, v->w1);
+    } else {
+        const char c = static_cast<char>(static_cast<unsigned char>(v->w1 & 0xFF));
+        YvRunAppendText(x, &c, 1);
+    }
+    DISPATCH;
+}
+AppendA : {
+    APPEND_TO(x);
+    YvRunAppendElement(x, At(frame, m->a));
+    DISPATCH;
+}
+AppendR : {
+    APPEND_TO(x);
+    YvRunAppendRowElement(x, m->op, Num(At(frame, m->a), m->aInt), (m->flags & kAppendRowEnd) != 0);
+    DISPATCH;
+}
+#undef APPEND_TO
 Move : {
     // The type word is taken from the source: reading it back from the
     // copy would wait on the copy's store.
@@ -742,8 +776,9 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         // is to the function's body).
         if (out->kind == Mk::Call || out->kind == Mk::Ret)
             return next;
-        // An element the run could not reach: the loop does the access.
-        if (IsElementAccess(out->kind)) {
+        // An element the run could not reach, or a chain of appends it
+        // could not make in place: the loop does it.
+        if (LeavesForItsStart(out->kind)) {
             *stuck = true;
             return next;
         }
