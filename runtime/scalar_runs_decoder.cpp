@@ -139,7 +139,18 @@ static_assert(static_cast<int>(Mk::NotD_S) - static_cast<int>(Mk::NegI_S) ==
 // and constants never change while the code runs.
 void Specialise(Micro &m)
 {
+    // Stores and increments of the call's own variables reach them straight.
+    const bool callsVariable = m.var.kind == kLocal || m.var.kind == kArgument;
+    if (m.kind == Mk::IncI) {
+        if (m.store && callsVariable && m.a == m.var)
+            m.kind = Mk::IncI_S;
+        return;
+    }
     switch (m.kind) {
+    case Mk::Store:
+        if (callsVariable && m.a.kind <= kStackSlot && (m.storeType == YVT_INT || m.storeType == YVT_DOUBLE))
+            m.kind = m.storeType == YVT_INT ? Mk::StoreI_S : Mk::StoreD_S;
+        return;
     case Mk::MoveI:
     case Mk::MoveD: {
         const bool isInt = m.kind == Mk::MoveI;

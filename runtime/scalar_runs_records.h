@@ -49,6 +49,9 @@ struct Ref {
 //   character) or an array (a number, bare or as an array literal of one)
 //   in place; AppendR: one element of a row of numbers appended under a
 //   matrix. See Decoder::Chain.
+// - StoreI_S, StoreD_S: a store of an int or a double from the call's slot
+//   into a local or an argument. IncI_S is "++" of an int local or argument
+//   that assigns it back ("++i"); IncI does every other.
 // - End: the last operation of every run.
 // - The forms with _SS, _SK and _KS read each operand straight from the
 //   call's slot (S) or from the constant the operation carries (K): an
@@ -66,7 +69,7 @@ struct Ref {
     X(LtI_SS) X(LtI_SK) X(LeI_SS) X(LeI_SK) X(GtI_SS) X(GtI_SK) X(GeI_SS) X(GeI_SK) X(EqI_SS) X(EqI_SK) X(NeI_SS)      \
     X(NeI_SK) X(LtD_SS) X(LtD_SK) X(LeD_SS) X(LeD_SK) X(GtD_SS) X(GtD_SK) X(GeD_SS) X(GeD_SK) X(EqD_SS) X(EqD_SK)      \
     X(NeD_SS) X(NeD_SK) X(MoveI_S) X(MoveI_K) X(MoveD_S) X(MoveD_K)                                                   \
-    X(NegI_S) X(NegD_S) X(IncI_S) X(IncD_S) X(DecI_S) X(DecD_S) X(NotI_S) X(NotD_S)
+    X(NegI_S) X(NegD_S) X(IncI_S) X(IncD_S) X(DecI_S) X(DecD_S) X(NotI_S) X(NotD_S) X(StoreI_S) X(StoreD_S)
 // clang-format on
 enum class Mk : uint8_t {
 #define YV_MICRO_KIND(name) name,
