@@ -381,7 +381,7 @@ void logBase(const double *x, double *y, int64_t n)
 // 256-bit vectors but without it takes the scalar loop.
 int fusedLevel()
 {
-    static const bool s_fma = (__builtin_cpu_init(), __builtin_cpu_supports("fma") != 0);
+    static const bool s_fma = cpuHas(kCpuFma);
     const int level = simdLevel();
     return level == kSimdAvx2 && !s_fma ? kSimdBase : level;
 }

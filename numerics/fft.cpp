@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "numerics/kernel_slots.h"
+#include "numerics/simd_rows.h"
 #include "yvfft.h"
 #include "yvmatrix.h"
 
@@ -405,10 +406,7 @@ bool runPassesBase(double *ar, double *ai, double *br, double *bi, int n, int S,
 
 bool hasAvx2()
 {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
+    static const bool has = cpuHas(kCpuAvx2);
     return has;
 }
 

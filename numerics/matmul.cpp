@@ -76,9 +76,9 @@ inline __attribute__((always_inline)) void tileStore(const double *const *a, con
 
 // One band of rows against columns 0..jEnd-1 of B (jEnd may differ per row
 // only through the triangle handled by the caller).
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void
-abtRowsKernel(const double *const *aRows, int nRows, int k, const double *const *bRows, int nB, double *const *rRows,
-              int fSet, int fLower)
+inline __attribute__((always_inline)) void abtRowsWith(const double *const *aRows, int nRows, int k,
+                                                       const double *const *bRows, int nB, double *const *rRows,
+                                                       int fSet, int fLower)
 {
     int r = 0;
     for (; r + 2 <= nRows; r += 2) {
@@ -102,6 +102,36 @@ abtRowsKernel(const double *const *aRows, int nRows, int k, const double *const 
         for (; j < jEnd; ++j)
             tileStore<1, 1>(a, bRows + j, k, rRows, r, j, fSet);
     }
+}
+
+// abtRowsWith built for x86-64 level 4, for AVX2 and for any x86-64; the
+// machine's version is chosen at the first call (each gives the same bits:
+// nothing is contracted).
+__attribute__((target("arch=x86-64-v4"))) void abtRowsLevel4(const double *const *aRows, int nRows, int k,
+                                                             const double *const *bRows, int nB, double *const *rRows,
+                                                             int fSet, int fLower)
+{
+    abtRowsWith(aRows, nRows, k, bRows, nB, rRows, fSet, fLower);
+}
+__attribute__((target("avx2"))) void abtRowsAvx2(const double *const *aRows, int nRows, int k,
+                                                 const double *const *bRows, int nB, double *const *rRows, int fSet,
+                                                 int fLower)
+{
+    abtRowsWith(aRows, nRows, k, bRows, nB, rRows, fSet, fLower);
+}
+void abtRowsBase(const double *const *aRows, int nRows, int k, const double *const *bRows, int nB, double *const *rRows,
+                 int fSet, int fLower)
+{
+    abtRowsWith(aRows, nRows, k, bRows, nB, rRows, fSet, fLower);
+}
+
+void abtRowsKernel(const double *const *aRows, int nRows, int k, const double *const *bRows, int nB,
+                   double *const *rRows, int fSet, int fLower)
+{
+    static const decltype(&abtRowsBase) version = cpuHas(kCpuLevel4) ? abtRowsLevel4
+        : cpuHas(kCpuAvx2)                                           ? abtRowsAvx2
+                                                                     : abtRowsBase;
+    version(aRows, nRows, k, bRows, nB, rRows, fSet, fLower);
 }
 
 constexpr int kBlockBudget = 12288; // doubles in one bK x bC block (96 KiB)

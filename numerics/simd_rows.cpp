@@ -4,14 +4,38 @@
 
 #include <cstring>
 
+#include <sys/platform/x86.h>
+
+bool cpuHas(CpuFeature feature)
+{
+    // The C library's record of what the processor offers and the system
+    // lets programs use. Asking the processor itself (cpuid) costs a trip
+    // out of a virtual machine each time; the library asked once at start.
+    switch (feature) {
+    case kCpuAvx2:
+        return CPU_FEATURE_ACTIVE(AVX2);
+    case kCpuFma:
+        return CPU_FEATURE_ACTIVE(FMA);
+    case kCpuAvx512:
+        return CPU_FEATURE_ACTIVE(AVX512F);
+    case kCpuLevel4:
+        return CPU_FEATURE_ACTIVE(AVX512F) && CPU_FEATURE_ACTIVE(AVX512BW) && CPU_FEATURE_ACTIVE(AVX512CD) &&
+            CPU_FEATURE_ACTIVE(AVX512DQ) && CPU_FEATURE_ACTIVE(AVX512VL) && cpuHas(kCpuLevel3);
+    case kCpuLevel3:
+        return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(BMI1) && CPU_FEATURE_ACTIVE(BMI2) &&
+            CPU_FEATURE_ACTIVE(F16C) && CPU_FEATURE_ACTIVE(FMA) && CPU_FEATURE_ACTIVE(LZCNT) &&
+            CPU_FEATURE_ACTIVE(MOVBE) && CPU_FEATURE_ACTIVE(OSXSAVE);
+    }
+    return false;
+}
+
 namespace {
 
 int bestSimdLevel()
 {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f"))
+    if (cpuHas(kCpuAvx512))
         return kSimdAvx512;
-    if (__builtin_cpu_supports("avx2"))
+    if (cpuHas(kCpuAvx2))
         return kSimdAvx2;
     return kSimdBase;
 }

@@ -9,6 +9,13 @@
 
 enum SimdLevel { kSimdBase = 0, kSimdAvx2 = 1, kSimdAvx512 = 2 };
 
+// What the machine's processor offers and the system lets programs use:
+// 256-bit vectors, fused multiply-add, 512-bit vectors, and the whole
+// x86-64 levels 3 (AVX2 with FMA, BMI and the rest) and 4 (AVX-512 F, BW,
+// CD, DQ and VL over level 3).
+enum CpuFeature { kCpuAvx2, kCpuFma, kCpuAvx512, kCpuLevel3, kCpuLevel4 };
+bool cpuHas(CpuFeature feature);
+
 // The level in use (the machine's best until set).
 int simdLevel();
 
