@@ -140,38 +140,6 @@ inline bool ReadyToStart(const Run &run, uintptr_t frame, bool checked, YvValue 
     return true;
 }
 
-// One append of a chain: the first leaves (false), before anything changed,
-// unless the variable may grow in place by the whole chain; the others then
-// only append.
-[[gnu::noinline]] bool Append(const Micro *m, uintptr_t frame, const YvValue *chain)
-{
-    YvValue *const x = At(frame, m->var);
-    if ((m->flags & kAppendFirst) && !YvRunReserveAppends(x, m->arg, m->storeType, chain))
-        return false;
-    const YvValue *v = At(frame, m->a);
-    switch (m->kind) {
-    case Mk::AppendM:
-        YvRunAppendToRow(x, Num(v, m->aInt));
-        break;
-    case Mk::AppendS:
-        if (m->flags & kAppendText) {
-            YvRunAppendText(x, v->str, v->w1);
-        } else {
-            const char c = static_cast<char>(static_cast<unsigned char>(v->w1 & 0xFF));
-            YvRunAppendText(x, &c, 1);
-        }
-        break;
-    case Mk::AppendA:
-        YvRunAppendElement(x, v);
-        break;
-    default:
-        YV_ASSERT(m->kind == Mk::AppendR);
-        YvRunAppendRowElement(x, m->op, Num(v, m->aInt), (m->flags & kAppendRowEnd) != 0);
-        break;
-    }
-    return true;
-}
-
 // Does f to each of the n arguments at ap, unrolled for the common counts.
 template <class F>
 inline void ForEachArgument(YvValue *ap, int n, F f)
@@ -493,15 +461,40 @@ StoreE2 : {
 }
 #undef MATRIX
 #undef INDEX
-// The appends of a chain (out of line: the operations' code keeps its
-// registers).
-AppendM:
-AppendS:
-AppendA:
-AppendR:
-    if (!Append(m, frame, d))
+// The appends of a chain: the first leaves for the chain's start, before
+// anything changed, unless the variable may grow in place by the whole
+// chain; the others then only append.
+#define APPEND_TO(x)                                                                                                   \
+    YvValue *const x = At(frame, m->var);                                                                              \
+    if ((m->flags & kAppendFirst) && !YvRunReserveAppends(x, m->arg, m->storeType, d))                                 \
         LEAVE(m);
+AppendM : {
+    APPEND_TO(x);
+    YvRunAppendToRow(x, Num(At(frame, m->a), m->aInt));
     DISPATCH;
+}
+AppendR : {
+    APPEND_TO(x);
+    YvRunAppendRowElement(x, m->op, Num(At(frame, m->a), m->aInt), (m->flags & kAppendRowEnd) != 0);
+    DISPATCH;
+}
+AppendS : {
+    APPEND_TO(x);
+    const YvValue *v = At(frame, m->a);
+    if (m->flags & kAppendText) {
+        YvRunAppendText(x, v->str, v->w1);
+    } else {
+        const char c = static_cast<char>(static_cast<unsigned char>(v->w1 & 0xFF));
+        YvRunAppendText(x, &c, 1);
+    }
+    DISPATCH;
+}
+AppendA : {
+    APPEND_TO(x);
+    YvRunAppendElement(x, At(frame, m->a));
+    DISPATCH;
+}
+#undef APPEND_TO
 Move : {
     // The type word is taken from the source: reading it back from the
     // copy would wait on the copy's store.

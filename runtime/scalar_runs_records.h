@@ -88,7 +88,13 @@ inline bool IsElementAccess(Mk k) { return k == Mk::LoadE1 || k == Mk::LoadE2 ||
 // chain began, when the first of them finds the value not to be grown in
 // place.
 inline bool IsAppend(Mk k) { return k >= Mk::AppendM && k <= Mk::AppendR; }
-inline bool LeavesForItsStart(Mk k) { return IsElementAccess(k) || IsAppend(k); }
+inline bool LeavesForItsStart(Mk k)
+{
+    static_assert(Mk::LoadE2 == Mk{static_cast<uint8_t>(Mk::LoadE1) + 1} &&
+                  Mk::AppendM == Mk{static_cast<uint8_t>(Mk::StoreE2) + 1} &&
+                  Mk::StoreE2 == Mk{static_cast<uint8_t>(Mk::StoreE1) + 1});
+    return (k >= Mk::LoadE1 && k <= Mk::LoadE2) || (k >= Mk::StoreE1 && k <= Mk::AppendR);
+}
 
 // Micro::flags of the element operations: which indices and value are ints,
 // and whether the matrix is reached through a reference.
