@@ -769,14 +769,13 @@ bool Decoder::Step(const PcodeInstr &ins)
 // of one: PSH 0, PSH 0, NTP, the code, "OPR }" and "OPR |"; for a string a
 // string literal or an int) and "OPR ~", or for a matrix rows of numbers
 // joined by "OPR ~", each followed by "OPR |"; and the store into the same
-// variable. The operands'
-// code only loads other variables and constants and applies number
-// operators, so nothing in it can fail, call or read the variable: the
-// chain's first append checks that the value may grow in place (as the
-// appends of the one-instruction path do, concatenation.cpp) and makes room
-// for all of them, or leaves the run for the variable's load, with the stack
-// as it was there, before anything changed. The store leaves the
-// variable's value on the stack, as the store instruction does.
+// variable. The operands' code only loads other variables and constants and
+// applies number operators, so nothing in it can fail, call or read the
+// variable: the chain's first append checks that the value may grow in
+// place (as the appends of the one-instruction path do, concatenation.cpp)
+// and makes room for all of them, or leaves the run for the variable's
+// load, with the stack as it was there, before anything changed. The store
+// leaves the variable's value on the stack, as the store instruction does.
 
 bool Decoder::Chain(Ref var, bool push)
 {
@@ -788,6 +787,7 @@ bool Decoder::Chain(Ref var, bool push)
         return false;
     State before = Save();
     const int follow = follow_, index = index_;
+    const bool stopped = stoppedAtType;
     inChain_ = true;
     const bool done = ChainBody(var, push, target);
     inChain_ = false;
@@ -795,6 +795,7 @@ bool Decoder::Chain(Ref var, bool push)
         Restore(before);
         follow_ = follow;
         index_ = index;
+        stoppedAtType = stopped;
     }
     return done;
 }
@@ -884,7 +885,7 @@ bool Decoder::ChainBody(Ref var, bool push, uint8_t target)
     for (int k = index_ + 1, steps = 0; k < count_ && steps < kMaxRunLength; ++steps) {
         const PcodeInstr &ins = code_[k];
         if (top_ == p && storesVar(ins)) {
-            if (first == SIZE_MAX)
+            if (first == SIZE_MAX || more > INT32_MAX)
                 return false;
             AddCheck(var, target);
             micros_[first].flags |= kAppendFirst;
