@@ -24,12 +24,25 @@ bool BytesFor(int64_t n, int64_t size, size_t *bytes)
 
 } // namespace
 
+void *AllocOnHugePages(size_t bytes)
+{
+    if (bytes < kHugePagesWorthIt)
+        return std::malloc(bytes);
+    // Whole huge pages where the bound on memory allows them.
+    const size_t whole = (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const size_t size = YvMemoryFits(whole) ? whole : bytes;
+    void *p = nullptr;
+    if (posix_memalign(&p, kHugePageBytes, size) != 0)
+        return nullptr;
+    AdviseHugePages(p, size);
+    return p;
+}
+
 void AdviseHugePages(void *p, size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
     constexpr uintptr_t kHugePage = kHugePageBytes;
-    constexpr size_t kWorthIt = 2 * kHugePageBytes;
-    if (bytes < kWorthIt)
+    if (bytes < kHugePagesWorthIt)
         return;
     uintptr_t start = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
     uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHugePage - 1);
@@ -56,16 +69,14 @@ double **MatAllocBlock(int r, int c)
         double **words = static_cast<double **>(std::calloc(static_cast<size_t>(r) + 1, sizeof(double *)));
         return words ? words + 1 : nullptr;
     }
-    double **words = static_cast<double **>(std::malloc(cbWords));
+    double **words = static_cast<double **>(AllocOnHugePages(cbWords));
     if (words == nullptr)
         return nullptr;
-    double *data = static_cast<double *>(std::malloc(cbData));
+    double *data = static_cast<double *>(AllocOnHugePages(cbData));
     if (data == nullptr) {
         std::free(words);
         return nullptr;
     }
-    AdviseHugePages(data, cbData);
-    AdviseHugePages(words, cbWords);
     words[0] = data;
     for (int k = 0; k < r; ++k)
         words[k + 1] = data + static_cast<size_t>(k) * static_cast<size_t>(c);

@@ -1,13 +1,15 @@
 // Times column statistics and element-wise maths through the registered
 // built-ins, called as a program calls them: meanc and varc of a
 // 10^6 x 10 matrix, sqrt, exp, log and probn over 10^7 elements (a row, and
-// for sqrt also a column). Prints one line per case:
+// for sqrt also a column), exp and log also as a loop with the matrix cache
+// on. Prints one line per case:
 //   <operation> <n> <seconds>
 #include <cstdio>
 
 #include "bench/bench_builtins.h"
 #include "runtime/registry_internal.h"
 #include "yvext.h"
+#include "yvmatrix.h"
 #include "yvstdsvc.h"
 
 namespace {
@@ -56,6 +58,17 @@ int main()
     Time("exp", "exp", big, &spread, 5);
     Time("log", "log", big, &positive, 5);
     Time("probn", "probn", big, &spread, 5);
+
+    // exp and log again as a program's loop calls them under the console,
+    // whose matrix cache keeps the last large blocks freed: each result then
+    // takes the pages of the one before (no page faults), where NumPy's loop
+    // takes fresh ones at every call. These lines measure the cache beside
+    // the kernels; the lines above, each call into a fresh result, do not.
+    SetMatCacheSize(16, 1000);
+    MatCacheInit();
+    Time("exp_loop", "exp", big, &spread, 5);
+    Time("log_loop", "log", big, &positive, 5);
+    MatCacheExit();
     YvFreeByValue(&positive);
     YvFreeByValue(&spread);
     YvFreeByValue(&column);

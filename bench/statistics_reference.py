@@ -19,3 +19,18 @@ print(f"sqrt_column {big} {best_of(5, lambda: np.sqrt(column)):.6g}")
 print(f"exp {big} {best_of(5, lambda: np.exp(spread)):.6g}")
 print(f"log {big} {best_of(5, lambda: np.log(positive)):.6g}")
 print(f"probn {big} {best_of(5, lambda: scipy.special.ndtr(spread)):.6g}")
+
+
+def loop(f, x):
+    """y = f(x) as a loop does it: the last result is held while the next one
+    is made."""
+    held = [f(x)]
+
+    def step():
+        held[0] = f(x)
+
+    return best_of(5, step)
+
+
+print(f"exp_loop {big} {loop(np.exp, spread):.6g}")
+print(f"log_loop {big} {loop(np.log, positive):.6g}")

@@ -61,6 +61,13 @@ __attribute__((target("avx512f"))) inline void laneLookup8(const double *table, 
     out = (Lanes<8>::D)_mm512_maskz_permutexvar_pd(0xFF, (__m512i)index, _mm512_loadu_pd(table));
 }
 
+// out[l] = the exponent of x[l], a normal double, as a double: 512-bit units
+// alone have it in one instruction.
+__attribute__((target("avx512f"))) inline void laneExponent(const Lanes<8>::D &x, Lanes<8>::D &out)
+{
+    out = (Lanes<8>::D)_mm512_maskz_getexp_pd(0xFF, (__m512d)x);
+}
+
 // Bit l set where lane l of the mask m is (all ones).
 __attribute__((target("avx2"))) inline unsigned laneBits(const Lanes<4>::U &m)
 {
@@ -163,6 +170,9 @@ YV_LANES_INLINE int appendLanes(uint16_t *list, int first, unsigned bits)
     std::memcpy(&high, kLanePositions.at[bits] + 4, 8);
     low += add;
     high += add;
+    // Kept in general registers: compilers would otherwise make the two
+    // additions one on the vector unit, and three of its instructions.
+    asm("" : "+r"(low), "+r"(high));
     std::memcpy(list, &low, 8);
     std::memcpy(list + 4, &high, 8);
     return kLanePositions.count[bits];

@@ -23,7 +23,8 @@
 // kExpWindow and kLogWindow. The lanes that fail the test - about one in 32
 // for exp, one in 21 for log - and the arguments outside the ranges below
 // (overflow, underflow and subnormal results of exp; zero, negative,
-// subnormal, infinite and NaN arguments of log) are the library's own calls.
+// subnormal, infinite and NaN arguments of log, and those from 2^1024
+// kLogOff = 1.26e308 up) are the library's own calls.
 // The constants and tables come from tests/data/elementary_vectors/
 // make_tables.py (60-digit arithmetic).
 #include "numerics/elementary_vectors.h"
@@ -261,14 +262,14 @@ YV_LANES_INLINE void ExpLanes::run(const typename Lanes<W>::D &arg, typename Lan
     y = r * (D)scale;
 }
 
-// log over W lanes for normal positive x. x = 2^m z, z in [kLogOff,
-// 2 kLogOff) in its subinterval j, and z / c = 1 + r: log x = m ln 2 + log c
-// + log(1 + r), -0.0295 < r <= 2^-5, where 1 + r = z (1/c) is exactly p + ep
-// and so r = rh + rl with rh = p - 1 exact and |rl| <= 2^-53 (rl = 0 where
-// c = 1, the only subinterval where log x can be below 2^-6 in size).
-// log(1 + r) = log(1 + rh) + rl / (1 + rh), and log(1 + rh) = rh - rh^2/2 +
-// rh^3 P(rh), P a polynomial of degree 8 (kLogP) whose error times rh^3 is
-// below 2^-65.3 of log(1 + rh).
+// log over W lanes for normal positive x below 2^1024 kLogOff. x = 2^m z,
+// z in [kLogOff, 2 kLogOff) in its subinterval j, and z / c = 1 + r: log x =
+// m ln 2 + log c + log(1 + r), -0.0295 < r <= 2^-5, where 1 + r = z (1/c) is
+// exactly p + ep and so r = rh + rl with rh = p - 1 exact and |rl| <=
+// 2^-53 (rl = 0 where c = 1, the only subinterval where log x can be below
+// 2^-6 in size). log(1 + r) = log(1 + rh) + rl / (1 + rh), and log(1 +
+// rh) = rh - rh^2/2 + rh^3 P(rh), P a polynomial of degree 8 (kLogP) whose
+// error times rh^3 is below 2^-65.3 of log(1 + rh).
 struct LogLanes {
     template <int W>
     static YV_LANES_INLINE void run(const typename Lanes<W>::D &x, typename Lanes<W>::D &y, unsigned &redo);
@@ -281,17 +282,24 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
     typedef typename Lanes<W>::U U;
     typedef typename Lanes<W>::I I;
     constexpr uint64_t kMinNormal = 0x0010000000000000;
+    constexpr uint64_t kOneBits = 0x3FF0000000000000;
+    constexpr uint64_t kTop = kLogOff + (uint64_t{1024} << 52); // m = 1024 above
     // The lanes outside the range compute what they may: no step can fault.
     const U bits = (U)x;
-    const unsigned inRange = lanesBelow(bits - kMinNormal, U{} + (kExponentBits - kMinNormal));
+    const unsigned inRange = lanesBelow(bits - kMinNormal, U{} + (kTop - kMinNormal));
 
-    const U tmp = bits - kLogOff;
-    I m; // the top 12 bits, signed (256-bit units have no 64-bit arithmetic shift)
-    if constexpr (W == 8)
-        m = (I)tmp >> 52;
-    else
-        m = ((I)(tmp >> 52) ^ 0x800) - 0x800;
-    const D md = (D)((U)m + (U)(D{} + kShift)) - kShift;
+    const U tmp = bits - kLogOff; // m in the top 12 bits, signed
+    D md;
+    if constexpr (W == 8) {
+        // The exponent of the double whose bits are tmp's with 1023 added to
+        // m: finite for m <= 1023, which is why the largest doubles (m =
+        // 1024) are the library's.
+        laneExponent((D)(tmp + kOneBits), md);
+    } else {
+        // 256-bit units have neither that nor a 64-bit arithmetic shift.
+        const I m = ((I)(tmp >> 52) ^ 0x800) - 0x800;
+        md = (D)((U)m + (U)(D{} + kShift)) - kShift;
+    }
     const U j = tmp >> 48; // the subinterval in its low 4 bits
     const D z = (D)(bits - (tmp & ~kMantissaBits));
 
@@ -307,7 +315,8 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
     // |w| > 0.0316 > |rh| unless w = 0, and hs - hi is exact, as rh^2/2 <
     // 2^-11.2 is below half of |hs| (|hs| > 2^-6.1 unless c = 1, where hs =
     // rh); eh, the rest of hs - rh^2/2, is rounded once, by 2^-53 of itself.
-    const D w = md * kLn2Hi + ch;
+    D w;
+    mulAdd(md, D{} + kLn2Hi, ch, w); // one rounding or two: the sum is exact
     const D hs = w + rh;
     const D es = rh - (hs - w);
     const D half = rh * -0.5; // exact

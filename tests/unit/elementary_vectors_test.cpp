@@ -130,7 +130,8 @@ std::vector<double> edgeValues()
                                 709.0,
                                 1.0 / 1024,
                                 0x1p-54,
-                                25.7 * M_SQRT2};
+                                25.7 * M_SQRT2,
+                                std::ldexp(1.40625, 1023)}; // log's kernel takes the doubles below
     for (double z : {0.3, 2.2, 6.9, 1.0, std::sqrt(2.0), std::sqrt(3.0), 2.0, 3.0, 4.0, 5.0, 6.0})
         base.push_back(z * M_SQRT2);
     for (int k = -1074; k <= 1023; ++k)

@@ -1,7 +1,10 @@
+#include "base/huge_pages.h"
+#include "base/matrix_cache_internal.h"
 #include "yvmatrix.h"
 #include "yvnan.h"
 
 #include <climits>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 TEST(Matrix, BlockLayoutIsRowPointersIntoOneDataBlock)
@@ -11,6 +14,40 @@ TEST(Matrix, BlockLayoutIsRowPointersIntoOneDataBlock)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(m[i], m[-1] + 4 * i);
     MatFreeBlock(m);
+}
+
+TEST(Matrix, LargeBlocksStartOnAHugePage)
+{
+    // 4 MB of data in a row, and in a column, whose table of row pointers is
+    // 4 MB as well: each such block starts on a huge page and holds all its
+    // elements.
+    constexpr int kLarge = int(kHugePagesWorthIt / sizeof(double));
+    const int shapes[][2] = {{1, kLarge}, {kLarge, 1}, {2, kLarge}};
+    for (const auto &shape : shapes) {
+        const int r = shape[0], c = shape[1];
+        double **m = MatAllocBlock(r, c);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(m[0]) % kHugePageBytes, 0u) << r << " x " << c;
+        if (r == kLarge) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(m - 1) % kHugePageBytes, 0u);
+        }
+        for (int i = 0; i < r; ++i)
+            EXPECT_EQ(m[i], m[0] + static_cast<size_t>(i) * c);
+        m[r - 1][c - 1] = 7;
+        m[0][0] = 5;
+        EXPECT_EQ(m[r - 1][c - 1] + m[0][0], 12);
+        MatFreeBlock(m);
+    }
+    // Such a row still grows in place or by moving, its values kept.
+    double **row = MatAllocBlock(1, kLarge);
+    ASSERT_NE(row, nullptr);
+    for (int j = 0; j < kLarge; ++j)
+        row[0][j] = j;
+    ASSERT_TRUE(MatGrowBlock(&row, 1, kLarge, 1, 3 * kLarge));
+    row[0][3 * kLarge - 1] = -1;
+    EXPECT_EQ(row[0][kLarge - 1], kLarge - 1);
+    EXPECT_EQ(row[0][12345], 12345);
+    MatFreeBlock(row);
 }
 
 TEST(Matrix, EmptyAndImpossibleShapes)
