@@ -280,7 +280,7 @@ public:
 
 private:
     static constexpr uint8_t kRowEnd = std::size(kCellKinds);
-    static constexpr size_t kSmallBlock = size_t{1} << 16, kLargeBlock = 2 * kHugePageBytes;
+    static constexpr size_t kSmallBlock = size_t{1} << 16, kLargeBlock = kHugePagesWorthIt;
     struct Free {
         void operator()(unsigned char *p) const { std::free(p); }
     };
@@ -295,15 +295,9 @@ private:
     {
         if (blocks_.empty() || blocks_.back().size - blocks_.back().used < n) {
             const size_t size = std::max(n, blockSize_);
-            void *bytes = nullptr;
-            if (size < kLargeBlock) {
-                bytes = std::malloc(size);
-            } else if (posix_memalign(&bytes, kHugePageBytes, size) != 0) {
-                bytes = nullptr;
-            }
+            void *bytes = AllocOnHugePages(size);
             if (bytes == nullptr)
                 throw std::bad_alloc();
-            AdviseHugePages(bytes, size);
             blocks_.push_back(Block{std::unique_ptr<unsigned char[], Free>(static_cast<unsigned char *>(bytes)), 0, size});
         }
         Block &last = blocks_.back();

@@ -661,6 +661,55 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
     return true;
 }
 
+} // namespace
+
+bool YvRunReserveAppends(YvValue *var, int64_t more, int columns, const YvValue *chain)
+{
+    const uint32_t type = var->type & ~YVF_OWNED;
+    if (!(var->type & YVF_OWNED) || (type != YVT_MATRIX && type != YVT_STRING && type != YVT_ARRAY) || more < 1 ||
+        YvRunStorageShared(Storage(var), var >= pvStack && var < chain ? var + 1 : pvStack, pvSP, chain))
+        return false;
+    // Rows grow a matrix's first dimension, everything else the one it
+    // has.
+    const bool rows = type == YVT_MATRIX && columns > 0;
+    if (rows && (var->w2 != columns || more % columns != 0))
+        return false;
+    const int64_t size = type != YVT_MATRIX || rows ? var->w1 : var->w2;
+    const int64_t added = rows ? more / columns : more;
+    if (!var->p1 || size + added > INT32_MAX)
+        return false;
+    switch (type) {
+    case YVT_MATRIX: {
+        if (size < 1 || (!rows && var->w1 != 1))
+            return false;
+        double **m = var->mat;
+        const int r = var->w1, c = var->w2;
+        const bool grown = rows ? MatGrowBlock(&m, r, c, static_cast<int>(r + added), c)
+                                : MatGrowBlock(&m, 1, c, 1, static_cast<int>(c + added));
+        var->mat = m;
+        return grown;
+    }
+    case YVT_STRING: {
+        if (size < 0)
+            return false;
+        void *s = ReserveRoom(var->str, size + more + 1, 1);
+        if (s)
+            var->str = static_cast<char *>(s);
+        return s != nullptr;
+    }
+    default: {
+        if (size < 1)
+            return false;
+        void *block = ReserveRoom(var->arr, size + more, sizeof(YvValue));
+        if (block)
+            var->arr = static_cast<YvValue *>(block);
+        return block != nullptr;
+    }
+    }
+}
+
+namespace {
+
 // ---- Array literals ------------------------------------------------------
 //
 // "{x, y, ...}" is built element by element: "OPR }" makes the element an

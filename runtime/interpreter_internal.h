@@ -495,6 +495,36 @@ extern int s_fRunJumpMark;
 size_t YvRunPendingAppends();
 void YvRunDropFailedAppends(size_t mark);
 
+// Chains of appends without calls that the scalar runs make (numbers onto
+// a row, rows of `columns` numbers under a matrix, a string literal or an
+// int's character onto a string, a number onto an array), under the rule of
+// the appends in place above: whether var, which the chain's value in slot
+// `chain` was loaded from, may grow in place by `more` elements or
+// characters, with the room made for them. The appends themselves then
+// cannot fail; they give what the general path gives.
+bool YvRunReserveAppends(YvValue *var, int64_t more, int columns, const YvValue *chain);
+inline void YvRunAppendToRow(YvValue *var, double x) { var->mat[0][var->w2++] = x; }
+// Element j of the row under the matrix; the row's last one makes it part
+// of the matrix.
+inline void YvRunAppendRowElement(YvValue *var, int j, double x, bool last)
+{
+    var->mat[var->w1][j] = x;
+    var->w1 += last;
+}
+inline void YvRunAppendText(YvValue *var, const char *text, int32_t length)
+{
+    std::memcpy(var->str + var->w1, text, static_cast<size_t>(length));
+    var->w1 += length;
+    var->str[var->w1] = '\0';
+}
+// An element as an append puts a number there: owning nothing, not constant.
+inline void YvRunAppendElement(YvValue *var, const YvValue *number)
+{
+    YvValue *e = var->arr + var->w1++;
+    *e = *number;
+    e->type &= ~(YVF_OWNED | YVF_CONST);
+}
+
 void YvRunResetWarnings();
 // The position of the current instruction with the running function's
 // name, then the positions of the calls that led there.

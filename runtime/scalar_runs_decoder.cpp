@@ -139,7 +139,18 @@ static_assert(static_cast<int>(Mk::NotD_S) - static_cast<int>(Mk::NegI_S) ==
 // and constants never change while the code runs.
 void Specialise(Micro &m)
 {
+    // Stores and increments of the call's own variables reach them straight.
+    const bool callsVariable = m.var.kind == kLocal || m.var.kind == kArgument;
+    if (m.kind == Mk::IncI) {
+        if (m.store && callsVariable && m.a == m.var)
+            m.kind = Mk::IncI_S;
+        return;
+    }
     switch (m.kind) {
+    case Mk::Store:
+        if (callsVariable && m.a.kind <= kStackSlot && (m.storeType == YVT_INT || m.storeType == YVT_DOUBLE))
+            m.kind = m.storeType == YVT_INT ? Mk::StoreI_S : Mk::StoreD_S;
+        return;
     case Mk::MoveI:
     case Mk::MoveD: {
         const bool isInt = m.kind == Mk::MoveI;
@@ -254,6 +265,7 @@ struct Slot {
     uint8_t type = 0;    // YVT_INT or YVT_DOUBLE when known to hold a number
     bool isVar = false;  // ref is a variable whose value at the start it holds
     bool matrix = false; // holds the matrix of an element access being decoded
+    bool chain = false;  // holds no number: a chain's value, or an array literal in it
 };
 
 struct Stored {
@@ -298,6 +310,9 @@ private:
     bool StartsAccess() const;
     bool Element(Ref var, bool push);
     bool ElementBody(Ref var, bool push, bool viaRef);
+    bool Chain(Ref var, bool push);
+    bool ChainBody(Ref var, bool push, uint8_t target);
+    bool ChainOperandStep(const PcodeInstr &ins, Ref var);
     bool IndexPart(int from, int p, int *stop);
     bool Visited(int index) const;
     // Whether the code from index returns after a few loads and jumps;
@@ -344,6 +359,8 @@ private:
     // The slot of an access's matrix that an operation or store read as a
     // number: an access by one index, whose value is used then.
     int matrixRead_ = INT32_MIN;
+    bool inChain_ = false; // decoding a chain of appends
+    int chainAppends_ = 0; // the appends of the chains decoded, as instructions
 
     // What a failed part of the decoding is undone to.
     struct State {
@@ -402,6 +419,8 @@ bool Decoder::ReadNumber(int p, Ref *out, uint8_t *type)
         matrixRead_ = p;
         return false;
     }
+    if (s.chain)
+        return false;
     if (s.kind == Slot::Original) {
         uint8_t t = TypeNow(SlotRef(p));
         if (!t) {
@@ -603,19 +622,27 @@ bool Decoder::Step(const PcodeInstr &ins)
     case YVOP_PAP:
         if (StartsAccess())
             return Element(ArgumentRef(n), true);
+        if (Chain(ArgumentRef(n), true))
+            return true;
         return Push(Variable(ArgumentRef(n), false));
     case YVOP_PBP:
         if (StartsAccess())
             return Element(LocalRef(n), true);
+        if (Chain(LocalRef(n), true))
+            return true;
         return Push(Variable(LocalRef(n), true));
     case YVOP_LAP:
         if (StartsAccess())
             return Element(ArgumentRef(n), false);
+        if (Chain(ArgumentRef(n), false))
+            return true;
         Replace(Variable(ArgumentRef(n), false));
         return true;
     case YVOP_LBP:
         if (StartsAccess())
             return Element(LocalRef(n), false);
+        if (Chain(LocalRef(n), false))
+            return true;
         Replace(Variable(LocalRef(n), true));
         return true;
     case YVOP_LOD: {
@@ -623,6 +650,8 @@ bool Decoder::Step(const PcodeInstr &ins)
             return false;
         if (StartsAccess())
             return Element(global(n), false);
+        if (Chain(global(n), false))
+            return true;
         // A function's symbol cannot be assigned: it always has its value.
         const int type = YvValType(&YvGetSymGloBase()[n].val);
         const bool function = type == YVT_FUNCTION || type == YVT_LIBFUNCTION;
@@ -731,6 +760,240 @@ bool Decoder::Step(const PcodeInstr &ins)
     default:
         return false;
     }
+}
+
+// ---- Chains of appends -----------------------------------------------------
+//
+// "v = v ~ x ~ y", "v ~= x", "v = v | (x ~ y)": the variable's load, then
+// for each operand its number code (for an array also as an array literal
+// of one: PSH 0, PSH 0, NTP, the code, "OPR }" and "OPR |"; for a string a
+// string literal or an int) and "OPR ~", or for a matrix rows of numbers
+// joined by "OPR ~", each followed by "OPR |"; and the store into the same
+// variable. The operands' code only loads other variables and constants and
+// applies number operators, so nothing in it can fail, call or read the
+// variable: the chain's first append checks that the value may grow in
+// place (as the appends of the one-instruction path do, concatenation.cpp)
+// and makes room for all of them, or leaves the run for the variable's
+// load, with the stack as it was there, before anything changed. The store
+// leaves the variable's value on the stack, as the store instruction does.
+
+bool Decoder::Chain(Ref var, bool push)
+{
+    // A variable this run assigned holds a number there.
+    if (inChain_ || accessDepth_ > 0 || FindStored(var))
+        return false;
+    const uint8_t target = static_cast<uint8_t>(scalar_runs::At(frame_, var)->type & (YVT_MASK | YVF_NULL));
+    if (target != YVT_MATRIX && target != YVT_STRING && target != YVT_ARRAY)
+        return false;
+    State before = Save();
+    const int follow = follow_, index = index_;
+    const bool stopped = stoppedAtType;
+    inChain_ = true;
+    const bool done = ChainBody(var, push, target);
+    inChain_ = false;
+    if (!done) {
+        Restore(before);
+        follow_ = follow;
+        index_ = index;
+        stoppedAtType = stopped;
+    }
+    return done;
+}
+
+// An instruction of an operand's number code, which Step then decodes.
+bool Decoder::ChainOperandStep(const PcodeInstr &ins, Ref var)
+{
+    switch (ins.op) {
+    case YVOP_NUM:
+    case YVOP_NOP:
+    case YVOP_LIT:
+    case YVOP_PSH:
+    case YVOP_LTI:
+    case YVOP_LTD:
+    case YVOP_OPR:
+        return true;
+    case YVOP_PAP:
+    case YVOP_LAP:
+        return !StartsAccess() && !(ArgumentRef(ins.arg) == var);
+    case YVOP_PBP:
+    case YVOP_LBP:
+        return !StartsAccess() && !(LocalRef(ins.arg) == var);
+    case YVOP_LOD:
+        return !StartsAccess() && ins.arg >= 0 && ins.arg < YvGetSymTabCount() &&
+            !(AddressRef(&YvGetSymGloBase()[ins.arg].val, kGlobal) == var);
+    default:
+        return false;
+    }
+}
+
+bool Decoder::ChainBody(Ref var, bool push, uint8_t target)
+{
+    MaterialiseAll();
+    const int32_t start = index_;
+    const int exitTop = top_;
+    Slot chain;
+    chain.kind = Slot::Written;
+    chain.chain = true;
+    if (push) {
+        if (!Push(chain))
+            return false;
+    } else {
+        if (top_ < 0)
+            return false;
+        Replace(chain);
+    }
+    const int p = top_;
+    // The first append looks for other copies of the value on the stack up
+    // to the run's top only: the slots the run wrote below the chain's hold
+    // numbers.
+    for (int q = low_ > 1 ? low_ : 1; q < p; ++q)
+        if (!At(q).type)
+            return false;
+    const auto storesVar = [&](const PcodeInstr &ins) {
+        switch (ins.op) {
+        case YVOP_SBP:
+            return LocalRef(ins.arg) == var;
+        case YVOP_SAP:
+            return ArgumentRef(ins.arg) == var;
+        case YVOP_STO:
+            return ins.arg >= 0 && ins.arg < YvGetSymTabCount() &&
+                AddressRef(&YvGetSymGloBase()[ins.arg].val, kGlobal) == var;
+        default:
+            return false;
+        }
+    };
+    const auto isOpr = [&](int k, int op) { return k < count_ && code_[k].op == YVOP_OPR && code_[k].arg == op; };
+    size_t first = SIZE_MAX;
+    int64_t more = 0;
+    int appends = 0;
+    const PcodeInstr *text = nullptr; // a string literal operand loaded
+    // Onto a row (the chain's operators are "~") or rows under a matrix
+    // ("|"), of columns elements; the elements of the row being decoded.
+    enum { kUnknown, kOntoRow, kRows } direction = kUnknown;
+    int columns = 0, rowLength = 0;
+    const auto emit = [&](Mk kind, Ref operand, uint8_t type) {
+        Micro &m = Emit(kind, SlotRef(p), operand);
+        m.var = var;
+        m.aInt = type == YVT_INT;
+        m.target = start;
+        m.exitSp = exitTop;
+        if (first == SIZE_MAX)
+            first = micros_.size() - 1;
+        ++appends;
+        return &m;
+    };
+    for (int k = index_ + 1, steps = 0; k < count_ && steps < kMaxRunLength; ++steps) {
+        const PcodeInstr &ins = code_[k];
+        if (top_ == p && storesVar(ins)) {
+            if (first == SIZE_MAX || more > INT32_MAX)
+                return false;
+            AddCheck(var, target);
+            micros_[first].flags |= kAppendFirst;
+            micros_[first].arg = static_cast<int32_t>(more);
+            micros_[first].storeType = static_cast<uint8_t>(columns);
+            Slot stored; // the value the store leaves on the stack
+            stored.kind = Slot::Pending;
+            stored.ref = var;
+            stored.isVar = true;
+            At(p) = stored;
+            index_ = k;
+            follow_ = k + 1;
+            chainAppends_ = appends;
+            return true;
+        }
+        Mk kind = Mk::End;
+        Ref operand;
+        uint8_t type = 0;
+        int next = k + 1;
+        if (target == YVT_ARRAY && top_ == p && ins.op == YVOP_PSH && k + 2 < count_ && code_[k + 1].op == YVOP_PSH &&
+            code_[k + 1].arg == 0 && code_[k + 2].op == YVOP_NTP && code_[k + 2].arg == YVT_ARRAY) {
+            // An array literal starts: its empty array above the chain's value.
+            Slot literal;
+            literal.kind = Slot::Written;
+            literal.chain = true;
+            if (!Push(literal))
+                return false;
+            k += 3;
+            continue;
+        }
+        if (target == YVT_MATRIX && top_ == p + 2 && direction != kOntoRow && isOpr(k, YVTK_TILDE)) {
+            // A row: its first two elements, or the next one.
+            Ref element;
+            if (!At(p + 1).chain) {
+                if (!ReadNumber(p + 1, &element, &type))
+                    return false;
+                emit(Mk::AppendR, element, type)->op = 0;
+                rowLength = 1;
+            }
+            if (rowLength >= 255 || !ReadNumber(p + 2, &element, &type))
+                return false;
+            emit(Mk::AppendR, element, type)->op = static_cast<uint8_t>(rowLength++);
+            more += rowLength == 2 ? 2 : 1;
+            At(p + 1).kind = Slot::Written;
+            At(p + 1).chain = true;
+            top_ = p + 1;
+            direction = kRows;
+            ++k;
+            continue;
+        }
+        if (target == YVT_MATRIX && top_ == p + 1 && At(p + 1).chain && isOpr(k, YVTK_BAR)) {
+            // The row is appended under the matrix.
+            if (columns != 0 && rowLength != columns)
+                return false;
+            columns = rowLength;
+            rowLength = 0;
+            micros_.back().flags |= kAppendRowEnd;
+            top_ = p;
+            ++k;
+            continue;
+        }
+        if (target == YVT_ARRAY && top_ == p + 2 && At(p + 1).chain && isOpr(k, kOpWrapArray) &&
+            isOpr(k + 1, YVTK_BAR) && isOpr(k + 2, YVTK_TILDE)) {
+            // The literal's one element, appended.
+            if (!ReadNumber(p + 2, &operand, &type))
+                return false;
+            kind = Mk::AppendA;
+            next = k + 3;
+        } else if (target == YVT_STRING && top_ == p + 1 && !text && ins.op == YVOP_LIT && ins.arg >= 0 &&
+                   ins.arg < YvGetLitStackCount()) {
+            const YvValue *lit = &YvGetLitStack()[ins.arg];
+            if ((lit->type & (YVT_MASK | YVF_NULL)) != YVT_STRING || lit->w1 < 1 || !lit->str ||
+                !isOpr(k + 1, YVTK_TILDE))
+                return false;
+            text = &ins;
+            kind = Mk::AppendS;
+            operand = AddressRef(lit, kLiteral);
+            next = k + 2;
+        } else if (top_ == p + 1 && isOpr(k, YVTK_TILDE) && direction != kRows) {
+            if (!ReadNumber(p + 1, &operand, &type))
+                return false;
+            direction = kOntoRow;
+            kind = target == YVT_MATRIX ? Mk::AppendM : target == YVT_ARRAY ? Mk::AppendA : Mk::AppendS;
+            // A string takes an int's character; a double is an error there.
+            if (target == YVT_STRING && type != YVT_INT)
+                return false;
+        }
+        if (kind != Mk::End) {
+            Micro *m = emit(kind, operand, type);
+            if (text) {
+                m->flags |= kAppendText;
+                more += YvGetLitStack()[text->arg].w1;
+            } else {
+                more += 1;
+            }
+            text = nullptr;
+            top_ = p;
+            k = next;
+            continue;
+        }
+        // The number code of an operand.
+        index_ = k;
+        follow_ = k + 1;
+        if (!ChainOperandStep(ins, var) || !Step(ins) || top_ <= p || follow_ != k + 1)
+            return false;
+        k = follow_;
+    }
+    return false;
 }
 
 // ---- Element accesses ------------------------------------------------------
@@ -1144,6 +1407,8 @@ int32_t Decoder::Decode(int start)
         visited_.push_back(index);
         if (ins.op != YVOP_NUM && ins.op != YVOP_ELT && ins.op != YVOP_NOP && ins.op != YVOP_JMP)
             ++decoded;
+        decoded += chainAppends_;
+        chainAppends_ = 0;
         ++length;
         index = follow_;
     }

@@ -385,7 +385,23 @@ DotRelD : {
     }
     UNARY_FORMS(NegI, w1, IntUnary<YVTK_UMINUS>(v))
     UNARY_FORMS(NegD, d, DoubleUnary<YVTK_UMINUS>(v))
-    UNARY_FORMS(IncI, w1, IntUnary<YVTK_INC>(v))
+IncI : {
+    const YvValue *a = At(frame, m->a);
+    UNARY(w1, IntUnary<YVTK_INC>(v));
+}
+IncI_S : {
+    // As IncI, the operand being the variable assigned.
+    YvValue *const a = SlotAt(frame, m->a);
+    const uint32_t type = a->type & ~YVF_OWNED;
+    const int32_t result = IntUnary<YVTK_INC>(a->w1);
+    d->type = type;
+    d->w1 = result;
+    if (a->type & kYvRunFreeFlags)
+        FreeAssigned(a);
+    a->type = type & ~(YVF_NULL | YVF_CONST);
+    a->w1 = result;
+    DISPATCH;
+}
     UNARY_FORMS(IncD, d, DoubleUnary<YVTK_INC>(v))
     UNARY_FORMS(DecI, w1, IntUnary<YVTK_DEC>(v))
     UNARY_FORMS(DecD, d, DoubleUnary<YVTK_DEC>(v))
@@ -445,6 +461,40 @@ StoreE2 : {
 }
 #undef MATRIX
 #undef INDEX
+// The appends of a chain: the first leaves for the chain's start, before
+// anything changed, unless the variable may grow in place by the whole
+// chain; the others then only append.
+#define APPEND_TO(x)                                                                                                   \
+    YvValue *const x = At(frame, m->var);                                                                              \
+    if ((m->flags & kAppendFirst) && !YvRunReserveAppends(x, m->arg, m->storeType, d))                                 \
+        LEAVE(m);
+AppendM : {
+    APPEND_TO(x);
+    YvRunAppendToRow(x, Num(At(frame, m->a), m->aInt));
+    DISPATCH;
+}
+AppendR : {
+    APPEND_TO(x);
+    YvRunAppendRowElement(x, m->op, Num(At(frame, m->a), m->aInt), (m->flags & kAppendRowEnd) != 0);
+    DISPATCH;
+}
+AppendS : {
+    APPEND_TO(x);
+    const YvValue *v = At(frame, m->a);
+    if (m->flags & kAppendText) {
+        YvRunAppendText(x, v->str, v->w1);
+    } else {
+        const char c = static_cast<char>(static_cast<unsigned char>(v->w1 & 0xFF));
+        YvRunAppendText(x, &c, 1);
+    }
+    DISPATCH;
+}
+AppendA : {
+    APPEND_TO(x);
+    YvRunAppendElement(x, At(frame, m->a));
+    DISPATCH;
+}
+#undef APPEND_TO
 Move : {
     // The type word is taken from the source: reading it back from the
     // copy would wait on the copy's store.
@@ -483,6 +533,24 @@ MoveD_K:
 Store:
     StoreNumber(At(frame, m->var), At(frame, m->a));
     DISPATCH;
+// StoreNumber on a known type, from and to the call's slots.
+#define STORE_S(field)                                                                                                 \
+    do {                                                                                                               \
+        YvValue *const t = SlotAt(frame, m->var);                                                                      \
+        const YvValue *const s = SlotAt(frame, m->a);                                                                  \
+        const uint32_t type = s->type & ~(YVF_NULL | YVF_CONST | YVF_OWNED);                                           \
+        const auto v = s->field;                                                                                       \
+        if (t->type & kYvRunFreeFlags)                                                                                 \
+            FreeAssigned(t);                                                                                           \
+        t->type = type;                                                                                                \
+        t->field = v;                                                                                                  \
+        DISPATCH;                                                                                                      \
+    } while (0)
+StoreI_S:
+    STORE_S(w1);
+StoreD_S:
+    STORE_S(d);
+#undef STORE_S
 JumpIf:
     EXIT_IF(Truth(SlotAt(frame, m->a), m->aInt) == m->jump);
     DISPATCH;
@@ -742,8 +810,9 @@ int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck)
         // is to the function's body).
         if (out->kind == Mk::Call || out->kind == Mk::Ret)
             return next;
-        // An element the run could not reach: the loop does the access.
-        if (IsElementAccess(out->kind)) {
+        // An element the run could not reach, or a chain of appends it
+        // could not make in place: the loop does it.
+        if (LeavesForItsStart(out->kind)) {
             *stuck = true;
             return next;
         }

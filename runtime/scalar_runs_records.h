@@ -44,6 +44,14 @@ struct Ref {
 //   column; StoreE1, StoreE2: a number stored into one.
 // - Move: a copy; MoveI, MoveD: of an int, of a double.
 // - Call, Ret: a plain call of a language function, a return.
+// - AppendM, AppendS, AppendA: one append of a chain that grows a matrix
+//   (a number onto a row), a string (a string literal or an int's
+//   character) or an array (a number, bare or as an array literal of one)
+//   in place; AppendR: one element of a row of numbers appended under a
+//   matrix. See Decoder::Chain.
+// - StoreI_S, StoreD_S: a store of an int or a double from the call's slot
+//   into a local or an argument. IncI_S is "++" of an int local or argument
+//   that assigns it back ("++i"); IncI does every other.
 // - End: the last operation of every run.
 // - The forms with _SS, _SK and _KS read each operand straight from the
 //   call's slot (S) or from the constant the operation carries (K): an
@@ -54,13 +62,14 @@ struct Ref {
     X(AddI) X(AddD) X(SubI) X(SubD) X(MulI) X(MulD) X(DivD)                                                            \
     X(LtI) X(LeI) X(GtI) X(GeI) X(EqI) X(NeI) X(LtD) X(LeD) X(GtD) X(GeD) X(EqD) X(NeD) X(DotRelI) X(DotRelD)          \
     X(NegI) X(NegD) X(IncI) X(IncD) X(DecI) X(DecD) X(NotI) X(NotD)                                                    \
-    X(LoadE1) X(LoadE2) X(Move) X(MoveI) X(MoveD) X(Store) X(JumpIf) X(Call) X(Ret) X(StoreE1) X(StoreE2) X(End)       \
+    X(LoadE1) X(LoadE2) X(Move) X(MoveI) X(MoveD) X(Store) X(JumpIf) X(Call) X(Ret) X(StoreE1) X(StoreE2) X(AppendM)    \
+    X(AppendS) X(AppendA) X(AppendR) X(End)                                                                           \
     X(AddI_SS) X(AddI_SK) X(AddD_SS) X(AddD_SK) X(SubI_SS) X(SubI_SK) X(SubI_KS) X(SubD_SS) X(SubD_SK) X(SubD_KS)      \
     X(MulI_SS) X(MulI_SK) X(MulD_SS) X(MulD_SK) X(DivD_SS) X(DivD_SK) X(DivD_KS)                                       \
     X(LtI_SS) X(LtI_SK) X(LeI_SS) X(LeI_SK) X(GtI_SS) X(GtI_SK) X(GeI_SS) X(GeI_SK) X(EqI_SS) X(EqI_SK) X(NeI_SS)      \
     X(NeI_SK) X(LtD_SS) X(LtD_SK) X(LeD_SS) X(LeD_SK) X(GtD_SS) X(GtD_SK) X(GeD_SS) X(GeD_SK) X(EqD_SS) X(EqD_SK)      \
     X(NeD_SS) X(NeD_SK) X(MoveI_S) X(MoveI_K) X(MoveD_S) X(MoveD_K)                                                   \
-    X(NegI_S) X(NegD_S) X(IncI_S) X(IncD_S) X(DecI_S) X(DecD_S) X(NotI_S) X(NotD_S)
+    X(NegI_S) X(NegD_S) X(IncI_S) X(IncD_S) X(DecI_S) X(DecD_S) X(NotI_S) X(NotD_S) X(StoreI_S) X(StoreD_S)
 // clang-format on
 enum class Mk : uint8_t {
 #define YV_MICRO_KIND(name) name,
@@ -75,6 +84,17 @@ constexpr int kMicroKinds = 0 YV_MICRO_KINDS(YV_MICRO_ONE);
 // (not a matrix, out of range, a warning to give) the run leaves for the
 // instruction where the access started, which the loop executes on its own.
 inline bool IsElementAccess(Mk k) { return k == Mk::LoadE1 || k == Mk::LoadE2 || k == Mk::StoreE1 || k == Mk::StoreE2; }
+// The appends of a chain leave the same way, for the instruction where the
+// chain began, when the first of them finds the value not to be grown in
+// place.
+inline bool IsAppend(Mk k) { return k >= Mk::AppendM && k <= Mk::AppendR; }
+inline bool LeavesForItsStart(Mk k)
+{
+    static_assert(Mk::LoadE2 == Mk{static_cast<uint8_t>(Mk::LoadE1) + 1} &&
+                  Mk::AppendM == Mk{static_cast<uint8_t>(Mk::StoreE2) + 1} &&
+                  Mk::StoreE2 == Mk{static_cast<uint8_t>(Mk::StoreE1) + 1});
+    return (k >= Mk::LoadE1 && k <= Mk::LoadE2) || (k >= Mk::StoreE1 && k <= Mk::AppendR);
+}
 
 // Micro::flags of the element operations: which indices and value are ints,
 // and whether the matrix is reached through a reference.
@@ -90,6 +110,12 @@ constexpr uint8_t kArgumentsAloneUnknown = 32;
 // Micro::flags of a call: the function's value is global a, which the call
 // copies below the arguments itself (no operation of its own does).
 constexpr uint8_t kCopiesFunction = 64;
+// Micro::flags of an append: the chain's first, which checks that the
+// variable's value may grow in place and makes room for the whole chain
+// (arg: the elements or characters it appends; for rows, storeType: their
+// length, at most 255); its operand is a string literal (AppendS); the last
+// element of a row (AppendR, whose column is in op).
+constexpr uint8_t kAppendFirst = 1, kAppendText = 2, kAppendRowEnd = 4;
 // Micro::flags of a return of the top slot (RET 1): the slot is known to
 // hold an int, or a double, so the result is copied without looking.
 constexpr uint8_t kResultInt = 1, kResultDouble = 2;
@@ -115,7 +141,7 @@ struct Link {
 
 struct Micro {
     Mk kind;
-    uint8_t op;        // the operator token of the element relations
+    uint8_t op;        // the operator token of the element relations (appends: see kAppendFirst)
     bool aInt, bInt;   // D operations: which operands are ints
     bool store;        // the result is also assigned to var
     uint8_t jump;      // a relation's result then decides a jump to target

@@ -46,14 +46,26 @@ public:
         int statements = 3 + Pick(6);
         for (int k = 0; k < statements; ++k)
             body += Statement(2);
+        // grow appends to the global whose old value its const argument
+        // holds, app to its own argument; both reads a value whose variable
+        // an append changed while a copy of it waited on the stack.
+        const std::string grow = inPlace_ ? "g = g ~ k ~ 1;" : "decl t = g ~ k ~ 1; g = t;";
+        const std::string app = inPlace_ ? "a = a ~ k ~ 1; a ~= k;" : "decl t = a ~ k ~ 1; a = t; t = a ~ k; a = t;";
         return "decl r, g = <4, 3, 2, 1>;\n"
                "swap(const a, i, j) { decl t = a[0][i]; a[0][i] = a[0][j]; a[0][j] = t; }\n"
                "get(const a, i) { return a[0][i]; }\n"
                "get2(const a, i, j) { return a[0][i][j] * 2 + a[0][j][i]; }\n"
                "put(m, i, v) { m[i] = v; m[0][i] = m[i] + 1; return m; }\n"
-               "main()\n{\n"
-               "    decl x = <1, 2, 3, 4, 5>, m = <1, 2, 3; 4, 5, 6>, c = <7; 8; 9>, s = \"ab\", arr = {1},\n"
-               "        v = <>, w = <>, i = 0, j = 0, k = 1, y = 0.5, t;\n" +
+               "grow(const a, k) { " +
+            grow +
+            " return a[3] + g[0] - k; }\n"
+            "app(a, k) { " +
+            app +
+            " return a; }\n"
+            "both(const a, k, const c) { decl e = a[0], f = c[0]; return k + 1; }\n"
+            "main()\n{\n"
+            "    decl x = <1, 2, 3, 4, 5>, m = <1, 2, 3; 4, 5, 6>, c = <7; 8; 9>, s = \"ab\", arr = {1},\n"
+            "        v = <>, w = <>, i = 0, j = 0, k = 1, y = 0.5, t;\n" +
             body + "    r = {x, m, c, g, s, arr, v, w, k, y};\n}\n";
     }
 
@@ -159,7 +171,24 @@ private:
         case 5:
             return "    x = put(x, " + Index() + ", " + Expression(1) + ");\n";
         case 6:
-            switch (Pick(5)) {
+            switch (Pick(9)) {
+            case 8: {
+                // An append while a copy of the old value waits as an argument.
+                struct Grown {
+                    const char *var, *chain;
+                };
+                static const Grown kGrown[] = {{"x", "x = x ~ "}, {"s", "s = s ~ \"z\" ~ "}, {"arr", "arr = arr ~ "}};
+                const int which = Pick(3);
+                const std::string what = which == 1 ? "'q'" : which == 2 ? "{" + Expression(1) + "}" : Expression(1);
+                return "    y = both(" + std::string(kGrown[which].var) + ", get(&x, 0), " + kGrown[which].chain +
+                    what + ") > 2 ? 0.5 : 1.5;\n";
+            }
+            case 5:
+                return "    y = grow(g, " + Expression(1) + ") > 4 ? 0.5 : 1.5;\n";
+            case 6:
+                return "    v = app(v, " + Expression(1) + ");\n";
+            case 7:
+                return Append("g", "~", Operands("g", [&] { return Expression(1); }));
             case 0:
                 return Append("v", "~", Operands("v", [&] { return Expression(1); }));
             case 1:

@@ -14,8 +14,10 @@
 
 namespace yvtest {
 
-// The element operations, which only programs with element accesses reach.
-inline const std::set<std::string> kElementKinds{"LoadE1", "LoadE2", "StoreE1", "StoreE2", "through a reference"};
+// The element operations and the appends in place, which only programs
+// with element accesses and appends reach.
+inline const std::set<std::string> kElementKinds{
+    "LoadE1", "LoadE2", "StoreE1", "StoreE2", "AppendM", "AppendS", "AppendA", "AppendR", "through a reference"};
 
 // Every kind and form but those given.
 inline std::set<std::string> KindsBut(const std::set<std::string> &except)

@@ -279,7 +279,9 @@ private:
             return "    v = v ~ " + Expression(1) + ";\n";
         case 4:
             return "    v ~= " + Expression(1) + ";\n";
-        case 5:
+        case 5: // a number or a row of two, which do not fit under each other
+            if (Pick(2))
+                return "    w = w | (" + Expression(1) + " ~ " + Expression(1) + ");\n";
             return "    w = w | " + Expression(1) + ";\n";
         case 6:
             return "    s ~= \"" + std::string(1, static_cast<char>('a' + Pick(26))) + "\";\n";
