@@ -73,8 +73,6 @@
 *(.bss.s_pvDebugAP)
 *(.bss.s_pvDebugAPout)
 *(.bss.s_sIntFunc)
-*(.bss.__cpu_features2)
-*(.bss.__cpu_model)
 *(.bss._ZN12_GLOBAL__N_112s_localNamesE)
 *(.bss._ZN12_GLOBAL__N_113s_labelsAsideE)
 *(.bss._ZN12_GLOBAL__N_116s_pendingGlobalsE)
