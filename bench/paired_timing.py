@@ -10,6 +10,7 @@ round saw the same machine. A ratio is the median of the rounds' own ratios,
 and a time the median of the rounds' times."""
 import os
 import statistics
+import threading
 import time
 
 
@@ -35,19 +36,27 @@ def run_once(argv, limit=None, starts=1):
 
 
 def wait_for(pid, limit, t0):
-    """The exit status of pid, or "limit" once `limit` seconds from t0 have
-    passed (the process is then killed and reaped)."""
+    """The exit status of pid, or "limit" when it still runs `limit` seconds
+    after t0 (a timer then kills it). The wait itself blocks, so that the
+    time taken ends when the process does."""
     if limit is None:
         return os.waitpid(pid, 0)[1]
-    while True:
-        done, status = os.waitpid(pid, os.WNOHANG)
-        if done:
-            return status
-        if time.perf_counter() - t0 > limit:
+    killed = []
+
+    def kill():
+        killed.append(True)
+        try:
             os.kill(pid, 9)
-            os.waitpid(pid, 0)
-            return "limit"
-        time.sleep(0.0005)
+        except ProcessLookupError:  # it ended as the timer fired
+            pass
+
+    timer = threading.Timer(max(0.0, limit - (time.perf_counter() - t0)), kill)
+    timer.start()
+    try:
+        status = os.waitpid(pid, 0)[1]
+    finally:
+        timer.cancel()
+    return "limit" if killed else status
 
 
 def paired(commands, rounds, limit=None, starts=1):

@@ -390,9 +390,8 @@ void logBase(const double *x, double *y, int64_t n)
 // 256-bit vectors but without it takes the scalar loop.
 int fusedLevel()
 {
-    static const bool s_fma = cpuHas(kCpuFma);
     const int level = simdLevel();
-    return level == kSimdAvx2 && !s_fma ? kSimdBase : level;
+    return level == kSimdAvx2 && !cpuHas(kCpuFma) ? kSimdBase : level;
 }
 
 } // namespace

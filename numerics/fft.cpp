@@ -404,15 +404,9 @@ bool runPassesBase(double *ar, double *ai, double *br, double *bi, int n, int S,
     return runPassesBody(ar, ai, br, bi, n, S, ps, tw);
 }
 
-bool hasAvx2()
-{
-    static const bool has = cpuHas(kCpuAvx2);
-    return has;
-}
-
 bool runPasses(double *ar, double *ai, double *br, double *bi, int n, int S, const Passes &ps, const Cx *tw)
 {
-    return hasAvx2() ? runPassesAvx2(ar, ai, br, bi, n, S, ps, tw) : runPassesBase(ar, ai, br, bi, n, S, ps, tw);
+    return cpuHas(kCpuAvx2) ? runPassesAvx2(ar, ai, br, bi, n, S, ps, tw) : runPassesBase(ar, ai, br, bi, n, S, ps, tw);
 }
 
 // ---- The transform of a 2^p 3^q 5^r length ----
@@ -621,7 +615,7 @@ void transform235(const Layout &lay, Source src, double *re, double *im, double 
     if (n < 1)
         return;
     if (lay.sixStep) {
-        if (hasAvx2())
+        if (cpuHas(kCpuAvx2))
             sixStepAvx2(lay, src, re, im, zr, zi, t);
         else
             sixStepBase(lay, src, re, im, zr, zi, t);

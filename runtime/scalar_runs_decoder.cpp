@@ -301,6 +301,7 @@ private:
     void MaterialiseVariable(Ref var);
     bool Push(const Slot &s);
     void Replace(const Slot &s);
+    bool PushOrReplace(const Slot &s, bool push);
     Slot Variable(Ref ref, bool checkNull);
     Slot Constant(const YvValue &v);
     bool Binary(int op);
@@ -503,6 +504,18 @@ void Decoder::Replace(const Slot &s)
     if (top_ == 0 && At(0).kind == Slot::Original)
         topWritten_ = true; // the old value is freed at the start
     At(top_) = s;
+}
+
+// A load that pushes (push) or goes over the top slot; false when there is
+// no room or no slot to go over.
+bool Decoder::PushOrReplace(const Slot &s, bool push)
+{
+    if (push)
+        return Push(s);
+    if (top_ < 0)
+        return false;
+    Replace(s);
+    return true;
 }
 
 Slot Decoder::Variable(Ref ref, bool checkNull)
@@ -834,14 +847,8 @@ bool Decoder::ChainBody(Ref var, bool push, uint8_t target)
     Slot chain;
     chain.kind = Slot::Written;
     chain.chain = true;
-    if (push) {
-        if (!Push(chain))
-            return false;
-    } else {
-        if (top_ < 0)
-            return false;
-        Replace(chain);
-    }
+    if (!PushOrReplace(chain, push))
+        return false;
     const int p = top_;
     // The first append looks for other copies of the value on the stack up
     // to the run's top only: the slots the run wrote below the chain's hold
@@ -1096,12 +1103,8 @@ bool Decoder::ElementBody(Ref var, bool push, bool viaRef)
     Slot matrix;
     matrix.kind = Slot::Written;
     matrix.matrix = true;
-    if (push) {
-        if (!Push(matrix))
-            return false;
-    } else {
-        Replace(matrix);
-    }
+    if (!PushOrReplace(matrix, push))
+        return false;
     const int p = top_;
     int at = index_ + 2; // after XRS
     if (viaRef) {
