@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/escapes.h"
+#include "base/text_block.h"
 #include "host/messages.h"
 #include "image/keywords.h"
 #include "yvhost.h"
@@ -25,7 +26,8 @@ bool g_joinStrings = true; // off while a directive reads a file name
 constexpr int kNumberFollows = -2; // operator routine: "." before a digit
 constexpr int kNoToken = -1;       // nothing to deliver, scan on
 
-const char *const kScanMessages[] = {
+// clang-format off
+constexpr auto kScanMessages = MakeTextBlock(
     "unexpected end of file",
     "unrecognized",
     "missing",
@@ -48,8 +50,9 @@ const char *const kScanMessages[] = {
     "ending ' missing for character literal",
     "previously #defined with different value",
     "warning: #if... statement not closed",
-    "warning: #import filename has extension",
-};
+    "warning: #import filename has extension");
+// clang-format on
+static_assert(kScanMessages.size() == kScanImportHasExtension + 1, "one text per scan message code");
 
 bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 constexpr bool isDigit(int c) { return c >= '0' && c <= '9'; }
@@ -449,7 +452,7 @@ namespace {
 // ---- operators ----
 
 struct OpForm {
-    const char *rest; // characters after the first
+    char rest[4]; // characters after the first
     int code;
 };
 

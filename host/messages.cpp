@@ -3,13 +3,15 @@
 // error count.
 #include <string>
 
+#include "base/text_block.h"
 #include "host/messages.h"
 #include "yvhost.h"
 
 namespace {
 
 // One text per YvLinkCode, in its order.
-const char *const kLinkMessages[kLinkMessageCount] = {
+// clang-format off
+constexpr auto kLinkMessages = MakeTextBlock(
     "symbol table full (try the -s command line option to increase the size)",
     "out of memory",
     "unexpected end of file",
@@ -34,8 +36,9 @@ const char *const kLinkMessages[kLinkMessageCount] = {
     "this is not an Yv object file",
     "please recompile .yvo file to match this version of Yv",
     "not inititalized",
-    "invalid p-code",
-};
+    "invalid p-code");
+// clang-format on
+static_assert(kLinkMessages.size() == kLinkMessageCount, "one text per link message code");
 
 YvFileNameQuery s_scanFile = nullptr;
 YvFileNameQuery s_sourceFile = nullptr;

@@ -1,13 +1,15 @@
 // The texts of the parse messages, one per YvParseCode.
 #include <iterator>
 
+#include "base/text_block.h"
 #include "image/parse_messages.h"
 
 namespace {
 
 // One text per YvParseCode (image/parse_messages.h), in its order: the enum
 // and this table stay parallel.
-const char *const kParseMessages[] = {
+// clang-format off
+constexpr auto kParseMessages = MakeTextBlock(
     "duplicate identifier",
     "constant buffer full",
     "code buffer full",
@@ -78,8 +80,8 @@ const char *const kParseMessages[] = {
     "Warning: assignment in test expression",
     "Warning: duplicate identifier",
     "Warning: undeclared global identifier",
-    "Warning: string longer than 8 characters",
-};
+    "Warning: string longer than 8 characters");
+// clang-format on
 static_assert(std::size(kParseMessages) == kParseMessageCount, "one text per parse message code");
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/text_block.h"
 #include "host/host_internal.h"
 #include "runtime/interpreter_internal.h"
 #include "yvcode.h"
@@ -18,7 +19,8 @@ constexpr int kCallTraceMax = 10;
 
 // One text per YvRunErrorCode (include/yvrunerrors.h), in its order: the
 // enum and this table stay parallel.
-const char *const kRunErrors[] = {
+// clang-format off
+constexpr auto kRunErrors = MakeTextBlock(
     "run-time error",
     "fatal error",
     "error in library function",
@@ -80,8 +82,8 @@ const char *const kRunErrors[] = {
     "no input or output pipe",
     "user abort",
     "cannot access protected data member",
-    "string expected",
-};
+    "string expected");
+// clang-format on
 static_assert(std::size(kRunErrors) == YVERR_COUNT, "one message per run-time error code");
 
 // The text of string literal n, null when it is not one.

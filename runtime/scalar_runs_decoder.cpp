@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/assert.h"
+#include "base/text_block.h"
 #include "image/scalar_kernels.h"
 #include "image/values.h"
 #include "runtime/interpreter_internal.h"
@@ -39,12 +40,16 @@ namespace {
 
 bool s_fUseRuns = true;
 
-// The forms of operation that are no kinds of their own, counted after the
-// kinds: an operation that also makes the assignment after it, a relation
-// that also decides the jump after it, a double operation with an int
-// operand, an element operation through a reference.
-constexpr const char *kForms[] = {"+store", "+jump", "int with double", "through a reference"};
-constexpr int kCounted = kMicroKinds + static_cast<int>(sizeof kForms / sizeof kForms[0]);
+// The names of the kinds, then of the forms of operation that are no kinds of
+// their own, counted after the kinds: an operation that also makes the
+// assignment after it, a relation that also decides the jump after it, a
+// double operation with an int operand, an element operation through a
+// reference.
+#define YV_MICRO_NAME(name) #name,
+constexpr auto kKindNames =
+    MakeTextBlock(YV_MICRO_KINDS(YV_MICRO_NAME) "+store", "+jump", "int with double", "through a reference");
+#undef YV_MICRO_NAME
+constexpr int kCounted = static_cast<int>(kKindNames.size());
 // The operations decoded so far, by kind and form (for tests).
 int64_t s_decoded[kCounted];
 
@@ -1549,14 +1554,6 @@ void YvRunUseScalarRuns(bool on)
 
 int YvRunScalarRunKinds() { return kCounted; }
 
-const char *YvRunScalarRunKindName(int kind)
-{
-#define YV_MICRO_NAME(name) #name,
-    static const char *const kNames[] = {YV_MICRO_KINDS(YV_MICRO_NAME)};
-#undef YV_MICRO_NAME
-    if (kind < 0 || kind >= kCounted)
-        return "";
-    return kind < kMicroKinds ? kNames[kind] : kForms[kind - kMicroKinds];
-}
+const char *YvRunScalarRunKindName(int kind) { return kind < 0 || kind >= kCounted ? "" : kKindNames[kind]; }
 
 int64_t YvRunScalarRunKindDecoded(int kind) { return kind < 0 || kind >= kCounted ? 0 : s_decoded[kind]; }
