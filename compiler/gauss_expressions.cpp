@@ -17,7 +17,7 @@ namespace {
 constexpr int kGaussInlineCount = 12;
 
 // Sorted by name: searched by binary search.
-const KeywordEntry s_GaussInlinetab[kGaussInlineCount + 1] = {
+const KeywordRow s_GaussInlinetab[kGaussInlineCount + 1] = {
     {"gauss::abs", YVFN_FABS},    {"gauss::ceil", YVFN_CEIL}, {"gauss::cos", YVFN_COS},   {"gauss::exp", YVFN_EXP},
     {"gauss::floor", YVFN_FLOOR}, {"gauss::ln", YVFN_LOG},    {"gauss::log", YVFN_LOG10}, {"gauss::round", YVFN_ROUND},
     {"gauss::sin", YVFN_SIN},     {"gauss::sqrt", YVFN_SQRT}, {"gauss::tan", YVFN_TAN},   {"gauss::trunc", YVFN_TRUNC},

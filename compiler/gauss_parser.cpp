@@ -627,9 +627,9 @@ void doDllcall()
 // Words whose statement up to ";" compiles to nothing.
 bool skippedCommand(const std::string &word)
 {
-    static const char *const kSkipped[] = {"datalist", "debug", "delete",  "disable", "ed",    "edit", "enable",
-                                           "graph",    "lib",   "loadf",   "loadk",   "loadp", "msym", "ndpclex",
-                                           "prcsn",    "run",   "saveall", "trace",   "use"};
+    static const char kSkipped[][9] = {"datalist", "debug", "delete",  "disable", "ed",    "edit", "enable",
+                                       "graph",    "lib",   "loadf",   "loadk",   "loadp", "msym", "ndpclex",
+                                       "prcsn",    "run",   "saveall", "trace",   "use"};
     for (const char *s : kSkipped)
         if (word == s)
             return true;
@@ -789,7 +789,7 @@ void doGaussStatementList(int end1, int end2, int end3)
 
 int iGaussCommandCode(const char *word)
 {
-    static const KeywordEntry kCommands[] = {
+    static const KeywordRow kCommands[] = {
         {"clear", 1},    {"clearg", 2},  {"closeall", 3}, {"create", 4},    {"datalist", 5}, {"debug", 6},
         {"delete", 7},   {"disable", 8}, {"dlibrary", 9}, {"dllcall", 10},  {"ed", 12},      {"edit", 13},
         {"enable", 14},  {"format", 16}, {"graph", 17},   {"lib", 18},      {"library", 19}, {"load", 20},

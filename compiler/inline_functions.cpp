@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kInlineCount = 22;
 
-const KeywordEntry s_Inlinetab[kInlineCount + 1] = {
+const KeywordRow s_Inlinetab[kInlineCount + 1] = {
     {"ceil", YVFN_CEIL},   {"columns", YVFN_COLUMNS}, {"cos", YVFN_COS},     {"densn", YVFN_DENSN},
     {"exp", YVFN_EXP},     {"fabs", YVFN_FABS},       {"floor", YVFN_FLOOR}, {"log", YVFN_LOG},
     {"log10", YVFN_LOG10}, {"probn", YVFN_PROBN},     {"quann", YVFN_QUANN}, {"round", YVFN_ROUND},

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-const KeywordEntry g_yvKeywords[kYvKeywordCount + 1] = {
+const KeywordRow g_yvKeywords[kYvKeywordCount + 1] = {
     {"array", YVTK_ARRAY},
     {"break", YVTK_BREAK},
     {"case", YVTK_CASE},
@@ -45,7 +45,7 @@ const KeywordEntry g_yvKeywords[kYvKeywordCount + 1] = {
 
 // The rows that begin with "." are matched by the GAUSS operator routine, not
 // by the word lookup; they are here to give those codes their names.
-const KeywordEntry g_gaussKeywords[kGaussKeywordCount + 1] = {
+const KeywordRow g_gaussKeywords[kGaussKeywordCount + 1] = {
     {".*.", YVTK_KRON},
     {".and", YVTK_DOTANDAND},
     {".eq", YVTK_DOTEQ},
@@ -103,7 +103,7 @@ const KeywordEntry g_gaussKeywords[kGaussKeywordCount + 1] = {
     {"$$$", YVTK_NOTOKEN},
 };
 
-int IKeywordSearch(const KeywordEntry *table, int n, const char *word)
+int IKeywordSearch(const KeywordRow *table, int n, const char *word)
 {
     int lo = 0, hi = n - 1;
     while (lo <= hi) {
@@ -122,7 +122,7 @@ int IKeywordSearch(const KeywordEntry *table, int n, const char *word)
     return 0;
 }
 
-int IKeywordFind(const KeywordEntry *table, const char *word)
+int IKeywordFind(const KeywordRow *table, const char *word)
 {
     int n = 0;
     while (std::strcmp(table[n].text, "$$$") != 0)

@@ -6,7 +6,7 @@ namespace {
 
 struct FixedText {
     int code;
-    const char *text;
+    char text[17];
 };
 
 // Texts of the codes that are not keywords of the language.
@@ -119,7 +119,7 @@ const FixedText kFixedTexts[] = {
     {YVTK_G_DOLLAR, "$"},
 };
 
-const char *codeInTable(const KeywordEntry *table, int n, int code)
+const char *codeInTable(const KeywordRow *table, int n, int code)
 {
     for (int i = 0; i < n; ++i)
         if (table[i].code == code)

@@ -50,7 +50,7 @@ TEST(TokenNames, TextsOfCodes)
 TEST(TokenNames, KeywordTablesAreSortedAndEndInTheSentinel)
 {
     const struct {
-        const KeywordEntry *table;
+        const KeywordRow *table;
         int n;
     } tables[] = {{g_yvKeywords, kYvKeywordCount}, {g_gaussKeywords, kGaussKeywordCount}};
     for (const auto &t : tables) {
