@@ -23,101 +23,103 @@ constexpr int kTabSteps = 4;
 constexpr int kFallbackPageWidth = 595, kFallbackPageHeight = 842;
 constexpr unsigned kNoFill = 0xffffffffu;
 
-const char *const kProcedures[] = {
-    "%functions",
-    "/X    0 def",
-    "/Y    0 def",
-    "/Rot  0 def",
-    "/tabX 0 def",
-    "/tabW 0 def",
-    "/colW 0 def",
-    "/Slt      { Ltp 0 setdash Lwd setlinewidth } def",
-    "/Solid    { [ ] 0 setdash Lwd setlinewidth } def",
-    "/Mto      { /Y exch def /X exch def X Y moveto} def",
-    "/Lto      { gsave dup 3 -1 roll dup 4 -1 roll newpath X Y moveto lineto stroke exch Mto grestore } def",
-    "/mt       { moveto } def",
-    "/lt       { lineto } def",
-    "/Rt       { rmoveto currentpoint Mto} def",
-    "/Rlt      { 2 copy currentpoint gsave newpath moveto rlineto stroke grestore Rt } def",
-    "/BgnPath  { gsave newpath } def",
-    "/EndPath  { stroke grestore} def",
-    "/Width    { /H exch def /W exch def } def",
+constexpr char kProcedures[] =
+    "%functions\n"
+    "/X    0 def\n"
+    "/Y    0 def\n"
+    "/Rot  0 def\n"
+    "/tabX 0 def\n"
+    "/tabW 0 def\n"
+    "/colW 0 def\n"
+    "/Slt      { Ltp 0 setdash Lwd setlinewidth } def\n"
+    "/Solid    { [ ] 0 setdash Lwd setlinewidth } def\n"
+    "/Mto      { /Y exch def /X exch def X Y moveto} def\n"
+    "/Lto      { gsave dup 3 -1 roll dup 4 -1 roll newpath X Y moveto lineto stroke exch Mto grestore } def\n"
+    "/mt       { moveto } def\n"
+    "/lt       { lineto } def\n"
+    "/Rt       { rmoveto currentpoint Mto} def\n"
+    "/Rlt      { 2 copy currentpoint gsave newpath moveto rlineto stroke grestore Rt } def\n"
+    "/BgnPath  { gsave newpath } def\n"
+    "/EndPath  { stroke grestore} def\n"
+    "/Width    { /H exch def /W exch def } def\n"
     "/SymBox   { newpath X Y moveto X W add Y lineto X W add Y H add lineto X Y H add lineto X Y lineto closepath } "
-    "bind def",
-    "/SymTri   { newpath X Y moveto X W 2 div add Y H add lineto X W add Y lineto X Y lineto closepath } bind def",
-    "/SymCross { newpath X Y moveto X W add Y H add lineto X W add Y moveto X Y H add lineto closepath } bind def",
+    "bind def\n"
+    "/SymTri   { newpath X Y moveto X W 2 div add Y H add lineto X W add Y lineto X Y lineto closepath } bind def\n"
+    "/SymCross { newpath X Y moveto X W add Y H add lineto X W add Y moveto X Y H add lineto closepath } bind def\n"
     "/SymPlus  { newpath X Y H 2 div add moveto X W add Y H 2 div add lineto X W 2 div add Y moveto X W 2 div add Y "
-    "H add lineto closepath } bind def",
+    "H add lineto closepath } bind def\n"
     "/SymDiam  { newpath X Y H 2 div add moveto X W 2 div add Y H add lineto X W add Y H 2 div add lineto  X W 2 div "
-    "add Y lineto X Y H 2 div add lineto closepath } bind def",
+    "add Y lineto X Y H 2 div add lineto closepath } bind def\n"
     "/SymCirc  { 1 H W div scale newpath X W 2 div add Y H 2 div add W H div mul W 2 div 0 360 arc closepath } bind "
-    "def",
-    "/SymDash  { newpath X Y H 2 div add moveto X W add Y H 2 div add lineto closepath } bind def",
-    "/FillStr  { closepath gsave FillColor fill grestore stroke grestore } def",
-    "/Fill     { closepath FillColor fill grestore } def",
-    "/FillBox  { gsave Width SymBox fill grestore } def",
-    "/Box      { gsave Width SymBox Solid stroke grestore } def",
-    "/Boxto    { currentpoint Mto Y sub exch X sub exch Box} def",
-    "/Plus     { gsave Width SymPlus Solid stroke grestore } def",
-    "/FillCir  { gsave Width SymCirc fill stroke grestore } def",
-    "/Circle   { gsave Width SymCirc Solid stroke grestore } def",
-    "/Dash     { gsave Width SymDash Solid stroke grestore } def",
-    "/Cross    { gsave Width SymCross Solid stroke grestore } def",
-    "/FillDiam { gsave Width SymDiam fill stroke grestore } def",
-    "/Diam     { gsave Width SymDiam Solid stroke grestore } def",
-    "/FillTri  { gsave Width SymTri  fill stroke grestore } def",
-    "/Tri      { gsave Width SymTri  Solid stroke grestore } def",
-    "/Text     { gsave X Y moveto",
-    "            Rot 360 eq {dup stringwidth pop neg 0 rmoveto}{Rot rotate} ifelse",
-    "            show grestore",
-    "          } def",
-    "/T        { gsave",
-    "            Rot 360 eq {dup stringwidth pop neg 0 rmoveto}{Rot rotate} ifelse",
-    "            show Rot neg rotate currentpoint Mto grestore X Y moveto} def",
-    "/tb0      { /tabX currentpoint pop def /tabW 0 def} def",
-    "/tb1      { tabW currentpoint pop tabX sub gt {tabW}{currentpoint pop tabX sub} ifelse /tabW exch def } def",
-    "/tb2      { /colW tabW def } def",
-    "/tb3      { colW 0 rmoveto } def",
-    "/A4       { /ptX 595.3 def /ptY 841.9 def } def",
-    "/Letter   { /ptX 612 def /ptY 792 def } def",
-    "/ISOLatin1{ findfont",
-    "            dup length dict",
-    "            begin { 1 index /FID ne {def}{pop pop} ifelse } forall",
-    "              /Encoding ISOLatin1Encoding def",
-    "              currentdict",
-    "            end definefont pop } def",
-    "/Font     { findfont exch scalefont setfont } def",
-};
+    "def\n"
+    "/SymDash  { newpath X Y H 2 div add moveto X W add Y H 2 div add lineto closepath } bind def\n"
+    "/FillStr  { closepath gsave FillColor fill grestore stroke grestore } def\n"
+    "/Fill     { closepath FillColor fill grestore } def\n"
+    "/FillBox  { gsave Width SymBox fill grestore } def\n"
+    "/Box      { gsave Width SymBox Solid stroke grestore } def\n"
+    "/Boxto    { currentpoint Mto Y sub exch X sub exch Box} def\n"
+    "/Plus     { gsave Width SymPlus Solid stroke grestore } def\n"
+    "/FillCir  { gsave Width SymCirc fill stroke grestore } def\n"
+    "/Circle   { gsave Width SymCirc Solid stroke grestore } def\n"
+    "/Dash     { gsave Width SymDash Solid stroke grestore } def\n"
+    "/Cross    { gsave Width SymCross Solid stroke grestore } def\n"
+    "/FillDiam { gsave Width SymDiam fill stroke grestore } def\n"
+    "/Diam     { gsave Width SymDiam Solid stroke grestore } def\n"
+    "/FillTri  { gsave Width SymTri  fill stroke grestore } def\n"
+    "/Tri      { gsave Width SymTri  Solid stroke grestore } def\n"
+    "/Text     { gsave X Y moveto\n"
+    "            Rot 360 eq {dup stringwidth pop neg 0 rmoveto}{Rot rotate} ifelse\n"
+    "            show grestore\n"
+    "          } def\n"
+    "/T        { gsave\n"
+    "            Rot 360 eq {dup stringwidth pop neg 0 rmoveto}{Rot rotate} ifelse\n"
+    "            show Rot neg rotate currentpoint Mto grestore X Y moveto} def\n"
+    "/tb0      { /tabX currentpoint pop def /tabW 0 def} def\n"
+    "/tb1      { tabW currentpoint pop tabX sub gt {tabW}{currentpoint pop tabX sub} ifelse /tabW exch def } def\n"
+    "/tb2      { /colW tabW def } def\n"
+    "/tb3      { colW 0 rmoveto } def\n"
+    "/A4       { /ptX 595.3 def /ptY 841.9 def } def\n"
+    "/Letter   { /ptX 612 def /ptY 792 def } def\n"
+    "/ISOLatin1{ findfont\n"
+    "            dup length dict\n"
+    "            begin { 1 index /FID ne {def}{pop pop} ifelse } forall\n"
+    "              /Encoding ISOLatin1Encoding def\n"
+    "              currentdict\n"
+    "            end definefont pop } def\n"
+    "/Font     { findfont exch scalefont setfont } def\n";
 
-const char *const kFonts[] = {
-    "/F0 /Times-Roman ISOLatin1",  "/F1 /Symbol findfont definefont pop", "/F2 /Times-Bold ISOLatin1",
-    "/F3 /Times-Italic ISOLatin1", "/F4 /Times-BoldItalic ISOLatin1",     "/F5 /Helvetica ISOLatin1",
-    "/F6 /Courier ISOLatin1",      "/F7 /Times-Roman ISOLatin1",          "/F8 /Times-Roman ISOLatin1",
-    "/F9 /Times-Roman ISOLatin1",
-};
+constexpr char kFonts[] = "/F0 /Times-Roman ISOLatin1\n"
+                          "/F1 /Symbol findfont definefont pop\n"
+                          "/F2 /Times-Bold ISOLatin1\n"
+                          "/F3 /Times-Italic ISOLatin1\n"
+                          "/F4 /Times-BoldItalic ISOLatin1\n"
+                          "/F5 /Helvetica ISOLatin1\n"
+                          "/F6 /Courier ISOLatin1\n"
+                          "/F7 /Times-Roman ISOLatin1\n"
+                          "/F8 /Times-Roman ISOLatin1\n"
+                          "/F9 /Times-Roman ISOLatin1\n";
 
-const char *const kColorProcedures[] = {
-    "/SetColor",
-    "  { ColorModel 0 eq",
-    "     { 0 eq {1 setgray}{0 setgray} ifelse }",
-    "     { ColorModel 1 eq",
-    "        { BWG exch get setgray}",
-    "        { ColorModel 2 eq",
-    "           { Gray exch get setgray}",
-    "           { RGB exch get aload pop setrgbcolor} ifelse",
-    "        } ifelse",
-    "     } ifelse",
-    "} def",
-    "/FillColor",
-    "  { ColorModel 3 eq",
-    "     { setrgbcolor }",
-    "     { add add 3 div setgray }",
-    "     ifelse",
-    "} def",
-};
+constexpr char kColorProcedures[] = "/SetColor\n"
+                                    "  { ColorModel 0 eq\n"
+                                    "     { 0 eq {1 setgray}{0 setgray} ifelse }\n"
+                                    "     { ColorModel 1 eq\n"
+                                    "        { BWG exch get setgray}\n"
+                                    "        { ColorModel 2 eq\n"
+                                    "           { Gray exch get setgray}\n"
+                                    "           { RGB exch get aload pop setrgbcolor} ifelse\n"
+                                    "        } ifelse\n"
+                                    "     } ifelse\n"
+                                    "} def\n"
+                                    "/FillColor\n"
+                                    "  { ColorModel 3 eq\n"
+                                    "     { setrgbcolor }\n"
+                                    "     { add add 3 div setgray }\n"
+                                    "     ifelse\n"
+                                    "} def\n";
 
-const char *const kSymbolProcedures[] = {"FillBox", "Box", "Plus",    "Dash", "Circle",   nullptr,
-                                         "FillCir", "Tri", "FillTri", "Diam", "FillDiam", "Cross"};
+// The procedure that draws each symbol; none for symbol 5.
+const char kSymbolProcedures[][9] = {"FillBox", "Box", "Plus",    "Dash", "Circle",   "",
+                                     "FillCir", "Tri", "FillTri", "Diam", "FillDiam", "Cross"};
 
 double Red(unsigned rgb) { return (rgb & 255) / 255.0; }
 double Green(unsigned rgb) { return ((rgb >> 8) & 255) / 255.0; }
@@ -147,18 +149,6 @@ int FoldFont(int f) { return f >= 0 && f < kDefinedFonts ? f : 0; }
 // below 1 are written as 1 and a zero extent of a circle as 1.
 int ShowableSize(int size) { return std::max(size, 1); }
 int CircleExtent(int extent) { return extent == 0 ? 1 : extent; }
-
-void PutLines(FILE *f, const char *const *lines, size_t n)
-{
-    for (size_t i = 0; i < n; ++i)
-        std::fprintf(f, "%s\n", lines[i]);
-}
-
-template <size_t N>
-void PutLines(FILE *f, const char *const (&lines)[N])
-{
-    PutLines(f, lines, N);
-}
 
 bool IsSolid(int on, int off) { return on == 0 && off == 0; }
 
@@ -323,7 +313,7 @@ struct Writer {
         default:
             if (c.op >= GDI_SYMBOL && c.op < GDI_SYMBOL + 12) {
                 bool circle = c.op == GDI_SYMBOL + 4 || c.op == GDI_SYMBOL + 6;
-                if (const char *proc = kSymbolProcedures[c.op - GDI_SYMBOL])
+                if (const char *proc = kSymbolProcedures[c.op - GDI_SYMBOL]; *proc)
                     std::fprintf(f, "%d %d %s\n", circle ? CircleExtent(x) : x, circle ? CircleExtent(y) : y, proc);
             }
             break;
@@ -384,18 +374,18 @@ int GDIsaveAsPostScriptFile(const char *name, const GDIsheet *sheet, int fEps, i
                  "%%!PS-Adobe-2.0 EPSF-2.0\n%%%%BoundingBox: 0 0 %d %d\n%%%%Creator: Yv\n%%%%Pages: 0\n"
                  "%%%%EndComments\n\n",
                  kEpsWidth, static_cast<int>(static_cast<long long>(h) * kEpsWidth / w));
-    PutLines(f, kProcedures);
+    std::fputs(kProcedures, f);
     PutPageProcedures(f, w, h);
     PutLineStyles(f, model);
     std::fprintf(f, "\n%%fonts\n");
-    PutLines(f, kFonts);
+    std::fputs(kFonts, f);
     std::fprintf(f, "\n");
     PutColors(f);
     std::fprintf(f,
                  "\n%%choose a ColorModel: 0=black/white; 1=black/white/gray; 2=gray; 3=color\n"
                  "/ColorModel %d def\n\n",
                  model);
-    PutLines(f, kColorProcedures);
+    std::fputs(kColorProcedures, f);
     std::fprintf(f,
                  "\n%%init\nsave\n1 setlinejoin\n280 /F0 Font\n10 setlinewidth\n/Ltp Linetype1 def\n"
                  "/Lwd Linewidth1 def\n\n/User { /ptX %d def /ptY %d def} def\n",
