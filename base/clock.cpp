@@ -19,8 +19,8 @@ double s_dClockPerHundred = 0.0;
 char s_sDate[40];
 char s_sTime[40];
 
-const char *const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                     "July",    "August",   "September", "October", "November", "December"};
+const char kMonthNames[12][10] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
 
 // Hundredths of a second per clock tick.
 double clockPerHundred()

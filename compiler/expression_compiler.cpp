@@ -21,13 +21,13 @@ static void doPrimary(ExprDesc *desc, bool address, bool labelAllowed);
 namespace {
 
 // Array-base adjustments of built-ins that take or give positions.
-const char *const kBaseLastArgument[] = {"sortbyc", "sortbyr"};
-const char *const kBaseExtraArgument[] = {"limits",    "submat", "strfind", "strifind", "strfindr",
-                                          "strifindr", "dropc",  "dropr",   "insertc",  "insertr"};
-const char *const kBaseResult[] = {"vecindex", "vecrindex", "maxcindex", "mincindex", "sortcindex"};
+const char kBaseLastArgument[][11] = {"sortbyc", "sortbyr"};
+const char kBaseExtraArgument[][11] = {"limits",    "submat", "strfind", "strifind", "strfindr",
+                                       "strifindr", "dropc",  "dropr",   "insertc",  "insertr"};
+const char kBaseResult[][11] = {"vecindex", "vecrindex", "maxcindex", "mincindex", "sortcindex"};
 
-template <size_t N>
-bool inList(const char *name, const char *const (&list)[N])
+template <size_t N, size_t Length>
+bool inList(const char *name, const char (&list)[N][Length])
 {
     for (const char *s : list)
         if (std::strcmp(name, s) == 0)

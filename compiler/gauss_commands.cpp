@@ -540,7 +540,7 @@ void doSave()
 // arguments, and the value of a missing one.
 struct SimpleCommand {
     int code;
-    const char *fn;
+    char fn[16];
     int most;
     int least;
     int fill;

@@ -660,7 +660,7 @@ int FYvParseInitGauss(const char *initFile, int linkImports)
     g.support.symbolFrom = YvGetSymTabCount();
     g.support.codeFrom = iPcodeCount();
     g.support.literalFrom = YvGetLitStackCount();
-    static const char *const kLibraryFunctions[] = {"gauss::print", "gauss::println", "gauss::format", "gauss::hsec"};
+    static const char kLibraryFunctions[][15] = {"gauss::print", "gauss::println", "gauss::format", "gauss::hsec"};
     for (const char *name : kLibraryFunctions) {
         if (symDefined(0, name, iSymTop()))
             continue;

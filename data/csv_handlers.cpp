@@ -502,7 +502,7 @@ bool scanNumber(const std::string &s, double *x, int *format)
 bool scanPeerToken(const std::string &s, double *x)
 {
     static const struct {
-        const char *text;
+        char text[10];
         int sign; // 0 missing
     } kTokens[] = {{"NA", 0},    {"NaN", 0},   {"nan", 0},  {"Inf", 1},      {"inf", 1},
                    {"-Inf", -1}, {"-inf", -1}, {"+Inf", 1}, {"Infinity", 1}, {"-Infinity", -1}};

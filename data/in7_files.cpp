@@ -16,7 +16,7 @@
 
 namespace {
 
-const char *const kKeywords[] = {"kivrel", "data", ";", ">", "-", "\r", "\n", "|", "end"};
+const char kKeywords[][7] = {"kivrel", "data", ";", ">", "-", "\r", "\n", "|", "end"};
 
 constexpr int kBn7Magic1 = 0x0BF8BCCA;
 constexpr int kBn7Magic2 = 0x5551DB7E;

@@ -294,7 +294,7 @@ int IGetDataTypeFromExt(const char *name)
     if (name == nullptr)
         return DATA_UNKNOWN;
     static const struct {
-        const char *ext;
+        char ext[5];
         int type;
     } kTypes[] = {{".in7", DATA_IN7}, {".xls", DATA_XLS},       {".wks", DATA_WKS}, {".wk1", DATA_WKS},
                   {".csv", DATA_CSV}, {".dat", DATA_ASCII_DAT}, {".dht", DATA_DHT}, {".dta", DATA_DTA}};
@@ -688,7 +688,7 @@ int DbAppendFile(Database *db, const char *name, const char *group)
 
 Database *DbQuickLoadDemo(void)
 {
-    static const char *const kNames[] = {"CONS", "INC", "INFLAT", "OUTPUT"};
+    static const char kNames[][7] = {"CONS", "INC", "INFLAT", "OUTPUT"};
     static const long kOffsets[] = {32, 1336, 2640, 3944};
     Database *db = DbOpen("data.in7", 4);
     if (db == nullptr)

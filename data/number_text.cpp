@@ -35,7 +35,7 @@ const char *readField(const char *p, int *value)
     return p;
 }
 
-const char *kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char kWeekdays[][4] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 // Appends printf text to buf (size bytes) at *used, never past its end.
 __attribute__((format(printf, 4, 5))) void append(char *buf, size_t size, size_t *used, const char *format, ...)
@@ -221,7 +221,7 @@ const char *ScanDoubleA(const char *text, double *x, int *kind, int *notNumber)
         return p + 1;
     }
     struct Token {
-        const char *text;
+        char text[8];
         int sign; // 0 missing, 1 plus infinity, -1 minus infinity
     };
     static const Token tokens[] = {{".NaN", 0},  {"#N/A", 0}, {"#NA", 0},   {"missing", 0},

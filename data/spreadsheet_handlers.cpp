@@ -506,7 +506,7 @@ int FWriteSpreadSheet(FILE *stream, double **data, char **names, int t1, int t2,
         cVar = kMaxVarWritten;
     }
     s_handlers.dimensionSpread(0, cT, 0, cVar);
-    static const char *const kFormats[] = {"General", "yyyy-mm-dd", "hh:mm:ss", "yyyy-mm-dd hh:mm:ss"};
+    static const char kFormats[][20] = {"General", "yyyy-mm-dd", "hh:mm:ss", "yyyy-mm-dd hh:mm:ss"};
     for (const char *format : kFormats)
         s_handlers.saveSpread(SPREAD_FORMAT, -1, -1, format);
     for (int i = 0; i < cVar; ++i)

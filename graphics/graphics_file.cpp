@@ -32,9 +32,9 @@ constexpr size_t kMaxName = 220;
 
 // Labels of items, by index; 25 and 26 are the end of a record and of the
 // file.
-const char *const kLabels[] = {"z",    "yr",     "freq", "symbol",  "scale",   "index",   "reg",   "zmode", "label",
-                               "grid", "set",    "bar",  "pset",    "wset",    "wsetx",   "wsety", "wsetz", "rot",
-                               "3d",   "3dview", "box",  "palette", "anchor2", "contour", "idxbar"};
+const char kLabels[][8] = {"z",    "yr",     "freq", "symbol",  "scale",   "index",   "reg",   "zmode", "label",
+                           "grid", "set",    "bar",  "pset",    "wset",    "wsetx",   "wsety", "wsetz", "rot",
+                           "3d",   "3dview", "box",  "palette", "anchor2", "contour", "idxbar"};
 enum Label {
     kZ,
     kYr,

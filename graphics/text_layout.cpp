@@ -29,7 +29,7 @@ constexpr int kSmaller = -13, kNormalSize = -14, kLarger = -15;
 constexpr int kOperator = -20, kAccent = -21, kSpecialLetter = -22;
 
 struct Command {
-    const char *name;
+    char name[11];
     int code;
     int ch;
 };
@@ -112,7 +112,7 @@ const Command kCommands[] = {
 static_assert(sizeof kCommands / sizeof kCommands[0] == 71);
 
 struct Symbol {
-    const char *name;
+    char name[15];
     int code;
     bool arrow;
 };

@@ -8,7 +8,7 @@ namespace {
 
 struct Mnemonic {
     int op;
-    const char *text;
+    char text[4];
 };
 
 const Mnemonic kMnemonics[] = {

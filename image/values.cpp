@@ -10,7 +10,7 @@
 
 namespace {
 
-const char *const kTypeNames[16] = {
+const char kTypeNames[16][9] = {
     "??",     "int",      "double", "matrix", "string", "array", "function", "class",
     "vector", "int.func", "range",  "file",   "??",     "??",    "??",       "??",
 };

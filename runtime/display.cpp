@@ -25,7 +25,7 @@ constexpr int kNameColumn = 24;
 
 struct FlagName {
     uint32_t flag;
-    const char *text;
+    char text[5];
 };
 
 // In the order they are shown.

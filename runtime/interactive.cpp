@@ -45,7 +45,7 @@ void LinkAgain()
 // Words that open a top-level declaration rather than a statement.
 bool IsDeclarationWord(const std::string &word)
 {
-    static const char *const kWords[] = {"class", "struct", "enum", "extern", "static", "const", "namespace"};
+    static const char kWords[][10] = {"class", "struct", "enum", "extern", "static", "const", "namespace"};
     for (const char *w : kWords)
         if (word == w)
             return true;
@@ -54,8 +54,8 @@ bool IsDeclarationWord(const std::string &word)
 
 bool IsStatementWord(const std::string &word)
 {
-    static const char *const kWords[] = {"decl", "if",     "for",      "while", "do",    "return",  "break", "switch",
-                                         "goto", "delete", "continue", "new",   "print", "println", "sizeof"};
+    static const char kWords[][9] = {"decl", "if",     "for",      "while", "do",    "return",  "break", "switch",
+                                     "goto", "delete", "continue", "new",   "print", "println", "sizeof"};
     for (const char *w : kWords)
         if (word == w)
             return true;

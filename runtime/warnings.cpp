@@ -12,7 +12,7 @@ constexpr int kDefaultWarnings = 0x7f;
 
 struct WarningClass {
     int bit;
-    const char *text;
+    char text[56]; // "" for none
 };
 
 const WarningClass kWarningClasses[] = {
@@ -21,7 +21,7 @@ const WarningClass kWarningClasses[] = {
     {4, "concatenation dimensions don't match, padded with zeros"},
     {32, "non-integer value converted to integer"},
     {8, "indexed a matrix as a vector"},
-    {16, nullptr},
+    {16, ""},
 };
 constexpr int kClassCount = static_cast<int>(sizeof kWarningClasses / sizeof kWarningClasses[0]);
 
@@ -54,7 +54,7 @@ void YvRunWarning(const char *text, int iClass)
         line += ": ";
         line += text;
     }
-    if (cls && cls->text) {
+    if (cls && *cls->text) {
         line += ": ";
         line += cls->text;
     }

@@ -376,10 +376,10 @@ void fnGaussInvpd(YvValue *rtn, YvValue *args, int) { Inverse(rtn, args, ISymInv
 // Standard built-ins under GAUSS names: GAUSS name, fixed arguments, more
 // allowed, the standard registration name.
 struct SharedName {
-    const char *gaussName;
+    char gaussName[16];
     int fixed;
     int more;
-    const char *standardName;
+    char standardName[12];
 };
 
 const SharedName kShared[] = {

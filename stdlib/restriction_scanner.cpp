@@ -64,7 +64,7 @@ bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 const char kOperators[] = ",{}()=!<>;?:[]^*/+-&|";
 
 struct Keyword {
-    const char *word;
+    char word[10];
     unsigned char token;
 };
 const Keyword kKeywords[] = {{"FALSE", 'F'},   {"TRUE", 'T'}, {"FREQUENCY", 'f'},
