@@ -178,7 +178,7 @@
 *(.text._Z13yvflushbufferP9PrintSink .text.startup._Z13yvflushbufferP9PrintSink)
 *(.text._Z13yvprintDoubleP9PrintSinkiPKcid .text.startup._Z13yvprintDoubleP9PrintSinkiPKcid)
 *(.text._Z13yvprintFmtIntP9PrintSinkPKci .text.startup._Z13yvprintFmtIntP9PrintSinkPKci)
-*(.text._Z14IKeywordSearchPK12KeywordEntryiPKc .text.startup._Z14IKeywordSearchPK12KeywordEntryiPKc)
+*(.text._Z14IKeywordSearchPK10KeywordRowiPKc .text.startup._Z14IKeywordSearchPK10KeywordRowiPKc)
 *(.text._Z14OpenCodeTablesv .text.startup._Z14OpenCodeTablesv)
 *(.text._Z14ScanFindDefinePKc .text.startup._Z14ScanFindDefinePKc)
 *(.text._Z14iStringLiteralRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE .text.startup._Z14iStringLiteralRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE)
