@@ -320,7 +320,6 @@
 *(.text._ZN12_GLOBAL__N_111SymbolTableD1Ev .text.startup._ZN12_GLOBAL__N_111SymbolTableD1Ev)
 *(.text._ZN12_GLOBAL__N_111SymbolTableD2Ev .text.startup._ZN12_GLOBAL__N_111SymbolTableD2Ev)
 *(.text._ZN12_GLOBAL__N_111binaryLevelEP8ExprDescPFvS1_EPKii .text.startup._ZN12_GLOBAL__N_111binaryLevelEP8ExprDescPFvS1_EPKii)
-*(.text._ZN12_GLOBAL__N_111closeSourceEv .text.startup._ZN12_GLOBAL__N_111closeSourceEv)
 *(.text._ZN12_GLOBAL__N_111pushIncludeERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEbPKcb .text.startup._ZN12_GLOBAL__N_111pushIncludeERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEbPKcb)
 *(.text._ZN12_GLOBAL__N_111splitFormatEPKcRNS_11FormatPartsE.constprop.0 .text.startup._ZN12_GLOBAL__N_111splitFormatEPKcRNS_11FormatPartsE.constprop.0)
 *(.text._ZN12_GLOBAL__N_112LiteralTableD1Ev .text.startup._ZN12_GLOBAL__N_112LiteralTableD1Ev)
