@@ -62,11 +62,12 @@ class TextIndex {
 public:
     explicit TextIndex(size_t initialSlots) : initialSlots_(initialSlots) { }
 
-    // Ascending positions; one is held without an allocation.
+    // Ascending positions (table positions, never negative); one is held
+    // without an allocation, -1 when there is none.
     class Positions {
     public:
         const int *begin() const { return many_ ? many_->data() : &one_; }
-        const int *end() const { return many_ ? many_->data() + many_->size() : &one_ + (hasOne_ ? 1 : 0); }
+        const int *end() const { return many_ ? many_->data() + many_->size() : &one_ + (one_ >= 0 ? 1 : 0); }
         bool empty() const { return begin() == end(); }
         int back() const { return end()[-1]; }
         void pop_back()
@@ -74,13 +75,12 @@ public:
             if (many_)
                 many_->pop_back();
             else
-                hasOne_ = false;
+                one_ = -1;
         }
         void push_back(int i)
         {
-            if (!many_ && !hasOne_) {
+            if (!many_ && one_ < 0) {
                 one_ = i;
-                hasOne_ = true;
                 return;
             }
             Spill();
@@ -108,7 +108,7 @@ public:
             if (many_)
                 many_->erase(many_->begin() + (at - begin()));
             else
-                hasOne_ = false;
+                one_ = -1;
         }
 
     private:
@@ -117,13 +117,12 @@ public:
             if (many_)
                 return;
             auto many = std::make_unique<std::vector<int>>();
-            if (hasOne_)
+            if (one_ >= 0)
                 many->push_back(one_);
             many_ = std::move(many);
         }
-        int one_ = 0;
-        bool hasOne_ = false;
         std::unique_ptr<std::vector<int>> many_;
+        int one_ = -1;
     };
 
     // Position i has just been filled at the top: entries at or above it
@@ -183,15 +182,17 @@ public:
 
 private:
     // Open addressing with linear probing over a power-of-two table; the
-    // texts lie one after another in keys_. A slot is 32 bytes.
-    static constexpr size_t kEmpty = SIZE_MAX;
+    // texts lie one after another in keys_ (less than 4 GB of them). A slot
+    // is 24 bytes: its fields fill the room that the positions leave at
+    // their end.
+    static constexpr uint32_t kEmpty = UINT32_MAX;
     struct Slot {
+        [[no_unique_address]] Positions positions;
         uint32_t hash = 0;
         uint32_t keyLength = 0;
-        size_t keyAt = kEmpty;
-        Positions positions;
+        uint32_t keyAt = kEmpty;
     };
-    static_assert(sizeof(Slot) == 32);
+    static_assert(sizeof(Slot) == 24);
     static uint32_t HashOf(std::string_view text)
     {
         uint32_t h = 2166136261u; // FNV-1a
@@ -231,17 +232,17 @@ private:
     Positions &Bucket(std::string_view text)
     {
         // Up to 7/8 full: probes stay short enough, and the standard
-        // header's names fit in 512 slots (16 kB, four pages to touch).
+        // header's names fit in 512 slots (12 kB, three pages to touch).
         if ((used_ + 1) * 8 > slots_.size() * 7)
             Grow();
-        if (text.size() > UINT32_MAX)
+        if (text.size() >= kEmpty - keys_.size())
             throw std::bad_alloc();
         const uint32_t h = HashOf(text);
         Slot &slot = slots_[Probe(text, h)];
         if (slot.keyAt == kEmpty) {
             const size_t at = keys_.size();
             keys_.append(text);
-            slot.keyAt = at;
+            slot.keyAt = static_cast<uint32_t>(at);
             slot.keyLength = static_cast<uint32_t>(text.size());
             slot.hash = h;
             ++used_;
