@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/assert.h"
+#include "base/present_pages.h"
 #include "image/code_internal.h"
 #include "image/parse_messages.h"
 #include "image/stable_array.h"
@@ -223,7 +224,11 @@ private:
     }
     void Grow()
     {
-        std::vector<Slot> old(slots_.empty() ? initialSlots_ : slots_.size() * 2);
+        const size_t count = slots_.empty() ? initialSlots_ : slots_.size() * 2;
+        std::vector<Slot> old;
+        old.reserve(count);
+        MakePagesPresent(old.data(), count * sizeof(Slot));
+        old.resize(count);
         old.swap(slots_);
         for (Slot &slot : old)
             if (slot.keyAt != kEmpty)
@@ -552,9 +557,15 @@ bool symDeclareFunctionLater(std::string_view name, std::string_view qualifiers,
     if (!s_symbolNames.EnterAtTopIfNew(name, s_sym.top))
         return false;
     if (s_later.empty()) {
-        // Room for a long header at once: the lists do not move as it grows.
-        s_later.reserve(512);
+        // Room for a long header at once: the lists do not move as it grows,
+        // and their pages and those of the records it will fill are asked
+        // for together.
+        constexpr int kLongHeader = 512;
+        s_later.reserve(kLongHeader);
         s_laterTexts.reserve(8192);
+        MakePagesPresent(s_later.data(), s_later.capacity() * sizeof(LaterFunction));
+        MakePagesPresent(s_laterTexts.data(), s_laterTexts.capacity());
+        MakePagesPresent(Sym() + s_sym.top, std::min(kLongHeader, s_sym.capacity - s_sym.top) * sizeof(YvSymbol));
     }
     const size_t at = s_laterTexts.size();
     s_laterTexts.append(qualifiers);
