@@ -922,7 +922,7 @@ void OpenCodeTables()
     // A unit left open is emptied, not leaked.
     FreeCompiledValuesFrom(0);
     FreeNamesFrom(0);
-    s_sym.store.Clear(static_cast<size_t>(s_sym.capacity) + (s_sym.capacity ? kSymbolSpare : 0));
+    s_sym.store.ClearUsable();
     s_sym.capacity = std::max(s_sym.capacity, s_sym.sizeSetting);
     if (!s_sym.store.Grow(static_cast<size_t>(s_sym.capacity) + kSymbolSpare))
         codeTableError(kErrOutOfMemory, nullptr);
@@ -931,7 +931,7 @@ void OpenCodeTables()
     if (!s_lit.store.IsReserved() && !s_lit.store.Reserve(kLiteralReserve))
         codeTableError(kErrOutOfMemory, nullptr);
     FreeLiteralsFrom(0);
-    s_lit.store.Clear(static_cast<size_t>(s_lit.capacity));
+    s_lit.store.ClearUsable();
     s_lit.capacity = std::max(s_lit.capacity, kLiteralInitial);
     if (!s_lit.store.Grow(static_cast<size_t>(s_lit.capacity)))
         codeTableError(kErrOutOfMemory, nullptr);
@@ -947,8 +947,8 @@ void CloseCodeTables()
     }
     if (s_lit.store.IsReserved())
         FreeLiteralsFrom(0);
-    s_sym.store.Release();
-    s_lit.store.Release();
+    // The tables keep their address ranges and pages for the next unit,
+    // which empties them (see image/stable_array.h).
     PcodeBufferClose();
     s_sym.top = s_sym.capacity = 0;
     s_lit.count = s_lit.capacity = 0;
