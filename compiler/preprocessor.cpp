@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/present_pages.h"
 #include "base/utf_markers.h"
 #include "compiler/gauss_internal.h"
 #include "compiler/scanner_internal.h"
@@ -137,8 +138,11 @@ void readWhole(FILE *fp, std::string &bytes)
     bytes.clear();
     const int fd = fileno(fp);
     struct stat info;
-    if (fstat(fd, &info) == 0 && info.st_size > 0)
+    if (fstat(fd, &info) == 0 && info.st_size > 0) {
+        bytes.reserve(static_cast<size_t>(info.st_size));
+        MakePagesPresent(bytes.data(), bytes.capacity());
         bytes.resize(static_cast<size_t>(info.st_size));
+    }
     size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);

@@ -33,7 +33,13 @@ void closeSource()
 {
     if (g_src.stream && !g_src.keyboard)
         std::fclose(g_src.stream);
-    g_src = MainSource();
+    // The name is emptied by its first byte: clearing the whole buffer would
+    // write (and so map) its pages at every start.
+    g_src.stream = nullptr;
+    g_src.keyboard = false;
+    g_src.text = g_src.textStart = nullptr;
+    g_src.pushed = g_src.marker = 0;
+    g_src.fileName[0] = 0;
 }
 
 // The reading position of a source, between the main source and a saved one

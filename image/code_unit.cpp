@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/assert.h"
+#include "base/present_pages.h"
 #include "image/code_internal.h"
 #include "image/parse_messages.h"
 #include "image/stable_array.h"
@@ -62,11 +63,12 @@ class TextIndex {
 public:
     explicit TextIndex(size_t initialSlots) : initialSlots_(initialSlots) { }
 
-    // Ascending positions; one is held without an allocation.
+    // Ascending positions (table positions, never negative); one is held
+    // without an allocation, -1 when there is none.
     class Positions {
     public:
         const int *begin() const { return many_ ? many_->data() : &one_; }
-        const int *end() const { return many_ ? many_->data() + many_->size() : &one_ + (hasOne_ ? 1 : 0); }
+        const int *end() const { return many_ ? many_->data() + many_->size() : &one_ + (one_ >= 0 ? 1 : 0); }
         bool empty() const { return begin() == end(); }
         int back() const { return end()[-1]; }
         void pop_back()
@@ -74,13 +76,12 @@ public:
             if (many_)
                 many_->pop_back();
             else
-                hasOne_ = false;
+                one_ = -1;
         }
         void push_back(int i)
         {
-            if (!many_ && !hasOne_) {
+            if (!many_ && one_ < 0) {
                 one_ = i;
-                hasOne_ = true;
                 return;
             }
             Spill();
@@ -108,7 +109,7 @@ public:
             if (many_)
                 many_->erase(many_->begin() + (at - begin()));
             else
-                hasOne_ = false;
+                one_ = -1;
         }
 
     private:
@@ -117,13 +118,12 @@ public:
             if (many_)
                 return;
             auto many = std::make_unique<std::vector<int>>();
-            if (hasOne_)
+            if (one_ >= 0)
                 many->push_back(one_);
             many_ = std::move(many);
         }
-        int one_ = 0;
-        bool hasOne_ = false;
         std::unique_ptr<std::vector<int>> many_;
+        int one_ = -1;
     };
 
     // Position i has just been filled at the top: entries at or above it
@@ -183,15 +183,17 @@ public:
 
 private:
     // Open addressing with linear probing over a power-of-two table; the
-    // texts lie one after another in keys_. A slot is 32 bytes.
-    static constexpr size_t kEmpty = SIZE_MAX;
+    // texts lie one after another in keys_ (less than 4 GB of them). A slot
+    // is 24 bytes: its fields fill the room that the positions leave at
+    // their end.
+    static constexpr uint32_t kEmpty = UINT32_MAX;
     struct Slot {
+        [[no_unique_address]] Positions positions;
         uint32_t hash = 0;
         uint32_t keyLength = 0;
-        size_t keyAt = kEmpty;
-        Positions positions;
+        uint32_t keyAt = kEmpty;
     };
-    static_assert(sizeof(Slot) == 32);
+    static_assert(sizeof(Slot) == 24);
     static uint32_t HashOf(std::string_view text)
     {
         uint32_t h = 2166136261u; // FNV-1a
@@ -222,7 +224,11 @@ private:
     }
     void Grow()
     {
-        std::vector<Slot> old(slots_.empty() ? initialSlots_ : slots_.size() * 2);
+        const size_t count = slots_.empty() ? initialSlots_ : slots_.size() * 2;
+        std::vector<Slot> old;
+        old.reserve(count);
+        MakePagesPresent(old.data(), count * sizeof(Slot));
+        old.resize(count);
         old.swap(slots_);
         for (Slot &slot : old)
             if (slot.keyAt != kEmpty)
@@ -231,17 +237,17 @@ private:
     Positions &Bucket(std::string_view text)
     {
         // Up to 7/8 full: probes stay short enough, and the standard
-        // header's names fit in 512 slots (16 kB, four pages to touch).
+        // header's names fit in 512 slots (12 kB, three pages to touch).
         if ((used_ + 1) * 8 > slots_.size() * 7)
             Grow();
-        if (text.size() > UINT32_MAX)
+        if (text.size() >= kEmpty - keys_.size())
             throw std::bad_alloc();
         const uint32_t h = HashOf(text);
         Slot &slot = slots_[Probe(text, h)];
         if (slot.keyAt == kEmpty) {
             const size_t at = keys_.size();
             keys_.append(text);
-            slot.keyAt = at;
+            slot.keyAt = static_cast<uint32_t>(at);
             slot.keyLength = static_cast<uint32_t>(text.size());
             slot.hash = h;
             ++used_;
@@ -551,9 +557,15 @@ bool symDeclareFunctionLater(std::string_view name, std::string_view qualifiers,
     if (!s_symbolNames.EnterAtTopIfNew(name, s_sym.top))
         return false;
     if (s_later.empty()) {
-        // Room for a long header at once: the lists do not move as it grows.
-        s_later.reserve(512);
+        // Room for a long header at once: the lists do not move as it grows,
+        // and their pages and those of the records it will fill are asked
+        // for together.
+        constexpr int kLongHeader = 512;
+        s_later.reserve(kLongHeader);
         s_laterTexts.reserve(8192);
+        MakePagesPresent(s_later.data(), s_later.capacity() * sizeof(LaterFunction));
+        MakePagesPresent(s_laterTexts.data(), s_laterTexts.capacity());
+        MakePagesPresent(Sym() + s_sym.top, std::min(kLongHeader, s_sym.capacity - s_sym.top) * sizeof(YvSymbol));
     }
     const size_t at = s_laterTexts.size();
     s_laterTexts.append(qualifiers);
@@ -910,7 +922,7 @@ void OpenCodeTables()
     // A unit left open is emptied, not leaked.
     FreeCompiledValuesFrom(0);
     FreeNamesFrom(0);
-    s_sym.store.Clear(static_cast<size_t>(s_sym.capacity) + (s_sym.capacity ? kSymbolSpare : 0));
+    s_sym.store.ClearUsable();
     s_sym.capacity = std::max(s_sym.capacity, s_sym.sizeSetting);
     if (!s_sym.store.Grow(static_cast<size_t>(s_sym.capacity) + kSymbolSpare))
         codeTableError(kErrOutOfMemory, nullptr);
@@ -919,7 +931,7 @@ void OpenCodeTables()
     if (!s_lit.store.IsReserved() && !s_lit.store.Reserve(kLiteralReserve))
         codeTableError(kErrOutOfMemory, nullptr);
     FreeLiteralsFrom(0);
-    s_lit.store.Clear(static_cast<size_t>(s_lit.capacity));
+    s_lit.store.ClearUsable();
     s_lit.capacity = std::max(s_lit.capacity, kLiteralInitial);
     if (!s_lit.store.Grow(static_cast<size_t>(s_lit.capacity)))
         codeTableError(kErrOutOfMemory, nullptr);
@@ -935,8 +947,8 @@ void CloseCodeTables()
     }
     if (s_lit.store.IsReserved())
         FreeLiteralsFrom(0);
-    s_sym.store.Release();
-    s_lit.store.Release();
+    // The tables keep their address ranges and pages for the next unit,
+    // which empties them (see image/stable_array.h).
     PcodeBufferClose();
     s_sym.top = s_sym.capacity = 0;
     s_lit.count = s_lit.capacity = 0;

@@ -28,7 +28,7 @@ void PcodeBufferOpen()
 {
     if (!s_code.store.IsReserved() && !s_code.store.Reserve(kCodeReserve))
         codeTableError(kErrOutOfMemory, nullptr);
-    s_code.store.Clear(static_cast<size_t>(s_code.capacity));
+    s_code.store.ClearUsable();
     s_code.capacity = std::max(s_code.capacity, kCodeInitial);
     if (!s_code.store.Grow(static_cast<size_t>(s_code.capacity)))
         codeTableError(kErrOutOfMemory, nullptr);
@@ -37,7 +37,7 @@ void PcodeBufferOpen()
 
 void PcodeBufferClose()
 {
-    s_code.store.Release();
+    // Kept for the next unit, which empties it (see CloseCodeTables).
     s_code.count = s_code.capacity = 0;
 }
 

@@ -1,6 +1,14 @@
 // An array whose records never move when it grows: the address range for
 // the largest size is reserved once, and growing only makes more of it
 // usable.  Newly usable records are zero bytes.
+//
+// The code unit's tables live in such arrays for the whole process, kept
+// from one unit to the next. Their range goes back to the system by
+// Release() or with the process, not by the destructor: unmapping pages in
+// use makes the kernel flush every processor's address translations for
+// them, which on a virtual machine costs a short program some 5 % of its
+// start, while the end of the process takes the whole address space back at
+// once.
 #ifndef YV_IMAGE_STABLE_ARRAY_H
 #define YV_IMAGE_STABLE_ARRAY_H
 
@@ -17,7 +25,7 @@ public:
     StableArray() = default;
     StableArray(const StableArray &) = delete;
     StableArray &operator=(const StableArray &) = delete;
-    ~StableArray() { Release(); }
+    ~StableArray() = default;
 
     bool IsReserved() const { return base_ != nullptr; }
     size_t Reserved() const { return reserved_; }
@@ -54,11 +62,12 @@ public:
         return true;
     }
 
-    // Zeroes the first count records.
-    void Clear(size_t count)
+    // Zeroes every record made usable so far: an array kept from an earlier
+    // use is then as a fresh one.
+    void ClearUsable()
     {
-        if (base_ && count > 0)
-            std::memset(static_cast<void *>(base_), 0, count * sizeof(T));
+        if (base_ && usableBytes_ > 0)
+            std::memset(static_cast<void *>(base_), 0, usableBytes_);
     }
 
     void Release()

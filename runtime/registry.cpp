@@ -16,13 +16,15 @@
 namespace {
 
 struct LibFunctionEntry {
-    char *sRegistration; // copy in s_texts: argument characters, "$", name
+    char *sRegistration; // argument characters, "$", name: constant or a copy in s_texts
     YvLibFunction fn;
-    int cArgs; // k, or -k when more arguments are allowed
 };
 
-// Entries in registration order (a name registered again keeps its place).
+// Entries in registration order (a name registered again keeps its place),
+// and beside them (so that an entry takes 16 bytes, not 24: start-up fills
+// the table) each one's argument count: k, or -k when more are allowed.
 LibFunctionEntry s_registry[YV_LIB_FUNCTION_MAX];
+int s_cArgs[YV_LIB_FUNCTION_MAX];
 int s_cRegistry = 0;
 // Open addressing with linear probing: entry index + 1, 0 for an empty slot.
 constexpr uint32_t kIndexSlots = 1024;
@@ -77,9 +79,25 @@ private:
 };
 TextBlocks s_texts;
 
+// The image of the module that holds the registry (libyv, or a program
+// linked with the static library): from its first byte up to the end of its
+// initialised data, which the linker marks. A registration text there (the
+// packages' tables of constants) lives as long as the registry and is not
+// copied; any other (a host's, an extension library's, one built on the
+// fly) is.
+extern "C" const char __ehdr_start[] __attribute__((visibility("hidden")));
+extern "C" const char _edata[] __attribute__((visibility("hidden")));
+
+bool InOwnImage(const char *text)
+{
+    const auto at = reinterpret_cast<uintptr_t>(text);
+    return at >= reinterpret_cast<uintptr_t>(__ehdr_start) && at < reinterpret_cast<uintptr_t>(_edata);
+}
+
 bool IsArgumentChar(char c) { return c == 'c' || c == ' '; }
 
-const char *EntryName(const LibFunctionEntry &e) { return e.sRegistration + (e.cArgs < 0 ? -e.cArgs : e.cArgs) + 1; }
+// The name after the registration's "$".
+const char *EntryName(const LibFunctionEntry &e) { return std::strchr(e.sRegistration, '$') + 1; }
 
 uint32_t NameHash(const char *name)
 {
@@ -99,12 +117,12 @@ uint32_t Slot(const char *name)
     return i;
 }
 
-const LibFunctionEntry *Find(const char *name)
+// The entry index of name, or -1.
+int Find(const char *name)
 {
     if (!name)
-        return nullptr;
-    const int16_t at = s_index[Slot(name)];
-    return at ? &s_registry[at - 1] : nullptr;
+        return -1;
+    return s_index[Slot(name)] - 1;
 }
 
 // The entries in name order.
@@ -125,15 +143,15 @@ const int16_t *NameOrder()
 
 bool YvLibFindFunction(const char *name, YvLibFunction *fn, int *cArgs, const char **sReg)
 {
-    const LibFunctionEntry *e = Find(name);
-    if (!e)
+    const int i = Find(name);
+    if (i < 0)
         return false;
     if (fn)
-        *fn = e->fn;
+        *fn = s_registry[i].fn;
     if (cArgs)
-        *cArgs = e->cArgs;
+        *cArgs = s_cArgs[i];
     if (sReg)
-        *sReg = e->sRegistration;
+        *sReg = s_registry[i].sRegistration;
     return true;
 }
 
@@ -141,11 +159,11 @@ bool YvLibFunctionAt(int i, const char **sReg, int *cArgs)
 {
     if (i < 0 || i >= s_cRegistry)
         return false;
-    const LibFunctionEntry &e = s_registry[NameOrder()[i]];
+    const int at = NameOrder()[i];
     if (sReg)
-        *sReg = e.sRegistration;
+        *sReg = s_registry[at].sRegistration;
     if (cArgs)
-        *cArgs = e.cArgs;
+        *cArgs = s_cArgs[at];
     return true;
 }
 
@@ -186,40 +204,41 @@ int FYvLibAddFunction(const char *sRegistration, YvLibFunction fn, int fVarArgs)
         YvLinkError(kLinkTooManyFunctions, sRegistration);
         return 0;
     }
-    char *copy = s_texts.Copy(sRegistration);
+    char *copy = InOwnImage(sRegistration) ? const_cast<char *>(sRegistration) : s_texts.Copy(sRegistration);
     if (!copy) {
         YvLinkError(kLinkOutOfMemory, sRegistration);
         return 0;
     }
-    const LibFunctionEntry entry{copy, fn, fVarArgs ? -k : k};
     const uint32_t slot = Slot(sRegistration + k + 1);
-    if (s_index[slot] != 0) {
-        s_registry[s_index[slot] - 1] = entry;
+    const int at = s_index[slot] != 0 ? s_index[slot] - 1 : s_cRegistry;
+    s_registry[at] = LibFunctionEntry{copy, fn};
+    s_cArgs[at] = fVarArgs ? -k : k;
+    if (s_index[slot] != 0)
         return 1;
-    }
-    s_registry[s_cRegistry] = entry;
     s_index[slot] = static_cast<int16_t>(++s_cRegistry);
     s_orderValid = false;
     return 1;
 }
 
-int FYvLibIsIntFunction(const char *name) { return Find(name) != nullptr; }
+int FYvLibIsIntFunction(const char *name) { return Find(name) >= 0; }
 
 int FYvLinkIntFunction(YvSymbol *symbol)
 {
     if (!symbol)
         return 0;
-    const LibFunctionEntry *e = Find(symbol->name);
-    if (!e)
+    const int i = Find(symbol->name);
+    if (i < 0)
         return 0;
-    YvLibBindSymbol(symbol, e->fn, e->cArgs, e->sRegistration);
+    YvLibBindSymbol(symbol, s_registry[i].fn, s_cArgs[i], s_registry[i].sRegistration);
     return 1;
 }
 
 void YvLibFreeFunctions(void)
 {
-    for (int i = 0; i < s_cRegistry; ++i)
+    for (int i = 0; i < s_cRegistry; ++i) {
         s_registry[i] = LibFunctionEntry{};
+        s_cArgs[i] = 0;
+    }
     s_cRegistry = 0;
     std::fill(s_index, s_index + kIndexSlots, int16_t{0});
     s_orderValid = false;

@@ -54,6 +54,9 @@ void ResetRegisters()
     s_sIntFunc = nullptr;
 }
 
+// Frees the values on the stack. Its block stays mapped until the next run
+// replaces it or the process ends: unmapping pages in use costs more than
+// the end of the process takes to reclaim them (see image/stable_array.h).
 void FreeStack()
 {
     if (pvStack && pvSP) {
@@ -62,15 +65,15 @@ void FreeStack()
             --pvSP;
         }
     }
-    if (s_pvStackBlock)
-        munmap(s_pvStackBlock, s_cbStackBlock);
-    s_pvStackBlock = nullptr;
     pvStack = pvSP = pvAP = pvBP = pvStackEnd = nullptr;
 }
 
 bool AllocateStack()
 {
     FreeStack();
+    if (s_pvStackBlock)
+        munmap(s_pvStackBlock, s_cbStackBlock);
+    s_pvStackBlock = nullptr;
     size_t slots = static_cast<size_t>(s_cStackSize) + kStackExtra;
     // Zero pages from the system: a page of the stack that the run never
     // reaches is never touched (a zeroing allocation would write them all).

@@ -433,3 +433,30 @@ TEST_F(CodeUnit, LookUpsByNameAgreeWithASearchOfTheTable)
         }
     }
 }
+
+// The tables keep their memory from one unit to the next: a new unit finds
+// every record that the last one used empty, however far it grew.
+TEST_F(CodeUnit, ANewUnitFindsTheTablesOfTheLastOneEmpty)
+{
+    AddSymbols(2500);
+    checkSymbolTableSize(0); // grows past the first capacity
+    AddSymbols(0);
+    symAdd(0, "late", kGlobalInt);
+    for (int i = 0; i < 260; ++i)
+        iPushLiteral(kLitInt, std::to_string(i).c_str(), 0);
+    const int used = YvGetSymTabCount();
+    YvCloseCode();
+    YvOpenCode();
+    EXPECT_EQ(YvGetSymTabCount(), 0);
+    const YvSymbol *records = YvGetSymGloBase();
+    const YvSymbol noSymbol{};
+    for (int i = 0; i < used; ++i)
+        ASSERT_EQ(std::memcmp(&records[i], &noSymbol, sizeof noSymbol), 0) << i;
+    const YvValue *lits = YvGetLitStack();
+    const YvValue noValue{};
+    for (int i = 0; i < 260; ++i)
+        ASSERT_EQ(std::memcmp(&lits[i], &noValue, sizeof noValue), 0) << i;
+    EXPECT_EQ(symDefined(0, "late", YvGetSymTabCount()), nullptr);
+    AddSymbols(3);
+    EXPECT_EQ(YvGetSymTabCount(), 3);
+}

@@ -53,6 +53,17 @@ TEST_F(RegistryTest, KeepsNamesSortedSoEveryLookupSucceeds)
     EXPECT_TRUE(capture.messages.empty());
 }
 
+TEST_F(RegistryTest, KeepsItsOwnCopyOfATextThatItsCallerChangesLater)
+{
+    std::string text = "cc$scratch";
+    ASSERT_TRUE(FYvLibAddFunction(text.c_str(), FnA, 1));
+    text = "c$other";
+    EXPECT_FALSE(FYvLibIsIntFunction("other"));
+    YvValue f = Bound("scratch");
+    EXPECT_STREQ(f.sig, "cc$scratch");
+    EXPECT_EQ(f.w1, -2);
+}
+
 TEST_F(RegistryTest, SameNameReplacesTheEntry)
 {
     ASSERT_TRUE(FYvLibAddFunction("cc$f", FnA, 0));
