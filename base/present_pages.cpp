@@ -3,6 +3,7 @@
 #include "base/present_pages.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -14,9 +15,9 @@ void MakePagesPresent(void *p, size_t bytes)
 {
     if (!p || bytes == 0)
         return;
-    constexpr uintptr_t kPage = 4096;
-    const uintptr_t from = reinterpret_cast<uintptr_t>(p) & ~(kPage - 1);
-    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes + kPage - 1) & ~(kPage - 1);
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = reinterpret_cast<uintptr_t>(p) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes + page - 1) & ~(page - 1);
     madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
 }
 

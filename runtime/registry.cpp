@@ -210,10 +210,11 @@ int FYvLibAddFunction(const char *sRegistration, YvLibFunction fn, int fVarArgs)
         return 0;
     }
     const uint32_t slot = Slot(sRegistration + k + 1);
-    const int at = s_index[slot] != 0 ? s_index[slot] - 1 : s_cRegistry;
+    const bool replaces = s_index[slot] != 0;
+    const int at = replaces ? s_index[slot] - 1 : s_cRegistry;
     s_registry[at] = LibFunctionEntry{copy, fn};
     s_cArgs[at] = fVarArgs ? -k : k;
-    if (s_index[slot] != 0)
+    if (replaces)
         return 1;
     s_index[slot] = static_cast<int16_t>(++s_cRegistry);
     s_orderValid = false;
