@@ -7,9 +7,10 @@
 // driven implementation of the exponential function in IEEE floating-point
 // arithmetic", ACM TOMS 15(2), 1989, with 16 table points, and "Table-driven
 // implementation of the logarithm function in IEEE floating-point
-// arithmetic", ACM TOMS 16(4), 1990, here with 16 points and a polynomial of
-// degree 11 (both tables fit in vector registers). The sum hi + lo is within
-// 2^-8.4 ulp (exp) and 2^-9.3 ulp (log) of the exact value (the error bounds
+// arithmetic", ACM TOMS 16(4), 1990, here with 16 points whose inverses have
+// few bits and a polynomial of degree 11 (both tables fit in vector
+// registers). The sum hi + lo is within
+// 2^-8.4 ulp (exp) and 2^-8.9 ulp (log) of the exact value (the error bounds
 // are worked out beside the code); it is rounded to R = hi + lo, with e =
 // (hi + lo) - R exactly.
 //
@@ -79,72 +80,74 @@ constexpr double kExpTable[2][16] = {
 };
 
 // For the subinterval j of z in [kLogOff, 2 kLogOff) (its doubles have j in
-// bits 48..51 of their bits minus kLogOff's): 1/c for c its midpoint, and
-// log c = hi + lo with hi a multiple of 2^-42; c = 1 in the subinterval that
-// holds 1. Sixteen of each:
-// with 512-bit vectors a row is two registers, looked up without a gather.
+// bits 48..51 of their bits minus kLogOff's): 1/c, a double of at most six
+// significant bits near the inverse of the subinterval's midpoint, chosen so
+// that every r = z (1/c) - 1 of the subinterval is a double, and log c = hi
+// + lo with hi a multiple of 2^-42; c = 1 in the subinterval that holds 1.
+// Sixteen of each: with 512-bit vectors a row is two registers, looked up
+// without a gather.
 constexpr double kLogTable[3][16] = {
     {
-        0x1.642c8590b2164p+0,
-        0x1.5555555555555p+0,
-        0x1.47ae147ae147bp+0,
-        0x1.3b13b13b13b14p+0,
-        0x1.2f684bda12f68p+0,
-        0x1.2492492492492p+0,
-        0x1.1a7b9611a7b96p+0,
-        0x1.1111111111111p+0,
-        0x1.0842108421084p+0,
+        0x1.6000000000000p+0,
+        0x1.5800000000000p+0,
+        0x1.4800000000000p+0,
+        0x1.3800000000000p+0,
+        0x1.3000000000000p+0,
+        0x1.2800000000000p+0,
+        0x1.1800000000000p+0,
+        0x1.1000000000000p+0,
+        0x1.0800000000000p+0,
         0x1.0000000000000p+0,
-        0x1.e1e1e1e1e1e1ep-1,
-        0x1.c71c71c71c71cp-1,
-        0x1.af286bca1af28p-1,
-        0x1.999999999999ap-1,
-        0x1.8618618618618p-1,
-        0x1.745d1745d1746p-1,
+        0x1.e000000000000p-1,
+        0x1.c800000000000p-1,
+        0x1.b000000000000p-1,
+        0x1.9800000000000p-1,
+        0x1.8800000000000p-1,
+        0x1.7000000000000p-1,
     },
     {
-        -0x1.522ae0738a000p-2,
-        -0x1.269621134e000p-2,
-        -0x1.f991c6cb3c000p-3,
-        -0x1.a93ed3c8ae000p-3,
-        -0x1.5bf406b544000p-3,
-        -0x1.1178e8227e000p-3,
-        -0x1.9335e5d594000p-4,
-        -0x1.08598b59e4000p-4,
-        -0x1.0415d89e78000p-5,
+        -0x1.4618bc21c6000p-2,
+        -0x1.2e8e2bae12000p-2,
+        -0x1.fb9186d5e4000p-3,
+        -0x1.9525a9cf46000p-3,
+        -0x1.5ff3070a7a000p-3,
+        -0x1.29552f8200000p-3,
+        -0x1.6f0d28ae58000p-4,
+        -0x1.f0a30c0118000p-5,
+        -0x1.f829b0e780000p-6,
         0x0.0p+0,
-        0x1.f0a30c0118000p-5,
-        0x1.e27076e2b0000p-4,
-        0x1.5ff3070a7a000p-3,
-        0x1.c8ff7c79aa000p-3,
-        0x1.1675cababa000p-2,
-        0x1.4618bc21c6000p-2,
+        0x1.08598b59e4000p-4,
+        0x1.da72763844000p-4,
+        0x1.5bf406b544000p-3,
+        0x1.d1037f2656000p-3,
+        0x1.1178e8227e000p-2,
+        0x1.522ae0738a000p-2,
     },
     {
-        -0x1.eba708164c759p-45,
-        0x1.1ba1f10522625p-44,
-        0x1.90b84cd7cc834p-44,
-        0x1.86a4350562169p-45,
-        0x1.28023eb68981cp-46,
-        -0x1.1e778ce2d07f2p-45,
-        -0x1.30f5c3abd47dap-45,
-        0x1.7e9dd7009902cp-46,
-        0x1.ddfc7f461c516p-44,
+        0x1.3d82f484c84ccp-46,
+        0x1.67b1e99b72bd8p-45,
+        0x1.d572aab993c87p-47,
+        0x1.297137d9f158fp-44,
+        0x1.8586f183bebf2p-44,
+        0x1.5b967f4471dfcp-44,
+        0x1.4b4641b664613p-44,
+        0x1.d599e83368e91p-45,
+        -0x1.980267c7e09e4p-45,
         0x0.0p+0,
-        -0x1.d579e83368e91p-45,
-        -0x1.a2c2c2af0003cp-45,
-        -0x1.8546f183bebf2p-44,
-        -0x1.7814f689f8434p-45,
-        0x1.83c0e731f55c4p-44,
-        -0x1.3e02f484c84ccp-46,
+        -0x1.7e5dd7009902cp-46,
+        0x1.a89401fa71733p-46,
+        -0x1.27023eb68981cp-46,
+        -0x1.84a7e75b6f6e4p-47,
+        0x1.1ef78ce2d07f2p-44,
+        0x1.ebe708164c759p-45,
     },
 };
 
 // P(r), r^3 P(r) = log(1 + r) - r + r^2/2, from the highest coefficient.
 constexpr double kLogP[9] = {
-    0x1.7232ebcc87807p-4,  -0x1.9a4bbb529edf4p-4, 0x1.c71d7bcf66a92p-4,
-    -0x1.ffffe0ed33d4bp-4, 0x1.24924912fa5efp-3,  -0x1.5555555657314p-3,
-    0x1.999999999a4f1p-3,  -0x1.fffffffffffb8p-3, 0x1.5555555555555p-2,
+    0x1.79aa5c0ecb0b4p-4,  -0x1.9a660eea6f26ep-4, 0x1.c71a2188fc5e0p-4,
+    -0x1.ffffd6e3e6a98p-4, 0x1.2492494e5905cp-3,  -0x1.55555556e0568p-3,
+    0x1.9999999997bcfp-3,  -0x1.fffffffffff7fp-3, 0x1.5555555555555p-2,
 };
 
 // clang-format on
@@ -170,9 +173,9 @@ constexpr uint64_t kSignBit = 0x8000000000000000;
 // exponent, random normal bits) were 0.50854 ulp for exp (near x = -595)
 // and 0.51856 for log (near x = 0.91), the latter against an earlier
 // kernel within 2^-9.8 ulp of the exact value: at most 0.5197 ulp from it.
-// exp allows 1/2 + 1/64 - 2^-8.4 = 0.5126 ulp, log 1/2 + 3/128 - 2^-9.3 =
-// 0.5218 ulp: each above the analysis by about 0.002 ulp and above the
-// measured maximum by more than 0.002. Narrower windows fail
+// exp allows 1/2 + 1/64 - 2^-8.4 = 0.5126 ulp, log 1/2 + 3/128 - 2^-8.9 =
+// 0.5213 ulp: each above the analysis by at least 0.0013 ulp and above the
+// measured maximum by at least 0.0016. Narrower windows fail
 // ElementaryVectors' comparison: log with 1/64 (allowing 0.514 ulp), exp
 // with 1/256.
 constexpr double kExpWindow = 1.0 / 64;
@@ -264,12 +267,11 @@ YV_LANES_INLINE void ExpLanes::run(const typename Lanes<W>::D &arg, typename Lan
 
 // log over W lanes for normal positive x below 2^1024 kLogOff. x = 2^m z,
 // z in [kLogOff, 2 kLogOff) in its subinterval j, and z / c = 1 + r: log x =
-// m ln 2 + log c + log(1 + r), -0.0295 < r <= 2^-5, where 1 + r = z (1/c) is
-// exactly p + ep and so r = rh + rl with rh = p - 1 exact and |rl| <=
-// 2^-53 (rl = 0 where c = 1, the only subinterval where log x can be below
-// 2^-6 in size). log(1 + r) = log(1 + rh) + rl / (1 + rh), and log(1 +
-// rh) = rh - rh^2/2 + rh^3 P(rh), P a polynomial of degree 8 (kLogP) whose
-// error times rh^3 is below 2^-65.3 of log(1 + rh).
+// m ln 2 + log c + log(1 + r), where r = z (1/c) - 1 is a double (1/c has
+// few bits, see kLogTable) that one fused multiply-add gives exactly,
+// -0.0342 < r < 0.0313 (|r| < 1.08 |log x| where m = 0), and log(1 + r) =
+// r - r^2/2 + r^3 P(r), P a polynomial of degree 8 (kLogP) whose error times
+// r^3 is below 2^-64.2 of log(1 + r).
 struct LogLanes {
     template <int W>
     static YV_LANES_INLINE void run(const typename Lanes<W>::D &x, typename Lanes<W>::D &y, unsigned &redo);
@@ -307,14 +309,14 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
     laneLookup16(kLogTable[0], j, invc);
     laneLookup16(kLogTable[1], j, ch);
     laneLookup16(kLogTable[2], j, cl);
-    D p, rl;
-    exactProduct(z, invc, p, rl);
-    const D rh = p - 1.0; // exact: 0.97 < p < 1.04
+    D rh;
+    mulAdd(z, invc, D{} - 1.0, rh); // exact
     // hi = m ln2hi + ch + rh - rh^2/2 rounded, exactly hi + es + eh: w = m
     // ln2hi + ch is exact (both are multiples of 2^-42 and |w| < 2^10),
-    // |w| > 0.0316 > |rh| unless w = 0, and hs - hi is exact, as rh^2/2 <
-    // 2^-11.2 is below half of |hs| (|hs| > 2^-6.1 unless c = 1, where hs =
-    // rh); eh, the rest of hs - rh^2/2, is rounded once, by 2^-53 of itself.
+    // |w| > |rh| unless w = 0 (where m = 0, |log c| is above the largest
+    // |r| of its subinterval), and hs - hi is exact, as rh^2/2 < 2^-10.7 is
+    // below half of |hs| (|hs| > 2^-6.1 unless c = 1, where hs = rh); eh,
+    // the rest of hs - rh^2/2, is rounded once, by 2^-53 of itself.
     D w;
     mulAdd(md, D{} + kLn2Hi, ch, w); // one rounding or two: the sum is exact
     const D hs = w + rh;
@@ -335,21 +337,15 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
     mulAdd(q, rh, D{} - 2 * kLogP[6], q);
     mulAdd(q, rh, D{} - 2 * kLogP[7], q);
     mulAdd(q, rh, D{} - 2 * kLogP[8], q);
-    // rl / (1 + rh) = rl (1 - rh + rh^2 - rh^3) within 2^-73.
-    D g;
-    mulAdd(rh, 1.0 - rh, D{} - 1.0, g);
-    mulAdd(rh, g, D{} + 1.0, g);
     D lo;
     mulAdd(md, D{} + kLn2Lo, cl, lo);
     lo = (lo + es) + eh;
-    mulAdd(rl, g, lo, lo);
     mulAdd(cube, q, lo, lo);
-    // Error of hi + lo, relative to the result L (|rh| < 1.05 |L| in every
-    // subinterval): rh^3 P is at most 2^-11.5 |L|; the two roundings of
-    // cube, q's (2^-53.4: its last step adds -2 c0 = -2/3) and that of the
-    // last mulAdd make 2^-51.1 of it, 2^-62.6 |L|; P's own error 2^-65.3
-    // |L|; the earlier terms of lo and their roundings below 2^-70 |L|. In
-    // all below 2^-62.3 |L|, that is 2^-9.3 ulp(L).
+    // Error of hi + lo, relative to the result L: rh^3 P is at most 2^-11.25
+    // |L|; the two roundings of cube, q's (2^-53.4: its last step adds -2 c0
+    // = -2/3) and that of the last mulAdd make 2^-51.1 of it, 2^-62.35 |L|;
+    // P's own error 2^-64.2 |L|; the earlier terms of lo and their roundings
+    // below 2^-70 |L|. In all below 2^-61.9 |L|, that is 2^-8.9 ulp(L).
 
     const unsigned safe = roundSafely<W>(hi, lo, kLogWindow, y);
     redo = ~(inRange & safe) & ((1u << W) - 1);

@@ -5,8 +5,9 @@ and printed as C++ hexadecimal literals.
 exp: 2^(j/16), j = 0..15, as doubles hi (rounded to nearest), then the
      doubles nearest to the rests lo, so that hi + lo is good to 2^-106.
 log: for j = 0..15 the subinterval j of z in [OFF, 2 OFF) (the doubles
-     whose bits minus those of OFF have j in their bits 48..51), the inverse
-     of its midpoint rounded to a double, invc, and -log(invc) as hi + lo
+     whose bits minus those of OFF have j in their bits 48..51), invc, a
+     double of few bits near the inverse of its midpoint for which every
+     z invc - 1 is a double (see log_rows), and -log(invc) as hi + lo
      with hi a multiple of 2^-42 (as m ln2hi is, so that their sum is exact);
      the subinterval that holds 1 takes invc = 1 and log 0: three rows of
      16 (the invcs, the his, the los). Then the coefficients of P with
@@ -49,22 +50,54 @@ def exp_table():
     return rows
 
 
+def spacing(x):
+    """The distance from x (a positive double) to the next larger double."""
+    return mp.ldexp(1, int(mp.floor(mp.log(x, 2))) - 52)
+
+
+def lowest_bit(x):
+    """The largest power of 2 of which the double x is a multiple."""
+    q = mp.ldexp(1, -80)
+    while mp.fmod(x, 2 * q) == 0:
+        q *= 2
+    return q
+
+
 def log_rows():
-    """(invc, hi, lo, smallest r, largest r) for each subinterval."""
+    """(invc, hi, lo, smallest r, largest r) for each subinterval [a, b).
+    invc is the double of few significant bits whose largest |r| over the
+    subinterval is least among those for which every r = z invc - 1 is a
+    double (so that a fused multiply-add gives it exactly): z invc is a
+    multiple of the spacing of the doubles at z times the lowest bit of
+    invc, and r is a double when under 2^53 such steps. The subinterval that
+    holds 1 takes invc = 1."""
     rows = []
     shift = 52 - LOG_BITS
     for j in range(1 << LOG_BITS):
         lo_b = OFF + (j << shift)
         hi_b = OFF + ((j + 1) << shift)
         a, b = mp.mpf(bits_to_double(lo_b)), mp.mpf(bits_to_double(hi_b))
+        last = mp.mpf(bits_to_double(hi_b - 1))
         if a <= 1 < b:
             invc = 1.0
         else:
-            invc = float(2 / (a + b))
+            best = None
+            for k in range(2, 12):
+                t = 2 / (a + b)
+                q = mp.ldexp(1, int(mp.floor(mp.log(t, 2))) - k + 1)
+                for i in range(-3, 4):
+                    cand = mp.floor(t / q) * q + i * q
+                    if cand <= 0:
+                        continue
+                    worst = max(abs(a * cand - 1), abs(last * cand - 1))
+                    step = min(spacing(a), spacing(last)) * lowest_bit(cand)
+                    if worst < mp.ldexp(step, 53) and (best is None or worst < best[0]):
+                        best = (worst, cand)
+            invc = float(best[1])
         v = -mp.log(mp.mpf(invc))
         hi = float(mp.nint(v * mp.power(2, 42)) / mp.power(2, 42))
         lo = float(v - mp.mpf(hi))
-        rows.append((invc, hi, lo, a * invc - 1, b * invc - 1))
+        rows.append((invc, hi, lo, a * invc - 1, last * invc - 1))
     return rows
 
 
