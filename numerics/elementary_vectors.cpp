@@ -9,10 +9,9 @@
 // implementation of the logarithm function in IEEE floating-point
 // arithmetic", ACM TOMS 16(4), 1990, here with 16 points whose inverses have
 // few bits and a polynomial of degree 11 (both tables fit in vector
-// registers). The sum hi + lo is within
-// 2^-8.4 ulp (exp) and 2^-8.9 ulp (log) of the exact value (the error bounds
-// are worked out beside the code); it is rounded to R = hi + lo, with e =
-// (hi + lo) - R exactly.
+// registers). The sum hi + lo is within 2^-8.4 ulp (exp) and 2^-8.9 ulp
+// (log) of the exact value (the error bounds are worked out beside the
+// code); it is rounded to R = hi + lo, with e = (hi + lo) - R exactly.
 //
 // Whether R is the library's value is settled by the rounding test of
 // A. Ziv (1991, "Fast evaluation of elementary mathematical functions with

@@ -82,8 +82,8 @@ def log_rows():
             invc = 1.0
         else:
             best = None
+            t = 2 / (a + b)
             for k in range(2, 12):
-                t = 2 / (a + b)
                 q = mp.ldexp(1, int(mp.floor(mp.log(t, 2))) - k + 1)
                 for i in range(-3, 4):
                     cand = mp.floor(t / q) * q + i * q
