@@ -511,8 +511,10 @@ bool AtomicFile::Close()
     int err = 0;
     if (std::fflush(f_) != 0 || std::ferror(f_) != 0)
         err = streamErr_ != 0 ? streamErr_ : EIO;
-    // A device or a pipe has nothing to sync.
-    if (err == 0 && mode_ != Mode::Direct && (injected(AtomicOp::Fsync) || fsync(streamFd_) != 0))
+    // The temporary that takes the target's name is synced before the
+    // rename; a device or a pipe has nothing to sync, and the bytes copied in
+    // place are synced in the target.
+    if (err == 0 && mode_ == Mode::Replace && (injected(AtomicOp::Fsync) || fsync(streamFd_) != 0))
         err = errno;
     const bool closeFailed = std::fclose(f_) != 0;
     const int closeErr = errno;
