@@ -316,9 +316,9 @@ void putBack(const std::string &kept, const std::string &path)
     unlink(kept.c_str());
 }
 
-bool syncFolder(const std::string &path)
+bool syncFolder(const std::string &folder)
 {
-    const int fd = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool ok = !injected(AtomicOp::Fsync) && fsync(fd) == 0;
@@ -334,6 +334,7 @@ bool syncFolder(const std::string &path)
 // order on failure, and what is left to tidy after success.
 struct AtomicFile::Journal {
     std::vector<std::function<void()>> undo, tidy;
+    std::vector<std::pair<std::string, AtomicFile *>> folders; // to sync, and whose failure it is
     void rollBack()
     {
         for (auto it = undo.rbegin(); it != undo.rend(); ++it)
@@ -596,7 +597,14 @@ bool AtomicFile::apply(Journal &journal)
                 return fail(errno);
             journal.undo.push_back([kept, bak] { rename(bak.c_str(), kept.c_str()); });
         }
-        return syncFolder(path_) ? true : fail(errno);
+        // The folders are synced once all files have their names, so that
+        // a pair's names change as close together as they can.
+        const std::string folder = folderOf(path_);
+        for (const auto &[name, file] : journal.folders)
+            if (name == folder)
+                return true;
+        journal.folders.emplace_back(folder, this);
+        return true;
     }
     case Mode::InPlace:
         break;
@@ -661,6 +669,9 @@ bool CommitTogether(AtomicFile *const *files, int count, bool backup)
     }
     for (int k = 0; k < count && ok; ++k)
         ok = files[k]->apply(journal);
+    for (size_t k = 0; k < journal.folders.size() && ok; ++k)
+        if (!syncFolder(journal.folders[k].first))
+            ok = journal.folders[k].second->fail(errno);
     if (ok)
         journal.finish();
     else

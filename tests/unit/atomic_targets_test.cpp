@@ -394,28 +394,66 @@ TEST_F(AtomicTargets, AsAnUnprivilegedUserToo)
     EXPECT_EQ(runAll(kNobody), "");
 }
 
-// The refusal of a file the user may not write, and a save into a folder the
-// user may not write, say which file and why.
-TEST_F(AtomicTargets, ARefusalNamesTheFileAndTheReason)
+// A file the user may not write is refused in every format, as fopen("w")
+// refuses it, with a message that names the file and the reason; nothing
+// changes.
+TEST_F(AtomicTargets, AFileTheUserMayNotWriteIsRefused)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to make a file that an unprivileged user may not write";
-    const std::string file = base_ + "/ro.csv";
-    ASSERT_EQ(SaveData(old_, file.c_str(), DATA_CSV, nullptr, 0, nullptr, 0, 0), 1);
-    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+        GTEST_SKIP() << "needs root to make files that an unprivileged user may not write";
+    const struct {
+        const char *file;
+        int type;
+    } formats[] = {{"d.in7", DATA_IN7},       {"o.dat", DATA_ASCII_BY_OBS}, {"v.dat", DATA_ASCII_BY_VAR},
+                   {"a.dat", DATA_ASCII_DAT}, {"f.dat", DATA_FMT96},        {"p.dht", DATA_DHT},
+                   {"s.xls", DATA_XLS},       {"s.wks", DATA_WKS},          {"s.csv", DATA_CSV},
+                   {"l.lst", DATA_LISTING}};
+    for (const auto &f : formats)
+        ASSERT_EQ(SaveData(old_, (base_ + "/" + f.file).c_str(), f.type, nullptr, 0, nullptr, 0, 0), 1) << f.file;
+    double row[] = {1, 2};
+    double *m[] = {row};
+    ASSERT_EQ(FPrintMatFile((base_ + "/m.mat").c_str(), m, 1, 2), 1);
+    for (const auto &[name, e] : snapshot(base_))
+        ASSERT_EQ(chmod((base_ + "/" + name).c_str(), 0444), 0);
     ASSERT_EQ(chown(base_.c_str(), kNobody, kNobody), 0);
+    const Snapshot before = snapshot(base_);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
     const pid_t child = fork();
     if (child == 0) {
+        std::string report;
         if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
-            _exit(2);
-        messages().clear();
-        const int r = SaveData(fresh_, file.c_str(), DATA_CSV, nullptr, 0, nullptr, 0, 0);
-        const std::string expected = "Error: Cannot open " + file + ": Permission denied";
-        _exit(r == 0 && messages().size() == 1 && messages()[0] == expected ? 0 : 1);
+            report = "cannot drop privileges";
+        for (const auto &f : formats) {
+            messages().clear();
+            const std::string name = base_ + "/" + f.file;
+            const int r = SaveData(fresh_, name.c_str(), f.type, nullptr, 0, nullptr, 0, 0);
+            // The data of ".in7" and ".dht" goes to its own file, written first.
+            const std::string first = f.type == DATA_IN7 ? base_ + "/d.bn7"
+                : f.type == DATA_DHT                     ? base_ + "/p.dat"
+                                                         : name;
+            const std::string expected = "Error: Cannot open " + first + ": Permission denied";
+            if (r != 0 || messages().size() != 1 || messages()[0] != expected)
+                report += std::string(f.file) + ": " + std::to_string(r) + " " +
+                    (messages().empty() ? "(no message)" : messages()[0]) + "\n";
+        }
+        if (FPrintMatFile((base_ + "/m.mat").c_str(), m, 1, 1) != 0)
+            report += "m.mat written\n";
+        ssize_t w = ::write(fds[1], report.data(), report.size());
+        (void)w;
+        _exit(0);
     }
+    close(fds[1]);
+    std::string report;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        report.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(snapshot(base_), before);
 }
 
 // What is not a regular file is written in place: a device stays a device, a
