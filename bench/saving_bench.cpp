@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,23 +23,10 @@
 
 namespace {
 
-double wallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 template <typename F>
 double bestWall(int reps, F &&f)
 {
-    double best = 1e300;
-    for (int r = 0; r < reps; ++r) {
-        const double t0 = wallSeconds();
-        f();
-        const double s = wallSeconds() - t0;
-        if (s < best)
-            best = s;
-    }
-    return best;
+    return bestOf(reps, f, wallSeconds);
 }
 
 Database *dataSet(int observations)

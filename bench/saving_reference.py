@@ -6,16 +6,13 @@ import os
 import tempfile
 import time
 
+from reference_timing import best_of
+
 import numpy as np
 
 
 def best_wall(reps, f):
-    best = float("inf")
-    for _ in range(reps):
-        t0 = time.perf_counter()
-        f()
-        best = min(best, time.perf_counter() - t0)
-    return best
+    return best_of(reps, f, time.perf_counter)
 
 
 x = np.random.default_rng(12345).random((1000, 1000)) * 2 - 1

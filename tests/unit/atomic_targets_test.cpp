@@ -145,6 +145,39 @@ std::string placeOf(Kind kind, const std::string &name)
     return kind == Symlink || kind == Dangling ? "real-" + name : name;
 }
 
+// Runs report as user in a child process that drops root's privileges;
+// what it reports, plus a line when the child could not drop them or did not
+// finish.
+std::string reportAs(uid_t user, const std::function<std::string()> &report)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe\n";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::string text;
+        if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0 || geteuid() != user)
+            text = "cannot drop privileges\n";
+        else
+            text = report();
+        ssize_t w = ::write(fds[1], text.data(), text.size());
+        (void)w;
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        text += "the unprivileged child did not finish\n";
+    return text;
+}
+
 } // namespace
 
 class AtomicTargets : public DataFileTest {
@@ -352,33 +385,12 @@ protected:
                 report << run();
             return report.str();
         }
-        int fds[2];
-        if (pipe(fds) != 0)
-            return "no pipe\n";
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
+        return reportAs(user, [&] {
             std::string text;
-            if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0 || geteuid() != user)
-                text = "cannot drop privileges\n";
-            else
-                for (auto &run : runs)
-                    text += run();
-            ssize_t w = ::write(fds[1], text.data(), text.size());
-            (void)w;
-            _exit(0);
-        }
-        close(fds[1]);
-        std::string text;
-        char buf[4096];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-            text.append(buf, static_cast<size_t>(n));
-        close(fds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            text += "the unprivileged child did not finish\n";
-        return text;
+            for (auto &run : runs)
+                text += run();
+            return text;
+        });
     }
 
     std::string mounted_, base_;
@@ -417,13 +429,8 @@ TEST_F(AtomicTargets, AFileTheUserMayNotWriteIsRefused)
         ASSERT_EQ(chmod((base_ + "/" + name).c_str(), 0444), 0);
     ASSERT_EQ(chown(base_.c_str(), kNobody, kNobody), 0);
     const Snapshot before = snapshot(base_);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        std::string report;
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
-            report = "cannot drop privileges";
+    const std::string report = reportAs(kNobody, [&] {
+        std::string text;
         for (const auto &f : formats) {
             messages().clear();
             const std::string name = base_ + "/" + f.file;
@@ -434,24 +441,13 @@ TEST_F(AtomicTargets, AFileTheUserMayNotWriteIsRefused)
                                                          : name;
             const std::string expected = "Error: Cannot open " + first + ": Permission denied";
             if (r != 0 || messages().size() != 1 || messages()[0] != expected)
-                report += std::string(f.file) + ": " + std::to_string(r) + " " +
+                text += std::string(f.file) + ": " + std::to_string(r) + " " +
                     (messages().empty() ? "(no message)" : messages()[0]) + "\n";
         }
         if (FPrintMatFile((base_ + "/m.mat").c_str(), m, 1, 1) != 0)
-            report += "m.mat written\n";
-        ssize_t w = ::write(fds[1], report.data(), report.size());
-        (void)w;
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string report;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-        report.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+            text += "m.mat written\n";
+        return text;
+    });
     EXPECT_EQ(report, "");
     EXPECT_EQ(snapshot(base_), before);
 }
