@@ -571,6 +571,11 @@ bool AtomicFile::prepare(Journal &journal, bool backup)
             FILE *f = bak_->Open((path_ + "~").c_str());
             if (!f)
                 return fail(bak_->err_);
+            // The backup has the old file's permissions, as a renamed old file
+            // would.
+            struct stat st;
+            if (bak_->mode_ == Mode::Replace && fstat(targetFd_, &st) == 0)
+                fchmod(bak_->streamFd_, st.st_mode & 07777);
             if (std::fwrite(old_.data(), 1, old_.size(), f) != old_.size() || !bak_->Close() ||
                 !bak_->prepare(journal, false))
                 return fail(bak_->err_ ? bak_->err_ : errno);

@@ -134,9 +134,14 @@ const SaveCase kSaves[] = {
 };
 
 // What each name a save writes is, before the save.
-enum Kind { Regular, ReadOnly, Symlink, Dangling, HardLink, LockedFolder };
-const char *const kKindNames[] = {"regular file",     "read-only file", "symlink",
-                                  "dangling symlink", "hard link",      "file in a folder the user cannot write"};
+enum Kind { Regular, ReadOnly, Symlink, Dangling, HardLink, LockedFolder, OthersFile };
+const char *const kKindNames[] = {"regular file",
+                                  "read-only file",
+                                  "symlink",
+                                  "dangling symlink",
+                                  "hard link",
+                                  "file in a folder the user cannot write",
+                                  "file of another user that everyone may write"};
 
 // The name in the case's folder where the bytes of ref's file name go: the
 // file a link names.
@@ -235,6 +240,8 @@ protected:
                 chmod(at.c_str(), 0444);
                 chmod((ref + "/" + f).c_str(), 0444);
             }
+            if (kind == OthersFile)
+                chmod((ref + "/" + f).c_str(), 0666);
         }
         save(fresh_, ref, c);
         if (user != geteuid()) {
@@ -243,6 +250,12 @@ protected:
             if (kind != LockedFolder)
                 chown(dir.c_str(), user, user);
         }
+        if (kind == OthersFile)
+            for (const std::string &f : c.files) {
+                const uid_t other = user == 0 ? kNobody : 0;
+                chown((dir + "/" + f).c_str(), other, other);
+                chmod((dir + "/" + f).c_str(), 0666);
+            }
         if (kind == LockedFolder)
             chmod(dir.c_str(), 0555);
         return snapshot(ref);
@@ -369,7 +382,7 @@ protected:
         int k = 0;
         std::vector<std::function<std::string()>> runs;
         for (const SaveCase &c : kSaves)
-            for (Kind kind : {Regular, ReadOnly, Symlink, Dangling, HardLink, LockedFolder}) {
+            for (Kind kind : {Regular, ReadOnly, Symlink, Dangling, HardLink, LockedFolder, OthersFile}) {
                 const std::string dir = base_ + "/case" + std::to_string(k++);
                 const Snapshot ref = arrange(c, kind, dir, user);
                 const bool privileged = user == 0;
