@@ -139,7 +139,12 @@ bool resolve(const std::string &name, Resolved *out)
                 const std::string base = path.substr(path.rfind('/') + 1);
                 char *end = nullptr;
                 const long fd = std::strtol(base.c_str(), &end, 10);
-                if (real == ownFds && !base.empty() && *end == '\0' && fd >= 0 && fd < (1 << 30))
+                const std::string in = real;
+                const std::string ownTasks = "/proc/" + std::to_string(getpid()) + "/task/";
+                const bool own = in == ownFds ||
+                    (in.compare(0, ownTasks.size(), ownTasks) == 0 && in.size() > 3 &&
+                     in.compare(in.size() - 3, 3, "/fd") == 0);
+                if (own && !base.empty() && *end == '\0' && fd >= 0 && fd < (1 << 30))
                     out->ownFd = static_cast<int>(fd);
                 std::free(real);
             }
@@ -383,7 +388,7 @@ FILE *AtomicFile::Open(const char *target, bool append)
         return nullptr;
     }
     path_ = where.path;
-    if (!(where.ownFd >= 0 ? openOwnFd(where.ownFd) : where.special ? openDirect(nullptr) : openPath())) {
+    if (!(where.ownFd >= 0 ? openOwnFd(where.ownFd) : where.special ? openDirect() : openPath())) {
         const int saved = err_;
         Abandon();
         err_ = saved;
@@ -405,7 +410,7 @@ bool AtomicFile::openOwnFd(int fd)
     return f_ ? true : fail(errno);
 }
 
-bool AtomicFile::openDirect(const struct stat *regular)
+bool AtomicFile::openDirect()
 {
     mode_ = Mode::Direct;
     int fd = targetFd_;
@@ -414,9 +419,10 @@ bool AtomicFile::openDirect(const struct stat *regular)
         fd = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
+    // A regular file reached through a descriptor's name elsewhere under
+    // /proc is written as fopen would write it.
     struct stat st;
-    if (regular == nullptr && fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        regular = &st;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (regular && (append_ ? lseek(fd, 0, SEEK_END) < 0 : ftruncate(fd, 0) != 0)) {
         const int saved = errno;
         close(fd);
@@ -441,7 +447,7 @@ bool AtomicFile::openPath()
         return f_ ? true : fail(errno);
     }
     if (!S_ISREG(st.st_mode))
-        return openDirect(nullptr);
+        return openDirect();
     // Refused as fopen("w") refuses it; read too, so that the old bytes can be
     // put back when the new ones are written in place.
     targetFd_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
@@ -450,7 +456,7 @@ bool AtomicFile::openPath()
     if (targetFd_ < 0 || fstat(targetFd_, &st) != 0)
         return fail(errno);
     if (!S_ISREG(st.st_mode))
-        return openDirect(&st);
+        return openDirect();
     existed_ = true;
     int scratch = -1;
     bool inPlace = append_ || st.st_nlink > 1 || (st.st_uid != geteuid() && geteuid() != 0);

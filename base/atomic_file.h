@@ -63,7 +63,7 @@ private:
     struct Journal;
     bool fail(int err);
     bool openOwnFd(int fd);
-    bool openDirect(const struct stat *regular);
+    bool openDirect();
     bool openPath();
     bool prepare(Journal &journal, bool backup);
     bool apply(Journal &journal);

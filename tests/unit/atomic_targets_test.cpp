@@ -511,7 +511,7 @@ TEST_F(AtomicTargets, WhatIsNotARegularFileIsWrittenInPlace)
     // Standard output (and any descriptor named under /proc) sent to a file:
     // the matrix lands between what was printed before and after.
     const std::string log = base_ + "/log.txt";
-    for (const char *name : {"/dev/stdout", "/proc/self/fd/1", "/dev/fd/1"}) {
+    for (const char *name : {"/dev/stdout", "/proc/self/fd/1", "/dev/fd/1", "/proc/thread-self/fd/1"}) {
         const pid_t child = fork();
         if (child == 0) {
             const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
