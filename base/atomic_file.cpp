@@ -1,156 +1,510 @@
-// Files written whole or not at all: a temporary beside the target, checked
-// to its close, then renamed over the target (see atomic_file.h).
+// Files written whole or not at all, and the rules every writer follows (see
+// atomic_file.h).
 #include "base/atomic_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "yvfile.h"
+#include "yvtextwin.h"
 
 namespace {
 
 long long s_failAfter = -1;
 bool s_failRename = false;
+int s_failAt[static_cast<int>(AtomicOp::Count)] = {-1, -1, -1};
+int s_calls[static_cast<int>(AtomicOp::Count)] = {};
 
-// The stream of an injected failure: writes to the descriptor until the
-// budget of bytes is spent, then fails as a full disk does.
-struct FailingStream {
+// True when this call of op is the one a test made fail (errno is then set).
+bool injected(AtomicOp op)
+{
+    const int k = static_cast<int>(op);
+    const bool fails = s_calls[k]++ == s_failAt[k] || (op == AtomicOp::Rename && s_failRename);
+    if (fails)
+        errno = EIO;
+    return fails;
+}
+
+// The stream a writer writes to: it keeps the reason of the first failed
+// write (stdio forgets it), and under failure injection fails as a full disk
+// does once its budget of bytes is spent.
+struct Sink {
     int fd;
-    long long budget;
+    long long budget; // negative: no limit
+    int *err;         // the first failure's errno
 };
 
-ssize_t failingWrite(void *cookie, const char *buf, size_t size)
+ssize_t sinkWrite(void *cookie, const char *buf, size_t size)
 {
-    auto *s = static_cast<FailingStream *>(cookie);
+    auto *s = static_cast<Sink *>(cookie);
     size_t n = size;
-    if (static_cast<long long>(n) > s->budget)
+    if (s->budget >= 0 && static_cast<long long>(n) > s->budget)
         n = static_cast<size_t>(s->budget);
+    ssize_t written;
     if (n == 0) {
         errno = ENOSPC;
+        written = -1;
+    } else {
+        do
+            written = write(s->fd, buf, n);
+        while (written < 0 && errno == EINTR);
+    }
+    if (written <= 0) {
+        if (*s->err == 0)
+            *s->err = written == 0 ? ENOSPC : errno;
         return 0;
     }
-    const ssize_t written = write(s->fd, buf, n);
-    if (written > 0)
+    if (s->budget >= 0)
         s->budget -= written;
-    return written < 0 ? 0 : written;
+    return written;
 }
 
-ssize_t failingRead(void *cookie, char *buf, size_t size)
-{
-    return read(static_cast<FailingStream *>(cookie)->fd, buf, size);
-}
+ssize_t sinkRead(void *cookie, char *buf, size_t size) { return read(static_cast<Sink *>(cookie)->fd, buf, size); }
 
-int failingSeek(void *cookie, off64_t *offset, int whence)
+int sinkSeek(void *cookie, off64_t *offset, int whence)
 {
-    const off_t at = lseek(static_cast<FailingStream *>(cookie)->fd, static_cast<off_t>(*offset), whence);
+    const off_t at = lseek(static_cast<Sink *>(cookie)->fd, static_cast<off_t>(*offset), whence);
     if (at < 0)
         return -1;
     *offset = at;
     return 0;
 }
 
-int failingClose(void *cookie)
+int sinkClose(void *cookie)
 {
-    auto *s = static_cast<FailingStream *>(cookie);
+    auto *s = static_cast<Sink *>(cookie);
     const int r = close(s->fd);
     delete s;
     return r;
 }
 
-// Copies the bytes of the file at path to the descriptor; true when there
-// is no such file or all were copied.
-bool copyInto(const std::string &path, int fd)
+// A stream on fd that owns it; null (fd closed) when none can be made.
+FILE *streamOn(int fd, const char *mode, int *err)
 {
-    const int from = open(path.c_str(), O_RDONLY);
-    if (from < 0)
-        return errno == ENOENT;
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = read(from, buf, sizeof buf);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = write(fd, buf + done, static_cast<size_t>(n - done));
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += w;
-        }
-        if (!ok)
-            break;
+    auto *cookie = new Sink{fd, s_failAfter, err};
+    FILE *f = fopencookie(cookie, mode, {sinkRead, sinkWrite, sinkSeek, sinkClose});
+    if (!f) {
+        const int saved = errno;
+        delete cookie;
+        close(fd);
+        errno = saved;
     }
+    return f;
+}
+
+std::string folderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool onFileSystem(const std::string &folder, long magic)
+{
+    struct statfs fs;
+    return statfs(folder.c_str(), &fs) == 0 && static_cast<long>(fs.f_type) == magic;
+}
+
+// Where a name leads. Links are followed one at a time, so that a link to a
+// file that does not exist yet leads to the name of that file. A link kept by
+// the kernel for an open descriptor (/dev/stdout, /proc/self/fd/N) is not a
+// name of a file that may be replaced: such targets are written in place.
+struct Resolved {
+    std::string path;
+    int ownFd = -1;       // a descriptor of this process the name stands for
+    bool special = false; // a name under /proc or /sys: written in place
+};
+
+bool resolve(const std::string &name, Resolved *out)
+{
+    std::string path = name;
+    const std::string ownFds = "/proc/" + std::to_string(getpid()) + "/fd";
+    for (int hops = 0; hops < 40; ++hops) {
+        const std::string folder = folderOf(path);
+        if (onFileSystem(folder, PROC_SUPER_MAGIC) || onFileSystem(folder, SYSFS_MAGIC)) {
+            out->path = path;
+            out->special = true;
+            if (char *real = realpath(folder.c_str(), nullptr)) {
+                const std::string base = path.substr(path.rfind('/') + 1);
+                char *end = nullptr;
+                const long fd = std::strtol(base.c_str(), &end, 10);
+                const std::string in = real;
+                const std::string ownTasks = "/proc/" + std::to_string(getpid()) + "/task/";
+                const bool own = in == ownFds ||
+                    (in.compare(0, ownTasks.size(), ownTasks) == 0 && in.size() > 3 &&
+                     in.compare(in.size() - 3, 3, "/fd") == 0);
+                if (own && !base.empty() && *end == '\0' && fd >= 0 && fd < (1 << 30))
+                    out->ownFd = static_cast<int>(fd);
+                std::free(real);
+            }
+            return true;
+        }
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            out->path = path;
+            return true;
+        }
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
+        const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n < 0)
+            return false;
+        if (static_cast<size_t>(n) >= link.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        link.resize(static_cast<size_t>(n));
+        path = link[0] == '/' ? link : folderOf(path) + "/" + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// A new file named path followed by a dot and six random characters, made with
+// mode (less the umask); -1 with errno set when none can be made.
+int makeTemp(const std::string &path, mode_t mode, std::string *name)
+{
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static unsigned long long s_state = 0;
+    if (s_state == 0) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        s_state = static_cast<unsigned long long>(now.tv_nsec) ^ (static_cast<unsigned long long>(getpid()) << 32) ^
+            reinterpret_cast<unsigned long long>(&s_state);
+        s_state |= 1;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = path + ".";
+        for (int k = 0; k < 6; ++k) {
+            s_state ^= s_state << 13;
+            s_state ^= s_state >> 7;
+            s_state ^= s_state << 17;
+            candidate += kChars[s_state % (sizeof kChars - 1)];
+        }
+        const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0) {
+            *name = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+// An unnamed file for bytes on their way elsewhere: nothing is left behind.
+int makeScratch()
+{
+    const char *env = std::getenv("TMPDIR");
+    const std::string folder = env && env[0] ? env : "/tmp";
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    std::string name;
+    fd = makeTemp(folder + "/yv", 0600, &name);
+    if (fd >= 0)
+        unlink(name.c_str());
+    return fd;
+}
+
+bool writeAll(int fd, const char *bytes, size_t n, off_t at)
+{
+    while (n > 0) {
+        const ssize_t w = pwrite(fd, bytes, n, at);
+        if (w <= 0) {
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes += w;
+        n -= static_cast<size_t>(w);
+        at += w;
+    }
+    return true;
+}
+
+bool readAll(int fd, std::string *bytes)
+{
+    bytes->clear();
+    char buf[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(fd, buf, sizeof buf, at);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes->append(buf, static_cast<size_t>(n));
+        at += n;
+    }
+}
+
+// Copies bytes [from, to) of one descriptor to the same places of another.
+bool copyRange(int src, int dst, off_t from, off_t to)
+{
+    std::vector<char> buf(1 << 16);
+    while (from < to) {
+        const size_t want = static_cast<size_t>(std::min<off_t>(to - from, static_cast<off_t>(buf.size())));
+        const ssize_t n = pread(src, buf.data(), want, from);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        if (!writeAll(dst, buf.data(), static_cast<size_t>(n), from))
+            return false;
+        from += n;
+    }
+    return true;
+}
+
+// A second name beside path for the file it names now, so that it can be put
+// back: a hard link, or a copy where the file system has none.
+bool keep(const std::string &path, std::string *kept)
+{
+    std::string name;
+    int fd = makeTemp(path, 0600, &name);
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(name.c_str());
+    if (link(path.c_str(), name.c_str()) == 0) {
+        *kept = name;
+        return true;
+    }
+    if (errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP && errno != EXDEV)
+        return false;
+    struct stat st;
+    const int from = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0 || fstat(from, &st) != 0) {
+        if (from >= 0)
+            close(from);
+        return false;
+    }
+    fd = makeTemp(path, st.st_mode & 07777, &name);
+    bool ok = fd >= 0 && copyRange(from, fd, 0, st.st_size) && fsync(fd) == 0;
+    const int saved = errno;
     close(from);
+    if (fd >= 0)
+        ok = close(fd) == 0 && ok;
+    if (!ok) {
+        if (fd >= 0)
+            unlink(name.c_str());
+        errno = saved;
+        return false;
+    }
+    *kept = name;
+    return true;
+}
+
+void putBack(const std::string &kept, const std::string &path)
+{
+    // When both names still lead to one file, rename leaves both: unlink the
+    // second name then.
+    rename(kept.c_str(), path.c_str());
+    unlink(kept.c_str());
+}
+
+bool syncFolder(const std::string &folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = !injected(AtomicOp::Fsync) && fsync(fd) == 0;
+    const int saved = errno;
+    close(fd);
+    errno = saved;
     return ok;
 }
 
 } // namespace
 
+// What was changed on the way to committing files, to be undone in reverse
+// order on failure, and what is left to tidy after success.
+struct AtomicFile::Journal {
+    std::vector<std::function<void()>> undo, tidy;
+    std::vector<std::pair<std::string, AtomicFile *>> folders; // to sync, and whose failure it is
+    void rollBack()
+    {
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+            (*it)();
+        for (auto &f : tidy)
+            f();
+    }
+    void finish()
+    {
+        for (auto &f : tidy)
+            f();
+    }
+};
+
+AtomicFile::~AtomicFile() { Abandon(); }
+
+bool AtomicFile::fail(int err)
+{
+    if (err_ == 0)
+        err_ = err != 0 ? err : EIO;
+    return false;
+}
+
+std::string AtomicFile::Failure() const
+{
+    if (err_ == 0)
+        return std::string();
+    return target_ + ": " + std::strerror(err_);
+}
+
 FILE *AtomicFile::Open(const char *target, bool append)
 {
     Abandon();
-    target_ = checkPathA(target);
-    if (target_.empty()) {
-        errno = EINVAL;
+    err_ = 0;
+    streamErr_ = 0;
+    existed_ = false;
+    append_ = append;
+    base_ = 0;
+    mode_ = Mode::Replace;
+    const char *checked = target ? checkPathA(target) : nullptr;
+    target_ = checked ? checked : "";
+    Resolved where;
+    if (target_.empty() || !resolve(target_, &where)) {
+        fail(target_.empty() ? EINVAL : errno);
+        errno = err_;
         return nullptr;
     }
-    // A link is followed, so that the file it names is replaced, not the link.
-    struct stat link;
-    if (lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char *real = realpath(target_.c_str(), nullptr)) {
-            target_ = real;
-            std::free(real);
-        }
-    }
-    std::string temp = target_ + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return nullptr;
-    temp_ = temp;
-    // The new file keeps the old one's permissions, or gets the usual ones.
-    struct stat st;
-    mode_t mode;
-    if (stat(target_.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
-    if (append && (!copyInto(target_, fd) || lseek(fd, 0, SEEK_END) < 0)) {
-        const int saved = errno;
-        close(fd);
+    path_ = where.path;
+    if (!(where.ownFd >= 0 ? openOwnFd(where.ownFd) : where.special ? openDirect() : openPath())) {
+        const int saved = err_;
         Abandon();
-        errno = saved;
-        return nullptr;
-    }
-    if (s_failAfter >= 0) {
-        auto *cookie = new FailingStream{fd, s_failAfter};
-        f_ = fopencookie(cookie, "w+", {failingRead, failingWrite, failingSeek, failingClose});
-        if (!f_)
-            delete cookie;
-    } else {
-        f_ = fdopen(fd, "w+b");
-    }
-    if (!f_) {
-        const int saved = errno;
-        close(fd);
-        Abandon();
+        err_ = saved;
         errno = saved;
         return nullptr;
     }
     return f_;
+}
+
+bool AtomicFile::openOwnFd(int fd)
+{
+    // What the program printed before goes first.
+    std::fflush(nullptr);
+    const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return fail(errno);
+    mode_ = Mode::Direct;
+    f_ = streamOn(own, "wb", &streamErr_);
+    return f_ ? true : fail(errno);
+}
+
+bool AtomicFile::openDirect()
+{
+    mode_ = Mode::Direct;
+    int fd = targetFd_;
+    targetFd_ = -1;
+    if (fd < 0)
+        fd = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    // A regular file reached through a descriptor's name elsewhere under
+    // /proc is written as fopen would write it.
+    struct stat st;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && (append_ ? lseek(fd, 0, SEEK_END) < 0 : ftruncate(fd, 0) != 0)) {
+        const int saved = errno;
+        close(fd);
+        return fail(saved);
+    }
+    f_ = streamOn(fd, "wb", &streamErr_);
+    return f_ ? true : fail(errno);
+}
+
+bool AtomicFile::openPath()
+{
+    struct stat st;
+    if (stat(path_.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return fail(errno);
+        // A new file: made beside its name, with the usual permissions.
+        const int fd = makeTemp(path_, 0666, &temp_);
+        if (fd < 0)
+            return fail(errno);
+        streamFd_ = fd;
+        f_ = streamOn(fd, "w+b", &streamErr_);
+        return f_ ? true : fail(errno);
+    }
+    if (!S_ISREG(st.st_mode))
+        return openDirect();
+    // Refused as fopen("w") refuses it; read too, so that the old bytes can be
+    // put back when the new ones are written in place.
+    targetFd_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (targetFd_ < 0 && errno == EACCES)
+        targetFd_ = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (targetFd_ < 0 || fstat(targetFd_, &st) != 0)
+        return fail(errno);
+    if (!S_ISREG(st.st_mode))
+        return openDirect();
+    existed_ = true;
+    int scratch = -1;
+    bool inPlace = append_ || st.st_nlink > 1 || (st.st_uid != geteuid() && geteuid() != 0);
+    if (!inPlace) {
+        scratch = makeTemp(path_, 0600, &temp_);
+        inPlace = scratch < 0;
+    }
+    if (!inPlace) {
+        // The rename keeps owner, group and mode only when the temporary can
+        // take them.
+        struct stat ts;
+        if (fstat(scratch, &ts) != 0 ||
+            ((ts.st_uid != st.st_uid || ts.st_gid != st.st_gid) && fchown(scratch, st.st_uid, st.st_gid) != 0) ||
+            fchmod(scratch, st.st_mode & 07777) != 0) {
+            inPlace = true;
+            unlink(temp_.c_str());
+            temp_.clear();
+        }
+    }
+    if (!inPlace) {
+        close(targetFd_);
+        targetFd_ = -1;
+        streamFd_ = scratch;
+        f_ = streamOn(scratch, "w+b", &streamErr_);
+        return f_ ? true : fail(errno);
+    }
+    mode_ = Mode::InPlace;
+    if (scratch < 0)
+        scratch = makeScratch();
+    if (scratch < 0)
+        return fail(errno);
+    scratchFd_ = scratch;
+    // An append is written at the old end of a sparse scratch file, so that
+    // the stream's positions are the target's.
+    if (append_) {
+        base_ = st.st_size;
+        if (lseek(scratch, base_, SEEK_SET) < 0)
+            return fail(errno);
+    }
+    streamFd_ = fcntl(scratch, F_DUPFD_CLOEXEC, 0);
+    if (streamFd_ < 0)
+        return fail(errno);
+    f_ = streamOn(streamFd_, "w+b", &streamErr_);
+    if (!f_) {
+        streamFd_ = -1;
+        return fail(errno);
+    }
+    return true;
 }
 
 bool AtomicFile::Close()
@@ -159,41 +513,129 @@ bool AtomicFile::Close()
         return true;
     if (!f_) {
         Abandon();
-        return false;
+        return fail(EBADF);
     }
-    bool ok = std::fflush(f_) == 0 && std::ferror(f_) == 0;
-    ok = std::fclose(f_) == 0 && ok;
+    int err = 0;
+    if (std::fflush(f_) != 0 || std::ferror(f_) != 0)
+        err = streamErr_ != 0 ? streamErr_ : EIO;
+    // The temporary that takes the target's name is synced before the
+    // rename; a device or a pipe has nothing to sync, and the bytes copied in
+    // place are synced in the target.
+    if (err == 0 && mode_ == Mode::Replace && (injected(AtomicOp::Fsync) || fsync(streamFd_) != 0))
+        err = errno;
+    const bool closeFailed = std::fclose(f_) != 0;
+    const int closeErr = errno;
     f_ = nullptr;
-    if (!ok) {
+    streamFd_ = -1;
+    if (err == 0 && (injected(AtomicOp::Fclose) || closeFailed))
+        err = closeFailed ? closeErr : errno;
+    if (err != 0) {
         Abandon();
-        return false;
+        return fail(err);
     }
     closed_ = true;
     return true;
 }
 
-bool AtomicFile::Commit(bool backup)
+bool AtomicFile::restoreInPlace()
 {
-    if (!Close())
-        return false;
-    if (s_failRename) {
-        Abandon();
-        return false;
+    bool ok;
+    if (append_)
+        ok = ftruncate(targetFd_, base_) == 0;
+    else
+        ok = writeAll(targetFd_, old_.data(), old_.size(), 0) &&
+            ftruncate(targetFd_, static_cast<off_t>(old_.size())) == 0;
+    return fsync(targetFd_) == 0 && ok;
+}
+
+bool AtomicFile::prepare(Journal &journal, bool backup)
+{
+    if (mode_ == Mode::Replace && existed_) {
+        std::string kept;
+        if (!keep(path_, &kept))
+            return fail(errno);
+        const std::string path = path_;
+        journal.undo.push_back([kept, path] { putBack(kept, path); });
+        journal.tidy.push_back([kept] { unlink(kept.c_str()); });
+        kept_ = kept;
+        if (backup) {
+            const std::string bak = path_ + "~";
+            struct stat st;
+            if (lstat(bak.c_str(), &st) == 0) {
+                std::string keptBak;
+                if (!keep(bak, &keptBak))
+                    return fail(errno);
+                journal.undo.push_back([keptBak, bak] { putBack(keptBak, bak); });
+                journal.tidy.push_back([keptBak] { unlink(keptBak.c_str()); });
+            }
+        }
+    } else if (mode_ == Mode::InPlace && !append_) {
+        if (!readAll(targetFd_, &old_))
+            return fail(errno);
+        if (backup) {
+            bak_ = std::make_unique<AtomicFile>();
+            FILE *f = bak_->Open((path_ + "~").c_str());
+            if (!f)
+                return fail(bak_->err_);
+            // The backup has the old file's permissions, as a renamed old file
+            // would.
+            struct stat st;
+            if (bak_->mode_ == Mode::Replace && fstat(targetFd_, &st) == 0)
+                fchmod(bak_->streamFd_, st.st_mode & 07777);
+            if (std::fwrite(old_.data(), 1, old_.size(), f) != old_.size() || !bak_->Close() ||
+                !bak_->prepare(journal, false))
+                return fail(bak_->err_ ? bak_->err_ : errno);
+        }
     }
-    const std::string bak = target_ + "~";
-    bool backedUp = false;
-    if (backup && access(target_.c_str(), F_OK) == 0) {
-        std::remove(bak.c_str());
-        backedUp = std::rename(target_.c_str(), bak.c_str()) == 0;
+    return true;
+}
+
+bool AtomicFile::apply(Journal &journal)
+{
+    switch (mode_) {
+    case Mode::Direct:
+        return true;
+    case Mode::Replace: {
+        if (injected(AtomicOp::Rename) || rename(temp_.c_str(), path_.c_str()) != 0)
+            return fail(errno);
+        temp_.clear();
+        if (!existed_) {
+            const std::string path = path_;
+            journal.undo.push_back([path] { unlink(path.c_str()); });
+        } else if (backup_) {
+            const std::string bak = path_ + "~", kept = kept_;
+            if (injected(AtomicOp::Rename) || rename(kept.c_str(), bak.c_str()) != 0)
+                return fail(errno);
+            journal.undo.push_back([kept, bak] { rename(bak.c_str(), kept.c_str()); });
+        }
+        // The folders are synced once all files have their names, so that
+        // a pair's names change as close together as they can.
+        const std::string folder = folderOf(path_);
+        for (const auto &[name, file] : journal.folders)
+            if (name == folder)
+                return true;
+        journal.folders.emplace_back(folder, this);
+        return true;
     }
-    if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
-        if (backedUp)
-            std::rename(bak.c_str(), target_.c_str());
-        Abandon();
-        return false;
+    case Mode::InPlace:
+        break;
     }
-    temp_.clear();
-    closed_ = false;
+    if (bak_ && !bak_->apply(journal))
+        return fail(bak_->err_);
+    journal.undo.push_back([this] { restoreInPlace(); });
+    const off_t end = lseek(scratchFd_, 0, SEEK_END);
+    if (end < 0)
+        return fail(errno);
+    // Room first, so that a full disk fails before an old byte is changed.
+    if (end > base_) {
+        const int r = posix_fallocate(targetFd_, base_, end - base_);
+        if (r != 0 && r != EOPNOTSUPP && r != EINVAL)
+            return fail(r);
+    }
+    if (!copyRange(scratchFd_, targetFd_, base_, end) || (!append_ && ftruncate(targetFd_, end) != 0))
+        return fail(errno);
+    if (injected(AtomicOp::Fsync) || fsync(targetFd_) != 0)
+        return fail(errno);
     return true;
 }
 
@@ -202,25 +644,93 @@ void AtomicFile::Abandon()
     if (f_)
         std::fclose(f_);
     f_ = nullptr;
+    streamFd_ = -1;
     if (!temp_.empty())
-        std::remove(temp_.c_str());
+        unlink(temp_.c_str());
     temp_.clear();
+    kept_.clear();
+    for (int *fd : {&scratchFd_, &targetFd_})
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+    old_.clear();
+    if (bak_)
+        bak_->Abandon();
+    bak_.reset();
+    backup_ = false;
     closed_ = false;
+}
+
+bool AtomicFile::Commit(bool backup)
+{
+    AtomicFile *self = this;
+    return CommitTogether(&self, 1, backup);
 }
 
 bool CommitTogether(AtomicFile *const *files, int count, bool backup)
 {
     bool ok = true;
-    for (int k = 0; k < count && ok; ++k)
-        ok = files[k]->Close();
-    if (!ok) {
-        for (int k = 0; k < count; ++k)
-            files[k]->Abandon();
-        return false;
-    }
     for (int k = 0; k < count; ++k)
-        ok = files[k]->Commit(backup) && ok;
+        ok = files[k]->Close() && ok;
+    AtomicFile::Journal journal;
+    for (int k = 0; k < count && ok; ++k) {
+        files[k]->backup_ = backup;
+        ok = files[k]->prepare(journal, backup);
+    }
+    for (int k = 0; k < count && ok; ++k)
+        ok = files[k]->apply(journal);
+    for (size_t k = 0; k < journal.folders.size() && ok; ++k)
+        if (!syncFolder(journal.folders[k].first))
+            ok = journal.folders[k].second->fail(errno);
+    if (ok)
+        journal.finish();
+    else
+        journal.rollBack();
+    for (int k = 0; k < count; ++k) {
+        const int err = files[k]->err_;
+        files[k]->Abandon();
+        files[k]->err_ = err;
+    }
     return ok;
+}
+
+std::string AtomicFailure(AtomicFile *const *files, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        std::string why = files[k]->Failure();
+        if (!why.empty())
+            return why;
+    }
+    return std::string();
+}
+
+bool CommitOrReport(AtomicFile *const *files, int count, bool backup, bool complete)
+{
+    bool unopened = false;
+    for (int k = 0; k < count; ++k)
+        unopened = unopened || (!files[k]->Stream() && !files[k]->closed_);
+    std::string why;
+    if (complete && !unopened) {
+        if (CommitTogether(files, count, backup))
+            return true;
+        why = AtomicFailure(files, count);
+    } else {
+        for (int k = 0; k < count; ++k) {
+            if ((files[k]->Stream() || files[k]->closed_) && !files[k]->Close() && why.empty())
+                why = files[k]->Failure();
+            files[k]->Abandon();
+        }
+    }
+    if (why.empty() && unopened)
+        return false;
+    std::string text = "An error occurred while writing to disk!";
+    if (why.empty() && count > 0)
+        why = files[0]->Target() + ": " + std::strerror(EIO);
+    if (!why.empty())
+        text += " " + why;
+    PopErrorMessage(text.c_str());
+    return false;
 }
 
 void AtomicFileFailAfter(long long bytes, bool failRename)
@@ -228,3 +738,11 @@ void AtomicFileFailAfter(long long bytes, bool failRename)
     s_failAfter = bytes;
     s_failRename = failRename;
 }
+
+void AtomicFileFailCall(AtomicOp op, int n)
+{
+    s_failAt[static_cast<int>(op)] = n;
+    s_calls[static_cast<int>(op)] = 0;
+}
+
+int AtomicFileCalls(AtomicOp op) { return s_calls[static_cast<int>(op)]; }

@@ -1,11 +1,29 @@
-// Writing a file without ever destroying the old one: the bytes go to a
-// temporary file in the target's folder, and only a file whose every write,
-// flush and close succeeded is renamed over the target. On any failure the
-// temporary is removed and the target stays as it was.
+// Writing a file without ever destroying the old one. This is the one home of
+// the rules every writer of the system follows:
+// - a regular file is written to a temporary beside it; only a temporary whose
+//   every write, flush, sync and close succeeded is renamed over the target,
+//   and the folder is synced after the rename;
+// - a file the user may not write is refused, as fopen("w") refuses it;
+// - the new file keeps the old one's owner, group and mode; where the rename
+//   cannot keep them (another user's file), where the file has other hard
+//   links, or where no temporary can be made beside it, the complete new
+//   bytes are copied over the old file in place, and put back on failure;
+// - an append writes only what is appended, and cuts it off again on failure;
+// - a symbolic link is followed: the file it names (made when it does not
+//   exist yet) is written, the link stays;
+// - a target that is not a regular file (a device, a FIFO, /dev/stdout, a
+//   descriptor under /proc) is written in place and never replaced;
+// - files committed together are all new or all old.
+// On any failure no temporary is left and the failure names the file and the
+// reason (Failure()).
 #ifndef YV_BASE_ATOMIC_FILE_H
 #define YV_BASE_ATOMIC_FILE_H
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class AtomicFile {
@@ -13,42 +31,90 @@ public:
     AtomicFile() = default;
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
-    ~AtomicFile() { Abandon(); }
+    ~AtomicFile();
 
-    // Opens the temporary file for target; with append set it starts as a
-    // copy of the target (when there is one) and is positioned at its end.
-    // Null when the temporary cannot be made (a folder that cannot be
-    // written), with errno set; the target is untouched.
+    // Opens the stream that the bytes for target go to; with append set they
+    // are added to the end of the target (when there is one) and the stream's
+    // positions count from the target's start. Null when the target cannot be
+    // written (errno set, Failure() says why); the target is untouched.
     FILE *Open(const char *target, bool append = false);
     FILE *Stream() const { return f_; }
+    // The name as given to Open (empty before).
     const std::string &Target() const { return target_; }
 
-    // Closes the temporary and checks every write, the flush and the close;
-    // false on any failure (the temporary is then removed). The file stays
-    // to be renamed by Commit.
+    // Closes the stream and checks every write, the flush, the sync and the
+    // close; false on any failure (the temporary is then removed). The file
+    // stays to be committed by Commit.
     bool Close();
-    // Close, then rename over the target; with backup set the old target is
-    // kept as the target's name followed by "~". False on any failure, the
-    // target then unchanged.
+    // Close, then put the new bytes in place; with backup set the old target
+    // is kept as the target's name followed by "~". False on any failure, the
+    // target (and its backup) then unchanged.
     bool Commit(bool backup = false);
     // Closes and removes the temporary; the target is untouched.
     void Abandon();
 
+    // "name: reason" of the first failure, empty when none.
+    std::string Failure() const;
+
 private:
-    std::string target_, temp_;
+    enum class Mode { Replace, InPlace, Direct };
+    friend bool CommitTogether(AtomicFile *const *files, int count, bool backup);
+    friend bool CommitOrReport(AtomicFile *const *files, int count, bool backup, bool complete);
+    struct Journal;
+    bool fail(int err);
+    bool openOwnFd(int fd);
+    bool openDirect();
+    bool openPath();
+    bool prepare(Journal &journal, bool backup);
+    bool apply(Journal &journal);
+    bool restoreInPlace();
+
+    std::string target_; // as given
+    std::string path_;   // the file written, links followed
+    std::string temp_;   // Replace: the temporary beside path_
+    std::string kept_;   // Replace: a second name of the old file while committing
+    Mode mode_ = Mode::Replace;
     FILE *f_ = nullptr;
-    bool closed_ = false; // closed and checked, waiting to be renamed
+    int streamFd_ = -1;  // the descriptor behind f_ while it is open
+    int scratchFd_ = -1; // InPlace: the unlinked file holding the new bytes
+    int targetFd_ = -1;  // InPlace, Direct: the target, open for writing
+    off_t base_ = 0;     // InPlace append: the target's old size
+    bool append_ = false;
+    bool existed_ = false;
+    bool backup_ = false;
+    bool closed_ = false; // closed and checked, waiting to be committed
+    int err_ = 0;
+    int streamErr_ = 0;               // the first failed write's errno
+    std::string old_;                 // InPlace: the old bytes, put back on failure
+    std::unique_ptr<AtomicFile> bak_; // InPlace with backup: the copy of the old bytes
 };
 
-// Commits files that belong together (a description and its data): each is
-// closed and checked first, and the renames happen only when all are
-// complete. False when any failed; then no target has changed.
+// Commits files that belong together (data and the description of it): each
+// is closed and checked first, then they are put in place in the order given
+// (give the describing file last). False when any failed; then no target has
+// changed. The first failure is in that file's Failure().
 bool CommitTogether(AtomicFile *const *files, int count, bool backup = false);
+
+// "name: reason" of the first failed file among files, empty when none.
+std::string AtomicFailure(AtomicFile *const *files, int count);
+
+// CommitTogether when the writer says the files are complete, else
+// Abandon. A failure of a file that was opened shows "An error occurred
+// while writing to disk!" followed by the file and the reason
+// (PopErrorMessage); a file that could not be opened was reported then.
+bool CommitOrReport(AtomicFile *const *files, int count, bool backup, bool complete = true);
 
 // Failure injection for tests: every file opened by AtomicFile after this
 // call fails its writes once `bytes` bytes have been written (a full disk);
-// a negative count ends the injection. failRename makes the final rename
-// fail instead.
+// a negative count ends the injection. failRename makes every rename fail.
 void AtomicFileFailAfter(long long bytes, bool failRename = false);
+
+// The calls that can be made to fail one at a time: the n-th call (counted
+// from 0 since the last AtomicFileFailCall) of op fails, the others succeed;
+// a negative n only resets the counts. AtomicFileCalls tells how many calls
+// of op were made since.
+enum class AtomicOp { Rename, Fsync, Fclose, Count };
+void AtomicFileFailCall(AtomicOp op, int n);
+int AtomicFileCalls(AtomicOp op);
 
 #endif

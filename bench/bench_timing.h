@@ -3,6 +3,7 @@
 //
 // Times are the process's CPU time, not wall time: the machines these run on
 // are shared, and CPU time also counts every thread a library might start.
+// What waits for a disk (a sync) is timed in wall time, which shows the wait.
 #ifndef YV_BENCH_TIMING_H
 #define YV_BENCH_TIMING_H
 
@@ -15,14 +16,21 @@ inline double cpuSeconds()
     return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
 }
 
+inline double wallSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
 template <typename F>
-double bestOf(int reps, F &&f)
+double bestOf(int reps, F &&f, double (*clock)() = cpuSeconds)
 {
     double best = 1e300;
     for (int r = 0; r < reps; ++r) {
-        const double t0 = cpuSeconds();
+        const double t0 = clock();
         f();
-        const double s = cpuSeconds() - t0;
+        const double s = clock() - t0;
         if (s < best)
             best = s;
     }

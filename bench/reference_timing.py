@@ -1,7 +1,8 @@
 """What the reference timings share: the numerical libraries on one thread
 (as the engine runs), the best time of several runs of a function, in CPU
 time of the process (the machines are shared; CPU time also counts any
-thread a library starts), and the benchmark programs' own test matrices."""
+thread a library starts) or, for what waits for a disk, in wall time, and
+the benchmark programs' own test matrices."""
 import os
 import time
 
@@ -9,12 +10,12 @@ for _name in ("OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS", "MKL_NUM_THREADS"):
     os.environ.setdefault(_name, "1")
 
 
-def best_of(reps, f):
+def best_of(reps, f, clock=time.process_time):
     best = float("inf")
     for _ in range(reps):
-        t0 = time.process_time()
+        t0 = clock()
         f()
-        best = min(best, time.process_time() - t0)
+        best = min(best, clock() - t0)
     return best
 
 

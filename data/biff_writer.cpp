@@ -64,22 +64,27 @@ void addText(std::vector<unsigned char> *b, const char *text)
     b->insert(b->end(), text, text + n);
 }
 
-// Row, column and the three attribute bytes of a BIFF2 cell.
+// The cell styles written: one per number format, style k for format k.
+int styleCount() { return std::clamp(s_formats, 1, 63); }
+
+// Row, column and the three attribute bytes of a BIFF2 cell. The first names
+// the cell's style, which peers take its number format from; the second
+// carries the number format itself, which our reader takes. A format without
+// a style of its own (none were written) keeps style 0.
 std::vector<unsigned char> cellHead(int row, int column, int format)
 {
     std::vector<unsigned char> b;
     add16(&b, row);
     add16(&b, column);
-    b.push_back(0);
+    b.push_back(static_cast<unsigned char>(format < styleCount() ? format : 0));
     b.push_back(static_cast<unsigned char>(format));
     b.push_back(0);
     return b;
 }
 
 // One font and one cell style per number format, written before the first
-// cell. Every cell names style 0 and carries its number format itself, which
-// is all that most readers look at; readers that resolve each cell through
-// its style record refuse a cell whose style is missing.
+// cell; readers that resolve each cell through its style record refuse a
+// cell whose style is missing.
 void writeStyles()
 {
     s_styled = true;
@@ -88,7 +93,7 @@ void writeStyles()
     add16(&font, 0);
     addText(&font, "Arial");
     record(0x0031, font);
-    for (int format = 0; format < std::clamp(s_formats, 1, 63); format++)
+    for (int format = 0; format < styleCount(); format++)
         record(0x0043, {0x00, 0x00, static_cast<unsigned char>(format & 0x3F), 0x00});
 }
 

@@ -82,11 +82,12 @@ int FWriteDhtFile(AtomicFile *header, const char *headerName, FILE *data, double
                   int cVar);
 
 // Opens a file to be written whole (appended to with append set); null with
-// the message "Cannot open" when it cannot be made.
+// the message "Cannot open" followed by the name and the reason when it
+// cannot be written.
 FILE *fileCreateMsg(AtomicFile *file, const char *name, bool append);
-// Renames the written files over their targets once all are complete; on a
-// failure shows "An error occurred while writing to disk!", leaves every
-// target as it was and returns 0.
+// Puts the written files in place once all are complete; on a failure shows
+// "An error occurred while writing to disk!" with the file and the reason,
+// leaves every target as it was and returns 0.
 int commitWritten(AtomicFile *const *files, int count, bool backup);
 // The writers of FSaveDataFile and FSaveInfFile into files not yet
 // committed (header: the ".dht" header file).

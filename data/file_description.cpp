@@ -42,16 +42,13 @@ FILE *fileCreateMsg(AtomicFile *file, const char *name, bool append)
 {
     FILE *f = file->Open(name, append);
     if (f == nullptr)
-        DbError("Cannot open %s", name ? name : "");
+        DbError("Cannot open %s", file->Failure().c_str());
     return f;
 }
 
 int commitWritten(AtomicFile *const *files, int count, bool backup)
 {
-    if (CommitTogether(files, count, backup))
-        return 1;
-    PopErrorMessage("An error occurred while writing to disk!");
-    return 0;
+    return CommitOrReport(files, count, backup) ? 1 : 0;
 }
 
 void memsto(void *dst, const void *src, int n)

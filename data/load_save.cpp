@@ -912,5 +912,9 @@ int WriteDataFile(DataFileInfo *info, Database *db, int append, AtomicFile *data
             break;
         }
     }
+    if (!ok) {
+        AtomicFile *files[] = {dataFile, header};
+        CommitOrReport(files, 2, false, false);
+    }
     return ok;
 }

@@ -108,7 +108,7 @@ double **FScanMatFile(const char *name, int *rows, int *columns, int maxRows, in
 int FPrintMatFile(const char *name, double **m, int rows, int columns)
 {
     AtomicFile file;
-    FILE *f = file.Open(name);
+    FILE *f = fileCreateMsg(&file, name, false);
     if (f == nullptr)
         return 0;
     std::fprintf(f, "%d %d\n", rows, columns);
@@ -124,7 +124,8 @@ int FPrintMatFile(const char *name, double **m, int rows, int columns)
         }
         std::fputc('\n', f);
     }
-    return file.Commit() ? 1 : 0;
+    AtomicFile *files[] = {&file};
+    return commitWritten(files, 1, false);
 }
 
 } // extern "C"

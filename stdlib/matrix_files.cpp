@@ -272,9 +272,7 @@ void fnSavemat(YvValue *rtn, YvValue *args, int count)
         int little = 1;
         const bool ok = writeFmtHeader(f, x->w1, x->w2, kind, &little) == 1 &&
             WriteDoubleRows(x->mat, x->w1, x->w2, f, !little) == static_cast<int64_t>(x->w1) * x->w2;
-        if (!ok)
-            PopErrorMessage("An error occurred while writing to disk!");
-        YvValSetInt(rtn, ok && fileRunCommit(&file) ? 1 : 0);
+        YvValSetInt(rtn, fileRunCommit(&file, ok));
         return;
     }
     AtomicFile file;

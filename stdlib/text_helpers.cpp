@@ -2,6 +2,7 @@
 // sequences, opening files along the import path, and reading a text matrix.
 #include "stdlib/text_helpers.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -182,16 +183,14 @@ FILE *fileRunCreate(AtomicFile *file, const char *name, const char *caller)
 {
     FILE *f = file->Open(name);
     if (!f && caller)
-        YvRunMessage("%s(): %s: \"%s\"", caller, "cannot open file", name);
+        YvRunMessage("%s(): %s: \"%s\": %s", caller, "cannot open file", name, std::strerror(errno));
     return f;
 }
 
-int fileRunCommit(AtomicFile *file)
+int fileRunCommit(AtomicFile *file, bool complete)
 {
-    if (file->Commit())
-        return 1;
-    PopErrorMessage("An error occurred while writing to disk!");
-    return 0;
+    AtomicFile *files[] = {file};
+    return CommitOrReport(files, 1, false, complete) ? 1 : 0;
 }
 
 const char *fileRunOpenName(char *buffer, const char *name)

@@ -26,11 +26,12 @@ int iEscSeq(const char *text, int *used);
 // "caller(): file not found: "name"" (or "cannot open file"); returns null.
 FILE *fileRunOpen(const char *name, const char *mode, const char *caller);
 // Opens a file to be written whole through file; on failure, with a caller
-// name, the run-time message "caller(): cannot open file: "name"".
+// name, the run-time message "caller(): cannot open file: "name": reason".
 FILE *fileRunCreate(AtomicFile *file, const char *name, const char *caller);
-// Renames the complete file over its target: 1, or 0 with the message "An
-// error occurred while writing to disk!" and the old file untouched.
-int fileRunCommit(AtomicFile *file);
+// Puts the file in place when its writer says it is complete: 1, or 0 with
+// the message "An error occurred while writing to disk!" followed by the file
+// and the reason, and the old file untouched.
+int fileRunCommit(AtomicFile *file, bool complete = true);
 // The name itself when the file exists, else the path found along the import
 // path, else the name; buffer holds at least kFileNameBuffer bytes.
 constexpr int kFileNameBuffer = 4096;

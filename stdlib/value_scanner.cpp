@@ -665,6 +665,10 @@ int readInteger(Source &src, int width, int base, YvValue *out, bool wrap)
 {
     if (src.SkipWhite() < 0)
         return -1;
+    // From a string a failed number uses nothing (a sign stays for the next
+    // conversion); from a stream what fscanf would.
+    const char *start = src.pos;
+    const long startUsed = src.used;
     int c = src.Get();
     bool negative = false;
     int n = 0;
@@ -673,11 +677,14 @@ int readInteger(Source &src, int width, int base, YvValue *out, bool wrap)
         c = src.Get();
         ++n;
     }
+    // "0x" with no hexadecimal digit after it reads as the 0, as scanf does.
+    bool zeroX = false;
     if (base == 16 && c == '0' && n + 1 < width) {
         const int x = src.Get();
         if (x == 'x' || x == 'X') {
             c = src.Get();
             n += 2;
+            zeroX = true;
         } else {
             src.Unget(x);
         }
@@ -687,8 +694,15 @@ int readInteger(Source &src, int width, int base, YvValue *out, bool wrap)
     for (; n < width && (d = digitIn(c, base)) >= 0; c = src.Get(), ++n, ++digits)
         v = v < (uint64_t{1} << 40) ? v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d) : v;
     src.Unget(c);
-    if (digits == 0)
+    if (digits == 0 && zeroX)
+        digits = 1;
+    if (digits == 0) {
+        if (!src.stream) {
+            src.pos = start;
+            src.used = startUsed;
+        }
         return 0;
+    }
     int result;
     if (!wrap) {
         const int64_t s = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
@@ -751,12 +765,20 @@ int readDouble(Source &src, int width, YvValue *out)
         if (got == 0) {
             if (taken != "." && taken != "+." && taken != "-.")
                 return 0;
+            // Letters are taken only while they spell a printed name, so
+            // that a text such as ".e1" uses the "." alone, as fscanf does.
             std::string name;
-            int c = -1;
-            while (name.size() < 3 && taken.size() + name.size() < limit && isAlpha(c = src.Get()))
-                name += static_cast<char>(c);
-            if (name.size() < 3 && !isAlpha(c))
-                src.Unget(c);
+            while (name.size() < 3 && taken.size() + name.size() < limit) {
+                const int c = src.Get();
+                const std::string longer = name + static_cast<char>(c < 0 ? 0 : c);
+                if (c < 0 ||
+                    (std::strncmp("NaN", longer.c_str(), longer.size()) != 0 &&
+                     std::strncmp("Inf", longer.c_str(), longer.size()) != 0)) {
+                    src.Unget(c);
+                    break;
+                }
+                name = longer;
+            }
             if (name == "NaN" && taken == ".")
                 x = DMisNaN();
             else if (name == "Inf")

@@ -69,15 +69,27 @@ const DataCase kDataCases[] = {
 
 class AtomicWriters : public DataFileTest {
 protected:
+    void SetUp() override
+    {
+        DataFileTest::SetUp();
+        // A memory file system keeps the many syncs fast where one can be
+        // mounted.
+        if (geteuid() == 0 && mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=8m,mode=0700") == 0)
+            mounted_ = true;
+    }
     void TearDown() override
     {
         AtomicFileFailAfter(-1);
+        if (mounted_)
+            umount2(dir_.c_str(), MNT_DETACH);
         DataFileTest::TearDown();
     }
+    bool mounted_ = false;
 
     // Runs save with writes failing after n bytes, for n = 0, 1, ... until it
     // goes through: each failed save returns 0, says so (with message set)
-    // and leaves the folder as it was. Then a failing rename does the same.
+    // and leaves the folder as it was. Then each rename, sync and close the
+    // save makes fails in turn, with the same outcome.
     void FailEverywhere(const std::string &what, const std::function<int()> &save, bool message = true,
                         bool appends = false)
     {
@@ -103,11 +115,38 @@ protected:
                 ASSERT_FALSE(messages().empty()) << what << " failing after " << n << " bytes";
             }
         }
-        const auto before = folderBytes(dir_);
-        AtomicFileFailAfter(-1, true);
-        EXPECT_EQ(save(), 0) << what;
-        AtomicFileFailAfter(-1);
-        EXPECT_EQ(folderBytes(dir_), before) << what << " with a failing rename";
+        FailEachCall(what, save, message);
+    }
+
+    static const char *opName(AtomicOp op)
+    {
+        return op == AtomicOp::Rename ? "rename" : op == AtomicOp::Fsync ? "fsync" : "fclose";
+    }
+
+    // Each call of rename, fsync and fclose fails in turn; the save then ends
+    // all old with a failure, and once every call has failed it goes through.
+    void FailEachCall(const std::string &what, const std::function<int()> &save, bool message = true)
+    {
+        for (AtomicOp op : {AtomicOp::Rename, AtomicOp::Fsync, AtomicOp::Fclose}) {
+            for (int n = 0;; ++n) {
+                ASSERT_LT(n, 100) << what;
+                const auto before = folderBytes(dir_);
+                messages().clear();
+                AtomicFileFailCall(op, n);
+                const int r = save();
+                const int calls = AtomicFileCalls(op);
+                AtomicFileFailCall(op, -1);
+                if (n >= calls) {
+                    EXPECT_NE(r, 0) << what << " making " << calls << " " << opName(op) << " calls";
+                    break;
+                }
+                EXPECT_EQ(r, 0) << what << " failing " << opName(op) << " call " << n;
+                ASSERT_EQ(folderBytes(dir_), before) << what << " failing " << opName(op) << " call " << n;
+                if (message) {
+                    ASSERT_FALSE(messages().empty()) << what << " failing " << opName(op) << " call " << n;
+                }
+            }
+        }
     }
 };
 
@@ -140,8 +179,7 @@ TEST_F(AtomicWriters, MatrixFilesAndGraphicsKeepTheOldFile)
     double *m[] = {row0, row1};
     const std::string text = path("m.mat");
     ASSERT_EQ(FPrintMatFile(text.c_str(), m, 1, 2), 1);
-    FailEverywhere(
-        "text matrix", [&] { return FPrintMatFile(text.c_str(), m, 2, 2); }, false);
+    FailEverywhere("text matrix", [&] { return FPrintMatFile(text.c_str(), m, 2, 2); });
 
     for (const char *file : {"b.fmt", "t.mat"}) {
         const std::string name = path(file);

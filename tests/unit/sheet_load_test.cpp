@@ -137,7 +137,10 @@ TEST_F(SheetLoad, DatesRoundTripThroughSerials)
     double serial = 61;
     std::string bytes(8, '\0');
     std::memcpy(&bytes[0], &serial, 8);
-    EXPECT_NE(file.find(rec(0x0003, u16(1) + u16(1) + std::string{0, 1, 0} + bytes)), std::string::npos);
+    // The cell names style 1 (for peers) and format 1 (for our reader), and
+    // style 1 holds format 1.
+    EXPECT_NE(file.find(rec(0x0003, u16(1) + u16(1) + std::string{1, 1, 0} + bytes)), std::string::npos);
+    EXPECT_NE(file.find(rec(0x0043, std::string{0, 0, 1, 0})), std::string::npos);
     int type = 0;
     Database *back = DbQuickLoadData(path("d.xls").c_str(), nullptr, nullptr, &type, 1);
     ASSERT_NE(back, nullptr);

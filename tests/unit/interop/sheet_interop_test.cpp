@@ -9,6 +9,7 @@
 #include <string>
 
 #include "interop_test_util.h"
+#include "yvtime.h"
 
 using yvtest::HavePython;
 using yvtest::Runs;
@@ -54,6 +55,26 @@ TEST_F(SheetInterop, SavedWorksheetOpensInXlrd)
                               "for t in range(8):\n"
                               "    r = s.row_values(t + 1)\n"
                               "    assert r == ['%d-%d' % (1990 + t // 4, t % 4 + 1), t + 0.25, -t * 1e6], r\n";
+    EXPECT_TRUE(runsScript("/usr/bin/python3", "check.py", check));
+}
+
+// xlrd takes a cell's number format from the style the cell names: date
+// cells read as dates (type 3), numbers as numbers (type 2).
+TEST_F(SheetInterop, SavedDatesAreDatesInXlrd)
+{
+    if (!HavePython("xlrd"))
+        YV_SKIP_WITHOUT_PEER("python3-xlrd is not installed");
+    Database *db = makeDb(SampleRecord{1, 1, 3, 1, 1}, {"N", "D"},
+                          [](int i, int t) { return i == 0 ? t + 0.5 : GetJulianDay(2000, 1, 1) + 0.5 * t; });
+    db->aVarType[1].iKind = DB_VAR_DATE;
+    ASSERT_EQ(IQuickSaveData(db, path("ours.xls").c_str(), 0), DATA_XLS);
+    const std::string check =
+        "import xlrd\n"
+        "s = xlrd.open_workbook('ours.xls').sheet_by_index(0)\n"
+        "for t in range(3):\n"
+        "    c = [s.cell(t + 1, 1), s.cell(t + 1, 2)]\n"
+        "    assert [x.ctype for x in c] == [2, 3], c\n"
+        "    assert xlrd.xldate_as_tuple(c[1].value, 0) == (2000, 1, 1 + t // 2, 12 * (t % 2), 0, 0), c\n";
     EXPECT_TRUE(runsScript("/usr/bin/python3", "check.py", check));
 }
 

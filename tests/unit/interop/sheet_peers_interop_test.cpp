@@ -1,8 +1,8 @@
 // Spreadsheets exchanged both ways with LibreOffice and Gnumeric: each peer
 // opens the ".xls", ".wk1" and ".csv" sheets we save and shows the same
-// table, and the ".xls" and ".csv" sheets each peer writes (neither writes
-// 1-2-3 worksheets) load with the same values. Each test skips when its peer
-// is not installed.
+// table (dates in an ".xls" sheet as dates), and the ".xls" and ".csv"
+// sheets each peer writes (neither writes 1-2-3 worksheets) load with the
+// same values. Each test skips when its peer is not installed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "interop_test_util.h"
+#include "yvtime.h"
 
 using yvtest::Runs;
 using yvtest::Sheets;
@@ -76,6 +77,7 @@ protected:
 
 using SheetPeersRead = SheetPeers;
 using SheetPeersWrite = SheetPeers;
+using SheetPeersDates = SheetPeers;
 
 // Every line without its first field, the row label.
 static std::string withoutLabels(const std::string &csv)
@@ -134,6 +136,23 @@ TEST_P(SheetPeersWrite, WhatThePeerSavesLoads)
     }
 }
 
+// A date variable in an ".xls" sheet: each cell names the style of its
+// number format, so the peer shows a date, a date with a time of day, not the
+// serial number.
+TEST_P(SheetPeersDates, ShowsDatesAsDates)
+{
+    static const double days[] = {double(GetJulianDay(2000, 1, 1)), GetJulianDay(2000, 1, 1) + 0.5,
+                                  GetJulianDay(2024, 2, 29) + 0.25};
+    Database *db = makeDb(SampleRecord{1, 1, 3, 1, 1}, {"D"}, [](int, int t) { return days[t]; });
+    db->aVarType[0].iKind = DB_VAR_DATE;
+    ASSERT_EQ(IQuickSaveData(db, path("ours.xls").c_str(), 0), DATA_XLS);
+    ASSERT_TRUE(convert("ours.xls", "peer.csv"));
+    const bool gnumeric = std::string(GetParam().peer.probe) == "ssconvert";
+    EXPECT_EQ(read("peer.csv"),
+              gnumeric ? ",D\n1-1,2000/01/01\n2-1,\"2000/01/01 12:00:00\"\n3-1,\"2024/02/29 06:00:00\"\n"
+                       : ",D\n1-1,2000-01-01\n2-1,2000-01-01 12:00:00\n3-1,2024-02-29 06:00:00\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Peers, SheetPeersRead,
                          testing::Values(Case{kLibreOffice, "xls"}, Case{kLibreOffice, "wk1"},
                                          Case{kLibreOffice, "csv"}, Case{kGnumeric, "xls"}, Case{kGnumeric, "wk1"},
@@ -142,4 +161,6 @@ INSTANTIATE_TEST_SUITE_P(Peers, SheetPeersRead,
 INSTANTIATE_TEST_SUITE_P(Peers, SheetPeersWrite,
                          testing::Values(Case{kLibreOffice, "xls"}, Case{kLibreOffice, "csv"}, Case{kGnumeric, "xls"},
                                          Case{kGnumeric, "csv"}),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Peers, SheetPeersDates, testing::Values(Case{kLibreOffice, "xls"}, Case{kGnumeric, "xls"}),
                          caseName);
