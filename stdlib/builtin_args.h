@@ -204,6 +204,26 @@ inline void ElementRunBuiltin(YvValue *rtn, YvValue *args, double (*f)(double),
     out.Give(rtn);
 }
 
+// True when a matrix holds a NaN or an infinity (never for an empty one).
+// The decompositions, inverses and fits scan their input with it: a kernel
+// handed such an element may stop early, go through with a status of
+// success, or lose the element in a comparison and give a finite answer.
+inline bool AnyNonFinite(const YvValue *m)
+{
+    for (int i = 0; i < m->w1 && m->w2 > 0; ++i)
+        for (int j = 0; j < m->w2; ++j)
+            if (!std::isfinite(m->mat[i][j]))
+                return true;
+    return false;
+}
+
+// Every element of a matrix record set to x (nothing for an empty one).
+inline void FillMatrix(YvValue *m, double x)
+{
+    for (int i = 0; i < m->w1 && m->w2 > 0; ++i)
+        std::fill(m->mat[i], m->mat[i] + m->w2, x);
+}
+
 // A copy of a matrix argument (already checked).
 inline Mat CopyOf(const YvValue *m)
 {

@@ -2,7 +2,10 @@
 // decomposition (olsc, olsr) and by the normal equations (ols2c, ols2r), with
 // data in columns (observations in rows) or in rows. The status is the
 // kernel's rank or conditioning code; numerical trouble gives no warning.
+// A NaN or an infinity in Y or X is no data to fit: the status is then 0 and
+// every output NaN, so that no finite fit is made from what is missing.
 #include <algorithm>
+#include <cmath>
 
 #include "yvdecomp.h"
 #include "yvext.h"
@@ -23,13 +26,6 @@ struct OlsOutputs {
     double **Xtx() const { return xtx ? xtx->mat : nullptr; }
 };
 
-void Zero(YvValue *m)
-{
-    if (m && m->w2 > 0)
-        for (int i = 0; i < m->w1; ++i)
-            std::fill(m->mat[i], m->mat[i] + m->w2, 0.0);
-}
-
 // Checks Y and X (observations along rows when byColumn) and makes the
 // outputs: B of bRows x bCols and the k x k moment matrices.
 OlsOutputs Prepare(YvValue *args, int count, bool byColumn, int *n, int *k, int *T)
@@ -46,16 +42,16 @@ OlsOutputs Prepare(YvValue *args, int count, bool byColumn, int *n, int *k, int 
     OlsOutputs out;
     out.b = AddressArg(args, 2);
     YvLibValMatMalloc(out.b, byColumn ? *k : *n, byColumn ? *n : *k);
-    Zero(out.b);
+    FillMatrix(out.b, 0.0);
     if (count > 3) {
         out.xtxInv = AddressArg(args, 3);
         YvLibValMatMalloc(out.xtxInv, *k, *k);
-        Zero(out.xtxInv);
+        FillMatrix(out.xtxInv, 0.0);
     }
     if (count > 4) {
         out.xtx = AddressArg(args, 4);
         YvLibValMatMalloc(out.xtx, *k, *k);
-        Zero(out.xtx);
+        FillMatrix(out.xtx, 0.0);
     }
     return out;
 }
@@ -85,6 +81,13 @@ void Ols(YvValue *rtn, YvValue *args, int count, bool byColumn, bool normal)
     YvValSetInt(rtn, 1);
     if (n == 0 || k == 0 || T == 0)
         return;
+    if (AnyNonFinite(&args[0]) || AnyNonFinite(&args[1])) {
+        for (YvValue *m : {out.b, out.xtxInv, out.xtx})
+            if (m)
+                FillMatrix(m, std::nan(""));
+        YvValSetInt(rtn, 0);
+        return;
+    }
     double **y = args[0].mat, **x = args[1].mat;
     int code;
     if (normal) {
