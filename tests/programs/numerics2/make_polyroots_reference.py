@@ -71,6 +71,8 @@ cases = []
 cases.append(("x^2 - 1e100 x + 1", [1.0, -1e100, 1.0], None))
 cases.append(("x^3 - 1e100 x + 1", [1.0, 0.0, -1e100, 1.0], None))
 cases.append(("1e-150 x^2 + x + 1", [1e-150, 1.0, 1.0], None))
+cases.append(("x^3 - 1e100 x^2 - 1e-100 x + 1", [1.0, -1e100, -1e-100, 1.0], None))
+cases.append(("x^3 - 1e100 x^2 + 1", [1.0, -1e100, 0.0, 1.0], None))
 for n in (2, 5, 10, 20, 30, 31, 40, 49, 50):
     cases.append(("Chebyshev T_%d" % n, doubles(chebyshev(n)), None))
 cases.append(("roots 1 to 20", doubles(from_roots(range(1, 21))), None))
