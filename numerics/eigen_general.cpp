@@ -2,25 +2,14 @@
 // Hessenberg form and the shifted double-step QR iteration with back
 // substitution for the eigenvectors (the balanc, orthes, ortran, hqr2 and
 // balbak procedures of EISPACK, after Wilkinson and Reinsch, Handbook for
-// Automatic Computation II, 1971), the roots of a polynomial as the
-// eigenvalues of its companion matrix, and the normalisation of eigenvector
+// Automatic Computation II, 1971), and the normalisation of eigenvector
 // rows.
-//
-// The companion matrix is balanced before the QR iteration. Unbalanced, its
-// diagonal is 0 below the first row, so the deflation test weighs each unit
-// subdiagonal element against the norm of the whole matrix (hqr's stand-in
-// for two zero neighbours); once the coefficients pass 1e16, as those of
-// (x-1)(x-2)...(x-17) do, every one counts as negligible and the iteration
-// ends at once with made-up roots. Each root is then checked by its backward
-// error, so that a root that is no root gives a failure status rather than
-// a number.
 //
 // The transformations are accumulated in the ROWS of mZ: where the
 // published column form reads V[i][j], this code reads mZ[j][i], so that the
 // accumulation loops run along rows.
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "base/intmath.h"
 #include "numerics/decomp_work.h"
@@ -68,37 +57,6 @@ void cdiv(double a, double b, double c, double d, double &re, double &im)
         re = r;
         im = i;
     }
-}
-
-// A computed root is accepted when it is the exact root of a polynomial
-// whose coefficients differ from the given ones by at most this relative
-// amount; roots from the QR iteration on the balanced companion matrix
-// come within a few hundred units of rounding.
-constexpr double kRootTolerance = 1e-8;
-
-// The backward error of z as a root of z^n + c0 z^(n-1) + ... + c(n-1):
-// |p(z)| / sum |c_i| |z|^(n-i), the smallest relative change of the
-// coefficients that makes z a root. Outside the unit circle both sums are
-// taken in w = 1/z (divided by |z|^n) so that nothing overflows.
-double rootBackwardError(const double *c, int n, double re, double im)
-{
-    const bool outside = c_abs(re, im) > 1.0;
-    double wr = re, wi = im;
-    if (outside)
-        c_div(1.0, 0.0, re, im, &wr, &wi);
-    const double wAbs = c_abs(wr, wi);
-    // Horner from the leading coefficient inside, from the constant outside.
-    double pr = 0.0, pi = 0.0, bound = 0.0;
-    for (int i = 0; i <= n; ++i) {
-        const int k = outside ? n - i : i;
-        const double a = k == 0 ? 1.0 : c[k - 1];
-        double tr = 0.0, ti = 0.0;
-        c_mul(pr, pi, wr, wi, &tr, &ti);
-        pr = tr + a;
-        pi = ti;
-        bound = bound * wAbs + std::fabs(a);
-    }
-    return c_abs(pr, pi) / bound;
 }
 
 int generalEigen(double **m, int n, double *vRe, double *vIm, double **mEvec)
@@ -761,43 +719,6 @@ int IEigVecReal(double **m, double *vRe, double *vIm, int n)
     }
     MatFreeBlock(z);
     return code;
-}
-
-int IEigValPoly(const double *vCoef, double *vRe, double *vIm, int n)
-{
-    if (!vCoef || !vRe || !vIm || n < 0)
-        return 2;
-    if (n == 0)
-        return 0;
-    for (int i = 0; i < n; ++i)
-        vRe[i] = vIm[i] = 0.0;
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(vCoef[i])) {
-            for (int j = 0; j < n; ++j)
-                vRe[j] = std::nan("");
-            return 1;
-        }
-    double **c = MatAllocBlock(n, n);
-    double *scale = new (std::nothrow) double[n];
-    if (!c || !scale) {
-        MatFreeBlock(c);
-        delete[] scale;
-        return 2;
-    }
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            c[i][j] = i == 0 ? -vCoef[j] : (j == i - 1 ? 1.0 : 0.0);
-    Balance(c, scale, n, nullptr, nullptr);
-    int err = 0;
-    QLreal(c, nullptr, vRe, vIm, n, 0, n - 1, 50 * n, &err);
-    MatFreeBlock(c);
-    delete[] scale;
-    if (err)
-        return 1;
-    for (int i = 0; i < n; ++i)
-        if (rootBackwardError(vCoef, n, vRe[i], vIm[i]) > kRootTolerance)
-            return 1;
-    return 0;
 }
 
 } // extern "C"

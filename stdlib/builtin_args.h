@@ -204,6 +204,49 @@ inline void ElementRunBuiltin(YvValue *rtn, YvValue *args, double (*f)(double),
     out.Give(rtn);
 }
 
+// Calls run(elements, count) over every element of a matrix: once when its
+// rows lie end to end, as the run time's matrices do, else once per row;
+// never for an empty matrix.
+template <typename Run>
+void ForEachRun(const YvValue *m, Run run)
+{
+    const int rows = m->w2 > 0 ? m->w1 : 0, cols = m->w2;
+    if (rows < 1)
+        return;
+    const int64_t span = static_cast<int64_t>(rows - 1) * cols;
+    if (m->mat[rows - 1] == m->mat[0] + span) {
+        run(static_cast<const double *>(m->mat[0]), span + cols);
+        return;
+    }
+    for (int i = 0; i < rows; ++i)
+        run(static_cast<const double *>(m->mat[i]), static_cast<int64_t>(cols));
+}
+
+// True when a matrix holds a NaN or an infinity (never for an empty one).
+// The decompositions, inverses and fits scan their input with it: a kernel
+// handed such an element may stop early, go through with a status of
+// success, or lose the element in a comparison and give a finite answer.
+// The scan keeps no dependence from one element to the next (x - x is 0
+// for a finite x, NaN otherwise).
+inline bool AnyNonFinite(const YvValue *m)
+{
+    bool found = false;
+    ForEachRun(m, [&found](const double *x, int64_t n) {
+        double zero = 0.0;
+        for (int64_t k = 0; k < n; ++k)
+            zero += x[k] - x[k];
+        found = found || zero != 0.0;
+    });
+    return found;
+}
+
+// Every element of a matrix record set to x (nothing for an empty one).
+inline void FillMatrix(YvValue *m, double x)
+{
+    for (int i = 0; i < m->w1 && m->w2 > 0; ++i)
+        std::fill(m->mat[i], m->mat[i] + m->w2, x);
+}
+
 // A copy of a matrix argument (already checked).
 inline Mat CopyOf(const YvValue *m)
 {

@@ -3,7 +3,10 @@
 // its multiplication and Givens update, symmetric Toeplitz solves, inverses,
 // the singular value decomposition, null spaces and generalised inverses.
 // Each works on a copy; a numerical failure is a status or the int 0 with a
-// warning named after the built-in, never an error.
+// warning named after the built-in, never an error. A NaN or an infinity in
+// the matrix to decompose or invert is such a failure, found by a scan
+// before the kernel runs: kernels handed one may lose it in a comparison and
+// give a finite answer.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -59,7 +62,7 @@ void fnCholeski(YvValue *rtn, YvValue *args, int)
 {
     YvLibCheckSquareMatrix(args, 0, 0);
     Mat x = CopyOf(&args[0]);
-    if (!FPPtDec(x.v.mat, x.r)) {
+    if (AnyNonFinite(&args[0]) || !FPPtDec(x.v.mat, x.r)) {
         Failed("choleski");
         return;
     }
@@ -73,8 +76,8 @@ void fnInvertsym(YvValue *rtn, YvValue *args, int count)
         AddressArg(args, 1);
     Mat x = CopyOf(&args[0]);
     double logDet = 0.0;
-    bool ok = true;
-    if (x.r > 0) {
+    bool ok = !AnyNonFinite(&args[0]);
+    if (ok && x.r > 0) {
         ok = KernelCode(ISymInvDet(x.v.mat, x.r, count > 1 ? &logDet : nullptr)) == 0;
     }
     if (ok) {
@@ -96,7 +99,7 @@ void fnDecldl(YvValue *rtn, YvValue *args, int)
     YvLibValMatDup(l, args[0].mat, n, n);
     YvLibValMatMalloc(d, 1, n);
     int code = n > 0 ? ILDLdec(l->mat, d->mat[0], n) : 0;
-    if (code == 0)
+    if (code == 0 && !AnyNonFinite(&args[0]))
         YvValSetInt(rtn, 1);
     else
         Failed("decldl");
@@ -142,7 +145,7 @@ void fnDecldlband(YvValue *rtn, YvValue *args, int)
     YvLibValMatDup(l, args[0].mat, r, n);
     YvLibValMatMalloc(d, 1, n);
     int code = n > 0 ? ILDLbandDec(l->mat, d->mat[0], r, n) : (r > 0 ? 0 : 3);
-    if (code == 0)
+    if (code == 0 && !AnyNonFinite(&args[0]))
         YvValSetInt(rtn, 1);
     else
         Failed("decldlband");
@@ -180,7 +183,7 @@ void fnDeclu(YvValue *rtn, YvValue *args, int)
     double logDet = 0.0;
     if (n > 0)
         code = KernelCode(pivoting ? ILUPdec(l->mat, n, piv.data(), &logDet, &sign, u->mat) : ILUPdecNoPiv(l->mat, n));
-    if (code != 0)
+    if (code != 0 || AnyNonFinite(&args[0]))
         Failed("declu");
     else
         YvValSetInt(rtn, pivoting && std::abs(sign) == 2 ? 2 : 1);
@@ -295,6 +298,10 @@ void fnDecqr(YvValue *rtn, YvValue *args, int)
     int code = IDecQRt(ht->mat, n, m, pivoting ? piv.data() : nullptr, &rank);
     if (code == 0 && k > 0)
         OutOfMemory();
+    if (AnyNonFinite(&args[0])) {
+        code = 0;
+        Failed("decqr");
+    }
     YvValSetInt(rtn, code);
     double **H = ht->mat, **R = rt->mat;
     for (int i = 0; i < k; ++i) {
@@ -394,6 +401,9 @@ void fnSolvetoeplitz(YvValue *rtn, YvValue *args, int count)
     std::vector<double> r = Block<double>(p);
     for (int k = 0; k < p; ++k)
         r[k] = scalar ? ScalarOf(a) : VectorAt(a, k);
+    for (double rk : r)
+        if (!std::isfinite(rk))
+            return;
     Mat x = CopyOf(&args[2]);
     std::vector<double> work = Block<double>(std::max(n, 1));
     if (ToeplitzSolve(r.data(), p, n, x.v.mat, x.c, work.data()) != 0)
@@ -415,8 +425,8 @@ void fnInvert(YvValue *rtn, YvValue *args, int count)
     Mat x = CopyOf(&args[0]);
     double logDet = 0.0;
     int sign = 1;
-    bool ok = true;
-    if (x.r > 0)
+    bool ok = !AnyNonFinite(&args[0]);
+    if (ok && x.r > 0)
         ok = KernelCode(IInvDet(x.v.mat, x.r, count > 2 ? &logDet : nullptr, &sign)) == 0;
     if (ok) {
         x.Give(rtn);
@@ -443,7 +453,7 @@ void fnDecsvd(YvValue *rtn, YvValue *args, int count)
             w.Give(rtn);
             return;
         }
-        if (KernelCode(ISVDdecVals(args[0].mat, m, n, w.v.mat[0])) != 0) {
+        if (AnyNonFinite(&args[0]) || KernelCode(ISVDdecVals(args[0].mat, m, n, w.v.mat[0])) != 0) {
             Failed("decsvd");
             return;
         }
@@ -460,10 +470,19 @@ void fnDecsvd(YvValue *rtn, YvValue *args, int count)
         v = AddressArg(args, 3);
         YvLibValMatMalloc(v, n, n);
     }
-    if (m < 1 || n < 1)
+    if (m < 1 || n < 1) {
+        // A matrix of no rows: singular values 0 and V the identity.
+        FillMatrix(w, 0.0);
+        if (v)
+            for (int i = 0; i < v->w1; ++i)
+                for (int j = 0; j < n; ++j)
+                    v->mat[i][j] = i == j;
         return;
-    int code;
-    if (m < n) {
+    }
+    // Code 1 is the kernel's own for a NaN met on the way.
+    const bool finite = !AnyNonFinite(&args[0]);
+    int code = 1;
+    if (finite && m < n) {
         Mat a(n, n), uFull(n, n);
         a.Fill(0.0);
         for (int i = 0; i < m; ++i)
@@ -471,11 +490,17 @@ void fnDecsvd(YvValue *rtn, YvValue *args, int count)
         code = IDecSVD(a.v.mat, n, n, w->mat[0], 1, uFull.v.mat, wantV, wantV ? v->mat : nullptr, 1);
         for (int i = 0; i < m; ++i)
             std::copy(uFull.v.mat[i], uFull.v.mat[i] + n, u->mat[i]);
-    } else {
+    } else if (finite) {
         code = IDecSVD(args[0].mat, m, n, w->mat[0], 1, u->mat, wantV, wantV ? v->mat : nullptr, 1);
     }
-    if (KernelCode(code) != 0)
+    if (KernelCode(code) != 0) {
+        // What a failed decomposition leaves is partial: nothing of it is
+        // handed back as found.
+        for (YvValue *t : {u, w, v})
+            if (t)
+                FillMatrix(t, kNaN);
         Failed("decsvd");
+    }
     YvValSetInt(rtn, code);
 }
 
@@ -497,7 +522,7 @@ void fnNullspace(YvValue *rtn, YvValue *args, int)
             else
                 work(i, j) = args[0].mat[i][j];
         }
-    int k = INullSpace(work.v.mat, big, small, 0);
+    int k = AnyNonFinite(&args[0]) ? -1 : INullSpace(work.v.mat, big, small, 0);
     if (k < 0) {
         Failed("nullspace");
         return;
@@ -534,6 +559,10 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
     // anything is allocated, as a failed check ends the run at once.
     if (mode == 1 || mode == 10 || mode == 2 || mode == 20 || mode == 3 || mode == 30)
         YvLibCheckSquareMatrix(args, 0, 0);
+    if (AnyNonFinite(&args[0])) {
+        Failed("invertgen");
+        return;
+    }
     Mat x(0, 0);
     switch (mode) {
     case 0:

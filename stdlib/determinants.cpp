@@ -1,6 +1,10 @@
 // Built-ins that sum a matrix up in one number: determinant and
 // log-determinant by the L U decomposition, norms, rank and trace; and the
-// reflection of a square matrix about its anti-diagonal.
+// reflection of a square matrix about its anti-diagonal. A NaN or an
+// infinity in the matrix makes the determinant, the log-determinant and
+// every norm that it enters NaN (infinite where it is an infinity): the
+// L U kernel would call such a matrix singular, and comparisons would drop
+// a NaN from a largest or smallest sum.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -52,6 +56,10 @@ void fnDeterminant(YvValue *rtn, YvValue *args, int)
         YvValSetDouble(rtn, args[0].mat[0][0]);
         return;
     }
+    if (AnyNonFinite(&args[0])) {
+        YvValSetDouble(rtn, std::nan(""));
+        return;
+    }
     double logDet = 0.0;
     int sign = 0;
     LogDeterminant(&args[0], &logDet, &sign);
@@ -83,10 +91,13 @@ void fnLogDeterminant(YvValue *rtn, YvValue *args, int)
         double x = args[0].mat[0][0];
         sign = x > 0 ? 1 : x < 0 ? -1 : 0;
         logDet = std::log(std::fabs(x));
+    } else if (n > 1 && AnyNonFinite(&args[0])) {
+        logDet = std::nan("");
+        sign = 0;
     } else if (n > 1) {
         LogDeterminant(&args[0], &logDet, &sign);
     }
-    if (sign != 0)
+    if (sign != 0 || std::isnan(logDet))
         YvValSetDouble(rtn, logDet);
     YvValSetInt(signTarget, sign);
 }
@@ -112,6 +123,23 @@ double PNorm(const YvValue *v, int p)
     return big * std::pow(s, 1.0 / p);
 }
 
+// The norm of a type of a matrix that holds a NaN or an infinity, given v
+// as the kernel computed it: NaN when any element is NaN; otherwise the
+// singular value norm of a matrix that is no vector is infinite (the kernel
+// gives 0 when it cannot find the singular values) and the other norms are
+// right as computed. Types without a norm keep their 0.
+double NonFiniteNorm(const YvValue *x, int type, bool vector, double v)
+{
+    bool known = type >= -1 && (vector || type <= 2 || type == 70 || type == 102);
+    if (!known)
+        return v;
+    for (int i = 0; i < x->w1; ++i)
+        for (int j = 0; j < x->w2; ++j)
+            if (std::isnan(x->mat[i][j]))
+                return std::nan("");
+    return type == 2 && !vector ? HUGE_VAL : v;
+}
+
 void fnNorm(YvValue *rtn, YvValue *args, int count)
 {
     int type = count > 1 ? IntArg(args, 1) : 0;
@@ -120,7 +148,8 @@ void fnNorm(YvValue *rtn, YvValue *args, int count)
         return;
     if (Is(x, YVT_MATRIX)) {
         bool vector = (x->w1 == 1 || x->w2 == 1) && x->w1 > 0 && x->w2 > 0;
-        YvValSetDouble(rtn, vector && type >= 3 ? PNorm(x, type) : DMatNorm(x->mat, x->w1, x->w2, type));
+        double v = vector && type >= 3 ? PNorm(x, type) : DMatNorm(x->mat, x->w1, x->w2, type);
+        YvValSetDouble(rtn, AnyNonFinite(x) ? NonFiniteNorm(x, type, vector, v) : v);
     } else {
         YvLibArgError(1);
     }

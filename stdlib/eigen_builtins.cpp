@@ -65,14 +65,17 @@ bool AnyComplex(const double *im, int n)
     return false;
 }
 
-// True when a square n x n matrix holds a NaN or an infinity.
-bool AnyNonFinite(double **m, int n)
+// A NaN or an infinity in the input leaves no eigenvalue to find: the
+// kernels either stop and leave zeros behind or go through and give NaN (or
+// a finite answer) with a status of success. The status is then 1 and every
+// output NaN.
+constexpr int kNonFinite = 1;
+
+void NaNOutputs(std::initializer_list<YvValue *> outputs)
 {
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            if (!std::isfinite(m[i][j]))
-                return true;
-    return false;
+    for (YvValue *m : outputs)
+        if (m)
+            FillMatrix(m, std::nan(""));
 }
 
 // The eigenvalue rows of a 2 x n work block: 1 x n when all are real, else
@@ -104,7 +107,12 @@ void fnEigensym(YvValue *rtn, YvValue *args, int count)
     YvValue *eval = args[1].ref;
     ZeroRow(eval, n);
     int code = 0;
-    if (count < 3) {
+    if (AnyNonFinite(&args[0])) {
+        code = kNonFinite;
+        if (count > 2)
+            YvLibValMatMalloc(args[2].ref, n, n);
+        NaNOutputs({eval, count > 2 ? args[2].ref : nullptr});
+    } else if (count < 3) {
         Mat copy = CopyOf(&args[0]);
         if (n > 0)
             code = IEigenSym(copy.v.mat, n, eval->mat[0], 0);
@@ -140,9 +148,14 @@ void fnEigensymgen(YvValue *rtn, YvValue *args, int)
         return;
     }
     Mat work(1, n);
-    const int code = IGenEigVecSym(evec->mat, b.v.mat, eval->mat[0], work.v.mat[0], n);
-    NeedMemory(code);
-    MatTranspose(evec->mat, n);
+    int code = kNonFinite;
+    if (AnyNonFinite(&args[0]) || AnyNonFinite(&args[1])) {
+        NaNOutputs({eval, evec});
+    } else {
+        code = IGenEigVecSym(evec->mat, b.v.mat, eval->mat[0], work.v.mat[0], n);
+        NeedMemory(code);
+        MatTranspose(evec->mat, n);
+    }
     if (code == 0) {
         YvValSetInt(rtn, 0);
     } else if (code == 1) {
@@ -191,16 +204,11 @@ void fnEigen(YvValue *rtn, YvValue *args, int count)
     YvValue *evec = count > 2 ? args[2].ref : nullptr;
     if (evec)
         ZeroSquare(evec, n);
-    if (AnyNonFinite(args[0].mat, n)) {
-        // No eigenvalue to find: the kernels either stop and leave zeros
-        // behind or go through and give NaN with a status of success.
-        code = 1;
-        for (int j = 0; j < n; ++j) {
+    if (AnyNonFinite(&args[0])) {
+        code = kNonFinite;
+        for (int j = 0; j < n; ++j)
             work(0, j) = std::nan("");
-            if (evec)
-                for (int i = 0; i < n; ++i)
-                    evec->mat[i][j] = std::nan("");
-        }
+        NaNOutputs({evec});
     } else if (n > 0) {
         Mat copy = CopyOf(&args[0]);
         if (evec) {
@@ -248,8 +256,13 @@ void fnDecschur(YvValue *rtn, YvValue *args, int count)
     if (v)
         ZeroSquare(v, n);
     int code = 0;
-    if (n > 0)
+    if (AnyNonFinite(&args[0])) {
+        code = kNonFinite;
+        work.Fill(std::nan(""));
+        NaNOutputs({s, v});
+    } else if (n > 0) {
         code = ISchur_lapack(s->mat, n, work.v.mat[0], work.v.mat[1], v ? v->mat : nullptr, dMin, dMax);
+    }
     NeedMemory(code);
     GiveEigenvalues(args[1].ref, work);
     YvValSetInt(rtn, code);
@@ -285,9 +298,14 @@ void fnDecschurgen(YvValue *rtn, YvValue *args, int count)
     if (v2)
         ZeroSquare(v2, n);
     int code = 0;
-    if (n > 0)
+    if (AnyNonFinite(&args[0]) || AnyNonFinite(&args[1])) {
+        code = kNonFinite;
+        work.Fill(std::nan(""));
+        NaNOutputs({beta, s, t, v1, v2});
+    } else if (n > 0) {
         code = ISchurGen_lapack(s->mat, n, t->mat, work.v.mat[0], work.v.mat[1], beta->mat[0], v1 ? v1->mat : nullptr,
                                 v2 ? v2->mat : nullptr, dMin, dMax);
+    }
     NeedMemory(code);
     GiveEigenvalues(args[2].ref, work);
     YvValSetInt(rtn, code);

@@ -2,7 +2,22 @@
 // decomposition (olsc, olsr) and by the normal equations (ols2c, ols2r), with
 // data in columns (observations in rows) or in rows. The status is the
 // kernel's rank or conditioning code; numerical trouble gives no warning.
+// A NaN or an infinity in Y or X is no data to fit: the status is then 0 and
+// every output NaN, so that no finite fit is made from what is missing.
+// A variable whose largest element lies outside [2^-481, 2^480) is scaled
+// by a power of 2 before the fit and its outputs scaled back: its sums of
+// squares would overflow or sink below the normal range (a column of 1e200
+// counted as rank deficient, its coefficient 0 with a status of success).
+// Powers of 2 scale exactly, and data whose variables all lie within the
+// range is fitted as it is, bit for bit. The normal equations scale only
+// the large variables: their Choleski decomposition compares pivots with an
+// absolute epsilon, so that a small X is not positive definite whether or
+// not it would underflow.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "yvdecomp.h"
 #include "yvext.h"
@@ -23,13 +38,6 @@ struct OlsOutputs {
     double **Xtx() const { return xtx ? xtx->mat : nullptr; }
 };
 
-void Zero(YvValue *m)
-{
-    if (m && m->w2 > 0)
-        for (int i = 0; i < m->w1; ++i)
-            std::fill(m->mat[i], m->mat[i] + m->w2, 0.0);
-}
-
 // Checks Y and X (observations along rows when byColumn) and makes the
 // outputs: B of bRows x bCols and the k x k moment matrices.
 OlsOutputs Prepare(YvValue *args, int count, bool byColumn, int *n, int *k, int *T)
@@ -46,16 +54,16 @@ OlsOutputs Prepare(YvValue *args, int count, bool byColumn, int *n, int *k, int 
     OlsOutputs out;
     out.b = AddressArg(args, 2);
     YvLibValMatMalloc(out.b, byColumn ? *k : *n, byColumn ? *n : *k);
-    Zero(out.b);
+    FillMatrix(out.b, 0.0);
     if (count > 3) {
         out.xtxInv = AddressArg(args, 3);
         YvLibValMatMalloc(out.xtxInv, *k, *k);
-        Zero(out.xtxInv);
+        FillMatrix(out.xtxInv, 0.0);
     }
     if (count > 4) {
         out.xtx = AddressArg(args, 4);
         YvLibValMatMalloc(out.xtx, *k, *k);
-        Zero(out.xtx);
+        FillMatrix(out.xtx, 0.0);
     }
     return out;
 }
@@ -78,6 +86,114 @@ Mat Transposed(double **m, int r, int c)
     return t;
 }
 
+constexpr int kScaleLimit = 480;
+
+// The largest |element| of the n elements at x; *finite is cleared when one
+// is a NaN or an infinity (x - x is 0 for a finite x, else NaN). Four
+// chains side by side, so that the scan costs little beside the fit.
+double LargestAbs(const double *x, int64_t n, bool *finite)
+{
+    double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0, z0 = 0.0, z1 = 0.0;
+    int64_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const double a0 = std::fabs(x[k]), a1 = std::fabs(x[k + 1]), a2 = std::fabs(x[k + 2]), a3 = std::fabs(x[k + 3]);
+        m0 = a0 > m0 ? a0 : m0;
+        m1 = a1 > m1 ? a1 : m1;
+        m2 = a2 > m2 ? a2 : m2;
+        m3 = a3 > m3 ? a3 : m3;
+        z0 += (x[k] - x[k]) + (x[k + 1] - x[k + 1]);
+        z1 += (x[k + 2] - x[k + 2]) + (x[k + 3] - x[k + 3]);
+    }
+    for (; k < n; ++k) {
+        const double a = std::fabs(x[k]);
+        m0 = a > m0 ? a : m0;
+        z0 += x[k] - x[k];
+    }
+    if (z0 + z1 != 0.0)
+        *finite = false;
+    return std::max(std::max(m0, m1), std::max(m2, m3));
+}
+
+// The largest |element| of column j of m.
+double ColumnLargestAbs(const YvValue *m, int j)
+{
+    double big = 0.0;
+    for (int t = 0; t < m->w1; ++t)
+        big = std::max(big, std::fabs(m->mat[t][j]));
+    return big;
+}
+
+// The power of 2 that brings big, the largest |element| of a variable, into
+// [0.5, 1) when it lies from 2^kScaleLimit on, or below 2^-kScaleLimit-1
+// when small is set; 0 otherwise.
+int ScaleExponent(double big, bool small)
+{
+    int e = 0;
+    std::frexp(big, &e);
+    return big != 0.0 && (e > kScaleLimit || (small && e < -kScaleLimit)) ? -e : 0;
+}
+
+// Variable j of m (column j when byColumn, else row j) multiplied by 2^s[j]
+// in place.
+void ScaleInPlace(YvValue *m, const std::vector<int> &s, bool byColumn)
+{
+    for (int i = 0; i < m->w1; ++i)
+        for (int j = 0; j < m->w2; ++j)
+            m->mat[i][j] = std::ldexp(m->mat[i][j], s[byColumn ? j : i]);
+}
+
+// Looks at the data of a fit, ym with n variables and xm with k (columns
+// when byColumn, else rows): false when an element is a NaN or an infinity.
+// Otherwise sy and sx receive the scale exponents of the variables (small
+// ones scaled too when small is set), or stay empty when none has one.
+bool Inspect(const YvValue *ym, const YvValue *xm, int n, int k, bool byColumn, bool small, std::vector<int> &sy,
+             std::vector<int> &sx)
+{
+    bool finite = true, any = false;
+    if (byColumn) {
+        // One pass over each whole matrix, then the columns only when an
+        // element is large enough to be scaled.
+        double big = 0.0;
+        ForEachRun(ym, [&](const double *x, int64_t c) { big = std::max(big, LargestAbs(x, c, &finite)); });
+        ForEachRun(xm, [&](const double *x, int64_t c) { big = std::max(big, LargestAbs(x, c, &finite)); });
+        if (!finite)
+            return false;
+        if (small || ScaleExponent(big, false) != 0) {
+            sy = Block<int>(n);
+            sx = Block<int>(k);
+            for (int l = 0; l < n; ++l)
+                any = (sy[l] = ScaleExponent(ColumnLargestAbs(ym, l), small)) != 0 || any;
+            for (int j = 0; j < k; ++j)
+                any = (sx[j] = ScaleExponent(ColumnLargestAbs(xm, j), small)) != 0 || any;
+        }
+    } else {
+        // A variable is a row: its largest element and its finiteness in
+        // one pass, the exponents kept only when one is not 0.
+        auto rowExponent = [&](const YvValue *m, int i) {
+            return ScaleExponent(LargestAbs(m->mat[i], m->w2, &finite), small);
+        };
+        for (int l = 0; l < n; ++l)
+            any = rowExponent(ym, l) != 0 || any;
+        for (int j = 0; j < k; ++j)
+            any = rowExponent(xm, j) != 0 || any;
+        if (!finite)
+            return false;
+        if (any) {
+            sy = Block<int>(n);
+            sx = Block<int>(k);
+            for (int l = 0; l < n; ++l)
+                sy[l] = rowExponent(ym, l);
+            for (int j = 0; j < k; ++j)
+                sx[j] = rowExponent(xm, j);
+        }
+    }
+    if (!any) {
+        sy.clear();
+        sx.clear();
+    }
+    return true;
+}
+
 void Ols(YvValue *rtn, YvValue *args, int count, bool byColumn, bool normal)
 {
     int n, k, T;
@@ -85,33 +201,74 @@ void Ols(YvValue *rtn, YvValue *args, int count, bool byColumn, bool normal)
     YvValSetInt(rtn, 1);
     if (n == 0 || k == 0 || T == 0)
         return;
-    double **y = args[0].mat, **x = args[1].mat;
-    int code;
+    std::vector<int> sx, sy;
+    bool finite;
+    int code = 1;
     if (normal) {
-        if (byColumn) {
+        finite = Inspect(&args[0], &args[1], n, k, byColumn, false, sy, sx);
+        double **y = args[0].mat, **x = args[1].mat;
+        std::optional<Mat> ys, xs;
+        if (finite && !sx.empty()) {
+            ys.emplace(CopyOf(&args[0]));
+            xs.emplace(CopyOf(&args[1]));
+            ScaleInPlace(&ys->v, sy, byColumn);
+            ScaleInPlace(&xs->v, sx, byColumn);
+            y = ys->v.mat;
+            x = xs->v.mat;
+        }
+        if (finite && byColumn) {
             Mat bt(n, k);
             code = IOlsNorm(x, k, T, y, n, bt.v.mat, out.XtxInv(), out.Xtx(), 0);
             for (int i = 0; i < n; ++i)
                 for (int j = 0; j < k; ++j)
                     out.b->mat[j][i] = bt(i, j);
-        } else {
+        } else if (finite) {
             code = IOlsNorm(x, k, T, y, n, out.b->mat, out.XtxInv(), out.Xtx(), 1);
         }
     } else {
-        // The kernel takes the data transposed and overwrites it.
-        Mat yt = byColumn ? Transposed(y, T, n) : CopyOf(&args[0]);
-        Mat xt = byColumn ? Transposed(x, T, k) : CopyOf(&args[1]);
-        if (byColumn) {
+        // The kernel takes the data transposed and overwrites it; the copies
+        // are looked at while they are at hand, variables in rows.
+        Mat yt = byColumn ? Transposed(args[0].mat, T, n) : CopyOf(&args[0]);
+        Mat xt = byColumn ? Transposed(args[1].mat, T, k) : CopyOf(&args[1]);
+        finite = Inspect(&yt.v, &xt.v, n, k, false, true, sy, sx);
+        if (finite && !sx.empty()) {
+            ScaleInPlace(&yt.v, sy, false);
+            ScaleInPlace(&xt.v, sx, false);
+        }
+        if (finite && byColumn) {
             Mat bt(n, k);
             code = IOlsQR(xt.v.mat, k, T, yt.v.mat, n, bt.v.mat, out.XtxInv(), out.Xtx());
             for (int i = 0; i < n; ++i)
                 for (int j = 0; j < k; ++j)
                     out.b->mat[j][i] = bt(i, j);
-        } else {
+        } else if (finite) {
             code = IOlsQR(xt.v.mat, k, T, yt.v.mat, n, out.b->mat, out.XtxInv(), out.Xtx());
         }
     }
+    if (!finite) {
+        for (YvValue *m : {out.b, out.xtxInv, out.xtx})
+            if (m)
+                FillMatrix(m, std::nan(""));
+        YvValSetInt(rtn, 0);
+        return;
+    }
     YvValSetInt(rtn, Checked(code));
+    if (sx.empty())
+        return;
+    // X = X~ D^-1 and Y = Y~ E^-1 with D = 2^sx, E = 2^sy: B = D B~ E^-1,
+    // (X'X)^-1 = D (X~'X~)^-1 D and X'X = D^-1 X~'X~ D^-1.
+    for (int j = 0; j < k; ++j)
+        for (int l = 0; l < n; ++l) {
+            double &b = byColumn ? out.b->mat[j][l] : out.b->mat[l][j];
+            b = std::ldexp(b, sx[j] - sy[l]);
+        }
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) {
+            if (out.xtxInv)
+                out.xtxInv->mat[i][j] = std::ldexp(out.xtxInv->mat[i][j], sx[i] + sx[j]);
+            if (out.xtx)
+                out.xtx->mat[i][j] = std::ldexp(out.xtx->mat[i][j], -sx[i] - sx[j]);
+        }
 }
 
 void fnOlsc(YvValue *rtn, YvValue *args, int count) { Ols(rtn, args, count, true, false); }

@@ -1,5 +1,7 @@
 // The roots of a polynomial held as a row of coefficients, highest power
 // first, as the eigenvalues of its companion matrix.
+#include <cmath>
+
 #include "yveigen.h"
 #include "yvext.h"
 #include "yvhost.h"
@@ -34,6 +36,16 @@ void fnPolyroots(YvValue *rtn, YvValue *args, int)
     double *c = p->mat[0], *re = roots->mat[0], *im = roots->mat[1];
     for (int j = 0; j < n - 1; ++j)
         re[j] = im[j] = 0.0;
+    // A NaN or an infinity anywhere, the leading coefficient included (an
+    // infinite one would make the monic polynomial z^(n-1)), leaves no root
+    // to find.
+    if (AnyNonFinite(p)) {
+        for (int j = 0; j < n - 1; ++j)
+            re[j] = std::nan("");
+        YvValSetInt(rtn, 1);
+        YvRunWarning("polyroots", YV_WARN_ITERATIONS);
+        return;
+    }
     int i0 = 0;
     while (i0 < n - 1 && c[i0] == 0.0)
         ++i0;
