@@ -4,6 +4,7 @@
 // adjustments of drawings and objects, the paper height and dated series.
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -423,6 +424,13 @@ int Ascent(int size) { return 3 * size / 4; }
 int Descent(int size) { return size / 4; }
 // Between labels, titles and what is beside them.
 int Clearance(int size) { return size / 6; }
+// The room a text of a measured width needs: the width table rounds each
+// character to 1/13 of the size, so a long text may be drawn several per
+// cent wider than it measures.
+int RoomFor(int width)
+{
+    return static_cast<int>(std::min<long long>(width + static_cast<long long>(width) / 12, INT_MAX / 2));
+}
 
 int TitleSize(Drawing *d, int area, int kind)
 {
@@ -532,7 +540,7 @@ void drawLine(DrawObject *o)
                  GDIclampCoordinate(std::llabs(static_cast<long long>(l.iPY2) - l.iPY1)));
 }
 
-void DrawAreaAxis(DrawObject *o, int f3D)
+void DrawAreaAxis(DrawObject *o, int f3D, bool fLogY)
 {
     DrawAxisPart &a = o->u.axis;
     AreaBox b = CurrentBox();
@@ -546,7 +554,7 @@ void DrawAreaAxis(DrawObject *o, int f3D)
         wToPXYZ(s.code, &a.aiPixel[2], &a.aiPixel[3], dAxVal(a.iFormat, a.dMax, a.dAxisLocation, a.dAxisScale), s.a,
                 s.b);
     }
-    if (!f3D && a.fZeros && DirOf(a.iAxis) == kX && b.y0 < 0 && b.y1 > 0) {
+    if (!f3D && !fLogY && a.fZeros && DirOf(a.iAxis) == kX && b.y0 < 0 && b.y1 > 0) {
         Style(a.iGridColour, a.iGridLine);
         GDImoveTo(b.x0, 0);
         GDIlineTo(b.x1, 0);
@@ -578,8 +586,15 @@ void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
     GDItextMetrics(t.sText, &lines, &width, 0);
     if (t.iTitle == 1) {
         // Over its area: a title wider than the room after the indent moves
-        // left, clear of the labels of the area on the right.
-        x = static_cast<int>(std::max<long long>(b.px0, std::min<long long>(b.px0 + size, b.px1 - width)));
+        // left, clear of the labels of the area on the right; one wider than
+        // the area is set smaller to fit it.
+        if (int room = b.px1 - b.px0; RoomFor(width) > room && size > 1) {
+            size = static_cast<int>(
+                std::max<long long>(1, static_cast<long long>(size) * std::max(room, 0) / RoomFor(width)));
+            GDItextFont(t.iFont, size);
+            GDItextMetrics(t.sText, &lines, &width, 0);
+        }
+        x = static_cast<int>(std::max<long long>(b.px0, std::min<long long>(b.px0 + size, b.px1 - RoomFor(width))));
         y = b.py1 + size / 5;
     } else if (t.iTitle >= 2 && t.iTitle <= 4) {
         if (b.is3d)
@@ -789,12 +804,7 @@ void DrawLegendOf(Drawing *d, int area)
         return;
     int font, fontSize;
     GetGDIautoFont(&font, &fontSize);
-    GDItextFont(font, size);
     GDItextDirection(0);
-    // A table has no more columns than entries: the count comes from a file
-    // or a program, and one column more than that would only be empty.
-    int count = static_cast<int>(entries.size());
-    int cols = std::clamp(l.cLegendCols, 1, count), rows = (count + cols - 1) / cols;
     std::vector<std::string> texts;
     for (DrawObject *o : entries) {
         const DrawDataPart &v = o->u.data;
@@ -804,22 +814,56 @@ void DrawLegendOf(Drawing *d, int area)
                 text += (text.empty() ? "" : " $\\times$ ") + std::string(part);
         texts.push_back(text + " ");
     }
-    int sample = 2 * size, gap = size / 3, rowHeight = size * 6 / 5;
-    std::vector<int> colWidth(static_cast<size_t>(cols), 0);
-    for (size_t k = 0; k < texts.size(); ++k) {
-        int lines, width;
-        GDItextMetrics(texts[k].c_str(), &lines, &width, 0);
-        size_t c = k % static_cast<size_t>(cols);
-        colWidth[c] = std::max(colWidth[c], sample + gap + width + gap);
-    }
-    int x = GDIclampCoordinate(b.px0 + static_cast<long long>(w) * l.iPX / 1000),
+    // A table has no more columns than entries: the count comes from a file
+    // or a program, and one column more than that would only be empty.
+    int count = static_cast<int>(entries.size());
+    int cols = std::clamp(l.cLegendCols, 1, count), rows = 0;
+    int sample = 0, gap = 0, rowHeight = 0, x = 0, top = 0, totalWidth = 0;
+    std::vector<int> colWidth;
+    auto layOut = [&] {
+        GDItextFont(font, size);
+        rows = (count + cols - 1) / cols;
+        sample = 2 * size;
+        gap = size / 3;
+        rowHeight = size * 6 / 5;
+        colWidth.assign(static_cast<size_t>(cols), 0);
+        for (size_t k = 0; k < texts.size(); ++k) {
+            int lines, width;
+            GDItextMetrics(texts[k].c_str(), &lines, &width, 0);
+            size_t c = k % static_cast<size_t>(cols);
+            colWidth[c] = std::max(colWidth[c], sample + gap + RoomFor(width) + gap);
+        }
+        totalWidth = 0;
+        for (int cw : colWidth)
+            totalWidth = static_cast<int>(std::min<long long>(static_cast<long long>(totalWidth) + cw, INT_MAX / 2));
+        x = GDIclampCoordinate(b.px0 + static_cast<long long>(w) * l.iPX / 1000);
         top = GDIclampCoordinate(b.py1 - static_cast<long long>(h) * l.iPY / 1000);
-    // A legend placed inside its area keeps its frame inside it, clear of the
-    // axis on the left and of the area's title above.
-    if (l.iPX >= 0 && l.iPX <= 1000)
-        x = std::max(x, b.px0 + gap * 3 / 2);
-    if (l.iPY >= 0 && l.iPY <= 1000)
-        top = std::min(top, b.py1 - gap * 3 / 2);
+        // A legend placed inside its area keeps its frame inside it, clear of
+        // the axis on the left and of the area's title above.
+        if (l.iPX >= 0 && l.iPX <= 1000)
+            x = std::max(x, b.px0 + gap * 3 / 2);
+        if (l.iPY >= 0 && l.iPY <= 1000)
+            top = std::min(top, b.py1 - gap * 3 / 2);
+    };
+    layOut();
+    // A legend inside its area stays inside it: fewer columns first, then
+    // a smaller font, so that every entry is shown whole.
+    if (l.iPX >= 0 && l.iPX <= 1000 && l.iPY >= 0 && l.iPY <= 1000) {
+        auto roomX = [&] { return static_cast<long long>(b.px1) - x; };
+        auto roomY = [&] { return static_cast<long long>(top) - gap - b.py0; };
+        auto fits = [&] { return totalWidth <= roomX() && static_cast<long long>(rows) * rowHeight + gap <= roomY(); };
+        while (!fits() && cols > 1) {
+            --cols;
+            layOut();
+        }
+        for (int round = 0; round < 8 && !fits() && size > 1; ++round) {
+            double scale = std::min(static_cast<double>(std::max(roomX(), 1LL)) / std::max(totalWidth, 1),
+                                    static_cast<double>(std::max(roomY(), 1LL)) /
+                                        std::max(static_cast<long long>(rows) * rowHeight + gap, 1LL));
+            size = std::max(1, std::min(size - 1, static_cast<int>(size * scale)));
+            layOut();
+        }
+    }
     for (size_t k = 0; k < entries.size(); ++k) {
         const DrawDataPart &v = entries[k]->u.data;
         int c = static_cast<int>(k % static_cast<size_t>(cols)), r = static_cast<int>(k / static_cast<size_t>(cols));
@@ -841,9 +885,6 @@ void DrawLegendOf(Drawing *d, int area)
         GDIpmoveTo(ex + sample + gap, ey);
         GDItext(texts[k].c_str());
     }
-    int totalWidth = 0;
-    for (int cw : colWidth)
-        totalWidth += cw;
     int boxX0 = x - gap, boxY1 = top + gap, boxX1 = x + totalWidth, boxY0 = top - rows * rowHeight - gap;
     if (l.fLegendFit || (l.aiPixel[2] == 0 && l.aiPixel[3] == 0)) {
         l.aiPixel[0] = boxX0;
@@ -886,10 +927,16 @@ void DrawArea(Drawing *d, int area)
         Style(1, GetGDIautoModeDottedLine(d->iMode));
         GDIboxArea3(-1);
     }
+    bool logY = false;
+    ForArea(d, area, [&](DrawObject *o) {
+        logY = logY ||
+            (o->iType == DRAW_AXIS && DirOf(o->u.axis.iAxis) == kY &&
+             (o->u.axis.iFormat == kAxisLn || o->u.axis.iFormat == kAxisLog10));
+    });
     int barCount = 0;
     ForArea(d, area, [&](DrawObject *o) {
         if (o->iType == DRAW_AXIS && !b.is3d)
-            DrawAreaAxis(o, 0);
+            DrawAreaAxis(o, 0, logY);
         else if (o->iType == DRAW_HIST) {
             const DrawHistPart &h = o->u.hist;
             int fill = GetGDIautoModeColorValue(d->iMode == 1, o->iColour);

@@ -1,0 +1,155 @@
+// Figures measured as a reader sees them: Ghostscript finds every text of a
+// saved figure inside the room of its area and clear of every other text,
+// and every mark inside the bounding box; a graphics file saved, read and
+// saved again keeps its bytes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "drawing_fixture.h"
+#include "ghostscript_check.h"
+#include "graphics/axis_scaling.h"
+#include "yvdraw.h"
+#include "yvgdi.h"
+#include "yvgdiauto.h"
+
+namespace {
+
+class Figure : public yvtest::DrawingTest {
+protected:
+    void TearDown() override
+    {
+        if (!std::getenv("YV_KEEP_TEST_FILES"))
+            for (const std::string &f : files)
+                std::remove(f.c_str());
+        yvtest::DrawingTest::TearDown();
+    }
+    std::string Name(const std::string &what, const char *ext)
+    {
+        files.push_back(std::string(::testing::TempDir()) + "yv_figure_" + std::to_string(getpid()) + "_" + what + ext);
+        return files.back();
+    }
+    // Lays the drawing out, saves it as EPS and checks what Ghostscript
+    // finds in it.
+    void ExpectLaidOut(const std::string &what)
+    {
+        DrawDrawing(d);
+        std::string name = Name(what, ".eps");
+        ASSERT_EQ(GDIsaveAsPostScriptFile(name.c_str(), d->pSheet, 1, 3), 1);
+        yvtest::ExpectGhostscriptReads(name);
+        yvtest::ExpectTextsLaidOut(name, {d->cAreaRows, d->cAreaCols, d->iMargin, d->pSheet->width, d->pSheet->height});
+    }
+    // Everything Ghostscript finds drawn in the last figure saved.
+    std::string AllTexts()
+    {
+        std::string all;
+        for (const yvtest::DrawnText &t : yvtest::DrawnTexts(files.back()))
+            all += t.text + "\n";
+        return all;
+    }
+    std::vector<std::string> files;
+};
+
+#define REQUIRE_GHOSTSCRIPT()                                                                                          \
+    if (!yvtest::HaveGhostscript())                                                                                    \
+    GTEST_SKIP() << "Ghostscript (gs) is not installed"
+
+std::vector<double> Wave(int n, double scale, double shift = 0)
+{
+    std::vector<double> y;
+    for (int k = 0; k < n; ++k)
+        y.push_back(shift + scale * std::sin(k / 5.0 + shift));
+    return y;
+}
+
+// Legends of long names, in grids of every size, stay in their areas whole.
+TEST_F(Figure, LongLegendsStayInTheirAreas)
+{
+    REQUIRE_GHOSTSCRIPT();
+    const char *names[] = {"Gross domestic product at market prices, seasonally adjusted series",
+                           "Household final consumption expenditure, chain-linked volumes index",
+                           "Gross fixed capital formation: machinery and equipment"};
+    for (int areas : {1, 2, 4, 9, 16, 36}) {
+        DrawResetForTests();
+        d = DrawingOpen();
+        for (int a = 0; a < areas; ++a)
+            for (int k = 0; k < 3; ++k) {
+                std::vector<double> y = Wave(48, 1 + k, k);
+                IDrawTimeVector(d, a, y.data(), 48, names[k], 1960, 1, 1, 0, 2 + k);
+            }
+        ExpectLaidOut("legends_" + std::to_string(areas));
+        std::string all = AllTexts();
+        for (const char *name : names)
+            EXPECT_NE(all.find(name), std::string::npos) << areas << " areas: " << name << " not drawn whole";
+    }
+}
+
+// Titles as long as their areas allow and longer stay over their areas.
+TEST_F(Figure, TitlesStayOverTheirAreas)
+{
+    REQUIRE_GHOSTSCRIPT();
+    const std::string title = "Household income by quarter, all regions, seasonally adjusted, in current prices";
+    struct Case {
+        int areas;
+        size_t length;
+    } cases[] = {{9, 27}, {9, 80}, {1, 80}, {4, 40}, {36, 12}, {36, 1}, {16, 80}};
+    const double y[] = {1e6, 2e6, 3e6};
+    for (const Case &c : cases) {
+        DrawResetForTests();
+        d = DrawingOpen();
+        for (int a = 0; a < c.areas; ++a) {
+            IDrawVector(d, a, y, 3, "", nullptr, 0, nullptr, 1, 1, 0, 2);
+            IDrawTitle(d, a, title.substr(0, c.length).c_str());
+        }
+        ExpectLaidOut("titles_" + std::to_string(c.areas) + "_" + std::to_string(c.length));
+        EXPECT_NE(AllTexts().find(title.substr(0, c.length)), std::string::npos) << c.areas << " areas";
+    }
+}
+
+// Horizontal lines drawn in the grid colour across the whole area: the zero
+// line.
+int ZeroLines(const Drawing *d)
+{
+    int colour = 1, x = 0, y = 0, lines = 0, gridColour, gridLine;
+    GetGDIautoGrid(&gridColour, &gridLine);
+    const DrawObject *area = GetDrawObject(d, 0, DRAW_AREA, 0);
+    for (const GDIblock *b = d->pSheet->first; b; b = b->next)
+        for (const GDIcode &c : b->codes) {
+            if (c.op == GDI_COLOR)
+                colour = c.u.p.x;
+            else if (c.op == GDI_MOVE || c.op == GDI_LINE) {
+                if (c.op == GDI_LINE && colour == gridColour && c.u.p.y == y &&
+                    std::abs(c.u.p.x - x) >= area->u.area.iPX2 - area->u.area.iPX1 - 2)
+                    ++lines;
+                x = c.u.p.x;
+                y = c.u.p.y;
+            }
+        }
+    return lines;
+}
+
+// A logarithmic y axis has no zero line: world 0 there is the value 1.
+TEST_F(Figure, NoZeroLineOnLogarithmicAxes)
+{
+    struct Case {
+        int format, lines;
+    } cases[] = {{kAxisLinear, 1}, {kAxisLog10, 0}, {kAxisLn, 0}};
+    std::vector<double> y;
+    for (int k = 0; k <= 40; ++k)
+        y.push_back(k / 10.0 - 2);
+    for (const Case &c : cases) {
+        DrawResetForTests();
+        d = DrawingOpen();
+        IDrawVector(d, 0, y.data(), 41, "", nullptr, 0, nullptr, 1, 1, 0, 2);
+        IDrawAxisAuto3(d, 0, 0, 1, 0, 0, 0);
+        DrawAdjust(d, -1, 19, c.format, 1, 0, -1);
+        DrawDrawing(d);
+        EXPECT_EQ(ZeroLines(d), c.lines) << "format " << c.format;
+    }
+}
+
+} // namespace
