@@ -57,6 +57,10 @@ struct AreaInfo {
     bool hasAxis[3] = {};
     bool dateAxis[3] = {};
     DrawObject *autoAxis[3][2] = {};
+    // The first axis of each direction: its label spacing and tick length
+    // scale the direction (the settings do where there is none yet), so a
+    // drawing read from a file is laid out as it was saved.
+    const DrawAxisPart *firstAxis[3] = {};
     DrawObject *areaObj = nullptr;
 };
 
@@ -110,6 +114,8 @@ void GetAxisInfo(AreaInfo &info, DrawObject *o)
         info.autoAxis[dir][1] = o;
     }
     info.hasAxis[dir] = true;
+    if (!info.firstAxis[dir])
+        info.firstAxis[dir] = &a;
     if (a.iFormat == kAxisCalendar)
         info.dateAxis[dir] = true;
 }
@@ -189,8 +195,9 @@ Scaled Nice(AreaInfo &info, int dir, int length, int frequency, int fShift, int 
     checkAxisInfo(&r.lo, &r.hi);
     Scaled s{r.lo, r.hi, r.lo, 0, 0};
     int fAdjust = info.imposed[dir] ? 0 : !info.hasAxis[dir] ? 1 : info.autoAxis[dir][0] != nullptr;
+    const DrawAxisPart *a = info.firstAxis[dir];
     GDIniceDataArea(length, &s.lo, &s.hi, frequency, fAdjust, fShift, &s.first, &s.step, &s.minor, fCentre,
-                    GetGDIautoAxisDiv(), GetGDIautoAxisTick());
+                    a ? a->iAxisDiv : GetGDIautoAxisDiv(), a ? a->iTick : GetGDIautoAxisTick());
     return s;
 }
 
@@ -252,7 +259,8 @@ void ScaleArea(Drawing *d, int area, AreaInfo &info, Scaled &x, Scaled &y, Scale
     GDIredefineArea(x.lo, y.lo, x.hi, y.hi);
     z = Scaled{0, 0, 0, 0, 0};
     if (info.is3d) {
-        z = Nice(info, kZ, (py1 - py0 + 1) / divisor, info.dateAxis[kZ] ? -1 : 0, 0, IGetGDIautoAxisCentre());
+        z = Nice(info, kZ, (py1 - py0 + 1) / divisor, info.dateAxis[kZ] ? -1 : 0, 0,
+                 info.firstAxis[kZ] ? info.firstAxis[kZ]->iAxisCentre : IGetGDIautoAxisCentre());
         GDImakeArea3D(kEye[0], kEye[1], kEye[2], z.lo, z.hi);
         if (DrawObject *o = info.areaObj) {
             o->u.area.f3D = 1;
@@ -468,7 +476,13 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
     AxisLabelBox l = AreaLabels(d, area, -1);
     if (l.empty)
         l = {b.px0, b.py0, b.px1, b.py1, false};
-    int pad = GetGDIautoAxisFontSize() / 6;
+    // Clear of the labels by a part of their size: that of the area's axes.
+    int labelSize = -1;
+    ForArea(d, area, [&](DrawObject *o) {
+        if (o->iType == DRAW_AXIS && !o->u.axis.fHidden)
+            labelSize = std::max(labelSize, std::clamp(o->u.axis.iFontSize, 0, kMaxFontSize));
+    });
+    int pad = (labelSize >= 0 ? labelSize : GetGDIautoAxisFontSize()) / 6;
     // Axis titles go beyond the labels.
     if (int size = TitleSize(d, area, 2); size >= 0)
         l.y0 -= Clearance(size) + Ascent(size) + Descent(size);

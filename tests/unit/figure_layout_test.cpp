@@ -152,4 +152,55 @@ TEST_F(Figure, NoZeroLineOnLogarithmicAxes)
     }
 }
 
+std::string Bytes(const std::string &name) { return yvtest::FileText(name); }
+
+// A graphics file saved, read and saved again keeps its bytes, whatever the
+// axis font, tick and label settings the figure was made with and those in
+// force when it is read.
+TEST_F(Figure, GraphicsFilesSaveReadSaveTheSame)
+{
+    struct Case {
+        int axisFont, div, tick, areas;
+        bool titles;
+    } cases[] = {{600, 1000, 100, 1, true},
+                 {300, 1000, 60, 4, true},
+                 {1000, 500, 200, 9, true},
+                 {0, 1000, 60, 1, false},
+                 {600, 1000, 100, 36, true}};
+    for (const Case &c : cases) {
+        DrawResetForTests();
+        GDIautoForget();
+        SetDrawOptions(4, c.axisFont, c.div, c.tick, 0, 0);
+        d = DrawingOpen();
+        for (int a = 0; a < c.areas; ++a) {
+            std::vector<double> y = Wave(30, std::pow(10.0, a % 7), a);
+            IDrawTimeVector(d, a, y.data(), 30, "series", 1990, 1, 4, 0, 2);
+            if (a == 3) {
+                std::vector<double> grid, gx;
+                for (int k = 0; k < 64; ++k)
+                    grid.push_back(std::sin(k / 7.0) * (k % 8));
+                for (int k = 0; k < 8; ++k)
+                    gx.push_back(k * 0.5);
+                IDraw3D(d, a, gx.data(), 8, "y", gx.data(), 8, "x", grid.data(), 64, "z", 0, 2, 1, 0);
+            }
+            if (c.titles) {
+                IDrawTitle(d, a, "axis font 600");
+                IDrawText(d, a, "time", 0, 0, -1, -1, 2);
+                IDrawText(d, a, "level", 0, 0, -1, -1, 3);
+            }
+        }
+        DrawDrawing(d);
+        std::string tag = std::to_string(c.axisFont) + "_" + std::to_string(c.areas);
+        std::string first = Name("first_" + tag, ".vpl"), second = Name("second_" + tag, ".vpl");
+        ASSERT_EQ(DrawingWrite(first.c_str(), d), 1);
+        // Read as another process would, with the settings at their defaults.
+        GDIautoForget();
+        Drawing *read = DrawingOpenFile(first.c_str());
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(DrawingWrite(second.c_str(), read), 1);
+        EXPECT_EQ(Bytes(first), Bytes(second)) << "axis font " << c.axisFont << ", " << c.areas << " areas";
+        DrawingClose(read);
+    }
+}
+
 } // namespace
