@@ -16,6 +16,7 @@
 
 #include "base/atomic_file.h"
 #include "base/intmath.h"
+#include "graphics/device_internal.h"
 #include "graphics/drawing_internal.h"
 #include "graphics/series_plots.h"
 #include "graphics/surfaces.h"
@@ -397,8 +398,10 @@ public:
     int ValuesThenInt(double *out, int n, int *last)
     {
         int got = Scan(out, n);
-        if (got == n && PeekNonSpace() != ';' && std::fscanf(f_, " %d", last) == 1)
+        if (got == n && PeekNonSpace() != ';' && std::fscanf(f_, " %d", last) == 1) {
+            *last = GDIclampCoordinate(*last);
             ++got;
+        }
         SkipItem();
         return got;
     }
@@ -467,6 +470,8 @@ private:
             if constexpr (std::is_same_v<T, int>) {
                 if (std::fscanf(f_, " %d", &out[got]) != 1)
                     break;
+                // Positions and sizes are held where layout can add them.
+                out[got] = GDIclampCoordinate(out[got]);
             } else {
                 out[got] = Double();
             }
@@ -867,6 +872,8 @@ bool ReadText(Drawing *d, Reader &r, int area)
     int x, y, length;
     if (std::fscanf(r.File(), " %d %d %d$", &x, &y, &length) != 3 || length < 0 || length > r.Remaining())
         return false;
+    x = GDIclampCoordinate(x);
+    y = GDIclampCoordinate(y);
     if (length == 0) {
         r.SkipToEnd();
         return true;
@@ -1017,7 +1024,7 @@ Drawing *DrawingRead(Drawing *drawing, const char *name)
         }
         if (is("box")) {
             d->fBox = a;
-            d->iMargin = b;
+            d->iMargin = GDIclampGap(b);
             continue;
         }
         ++expected;

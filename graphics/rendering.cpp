@@ -450,7 +450,7 @@ int TitleSize(Drawing *d, int area, int kind)
 // margin allows, and beyond the tick labels of the axis it names.
 int FlatAxisTitle(Drawing *d, int area, int kind, int width, int size, int *x, int *y)
 {
-    int dir = GDIgetLabelPos(width, size, kind, d->iMargin, x, y);
+    int dir = GDIgetLabelPos(width, size, kind, GDIclampGap(d->iMargin), x, y);
     AxisLabelBox l = AreaLabels(d, area, kind == 2 ? kX : kY);
     if (l.empty)
         return dir;
@@ -467,7 +467,7 @@ int FlatAxisTitle(Drawing *d, int area, int kind, int width, int size, int *x, i
 // Whether the box changed.
 bool FitLabels(Drawing *d, int area, const PixelBox &cell)
 {
-    int rows = std::max(d->cAreaRows, 1), cols = std::max(d->cAreaCols, 1), gap = d->iMargin;
+    int rows = std::max(d->cAreaRows, 1), cols = std::max(d->cAreaCols, 1), gap = GDIclampGap(d->iMargin);
     GDIsheet *sheet = GDIgetSheet();
     if (!sheet || area >= rows * cols)
         return false;
@@ -1035,7 +1035,7 @@ void DrawDrawing(Drawing *d)
         GridOf(d->cAreas, tall, &d->cAreaRows, &d->cAreaCols);
     GDIsetSheet(sheet);
     GDIclearSheet(sheet);
-    GDIsetAreas(std::max(d->cAreaRows, 1), std::max(d->cAreaCols, 1), d->iMargin);
+    GDIsetAreas(std::max(d->cAreaRows, 1), std::max(d->cAreaCols, 1), GDIclampGap(d->iMargin));
     for (int a = 0; a < d->cAreas; ++a)
         LayOutArea(d, a);
     RedrawDrawing(d);

@@ -189,4 +189,29 @@ TEST_F(GraphicsFile, OpeningByAnotherExtensionFindsTheGraphicsFile)
     EXPECT_NE(s_messages.back().find("Failed to find the Vantrigal Graphics (.vpl) file for"), std::string::npos);
 }
 
+// Sizes and positions of any magnitude in a file are held where layout can
+// add to them: the drawing reads, lays out, renders and saves.
+TEST_F(GraphicsFile, HugeSizesAreBounded)
+{
+    const char *texts[] = {
+        "Vantrigal 11 0 0\nbox(2147483647,2147483647)\nxvec(0,2,2)\n{\n \"y\" 3\n <1 2 3 >\n \"\" 0\n 0 1;\n}\n",
+        "Vantrigal 11 0 0\nbox(0,-2147483648)\nxvec(0,2,2)\n{\n \"y\" 3\n <1 2 3 >\n \"\" 0\n 0 1;\n}\n",
+        "Vantrigal 11 2 2\nxvec(3,2,2)\n{\n \"y\" 3\n <1 2 3 >\n \"\" 0\n 0 1;\n symbol:2147483647 2147483647 "
+        "2147483647;\n}\narea(3,1)\n{\n pset: 2147483647 2147483647 2147483647 2147483647;\n}\n"
+        "text(3,1)\n{\n 2147483647 -2147483648 5$title;\n set:0 2147483647 1;\n}\n"
+        "legend(3,1)\n{\n 2147483647 2147483647 0;\n set:2147483647 1 2147483647 0;\n}\n"
+        "axis(3,1)\n{\n y 2147483647 0 1 0 0.5 0.1 2147483647;\n label:2147483647 2147483647 2147483647;\n}\n",
+    };
+    for (const char *text : texts) {
+        Drawing *read = DrawingRead(nullptr, Write(text).c_str());
+        ASSERT_NE(read, nullptr) << text;
+        EXPECT_GE(read->iMargin, 0);
+        EXPECT_LE(read->iMargin, GDI_SHEET_WIDTH);
+        DrawDrawing(read);
+        std::string copy = Name(".vpl");
+        EXPECT_EQ(DrawingWrite(copy.c_str(), read), 1);
+        DrawingClose(read);
+    }
+}
+
 } // namespace
