@@ -4,9 +4,17 @@
 // saved again keeps its bytes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -200,6 +208,79 @@ TEST_F(Figure, GraphicsFilesSaveReadSaveTheSame)
         ASSERT_EQ(DrawingWrite(second.c_str(), read), 1);
         EXPECT_EQ(Bytes(first), Bytes(second)) << "axis font " << c.axisFont << ", " << c.areas << " areas";
         DrawingClose(read);
+    }
+}
+
+// Everything written into a FIFO while write() runs, read from its other end.
+std::string ReadFifoWhile(const std::string &fifo, const std::function<void()> &write)
+{
+    int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(fd, 0) << fifo;
+    if (fd < 0)
+        return "";
+    std::string got;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        char buf[4096];
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            poll(&p, 1, 20);
+            ssize_t n = read(fd, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, static_cast<size_t>(n));
+            else if ((n == 0 && !got.empty()) || (done && (n == 0 || errno == EAGAIN)))
+                break;
+        }
+    });
+    write();
+    done = true;
+    reader.join();
+    close(fd);
+    return got;
+}
+
+bool IsFifo(const std::string &name)
+{
+    struct stat st { };
+    return lstat(name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A target that is not a regular file (a FIFO, a device) is written in
+// place or refused, never replaced by a regular file: a FIFO's reader gets
+// the whole figure, as a regular file holds it.
+TEST_F(Figure, SavingOntoAFifoOrADeviceNeverReplacesIt)
+{
+    const double y[] = {1, 3, 2, 5};
+    IDrawVector(d, 0, y, 4, "series", nullptr, 0, nullptr, 1, 1, 0, 2);
+    DrawDrawing(d);
+    struct Writer {
+        const char *ext;
+        std::function<int(const char *)> save;
+    } writers[] = {
+        {".eps", [&](const char *name) { return GDIsaveAsPostScriptFile(name, d->pSheet, 1, 3); }},
+        {".ps", [&](const char *name) { return GDIsaveAsPostScriptFile(name, d->pSheet, 0, 3); }},
+        {".vpl", [&](const char *name) { return DrawingWrite(name, d); }},
+    };
+    for (const Writer &w : writers) {
+        std::string regular = Name(std::string("regular") + w.ext, w.ext);
+        ASSERT_EQ(w.save(regular.c_str()), 1);
+        std::string fifo = Name(std::string("fifo") + w.ext, w.ext);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+        int ok = 0;
+        std::string got = ReadFifoWhile(fifo, [&] { ok = w.save(fifo.c_str()); });
+        EXPECT_TRUE(IsFifo(fifo)) << w.ext << ": the FIFO was replaced";
+        if (ok) {
+            EXPECT_TRUE(got == Bytes(regular))
+                << w.ext << ": the FIFO's reader got " << got.size() << " bytes of " << Bytes(regular).size();
+        }
+        // A device: written in place or refused, and still the device. (Not
+        // as root, who could replace it.)
+        if (geteuid() != 0) {
+            w.save("/dev/null");
+            struct stat st { };
+            ASSERT_EQ(stat("/dev/null", &st), 0);
+            EXPECT_TRUE(S_ISCHR(st.st_mode)) << w.ext << ": /dev/null was replaced";
+        }
     }
 }
 
