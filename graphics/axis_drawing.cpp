@@ -313,6 +313,8 @@ private:
             }
         }
         int x = std::max(0, static_cast<int>(ax)), y = std::max(0, static_cast<int>(ay));
+        if (Overlaps(x, y, text))
+            return;
         if (box_) {
             Measure(x, y, text);
             return;
@@ -322,17 +324,41 @@ private:
         GDItext(text.c_str());
     }
 
-    // Takes a label shown from (x, y) into the box: its width from the
-    // table of character widths, from a descender below the baseline to the
-    // height of a capital above it, turned by the label's direction. The
-    // table's widths are rounded to thirteenths of the size, digits down by
-    // up to 8%: the measure allows a tenth more.
+    // The width of a label from the table of character widths. The table's
+    // widths are rounded to thirteenths of the size, digits down by up to 8%:
+    // the measure allows a tenth more.
+    double MeasuredWidth(const std::string &text) const
+    {
+        double width = 0;
+        for (unsigned char c : text)
+            width += static_cast<double>(getCharWidth(c, 0)) * ax_.labelSize / 300 * 1.1;
+        return width;
+    }
+
+    // Whether a label shown from (x, y) would overlap the label shown before
+    // it on the axis (as an axis turned on screen may bring them); when not,
+    // it becomes the one before the next. Labels of an axis share their
+    // direction, so their boxes are compared along and across it.
+    bool Overlaps(int x, int y, const std::string &text)
+    {
+        double width = MeasuredWidth(text), size = ax_.labelSize;
+        double r = (labelDir_ == 360 ? 0 : labelDir_) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+        double u = x * c + y * sn, v = -x * sn + y * c;
+        double u0 = labelDir_ == 360 ? u - width : u, u1 = u0 + width, v0 = v - 0.25 * size, v1 = v + 0.75 * size;
+        if (shown_ && u0 < last_[1] && last_[0] < u1 && v0 < last_[3] && last_[2] < v1)
+            return true;
+        shown_ = true;
+        last_[0] = u0, last_[1] = u1, last_[2] = v0, last_[3] = v1;
+        return false;
+    }
+
+    // Takes a label shown from (x, y) into the box: its measured width, from
+    // a descender below the baseline to the height of a capital above it,
+    // turned by the label's direction.
     void Measure(int x, int y, const std::string &text)
     {
         int size = ax_.labelSize;
-        double width = 0;
-        for (unsigned char c : text)
-            width += static_cast<double>(getCharWidth(c, 0)) * size / 300 * 1.1;
+        double width = MeasuredWidth(text);
         double x0 = labelDir_ == 360 ? -width : 0, x1 = x0 + width, y0 = -0.25 * size, y1 = 0.75 * size;
         double r = (labelDir_ == 360 ? 0 : labelDir_) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
         for (double u : {x0, x1})
@@ -356,6 +382,8 @@ private:
     double nx_ = 0, ny_ = 1;
     int labelDir_ = 0;
     bool crowded_ = false, plainNumbers_ = false;
+    bool shown_ = false; // a label shown, with its box along and across the axis
+    double last_[4] = {};
     int fmtWidth_ = 8, fmtPrecision_ = 6, fmtCompact_ = 1, fmtLeadZero_ = 1, decimals_ = 0;
 };
 

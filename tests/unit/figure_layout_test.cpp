@@ -284,4 +284,41 @@ TEST_F(Figure, SavingOntoAFifoOrADeviceNeverReplacesIt)
     }
 }
 
+// A surface on a grid of x and y, with names that become its axis titles.
+void Surface(Drawing *d, int area, int n, double scale, const char *sY, const char *sX, const char *sZ)
+{
+    std::vector<double> grid, gx, gy;
+    for (int i = 0; i < n; ++i) {
+        gy.push_back(scale * i / n);
+        gx.push_back(-1 + 2.0 * i / n);
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            grid.push_back(scale *
+                           std::exp(-(gx[static_cast<size_t>(j)] * gx[static_cast<size_t>(j)] +
+                                      (gy[static_cast<size_t>(i)] / scale - 0.5) * 4)));
+    IDraw3D(d, area, gy.data(), n, sY, gx.data(), n, sX, grid.data(), n * n, sZ, 0, 2, 1, 0);
+}
+
+// The axis titles of surfaces, at the default view and others, clear of the
+// tick labels, of the box and of the areas around.
+TEST_F(Figure, SurfaceAxisTitlesStayClear)
+{
+    REQUIRE_GHOSTSCRIPT();
+    struct Case {
+        int areas;
+        double azimuth, elevation;
+    } cases[] = {{1, -1, -1}, {2, -1, -1}, {4, -1, -1}, {4, 30, 20}, {1, 120, 45}, {1, 200, 10}, {9, 300, 60}};
+    for (const Case &c : cases) {
+        DrawResetForTests();
+        d = DrawingOpen();
+        for (int a = 0; a < c.areas; ++a) {
+            Surface(d, a, 12, std::pow(10.0, a % 4), "age", "log income", "share");
+            if (c.azimuth >= 0)
+                DrawAdjust(d, a, 15, c.azimuth, c.elevation, 5, 0);
+        }
+        ExpectLaidOut("surfaces_" + std::to_string(c.areas) + "_" + std::to_string(static_cast<int>(c.azimuth)));
+    }
+}
+
 } // namespace
