@@ -286,7 +286,7 @@ void LayOutArea(Drawing *d, int area)
     // A box narrowed for its labels keeps the steps of the whole box, and so
     // its labels.
     const PixelBox cell{px0, py0, px1, py1};
-    for (int round = 0; round < 3 && !info.is3d && !fixedBox && FitLabels(d, area, cell); ++round) {
+    for (int round = 0; round < 3 && !fixedBox && FitLabels(d, area, cell); ++round) {
         info = AreaInfo();
         ScaleArea(d, area, info, x, y, z, &cell);
     }
@@ -483,12 +483,23 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
             labelSize = std::max(labelSize, std::clamp(o->u.axis.iFontSize, 0, kMaxFontSize));
     });
     int pad = (labelSize >= 0 ? labelSize : GetGDIautoAxisFontSize()) / 6;
-    // Axis titles go beyond the labels.
-    if (int size = TitleSize(d, area, 2); size >= 0)
-        l.y0 -= Clearance(size) + Ascent(size) + Descent(size);
-    if (int size = TitleSize(d, area, 3); size >= 0)
-        l.x0 -= Clearance(size) + Descent(size) + Ascent(size);
-    int top = b.py1;
+    // Axis titles go beyond the labels: below and left of a flat area, on
+    // any side of a 3-D box.
+    if (b.is3d) {
+        int size = std::max({TitleSize(d, area, 2), TitleSize(d, area, 3), TitleSize(d, area, 4)});
+        if (size >= 0) {
+            l.x0 -= 2 * size;
+            l.y0 -= 2 * size;
+            l.x1 += 2 * size;
+            l.y1 += 2 * size;
+        }
+    } else {
+        if (int size = TitleSize(d, area, 2); size >= 0)
+            l.y0 -= Clearance(size) + Ascent(size) + Descent(size);
+        if (int size = TitleSize(d, area, 3); size >= 0)
+            l.x0 -= Clearance(size) + Descent(size) + Ascent(size);
+    }
+    int top = b.is3d ? std::max(b.py1, l.y1) : b.py1;
     if (int size = TitleSize(d, area, 1); size >= 0)
         top += size / 5 + Ascent(size);
     int left = c == 0 ? pad : cell.x0 - (gap + gap / 4) + pad;
@@ -499,7 +510,9 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
         bottom = cell.y0 - gap + pad + (below >= 0 ? below / 5 + Ascent(below) : 0);
     }
     int dl = std::max(0, left - l.x0), dr = std::max(0, l.x1 - right), db = std::max(0, bottom - l.y0),
-        dt = r == 0 ? std::max(0, top - (sheet->height - pad)) : 0;
+        dt = r == 0 ? std::max(0, top - (sheet->height - pad))
+        : b.is3d    ? std::max(0, top - (cell.y1 + gap / 2))
+                    : 0;
     if (dl + dr + db + dt == 0)
         return false;
     int px0 = b.px0 + dl, py0 = b.py0 + db, px1 = b.px1 - dr, py1 = b.py1 - dt;
@@ -611,9 +624,18 @@ void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
         x = static_cast<int>(std::max<long long>(b.px0, std::min<long long>(b.px0 + size, b.px1 - RoomFor(width))));
         y = b.py1 + size / 5;
     } else if (t.iTitle >= 2 && t.iTitle <= 4) {
-        if (b.is3d)
-            dir = GDIgetXYZlabelPos(width, size, t.iTitle == 2 ? 0 : t.iTitle == 3 ? 1 : 2, &x, &y);
-        else if (t.iTitle == 4)
+        if (b.is3d) {
+            std::vector<AxisSpec> labels;
+            ForArea(d, o->iArea, [&](DrawObject *a) {
+                if (a->iType == DRAW_AXIS && !a->u.axis.fHidden)
+                    labels.push_back(SpecOf(a->u.axis, b));
+            });
+            dir = GDIgetXYZlabelPos(width, size,
+                                    t.iTitle == 2       ? 0
+                                        : t.iTitle == 3 ? 1
+                                                        : 2,
+                                    &x, &y, labels.data(), static_cast<int>(labels.size()));
+        } else if (t.iTitle == 4)
             return;
         else
             dir = FlatAxisTitle(d, o->iArea, t.iTitle, width, size, &x, &y);
@@ -927,6 +949,7 @@ void DrawArea(Drawing *d, int area)
     GDItextFont(font, size);
     GDIsetPathFill(0);
     GDItextDirection(0);
+    GDIcollectAxisLabels(true);
     AreaBox b = CurrentBox();
     DrawObject *areaObj = GetDrawObject(d, area, DRAW_AREA, 0);
     bool box = d->fBox || (areaObj && areaObj->u.area.fAreaBox);
@@ -992,6 +1015,7 @@ void DrawArea(Drawing *d, int area)
             GDIboxArea3(1);
         }
     }
+    GDIcollectAxisLabels(false);
 }
 
 void RedrawDrawing(Drawing *d)
