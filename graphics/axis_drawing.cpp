@@ -112,9 +112,37 @@ bool QuadsOverlap(const LabelQuad &a, const LabelQuad &b)
 
 // The labels shown since GDIcollectAxisLabels turned collecting on, so that
 // the labels of one axis leave out those that would overlap another's (where
-// the axes of a 3-D box meet).
+// the axes of a 3-D box meet), and contour labels those of the axes.
 bool s_collecting = false;
 std::vector<LabelQuad> s_shownLabels;
+
+// Whether a label is free to be shown, clear of those collected; a free one
+// is collected. Every label is free while collecting is off.
+bool ClaimQuad(const LabelQuad &q)
+{
+    if (!s_collecting)
+        return true;
+    for (const LabelQuad &other : s_shownLabels)
+        if (QuadsOverlap(q, other))
+            return false;
+    s_shownLabels.push_back(q);
+    return true;
+}
+
+// The corners of a text from (x, y) in the direction dir (degrees; 360 a
+// text ending at the point), width long, from its descent to its ascent.
+LabelQuad TextQuad(double x, double y, double width, double size, int dir)
+{
+    double r = (dir == 360 ? 0 : dir) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+    double u0 = dir == 360 ? -width : 0, u1 = u0 + width, v0 = -0.25 * size, v1 = 0.75 * size;
+    const double us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+    LabelQuad q;
+    for (int k = 0; k < 4; ++k) {
+        q.x[k] = x + us[k] * c - vs[k] * sn;
+        q.y[k] = y + us[k] * sn + vs[k] * c;
+    }
+    return q;
+}
 
 class AxisDrawer {
 public:
@@ -396,18 +424,8 @@ private:
         double u0 = labelDir_ == 360 ? u - width : u, u1 = u0 + width, v0 = v - 0.25 * size, v1 = v + 0.75 * size;
         if (shown_ && u0 < last_[1] && last_[0] < u1 && v0 < last_[3] && last_[2] < v1)
             return true;
-        LabelQuad q;
-        const double us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-        for (int k = 0; k < 4; ++k) {
-            q.x[k] = us[k] * c - vs[k] * sn;
-            q.y[k] = us[k] * sn + vs[k] * c;
-        }
-        if (!box_ && s_collecting) {
-            for (const LabelQuad &other : s_shownLabels)
-                if (QuadsOverlap(q, other))
-                    return true;
-            s_shownLabels.push_back(q);
-        }
+        if (!box_ && !ClaimQuad(TextQuad(x, y, width, size, labelDir_)))
+            return true;
         shown_ = true;
         last_[0] = u0, last_[1] = u1, last_[2] = v0, last_[3] = v1;
         return false;
@@ -461,6 +479,20 @@ private:
 };
 
 } // namespace
+
+bool GDIclaimLabel(int x, int y, int width, int size, int dir)
+{
+    GDIsheet *sheet = GDIgetSheet();
+    if (!s_collecting || !sheet)
+        return true;
+    LabelQuad q = TextQuad(x, y, width, size, dir);
+    int px0, py0, px1, py1;
+    IGDIpgetArea(&px0, &py0, &px1, &py1);
+    for (int k = 0; k < 4; ++k)
+        if (q.x[k] < px0 || q.x[k] > px1 || q.y[k] < py0 || q.y[k] > py1)
+            return false;
+    return ClaimQuad(q);
+}
 
 void GDIcollectAxisLabels(bool on)
 {

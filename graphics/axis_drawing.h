@@ -39,6 +39,10 @@ void GDIplotXYZaxis(const AxisSpec *axis);
 // Turns collecting the labels shown on (for the axes of one area) or off,
 // forgetting those collected.
 void GDIcollectAxisLabels(bool on);
+// While collecting: whether a text of the given width and size shown from
+// (x, y) in the direction dir lies inside the current area, clear of every
+// label collected (it is then collected too). Always true otherwise.
+bool GDIclaimLabel(int x, int y, int width, int size, int dir);
 
 // The box, in sheet units, that the tick labels of an axis would cover.
 struct AxisLabelBox {

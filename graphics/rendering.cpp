@@ -611,16 +611,23 @@ void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
     int lines, width;
     GDItextDirection(0);
     GDItextMetrics(t.sText, &lines, &width, 0);
-    if (t.iTitle == 1) {
-        // Over its area: a title wider than the room after the indent moves
-        // left, clear of the labels of the area on the right; one wider than
-        // the area is set smaller to fit it.
-        if (int room = b.px1 - b.px0; RoomFor(width) > room && size > 1) {
+    // A title longer than the side of its area it goes along is set smaller
+    // to fit it: the area's width, for an axis of y its height, and half the
+    // larger for the edge of a 3-D box.
+    if (t.iTitle >= 1 && t.iTitle <= 4) {
+        int room = b.is3d && t.iTitle >= 2 ? std::max(b.px1 - b.px0, b.py1 - b.py0) / 2
+            : t.iTitle == 3                ? b.py1 - b.py0
+                                           : b.px1 - b.px0;
+        if (RoomFor(width) > room && size > 1) {
             size = static_cast<int>(
                 std::max<long long>(1, static_cast<long long>(size) * std::max(room, 0) / RoomFor(width)));
             GDItextFont(t.iFont, size);
             GDItextMetrics(t.sText, &lines, &width, 0);
         }
+    }
+    if (t.iTitle == 1) {
+        // Over its area: a title wider than the room after the indent moves
+        // left, clear of the labels of the area on the right.
         x = static_cast<int>(std::max<long long>(b.px0, std::min<long long>(b.px0 + size, b.px1 - RoomFor(width))));
         y = b.py1 + size / 5;
     } else if (t.iTitle >= 2 && t.iTitle <= 4) {
