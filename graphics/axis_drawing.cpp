@@ -480,15 +480,17 @@ private:
 
 } // namespace
 
-bool GDIclaimLabel(int x, int y, int width, int size, int dir)
+bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea)
 {
     GDIsheet *sheet = GDIgetSheet();
     if (!s_collecting || !sheet)
         return true;
-    LabelQuad q = TextQuad(x, y, width, size, dir);
+    // Measured widths run short of the drawn ones by up to a tenth (see
+    // MeasuredWidth).
+    LabelQuad q = TextQuad(x, y, width * 1.1, size, dir);
     int px0, py0, px1, py1;
     IGDIpgetArea(&px0, &py0, &px1, &py1);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4 && insideArea; ++k)
         if (q.x[k] < px0 || q.x[k] > px1 || q.y[k] < py0 || q.y[k] > py1)
             return false;
     return ClaimQuad(q);
@@ -699,7 +701,13 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     double nearSide = (-ty * nx + tx * ny > 0 ? 0.25 : 0.75) * size;
     for (int k = 0; k < count; ++k)
         away = std::max(away, GDIaxisLabelReach(&labels[k], span) + size / 4.0 + nearSide);
-    *x = std::max(size, static_cast<int>(mx - tx * width / 2 + nx * away));
-    *y = std::max(50, static_cast<int>(my - ty * width / 2 + ny * away));
+    // Further out while it would cover a title or label placed before it.
+    for (int k = 0; k < 16; ++k) {
+        *x = std::max(size, static_cast<int>(mx - tx * width / 2 + nx * away));
+        *y = std::max(50, static_cast<int>(my - ty * width / 2 + ny * away));
+        if (GDIclaimLabel(*x, *y, width, size, dir, false))
+            break;
+        away += size / 2.0;
+    }
     return dir;
 }

@@ -40,9 +40,10 @@ void GDIplotXYZaxis(const AxisSpec *axis);
 // forgetting those collected.
 void GDIcollectAxisLabels(bool on);
 // While collecting: whether a text of the given width and size shown from
-// (x, y) in the direction dir lies inside the current area, clear of every
-// label collected (it is then collected too). Always true otherwise.
-bool GDIclaimLabel(int x, int y, int width, int size, int dir);
+// (x, y) in the direction dir lies clear of every label collected, and
+// inside the current area when asked (it is then collected too). Always true
+// otherwise.
+bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea = true);
 
 // The box, in sheet units, that the tick labels of an axis would cover.
 struct AxisLabelBox {
@@ -70,7 +71,8 @@ void GDIplotXYZgrid(int code, double min, double max, double step, int mode, dou
 // side 3 left of it.
 int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y);
 // The position and direction of the title of axis 0 (x), 1 (y) or 2 (z) of a
-// 3-D area, beyond the tick labels of the axes given that lie beside it.
+// 3-D area, beyond the tick labels of the axes given that lie beside it and,
+// while collecting labels, clear of those collected.
 int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisSpec *labels = nullptr, int count = 0);
 
 #endif

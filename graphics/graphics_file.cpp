@@ -4,6 +4,8 @@
 // file can hold before anything is allocated, and a record that cannot be
 // read ends the reading with the objects read so far kept.
 #include <cctype>
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -380,7 +382,12 @@ public:
         if (c != EOF)
             std::ungetc(c, f_);
         char *end = nullptr;
+        errno = 0;
         double v = std::strtod(word.c_str(), &end);
+        // The largest doubles are written with 16 digits, which round beyond
+        // them: read back as the largest, so that the next save is the same.
+        if (errno == ERANGE && std::isinf(v))
+            v = std::copysign(DBL_MAX, v);
         return !word.empty() && end && *end == '\0' ? v : DGDIgetMisval();
     }
 

@@ -503,7 +503,9 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
     if (int size = TitleSize(d, area, 1); size >= 0)
         top += size / 5 + Ascent(size);
     int left = c == 0 ? pad : cell.x0 - (gap + gap / 4) + pad;
-    int right = c == cols - 1 ? sheet->width - pad : cell.x1 + (gap + gap / 4) / 2;
+    // The margin on the right holds the labels of the area beside: keep to
+    // the cell there.
+    int right = c == cols - 1 ? sheet->width - pad : cell.x1;
     int bottom = pad;
     if (r < rows - 1) {
         int below = TitleSize(d, area + cols, 1);
@@ -515,9 +517,19 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
                     : 0;
     if (dl + dr + db + dt == 0)
         return false;
-    int px0 = b.px0 + dl, py0 = b.py0 + db, px1 = b.px1 - dr, py1 = b.py1 - dt;
-    // An area is never given up for its labels.
-    if (px1 - px0 < (cell.x1 - cell.x0) / 3 || py1 - py0 < (cell.y1 - cell.y0) / 3)
+    // An area is never given up for its labels: it keeps a third of its
+    // cell each way (a 3-D box, whose labels and titles stand on every side,
+    // a fifth), narrowed on each side in proportion to what that side asked.
+    auto narrow = [](int lo, int hi, int dLo, int dHi, int least) {
+        long long keep = std::max<long long>(least, static_cast<long long>(hi - lo) - dLo - dHi);
+        long long cut = (hi - lo) - keep, asked = static_cast<long long>(dLo) + dHi;
+        long long cutLo = asked > 0 ? cut * dLo / asked : 0;
+        return std::pair<int, int>{static_cast<int>(lo + cutLo), static_cast<int>(hi - (cut - cutLo))};
+    };
+    int part = b.is3d ? 5 : 3;
+    auto [px0, px1] = narrow(b.px0, b.px1, dl, dr, (cell.x1 - cell.x0) / part);
+    auto [py0, py1] = narrow(b.py0, b.py1, db, dt, (cell.y1 - cell.y0) / part);
+    if (px0 == b.px0 && px1 == b.px1 && py0 == b.py0 && py1 == b.py1)
         return false;
     GDIpredefineArea(px0, py0, px1, py1);
     return true;
@@ -630,6 +642,9 @@ void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
         // left, clear of the labels of the area on the right.
         x = static_cast<int>(std::max<long long>(b.px0, std::min<long long>(b.px0 + size, b.px1 - RoomFor(width))));
         y = b.py1 + size / 5;
+        // Over a 3-D box, above the labels that stand over its top too.
+        if (AxisLabelBox l = AreaLabels(d, o->iArea, -1); b.is3d && !l.empty)
+            y = std::max(y, l.y1 + size / 5);
     } else if (t.iTitle >= 2 && t.iTitle <= 4) {
         if (b.is3d) {
             std::vector<AxisSpec> labels;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -212,6 +213,27 @@ TEST_F(GraphicsFile, HugeSizesAreBounded)
         EXPECT_EQ(DrawingWrite(copy.c_str(), read), 1);
         DrawingClose(read);
     }
+}
+
+// Values up to the largest doubles, which 16 digits round beyond, save, read
+// and save again to the same bytes.
+TEST_F(GraphicsFile, ExtremeValuesSaveReadSaveTheSame)
+{
+    const double y[] = {1, 2, 3};
+    const double values[][2] = {
+        {-DBL_MAX, DBL_MAX}, {0, -DBL_MAX}, {DBL_MAX, DBL_MAX}, {5e-324, 1e-300}, {-1e308, 1e308}};
+    for (const auto &v : values) {
+        int i = IDrawVector(d, 0, y, 3, "y", nullptr, 0, nullptr, 1, 1, 0, 2);
+        SetDrawVecMinMax(d, i, v[0], v[1]);
+        IDrawAxis(d, 0, 1, v[0], v[0], v[1], v[0], v[1], v[1], 0);
+    }
+    std::string first = Name(".vpl"), second = Name(".vpl");
+    ASSERT_EQ(DrawingWrite(first.c_str(), d), 1);
+    Drawing *read = DrawingRead(nullptr, first.c_str());
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(DrawingWrite(second.c_str(), read), 1);
+    EXPECT_EQ(ReadAll(first), ReadAll(second));
+    DrawingClose(read);
 }
 
 } // namespace
