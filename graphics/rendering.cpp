@@ -451,7 +451,9 @@ int TitleSize(Drawing *d, int area, int kind)
 int FlatAxisTitle(Drawing *d, int area, int kind, int width, int size, int *x, int *y)
 {
     int dir = GDIgetLabelPos(width, size, kind, GDIclampGap(d->iMargin), x, y);
-    AxisLabelBox l = AreaLabels(d, area, kind == 2 ? kX : kY);
+    // Beyond the labels of every axis: a turned label of y may reach below
+    // the area.
+    AxisLabelBox l = AreaLabels(d, area, -1);
     if (l.empty)
         return dir;
     if (kind == 2)
@@ -465,6 +467,13 @@ int FlatAxisTitle(Drawing *d, int area, int kind, int width, int size, int *x, i
 // titles reach beyond the room around the box the grid gave it (cell): the
 // sheet's edge, the neighbour on the left, the title of the area below.
 // Whether the box changed.
+// Where a text of an area goes: its position, direction and the size it is
+// set in, with its width at that size. False for a text that is not drawn.
+struct PlacedText {
+    int x, y, dir, size, width;
+};
+bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p);
+
 bool FitLabels(Drawing *d, int area, const PixelBox &cell)
 {
     int rows = std::max(d->cAreaRows, 1), cols = std::max(d->cAreaCols, 1), gap = GDIclampGap(d->iMargin);
@@ -486,22 +495,38 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
     // Axis titles go beyond the labels: below and left of a flat area, on
     // any side of a 3-D box.
     if (b.is3d) {
-        int size = std::max({TitleSize(d, area, 2), TitleSize(d, area, 3), TitleSize(d, area, 4)});
-        if (size >= 0) {
-            l.x0 -= 2 * size;
-            l.y0 -= 2 * size;
-            l.x1 += 2 * size;
-            l.y1 += 2 * size;
-        }
+        // Where they are placed, beside the edges of the box.
+        ForArea(d, area, [&](DrawObject *o) {
+            PlacedText p;
+            if (o->iType != DRAW_TEXT || o->u.text.iTitle < 2 || o->u.text.iTitle > 4 || !PlaceText(d, o, b, &p))
+                return;
+            double r = p.dir * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+            for (double u : {0.0, static_cast<double>(RoomFor(p.width))})
+                for (double v : {-0.25 * p.size, 0.75 * p.size}) {
+                    int x = static_cast<int>(p.x + u * c - v * sn), y = static_cast<int>(p.y + u * sn + v * c);
+                    l.x0 = std::min(l.x0, x);
+                    l.y0 = std::min(l.y0, y);
+                    l.x1 = std::max(l.x1, x);
+                    l.y1 = std::max(l.y1, y);
+                }
+        });
     } else {
         if (int size = TitleSize(d, area, 2); size >= 0)
             l.y0 -= Clearance(size) + Ascent(size) + Descent(size);
         if (int size = TitleSize(d, area, 3); size >= 0)
             l.x0 -= Clearance(size) + Descent(size) + Ascent(size);
     }
-    int top = b.is3d ? std::max(b.py1, l.y1) : b.py1;
-    if (int size = TitleSize(d, area, 1); size >= 0)
-        top += size / 5 + Ascent(size);
+    // Labels may stand over the box (a turned label at the top of an axis of
+    // y, those of a 3-D box), the title over the box or, on a 3-D box, over
+    // those labels.
+    int labelsTop = std::max(b.py1, l.y1), top = b.py1, titleDescent = 0;
+    if (DrawObject *t = FindTitle(d, area, 1, nullptr); t) {
+        PlacedText p;
+        if (PlaceText(d, t, b, &p)) {
+            titleDescent = p.y - b.py1 > p.size / 5 ? Descent(p.size) : 0;
+            top = p.y + Ascent(p.size);
+        }
+    }
     int left = c == 0 ? pad : cell.x0 - (gap + gap / 4) + pad;
     // The margin on the right holds the labels of the area beside: keep to
     // the cell there.
@@ -512,9 +537,8 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
         bottom = cell.y0 - gap + pad + (below >= 0 ? below / 5 + Ascent(below) : 0);
     }
     int dl = std::max(0, left - l.x0), dr = std::max(0, l.x1 - right), db = std::max(0, bottom - l.y0),
-        dt = r == 0 ? std::max(0, top - (sheet->height - pad))
-        : b.is3d    ? std::max(0, top - (cell.y1 + gap / 2))
-                    : 0;
+        dt = r == 0 ? std::max(0, std::max(top, labelsTop) - (sheet->height - pad))
+                    : std::max(0, labelsTop - (cell.y1 - titleDescent));
     if (dl + dr + db + dt == 0)
         return false;
     // An area is never given up for its labels: it keeps a third of its
@@ -611,11 +635,11 @@ int ContourCount(const Drawing *d, const DrawDataPart &v)
     return d->cAreas <= 9 ? v.cContours / 2 : 0;
 }
 
-void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
+bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p)
 {
     DrawTextPart &t = o->u.text;
     if (!t.sText || !*t.sText)
-        return;
+        return false;
     // Sizes and positions may come from a file: keep their sums in range.
     int size = std::clamp(t.iFontSize, 0, kMaxFontSize), x = GDIclampCoordinate(t.iPX), y = GDIclampCoordinate(t.iPY),
         dir = t.iDirection;
@@ -642,9 +666,18 @@ void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
         // left, clear of the labels of the area on the right.
         x = static_cast<int>(std::max<long long>(b.px0, std::min<long long>(b.px0 + size, b.px1 - RoomFor(width))));
         y = b.py1 + size / 5;
-        // Over a 3-D box, above the labels that stand over its top too.
-        if (AxisLabelBox l = AreaLabels(d, o->iArea, -1); b.is3d && !l.empty)
-            y = std::max(y, l.y1 + size / 5);
+        // Above the labels beneath it that stand over the top of the box (a
+        // turned label of y, those of a 3-D box).
+        LabelSpan span{x + RoomFor(width) / 2.0, static_cast<double>(b.py1), 1, 0, 0, 1, RoomFor(width) / 2.0};
+        double reach = -1e9;
+        ForArea(d, o->iArea, [&](DrawObject *a) {
+            if (a->iType == DRAW_AXIS && !a->u.axis.fHidden) {
+                AxisSpec spec = SpecOf(a->u.axis, b);
+                reach = std::max(reach, GDIaxisLabelReach(&spec, span));
+            }
+        });
+        if (reach > 0)
+            y = std::max(y, static_cast<int>(b.py1 + reach) + size / 5 + Descent(size));
     } else if (t.iTitle >= 2 && t.iTitle <= 4) {
         if (b.is3d) {
             std::vector<AxisSpec> labels;
@@ -658,12 +691,23 @@ void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
                                                         : 2,
                                     &x, &y, labels.data(), static_cast<int>(labels.size()));
         } else if (t.iTitle == 4)
-            return;
+            return false;
         else
             dir = FlatAxisTitle(d, o->iArea, t.iTitle, width, size, &x, &y);
     } else if (t.fWorld) {
         GDIwToP3(t.dX, t.dY, t.dZ, &x, &y);
     }
+    *p = {x, y, dir, size, width};
+    return true;
+}
+
+void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
+{
+    DrawTextPart &t = o->u.text;
+    PlacedText p;
+    if (!PlaceText(d, o, b, &p))
+        return;
+    int x = p.x, y = p.y, dir = p.dir, size = p.size, lines;
     GDIcolor(o->iColour);
     GDItextDirection(dir);
     GDIpmoveTo(x, y);
@@ -971,7 +1015,6 @@ void DrawArea(Drawing *d, int area)
     GDItextFont(font, size);
     GDIsetPathFill(0);
     GDItextDirection(0);
-    GDIcollectAxisLabels(true);
     AreaBox b = CurrentBox();
     DrawObject *areaObj = GetDrawObject(d, area, DRAW_AREA, 0);
     bool box = d->fBox || (areaObj && areaObj->u.area.fAreaBox);
@@ -1037,7 +1080,6 @@ void DrawArea(Drawing *d, int area)
             GDIboxArea3(1);
         }
     }
-    GDIcollectAxisLabels(false);
 }
 
 void RedrawDrawing(Drawing *d)
@@ -1060,10 +1102,14 @@ void RedrawDrawing(Drawing *d)
         GDIcolorFill(kWhite);
         GDIcolor(0);
     }
+    // No tick label, contour label or title of a 3-D box covers one drawn
+    // before it, in its area or beside it.
+    GDIcollectAxisLabels(true);
     for (int a = 0; a < d->cAreas; ++a) {
         DrawArea(d, a);
         DrawLegendOf(d, a);
     }
+    GDIcollectAxisLabels(false);
 }
 
 void DrawDrawing(Drawing *d)

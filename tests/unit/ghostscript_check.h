@@ -182,8 +182,8 @@ inline void ExpectTextsLaidOut(const std::string &name, const SheetGrid &grid, d
 {
     std::vector<DrawnText> texts = DrawnTexts(name);
     const double unit = 432.0 / grid.width;
-    int gap = std::clamp(grid.margin, 0, grid.width);
-    int w = (grid.width - gap) / grid.cols - gap, h = (grid.height - gap) / grid.rows - gap;
+    int gap = std::clamp(grid.margin, 0, grid.width), rows = std::max(grid.rows, 1), cols = std::max(grid.cols, 1);
+    int w = (grid.width - gap) / cols - gap, h = (grid.height - gap) / rows - gap;
     auto inside = [&](const DrawnText &t, double x0, double y0, double x1, double y1) {
         for (const auto &c : TextCorners(t, tolerance))
             if (c.first < x0 || c.first > x1 || c.second < y0 || c.second > y1)
@@ -194,13 +194,13 @@ inline void ExpectTextsLaidOut(const std::string &name, const SheetGrid &grid, d
         EXPECT_TRUE(inside(t, 0, 0, grid.width * unit, grid.height * unit))
             << name << ": \"" << t.text << "\" at " << t.x0 << " " << t.y0 << " leaves the sheet";
         bool placed = false;
-        for (int r = 0; r < grid.rows && !placed; ++r)
-            for (int c = 0; c < grid.cols && !placed; ++c) {
+        for (int r = 0; r < rows && !placed; ++r)
+            for (int c = 0; c < cols && !placed; ++c) {
                 int px0 = gap / 4 + gap + c * (w + gap), px1 = px0 + w - gap / 4;
                 int py1 = grid.height - gap - r * (gap + h), py0 = py1 - h;
                 double x0 = c == 0 ? 0 : px0 - (gap + gap / 4),
-                       x1 = c == grid.cols - 1 ? grid.width : px1 + (gap + gap / 4) / 2;
-                double y0 = r == grid.rows - 1 ? 0 : py0 - gap, y1 = r == 0 ? grid.height : py1 + gap;
+                       x1 = c == cols - 1 ? grid.width : px1 + (gap + gap / 4) / 2;
+                double y0 = r == rows - 1 ? 0 : py0 - gap, y1 = r == 0 ? grid.height : py1 + gap;
                 placed = inside(t, x0 * unit, y0 * unit, x1 * unit, y1 * unit);
             }
         EXPECT_TRUE(placed) << name << ": \"" << t.text << "\" at " << t.x0 << " " << t.y0 << " to " << t.x1 << " "
