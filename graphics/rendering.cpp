@@ -135,7 +135,13 @@ void Gather(Drawing *d, int area, AreaInfo &info)
                 break;
             }
             info.freq = std::max(info.freq, v.iFreq);
-            info.range[kX].Widen(v.dXMin, v.dXMax);
+            if (v.iZMode == 1 && v.pZ) {
+                // Room for symbols sized by z: a twentieth more each way.
+                double hi = v.dXMax + 0.05 * (v.dXMax - v.dXMin);
+                info.range[kX].Widen(v.dXMin - 0.05 * (hi - v.dXMin), hi);
+            } else {
+                info.range[kX].Widen(v.dXMin, v.dXMax);
+            }
             double a = (v.dYMin - v.dShift) / v.dScale, b = (v.dYMax - v.dShift) / v.dScale;
             info.range[kY].Widen(std::min(a, b), std::max(a, b));
             if (v.iZMode == 6) {
