@@ -27,20 +27,8 @@
 
 namespace {
 
-class Figure : public yvtest::DrawingTest {
+class Figure : public yvtest::FigureTest {
 protected:
-    void TearDown() override
-    {
-        if (!std::getenv("YV_KEEP_TEST_FILES"))
-            for (const std::string &f : files)
-                std::remove(f.c_str());
-        yvtest::DrawingTest::TearDown();
-    }
-    std::string Name(const std::string &what, const char *ext)
-    {
-        files.push_back(std::string(::testing::TempDir()) + "yv_figure_" + std::to_string(getpid()) + "_" + what + ext);
-        return files.back();
-    }
     // Lays the drawing out, saves it as EPS and checks what Ghostscript
     // finds in it.
     void ExpectLaidOut(const std::string &what)
@@ -59,7 +47,6 @@ protected:
             all += t.text + "\n";
         return all;
     }
-    std::vector<std::string> files;
 };
 
 #define REQUIRE_GHOSTSCRIPT()                                                                                          \

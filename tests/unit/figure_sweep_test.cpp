@@ -162,21 +162,9 @@ void DrawKind(Drawing *d, int area, int kind, Lcg &g)
     }
 }
 
-class FigureSweep : public yvtest::DrawingTest {
+class FigureSweep : public yvtest::FigureTest {
 protected:
-    void TearDown() override
-    {
-        if (!std::getenv("YV_KEEP_TEST_FILES"))
-            for (const std::string &f : files)
-                std::remove(f.c_str());
-        yvtest::DrawingTest::TearDown();
-    }
-    std::string Name(const std::string &what, const char *ext)
-    {
-        files.push_back(std::string(::testing::TempDir()) + "yv_sweep_" + std::to_string(getpid()) + "_" + what + ext);
-        return files.back();
-    }
-    std::vector<std::string> files;
+    FigureSweep() { prefix = "sweep"; }
 };
 
 TEST_F(FigureSweep, EveryKindInEveryGridIsLaidOutAndKeptWhole)
