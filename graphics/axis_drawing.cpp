@@ -84,11 +84,76 @@ double NextCalendarTick(double previous, double step)
     return GetJulianDay(d.y + std::max(years, 1), 1, 1);
 }
 
+// The corners of a label shown on the sheet.
+struct LabelQuad {
+    double x[4], y[4];
+};
+
+// Whether two convex quadrilaterals overlap: no edge of either separates
+// them.
+bool QuadsOverlap(const LabelQuad &a, const LabelQuad &b)
+{
+    for (const LabelQuad *q : {&a, &b})
+        for (int e = 0; e < 4; ++e) {
+            double ex = q->x[(e + 1) % 4] - q->x[e], ey = q->y[(e + 1) % 4] - q->y[e];
+            double nx = -ey, ny = ex;
+            double alo = 1e300, ahi = -1e300, blo = 1e300, bhi = -1e300;
+            for (int k = 0; k < 4; ++k) {
+                alo = std::min(alo, a.x[k] * nx + a.y[k] * ny);
+                ahi = std::max(ahi, a.x[k] * nx + a.y[k] * ny);
+                blo = std::min(blo, b.x[k] * nx + b.y[k] * ny);
+                bhi = std::max(bhi, b.x[k] * nx + b.y[k] * ny);
+            }
+            if (ahi <= blo || bhi <= alo)
+                return false;
+        }
+    return true;
+}
+
+// The labels shown since GDIcollectAxisLabels turned collecting on, so that
+// the labels of one axis leave out those that would overlap another's (where
+// the axes of a 3-D box meet), and contour labels those of the axes.
+bool s_collecting = false;
+std::vector<LabelQuad> s_shownLabels;
+
+// Whether a label is free to be shown, clear of those collected; a free one
+// is collected. Every label is free while collecting is off.
+bool ClaimQuad(const LabelQuad &q)
+{
+    if (!s_collecting)
+        return true;
+    for (const LabelQuad &other : s_shownLabels)
+        if (QuadsOverlap(q, other))
+            return false;
+    s_shownLabels.push_back(q);
+    return true;
+}
+
+// The corners of a text from (x, y) in the direction dir (degrees; 360 a
+// text ending at the point), width long, from its descent to its ascent.
+LabelQuad TextQuad(double x, double y, double width, double size, int dir)
+{
+    double r = (dir == 360 ? 0 : dir) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+    double u0 = dir == 360 ? -width : 0, u1 = u0 + width, v0 = -0.25 * size, v1 = 0.75 * size;
+    const double us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+    LabelQuad q;
+    for (int k = 0; k < 4; ++k) {
+        q.x[k] = x + us[k] * c - vs[k] * sn;
+        q.y[k] = y + us[k] * sn + vs[k] * c;
+    }
+    return q;
+}
+
 class AxisDrawer {
 public:
     // With a box the drawer only measures: the box takes in every label, and
     // nothing is drawn.
-    explicit AxisDrawer(const AxisSpec &a, AxisLabelBox *box = nullptr) : ax_(a), box_(box) { }
+    explicit AxisDrawer(const AxisSpec &a, AxisLabelBox *box = nullptr, const LabelSpan *span = nullptr)
+        : ax_(a), box_(box), span_(span)
+    { }
+
+    // Measuring beside a span: how far the labels there reach across it.
+    double Reach() const { return reach_; }
 
     void Draw()
     {
@@ -103,6 +168,7 @@ public:
         if (a.minor > 0 && a.minor / 2 < tol)
             tol = a.minor / 2;
         Directions(px0, py0, px1, py1);
+        start_[0] = px0, start_[1] = py0, end_[0] = px1, end_[1] = py1;
 
         double length = std::hypot(px1 - px0, py1 - py0);
         double labels = std::max(1.0, (a.max - a.min) / a.step);
@@ -306,6 +372,17 @@ private:
             double r = labelDir_ * M_PI / 180, tx = std::cos(r), ty = std::sin(r);
             ax -= tx * width / 2;
             ay -= ty * width / 2;
+            // On a 3-D box a label read along its axis stays within the
+            // axis's ends, clear of the edges that meet there.
+            GDIsheet *sheet = GDIgetSheet();
+            double len = std::hypot(end_[0] - start_[0], end_[1] - start_[1]);
+            if (ax_.code != 0 && sheet && sheet->area->f3d && width < len) {
+                double along = (ax - start_[0]) * tx + (ay - start_[1]) * ty;
+                double lo = std::min(0.0, ((end_[0] - start_[0]) * tx + (end_[1] - start_[1]) * ty)), hi = lo + len;
+                double shift = along < lo ? lo - along : along + width > hi ? hi - along - width : 0;
+                ax += tx * shift;
+                ay += ty * shift;
+            }
             double upx = -ty, upy = tx;
             if (ox * upx + oy * upy < 0) { // labels below their baseline's side
                 ax += ox * size * 0.7;
@@ -313,6 +390,8 @@ private:
             }
         }
         int x = std::max(0, static_cast<int>(ax)), y = std::max(0, static_cast<int>(ay));
+        if (Overlaps(x, y, text))
+            return;
         if (box_) {
             Measure(x, y, text);
             return;
@@ -322,23 +401,56 @@ private:
         GDItext(text.c_str());
     }
 
-    // Takes a label shown from (x, y) into the box: its width from the
-    // table of character widths, from a descender below the baseline to the
-    // height of a capital above it, turned by the label's direction. The
-    // table's widths are rounded to thirteenths of the size, digits down by
-    // up to 8%: the measure allows a tenth more.
+    // The width of a label from the table of character widths. The table's
+    // widths are rounded to thirteenths of the size, digits down by up to 8%:
+    // the measure allows a tenth more.
+    double MeasuredWidth(const std::string &text) const
+    {
+        double width = 0;
+        for (unsigned char c : text)
+            width += static_cast<double>(getCharWidth(c, 0)) * ax_.labelSize / 300 * 1.1;
+        return width;
+    }
+
+    // Whether a label shown from (x, y) would overlap the label shown before
+    // it on the axis (as an axis turned on screen may bring them); when not,
+    // it becomes the one before the next. Labels of an axis share their
+    // direction, so their boxes are compared along and across it.
+    bool Overlaps(int x, int y, const std::string &text)
+    {
+        double width = MeasuredWidth(text), size = ax_.labelSize;
+        double r = (labelDir_ == 360 ? 0 : labelDir_) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+        double u = x * c + y * sn, v = -x * sn + y * c;
+        double u0 = labelDir_ == 360 ? u - width : u, u1 = u0 + width, v0 = v - 0.25 * size, v1 = v + 0.75 * size;
+        if (shown_ && u0 < last_[1] && last_[0] < u1 && v0 < last_[3] && last_[2] < v1)
+            return true;
+        if (!box_ && !ClaimQuad(TextQuad(x, y, width, size, labelDir_)))
+            return true;
+        shown_ = true;
+        last_[0] = u0, last_[1] = u1, last_[2] = v0, last_[3] = v1;
+        return false;
+    }
+
+    // Takes a label shown from (x, y) into the box: its measured width, from
+    // a descender below the baseline to the height of a capital above it,
+    // turned by the label's direction.
     void Measure(int x, int y, const std::string &text)
     {
         int size = ax_.labelSize;
-        double width = 0;
-        for (unsigned char c : text)
-            width += static_cast<double>(getCharWidth(c, 0)) * size / 300 * 1.1;
+        double width = MeasuredWidth(text);
         double x0 = labelDir_ == 360 ? -width : 0, x1 = x0 + width, y0 = -0.25 * size, y1 = 0.75 * size;
         double r = (labelDir_ == 360 ? 0 : labelDir_) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+        double lo = 1e300, hi = -1e300, across = -1e300;
         for (double u : {x0, x1})
             for (double v : {y0, y1}) {
                 int px = static_cast<int>(std::floor(x + u * c - v * sn)),
                     py = static_cast<int>(std::floor(y + u * sn + v * c));
+                if (span_) {
+                    double along = (px - span_->ox) * span_->tx + (py - span_->oy) * span_->ty;
+                    lo = std::min(lo, along);
+                    hi = std::max(hi, along);
+                    across = std::max(across, (px - span_->ox) * span_->nx + (py - span_->oy) * span_->ny);
+                }
                 if (box_->empty) {
                     *box_ = {px, py, px + 1, py + 1, false};
                     continue;
@@ -348,18 +460,47 @@ private:
                 box_->x1 = std::max(box_->x1, px + 1);
                 box_->y1 = std::max(box_->y1, py + 1);
             }
+        if (span_ && lo < span_->half && hi > -span_->half)
+            reach_ = std::max(reach_, across);
     }
 
     const AxisSpec &ax_;
     AxisLabelBox *box_;
+    const LabelSpan *span_;
+    double reach_ = -1e9;
     int mode_ = 0;
     double nx_ = 0, ny_ = 1;
+    double start_[2] = {}, end_[2] = {}; // the axis's ends on the sheet
     int labelDir_ = 0;
     bool crowded_ = false, plainNumbers_ = false;
+    bool shown_ = false; // a label shown, with its box along and across the axis
+    double last_[4] = {};
     int fmtWidth_ = 8, fmtPrecision_ = 6, fmtCompact_ = 1, fmtLeadZero_ = 1, decimals_ = 0;
 };
 
 } // namespace
+
+bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea)
+{
+    GDIsheet *sheet = GDIgetSheet();
+    if (!s_collecting || !sheet)
+        return true;
+    // Measured widths run short of the drawn ones by up to a tenth (see
+    // MeasuredWidth).
+    LabelQuad q = TextQuad(x, y, width * 1.1, size, dir);
+    int px0, py0, px1, py1;
+    IGDIpgetArea(&px0, &py0, &px1, &py1);
+    for (int k = 0; k < 4 && insideArea; ++k)
+        if (q.x[k] < px0 || q.x[k] > px1 || q.y[k] < py0 || q.y[k] > py1)
+            return false;
+    return ClaimQuad(q);
+}
+
+void GDIcollectAxisLabels(bool on)
+{
+    s_collecting = on;
+    s_shownLabels.clear();
+}
 
 void XYZfromAxis(int code, double v, double a, double b, double *x, double *y, double *z)
 {
@@ -439,6 +580,16 @@ AxisLabelBox GDIaxisLabelBox(const AxisSpec *axis)
     return box;
 }
 
+double GDIaxisLabelReach(const AxisSpec *axis, const LabelSpan &span)
+{
+    if (!axis || !GDIgetSheet())
+        return -1e9;
+    AxisLabelBox box;
+    AxisDrawer drawer(*axis, &box, &span);
+    drawer.Draw();
+    return drawer.Reach();
+}
+
 void GDIplotXYZgrid(int code, double min, double max, double step, int mode, double loc, double scale, double a0,
                     double b0, double a1, double b1)
 {
@@ -499,7 +650,7 @@ int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y)
     return 90;
 }
 
-int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y)
+int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisSpec *labels, int count)
 {
     double x0, x1, y0, y1, z0, z1;
     GDIsheet *sheet = GDIgetSheet();
@@ -544,7 +695,19 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y)
     if (nx * (mx - cx) + ny * (my - cy) < 0)
         nx = -nx, ny = -ny;
     double away = (std::abs(dir) > 45 ? 2.2 : 2.4) * size;
-    *x = std::max(size, static_cast<int>(mx - tx * width / 2 + nx * away));
-    *y = std::max(50, static_cast<int>(my - ty * width / 2 + ny * away));
+    // The title's near side is its descent when its top faces away from the
+    // box, else its ascent; that side clears the tick labels beside it.
+    LabelSpan span{mx, my, tx, ty, nx, ny, width / 2.0 + size};
+    double nearSide = (-ty * nx + tx * ny > 0 ? 0.25 : 0.75) * size;
+    for (int k = 0; k < count; ++k)
+        away = std::max(away, GDIaxisLabelReach(&labels[k], span) + size / 4.0 + nearSide);
+    // Further out while it would cover a title or label placed before it.
+    for (int k = 0; k < 16; ++k) {
+        *x = std::max(size, static_cast<int>(mx - tx * width / 2 + nx * away));
+        *y = std::max(50, static_cast<int>(my - ty * width / 2 + ny * away));
+        if (GDIclaimLabel(*x, *y, width, size, dir, false))
+            break;
+        away += size / 2.0;
+    }
     return dir;
 }

@@ -32,7 +32,18 @@ struct AxisSpec {
     int fOtherSide;    // ticks and labels on the other side
     int fAxisLine;     // draw the axis line
 };
+// Draws an axis; a tick label that would overlap the one before it is left
+// out, and so is one that would overlap a label of another axis while
+// collecting is on.
 void GDIplotXYZaxis(const AxisSpec *axis);
+// Turns collecting the labels shown on (for the axes of one area) or off,
+// forgetting those collected.
+void GDIcollectAxisLabels(bool on);
+// While collecting: whether a text of the given width and size shown from
+// (x, y) in the direction dir lies clear of every label collected, and
+// inside the current area when asked (it is then collected too). Always true
+// otherwise.
+bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea = true);
 
 // The box, in sheet units, that the tick labels of an axis would cover.
 struct AxisLabelBox {
@@ -40,6 +51,17 @@ struct AxisLabelBox {
     bool empty = true;
 };
 AxisLabelBox GDIaxisLabelBox(const AxisSpec *axis);
+
+// A span of a line on screen, in sheet units: its middle, the unit vector
+// along it, the unit vector across it towards the side that is measured, and
+// half its length.
+struct LabelSpan {
+    double ox, oy, tx, ty, nx, ny, half;
+};
+// How far across the line the tick labels of an axis that lie beside the
+// span reach: the greatest distance of a corner of such a label from the
+// line, towards the side measured; -1e9 when no label lies beside the span.
+double GDIaxisLabelReach(const AxisSpec *axis, const LabelSpan &span);
 
 // Grid lines at the major ticks of an axis, from (a0, b0) to (a1, b1).
 void GDIplotXYZgrid(int code, double min, double max, double step, int mode, double loc, double scale, double a0,
@@ -49,7 +71,8 @@ void GDIplotXYZgrid(int code, double min, double max, double step, int mode, dou
 // side 3 left of it.
 int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y);
 // The position and direction of the title of axis 0 (x), 1 (y) or 2 (z) of a
-// 3-D area.
-int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y);
+// 3-D area, beyond the tick labels of the axes given that lie beside it and,
+// while collecting labels, clear of those collected.
+int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisSpec *labels = nullptr, int count = 0);
 
 #endif

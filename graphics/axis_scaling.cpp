@@ -407,24 +407,54 @@ LogTicks GetLogAxisTicks(double lo, double hi, double decadeLength, double spaci
         chosen = &kSets[2];
         every = std::max(2, IDoubleToInt(std::ceil(spacing / decadeLength)));
     }
+    // Labels every few decades count from a decade that is a multiple of the
+    // count, or else from the lowest decade on the axis.
+    int decades = 0, lowest = j1 + 1;
     for (int j = j0; j <= j1; ++j)
-        for (int m : chosen->mantissas) {
-            double v = m * decade(j);
-            if (inRange(v) && (m != 1 || every == 1 || ((j % every) + every) % every == 0))
-                out.labels.push_back(v);
+        if (inRange(decade(j))) {
+            ++decades;
+            lowest = std::min(lowest, j);
         }
-    if (out.labels.size() < 2) {
-        // Less than a decade: linear steps, as many as the length holds.
-        double length = decadeLength * std::log10(hi / lo);
-        int n = std::max(2, IDoubleToInt(std::min(length / std::max(spacing, 1.0), 1e4)));
-        double a = lo, b = hi, step;
-        getDataScale(&a, &b, n, &step);
+    auto label = [&](int phase) {
         out.labels.clear();
-        if (!(step > 0))
-            return out;
-        for (double v = std::ceil(lo / step - tolerance) * step; v <= hi * (1 + tolerance) && out.labels.size() < 10000;
-             v += step)
-            out.labels.push_back(v);
+        for (int j = j0; j <= j1; ++j)
+            for (int m : chosen->mantissas) {
+                double v = m * decade(j);
+                if (inRange(v) && (m != 1 || every == 1 || (((j - phase) % every) + every) % every == 0))
+                    out.labels.push_back(v);
+            }
+    };
+    label(0);
+    if (out.labels.size() < 2 && decades >= 2)
+        label(lowest);
+    if (decades < 2 && out.labels.size() < 2) {
+        // Less than a decade: linear steps (of the values in units of the
+        // decade below lo, so that tiny and huge values scale alike), as many
+        // as keep the closest two, the top two, the spacing apart on the log
+        // scale.
+        double unit = decade(j0), length = decadeLength * std::log10(hi / lo);
+        int n = std::max(2, IDoubleToInt(std::min(length / std::max(spacing, 1.0), 1e4)));
+        for (;; n = n * 2 / 3) {
+            double a = lo / unit, b = hi / unit, step;
+            getDataScale(&a, &b, n, &step);
+            out.labels.clear();
+            if (!(step > 0) || !std::isfinite(unit))
+                return out;
+            for (double k = std::ceil(lo / unit / step - tolerance); out.labels.size() < 10000; ++k) {
+                double v = k * step * unit;
+                if (!(v <= hi * (1 + tolerance)))
+                    break;
+                if (inRange(v))
+                    out.labels.push_back(v);
+            }
+            size_t k = out.labels.size();
+            if (k < 2 || decadeLength * std::log10(out.labels[k - 1] / out.labels[k - 2]) >= spacing * (1 - tolerance))
+                return out;
+            if (n <= 2)
+                break;
+        }
+        // Not even two steps fit: one label, the decade when the axis has one.
+        out.labels.assign(1, decades == 1 ? decade(lowest) : out.labels.front());
         return out;
     }
     // Minor ticks where a ninth of a decade is long enough to see.

@@ -33,7 +33,9 @@ void getAxisNewScale(int mode, double *lo, double *hi, double origin, double lab
 // labels need at least spacing units: labels at every decade, or at 1, 2 and
 // 5 times a decade (or at every mantissa 1..9) when there is room, or every
 // few decades when there is not; within less than one decade, nice linear
-// steps. Minor ticks mark the values between them that fit.
+// steps. Two labels are never closer than spacing on the log scale (one label
+// is all an axis too short for two gets). Minor ticks mark the values
+// between them that fit.
 struct LogTicks {
     std::vector<double> labels, minor;
 };

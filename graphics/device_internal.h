@@ -23,4 +23,9 @@ inline int GDIclampCoordinate(long long v)
     return v < -1000000000LL ? -1000000000 : v > 1000000000LL ? 1000000000 : static_cast<int>(v);
 }
 
+// The gap between the areas of a grid (a margin from a program or a file):
+// 0 to the sheet's width. A wider gap leaves areas that are refused, never
+// sums that overflow.
+inline int GDIclampGap(int gap) { return gap < 0 ? 0 : gap > GDI_SHEET_WIDTH ? GDI_SHEET_WIDTH : gap; }
+
 #endif

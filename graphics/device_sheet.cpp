@@ -255,9 +255,7 @@ void GDIsetAreas(int rows, int cols, int gap)
         return;
     rows = rows < 1 ? 1 : rows;
     cols = cols < 1 ? 1 : cols;
-    // A gap beyond the sheet leaves areas that are refused, not sums that
-    // overflow.
-    gap = gap < 0 ? 0 : gap > s_pSheet->width ? s_pSheet->width : gap;
+    gap = GDIclampGap(gap);
     int w = (s_pSheet->width - gap) / cols - gap;
     int h = (s_pSheet->height - gap) / rows - gap;
     int top = s_pSheet->height - gap;

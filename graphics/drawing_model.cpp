@@ -427,10 +427,10 @@ void SetDrawVecZ(Drawing *d, int i, const double *z, int cz, const char *sZ, int
         v.dYMax = std::fmax(v.dYMax, hi);
         break;
     case 1:
+        // The x range widens when the area is laid out: dXMin is also the
+        // series' first x.
         v.dYMax += 0.05 * (v.dYMax - v.dYMin);
         v.dYMin -= 0.05 * (v.dYMax - v.dYMin);
-        v.dXMax += 0.05 * (v.dXMax - v.dXMin);
-        v.dXMin -= 0.05 * (v.dXMax - v.dXMin);
         break;
     default:
         v.dZFactor = factor;

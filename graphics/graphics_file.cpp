@@ -4,7 +4,10 @@
 // file can hold before anything is allocated, and a record that cannot be
 // read ends the reading with the objects read so far kept.
 #include <cctype>
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +19,7 @@
 
 #include "base/atomic_file.h"
 #include "base/intmath.h"
+#include "graphics/device_internal.h"
 #include "graphics/drawing_internal.h"
 #include "graphics/series_plots.h"
 #include "graphics/surfaces.h"
@@ -69,12 +73,50 @@ void Warn(const char *text) { PopWarningMessage(text); }
 
 // ---- writing ----------------------------------------------------------------
 
+// A double as the reader takes it back exactly: 16 significant digits, or
+// 17 where 16 would round it to another double. (A drawing read back must
+// lay out as it was saved.)
+std::string ExactDouble(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.16g", v);
+    if (std::isfinite(v) && std::strtod(text, nullptr) != v)
+        std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+// fprintf for the formats of the file (%d, %c, %s and %.16g), every %.16g
+// written by ExactDouble.
+__attribute__((format(printf, 2, 3))) void Put(FILE *f, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    for (const char *p = format; *p; ++p) {
+        if (*p != '%') {
+            std::fputc(*p, f);
+        } else if (std::strncmp(p, "%.16g", 5) == 0) {
+            std::fputs(ExactDouble(va_arg(args, double)).c_str(), f);
+            p += 4;
+        } else if (p[1] == 'd') {
+            std::fprintf(f, "%d", va_arg(args, int));
+            ++p;
+        } else if (p[1] == 'c') {
+            std::fputc(va_arg(args, int), f);
+            ++p;
+        } else if (p[1] == 's') {
+            std::fputs(va_arg(args, const char *), f);
+            ++p;
+        }
+    }
+    va_end(args);
+}
+
 void putDouble(FILE *f, double v)
 {
     if (IsGDImisval(v))
         std::fputs(" . ", f);
     else
-        std::fprintf(f, " %.16g", v);
+        Put(f, " %.16g", v);
 }
 
 // A name as the reader takes it back: a double quote inside it would end it.
@@ -91,7 +133,7 @@ void putVector(FILE *f, const char *name, int count, const double *data)
 {
     if (!data)
         count = 0;
-    std::fprintf(f, " \"%s\" %d\n", SafeName(name).c_str(), count);
+    Put(f, " \"%s\" %d\n", SafeName(name).c_str(), count);
     if (count < 1)
         return;
     std::fputs(" <", f);
@@ -109,10 +151,10 @@ void WriteData(FILE *f, const DrawObject *o)
 {
     const DrawDataPart &v = o->u.data;
     if (v.iZMode == kZModeMesh) {
-        std::fprintf(f, "mesh(%d,%d,%d)\n{\n", o->iArea, o->iColour, o->iLine);
-        std::fprintf(f, " \"%s\" %d\n", SafeName(v.sY).c_str(), v.mesh.rows);
-        std::fprintf(f, " \"%s\" %d\n", SafeName(v.sX).c_str(), v.mesh.columns);
-        std::fprintf(f, " \"%s\" %d\n", SafeName(v.sZ).c_str(), 0);
+        Put(f, "mesh(%d,%d,%d)\n{\n", o->iArea, o->iColour, o->iLine);
+        Put(f, " \"%s\" %d\n", SafeName(v.sY).c_str(), v.mesh.rows);
+        Put(f, " \"%s\" %d\n", SafeName(v.sX).c_str(), v.mesh.columns);
+        Put(f, " \"%s\" %d\n", SafeName(v.sZ).c_str(), 0);
         std::fputs(" <", f);
         for (int i = 0; i < v.mesh.rows; ++i)
             for (int j = 0; j < v.mesh.columns; ++j) {
@@ -123,47 +165,47 @@ void WriteData(FILE *f, const DrawObject *o)
                 std::fputs("\n  ", f);
             }
         std::fputs(" >\n", f);
-        std::fprintf(f, " %s:%d;\n", L(kPalette), v.iPalette);
+        Put(f, " %s:%d;\n", L(kPalette), v.iPalette);
         if (v.iFreq)
-            std::fprintf(f, " %s:%d;\n", L(kFreq), v.iFreq);
+            Put(f, " %s:%d;\n", L(kFreq), v.iFreq);
         if (v.iContourMode)
-            std::fprintf(f, " %s:%d %d;\n", L(kContour), v.iContourMode, v.cContours);
+            Put(f, " %s:%d %d;\n", L(kContour), v.iContourMode, v.cContours);
         return;
     }
     if (v.iZMode == kZModeTriangles) {
-        std::fprintf(f, "triangle(%d,%d,%d)\n{\n", o->iArea, o->iColour, o->iLine);
+        Put(f, "triangle(%d,%d,%d)\n{\n", o->iArea, o->iColour, o->iLine);
         putVector(f, v.sY, v.cObs, v.pY);
         putVector(f, v.sX, v.cObs, v.pX);
         putVector(f, v.sZ, v.cObs, v.pZ);
-        std::fprintf(f, " %s:%d;\n", L(kPalette), v.iPalette);
+        Put(f, " %s:%d;\n", L(kPalette), v.iPalette);
         return;
     }
-    std::fprintf(f, "xvec(%d,%d,%d)\n{\n", o->iArea, o->iColour, o->iLine);
+    Put(f, "xvec(%d,%d,%d)\n{\n", o->iArea, o->iColour, o->iLine);
     putVector(f, v.sY, v.cObs, v.pY);
     putVector(f, v.sX, v.cObs, v.pX);
-    std::fprintf(f, " %.16g %.16g;\n", v.dXMin, v.dXStep);
+    Put(f, " %.16g %.16g;\n", v.dXMin, v.dXStep);
     double lo, hi;
     const double *y = v.pY;
     GetGDImatExtremes(&y, 1, v.cObs, &lo, &hi, nullptr, nullptr);
     if (v.dYMin != lo || v.dYMax != hi)
-        std::fprintf(f, " %s: %.16g %.16g;\n", L(kYr), v.dYMin, v.dYMax);
+        Put(f, " %s: %.16g %.16g;\n", L(kYr), v.dYMin, v.dYMax);
     if (v.iFreq)
-        std::fprintf(f, " %s:%d;\n", L(kFreq), v.iFreq);
-    std::fprintf(f, " %s:%d %d %d;\n", L(kSymbol), v.iStyle, v.iSymbolType, v.iSymbolSize);
+        Put(f, " %s:%d;\n", L(kFreq), v.iFreq);
+    Put(f, " %s:%d %d %d;\n", L(kSymbol), v.iStyle, v.iSymbolType, v.iSymbolSize);
     if (v.dScale != 1 || v.dShift != 0)
-        std::fprintf(f, " %s:%.16g %.16g;\n", L(kScale), v.dShift, v.dScale);
+        Put(f, " %s:%.16g %.16g;\n", L(kScale), v.dShift, v.dScale);
     if (v.iStyle == 3 || v.iStyle == 4)
-        std::fprintf(f, " %s:%.16g;\n", L(kIndex), v.dIndexBase);
+        Put(f, " %s:%.16g;\n", L(kIndex), v.dIndexBase);
     if (v.iStyle == 5)
-        std::fprintf(f, " %s:%.16g;\n", L(kIdxBar), v.dIndexBase);
+        Put(f, " %s:%.16g;\n", L(kIdxBar), v.dIndexBase);
     if (v.iReg)
-        std::fprintf(f, " %s:%d %d %d %d;\n", L(kReg), v.iReg, v.iRegKind, v.iRegColour, v.iRegLine);
+        Put(f, " %s:%d %d %d %d;\n", L(kReg), v.iReg, v.iRegKind, v.iRegColour, v.iRegLine);
     if (v.pZ) {
-        std::fprintf(f, " %s: ", L(kZ));
+        Put(f, " %s: ", L(kZ));
         putVector(f, v.sZ, v.cObs, v.pZ);
-        std::fprintf(f, " %s:%d;\n", L(kZMode), v.iZMode);
+        Put(f, " %s:%d;\n", L(kZMode), v.iZMode);
         if (v.iZMode == 3 || v.iZMode == 4 || v.iZMode == 7)
-            std::fprintf(f, " %s: %.16g %d %d;\n", L(kBar), v.dZFactor, v.iZColour, v.iZLine);
+            Put(f, " %s: %.16g %d %d;\n", L(kBar), v.dZFactor, v.iZColour, v.iZLine);
     }
 }
 
@@ -175,81 +217,80 @@ void WriteObject(FILE *f, const DrawObject *o)
         break;
     case DRAW_AXIS: {
         const DrawAxisPart &a = o->u.axis;
-        std::fprintf(f, "axis(%d,%d)\n{\n", o->iArea, o->iColour);
-        std::fprintf(f, " %c", a.iAxis == 1 ? 'x' : a.iAxis == 0 ? 'y' : 'z');
+        Put(f, "axis(%d,%d)\n{\n", o->iArea, o->iColour);
+        Put(f, " %c", a.iAxis == 1 ? 'x' : a.iAxis == 0 ? 'y' : 'z');
         if (!a.fAuto)
-            std::fprintf(f, " %.16g %.16g %.16g %.16g %.16g %.16g %d", a.dAnchor, a.dMin, a.dMax, a.dFirstLarge,
-                         a.dLargeStep, a.dSmallStep, a.iFreq);
+            Put(f, " %.16g %.16g %.16g %.16g %.16g %.16g %d", a.dAnchor, a.dMin, a.dMax, a.dFirstLarge, a.dLargeStep,
+                a.dSmallStep, a.iFreq);
         std::fputs(";\n", f);
-        std::fprintf(f, " %s: %.16g;\n", L(kAnchor2), a.dAnchor2);
-        std::fprintf(f, " %s:%d %d %d;\n", L(kLabelItem), a.iFontSize, a.iAxisDiv, a.iTick);
-        std::fprintf(f, " %s:%d %d %d;\n", L(kGrid), a.fGrid, a.iGridColour, a.iGridLine);
-        std::fprintf(f, " %s:%d %d %d %d %d %d %d;\n", L(kSet), a.fHidden, a.fZeros, a.iAxisOption, a.fAxisLine,
-                     a.iAxisCentre, a.iAxisLine4, a.iAnchorMode);
-        std::fprintf(f, " %s:%d;\n", L(kRot), a.iRot);
+        Put(f, " %s: %.16g;\n", L(kAnchor2), a.dAnchor2);
+        Put(f, " %s:%d %d %d;\n", L(kLabelItem), a.iFontSize, a.iAxisDiv, a.iTick);
+        Put(f, " %s:%d %d %d;\n", L(kGrid), a.fGrid, a.iGridColour, a.iGridLine);
+        Put(f, " %s:%d %d %d %d %d %d %d;\n", L(kSet), a.fHidden, a.fZeros, a.iAxisOption, a.fAxisLine, a.iAxisCentre,
+            a.iAxisLine4, a.iAnchorMode);
+        Put(f, " %s:%d;\n", L(kRot), a.iRot);
         if (a.iFormat)
-            std::fprintf(f, " %s:%d %.16g %.16g;\n", L(kScale), a.iFormat, a.dAxisLocation, a.dAxisScale);
+            Put(f, " %s:%d %.16g %.16g;\n", L(kScale), a.iFormat, a.dAxisLocation, a.dAxisScale);
         break;
     }
     case DRAW_LINE: {
         const DrawLinePart &l = o->u.line;
-        std::fprintf(f, "line(%d,%d,%d)\n{\n", o->iArea, o->iColour, o->iLine);
+        Put(f, "line(%d,%d,%d)\n{\n", o->iArea, o->iColour, o->iLine);
         if (l.fPixel) {
-            std::fprintf(f, " %s:%d %d %d %d %d;\n", L(kPSet), l.iPX1, l.iPY1, l.iPX2, l.iPY2, l.iSymbol);
+            Put(f, " %s:%d %d %d %d %d;\n", L(kPSet), l.iPX1, l.iPY1, l.iPX2, l.iPY2, l.iSymbol);
             break;
         }
         if (l.dZ1 != 0 || l.dZ2 != 0)
-            std::fprintf(f, " %s: %.16g %.16g;\n", L(kWSetZ), l.dZ1, l.dZ2);
-        std::fprintf(f, " %s:%.16g %.16g %.16g %.16g %d;\n", L(kWSet), l.dX1, l.dY1, l.dX2, l.dY2, l.iSymbol);
+            Put(f, " %s: %.16g %.16g;\n", L(kWSetZ), l.dZ1, l.dZ2);
+        Put(f, " %s:%.16g %.16g %.16g %.16g %d;\n", L(kWSet), l.dX1, l.dY1, l.dX2, l.dY2, l.iSymbol);
         break;
     }
     case DRAW_HIST: {
         const DrawHistPart &h = o->u.hist;
-        std::fprintf(f, "hist(%d,%d,%d)\n{\n", o->iArea, o->iColour, o->iLine);
+        Put(f, "hist(%d,%d,%d)\n{\n", o->iArea, o->iColour, o->iLine);
         putVector(f, "", h.cBars, h.pY);
-        std::fprintf(f, " %.16g %.16g %.16g %.16g %.16g %.16g %d;\n", h.dBarFirst, h.dBarLast, h.dXMin, h.dXMax,
-                     h.dYMin, h.dYMax, h.iHistStyle);
+        Put(f, " %.16g %.16g %.16g %.16g %.16g %.16g %d;\n", h.dBarFirst, h.dBarLast, h.dXMin, h.dXMax, h.dYMin,
+            h.dYMax, h.iHistStyle);
         break;
     }
     case DRAW_AREA: {
         const DrawAreaPart &a = o->u.area;
-        std::fprintf(f, "area(%d,%d)\n{\n", o->iArea, o->iColour);
+        Put(f, "area(%d,%d)\n{\n", o->iArea, o->iColour);
         if (a.fPixelBox)
-            std::fprintf(f, " %s: %d %d %d %d;\n", L(kPSet), a.iPX1, a.iPY1, a.iPX2, a.iPY2);
+            Put(f, " %s: %d %d %d %d;\n", L(kPSet), a.iPX1, a.iPY1, a.iPX2, a.iPY2);
         if (a.fXSet)
-            std::fprintf(f, " %s: %.16g %.16g;\n", L(kWSetX), a.dXMin, a.dXMax);
+            Put(f, " %s: %.16g %.16g;\n", L(kWSetX), a.dXMin, a.dXMax);
         if (a.fYSet)
-            std::fprintf(f, " %s: %.16g %.16g;\n", L(kWSetY), a.dYMin, a.dYMax);
+            Put(f, " %s: %.16g %.16g;\n", L(kWSetY), a.dYMin, a.dYMax);
         if (a.fZSet)
-            std::fprintf(f, " %s: %.16g %.16g;\n", L(kWSetZ), a.dZMin, a.dZMax);
+            Put(f, " %s: %.16g %.16g;\n", L(kWSetZ), a.dZMin, a.dZMax);
         if (a.f3D)
-            std::fprintf(f, " %s;\n", L(k3d));
+            Put(f, " %s;\n", L(k3d));
         if (a.f3D && a.fViewSet)
-            std::fprintf(f, " %s: %.16g %.16g %.16g %.16g;\n", L(k3dView), a.adView[0], a.adView[1], a.adView[2],
-                         a.adView[3]);
+            Put(f, " %s: %.16g %.16g %.16g %.16g;\n", L(k3dView), a.adView[0], a.adView[1], a.adView[2], a.adView[3]);
         if (a.fAreaBox)
-            std::fprintf(f, " %s;\n", L(kBox));
+            Put(f, " %s;\n", L(kBox));
         break;
     }
     case DRAW_TEXT: {
         const DrawTextPart &t = o->u.text;
-        std::fprintf(f, "text(%d,%d)\n{\n", o->iArea, o->iColour);
-        std::fprintf(f, " %d %d %d$%s;\n", t.iPX, t.iPY, t.cText, t.sText);
-        std::fprintf(f, " %s:%d %d %d;\n", L(kSet), t.iFont, t.iFontSize, t.iTitle);
+        Put(f, "text(%d,%d)\n{\n", o->iArea, o->iColour);
+        Put(f, " %d %d %d$%s;\n", t.iPX, t.iPY, t.cText, t.sText);
+        Put(f, " %s:%d %d %d;\n", L(kSet), t.iFont, t.iFontSize, t.iTitle);
         if (t.fWorld) {
-            std::fprintf(f, " %s: %.16g %.16g;\n", L(kWSet), t.dX, t.dY);
+            Put(f, " %s: %.16g %.16g;\n", L(kWSet), t.dX, t.dY);
             if (t.dZ != 0)
-                std::fprintf(f, " %s: %.16g;\n", L(kWSetZ), t.dZ);
+                Put(f, " %s: %.16g;\n", L(kWSetZ), t.dZ);
         }
         if (t.iDirection)
-            std::fprintf(f, " %s: %d;\n", L(kRot), t.iDirection);
+            Put(f, " %s: %d;\n", L(kRot), t.iDirection);
         break;
     }
     case DRAW_LEGEND: {
         const DrawLegendPart &l = o->u.legend;
-        std::fprintf(f, "legend(%d,%d)\n{\n", o->iArea, o->iColour);
-        std::fprintf(f, " %d %d %d;\n", l.iPX, l.iPY, l.fHide);
-        std::fprintf(f, " %s:%d %d %d %d;\n", L(kSet), l.iFontSize, l.fLegendBox, l.cLegendCols, l.fResize);
+        Put(f, "legend(%d,%d)\n{\n", o->iArea, o->iColour);
+        Put(f, " %d %d %d;\n", l.iPX, l.iPY, l.fHide);
+        Put(f, " %s:%d %d %d %d;\n", L(kSet), l.iFontSize, l.fLegendBox, l.cLegendCols, l.fResize);
         break;
     }
     default:
@@ -379,7 +420,12 @@ public:
         if (c != EOF)
             std::ungetc(c, f_);
         char *end = nullptr;
+        errno = 0;
         double v = std::strtod(word.c_str(), &end);
+        // The largest doubles are written with 16 digits, which round beyond
+        // them: read back as the largest, so that the next save is the same.
+        if (errno == ERANGE && std::isinf(v))
+            v = std::copysign(DBL_MAX, v);
         return !word.empty() && end && *end == '\0' ? v : DGDIgetMisval();
     }
 
@@ -397,8 +443,10 @@ public:
     int ValuesThenInt(double *out, int n, int *last)
     {
         int got = Scan(out, n);
-        if (got == n && PeekNonSpace() != ';' && std::fscanf(f_, " %d", last) == 1)
+        if (got == n && PeekNonSpace() != ';' && std::fscanf(f_, " %d", last) == 1) {
+            *last = GDIclampCoordinate(*last);
             ++got;
+        }
         SkipItem();
         return got;
     }
@@ -467,6 +515,8 @@ private:
             if constexpr (std::is_same_v<T, int>) {
                 if (std::fscanf(f_, " %d", &out[got]) != 1)
                     break;
+                // Positions and sizes are held where layout can add them.
+                out[got] = GDIclampCoordinate(out[got]);
             } else {
                 out[got] = Double();
             }
@@ -867,6 +917,8 @@ bool ReadText(Drawing *d, Reader &r, int area)
     int x, y, length;
     if (std::fscanf(r.File(), " %d %d %d$", &x, &y, &length) != 3 || length < 0 || length > r.Remaining())
         return false;
+    x = GDIclampCoordinate(x);
+    y = GDIclampCoordinate(y);
     if (length == 0) {
         r.SkipToEnd();
         return true;
@@ -954,13 +1006,13 @@ int DrawingWrite(const char *name, Drawing *d)
     FILE *f = file.Open(name);
     if (!f)
         return 0;
-    std::fprintf(f, "Vantrigal %d %d %d\n", kFormat, d->cAreaRows, d->cAreaCols);
+    Put(f, "Vantrigal %d %d %d\n", kFormat, d->cAreaRows, d->cAreaCols);
     if (d->iPaperPercent != 100)
-        std::fprintf(f, "paper(%d,%d)\n", GDI_SHEET_WIDTH, d->iPaperPercent * 100);
+        Put(f, "paper(%d,%d)\n", GDI_SHEET_WIDTH, d->iPaperPercent * 100);
     if (d->iPaperColour || d->iAreaColour)
-        std::fprintf(f, "color(%d,%d)\n", d->iPaperColour, d->iAreaColour);
-    std::fprintf(f, "box(%d,%d)\n", d->fBox, d->iMargin);
-    std::fprintf(f, "mode(%d,%d)\n", d->iPrintModel, d->iMode);
+        Put(f, "color(%d,%d)\n", d->iPaperColour, d->iAreaColour);
+    Put(f, "box(%d,%d)\n", d->fBox, d->iMargin);
+    Put(f, "mode(%d,%d)\n", d->iPrintModel, d->iMode);
     for (ListCell *c = d->pFirst; c != ListEnd(); c = c->next) {
         auto *o = static_cast<DrawObject *>(c->item);
         if (Written(o))
@@ -1017,7 +1069,7 @@ Drawing *DrawingRead(Drawing *drawing, const char *name)
         }
         if (is("box")) {
             d->fBox = a;
-            d->iMargin = b;
+            d->iMargin = GDIclampGap(b);
             continue;
         }
         ++expected;

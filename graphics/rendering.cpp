@@ -4,6 +4,7 @@
 // adjustments of drawings and objects, the paper height and dated series.
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +57,10 @@ struct AreaInfo {
     bool hasAxis[3] = {};
     bool dateAxis[3] = {};
     DrawObject *autoAxis[3][2] = {};
+    // The first axis of each direction: its label spacing and tick length
+    // scale the direction (the settings do where there is none yet), so a
+    // drawing read from a file is laid out as it was saved.
+    const DrawAxisPart *firstAxis[3] = {};
     DrawObject *areaObj = nullptr;
 };
 
@@ -109,6 +114,8 @@ void GetAxisInfo(AreaInfo &info, DrawObject *o)
         info.autoAxis[dir][1] = o;
     }
     info.hasAxis[dir] = true;
+    if (!info.firstAxis[dir])
+        info.firstAxis[dir] = &a;
     if (a.iFormat == kAxisCalendar)
         info.dateAxis[dir] = true;
 }
@@ -128,7 +135,13 @@ void Gather(Drawing *d, int area, AreaInfo &info)
                 break;
             }
             info.freq = std::max(info.freq, v.iFreq);
-            info.range[kX].Widen(v.dXMin, v.dXMax);
+            if (v.iZMode == 1 && v.pZ) {
+                // Room for symbols sized by z: a twentieth more each way.
+                double hi = v.dXMax + 0.05 * (v.dXMax - v.dXMin);
+                info.range[kX].Widen(v.dXMin - 0.05 * (hi - v.dXMin), hi);
+            } else {
+                info.range[kX].Widen(v.dXMin, v.dXMax);
+            }
             double a = (v.dYMin - v.dShift) / v.dScale, b = (v.dYMax - v.dShift) / v.dScale;
             info.range[kY].Widen(std::min(a, b), std::max(a, b));
             if (v.iZMode == 6) {
@@ -188,8 +201,9 @@ Scaled Nice(AreaInfo &info, int dir, int length, int frequency, int fShift, int 
     checkAxisInfo(&r.lo, &r.hi);
     Scaled s{r.lo, r.hi, r.lo, 0, 0};
     int fAdjust = info.imposed[dir] ? 0 : !info.hasAxis[dir] ? 1 : info.autoAxis[dir][0] != nullptr;
+    const DrawAxisPart *a = info.firstAxis[dir];
     GDIniceDataArea(length, &s.lo, &s.hi, frequency, fAdjust, fShift, &s.first, &s.step, &s.minor, fCentre,
-                    GetGDIautoAxisDiv(), GetGDIautoAxisTick());
+                    a ? a->iAxisDiv : GetGDIautoAxisDiv(), a ? a->iTick : GetGDIautoAxisTick());
     return s;
 }
 
@@ -251,7 +265,8 @@ void ScaleArea(Drawing *d, int area, AreaInfo &info, Scaled &x, Scaled &y, Scale
     GDIredefineArea(x.lo, y.lo, x.hi, y.hi);
     z = Scaled{0, 0, 0, 0, 0};
     if (info.is3d) {
-        z = Nice(info, kZ, (py1 - py0 + 1) / divisor, info.dateAxis[kZ] ? -1 : 0, 0, IGetGDIautoAxisCentre());
+        z = Nice(info, kZ, (py1 - py0 + 1) / divisor, info.dateAxis[kZ] ? -1 : 0, 0,
+                 info.firstAxis[kZ] ? info.firstAxis[kZ]->iAxisCentre : IGetGDIautoAxisCentre());
         GDImakeArea3D(kEye[0], kEye[1], kEye[2], z.lo, z.hi);
         if (DrawObject *o = info.areaObj) {
             o->u.area.f3D = 1;
@@ -277,7 +292,7 @@ void LayOutArea(Drawing *d, int area)
     // A box narrowed for its labels keeps the steps of the whole box, and so
     // its labels.
     const PixelBox cell{px0, py0, px1, py1};
-    for (int round = 0; round < 3 && !info.is3d && !fixedBox && FitLabels(d, area, cell); ++round) {
+    for (int round = 0; round < 3 && !fixedBox && FitLabels(d, area, cell); ++round) {
         info = AreaInfo();
         ScaleArea(d, area, info, x, y, z, &cell);
     }
@@ -423,6 +438,13 @@ int Ascent(int size) { return 3 * size / 4; }
 int Descent(int size) { return size / 4; }
 // Between labels, titles and what is beside them.
 int Clearance(int size) { return size / 6; }
+// The room a text of a measured width needs: the width table rounds each
+// character to 1/13 of the size, so a long text may be drawn several per
+// cent wider than it measures.
+int RoomFor(int width)
+{
+    return static_cast<int>(std::min<long long>(width + static_cast<long long>(width) / 12, INT_MAX / 2));
+}
 
 int TitleSize(Drawing *d, int area, int kind)
 {
@@ -434,8 +456,10 @@ int TitleSize(Drawing *d, int area, int kind)
 // margin allows, and beyond the tick labels of the axis it names.
 int FlatAxisTitle(Drawing *d, int area, int kind, int width, int size, int *x, int *y)
 {
-    int dir = GDIgetLabelPos(width, size, kind, d->iMargin, x, y);
-    AxisLabelBox l = AreaLabels(d, area, kind == 2 ? kX : kY);
+    int dir = GDIgetLabelPos(width, size, kind, GDIclampGap(d->iMargin), x, y);
+    // Beyond the labels of every axis: a turned label of y may reach below
+    // the area.
+    AxisLabelBox l = AreaLabels(d, area, -1);
     if (l.empty)
         return dir;
     if (kind == 2)
@@ -449,9 +473,16 @@ int FlatAxisTitle(Drawing *d, int area, int kind, int width, int size, int *x, i
 // titles reach beyond the room around the box the grid gave it (cell): the
 // sheet's edge, the neighbour on the left, the title of the area below.
 // Whether the box changed.
+// Where a text of an area goes: its position, direction and the size it is
+// set in, with its width at that size. False for a text that is not drawn.
+struct PlacedText {
+    int x, y, dir, size, width;
+};
+bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p);
+
 bool FitLabels(Drawing *d, int area, const PixelBox &cell)
 {
-    int rows = std::max(d->cAreaRows, 1), cols = std::max(d->cAreaCols, 1), gap = d->iMargin;
+    int rows = std::max(d->cAreaRows, 1), cols = std::max(d->cAreaCols, 1), gap = GDIclampGap(d->iMargin);
     GDIsheet *sheet = GDIgetSheet();
     if (!sheet || area >= rows * cols)
         return false;
@@ -460,29 +491,75 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
     AxisLabelBox l = AreaLabels(d, area, -1);
     if (l.empty)
         l = {b.px0, b.py0, b.px1, b.py1, false};
-    int pad = GetGDIautoAxisFontSize() / 6;
-    // Axis titles go beyond the labels.
-    if (int size = TitleSize(d, area, 2); size >= 0)
-        l.y0 -= Clearance(size) + Ascent(size) + Descent(size);
-    if (int size = TitleSize(d, area, 3); size >= 0)
-        l.x0 -= Clearance(size) + Descent(size) + Ascent(size);
-    int top = b.py1;
-    if (int size = TitleSize(d, area, 1); size >= 0)
-        top += size / 5 + Ascent(size);
+    // Clear of the labels by a part of their size: that of the area's axes.
+    int labelSize = -1;
+    ForArea(d, area, [&](DrawObject *o) {
+        if (o->iType == DRAW_AXIS && !o->u.axis.fHidden)
+            labelSize = std::max(labelSize, std::clamp(o->u.axis.iFontSize, 0, kMaxFontSize));
+    });
+    int pad = (labelSize >= 0 ? labelSize : GetGDIautoAxisFontSize()) / 6;
+    // Axis titles go beyond the labels: below and left of a flat area, on
+    // any side of a 3-D box.
+    if (b.is3d) {
+        // Where they are placed, beside the edges of the box.
+        ForArea(d, area, [&](DrawObject *o) {
+            PlacedText p;
+            if (o->iType != DRAW_TEXT || o->u.text.iTitle < 2 || o->u.text.iTitle > 4 || !PlaceText(d, o, b, &p))
+                return;
+            double r = p.dir * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+            for (double u : {0.0, static_cast<double>(RoomFor(p.width))})
+                for (double v : {-0.25 * p.size, 0.75 * p.size}) {
+                    int x = static_cast<int>(p.x + u * c - v * sn), y = static_cast<int>(p.y + u * sn + v * c);
+                    l.x0 = std::min(l.x0, x);
+                    l.y0 = std::min(l.y0, y);
+                    l.x1 = std::max(l.x1, x);
+                    l.y1 = std::max(l.y1, y);
+                }
+        });
+    } else {
+        if (int size = TitleSize(d, area, 2); size >= 0)
+            l.y0 -= Clearance(size) + Ascent(size) + Descent(size);
+        if (int size = TitleSize(d, area, 3); size >= 0)
+            l.x0 -= Clearance(size) + Descent(size) + Ascent(size);
+    }
+    // Labels may stand over the box (a turned label at the top of an axis of
+    // y, those of a 3-D box), the title over the box or, on a 3-D box, over
+    // those labels.
+    int labelsTop = std::max(b.py1, l.y1), top = b.py1, titleDescent = 0;
+    if (DrawObject *t = FindTitle(d, area, 1, nullptr); t) {
+        PlacedText p;
+        if (PlaceText(d, t, b, &p)) {
+            titleDescent = p.y - b.py1 > p.size / 5 ? Descent(p.size) : 0;
+            top = p.y + Ascent(p.size);
+        }
+    }
     int left = c == 0 ? pad : cell.x0 - (gap + gap / 4) + pad;
-    int right = c == cols - 1 ? sheet->width - pad : cell.x1 + (gap + gap / 4) / 2;
+    // The margin on the right holds the labels of the area beside: keep to
+    // the cell there.
+    int right = c == cols - 1 ? sheet->width - pad : cell.x1;
     int bottom = pad;
     if (r < rows - 1) {
         int below = TitleSize(d, area + cols, 1);
         bottom = cell.y0 - gap + pad + (below >= 0 ? below / 5 + Ascent(below) : 0);
     }
     int dl = std::max(0, left - l.x0), dr = std::max(0, l.x1 - right), db = std::max(0, bottom - l.y0),
-        dt = r == 0 ? std::max(0, top - (sheet->height - pad)) : 0;
+        dt = r == 0 ? std::max(0, std::max(top, labelsTop) - (sheet->height - pad))
+                    : std::max(0, labelsTop - (cell.y1 - titleDescent));
     if (dl + dr + db + dt == 0)
         return false;
-    int px0 = b.px0 + dl, py0 = b.py0 + db, px1 = b.px1 - dr, py1 = b.py1 - dt;
-    // An area is never given up for its labels.
-    if (px1 - px0 < (cell.x1 - cell.x0) / 3 || py1 - py0 < (cell.y1 - cell.y0) / 3)
+    // An area is never given up for its labels: it keeps a third of its
+    // cell each way (a 3-D box, whose labels and titles stand on every side,
+    // a fifth), narrowed on each side in proportion to what that side asked.
+    auto narrow = [](int lo, int hi, int dLo, int dHi, int least) {
+        long long keep = std::max<long long>(least, static_cast<long long>(hi - lo) - dLo - dHi);
+        long long cut = (hi - lo) - keep, asked = static_cast<long long>(dLo) + dHi;
+        long long cutLo = asked > 0 ? cut * dLo / asked : 0;
+        return std::pair<int, int>{static_cast<int>(lo + cutLo), static_cast<int>(hi - (cut - cutLo))};
+    };
+    int part = b.is3d ? 5 : 3;
+    auto [px0, px1] = narrow(b.px0, b.px1, dl, dr, (cell.x1 - cell.x0) / part);
+    auto [py0, py1] = narrow(b.py0, b.py1, db, dt, (cell.y1 - cell.y0) / part);
+    if (px0 == b.px0 && px1 == b.px1 && py0 == b.py0 && py1 == b.py1)
         return false;
     GDIpredefineArea(px0, py0, px1, py1);
     return true;
@@ -532,7 +609,7 @@ void drawLine(DrawObject *o)
                  GDIclampCoordinate(std::llabs(static_cast<long long>(l.iPY2) - l.iPY1)));
 }
 
-void DrawAreaAxis(DrawObject *o, int f3D)
+void DrawAreaAxis(DrawObject *o, int f3D, bool fLogY)
 {
     DrawAxisPart &a = o->u.axis;
     AreaBox b = CurrentBox();
@@ -546,7 +623,7 @@ void DrawAreaAxis(DrawObject *o, int f3D)
         wToPXYZ(s.code, &a.aiPixel[2], &a.aiPixel[3], dAxVal(a.iFormat, a.dMax, a.dAxisLocation, a.dAxisScale), s.a,
                 s.b);
     }
-    if (!f3D && a.fZeros && DirOf(a.iAxis) == kX && b.y0 < 0 && b.y1 > 0) {
+    if (!f3D && !fLogY && a.fZeros && DirOf(a.iAxis) == kX && b.y0 < 0 && b.y1 > 0) {
         Style(a.iGridColour, a.iGridLine);
         GDImoveTo(b.x0, 0);
         GDIlineTo(b.x1, 0);
@@ -564,11 +641,11 @@ int ContourCount(const Drawing *d, const DrawDataPart &v)
     return d->cAreas <= 9 ? v.cContours / 2 : 0;
 }
 
-void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
+bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p)
 {
     DrawTextPart &t = o->u.text;
     if (!t.sText || !*t.sText)
-        return;
+        return false;
     // Sizes and positions may come from a file: keep their sums in range.
     int size = std::clamp(t.iFontSize, 0, kMaxFontSize), x = GDIclampCoordinate(t.iPX), y = GDIclampCoordinate(t.iPY),
         dir = t.iDirection;
@@ -576,21 +653,67 @@ void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
     int lines, width;
     GDItextDirection(0);
     GDItextMetrics(t.sText, &lines, &width, 0);
+    // A title longer than the side of its area it goes along is set smaller
+    // to fit it: the area's width, for an axis of y its height, and half the
+    // larger for the edge of a 3-D box.
+    if (t.iTitle >= 1 && t.iTitle <= 4) {
+        int room = b.is3d && t.iTitle >= 2 ? std::max(b.px1 - b.px0, b.py1 - b.py0) / 2
+            : t.iTitle == 3                ? b.py1 - b.py0
+                                           : b.px1 - b.px0;
+        if (RoomFor(width) > room && size > 1) {
+            size = static_cast<int>(
+                std::max<long long>(1, static_cast<long long>(size) * std::max(room, 0) / RoomFor(width)));
+            GDItextFont(t.iFont, size);
+            GDItextMetrics(t.sText, &lines, &width, 0);
+        }
+    }
     if (t.iTitle == 1) {
         // Over its area: a title wider than the room after the indent moves
         // left, clear of the labels of the area on the right.
-        x = static_cast<int>(std::max<long long>(b.px0, std::min<long long>(b.px0 + size, b.px1 - width)));
+        x = static_cast<int>(std::max<long long>(b.px0, std::min<long long>(b.px0 + size, b.px1 - RoomFor(width))));
         y = b.py1 + size / 5;
+        // Above the labels beneath it that stand over the top of the box (a
+        // turned label of y, those of a 3-D box).
+        LabelSpan span{x + RoomFor(width) / 2.0, static_cast<double>(b.py1), 1, 0, 0, 1, RoomFor(width) / 2.0};
+        double reach = -1e9;
+        ForArea(d, o->iArea, [&](DrawObject *a) {
+            if (a->iType == DRAW_AXIS && !a->u.axis.fHidden) {
+                AxisSpec spec = SpecOf(a->u.axis, b);
+                reach = std::max(reach, GDIaxisLabelReach(&spec, span));
+            }
+        });
+        if (reach > 0)
+            y = std::max(y, static_cast<int>(b.py1 + reach) + size / 5 + Descent(size));
     } else if (t.iTitle >= 2 && t.iTitle <= 4) {
-        if (b.is3d)
-            dir = GDIgetXYZlabelPos(width, size, t.iTitle == 2 ? 0 : t.iTitle == 3 ? 1 : 2, &x, &y);
-        else if (t.iTitle == 4)
-            return;
+        if (b.is3d) {
+            std::vector<AxisSpec> labels;
+            ForArea(d, o->iArea, [&](DrawObject *a) {
+                if (a->iType == DRAW_AXIS && !a->u.axis.fHidden)
+                    labels.push_back(SpecOf(a->u.axis, b));
+            });
+            dir = GDIgetXYZlabelPos(width, size,
+                                    t.iTitle == 2       ? 0
+                                        : t.iTitle == 3 ? 1
+                                                        : 2,
+                                    &x, &y, labels.data(), static_cast<int>(labels.size()));
+        } else if (t.iTitle == 4)
+            return false;
         else
             dir = FlatAxisTitle(d, o->iArea, t.iTitle, width, size, &x, &y);
     } else if (t.fWorld) {
         GDIwToP3(t.dX, t.dY, t.dZ, &x, &y);
     }
+    *p = {x, y, dir, size, width};
+    return true;
+}
+
+void DrawTextObject(Drawing *d, DrawObject *o, const AreaBox &b)
+{
+    DrawTextPart &t = o->u.text;
+    PlacedText p;
+    if (!PlaceText(d, o, b, &p))
+        return;
+    int x = p.x, y = p.y, dir = p.dir, size = p.size, lines;
     GDIcolor(o->iColour);
     GDItextDirection(dir);
     GDIpmoveTo(x, y);
@@ -789,12 +912,7 @@ void DrawLegendOf(Drawing *d, int area)
         return;
     int font, fontSize;
     GetGDIautoFont(&font, &fontSize);
-    GDItextFont(font, size);
     GDItextDirection(0);
-    // A table has no more columns than entries: the count comes from a file
-    // or a program, and one column more than that would only be empty.
-    int count = static_cast<int>(entries.size());
-    int cols = std::clamp(l.cLegendCols, 1, count), rows = (count + cols - 1) / cols;
     std::vector<std::string> texts;
     for (DrawObject *o : entries) {
         const DrawDataPart &v = o->u.data;
@@ -804,22 +922,56 @@ void DrawLegendOf(Drawing *d, int area)
                 text += (text.empty() ? "" : " $\\times$ ") + std::string(part);
         texts.push_back(text + " ");
     }
-    int sample = 2 * size, gap = size / 3, rowHeight = size * 6 / 5;
-    std::vector<int> colWidth(static_cast<size_t>(cols), 0);
-    for (size_t k = 0; k < texts.size(); ++k) {
-        int lines, width;
-        GDItextMetrics(texts[k].c_str(), &lines, &width, 0);
-        size_t c = k % static_cast<size_t>(cols);
-        colWidth[c] = std::max(colWidth[c], sample + gap + width + gap);
-    }
-    int x = GDIclampCoordinate(b.px0 + static_cast<long long>(w) * l.iPX / 1000),
+    // A table has no more columns than entries: the count comes from a file
+    // or a program, and one column more than that would only be empty.
+    int count = static_cast<int>(entries.size());
+    int cols = std::clamp(l.cLegendCols, 1, count), rows = 0;
+    int sample = 0, gap = 0, rowHeight = 0, x = 0, top = 0, totalWidth = 0;
+    std::vector<int> colWidth;
+    auto layOut = [&] {
+        GDItextFont(font, size);
+        rows = (count + cols - 1) / cols;
+        sample = 2 * size;
+        gap = size / 3;
+        rowHeight = size * 6 / 5;
+        colWidth.assign(static_cast<size_t>(cols), 0);
+        for (size_t k = 0; k < texts.size(); ++k) {
+            int lines, width;
+            GDItextMetrics(texts[k].c_str(), &lines, &width, 0);
+            size_t c = k % static_cast<size_t>(cols);
+            colWidth[c] = std::max(colWidth[c], sample + gap + RoomFor(width) + gap);
+        }
+        totalWidth = 0;
+        for (int cw : colWidth)
+            totalWidth = static_cast<int>(std::min<long long>(static_cast<long long>(totalWidth) + cw, INT_MAX / 2));
+        x = GDIclampCoordinate(b.px0 + static_cast<long long>(w) * l.iPX / 1000);
         top = GDIclampCoordinate(b.py1 - static_cast<long long>(h) * l.iPY / 1000);
-    // A legend placed inside its area keeps its frame inside it, clear of the
-    // axis on the left and of the area's title above.
-    if (l.iPX >= 0 && l.iPX <= 1000)
-        x = std::max(x, b.px0 + gap * 3 / 2);
-    if (l.iPY >= 0 && l.iPY <= 1000)
-        top = std::min(top, b.py1 - gap * 3 / 2);
+        // A legend placed inside its area keeps its frame inside it, clear of
+        // the axis on the left and of the area's title above.
+        if (l.iPX >= 0 && l.iPX <= 1000)
+            x = std::max(x, b.px0 + gap * 3 / 2);
+        if (l.iPY >= 0 && l.iPY <= 1000)
+            top = std::min(top, b.py1 - gap * 3 / 2);
+    };
+    layOut();
+    // A legend inside its area stays inside it: fewer columns first, then
+    // a smaller font, so that every entry is shown whole.
+    if (l.iPX >= 0 && l.iPX <= 1000 && l.iPY >= 0 && l.iPY <= 1000) {
+        auto roomX = [&] { return static_cast<long long>(b.px1) - x; };
+        auto roomY = [&] { return static_cast<long long>(top) - gap - b.py0; };
+        auto fits = [&] { return totalWidth <= roomX() && static_cast<long long>(rows) * rowHeight + gap <= roomY(); };
+        while (!fits() && cols > 1) {
+            --cols;
+            layOut();
+        }
+        for (int round = 0; round < 8 && !fits() && size > 1; ++round) {
+            double scale = std::min(static_cast<double>(std::max(roomX(), 1LL)) / std::max(totalWidth, 1),
+                                    static_cast<double>(std::max(roomY(), 1LL)) /
+                                        std::max(static_cast<long long>(rows) * rowHeight + gap, 1LL));
+            size = std::max(1, std::min(size - 1, static_cast<int>(size * scale)));
+            layOut();
+        }
+    }
     for (size_t k = 0; k < entries.size(); ++k) {
         const DrawDataPart &v = entries[k]->u.data;
         int c = static_cast<int>(k % static_cast<size_t>(cols)), r = static_cast<int>(k / static_cast<size_t>(cols));
@@ -841,9 +993,6 @@ void DrawLegendOf(Drawing *d, int area)
         GDIpmoveTo(ex + sample + gap, ey);
         GDItext(texts[k].c_str());
     }
-    int totalWidth = 0;
-    for (int cw : colWidth)
-        totalWidth += cw;
     int boxX0 = x - gap, boxY1 = top + gap, boxX1 = x + totalWidth, boxY0 = top - rows * rowHeight - gap;
     if (l.fLegendFit || (l.aiPixel[2] == 0 && l.aiPixel[3] == 0)) {
         l.aiPixel[0] = boxX0;
@@ -886,10 +1035,16 @@ void DrawArea(Drawing *d, int area)
         Style(1, GetGDIautoModeDottedLine(d->iMode));
         GDIboxArea3(-1);
     }
+    bool logY = false;
+    ForArea(d, area, [&](DrawObject *o) {
+        logY = logY ||
+            (o->iType == DRAW_AXIS && DirOf(o->u.axis.iAxis) == kY &&
+             (o->u.axis.iFormat == kAxisLn || o->u.axis.iFormat == kAxisLog10));
+    });
     int barCount = 0;
     ForArea(d, area, [&](DrawObject *o) {
         if (o->iType == DRAW_AXIS && !b.is3d)
-            DrawAreaAxis(o, 0);
+            DrawAreaAxis(o, 0, logY);
         else if (o->iType == DRAW_HIST) {
             const DrawHistPart &h = o->u.hist;
             int fill = GetGDIautoModeColorValue(d->iMode == 1, o->iColour);
@@ -953,10 +1108,14 @@ void RedrawDrawing(Drawing *d)
         GDIcolorFill(kWhite);
         GDIcolor(0);
     }
+    // No tick label, contour label or title of a 3-D box covers one drawn
+    // before it, in its area or beside it.
+    GDIcollectAxisLabels(true);
     for (int a = 0; a < d->cAreas; ++a) {
         DrawArea(d, a);
         DrawLegendOf(d, a);
     }
+    GDIcollectAxisLabels(false);
 }
 
 void DrawDrawing(Drawing *d)
@@ -974,7 +1133,7 @@ void DrawDrawing(Drawing *d)
         GridOf(d->cAreas, tall, &d->cAreaRows, &d->cAreaCols);
     GDIsetSheet(sheet);
     GDIclearSheet(sheet);
-    GDIsetAreas(std::max(d->cAreaRows, 1), std::max(d->cAreaCols, 1), d->iMargin);
+    GDIsetAreas(std::max(d->cAreaRows, 1), std::max(d->cAreaCols, 1), GDIclampGap(d->iMargin));
     for (int a = 0; a < d->cAreas; ++a)
         LayOutArea(d, a);
     RedrawDrawing(d);

@@ -8,7 +8,9 @@
 void checkAxisInfo(double *min, double *max);
 // Draws one line or symbol object, writing its pixel points.
 void drawLine(DrawObject *o);
-// Draws one axis object at its anchor, writing its pixel end points.
-void DrawAreaAxis(DrawObject *o, int f3D);
+// Draws one axis object at its anchor, writing its pixel end points. The
+// axis of x draws the zero line across a flat area, unless the area's y axis
+// is logarithmic (fLogY), where world 0 is the value 1.
+void DrawAreaAxis(DrawObject *o, int f3D, bool fLogY = false);
 
 #endif

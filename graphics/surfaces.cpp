@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "base/comb_sort.h"
+#include "graphics/axis_drawing.h"
 #include "yvgdi.h"
 #include "yvmatrix.h"
 #include "yvnan.h"
@@ -252,11 +253,18 @@ void GDIplotContourLabels(const double *positions, const double *directions, con
         const char *t = text;
         while (*t == ' ')
             ++t;
+        int dir = directions
+            ? GDIgetTextDir3(p[0], p[1], p[2], directions[3 * k], directions[3 * k + 1], directions[3 * k + 2])
+            : 0;
+        // A label that would cover another, or leave its area, is left out.
+        int px, py, lines, width;
+        GDIwToP3(p[0], p[1], p[2], &px, &py);
+        GDItextMetrics(t, &lines, &width, 0);
+        if (!GDIclaimLabel(px, py, width, GDIgetSheet() ? GDIgetSheet()->fontSize : 0, dir))
+            continue;
         GDImoveTo3(p[0], p[1], p[2]);
-        if (directions) {
-            const double *d = directions + 3 * k;
-            GDItextDirection(GDIgetTextDir3(p[0], p[1], p[2], d[0], d[1], d[2]));
-        }
+        if (directions)
+            GDItextDirection(dir);
         GDItext(t);
     }
     if (directions)

@@ -113,7 +113,9 @@ TEST_F(Axis, TimeSeriesAndCalendarLabels)
     GDIclearSheet(sheet);
     GDIpredefineArea(2000, 2000, 3500, 8000);
     GDIplotXYZaxis(&a);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"2000", "02", "04", "06", "08", "10"}));
+    // "02" would overlap "2000", and "06" and "10" the label before them:
+    // they are left out.
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"2000", "04", "08"}));
 
     // Months: the year with the first month and with January.
     GDIclearSheet(sheet);

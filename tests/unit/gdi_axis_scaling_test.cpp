@@ -173,4 +173,51 @@ TEST(AxisScaling, LogarithmicTicks)
     EXPECT_TRUE(GetLogAxisTicks(10, 1, 1000, 300).labels.empty());
 }
 
+// Two labels of a logarithmic axis are never closer than the spacing asked,
+// on axes of a fraction of a decade to hundreds of decades, from 1e-300 to
+// 1e300, long and short; an axis spanning decades labels decades, never
+// linear steps.
+TEST(AxisScaling, LogarithmicLabelsKeepTheirSpacing)
+{
+    using V = std::vector<double>;
+    struct Case {
+        double lo, hi, decade, spacing;
+        V labels;
+    } cases[] = {{10, 1000, 300, 325, {10, 1000}}, {1, 1000, 10, 40, {1}}, {5, 50, 300, 325, {10}}};
+    for (const Case &c : cases)
+        EXPECT_EQ(GetLogAxisTicks(c.lo, c.hi, c.decade, c.spacing).labels, c.labels) << c.lo << ".." << c.hi;
+    int axes = 0;
+    for (double lo : {1e-300, 3.7e-200, 1e-5, 0.02, 1.0, 2.0, 7.5, 10.0, 123.0, 4e7, 1e150, 2e299})
+        for (double ratio : {1.01, 1.3, 2.0, 4.0, 9.99, 10.0, 11.0, 100.0, 999.0, 1e3, 3e4, 1e8, 1e50, 1e200})
+            for (double decade : {1.0, 10.0, 40.0, 150.0, 300.0, 1000.0, 5000.0, 1e5})
+                for (double spacing : {1.0, 30.0, 325.0, 800.0, 3000.0}) {
+                    double hi = lo * ratio;
+                    if (!std::isfinite(hi))
+                        continue;
+                    ++axes;
+                    V labels = GetLogAxisTicks(lo, hi, decade, spacing).labels;
+                    for (size_t k = 0; k < labels.size(); ++k) {
+                        ASSERT_TRUE(labels[k] >= lo * (1 - 1e-9) && labels[k] <= hi * (1 + 1e-9))
+                            << lo << ".." << hi << ": " << labels[k];
+                        if (k > 0) {
+                            ASSERT_GE(decade * std::log10(labels[k] / labels[k - 1]), spacing * (1 - 1e-9))
+                                << lo << ".." << hi << " decade " << decade << " spacing " << spacing << ": "
+                                << labels[k - 1] << " and " << labels[k];
+                        }
+                    }
+                    int decades = 0;
+                    for (double e = std::ceil(std::log10(lo) - 1e-9); std::pow(10.0, e) <= hi * (1 + 1e-9); ++e)
+                        ++decades;
+                    if (decades >= 2) {
+                        ASSERT_FALSE(labels.empty()) << lo << ".." << hi;
+                        for (double v : labels) {
+                            double m = v / std::pow(10.0, std::floor(std::log10(v) + 1e-9));
+                            ASSERT_NEAR(m, std::round(m), 1e-9)
+                                << lo << ".." << hi << ": " << v << " is no decade mark";
+                        }
+                    }
+                }
+    EXPECT_GT(axes, 5000);
+}
+
 } // namespace

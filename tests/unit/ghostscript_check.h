@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "run_command.h"
 
@@ -68,6 +72,145 @@ inline Box ExpectGhostscriptReads(const std::string &name, bool insideBox = true
         << " outside its bounding box " << declared.x0 << " " << declared.y0 << " " << declared.x1 << " "
         << declared.y1;
     return drawn;
+}
+
+// One text as Ghostscript's txtwrite device finds it: its baseline from
+// (x0, y0) to (x1, y1), in points from the lower left corner of the page,
+// its size and its characters.
+struct DrawnText {
+    double x0, y0, x1, y1, size;
+    std::string text;
+};
+
+// The value of attribute key="..." in an XML line of txtwrite's output.
+inline std::string Attribute(const std::string &line, const std::string &key)
+{
+    size_t at = line.find(" " + key + "=\"");
+    if (at == std::string::npos)
+        return "";
+    at += key.size() + 3;
+    return line.substr(at, line.find('"', at) - at);
+}
+
+// The texts an EPS or PostScript file draws on a page of the size of its
+// BoundingBox.
+inline std::vector<DrawnText> DrawnTexts(const std::string &name)
+{
+    Box page{0, 0, 432, 288};
+    ReadBoundingBox(FileText(name), &page);
+    std::string out;
+    EXPECT_EQ(RunCommand(kGs + "-dFIXEDMEDIA -dDEVICEWIDTHPOINTS=" + std::to_string(page.x1) +
+                             " -dDEVICEHEIGHTPOINTS=" + std::to_string(page.y1) +
+                             " -sDEVICE=txtwrite -dTextFormat=0 -sOutputFile=- " + name,
+                         &out),
+              0)
+        << name << "\n"
+        << out;
+    std::vector<DrawnText> texts;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("<span ", 0) == 0) {
+            DrawnText t{};
+            std::sscanf(Attribute(line, "bbox").c_str(), "%lf %lf %lf %lf", &t.x0, &t.y0, &t.x1, &t.y1);
+            t.y0 = page.y1 - t.y0;
+            t.y1 = page.y1 - t.y1;
+            t.size = std::atof(Attribute(line, "size").c_str());
+            texts.push_back(t);
+        } else if (line.rfind("<char ", 0) == 0 && !texts.empty()) {
+            std::string c = Attribute(line, "c");
+            texts.back().text += c == "&#x2212;" ? "-" : c == "&amp;" ? "&" : c == "&lt;" ? "<" : c;
+        }
+    }
+    return texts;
+}
+
+// The four corners of the box a drawn text covers (glyphs reach 3/4 of the
+// size above the baseline and 1/4 below), drawn in by inset points all round.
+inline std::vector<std::pair<double, double>> TextCorners(const DrawnText &t, double inset)
+{
+    double dx = t.x1 - t.x0, dy = t.y1 - t.y0, length = std::hypot(dx, dy);
+    double ux = length > 0 ? dx / length : 1, uy = length > 0 ? dy / length : 0, nx = -uy, ny = ux;
+    double a0 = inset, a1 = std::max(inset, length - inset), up = 0.75 * t.size - inset, down = -0.25 * t.size + inset;
+    if (up < down)
+        up = down = (up + down) / 2;
+    std::vector<std::pair<double, double>> corners;
+    for (double along : {a0, a1})
+        for (double across : {down, up})
+            corners.push_back({t.x0 + along * ux + across * nx, t.y0 + along * uy + across * ny});
+    return corners;
+}
+
+// Whether the boxes of two texts, each drawn in by half the tolerance,
+// overlap (no axis of either box separates them).
+inline bool TextsOverlap(const DrawnText &a, const DrawnText &b, double tolerance)
+{
+    auto ca = TextCorners(a, tolerance / 2), cb = TextCorners(b, tolerance / 2);
+    for (const auto *c : {&ca, &cb})
+        for (int e : {1, 2}) {
+            double ax = (*c)[static_cast<size_t>(e)].first - (*c)[0].first,
+                   ay = (*c)[static_cast<size_t>(e)].second - (*c)[0].second;
+            auto project = [&](const std::vector<std::pair<double, double>> &p, double *lo, double *hi) {
+                *lo = 1e300;
+                *hi = -1e300;
+                for (const auto &q : p) {
+                    double v = q.first * ax + q.second * ay;
+                    *lo = std::min(*lo, v);
+                    *hi = std::max(*hi, v);
+                }
+            };
+            double alo, ahi, blo, bhi;
+            project(ca, &alo, &ahi);
+            project(cb, &blo, &bhi);
+            if (ahi <= blo || bhi <= alo)
+                return false;
+        }
+    return true;
+}
+
+// The grid of areas a drawing was laid out in, in sheet units.
+struct SheetGrid {
+    int rows = 1, cols = 1, margin = 640, width = 15000, height = 10000;
+};
+
+// The texts of a figure are laid out as a reader needs them: no two
+// overlap, none leaves the sheet, and each lies in the room of one area of
+// the grid (its box, the margin on its left where its y axis is labelled,
+// half the margin on its right and the margins above and below; the edges of
+// the sheet for the outer areas). Tolerance in points, for the rounding of
+// Ghostscript's boxes.
+inline void ExpectTextsLaidOut(const std::string &name, const SheetGrid &grid, double tolerance = 1.0)
+{
+    std::vector<DrawnText> texts = DrawnTexts(name);
+    const double unit = 432.0 / grid.width;
+    int gap = std::clamp(grid.margin, 0, grid.width), rows = std::max(grid.rows, 1), cols = std::max(grid.cols, 1);
+    int w = (grid.width - gap) / cols - gap, h = (grid.height - gap) / rows - gap;
+    auto inside = [&](const DrawnText &t, double x0, double y0, double x1, double y1) {
+        for (const auto &c : TextCorners(t, tolerance))
+            if (c.first < x0 || c.first > x1 || c.second < y0 || c.second > y1)
+                return false;
+        return true;
+    };
+    for (const DrawnText &t : texts) {
+        EXPECT_TRUE(inside(t, 0, 0, grid.width * unit, grid.height * unit))
+            << name << ": \"" << t.text << "\" at " << t.x0 << " " << t.y0 << " leaves the sheet";
+        bool placed = false;
+        for (int r = 0; r < rows && !placed; ++r)
+            for (int c = 0; c < cols && !placed; ++c) {
+                int px0 = gap / 4 + gap + c * (w + gap), px1 = px0 + w - gap / 4;
+                int py1 = grid.height - gap - r * (gap + h), py0 = py1 - h;
+                double x0 = c == 0 ? 0 : px0 - (gap + gap / 4),
+                       x1 = c == cols - 1 ? grid.width : px1 + (gap + gap / 4) / 2;
+                double y0 = r == rows - 1 ? 0 : py0 - gap, y1 = r == 0 ? grid.height : py1 + gap;
+                placed = inside(t, x0 * unit, y0 * unit, x1 * unit, y1 * unit);
+            }
+        EXPECT_TRUE(placed) << name << ": \"" << t.text << "\" at " << t.x0 << " " << t.y0 << " to " << t.x1 << " "
+                            << t.y1 << " lies in the room of no area";
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(TextsOverlap(texts[i], texts[j], tolerance))
+                << name << ": \"" << texts[i].text << "\" at " << texts[i].x0 << " " << texts[i].y0 << " and \""
+                << texts[j].text << "\" at " << texts[j].x0 << " " << texts[j].y0 << " overlap";
 }
 
 } // namespace yvtest

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -187,6 +188,52 @@ TEST_F(GraphicsFile, OpeningByAnotherExtensionFindsTheGraphicsFile)
     EXPECT_GT(opened->cObjects, 1); // the series and the axes rendering added
     EXPECT_EQ(DrawingOpenFile((base + ".missing.eps").c_str()), nullptr);
     EXPECT_NE(s_messages.back().find("Failed to find the Vantrigal Graphics (.vpl) file for"), std::string::npos);
+}
+
+// Sizes and positions of any magnitude in a file are held where layout can
+// add to them: the drawing reads, lays out, renders and saves.
+TEST_F(GraphicsFile, HugeSizesAreBounded)
+{
+    const char *texts[] = {
+        "Vantrigal 11 0 0\nbox(2147483647,2147483647)\nxvec(0,2,2)\n{\n \"y\" 3\n <1 2 3 >\n \"\" 0\n 0 1;\n}\n",
+        "Vantrigal 11 0 0\nbox(0,-2147483648)\nxvec(0,2,2)\n{\n \"y\" 3\n <1 2 3 >\n \"\" 0\n 0 1;\n}\n",
+        "Vantrigal 11 2 2\nxvec(3,2,2)\n{\n \"y\" 3\n <1 2 3 >\n \"\" 0\n 0 1;\n symbol:2147483647 2147483647 "
+        "2147483647;\n}\narea(3,1)\n{\n pset: 2147483647 2147483647 2147483647 2147483647;\n}\n"
+        "text(3,1)\n{\n 2147483647 -2147483648 5$title;\n set:0 2147483647 1;\n}\n"
+        "legend(3,1)\n{\n 2147483647 2147483647 0;\n set:2147483647 1 2147483647 0;\n}\n"
+        "axis(3,1)\n{\n y 2147483647 0 1 0 0.5 0.1 2147483647;\n label:2147483647 2147483647 2147483647;\n}\n",
+    };
+    for (const char *text : texts) {
+        Drawing *read = DrawingRead(nullptr, Write(text).c_str());
+        ASSERT_NE(read, nullptr) << text;
+        EXPECT_GE(read->iMargin, 0);
+        EXPECT_LE(read->iMargin, GDI_SHEET_WIDTH);
+        DrawDrawing(read);
+        std::string copy = Name(".vpl");
+        EXPECT_EQ(DrawingWrite(copy.c_str(), read), 1);
+        DrawingClose(read);
+    }
+}
+
+// Values up to the largest doubles, which 16 digits round beyond, save, read
+// and save again to the same bytes.
+TEST_F(GraphicsFile, ExtremeValuesSaveReadSaveTheSame)
+{
+    const double y[] = {1, 2, 3};
+    const double values[][2] = {
+        {-DBL_MAX, DBL_MAX}, {0, -DBL_MAX}, {DBL_MAX, DBL_MAX}, {5e-324, 1e-300}, {-1e308, 1e308}};
+    for (const auto &v : values) {
+        int i = IDrawVector(d, 0, y, 3, "y", nullptr, 0, nullptr, 1, 1, 0, 2);
+        SetDrawVecMinMax(d, i, v[0], v[1]);
+        IDrawAxis(d, 0, 1, v[0], v[0], v[1], v[0], v[1], v[1], 0);
+    }
+    std::string first = Name(".vpl"), second = Name(".vpl");
+    ASSERT_EQ(DrawingWrite(first.c_str(), d), 1);
+    Drawing *read = DrawingRead(nullptr, first.c_str());
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(DrawingWrite(second.c_str(), read), 1);
+    EXPECT_EQ(ReadAll(first), ReadAll(second));
+    DrawingClose(read);
 }
 
 } // namespace

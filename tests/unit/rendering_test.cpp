@@ -158,4 +158,18 @@ TEST_F(Render, AFigureWithEveryKindOfObjectPrints)
         std::remove(name.c_str());
 }
 
+// Symbols sized by z widen the area's x range, not the series: its first x
+// stays where it was given, and a graphics file keeps it there.
+TEST_F(Render, SymbolsSizedByZKeepTheirXValues)
+{
+    const double y[] = {1, 3, 2, 5}, z[] = {1, 2, 3, 4};
+    int i = IDrawVector(d, 0, y, 4, "y", nullptr, 0, nullptr, 10, 1, 1, 2);
+    SetDrawVecZ(d, i, z, 4, "z", 1, 1, 4);
+    DrawDrawing(d);
+    EXPECT_EQ(FindDrawObject(d, i)->u.data.dXMin, 10);
+    const DrawObject *area = GetDrawObject(d, 0, DRAW_AREA, 0);
+    EXPECT_LT(area->u.area.dXMin, 10 - 0.15 + 1e-12);
+    EXPECT_GT(area->u.area.dXMax, 13 + 0.15 - 1e-12);
+}
+
 } // namespace
