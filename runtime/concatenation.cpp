@@ -666,7 +666,8 @@ bool StackReads(const void *storage, const YvValue *except)
 // store that follows moves it back.
 bool AppendInPlace(int op, YvValue *left, YvValue *right)
 {
-    uint32_t type = left->type;
+    // A member's value comes with the member's flags.
+    uint32_t type = left->type & ~kMemberFlags;
     if ((type != YVT_MATRIX && type != YVT_STRING && type != YVT_ARRAY) || YvValType(right) == YVT_RANGE ||
         right != pvSP || left != pvSP - 1)
         return false;
