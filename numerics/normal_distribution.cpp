@@ -23,7 +23,7 @@
 #include "numerics/element_lanes.h"
 #include "numerics/elementary_vectors.h"
 #include "numerics/probability_conventions.h"
-#include "numerics/simd_rows.h"
+#include "numerics/vector_dispatch.h"
 #include "yvprob.h"
 
 namespace {
@@ -287,19 +287,18 @@ YV_LANES_INLINE void ProbNormalLanes::run(const typename Lanes<W>::D &x, typenam
     y = (D)(((U)(D{} + 0.5) & zero) | ((U)y & ~zero));
 }
 
-__attribute__((target("avx512f"), flatten)) void probNormalAvx512(const double *x, double *y, int64_t n)
-{
-    runLanes<8, ProbNormalLanes>(x, y, n, DProbNormal);
-}
-__attribute__((target("avx2"), flatten)) void probNormalAvx2(const double *x, double *y, int64_t n)
-{
-    runLanes<4, ProbNormalLanes>(x, y, n, DProbNormal);
-}
-void probNormalBase(const double *x, double *y, int64_t n)
-{
-    for (int64_t i = 0; i < n; ++i)
-        y[i] = dProbN(0, x[i]);
-}
+struct ProbNormalElements {
+    static constexpr const char *kName = "probNormalElements";
+    template <int L>
+    static void run(const double *x, double *y, int64_t n)
+    {
+        if constexpr (L == kSimdBase)
+            for (int64_t i = 0; i < n; ++i)
+                y[i] = dProbN(0, x[i]);
+        else
+            runLanes<L == kSimdAvx512 ? 8 : 4, ProbNormalLanes>(x, y, n, DProbNormal);
+    }
+};
 
 // AS 241's three rational approximations, with the published coefficients in
 // the published order.
@@ -390,8 +389,4 @@ double DDensLogNormal(double x)
 
 double DQuanLogNormal(double p) { return std::exp(DQuanNormal(p)); }
 
-void probNormalElements(const double *x, double *y, int64_t n)
-{
-    static void (*const fns[])(const double *, double *, int64_t) = {probNormalBase, probNormalAvx2, probNormalAvx512};
-    fns[simdLevel()](x, y, n);
-}
+void probNormalElements(const double *x, double *y, int64_t n) { DispatchedKernel<ProbNormalElements>::call(x, y, n); }
