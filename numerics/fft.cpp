@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/math_constants.h"
 #include "numerics/kernel_slots.h"
 #include "numerics/vector_dispatch.h"
 #include "yvfft.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kSixStepAbove = 5461;
 // Columns transformed together in the six-step method.
 constexpr int kBatch = 16;
