@@ -583,28 +583,38 @@ void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, d
     }
 }
 
-bool useBlockSize(int r, int k, int c, int fSym, int fBig)
-{
-    const int64_t threshold = fBig ? kBlockBudget : 128;
-    if (int64_t(k) * c >= threshold)
-        return true;
-    return fSym && int64_t(r) * k >= 196;
-}
+namespace {
+
+// When the products are blocked: once the k x c operand part has
+// kBlockBudget elements (fBig) or kSmallBlockWork (else), or, for the
+// symmetric forms, the r x k part has kSymmetricBlockWork (14 x 14). The
+// blocks set each element's summation order, so these numbers fix the bits
+// of every product.
+constexpr int64_t kSmallBlockWork = 128;
+constexpr int64_t kSymmetricBlockWork = 196;
+
+bool blocksInner(int k, int c, int fBig) { return int64_t(k) * c >= (fBig ? kBlockBudget : kSmallBlockWork); }
+
+bool blocksRows(int r, int k, int fSym) { return fSym && int64_t(r) * k >= kSymmetricBlockWork; }
+
+} // namespace
+
+bool useBlockSize(int r, int k, int c, int fSym, int fBig) { return blocksInner(k, c, fBig) || blocksRows(r, k, fSym); }
 
 void getBlockSize(int r, int k, int c, int fSym, int fBig, int *pbR, int *pbK, int *pbC)
 {
     int bR = r, bK = k, bC = c;
-    const int64_t threshold = fBig ? kBlockBudget : 128;
-    if (int64_t(k) * c >= threshold) {
+    if (blocksInner(k, c, fBig)) {
         bC = roundUp4(std::min({kBlockBudget / std::min(k, kMaxBlockSide), kMaxBlockSide, c}));
         bK = kBlockBudget / bC;
-        while (bK / 2 > k && bC <= 95) {
+        // A short inner dimension leaves the budget to wider column blocks.
+        while (bK / 2 > k && bC < kMaxBlockSide) {
             bK /= 2;
             bC *= 2;
         }
         bK = roundUp4(bK);
     }
-    if (fSym && int64_t(r) * k > 195)
+    if (blocksRows(r, k, fSym))
         bR = kBlockBudget / bK;
     *pbR = bR;
     *pbK = bK;
