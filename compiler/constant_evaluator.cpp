@@ -62,7 +62,7 @@ bool copyConstant(YvValue *dst, const YvValue *src)
 // here, with the int 1 as its value.
 void intPower(YvValue *v, int b, int e)
 {
-    if (e < 0 && b == 0) {
+    if (IsNegativePowerOfZero(b, e)) {
         parseError(kErrDivideByZero, SYvTokenName(YVTK_POW));
         OverwriteWithInt(v, 1);
         return;
@@ -116,7 +116,7 @@ void applyBinary(int op, YvValue *left, YvValue *right)
         }
         break;
     case YVTK_POW:
-        OverwriteWithDouble(left, std::pow(a, b));
+        OverwriteWithDouble(left, DoublePower(a, b));
         break;
     default:
         break;

@@ -108,6 +108,18 @@ inline double DoubleUnary(double x)
     }
 }
 
+// ---- Powers ------------------------------------------------------------------
+
+// double ^ double, and each element of ".^": the C library's pow, whose
+// special cases are the language's: x^0 = 1 and 1^y = 1 whatever x and y
+// (NaN too), 0^y = +Inf for y < 0 (-0 to an odd negative int power gives
+// -Inf), a negative x to a non-integer power is NaN.
+inline double DoublePower(double x, double y) { return std::pow(x, y); }
+
+// int ^ int has no value for 0 to a negative power: the callers report it
+// before anything else.
+inline bool IsNegativePowerOfZero(int32_t b, int32_t e) { return e < 0 && b == 0; }
+
 // ---- The int power -----------------------------------------------------------
 
 // Powers b^(2^k) that binary powering squares or multiplies in ints stay
@@ -139,8 +151,8 @@ inline bool IntPowerStaysInt(int32_t b, int32_t e)
 }
 
 // int ^ int: an int (true, in *i) while the powers stay small, else the
-// double power (false, in *d). 0 to a negative power is an error for the
-// caller to report first.
+// double power (false, in *d). IsNegativePowerOfZero is for the caller to
+// report first.
 inline bool IntPower(int32_t b, int32_t e, int32_t *i, double *d)
 {
     if (e == 0) {
@@ -152,7 +164,7 @@ inline bool IntPower(int32_t b, int32_t e, int32_t *i, double *d)
         return true;
     }
     if (e < 0 || !IntPowerStaysInt(b, e)) {
-        *d = std::pow(static_cast<double>(b), static_cast<double>(e));
+        *d = DoublePower(static_cast<double>(b), static_cast<double>(e));
         return false;
     }
     int32_t result = 1, square = b;

@@ -397,12 +397,12 @@ static void DotPower(const char *opText, YvValue *left, YvValue *right)
                 out[k] = a[k] * a[k];
         } else {
             for (size_t k = ElementCount(left); k-- > 0;)
-                out[k] = std::pow(a[k], p);
+                out[k] = DoublePower(a[k], p);
         }
         SetMatrixResult(left, block, left->w1, left->w2);
         return;
     }
-    ElementWise(opText, left, right, [](double a, double b) { return std::pow(a, b); });
+    ElementWise(opText, left, right, [](double a, double b) { return DoublePower(a, b); });
 }
 
 extern "C" void YvRunDotPower(YvValue *left, YvValue *right) { DotPower(SYvTokenName(YVTK_DOTPOW), left, right); }

@@ -42,11 +42,11 @@ void ScalarArithmetic(int op, YvValue *left, const YvValue *right)
     case YVTK_POW:
     case YVTK_DOTPOW:
         if (BothInt(left, right)) {
-            if (right->w1 < 0 && left->w1 == 0)
+            if (IsNegativePowerOfZero(left->w1, right->w1))
                 YvRunError(YVERR_NEGATIVE_POWER_OF_ZERO, nullptr);
             OverwriteWithIntPower(left, left->w1, right->w1);
         } else {
-            OverwriteWithDouble(left, std::pow(AsDouble(left), AsDouble(right)));
+            OverwriteWithDouble(left, DoublePower(AsDouble(left), AsDouble(right)));
         }
         return;
     case YVTK_PERCENT: {
