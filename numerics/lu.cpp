@@ -1,11 +1,13 @@
 // Crout L U decomposition with partial pivoting, its log-determinant, and the
 // solves built on the compact factor.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "numerics/decomp_work.h"
+#include "numerics/lu_panels.h"
 #include "numerics/matmul_internal.h"
 #include "yvkernels.h"
 #include "yvlinalg.h"
@@ -28,9 +30,9 @@ inline double croutSum(double **m, double **mWork, int i, int c, int j)
     return s;
 }
 
-// Crout steps shared by the pivoting and non-pivoting forms. Result 0 or the
-// singular code n + 1.
-int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
+// Crout steps shared by the pivoting and non-pivoting forms, one column at a
+// time. Result 0 or the singular code n + 1.
+int croutColumns(double **m, int n, int *piPiv, double **mWork, double *v)
 {
     const double eps = DGetInvertEps();
     for (int j = 0; j < n; ++j) {
@@ -70,6 +72,172 @@ int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
                 mWork[c][j] = m[j][c];
     }
     return 0;
+}
+
+// ---- Blocked Crout -------------------------------------------------------
+//
+// Element (i, c) of the factor is A[i][c] minus the sum over k < min(i, c)
+// of L[i][k] U[k][c], summed as croutSum sums: one running sum from 0.0
+// without mWork, the four partial sums of vecXtY with it. Both are running
+// sums in increasing k, so for j0 a multiple of 4 the sums over k < j0 are
+// exact beginnings of every element's own sum. The blocked form works by
+// panels of kPanel columns [j0, j1): the beginnings of the panel's columns
+// (rows j0 on) and of its rows (columns j1 on) come from a product-shaped
+// kernel (luPrefixSums); the column steps then run within the panel from
+// there, choosing the same pivots, and the panel's rows of U are finished
+// from their beginnings. Each element ends with the same bits as in
+// croutColumns; only the order in which elements are computed differs.
+
+constexpr int kPanel = 32; // a multiple of 4
+
+struct Panels {
+    int n, np;     // np: 1 (one running sum) or 4 (four partial sums)
+    double *cols;  // np planes of n rows by kPanel: sums of the panel's columns
+    double *rows;  // np planes of kPanel rows by n: sums of the panel's rows
+    size_t colPlane() const { return static_cast<size_t>(n) * kPanel; }
+    size_t rowPlane() const { return static_cast<size_t>(kPanel) * n; }
+};
+
+// The sum of element (i, c) over k < kEnd, L's row being li, from its
+// beginning p (np values) over k < j0; kEnd >= j0.
+inline double finishSum(const double *p, size_t plane, int np, const double *li, double *const *m, int c, int j0,
+                        int kEnd)
+{
+    if (np == 1) {
+        double s = p[0];
+        for (int t = j0; t < kEnd; ++t)
+            s += li[t] * m[t][c];
+        return s;
+    }
+    if (kEnd <= 4) { // vecXtY's short sums (then j0 is 0)
+        if (kEnd < 1)
+            return 0.0;
+        double s = li[0] * m[0][c];
+        for (int t = 1; t < kEnd; ++t)
+            s += li[t] * m[t][c];
+        return s;
+    }
+    double p0 = p[0], p1 = p[plane], p2 = p[2 * plane], p3 = p[3 * plane];
+    const int n4 = kEnd & ~3;
+    int t = j0;
+    for (; t < n4; t += 4) {
+        p0 += li[t] * m[t][c];
+        p1 += li[t + 1] * m[t + 1][c];
+        p2 += li[t + 2] * m[t + 2][c];
+        p3 += li[t + 3] * m[t + 3][c];
+    }
+    for (; t < kEnd; ++t)
+        p0 += li[t] * m[t][c];
+    return ((p2 + p1) + p3) + p0;
+}
+
+// Rows r0..r1-1 of U (r0 = j0, the panel's first) in the columns from j1:
+// their beginnings over k < j0, then each finished in order of rows.
+void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1, double **mWork)
+{
+    if (r1 <= j0)
+        return;
+    const int width = n - j1;
+    if (width > 0) {
+        if (j0 > 0)
+            luPrefixSums(m + j0, r1 - j0, j0, m, j1, width, w.np, w.rows, static_cast<size_t>(n), w.rowPlane());
+        else
+            for (int q = 0; q < w.np; ++q)
+                for (int r = j0; r < r1; ++r)
+                    std::fill(w.rows + q * w.rowPlane() + static_cast<size_t>(r - j0) * n,
+                              w.rows + q * w.rowPlane() + static_cast<size_t>(r - j0) * n + width, 0.0);
+        for (int r = j0; r < r1; ++r) {
+            const double *p = w.rows + static_cast<size_t>(r - j0) * n;
+            for (int c = j1; c < n; ++c)
+                m[r][c] -= finishSum(p + (c - j1), w.rowPlane(), w.np, m[r], m, c, j0, r);
+        }
+    }
+    if (mWork)
+        for (int r = j0; r < r1; ++r)
+            for (int c = r; c < n; ++c)
+                mWork[c][r] = m[r][c];
+}
+
+int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const Panels &w)
+{
+    const double eps = DGetInvertEps();
+    const size_t cPlane = w.colPlane();
+    for (int j0 = 0; j0 < n; j0 += kPanel) {
+        const int j1 = std::min(j0 + kPanel, n), width = j1 - j0;
+        // Beginnings of the panel's columns, rows j0 on.
+        if (j0 > 0)
+            luPrefixSums(m + j0, n - j0, j0, m, j0, width, w.np, w.cols, kPanel, cPlane);
+        else
+            std::fill(w.cols, w.cols + w.np * cPlane, 0.0);
+        for (int j = j0; j < j1; ++j) {
+            const int cj = j - j0;
+            int p = j;
+            double vmax = -1.0;
+            for (int i = j; i < n; ++i) {
+                const double *pi = w.cols + static_cast<size_t>(i - j0) * kPanel + cj;
+                v[i] = m[i][j] - finishSum(pi, cPlane, w.np, m[i], m, j, j0, j);
+                if (piPiv && std::fabs(v[i]) > vmax) {
+                    vmax = std::fabs(v[i]);
+                    p = i;
+                }
+            }
+            if (piPiv) {
+                if (p != j) {
+                    std::swap_ranges(m[j], m[j] + n, m[p]);
+                    std::swap(v[j], v[p]);
+                    for (int q = 0; q < w.np; ++q) {
+                        double *a = w.cols + q * cPlane + static_cast<size_t>(j - j0) * kPanel;
+                        double *b = w.cols + q * cPlane + static_cast<size_t>(p - j0) * kPanel;
+                        std::swap_ranges(a, a + width, b);
+                    }
+                }
+                piPiv[j] = p;
+            }
+            if (!(std::fabs(v[j]) > eps)) {
+                // The rows of U above this one are whole, as column by column.
+                finishPanelRows(m, n, w, j0, j, j1, mWork);
+                if (mWork)
+                    for (int r = j0; r < j; ++r)
+                        for (int c = r; c < j1; ++c)
+                            mWork[c][r] = m[r][c];
+                for (int k = j; k < n; ++k) {
+                    if (piPiv)
+                        piPiv[k] = k;
+                    m[k][k] = 0.0;
+                    if (mWork)
+                        mWork[k][k] = 0.0;
+                }
+                return n + 1;
+            }
+            m[j][j] = v[j];
+            for (int i = j + 1; i < n; ++i)
+                m[i][j] = v[i] / v[j];
+            // Row j of U within the panel.
+            const double *pj = w.cols + static_cast<size_t>(j - j0) * kPanel;
+            for (int c = j + 1; c < j1; ++c)
+                m[j][c] -= finishSum(pj + (c - j0), cPlane, w.np, m[j], m, c, j0, j);
+        }
+        finishPanelRows(m, n, w, j0, j1, j1, mWork);
+    }
+    return 0;
+}
+
+// The decomposition by panels where it pays and its work memory can be
+// had, else column by column: the same bits either way.
+int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
+{
+    if (n > kPanel) {
+        const int np = mWork ? 4 : 1;
+        const int64_t each = int64_t{np} * n * kPanel;
+        if (each <= INT32_MAX / 2) {
+            DecompWork<double> block(static_cast<int>(2 * each));
+            if (block) {
+                const Panels w{n, np, block.get(), block.get() + each};
+                return croutPanels(m, n, piPiv, mWork, v, w);
+            }
+        }
+    }
+    return croutColumns(m, n, piPiv, mWork, v);
 }
 
 inline double divOrZero(double s, double d) { return d != 0.0 ? s / d : 0.0; }

@@ -1,0 +1,21 @@
+// The product-shaped part of the blocked Crout decomposition: for rows of L
+// and columns of U, the sums over the first kLen terms of every element,
+// kept as the decomposition's own element sum keeps them, so that the rest
+// of each sum can go on from them and end with the same bits.
+#ifndef YV_NUMERICS_LU_PANELS_H
+#define YV_NUMERICS_LU_PANELS_H
+
+#include <cstddef>
+
+// For r < nRows and c < width:
+//   np = 1: out[r * rowStride + c] = the sum from 0.0 of aRows[r][k] *
+//           uRows[k][uOff + c] for k = 0, 1, ..., kLen - 1 in turn;
+//   np = 4: out[q * planeStride + r * rowStride + c] = the same over the k
+//           with k % 4 == q (q = 0..3), each from 0.0 in increasing k;
+//           kLen is a multiple of 4.
+// Every term is a product rounded, then added (nothing is contracted), so
+// each vector level gives the same bits.
+void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
+                  int np, double *out, size_t rowStride, size_t planeStride);
+
+#endif

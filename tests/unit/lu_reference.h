@@ -1,0 +1,13 @@
+// The reference copy of the L U decomposition (lu_reference.cpp).
+#ifndef YV_TESTS_LU_REFERENCE_H
+#define YV_TESTS_LU_REFERENCE_H
+
+namespace lu_reference {
+
+int ILUPdec(double **m, int n, int *piPiv, double *pLogDet, int *pSign, double **mWork);
+int ILUPdecNoPiv(double **m, int n);
+int iDefaultInvert(double **m, int n, double *pLogDet, int *pSign);
+
+} // namespace lu_reference
+
+#endif
