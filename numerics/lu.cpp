@@ -148,8 +148,11 @@ void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1,
                               w.rows + q * w.rowPlane() + static_cast<size_t>(r - j0) * n + width, 0.0);
         for (int r = j0; r < r1; ++r) {
             const double *p = w.rows + static_cast<size_t>(r - j0) * n;
-            for (int c = j1; c < n; ++c)
-                m[r][c] -= finishSum(p + (c - j1), w.rowPlane(), w.np, m[r], m, c, j0, r);
+            if (w.np == 4 && r <= 4) // vecXtY's short sums
+                for (int c = j1; c < n; ++c)
+                    m[r][c] -= finishSum(p + (c - j1), w.rowPlane(), w.np, m[r], m, c, j0, r);
+            else
+                luFinishRow(m, n, r, j0, j1, w.np, p, w.rowPlane());
         }
     }
     if (mWork)

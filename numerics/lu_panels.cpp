@@ -41,34 +41,73 @@ inline __attribute__((always_inline)) void Splat(Vec<W> &v, double x)
     std::memcpy(&v, lanes, sizeof v);
 }
 
-// RA rows by NV vectors of W columns from column `col`, NP partial sums.
+// RA rows by NV vectors of W columns, NP partial sums, over the terms k0 to
+// k0 + kc - 1: U's rows of those terms packed in ub (one row of the strip
+// every ubStride doubles). The sums start from 0.0 at the first terms and
+// go on from out after them.
 template <int W, int NP, int RA, int NV>
-inline __attribute__((always_inline)) void Tile(const double *const *a, int kLen, const double *const *u, int col,
-                                                double *out, size_t rowStride, size_t planeStride)
+inline __attribute__((always_inline)) void Tile(const double *const *a, int k0, int kc, const double *ub,
+                                                size_t ubStride, double *out, size_t rowStride, size_t planeStride)
 {
     Vec<W> acc[NP][RA][NV];
+    #pragma GCC unroll 16
     for (int q = 0; q < NP; ++q)
+        #pragma GCC unroll 16
         for (int r = 0; r < RA; ++r)
-            for (int v = 0; v < NV; ++v)
-                Splat<W>(acc[q][r][v], 0.0);
-    for (int k = 0; k < kLen; k += NP) {
+            #pragma GCC unroll 16
+            for (int v = 0; v < NV; ++v) {
+                if (k0 == 0)
+                    Splat<W>(acc[q][r][v], 0.0);
+                else
+                    std::memcpy(&acc[q][r][v], out + q * planeStride + r * rowStride + v * W, sizeof(Vec<W>));
+            }
+    const double *ar[RA];
+    #pragma GCC unroll 16
+    for (int r = 0; r < RA; ++r)
+        ar[r] = a[r] + k0;
+    for (int k = 0; k < kc; k += NP) {
+        #pragma GCC unroll 16
         for (int q = 0; q < NP; ++q) {
-            const double *ur = u[k + q] + col;
+            const double *ur = ub + (k + q) * ubStride;
             Vec<W> b[NV];
+            #pragma GCC unroll 16
             for (int v = 0; v < NV; ++v)
                 std::memcpy(&b[v], ur + v * W, sizeof(Vec<W>));
+            #pragma GCC unroll 16
             for (int r = 0; r < RA; ++r) {
                 Vec<W> x;
-                Splat<W>(x, a[r][k + q]);
+                Splat<W>(x, ar[r][k + q]);
+                #pragma GCC unroll 16
                 for (int v = 0; v < NV; ++v)
                     acc[q][r][v] += x * b[v];
             }
         }
     }
+    #pragma GCC unroll 16
     for (int q = 0; q < NP; ++q)
+        #pragma GCC unroll 16
         for (int r = 0; r < RA; ++r)
+            #pragma GCC unroll 16
             for (int v = 0; v < NV; ++v)
                 std::memcpy(out + q * planeStride + r * rowStride + v * W, &acc[q][r][v], sizeof(Vec<W>));
+}
+
+// One strip of NV vectors from column `col` over the terms k0 to k0 + kc - 1
+// for every row: U's part packed once, then tiles of RA rows (then single
+// rows).
+template <int W, int NP, int RA, int NV>
+inline __attribute__((always_inline)) void Strip(const double *const *aRows, int nRows, int k0, int kc,
+                                                 const double *const *uRows, int uCol, double *buf, double *out,
+                                                 size_t rowStride, size_t planeStride)
+{
+    constexpr int kSW = NV * W;
+    for (int k = 0; k < kc; ++k)
+        std::memcpy(buf + k * kSW, uRows[k0 + k] + uCol, sizeof(double) * kSW);
+    int r = 0;
+    for (; r + RA <= nRows; r += RA)
+        Tile<W, NP, RA, NV>(aRows + r, k0, kc, buf, kSW, out + r * rowStride, rowStride, planeStride);
+    for (; r < nRows; ++r)
+        Tile<W, NP, 1, NV>(aRows + r, k0, kc, buf, kSW, out + r * rowStride, rowStride, planeStride);
 }
 
 // The columns below `width` from `col` on that no whole vector covers.
@@ -88,29 +127,26 @@ inline __attribute__((always_inline)) void Columns(const double *const *a, int n
         }
 }
 
-// Rows in tiles of RA (then one at a time), columns in strips of NV vectors
-// (then one vector at a time, then singly). A strip's columns of U are read
-// by every tile of rows while they stay in cache.
+// Terms in blocks of kTerms, columns in strips of NV vectors (then one
+// vector at a time, then singly): a block of a strip's U stays in the first
+// cache while every tile of rows reads it.
+constexpr int kTerms = 256; // a multiple of 4
+
 template <int W, int NP, int RA, int NV>
 inline __attribute__((always_inline)) void Sums(const double *const *aRows, int nRows, int kLen,
                                                 const double *const *uRows, int uOff, int width, double *out,
                                                 size_t rowStride, size_t planeStride)
 {
-    int col = 0;
-    for (; col + NV * W <= width; col += NV * W) {
-        int r = 0;
-        for (; r + RA <= nRows; r += RA)
-            Tile<W, NP, RA, NV>(aRows + r, kLen, uRows, uOff + col, out + r * rowStride + col, rowStride, planeStride);
-        for (; r < nRows; ++r)
-            Tile<W, NP, 1, NV>(aRows + r, kLen, uRows, uOff + col, out + r * rowStride + col, rowStride, planeStride);
+    alignas(64) double buf[kTerms * NV * W];
+    for (int k0 = 0; k0 < kLen; k0 += kTerms) {
+        const int kc = std::min(kTerms, kLen - k0);
+        int col = 0;
+        for (; col + NV * W <= width; col += NV * W)
+            Strip<W, NP, RA, NV>(aRows, nRows, k0, kc, uRows, uOff + col, buf, out + col, rowStride, planeStride);
+        for (; col + W <= width; col += W)
+            Strip<W, NP, RA, 1>(aRows, nRows, k0, kc, uRows, uOff + col, buf, out + col, rowStride, planeStride);
     }
-    for (; col + W <= width; col += W) {
-        int r = 0;
-        for (; r + RA <= nRows; r += RA)
-            Tile<W, NP, RA, 1>(aRows + r, kLen, uRows, uOff + col, out + r * rowStride + col, rowStride, planeStride);
-        for (; r < nRows; ++r)
-            Tile<W, NP, 1, 1>(aRows + r, kLen, uRows, uOff + col, out + r * rowStride + col, rowStride, planeStride);
-    }
+    const int col = width - width % W;
     Columns<NP>(aRows, nRows, kLen, uRows, uOff, col, width, out, rowStride, planeStride);
 }
 
@@ -123,7 +159,7 @@ struct PrefixSums {
         // Tiles whose accumulators fill about two thirds of the registers.
         if constexpr (L == kSimdAvx512) {
             if (np == 4)
-                Sums<8, 4, 2, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+                Sums<8, 4, 3, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
             else
                 Sums<8, 1, 4, 4>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
         } else if constexpr (L == kSimdAvx2) {
@@ -140,6 +176,76 @@ struct PrefixSums {
     }
 };
 
+// Row r of U in the columns from `col` on (W at a time, then singly): each
+// element's sum goes on from its beginning over k < j0 with the terms
+// j0 <= t < r, then A[r][c] loses it. With four partial sums the terms from
+// r & ~3 on go into the first, which are then combined as vecXtY combines
+// them; r > 4 there (shorter sums have a form of their own).
+template <int W, int NP>
+inline __attribute__((always_inline)) void FinishRow(double *const *m, int n, int r, int j0, int col,
+                                                     const double *p, size_t plane)
+{
+    double *row = m[r];
+    const int n4 = NP == 4 ? (r & ~3) : r;
+    int c = col;
+    for (; c + W <= n; c += W) {
+        Vec<W> acc[NP];
+        for (int q = 0; q < NP; ++q)
+            std::memcpy(&acc[q], p + q * plane + (c - col), sizeof(Vec<W>));
+        int t = j0;
+        for (; t < n4; t += NP) {
+            #pragma GCC unroll 4
+            for (int q = 0; q < NP; ++q) {
+                Vec<W> x, u;
+                Splat<W>(x, row[t + q]);
+                std::memcpy(&u, m[t + q] + c, sizeof u);
+                acc[q] += x * u;
+            }
+        }
+        for (; t < r; ++t) {
+            Vec<W> x, u;
+            Splat<W>(x, row[t]);
+            std::memcpy(&u, m[t] + c, sizeof u);
+            acc[0] += x * u;
+        }
+        Vec<W> sum = acc[0];
+        if constexpr (NP == 4)
+            sum = ((acc[2] + acc[1]) + acc[3]) + acc[0];
+        Vec<W> a;
+        std::memcpy(&a, row + c, sizeof a);
+        a -= sum;
+        std::memcpy(row + c, &a, sizeof a);
+    }
+    for (; c < n; ++c) {
+        double acc[NP];
+        for (int q = 0; q < NP; ++q)
+            acc[q] = p[q * plane + (c - col)];
+        int t = j0;
+        for (; t < n4; t += NP)
+            for (int q = 0; q < NP; ++q)
+                acc[q] += row[t + q] * m[t + q][c];
+        for (; t < r; ++t)
+            acc[0] += row[t] * m[t][c];
+        double sum = acc[0];
+        if constexpr (NP == 4)
+            sum = ((acc[2] + acc[1]) + acc[3]) + acc[0];
+        row[c] -= sum;
+    }
+}
+
+struct FinishRows {
+    static constexpr const char *kName = "luFinishRow";
+    template <int L>
+    static void run(double *const *m, int n, int r, int j0, int col, int np, const double *p, size_t plane)
+    {
+        constexpr int W = L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2);
+        if (np == 4)
+            FinishRow<W, 4>(m, n, r, j0, col, p, plane);
+        else
+            FinishRow<W, 1>(m, n, r, j0, col, p, plane);
+    }
+};
+
 } // namespace
 
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
@@ -148,4 +254,10 @@ void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double 
     if (nRows < 1 || width < 1)
         return;
     DispatchedKernel<PrefixSums>::call(aRows, nRows, kLen, uRows, uOff, width, np, out, rowStride, planeStride);
+}
+
+void luFinishRow(double *const *m, int n, int r, int j0, int col, int np, const double *p, size_t plane)
+{
+    if (col < n)
+        DispatchedKernel<FinishRows>::call(m, n, r, j0, col, np, p, plane);
 }

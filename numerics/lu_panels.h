@@ -18,4 +18,13 @@
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
                   int np, double *out, size_t rowStride, size_t planeStride);
 
+// Row r of U from column col to n - 1, as the column-by-column steps leave
+// it: element c becomes m[r][c] minus its sum over k < r, that is its
+// beginning over k < j0 (p[c - col], and with np = 4 the four partial sums a
+// plane apart) with the terms j0 <= t < r of m[r][t] * m[t][c] added in
+// increasing t (from r & ~3 on into the first partial sum), the four then
+// combined as ((p2 + p1) + p3) + p0. j0 is a multiple of 4, j0 <= r, and
+// with np = 4, r > 4.
+void luFinishRow(double *const *m, int n, int r, int j0, int col, int np, const double *p, size_t plane);
+
 #endif

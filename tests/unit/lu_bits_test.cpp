@@ -2,9 +2,9 @@
 // the reference kernel (lu_reference.cpp), column by column, on every vector
 // level the machine has: pivots, factor, the transposed factor kept in the
 // work matrix, codes, log-determinant and sign. Sizes lie around the panel
-// width of 32 and multiples of 4, below it and across several panels; the
-// matrices include pivoting ties, exact zeros and signed zeros, and singular
-// ones that fail in the middle of a later panel.
+// width of 32 and multiples of 4, below it and across several panels and
+// blocks of 256 terms; the matrices include pivoting ties, exact zeros and
+// signed zeros, and singular ones that fail in the middle of a later panel.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -53,7 +53,7 @@ bool SameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
 TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
 {
-    const int sizes[] = {1, 2, 4, 5, 8, 31, 32, 33, 35, 36, 63, 64, 65, 67, 96, 97, 130};
+    const int sizes[] = {1, 2, 4, 5, 8, 31, 32, 33, 35, 36, 63, 64, 65, 67, 96, 97, 130, 291};
     const int best = setSimdLevel(-1);
     std::mt19937_64 rng(7);
     for (int level = 0; level <= best; ++level) {
