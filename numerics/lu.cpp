@@ -280,12 +280,7 @@ void solveLowerBlock(double **mL, double **mB, int i0, int i1, int cols, int fDi
 {
     for (int i = i0; i <= i1; ++i) {
         double *bi = mB[i];
-        for (int k = i0; k < i; ++k) {
-            const double l = mL[i][k];
-            const double *bk = mB[k];
-            for (int c = 0; c < cols; ++c)
-                bi[c] -= l * bk[c];
-        }
+        luSubtractRows(bi, mB, mL[i], i0, i, cols);
         if (fDiagL)
             for (int c = 0; c < cols; ++c)
                 bi[c] = divOrZero(bi[c], mL[i][i]);
@@ -296,12 +291,7 @@ void solveUpperBlock(double **mU, double **mB, int i0, int i1, int cols)
 {
     for (int i = i1; i >= i0; --i) {
         double *bi = mB[i];
-        for (int k = i + 1; k <= i1; ++k) {
-            const double u = mU[i][k];
-            const double *bk = mB[k];
-            for (int c = 0; c < cols; ++c)
-                bi[c] -= u * bk[c];
-        }
+        luSubtractRows(bi, mB, mU[i], i + 1, i1 + 1, cols);
         for (int c = 0; c < cols; ++c)
             bi[c] = divOrZero(bi[c], mU[i][i]);
     }

@@ -246,6 +246,37 @@ struct FinishRows {
     }
 };
 
+// x[c] -= coef[k] * rows[k][c] for k = k0 to k1 - 1 in turn, c < cols.
+template <int W>
+inline __attribute__((always_inline)) void SubtractRows(double *x, const double *const *rows, const double *coef,
+                                                        int k0, int k1, int cols)
+{
+    int c = 0;
+    for (; c + W <= cols; c += W) {
+        Vec<W> acc;
+        std::memcpy(&acc, x + c, sizeof acc);
+        for (int k = k0; k < k1; ++k) {
+            Vec<W> a, y;
+            Splat<W>(a, coef[k]);
+            std::memcpy(&y, rows[k] + c, sizeof y);
+            acc -= a * y;
+        }
+        std::memcpy(x + c, &acc, sizeof acc);
+    }
+    for (; c < cols; ++c)
+        for (int k = k0; k < k1; ++k)
+            x[c] -= coef[k] * rows[k][c];
+}
+
+struct RowsSubtracted {
+    static constexpr const char *kName = "luSubtractRows";
+    template <int L>
+    static void run(double *x, const double *const *rows, const double *coef, int k0, int k1, int cols)
+    {
+        SubtractRows<L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2)>(x, rows, coef, k0, k1, cols);
+    }
+};
+
 } // namespace
 
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
@@ -260,4 +291,10 @@ void luFinishRow(double *const *m, int n, int r, int j0, int col, int np, const 
 {
     if (col < n)
         DispatchedKernel<FinishRows>::call(m, n, r, j0, col, np, p, plane);
+}
+
+void luSubtractRows(double *x, const double *const *rows, const double *coef, int k0, int k1, int cols)
+{
+    if (k0 < k1 && cols > 0)
+        DispatchedKernel<RowsSubtracted>::call(x, rows, coef, k0, k1, cols);
 }

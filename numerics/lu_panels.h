@@ -27,4 +27,8 @@ void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double 
 // with np = 4, r > 4.
 void luFinishRow(double *const *m, int n, int r, int j0, int col, int np, const double *p, size_t plane);
 
+// x[c] -= coef[k] * rows[k][c] for k = k0 to k1 - 1 in turn, for every
+// c < cols: the row updates of the triangular block solves.
+void luSubtractRows(double *x, const double *const *rows, const double *coef, int k0, int k1, int cols);
+
 #endif

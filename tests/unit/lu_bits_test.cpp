@@ -78,6 +78,9 @@ TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
                                                          form == 0 ? workWant.m : nullptr);
                     }
                     ASSERT_EQ(codeGot, codeWant);
+                    if ((kind == kSingular || kind == kZeroColumn) && n > 4) {
+                        EXPECT_EQ(codeWant, n + 1) << "the matrix should be singular";
+                    }
                     EXPECT_EQ(pivGot, pivWant);
                     EXPECT_TRUE(SameBits(logGot, logWant));
                     EXPECT_EQ(signGot, signWant);
