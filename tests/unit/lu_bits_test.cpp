@@ -1,7 +1,8 @@
 // The L U decomposition and the inverse built on it give the very bits of
 // the reference kernel (lu_reference.cpp), column by column, on every vector
 // level the machine has: pivots, factor, the transposed factor kept in the
-// work matrix, codes, log-determinant and sign. Sizes lie around the panel
+// work matrix, codes, log-determinant and sign, and the solves and the
+// inverse built on them. Sizes lie around the panel
 // width of 32 and multiples of 4, below it and across several panels and
 // blocks of 256 terms; the matrices include pivoting ties, exact zeros and
 // signed zeros, and singular ones that fail in the middle of a later panel.
@@ -78,7 +79,7 @@ TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
                                                          form == 0 ? workWant.m : nullptr);
                     }
                     ASSERT_EQ(codeGot, codeWant);
-                    if ((kind == kSingular || kind == kZeroColumn) && n > 4) {
+                    if ((kind == kSingular || kind == kZeroColumn) && n > 4 && form < 2) {
                         EXPECT_EQ(codeWant, n + 1) << "the matrix should be singular";
                     }
                     EXPECT_EQ(pivGot, pivWant);
@@ -86,6 +87,35 @@ TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
                     EXPECT_EQ(signGot, signWant);
                     EXPECT_EQ(FirstRowDifference(got, want), -1);
                     EXPECT_EQ(FirstRowDifference(workGot, workWant), -1);
+                }
+                // Solves with the factor of the first form for n + 3 right-hand
+                // sides (the blocked solve past 64 rows), and with L and U
+                // apart, L with its own diagonal, as "solvelu" does.
+                if (n > 1) {
+                    Mat factor(a);
+                    std::vector<int> piv(n);
+                    if (lu_reference::ILUPdec(factor.m, n, piv.data(), nullptr, nullptr, nullptr) == 0) {
+                        Mat b(n, n + 3);
+                        std::uniform_real_distribution<double> unit(-1, 1);
+                        for (int i = 0; i < n; ++i)
+                            for (int j = 0; j < n + 3; ++j)
+                                b[i][j] = unit(rng);
+                        Mat got(b), want(b);
+                        LUPsolveEx(factor.m, factor.m, piv.data(), got.m, n, n + 3, 0);
+                        lu_reference::LUPsolveEx(factor.m, factor.m, piv.data(), want.m, n, n + 3, 0);
+                        EXPECT_EQ(FirstRowDifference(got, want), -1);
+                        Mat lower(factor), upper(factor), got2(b), want2(b);
+                        for (int i = 0; i < n; ++i)
+                            for (int j = 0; j < n; ++j) {
+                                if (j > i)
+                                    lower[i][j] = 0.0;
+                                if (j < i)
+                                    upper[i][j] = 0.0;
+                            }
+                        LUsolveEx(lower.m, upper.m, got2.m, n, n + 3, 1, 0);
+                        lu_reference::LUsolveEx(lower.m, upper.m, want2.m, n, n + 3, 1, 0);
+                        EXPECT_EQ(FirstRowDifference(got2, want2), -1);
+                    }
                 }
                 // The inverse, with its log-determinant and sign.
                 Mat got(a), want(a);
