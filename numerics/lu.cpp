@@ -91,11 +91,14 @@ int croutColumns(double **m, int n, int *piPiv, double **mWork, double *v)
 constexpr int kPanel = 32; // a multiple of 4
 
 struct Panels {
-    int n, np;     // np: 1 (one running sum) or 4 (four partial sums)
-    double *cols;  // np planes of n rows by kPanel: sums of the panel's columns
-    double *rows;  // np planes of kPanel rows by n: sums of the panel's rows
+    int n, np;       // np: 1 (one running sum) or 4 (four partial sums)
+    double *cols;    // np planes of n rows by kPanel: beginnings of the panel's columns
+    double *rows;    // np planes of kPanel rows by n: beginnings of the panel's rows
+    double *held;    // the panel by columns: kPanel columns of n (rows j0 on)
+    double *heldPre; // the column beginnings the same way: np planes of kPanel by n
     size_t colPlane() const { return static_cast<size_t>(n) * kPanel; }
     size_t rowPlane() const { return static_cast<size_t>(kPanel) * n; }
+    static int64_t Doubles(int n, int np) { return (3 * int64_t{np} + 1) * n * kPanel; }
 };
 
 // The sum of element (i, c) over k < kEnd, L's row being li, from its
@@ -161,43 +164,93 @@ void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1,
                 mWork[c][r] = m[r][c];
 }
 
+// The panel's columns j0 .. j1 - 1 of the rows from j0 on, between the
+// matrix and the panel held by columns (w.held, rows counted from j0).
+void holdPanel(double **m, int n, int j0, int j1, const Panels &w)
+{
+    const size_t stride = static_cast<size_t>(n);
+    for (int i0 = j0; i0 < n; i0 += 8) {
+        const int i1 = std::min(i0 + 8, n);
+        for (int c = j0; c < j1; ++c)
+            for (int i = i0; i < i1; ++i)
+                w.held[(c - j0) * stride + (i - j0)] = m[i][c];
+    }
+}
+
+void putPanelBack(double **m, int n, int j0, int j1, const Panels &w)
+{
+    const size_t stride = static_cast<size_t>(n);
+    for (int i0 = j0; i0 < n; i0 += 8) {
+        const int i1 = std::min(i0 + 8, n);
+        for (int c = j0; c < j1; ++c)
+            for (int i = i0; i < i1; ++i)
+                m[i][c] = w.held[(c - j0) * stride + (i - j0)];
+    }
+}
+
 int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const Panels &w)
 {
     const double eps = DGetInvertEps();
-    const size_t cPlane = w.colPlane();
+    const size_t cPlane = w.colPlane(), stride = static_cast<size_t>(n);
+    double *const held = w.held;
     for (int j0 = 0; j0 < n; j0 += kPanel) {
-        const int j1 = std::min(j0 + kPanel, n), width = j1 - j0;
-        // Beginnings of the panel's columns, rows j0 on.
-        if (j0 > 0)
-            luPrefixSums(m + j0, n - j0, j0, m, j0, width, w.np, w.cols, kPanel, cPlane);
-        else
-            std::fill(w.cols, w.cols + w.np * cPlane, 0.0);
+        const int j1 = std::min(j0 + kPanel, n), width = j1 - j0, rows = n - j0;
+        // Beginnings of the panel's columns, rows j0 on, turned to run down
+        // the columns as the held panel does.
+        if (j0 > 0) {
+            luPrefixSums(m + j0, rows, j0, m, j0, width, w.np, w.cols, kPanel, cPlane);
+            for (int q = 0; q < w.np; ++q)
+                for (int i0 = 0; i0 < rows; i0 += 8) {
+                    const int i1 = std::min(i0 + 8, rows);
+                    for (int c = 0; c < width; ++c)
+                        for (int i = i0; i < i1; ++i)
+                            w.heldPre[q * cPlane + c * stride + i] =
+                                w.cols[q * cPlane + static_cast<size_t>(i) * kPanel + c];
+                }
+        } else {
+            std::fill(w.heldPre, w.heldPre + w.np * cPlane, 0.0);
+        }
+        holdPanel(m, n, j0, j1, w);
+        double *const vp = v + j0; // v of row j0 + i at vp[i]
         for (int j = j0; j < j1; ++j) {
             const int cj = j - j0;
-            int p = j;
-            double vmax = -1.0;
-            for (int i = j; i < n; ++i) {
-                const double *pi = w.cols + static_cast<size_t>(i - j0) * kPanel + cj;
-                v[i] = m[i][j] - finishSum(pi, cPlane, w.np, m[i], m, j, j0, j);
-                if (piPiv && std::fabs(v[i]) > vmax) {
-                    vmax = std::fabs(v[i]);
-                    p = i;
-                }
-            }
-            if (piPiv) {
-                if (p != j) {
-                    std::swap_ranges(m[j], m[j] + n, m[p]);
-                    std::swap(v[j], v[p]);
-                    for (int q = 0; q < w.np; ++q) {
-                        double *a = w.cols + q * cPlane + static_cast<size_t>(j - j0) * kPanel;
-                        double *b = w.cols + q * cPlane + static_cast<size_t>(p - j0) * kPanel;
-                        std::swap_ranges(a, a + width, b);
+            double *const col = held + cj * stride;
+            if (w.np == 4 && j <= 4) { // vecXtY's short sums (j0 is 0)
+                for (int i = cj; i < rows; ++i) {
+                    double s = 0.0;
+                    if (j > 0) {
+                        s = held[i] * col[0];
+                        for (int t = 1; t < j; ++t)
+                            s += held[t * stride + i] * col[t];
                     }
+                    vp[i] = col[i] - s;
                 }
-                piPiv[j] = p;
+            } else {
+                luPanelColumn(held, stride, cj, (j & ~3) - j0, cj, rows, w.heldPre + cj * stride, cPlane, w.np, vp);
             }
-            if (!(std::fabs(v[j]) > eps)) {
+            int p = cj;
+            double vmax = -1.0;
+            if (piPiv)
+                for (int i = cj; i < rows; ++i)
+                    if (std::fabs(vp[i]) > vmax) {
+                        vmax = std::fabs(vp[i]);
+                        p = i;
+                    }
+            if (piPiv) {
+                if (p != cj) {
+                    std::swap_ranges(m[j], m[j] + n, m[j0 + p]);
+                    std::swap(vp[cj], vp[p]);
+                    for (int c = 0; c < width; ++c)
+                        std::swap(held[c * stride + cj], held[c * stride + p]);
+                    for (int q = 0; q < w.np; ++q)
+                        for (int c = 0; c < width; ++c)
+                            std::swap(w.heldPre[q * cPlane + c * stride + cj], w.heldPre[q * cPlane + c * stride + p]);
+                }
+                piPiv[j] = j0 + p;
+            }
+            if (!(std::fabs(vp[cj]) > eps)) {
                 // The rows of U above this one are whole, as column by column.
+                putPanelBack(m, n, j0, j1, w);
                 finishPanelRows(m, n, w, j0, j, j1, mWork);
                 if (mWork)
                     for (int r = j0; r < j; ++r)
@@ -212,14 +265,43 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
                 }
                 return n + 1;
             }
-            m[j][j] = v[j];
-            for (int i = j + 1; i < n; ++i)
-                m[i][j] = v[i] / v[j];
-            // Row j of U within the panel.
-            const double *pj = w.cols + static_cast<size_t>(j - j0) * kPanel;
-            for (int c = j + 1; c < j1; ++c)
-                m[j][c] -= finishSum(pj + (c - j0), cPlane, w.np, m[j], m, c, j0, j);
+            col[cj] = vp[cj];
+            for (int i = cj + 1; i < rows; ++i)
+                col[i] = vp[i] / vp[cj];
+            // Row j of U within the panel: L's row is held across columns.
+            for (int c = cj + 1; c < width; ++c) {
+                const double *uc = held + c * stride; // column j0 + c, rows from j0
+                const double *pre = w.heldPre + c * stride + cj;
+                double sum;
+                if (w.np == 1) {
+                    sum = pre[0];
+                    for (int t = 0; t < cj; ++t)
+                        sum += held[t * stride + cj] * uc[t];
+                } else if (j <= 4) {
+                    sum = 0.0;
+                    if (j > 0) {
+                        sum = held[cj] * uc[0];
+                        for (int t = 1; t < j; ++t)
+                            sum += held[t * stride + cj] * uc[t];
+                    }
+                } else {
+                    double p0 = pre[0], p1 = pre[cPlane], p2 = pre[2 * cPlane], p3 = pre[3 * cPlane];
+                    const int n4 = (j & ~3) - j0;
+                    int t = 0;
+                    for (; t < n4; t += 4) {
+                        p0 += held[t * stride + cj] * uc[t];
+                        p1 += held[(t + 1) * stride + cj] * uc[t + 1];
+                        p2 += held[(t + 2) * stride + cj] * uc[t + 2];
+                        p3 += held[(t + 3) * stride + cj] * uc[t + 3];
+                    }
+                    for (; t < cj; ++t)
+                        p0 += held[t * stride + cj] * uc[t];
+                    sum = ((p2 + p1) + p3) + p0;
+                }
+                held[c * stride + cj] = uc[cj] - sum;
+            }
         }
+        putPanelBack(m, n, j0, j1, w);
         finishPanelRows(m, n, w, j0, j1, j1, mWork);
     }
     return 0;
@@ -232,10 +314,11 @@ int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
     if (n > kPanel) {
         const int np = mWork ? 4 : 1;
         const int64_t each = int64_t{np} * n * kPanel;
-        if (each <= INT32_MAX / 2) {
-            DecompWork<double> block(static_cast<int>(2 * each));
+        if (Panels::Doubles(n, np) <= INT32_MAX) {
+            DecompWork<double> block(static_cast<int>(Panels::Doubles(n, np)));
             if (block) {
-                const Panels w{n, np, block.get(), block.get() + each};
+                double *b = block.get();
+                const Panels w{n, np, b, b + each, b + 2 * each, b + 2 * each + int64_t{n} * kPanel};
                 return croutPanels(m, n, piPiv, mWork, v, w);
             }
         }

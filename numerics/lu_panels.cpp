@@ -277,6 +277,74 @@ struct RowsSubtracted {
     }
 };
 
+// v[i] = col[i] - (the sum over t < cj of cols[t][i] * u[t], from its
+// beginning pre[i] (np planes prePlane apart)) for i from `from` to rows - 1,
+// as luPanelColumn states.
+template <int W, int NP>
+inline __attribute__((always_inline)) void PanelColumn(const double *cols, size_t stride, int cj, int cj4, int from,
+                                                       int rows, const double *pre, size_t prePlane, double *v)
+{
+    const double *col = cols + cj * stride, *u = col;
+    int i = from;
+    for (; i + W <= rows; i += W) {
+        Vec<W> acc[NP];
+        for (int q = 0; q < NP; ++q)
+            std::memcpy(&acc[q], pre + q * prePlane + i, sizeof(Vec<W>));
+        int t = 0;
+        for (; t < cj4; t += NP) {
+            #pragma GCC unroll 4
+            for (int q = 0; q < NP; ++q) {
+                Vec<W> x, y;
+                Splat<W>(x, u[t + q]);
+                std::memcpy(&y, cols + (t + q) * stride + i, sizeof y);
+                acc[q] += x * y;
+            }
+        }
+        for (; t < cj; ++t) {
+            Vec<W> x, y;
+            Splat<W>(x, u[t]);
+            std::memcpy(&y, cols + t * stride + i, sizeof y);
+            acc[0] += x * y;
+        }
+        Vec<W> sum = acc[0];
+        if constexpr (NP == 4)
+            sum = ((acc[2] + acc[1]) + acc[3]) + acc[0];
+        Vec<W> a;
+        std::memcpy(&a, col + i, sizeof a);
+        a -= sum;
+        std::memcpy(v + i, &a, sizeof a);
+    }
+    for (; i < rows; ++i) {
+        double acc[NP];
+        for (int q = 0; q < NP; ++q)
+            acc[q] = pre[q * prePlane + i];
+        int t = 0;
+        for (; t < cj4; t += NP)
+            for (int q = 0; q < NP; ++q)
+                acc[q] += u[t + q] * cols[(t + q) * stride + i];
+        for (; t < cj; ++t)
+            acc[0] += u[t] * cols[t * stride + i];
+        double sum = acc[0];
+        if constexpr (NP == 4)
+            sum = ((acc[2] + acc[1]) + acc[3]) + acc[0];
+        v[i] = col[i] - sum;
+    }
+}
+
+struct PanelColumns {
+    static constexpr const char *kName = "luPanelColumn";
+    template <int L>
+    static void run(const double *cols, size_t stride, int cj, int cj4, int from, int rows, const double *pre,
+                    size_t prePlane, int np, double *v)
+    {
+        constexpr int W = L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2);
+        if (np == 4)
+            PanelColumn<W, 4>(cols, stride, cj, cj4, from, rows, pre, prePlane, v);
+        else
+            PanelColumn<W, 1>(cols, stride, cj, cj4, from, rows, pre, prePlane, v);
+    }
+};
+
 } // namespace
 
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
@@ -297,4 +365,11 @@ void luSubtractRows(double *x, const double *const *rows, const double *coef, in
 {
     if (k0 < k1 && cols > 0)
         DispatchedKernel<RowsSubtracted>::call(x, rows, coef, k0, k1, cols);
+}
+
+void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from, int rows, const double *pre,
+                   size_t prePlane, int np, double *v)
+{
+    if (from < rows)
+        DispatchedKernel<PanelColumns>::call(cols, stride, cj, cj4, from, rows, pre, prePlane, np, v);
 }

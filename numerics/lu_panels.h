@@ -31,4 +31,15 @@ void luFinishRow(double *const *m, int n, int r, int j0, int col, int np, const 
 // c < cols: the row updates of the triangular block solves.
 void luSubtractRows(double *x, const double *const *rows, const double *coef, int k0, int k1, int cols);
 
+// A column step within a panel held by columns (column c's element of row
+// i at cols[c * stride + i]): for i from `from` to rows - 1,
+//   v[i] = cols[cj * stride + i] - s_i,
+// where s_i goes on from its beginning pre[i] (and with np = 4 the partial
+// sums pre[q * prePlane + i]) with the terms cols[t * stride + i] *
+// cols[cj * stride + t] for t = 0 .. cj - 1 in turn: with np = 4, term t
+// into partial sum t % 4 below cj4 (a multiple of 4) and into the first from
+// there on, the four then combined as ((p2 + p1) + p3) + p0.
+void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from, int rows, const double *pre,
+                   size_t prePlane, int np, double *v);
+
 #endif
