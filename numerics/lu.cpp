@@ -1,8 +1,8 @@
 // Crout L U decomposition with partial pivoting, its log-determinant, and the
 // solves built on the compact factor.
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 

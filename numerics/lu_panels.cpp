@@ -50,11 +50,11 @@ inline __attribute__((always_inline)) void Tile(const double *const *a, int k0, 
                                                 size_t ubStride, double *out, size_t rowStride, size_t planeStride)
 {
     Vec<W> acc[NP][RA][NV];
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int q = 0; q < NP; ++q)
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int r = 0; r < RA; ++r)
-            #pragma GCC unroll 16
+#pragma GCC unroll 16
             for (int v = 0; v < NV; ++v) {
                 if (k0 == 0)
                     Splat<W>(acc[q][r][v], 0.0);
@@ -62,32 +62,32 @@ inline __attribute__((always_inline)) void Tile(const double *const *a, int k0, 
                     std::memcpy(&acc[q][r][v], out + q * planeStride + r * rowStride + v * W, sizeof(Vec<W>));
             }
     const double *ar[RA];
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int r = 0; r < RA; ++r)
         ar[r] = a[r] + k0;
     for (int k = 0; k < kc; k += NP) {
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int q = 0; q < NP; ++q) {
             const double *ur = ub + (k + q) * ubStride;
             Vec<W> b[NV];
-            #pragma GCC unroll 16
+#pragma GCC unroll 16
             for (int v = 0; v < NV; ++v)
                 std::memcpy(&b[v], ur + v * W, sizeof(Vec<W>));
-            #pragma GCC unroll 16
+#pragma GCC unroll 16
             for (int r = 0; r < RA; ++r) {
                 Vec<W> x;
                 Splat<W>(x, ar[r][k + q]);
-                #pragma GCC unroll 16
+#pragma GCC unroll 16
                 for (int v = 0; v < NV; ++v)
                     acc[q][r][v] += x * b[v];
             }
         }
     }
-    #pragma GCC unroll 16
+#pragma GCC unroll 16
     for (int q = 0; q < NP; ++q)
-        #pragma GCC unroll 16
+#pragma GCC unroll 16
         for (int r = 0; r < RA; ++r)
-            #pragma GCC unroll 16
+#pragma GCC unroll 16
             for (int v = 0; v < NV; ++v)
                 std::memcpy(out + q * planeStride + r * rowStride + v * W, &acc[q][r][v], sizeof(Vec<W>));
 }
@@ -112,9 +112,9 @@ inline __attribute__((always_inline)) void Strip(const double *const *aRows, int
 
 // The columns below `width` from `col` on that no whole vector covers.
 template <int NP>
-inline __attribute__((always_inline)) void Columns(const double *const *a, int nRows, int kLen,
-                                                   const double *const *u, int uOff, int col, int width, double *out,
-                                                   size_t rowStride, size_t planeStride)
+inline __attribute__((always_inline)) void Columns(const double *const *a, int nRows, int kLen, const double *const *u,
+                                                   int uOff, int col, int width, double *out, size_t rowStride,
+                                                   size_t planeStride)
 {
     for (int r = 0; r < nRows; ++r)
         for (int c = col; c < width; ++c) {
@@ -182,8 +182,8 @@ struct PrefixSums {
 // r & ~3 on go into the first, which are then combined as vecXtY combines
 // them; r > 4 there (shorter sums have a form of their own).
 template <int W, int NP>
-inline __attribute__((always_inline)) void FinishRow(double *const *m, int n, int r, int j0, int col,
-                                                     const double *p, size_t plane)
+inline __attribute__((always_inline)) void FinishRow(double *const *m, int n, int r, int j0, int col, const double *p,
+                                                     size_t plane)
 {
     double *row = m[r];
     const int n4 = NP == 4 ? (r & ~3) : r;
@@ -194,7 +194,7 @@ inline __attribute__((always_inline)) void FinishRow(double *const *m, int n, in
             std::memcpy(&acc[q], p + q * plane + (c - col), sizeof(Vec<W>));
         int t = j0;
         for (; t < n4; t += NP) {
-            #pragma GCC unroll 4
+#pragma GCC unroll 4
             for (int q = 0; q < NP; ++q) {
                 Vec<W> x, u;
                 Splat<W>(x, row[t + q]);
@@ -292,7 +292,7 @@ inline __attribute__((always_inline)) void PanelColumn(const double *cols, size_
             std::memcpy(&acc[q], pre + q * prePlane + i, sizeof(Vec<W>));
         int t = 0;
         for (; t < cj4; t += NP) {
-            #pragma GCC unroll 4
+#pragma GCC unroll 4
             for (int q = 0; q < NP; ++q) {
                 Vec<W> x, y;
                 Splat<W>(x, u[t + q]);

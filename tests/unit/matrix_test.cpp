@@ -69,8 +69,8 @@ TEST(Matrix, GrowingKeepsEveryElementAndTheLayout)
     const struct {
         int r, c, steps, addR, addC;
     } cases[] = {
-        {1, 1, 300, 0, 1},  {2, 1, 300, 0, 1}, {3, 2, 200, 0, 3}, {7, 5, 120, 0, 1},
-        {33, 1, 60, 0, 9},  {2, 3, 300, 1, 0}, {5, 4, 100, 7, 0},
+        {1, 1, 300, 0, 1}, {2, 1, 300, 0, 1}, {3, 2, 200, 0, 3}, {7, 5, 120, 0, 1},
+        {33, 1, 60, 0, 9}, {2, 3, 300, 1, 0}, {5, 4, 100, 7, 0},
     };
     for (const auto &t : cases) {
         int r = t.r, c = t.c;

@@ -75,6 +75,19 @@ void runEveryKernel()
     ASSERT_EQ(iDefaultCholeski(spd.m, n), 0);
     std::vector<double> values(n);
     ASSERT_EQ(IEigenSym(sym.m, n, values.data(), 1), 0);
+    // The L U decomposition by panels, with and without the work matrix,
+    // and a blocked solve.
+    const int nLu = 70;
+    Mat lu(nLu, nLu), work(nLu, nLu), rhs(nLu, 3);
+    fillSmooth(lu, 4);
+    for (int i = 0; i < nLu; ++i)
+        lu[i][i] += nLu;
+    Mat lu2(lu);
+    fillSmooth(rhs, 5);
+    std::vector<int> piv(nLu);
+    ASSERT_EQ(ILUPdec(lu.m, nLu, piv.data(), nullptr, nullptr, work.m), 0);
+    ASSERT_EQ(ILUPdec(lu2.m, nLu, piv.data(), nullptr, nullptr, nullptr), 0);
+    LUPsolveEx(lu2.m, lu2.m, piv.data(), rhs.m, nLu, 3, 0);
 }
 
 } // namespace
@@ -87,7 +100,8 @@ TEST(VectorDispatch, EverySetLevelRunsThatLevelsVersionOfEveryKernel)
     for (const DispatchedKernelCalls &k : dispatchedKernels())
         names.insert(k.name);
     for (const char *known : {"matmulPacked", "matmulRows", "fftPasses", "fftSixStep", "expElements", "logElements",
-                              "probNormalElements", "rowAddScaled", "rowSubTwoScaled", "rowRotateStrip"})
+                              "probNormalElements", "rowAddScaled", "rowSubTwoScaled", "rowRotateStrip", "luPrefixSums",
+                              "luFinishRow", "luSubtractRows", "luPanelColumn"})
         EXPECT_EQ(names.count(known), 1u) << known;
 
     const std::vector<int> levels = simdLevels();
