@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "base/intmath.h"
 #include "image/operator_classes.h"
@@ -63,6 +64,36 @@ inline double DoubleArithmetic(int op, double a, double b)
         return a / b;
     default:
         return a * b;
+    }
+}
+
+// The kernel of an element-wise arithmetic operator on two scalars, for
+// every place that turns an operator token into one: f is called with the
+// kernel's token as a constant (std::integral_constant): + and - their own,
+// "/" and "./" YVTK_DIV, "*" and ".*" YVTK_MUL. False, f not called, for
+// other tokens: ^ .^ and % have kernels of their own, and the other
+// products (** *~ XY') are a multiplication on scalars where their callers
+// let them be one.
+template <class F>
+[[gnu::always_inline]] inline bool WithArithmeticKernel(int op, F f)
+{
+    switch (op) {
+    case YVTK_PLUS:
+        f(std::integral_constant<int, YVTK_PLUS>{});
+        return true;
+    case YVTK_MINUS:
+        f(std::integral_constant<int, YVTK_MINUS>{});
+        return true;
+    case YVTK_DIV:
+    case YVTK_DOTDIV:
+        f(std::integral_constant<int, YVTK_DIV>{});
+        return true;
+    case YVTK_MUL:
+    case YVTK_DOTMUL:
+        f(std::integral_constant<int, YVTK_MUL>{});
+        return true;
+    default:
+        return false;
     }
 }
 

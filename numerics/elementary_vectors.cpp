@@ -368,7 +368,7 @@ inline __attribute__((always_inline)) void elementsAt(const double *x, double *y
 struct ExpElements {
     static constexpr const char *kName = "expElements";
     template <int L>
-    static void run(const double *x, double *y, int64_t n)
+    static YV_KERNEL_INLINE void run(const double *x, double *y, int64_t n)
     {
         elementsAt<L, ExpLanes>(x, y, n, libExp);
     }
@@ -377,7 +377,7 @@ struct ExpElements {
 struct LogElements {
     static constexpr const char *kName = "logElements";
     template <int L>
-    static void run(const double *x, double *y, int64_t n)
+    static YV_KERNEL_INLINE void run(const double *x, double *y, int64_t n)
     {
         elementsAt<L, LogLanes>(x, y, n, libLog);
     }

@@ -146,7 +146,10 @@ struct SplitTwiddle {
             hi[j] = Cx{std::cos(a), std::sin(a)};
         }
     }
-    Cx at(long q) const
+    // Built once, outside the vector levels' versions of the kernels: where
+    // the unit has fused multiply-adds, compilers turn this complex product
+    // into them whatever the contraction setting, which changes its bits.
+    [[gnu::noinline]] Cx at(long q) const
     {
         const Cx h = hi[q >> shift], l = lo[q & ((1L << shift) - 1)];
         return Cx{h.re * l.re - h.im * l.im, h.re * l.im + h.im * l.re};
@@ -396,7 +399,8 @@ inline __attribute__((always_inline)) bool runPassesBody(double *ar, double *ai,
 struct FftPasses {
     static constexpr const char *kName = "fftPasses";
     template <int L>
-    static bool run(double *ar, double *ai, double *br, double *bi, int n, int S, const Passes &ps, const Cx *tw)
+    static YV_KERNEL_INLINE bool run(double *ar, double *ai, double *br, double *bi, int n, int S, const Passes &ps,
+                                     const Cx *tw)
     {
         return runPassesBody(ar, ai, br, bi, n, S, ps, tw);
     }
@@ -588,7 +592,8 @@ inline __attribute__((always_inline)) void sixStepBody(const Layout &lay, Source
 struct FftSixStep {
     static constexpr const char *kName = "fftSixStep";
     template <int L>
-    static void run(const Layout &lay, Source src, double *re, double *im, double *zr, double *zi, Cx *t)
+    static YV_KERNEL_INLINE void run(const Layout &lay, Source src, double *re, double *im, double *zr, double *zi,
+                                     Cx *t)
     {
         if (src.stride == 2)
             sixStepBody<2>(lay, src, re, im, zr, zi, t);

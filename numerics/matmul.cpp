@@ -109,8 +109,8 @@ inline __attribute__((always_inline)) void abtRowsWith(const double *const *aRow
 struct AbtRows {
     static constexpr const char *kName = "matmulRows";
     template <int L>
-    static void run(const double *const *aRows, int nRows, int k, const double *const *bRows, int nB,
-                    double *const *rRows, int fSet, int fLower)
+    static YV_KERNEL_INLINE void run(const double *const *aRows, int nRows, int k, const double *const *bRows, int nB,
+                                     double *const *rRows, int fSet, int fLower)
     {
         abtRowsWith(aRows, nRows, k, bRows, nB, rRows, fSet, fLower);
     }
@@ -503,8 +503,8 @@ inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA,
 struct PackedTiles {
     static constexpr const char *kName = "matmulPacked";
     template <int L>
-    static bool run(const double *const *mA, int rows, int k, const double *const *mB, int nB, double *const *mR,
-                    int fSet, int kOff, int fLower)
+    static YV_KERNEL_INLINE bool run(const double *const *mA, int rows, int k, const double *const *mB, int nB,
+                                     double *const *mR, int fSet, int kOff, int fLower)
     {
         if constexpr (L == kSimdAvx512)
             return packedABtAdd<8, 3, 2>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);

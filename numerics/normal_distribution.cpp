@@ -301,7 +301,7 @@ YV_LANES_INLINE void ProbNormalLanes::run(const typename Lanes<W>::D &x, typenam
 struct ProbNormalElements {
     static constexpr const char *kName = "probNormalElements";
     template <int L>
-    static void run(const double *x, double *y, int64_t n)
+    static YV_KERNEL_INLINE void run(const double *x, double *y, int64_t n)
     {
         if constexpr (L == kSimdBase)
             for (int64_t i = 0; i < n; ++i)

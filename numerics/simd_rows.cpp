@@ -112,7 +112,7 @@ inline __attribute__((always_inline)) void rotateStripWith(double *const *rows, 
 struct AddScaled {
     static constexpr const char *kName = "rowAddScaled";
     template <int L>
-    static void run(double *y, const double *x, double a, int n)
+    static YV_KERNEL_INLINE void run(double *y, const double *x, double a, int n)
     {
         addScaledWith(y, x, a, n);
     }
@@ -121,7 +121,7 @@ struct AddScaled {
 struct SubTwoScaled {
     static constexpr const char *kName = "rowSubTwoScaled";
     template <int L>
-    static void run(double *y, const double *x1, double a1, const double *x2, double a2, int n)
+    static YV_KERNEL_INLINE void run(double *y, const double *x1, double a1, const double *x2, double a2, int n)
     {
         subTwoScaledWith(y, x1, a1, x2, a2, n);
     }
@@ -130,7 +130,7 @@ struct SubTwoScaled {
 struct RotateStrip {
     static constexpr const char *kName = "rowRotateStrip";
     template <int L>
-    static void run(double *const *rows, const RowRotation *r, int count, int t0, int len)
+    static YV_KERNEL_INLINE void run(double *const *rows, const RowRotation *r, int count, int t0, int len)
     {
         rotateStripWith(rows, r, count, t0, len);
     }

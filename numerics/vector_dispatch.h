@@ -42,10 +42,13 @@ bool addDispatchedKernel(const char *name, const uint64_t *calls);
 
 // DispatchedKernel<K>::call(args) runs K::run<L>(args) built for the level L
 // in use. K names itself (static constexpr const char *kName) and has
-//     template <int L> static R run(A... args);
+//     template <int L> static YV_KERNEL_INLINE R run(A... args);
 // whose body, with everything it calls that can be, is inlined into each
 // level's version (`flatten`): write it with the width of its vectors taken
-// from L, or the same for every level and let the compiler choose.
+// from L, or the same for every level and let the compiler choose. run is
+// always inlined, so that it is never built apart from its level's version
+// (without the level's instructions, which unoptimised builds would do).
+#define YV_KERNEL_INLINE inline __attribute__((always_inline))
 template <class K, class Signature = decltype(K::template run<kSimdBase>)>
 class DispatchedKernel;
 

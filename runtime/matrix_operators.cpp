@@ -41,21 +41,13 @@ void MatrixToLeft(YvValue *left, YvValue *right)
 
 void Combine(int op, const char *text, YvValue *left, YvValue *right)
 {
-    switch (op) {
-    case YVTK_PLUS:
-        ElementWise(text, left, right, [](double a, double b) { return DoubleArithmetic(YVTK_PLUS, a, b); });
-        return;
-    case YVTK_MINUS:
-        ElementWise(text, left, right, [](double a, double b) { return DoubleArithmetic(YVTK_MINUS, a, b); });
-        return;
-    case YVTK_DOTDIV:
-    case YVTK_DIV:
-        ElementWise(text, left, right, [](double a, double b) { return DoubleArithmetic(YVTK_DOTDIV, a, b); });
-        return;
-    default:
-        ElementWise(text, left, right, [](double a, double b) { return DoubleArithmetic(YVTK_MUL, a, b); });
-        return;
-    }
+    // The products that reach here (** and *~ of a scalar) multiply.
+    const auto combine = [&](auto kernel) {
+        ElementWise(text, left, right,
+                    [](double a, double b) { return DoubleArithmetic(decltype(kernel)::value, a, b); });
+    };
+    if (!WithArithmeticKernel(op, combine))
+        combine(std::integral_constant<int, YVTK_MUL>{});
 }
 
 // + - .* ./ and the scalar forms of * / ** *~ after the 1x1 reduction.
