@@ -30,6 +30,20 @@ inline double croutSum(double **m, double **mWork, int i, int c, int j)
     return s;
 }
 
+// The end of a decomposition whose column j is singular: from j on no
+// interchanges and zero diagonals (in the work matrix too). The code n + 1.
+int singularFrom(int j, double **m, int n, int *piPiv, double **mWork)
+{
+    for (int k = j; k < n; ++k) {
+        if (piPiv)
+            piPiv[k] = k;
+        m[k][k] = 0.0;
+        if (mWork)
+            mWork[k][k] = 0.0;
+    }
+    return n + 1;
+}
+
 // Crout steps shared by the pivoting and non-pivoting forms, one column at a
 // time. Result 0 or the singular code n + 1.
 int croutColumns(double **m, int n, int *piPiv, double **mWork, double *v)
@@ -52,16 +66,8 @@ int croutColumns(double **m, int n, int *piPiv, double **mWork, double *v)
             }
             piPiv[j] = p;
         }
-        if (!(std::fabs(v[j]) > eps)) {
-            for (int k = j; k < n; ++k) {
-                if (piPiv)
-                    piPiv[k] = k;
-                m[k][k] = 0.0;
-                if (mWork)
-                    mWork[k][k] = 0.0;
-            }
-            return n + 1;
-        }
+        if (!(std::fabs(v[j]) > eps))
+            return singularFrom(j, m, n, piPiv, mWork);
         m[j][j] = v[j];
         for (int i = j + 1; i < n; ++i)
             m[i][j] = v[i] / v[j];
@@ -164,27 +170,21 @@ void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1,
                 mWork[c][r] = m[r][c];
 }
 
-// The panel's columns j0 .. j1 - 1 of the rows from j0 on, between the
-// matrix and the panel held by columns (w.held, rows counted from j0).
-void holdPanel(double **m, int n, int j0, int j1, const Panels &w)
+// The panel's columns j0 .. j1 - 1 of the rows from j0 on, from the matrix
+// into the panel held by columns (w.held, rows counted from j0), or back.
+void movePanel(double **m, int n, int j0, int j1, const Panels &w, bool back)
 {
     const size_t stride = static_cast<size_t>(n);
     for (int i0 = j0; i0 < n; i0 += 8) {
         const int i1 = std::min(i0 + 8, n);
         for (int c = j0; c < j1; ++c)
-            for (int i = i0; i < i1; ++i)
-                w.held[(c - j0) * stride + (i - j0)] = m[i][c];
-    }
-}
-
-void putPanelBack(double **m, int n, int j0, int j1, const Panels &w)
-{
-    const size_t stride = static_cast<size_t>(n);
-    for (int i0 = j0; i0 < n; i0 += 8) {
-        const int i1 = std::min(i0 + 8, n);
-        for (int c = j0; c < j1; ++c)
-            for (int i = i0; i < i1; ++i)
-                m[i][c] = w.held[(c - j0) * stride + (i - j0)];
+            for (int i = i0; i < i1; ++i) {
+                double &held = w.held[(c - j0) * stride + (i - j0)];
+                if (back)
+                    m[i][c] = held;
+                else
+                    held = m[i][c];
+            }
     }
 }
 
@@ -210,7 +210,7 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
         } else {
             std::fill(w.heldPre, w.heldPre + w.np * cPlane, 0.0);
         }
-        holdPanel(m, n, j0, j1, w);
+        movePanel(m, n, j0, j1, w, false);
         double *const vp = v + j0; // v of row j0 + i at vp[i]
         for (int j = j0; j < j1; ++j) {
             const int cj = j - j0;
@@ -250,20 +250,13 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
             }
             if (!(std::fabs(vp[cj]) > eps)) {
                 // The rows of U above this one are whole, as column by column.
-                putPanelBack(m, n, j0, j1, w);
+                movePanel(m, n, j0, j1, w, true);
                 finishPanelRows(m, n, w, j0, j, j1, mWork);
                 if (mWork)
                     for (int r = j0; r < j; ++r)
                         for (int c = r; c < j1; ++c)
                             mWork[c][r] = m[r][c];
-                for (int k = j; k < n; ++k) {
-                    if (piPiv)
-                        piPiv[k] = k;
-                    m[k][k] = 0.0;
-                    if (mWork)
-                        mWork[k][k] = 0.0;
-                }
-                return n + 1;
+                return singularFrom(j, m, n, piPiv, mWork);
             }
             col[cj] = vp[cj];
             for (int i = cj + 1; i < rows; ++i)
@@ -301,7 +294,7 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
                 held[c * stride + cj] = uc[cj] - sum;
             }
         }
-        putPanelBack(m, n, j0, j1, w);
+        movePanel(m, n, j0, j1, w, true);
         finishPanelRows(m, n, w, j0, j1, j1, mWork);
     }
     return 0;

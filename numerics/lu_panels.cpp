@@ -10,22 +10,10 @@
 
 namespace {
 
-typedef double V2 __attribute__((vector_size(16)));
-typedef double V4 __attribute__((vector_size(32)));
-typedef double V8 __attribute__((vector_size(64)));
+// W doubles in one vector (an alias template would drop the attribute).
 template <int W>
-struct VecOf;
-template <>
-struct VecOf<2> {
-    using type = V2;
-};
-template <>
-struct VecOf<4> {
-    using type = V4;
-};
-template <>
-struct VecOf<8> {
-    using type = V8;
+struct VecOf {
+    typedef double type __attribute__((vector_size(W * sizeof(double))));
 };
 template <int W>
 using Vec = typename VecOf<W>::type;
@@ -176,61 +164,77 @@ struct PrefixSums {
     }
 };
 
-// Row r of U in the columns from `col` on (W at a time, then singly): each
-// element's sum goes on from its beginning over k < j0 with the terms
-// j0 <= t < r, then A[r][c] loses it. With four partial sums the terms from
-// r & ~3 on go into the first, which are then combined as vecXtY combines
-// them; r > 4 there (shorter sums have a form of their own).
+// The sums of W elements (W = 1: one, in a double) going on from their
+// beginnings pre (NP partial sums a plane apart) with the terms t0 <= t <
+// tEnd of x(t) * y(t)[0 .. W): term t into partial sum t % NP below t4 (t0
+// and t4 multiples of NP), into the first from there on, the NP sums then
+// combined as vecXtY combines them.
+template <int W, int NP, class X, class Y>
+inline __attribute__((always_inline)) void SumsFrom(Vec<W> &sum, const double *pre, size_t plane, int t0, int t4,
+                                                    int tEnd, X x, Y y)
+{
+    Vec<W> acc[NP];
+    for (int q = 0; q < NP; ++q)
+        std::memcpy(&acc[q], pre + q * plane, sizeof(Vec<W>));
+    int t = t0;
+    for (; t < t4; t += NP) {
+#pragma GCC unroll 4
+        for (int q = 0; q < NP; ++q) {
+            Vec<W> a, b;
+            Splat<W>(a, x(t + q));
+            std::memcpy(&b, y(t + q), sizeof b);
+            acc[q] += a * b;
+        }
+    }
+    for (; t < tEnd; ++t) {
+        Vec<W> a, b;
+        Splat<W>(a, x(t));
+        std::memcpy(&b, y(t), sizeof b);
+        acc[0] += a * b;
+    }
+    sum = acc[0];
+    if constexpr (NP == 4)
+        sum = ((acc[2] + acc[1]) + acc[3]) + acc[0];
+}
+
+// dst[0 .. W) = from[0 .. W) - sum, for the W elements at i of a loop run
+// W at a time and then singly.
+template <int W, class Sum>
+inline __attribute__((always_inline)) void SubtractSums(double *dst, const double *from, int i0, int i1, Sum sum)
+{
+    int i = i0;
+    for (; i + W <= i1; i += W) {
+        Vec<W> s, a;
+        sum(s, i);
+        std::memcpy(&a, from + i, sizeof a);
+        a -= s;
+        std::memcpy(dst + i, &a, sizeof a);
+    }
+    for (; i < i1; ++i) {
+        Vec<1> s;
+        sum(s, i);
+        dst[i] = from[i] - s[0];
+    }
+}
+
+// Row r of U in the columns from `col` on: each element's sum goes on from
+// its beginning over k < j0 with the terms j0 <= t < r, then A[r][c] loses
+// it. With four partial sums the terms from r & ~3 on go into the first;
+// r > 4 there (shorter sums have a form of their own).
 template <int W, int NP>
 inline __attribute__((always_inline)) void FinishRow(double *const *m, int n, int r, int j0, int col, const double *p,
                                                      size_t plane)
 {
     double *row = m[r];
     const int n4 = NP == 4 ? (r & ~3) : r;
-    int c = col;
-    for (; c + W <= n; c += W) {
-        Vec<W> acc[NP];
-        for (int q = 0; q < NP; ++q)
-            std::memcpy(&acc[q], p + q * plane + (c - col), sizeof(Vec<W>));
-        int t = j0;
-        for (; t < n4; t += NP) {
-#pragma GCC unroll 4
-            for (int q = 0; q < NP; ++q) {
-                Vec<W> x, u;
-                Splat<W>(x, row[t + q]);
-                std::memcpy(&u, m[t + q] + c, sizeof u);
-                acc[q] += x * u;
-            }
-        }
-        for (; t < r; ++t) {
-            Vec<W> x, u;
-            Splat<W>(x, row[t]);
-            std::memcpy(&u, m[t] + c, sizeof u);
-            acc[0] += x * u;
-        }
-        Vec<W> sum = acc[0];
-        if constexpr (NP == 4)
-            sum = ((acc[2] + acc[1]) + acc[3]) + acc[0];
-        Vec<W> a;
-        std::memcpy(&a, row + c, sizeof a);
-        a -= sum;
-        std::memcpy(row + c, &a, sizeof a);
-    }
-    for (; c < n; ++c) {
-        double acc[NP];
-        for (int q = 0; q < NP; ++q)
-            acc[q] = p[q * plane + (c - col)];
-        int t = j0;
-        for (; t < n4; t += NP)
-            for (int q = 0; q < NP; ++q)
-                acc[q] += row[t + q] * m[t + q][c];
-        for (; t < r; ++t)
-            acc[0] += row[t] * m[t][c];
-        double sum = acc[0];
-        if constexpr (NP == 4)
-            sum = ((acc[2] + acc[1]) + acc[3]) + acc[0];
-        row[c] -= sum;
-    }
+    auto sum = [&](auto &s, int c) __attribute__((always_inline))
+    {
+        constexpr int kW = sizeof(s) / sizeof(double);
+        SumsFrom<kW, NP>(
+            s, p + (c - col), plane, j0, n4, r, [&](int t) __attribute__((always_inline)) { return row[t]; },
+            [&](int t) __attribute__((always_inline)) { return m[t] + c; });
+    };
+    SubtractSums<W>(row, row, col, n, sum);
 }
 
 struct FinishRows {
@@ -285,50 +289,14 @@ inline __attribute__((always_inline)) void PanelColumn(const double *cols, size_
                                                        int rows, const double *pre, size_t prePlane, double *v)
 {
     const double *col = cols + cj * stride, *u = col;
-    int i = from;
-    for (; i + W <= rows; i += W) {
-        Vec<W> acc[NP];
-        for (int q = 0; q < NP; ++q)
-            std::memcpy(&acc[q], pre + q * prePlane + i, sizeof(Vec<W>));
-        int t = 0;
-        for (; t < cj4; t += NP) {
-#pragma GCC unroll 4
-            for (int q = 0; q < NP; ++q) {
-                Vec<W> x, y;
-                Splat<W>(x, u[t + q]);
-                std::memcpy(&y, cols + (t + q) * stride + i, sizeof y);
-                acc[q] += x * y;
-            }
-        }
-        for (; t < cj; ++t) {
-            Vec<W> x, y;
-            Splat<W>(x, u[t]);
-            std::memcpy(&y, cols + t * stride + i, sizeof y);
-            acc[0] += x * y;
-        }
-        Vec<W> sum = acc[0];
-        if constexpr (NP == 4)
-            sum = ((acc[2] + acc[1]) + acc[3]) + acc[0];
-        Vec<W> a;
-        std::memcpy(&a, col + i, sizeof a);
-        a -= sum;
-        std::memcpy(v + i, &a, sizeof a);
-    }
-    for (; i < rows; ++i) {
-        double acc[NP];
-        for (int q = 0; q < NP; ++q)
-            acc[q] = pre[q * prePlane + i];
-        int t = 0;
-        for (; t < cj4; t += NP)
-            for (int q = 0; q < NP; ++q)
-                acc[q] += u[t + q] * cols[(t + q) * stride + i];
-        for (; t < cj; ++t)
-            acc[0] += u[t] * cols[t * stride + i];
-        double sum = acc[0];
-        if constexpr (NP == 4)
-            sum = ((acc[2] + acc[1]) + acc[3]) + acc[0];
-        v[i] = col[i] - sum;
-    }
+    auto sum = [&](auto &s, int i) __attribute__((always_inline))
+    {
+        constexpr int kW = sizeof(s) / sizeof(double);
+        SumsFrom<kW, NP>(
+            s, pre + i, prePlane, 0, cj4, cj, [&](int t) __attribute__((always_inline)) { return u[t]; },
+            [&](int t) __attribute__((always_inline)) { return cols + t * stride + i; });
+    };
+    SubtractSums<W>(v, col, from, rows, sum);
 }
 
 struct PanelColumns {
