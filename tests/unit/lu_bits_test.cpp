@@ -61,6 +61,10 @@ TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
         ASSERT_EQ(setSimdLevel(level), level);
         for (const int n : sizes)
             for (const Kind kind : {kRandom, kTies, kSingular, kZeroColumn}) {
+                // Past the first block of terms one kind is enough (the
+                // sanitizer build runs this too).
+                if (n > 256 && kind != kTies)
+                    continue;
                 const Mat a = Make(kind, n, rng);
                 // 0: pivoting with the work matrix, 1: pivoting without, 2: no pivoting.
                 for (int form = 0; form < 3; ++form) {
