@@ -552,11 +552,15 @@ int LUPsolveInv(double **mL, double **mU, const int *piPiv, double **mInv, int n
         const int code = LUsolveEx(mL, mU, mInv, n, n, 0, 1);
         if (code != 0)
             return code;
+        // The column interchanges from the last, row by row (each row
+        // takes the same sequence of swaps).
         if (piPiv)
-            for (int j = n - 1; j >= 0; --j)
-                if (piPiv[j] != j)
-                    for (int i = 0; i < n; ++i)
-                        std::swap(mInv[i][j], mInv[i][piPiv[j]]);
+            for (int i = 0; i < n; ++i) {
+                double *row = mInv[i];
+                for (int j = n - 1; j >= 0; --j)
+                    if (piPiv[j] != j)
+                        std::swap(row[j], row[piPiv[j]]);
+            }
         return 0;
     }
     for (int j = 0; j < n; ++j) {
