@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <malloc.h>
 
@@ -134,7 +135,7 @@ void *ReserveRoom(void *p, int64_t n, size_t size)
 }
 bool MatGrowBlock(double ***m, int r, int c, int newR, int newC)
 {
-    if (*m == nullptr || r < 1 || c < 1 || newR < r || newC < c || !((r == 1 && newR == 1) || c == newC))
+    if (*m == nullptr || r < 1 || c < 1 || newR < r || newC < c || (newR != r && newC != c))
         return false;
     // The table of row pointers grows only with the rows.
     auto *words = newR == r
@@ -149,7 +150,13 @@ bool MatGrowBlock(double ***m, int r, int c, int newR, int newC)
         return false;
     const size_t cols = static_cast<size_t>(newC);
     words[0] = data;
-    for (int k = data == old ? r : 0; k < newR; ++k)
+    // Wider rows move up to their new places, the last first: each lands at
+    // or above its old place and below the rows already moved.
+    if (newC != c)
+        for (int k = r - 1; k > 0; --k)
+            std::memmove(data + static_cast<size_t>(k) * cols, data + static_cast<size_t>(k) * static_cast<size_t>(c),
+                         static_cast<size_t>(c) * sizeof(double));
+    for (int k = data == old && newC == c ? r : 0; k < newR; ++k)
         words[k + 1] = data + static_cast<size_t>(k) * cols;
     return true;
 }

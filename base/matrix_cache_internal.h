@@ -30,12 +30,13 @@ const MatCache &MatCacheState();
 void *ReserveRoom(void *p, int64_t n, size_t size);
 
 // Grows the block *m of r x c (c >= 1, made by MatAllocBlock) in place to
-// newR x newC, where either both shapes are one row or c == newC: the
-// elements keep their row-major places, the new ones are left unset. Spare
-// room is taken geometrically, so that a value grown a row or an element
-// at a time costs amortised linear time; the allocator's usable size of the
-// blocks tells how much there is. False when memory is short; *m is then
-// still a valid r x c handle with its contents.
+// newR x newC, where newR == r or newC == c: each element keeps its row and
+// column, the new ones are left unset. Spare room is taken geometrically,
+// so that a value grown by rows, or a single row grown by columns, costs
+// amortised linear time; the allocator's usable size of the blocks tells
+// how much there is. Wider rows of a matrix of several rows move within the
+// block (rows 1 to r - 1: (r - 1) * c elements each time). False when memory
+// is short; *m is then still a valid r x c handle with its contents.
 bool MatGrowBlock(double ***m, int r, int c, int newR, int newC);
 
 // Frees everything the cache holds and puts it back into its state at load

@@ -1,6 +1,7 @@
 // Times the matrix product (n = 100 to 2000), the general inverse, the L U
 // decomposition with a solve for n right-hand sides, and the Choleski
-// decomposition (n = 100 to 1000). Prints one line per case:
+// decomposition (n = 100 to 1000); the L U decomposition alone (n = 500 to
+// 2000). Prints one line per case:
 //   <operation> <n> <seconds>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,24 @@ int main()
         fill(b, n, 2);
         std::printf("matmul %d %.6g\n", n, bestOf(reps, [&] { MatAB(a, n, n, b, n, r); }));
         std::fflush(stdout);
+        if (n >= 500) {
+            // The decomposition alone, as "declu" runs it (the transposed
+            // factor kept in its second output) and without the work matrix.
+            double **u = MatAllocBlock(n, n);
+            std::vector<int> piv(n);
+            double logDet;
+            int sign;
+            std::printf("declu %d %.6g\n", n, bestOf(reps, [&] {
+                            MatCopy(r, a, n, n);
+                            ILUPdec(r, n, piv.data(), &logDet, &sign, u);
+                        }));
+            std::printf("lu_nowork %d %.6g\n", n, bestOf(reps, [&] {
+                            MatCopy(r, a, n, n);
+                            ILUPdec(r, n, piv.data(), &logDet, &sign, nullptr);
+                        }));
+            std::fflush(stdout);
+            MatFreeBlock(u);
+        }
         if (n <= 1000) {
             double **spd = MatAllocBlock(n, n), **u = MatAllocBlock(n, n);
             std::vector<int> piv(n);

@@ -3,7 +3,7 @@
 
 lusolve: the L U decomposition with partial pivoting and a solve for n
 right-hand sides (SciPy's lu_factor and lu_solve, LAPACK's dgetrf and
-dgetrs)."""
+dgetrs). declu: the decomposition alone (lu_factor, LAPACK's dgetrf)."""
 from reference_timing import best_of  # also sets one thread before NumPy loads
 import numpy as np
 
@@ -19,6 +19,9 @@ for n in (100, 500, 1000, 2000):
     a = rng.uniform(-1, 1, (n, n))
     b = rng.uniform(-1, 1, (n, n))
     print(f"matmul {n} {best_of(reps, lambda: a @ b):.6g}", flush=True)
+    if n >= 500 and sl is not None:
+        # LAPACK's dgetrf, as SciPy calls it (a copy of a made first).
+        print(f"declu {n} {best_of(reps, lambda: sl.lu_factor(a)):.6g}", flush=True)
     if n > 1000:
         continue
     spd = a.T @ a + n * np.eye(n)

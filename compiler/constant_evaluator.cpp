@@ -62,7 +62,7 @@ bool copyConstant(YvValue *dst, const YvValue *src)
 // here, with the int 1 as its value.
 void intPower(YvValue *v, int b, int e)
 {
-    if (e < 0 && b == 0) {
+    if (IsNegativePowerOfZero(b, e)) {
         parseError(kErrDivideByZero, SYvTokenName(YVTK_POW));
         OverwriteWithInt(v, 1);
         return;
@@ -76,51 +76,32 @@ void applyBinary(int op, YvValue *left, YvValue *right)
         vConstClear(right);
         return;
     }
-    if (typeOf(left) == YVT_INT) {
-        int a = left->w1, b = right->w1;
-        switch (op) {
-        case YVTK_PLUS:
-        case YVTK_MINUS:
-        case YVTK_MUL:
-            OverwriteWithInt(left, IntArithmetic(op, a, b));
-            break;
-        case YVTK_DIV:
-            if (b == 0) {
-                parseError(kErrDivideByZero, nullptr);
-                OverwriteWithInt(left, 1);
-            } else {
-                OverwriteWithDouble(left, IntQuotient(a, b));
-            }
-            break;
-        case YVTK_POW:
-            intPower(left, a, b);
-            break;
-        default:
-            break;
-        }
+    const bool ints = typeOf(left) == YVT_INT;
+    if (op == YVTK_POW) {
+        if (ints)
+            intPower(left, left->w1, right->w1);
+        else
+            OverwriteWithDouble(left, DoublePower(left->d, right->d));
         return;
     }
-    double a = left->d, b = right->d;
-    switch (op) {
-    case YVTK_PLUS:
-    case YVTK_MINUS:
-    case YVTK_MUL:
-        OverwriteWithDouble(left, DoubleArithmetic(op, a, b));
-        break;
-    case YVTK_DIV:
-        if (b == 0.0) {
-            parseError(kErrDivideByZero, nullptr);
+    // A division by zero is an error here, with 1 as its value.
+    if (op == YVTK_DIV && (ints ? right->w1 == 0 : right->d == 0.0)) {
+        parseError(kErrDivideByZero, nullptr);
+        if (ints)
+            OverwriteWithInt(left, 1);
+        else
             OverwriteWithDouble(left, 1.0);
-        } else {
-            OverwriteWithDouble(left, DoubleArithmetic(op, a, b));
-        }
-        break;
-    case YVTK_POW:
-        OverwriteWithDouble(left, std::pow(a, b));
-        break;
-    default:
-        break;
+        return;
     }
+    WithArithmeticKernel(op, [&](auto kernel) {
+        constexpr int k = decltype(kernel)::value;
+        if (!ints)
+            OverwriteWithDouble(left, DoubleArithmetic(k, left->d, right->d));
+        else if constexpr (k == YVTK_DIV)
+            OverwriteWithDouble(left, IntQuotient(left->w1, right->w1));
+        else
+            OverwriteWithInt(left, IntArithmetic(k, left->w1, right->w1));
+    });
 }
 
 void integerOrDouble(YvValue *v, const std::string &text)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/math_constants.h"
 #include "graphics/density_estimate.h"
 #include "graphics/series_plots.h"
 #include "yvdata.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int kDensityPoints = 128;
-constexpr double kRootTwoPiInverse = 0.3989422804014327;
 
 bool Missing(double v) { return IsGDImisval(v); }
 int ColourOr2(int c) { return c < 0 ? 2 : c; }
@@ -295,7 +295,7 @@ void DrawDensity(Drawing *d, int area, const double *values, int count, const ch
         std::vector<double> normal(kDensityPoints);
         for (int i = 0; i < kDensityPoints; ++i)
             normal[static_cast<size_t>(i)] =
-                std::exp(-x[static_cast<size_t>(i)] * x[static_cast<size_t>(i)] / 2) * kRootTwoPiInverse / unitScale;
+                std::exp(-x[static_cast<size_t>(i)] * x[static_cast<size_t>(i)] / 2) * kOneOverRootTwoPi / unitScale;
         std::string label = fStandardise ? "N(0,1)" : Format("N(s=%.3g)", s);
         IDrawVector(d, area, normal.data(), kDensityPoints, label.c_str(), nullptr, 0, nullptr, xs[0], xStep, 0, 4);
         drawn = true;

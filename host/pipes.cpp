@@ -12,7 +12,6 @@
 
 #include "host/host_internal.h"
 #include "yvhost.h"
-#include "yvstdsvc.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "base/intmath.h"
 #include "image/operator_classes.h"
@@ -66,6 +67,36 @@ inline double DoubleArithmetic(int op, double a, double b)
     }
 }
 
+// The kernel of an element-wise arithmetic operator on two scalars, for
+// every place that turns an operator token into one: f is called with the
+// kernel's token as a constant (std::integral_constant): + and - their own,
+// "/" and "./" YVTK_DIV, "*" and ".*" YVTK_MUL. False, f not called, for
+// other tokens: ^ .^ and % have kernels of their own, and the other
+// products (** *~ XY') are a multiplication on scalars where their callers
+// let them be one.
+template <class F>
+[[gnu::always_inline]] inline bool WithArithmeticKernel(int op, F f)
+{
+    switch (op) {
+    case YVTK_PLUS:
+        f(std::integral_constant<int, YVTK_PLUS>{});
+        return true;
+    case YVTK_MINUS:
+        f(std::integral_constant<int, YVTK_MINUS>{});
+        return true;
+    case YVTK_DIV:
+    case YVTK_DOTDIV:
+        f(std::integral_constant<int, YVTK_DIV>{});
+        return true;
+    case YVTK_MUL:
+    case YVTK_DOTMUL:
+        f(std::integral_constant<int, YVTK_MUL>{});
+        return true;
+    default:
+        return false;
+    }
+}
+
 // "/" of two ints is their double quotient.
 inline double IntQuotient(int32_t a, int32_t b) { return static_cast<double>(a) / static_cast<double>(b); }
 
@@ -108,6 +139,18 @@ inline double DoubleUnary(double x)
     }
 }
 
+// ---- Powers ------------------------------------------------------------------
+
+// double ^ double, and each element of ".^": the C library's pow, whose
+// special cases are the language's: x^0 = 1 and 1^y = 1 whatever x and y
+// (NaN too), 0^y = +Inf for y < 0 (-0 to an odd negative int power gives
+// -Inf), a negative x to a non-integer power is NaN.
+inline double DoublePower(double x, double y) { return std::pow(x, y); }
+
+// int ^ int has no value for 0 to a negative power: the callers report it
+// before anything else.
+inline bool IsNegativePowerOfZero(int32_t b, int32_t e) { return e < 0 && b == 0; }
+
 // ---- The int power -----------------------------------------------------------
 
 // Powers b^(2^k) that binary powering squares or multiplies in ints stay
@@ -139,8 +182,8 @@ inline bool IntPowerStaysInt(int32_t b, int32_t e)
 }
 
 // int ^ int: an int (true, in *i) while the powers stay small, else the
-// double power (false, in *d). 0 to a negative power is an error for the
-// caller to report first.
+// double power (false, in *d). IsNegativePowerOfZero is for the caller to
+// report first.
 inline bool IntPower(int32_t b, int32_t e, int32_t *i, double *d)
 {
     if (e == 0) {
@@ -152,7 +195,7 @@ inline bool IntPower(int32_t b, int32_t e, int32_t *i, double *d)
         return true;
     }
     if (e < 0 || !IntPowerStaysInt(b, e)) {
-        *d = std::pow(static_cast<double>(b), static_cast<double>(e));
+        *d = DoublePower(static_cast<double>(b), static_cast<double>(e));
         return false;
     }
     int32_t result = 1, square = b;

@@ -72,6 +72,9 @@ YV_EXPORT void YvRunMessage(const char *format, ...) __attribute__((format(print
 YV_EXPORT void YvPuts(const char *text);
 YV_EXPORT void YvPrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 YV_EXPORT void YvFlush(void);
+/* Whether the last console output ended with a newline. */
+YV_EXPORT void YvSetDidNewline(int flag);
+YV_EXPORT int YvDidNewline(void);
 
 /* One compile-time line: "file (line): text", the file being scanned (or the
  * main source file), the parenthesised line only when line is not 0. */

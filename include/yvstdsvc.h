@@ -1,6 +1,6 @@
 /* What the language core calls in the standard library of built-in
- * functions: registration of the packages, printing of values for the
- * debugger and the GAUSS print statement, and the console newline flag. */
+ * functions: registration of the packages, and printing of values for the
+ * debugger and the GAUSS print statement. */
 #ifndef YVSTDSVC_H
 #define YVSTDSVC_H
 
@@ -22,9 +22,6 @@ YV_EXPORT void YvStdClosePrintBuffer(void);
 /* Prints one value on the program-output sink with the default formats;
  * flag is passed on to the value printer.  0 when the sink cannot be set up. */
 YV_EXPORT int YvStdPrintVal(YvValue *value, int flag);
-/* Whether the last console output ended with a newline. */
-YV_EXPORT void YvSetDidNewline(int flag);
-YV_EXPORT int YvDidNewline(void);
 /* Prints one value with the current GAUSS print format; flag 1 ends the line. */
 YV_EXPORT void FnGaussPrintInline(YvValue *value, int flag);
 

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <complex>
 
+#include "base/math_constants.h"
 #include "numerics/continued_fraction.h"
 #include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
@@ -417,7 +418,6 @@ const double ak12cs[14] = {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kPi4 = 0.7853981633974483;
 constexpr double kTwoOverPi = 0.6366197723675814;
 constexpr double kXsml = 2.1073424255447017e-8;  // J0, Y, I0, K

@@ -3,7 +3,7 @@
 // distributions.
 //
 // Small cases are exact products of ratios; large point probabilities are
-// Loader's saddle-point terms (numerics/saddle_point.cpp), where log-gamma
+// Loader's saddle-point terms (numerics/poisson_binomial_terms.cpp), where log-gamma
 // differences would lose digits; large distribution functions go through a
 // continuous tail: the binomial distribution function through the F
 // upper tail, P(X <= x) = P(F(2(x+1), 2(n-x)) > (n-x)p / ((x+1)(1-p))), the
@@ -11,7 +11,7 @@
 // P(chi2(2(x+1)) > 2 lambda).  The hypergeometric distribution function sums
 // its terms by their ratio recurrence from a starting term that is a product
 // of ratios for fewer than 200 draws and otherwise a product of three
-// binomial terms in Loader's saddle-point form (numerics/saddle_point.cpp),
+// binomial terms in Loader's saddle-point form (numerics/poisson_binomial_terms.cpp),
 // exact where the log-gamma form loses digits. Sums of more than 200 terms,
 // or of more than 10000 items, start at the count or the one beside it,
 // whichever begins the tail that falls away from the mode, and stop when the

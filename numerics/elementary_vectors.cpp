@@ -32,7 +32,7 @@
 #include <cmath>
 
 #include "numerics/element_lanes.h"
-#include "numerics/simd_rows.h"
+#include "numerics/vector_dispatch.h"
 
 namespace {
 
@@ -353,55 +353,41 @@ YV_LANES_INLINE void LogLanes::run(const typename Lanes<W>::D &x, typename Lanes
 double libExp(double x) { return std::exp(x); }
 double libLog(double x) { return std::log(x); }
 
-__attribute__((target("avx512f"), flatten)) void expAvx512(const double *x, double *y, int64_t n)
+// The scalar loop at the base level, whose vectors have no fused
+// multiply-add; the lanes at the others.
+template <int L, class Lanes>
+inline __attribute__((always_inline)) void elementsAt(const double *x, double *y, int64_t n, double (*f)(double))
 {
-    runLanes<8, ExpLanes>(x, y, n, libExp);
-}
-__attribute__((target("avx2,fma"), flatten)) void expAvx2(const double *x, double *y, int64_t n)
-{
-    runLanes<4, ExpLanes>(x, y, n, libExp);
-}
-void expBase(const double *x, double *y, int64_t n)
-{
-    for (int64_t i = 0; i < n; ++i)
-        y[i] = std::exp(x[i]);
+    if constexpr (L == kSimdBase)
+        for (int64_t i = 0; i < n; ++i)
+            y[i] = f(x[i]);
+    else
+        runLanes<L == kSimdAvx512 ? 8 : 4, Lanes>(x, y, n, f);
 }
 
-__attribute__((target("avx512f"), flatten)) void logAvx512(const double *x, double *y, int64_t n)
-{
-    runLanes<8, LogLanes>(x, y, n, libLog);
-}
-__attribute__((target("avx2,fma"), flatten)) void logAvx2(const double *x, double *y, int64_t n)
-{
-    runLanes<4, LogLanes>(x, y, n, libLog);
-}
-void logBase(const double *x, double *y, int64_t n)
-{
-    for (int64_t i = 0; i < n; ++i)
-        y[i] = std::log(x[i]);
-}
+struct ExpElements {
+    static constexpr const char *kName = "expElements";
+    template <int L>
+    static YV_KERNEL_INLINE void run(const double *x, double *y, int64_t n)
+    {
+        elementsAt<L, ExpLanes>(x, y, n, libExp);
+    }
+};
 
-// The 256-bit kernels need the fused multiply-add as well; a unit with
-// 256-bit vectors but without it takes the scalar loop.
-int fusedLevel()
-{
-    const int level = simdLevel();
-    return level == kSimdAvx2 && !cpuHas(kCpuFma) ? kSimdBase : level;
-}
+struct LogElements {
+    static constexpr const char *kName = "logElements";
+    template <int L>
+    static YV_KERNEL_INLINE void run(const double *x, double *y, int64_t n)
+    {
+        elementsAt<L, LogLanes>(x, y, n, libLog);
+    }
+};
 
 } // namespace
 
-void expElements(const double *x, double *y, int64_t n)
-{
-    static void (*const fns[])(const double *, double *, int64_t) = {expBase, expAvx2, expAvx512};
-    fns[fusedLevel()](x, y, n);
-}
+void expElements(const double *x, double *y, int64_t n) { DispatchedKernel<ExpElements>::call(x, y, n); }
 
-void logElements(const double *x, double *y, int64_t n)
-{
-    static void (*const fns[])(const double *, double *, int64_t) = {logBase, logAvx2, logAvx512};
-    fns[fusedLevel()](x, y, n);
-}
+void logElements(const double *x, double *y, int64_t n) { DispatchedKernel<LogElements>::call(x, y, n); }
 
 void elementsOverMatrix(void (*run)(const double *, double *, int64_t), double *const *from, double *const *to,
                         int rows, int cols)

@@ -1,5 +1,5 @@
 // exp, log and the normal distribution function over runs of doubles, several
-// elements at a time on the vector unit of simd_rows.h, each element the
+// elements at a time on the vector level of vector_dispatch.h, each element the
 // value of the scalar function bit for bit: std::exp, std::log (the C
 // library's) and DProbNormal.
 #ifndef YV_NUMERICS_ELEMENTARY_VECTORS_H

@@ -21,14 +21,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/math_constants.h"
 #include "numerics/kernel_slots.h"
-#include "numerics/simd_rows.h"
+#include "numerics/vector_dispatch.h"
 #include "yvfft.h"
 #include "yvmatrix.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kSixStepAbove = 5461;
 // Columns transformed together in the six-step method.
 constexpr int kBatch = 16;
@@ -146,7 +146,10 @@ struct SplitTwiddle {
             hi[j] = Cx{std::cos(a), std::sin(a)};
         }
     }
-    Cx at(long q) const
+    // Built once, outside the vector levels' versions of the kernels: where
+    // the unit has fused multiply-adds, compilers turn this complex product
+    // into them whatever the contraction setting, which changes its bits.
+    [[gnu::noinline]] Cx at(long q) const
     {
         const Cx h = hi[q >> shift], l = lo[q & ((1L << shift) - 1)];
         return Cx{h.re * l.re - h.im * l.im, h.re * l.im + h.im * l.re};
@@ -391,22 +394,21 @@ inline __attribute__((always_inline)) bool runPassesBody(double *ar, double *ai,
     return inB;
 }
 
-// The same code built for AVX2 where the processor has it: only the width of
-// the vector operations differs, never an operation or its order.
-__attribute__((target("avx2"))) bool runPassesAvx2(double *ar, double *ai, double *br, double *bi, int n, int S,
-                                                   const Passes &ps, const Cx *tw)
-{
-    return runPassesBody(ar, ai, br, bi, n, S, ps, tw);
-}
-
-bool runPassesBase(double *ar, double *ai, double *br, double *bi, int n, int S, const Passes &ps, const Cx *tw)
-{
-    return runPassesBody(ar, ai, br, bi, n, S, ps, tw);
-}
+// The passes at each vector level: only the width of the vector operations
+// differs, never an operation or its order.
+struct FftPasses {
+    static constexpr const char *kName = "fftPasses";
+    template <int L>
+    static YV_KERNEL_INLINE bool run(double *ar, double *ai, double *br, double *bi, int n, int S, const Passes &ps,
+                                     const Cx *tw)
+    {
+        return runPassesBody(ar, ai, br, bi, n, S, ps, tw);
+    }
+};
 
 bool runPasses(double *ar, double *ai, double *br, double *bi, int n, int S, const Passes &ps, const Cx *tw)
 {
-    return cpuHas(kCpuAvx2) ? runPassesAvx2(ar, ai, br, bi, n, S, ps, tw) : runPassesBase(ar, ai, br, bi, n, S, ps, tw);
+    return DispatchedKernel<FftPasses>::call(ar, ai, br, bi, n, S, ps, tw);
 }
 
 // ---- The transform of a 2^p 3^q 5^r length ----
@@ -552,7 +554,7 @@ inline __attribute__((always_inline)) void sixStepRows(const Layout &lay, double
 // is read completely before (re, im) is written, so they may be the same.
 template <int Stride>
 inline __attribute__((always_inline)) void sixStepBody(const Layout &lay, Source src, double *re, double *im,
-                                                       double *zr, double *zi, Cx *t, bool avx2)
+                                                       double *zr, double *zi, Cx *t)
 {
     SplitTwiddle tw;
     tw.shift = SplitTwiddle::shiftFor(lay.n);
@@ -568,11 +570,7 @@ inline __attribute__((always_inline)) void sixStepBody(const Layout &lay, Source
             colRe[k2 * kBatch + c] = w.re;
             colIm[k2 * kBatch + c] = w.im;
         }
-    auto run = [avx2](double *ar, double *ai, double *br, double *bi, int len, int S, const Passes &ps, const Cx *tt)
-        __attribute__((always_inline))
-    {
-        return avx2 ? runPassesAvx2(ar, ai, br, bi, len, S, ps, tt) : runPassesBase(ar, ai, br, bi, len, S, ps, tt);
-    };
+    auto run = runPasses;
     for (int j0 = 0; j0 < lay.n1; j0 += kBatch) {
         const int B = std::min(kBatch, lay.n1 - j0);
         if (B == kBatch)
@@ -589,22 +587,20 @@ inline __attribute__((always_inline)) void sixStepBody(const Layout &lay, Source
     }
 }
 
-__attribute__((target("avx2"))) void sixStepAvx2(const Layout &lay, Source src, double *re, double *im, double *zr,
-                                                 double *zi, Cx *t)
-{
-    if (src.stride == 2)
-        sixStepBody<2>(lay, src, re, im, zr, zi, t, true);
-    else
-        sixStepBody<1>(lay, src, re, im, zr, zi, t, true);
-}
-
-void sixStepBase(const Layout &lay, Source src, double *re, double *im, double *zr, double *zi, Cx *t)
-{
-    if (src.stride == 2)
-        sixStepBody<2>(lay, src, re, im, zr, zi, t, false);
-    else
-        sixStepBody<1>(lay, src, re, im, zr, zi, t, false);
-}
+// The six-step method at each vector level; its passes are those of the
+// same level.
+struct FftSixStep {
+    static constexpr const char *kName = "fftSixStep";
+    template <int L>
+    static YV_KERNEL_INLINE void run(const Layout &lay, Source src, double *re, double *im, double *zr, double *zi,
+                                     Cx *t)
+    {
+        if (src.stride == 2)
+            sixStepBody<2>(lay, src, re, im, zr, zi, t);
+        else
+            sixStepBody<1>(lay, src, re, im, zr, zi, t);
+    }
+};
 
 // Forward transform of src into (re, im), which may hold the source itself
 // (stride 1); (zr, zi) is scratch of n doubles each, t the table of the
@@ -615,10 +611,7 @@ void transform235(const Layout &lay, Source src, double *re, double *im, double 
     if (n < 1)
         return;
     if (lay.sixStep) {
-        if (cpuHas(kCpuAvx2))
-            sixStepAvx2(lay, src, re, im, zr, zi, t);
-        else
-            sixStepBase(lay, src, re, im, zr, zi, t);
+        DispatchedKernel<FftSixStep>::call(lay, src, re, im, zr, zi, t);
         return;
     }
     if (src.stride == 1) {

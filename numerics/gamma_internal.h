@@ -9,7 +9,7 @@
 void TemmeGammas(double mu, double *pG1, double *pG2);
 
 // The saddle-point pieces of large Poisson, binomial and hypergeometric
-// terms (numerics/saddle_point.cpp), for k > 0: the error of Stirling's
+// terms (numerics/poisson_binomial_terms.cpp), for k > 0: the error of Stirling's
 // formula, log Gamma(k+1) - (k + 1/2) log k + k - log sqrt(2 pi); the
 // deviance k log(k/lambda) + lambda - k; and the term
 // lambda^k e^-lambda / Gamma(k+1) built from them, accurate to a few units

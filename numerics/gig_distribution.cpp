@@ -9,6 +9,7 @@
 // Bessel factors overflow or underflow a double still give their densities.
 #include <cmath>
 
+#include "base/math_constants.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
@@ -68,5 +69,5 @@ double DDensGH(double x, double nu, double delta, double gamma, double beta)
     const double logK = LogBesselK(alpha * delta * s, nu - 0.5);
     return std::exp(fac - (nu - 0.5) * std::log(alpha) + logK + beta * x + (nu - 0.5) * std::log(delta * s) +
                     MinusLogK(nu, delta * gamma)) /
-        2.5066282746310007;
+        kRootTwoPi;
 }

@@ -18,7 +18,7 @@
 //
 // Shapes above 1000 take the same series and continued fraction with the
 // factor x^a e^-x / Gamma(a+1) in Loader's saddle-point form
-// (numerics/saddle_point.cpp): its log-gamma form loses about a log(x) units
+// (numerics/poisson_binomial_terms.cpp): its log-gamma form loses about a log(x) units
 // of rounding to cancellation, and the Wilson-Hilferty normal approximation
 // that AS 239 uses there is off in the third digit in the tails. Only
 // beyond 1e7 steps (shapes near 1e12 and above, x within a few sqrt(a) of

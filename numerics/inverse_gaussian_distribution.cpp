@@ -11,6 +11,7 @@
 // Abramowitz and Stegun 26.2.14), by the modified Lentz method.
 #include <cmath>
 
+#include "base/math_constants.h"
 #include "numerics/continued_fraction.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
@@ -51,8 +52,7 @@ double DDensInvGaussian(double x, double mu, double lambda)
         return nan;
     if (x <= 0.0)
         return 0.0;
-    return std::sqrt(lambda / (2.0 * 3.141592653589793 * x * x * x)) *
-        std::exp(-lambda / (2.0 * mu) * (x / mu - 2.0 + mu / x));
+    return std::sqrt(lambda / (kTwoPi * x * x * x)) * std::exp(-lambda / (2.0 * mu) * (x / mu - 2.0 + mu / x));
 }
 
 // Newton's method from the log-normal with the same mean and variance.

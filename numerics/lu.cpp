@@ -2,10 +2,12 @@
 // solves built on the compact factor.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "numerics/decomp_work.h"
+#include "numerics/lu_panels.h"
 #include "numerics/matmul_internal.h"
 #include "yvkernels.h"
 #include "yvlinalg.h"
@@ -28,9 +30,23 @@ inline double croutSum(double **m, double **mWork, int i, int c, int j)
     return s;
 }
 
-// Crout steps shared by the pivoting and non-pivoting forms. Result 0 or the
-// singular code n + 1.
-int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
+// The end of a decomposition whose column j is singular: from j on no
+// interchanges and zero diagonals (in the work matrix too). The code n + 1.
+int singularFrom(int j, double **m, int n, int *piPiv, double **mWork)
+{
+    for (int k = j; k < n; ++k) {
+        if (piPiv)
+            piPiv[k] = k;
+        m[k][k] = 0.0;
+        if (mWork)
+            mWork[k][k] = 0.0;
+    }
+    return n + 1;
+}
+
+// Crout steps shared by the pivoting and non-pivoting forms, one column at a
+// time. Result 0 or the singular code n + 1.
+int croutColumns(double **m, int n, int *piPiv, double **mWork, double *v)
 {
     const double eps = DGetInvertEps();
     for (int j = 0; j < n; ++j) {
@@ -50,16 +66,8 @@ int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
             }
             piPiv[j] = p;
         }
-        if (!(std::fabs(v[j]) > eps)) {
-            for (int k = j; k < n; ++k) {
-                if (piPiv)
-                    piPiv[k] = k;
-                m[k][k] = 0.0;
-                if (mWork)
-                    mWork[k][k] = 0.0;
-            }
-            return n + 1;
-        }
+        if (!(std::fabs(v[j]) > eps))
+            return singularFrom(j, m, n, piPiv, mWork);
         m[j][j] = v[j];
         for (int i = j + 1; i < n; ++i)
             m[i][j] = v[i] / v[j];
@@ -70,6 +78,245 @@ int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
                 mWork[c][j] = m[j][c];
     }
     return 0;
+}
+
+// ---- Blocked Crout -------------------------------------------------------
+//
+// Element (i, c) of the factor is A[i][c] minus the sum over k < min(i, c)
+// of L[i][k] U[k][c], summed as croutSum sums: one running sum from 0.0
+// without mWork, the four partial sums of vecXtY with it. Both are running
+// sums in increasing k, so for j0 a multiple of 4 the sums over k < j0 are
+// exact beginnings of every element's own sum. The blocked form works by
+// panels of kPanel columns [j0, j1): the beginnings of the panel's columns
+// (rows j0 on) and of its rows (columns j1 on) come from a product-shaped
+// kernel (luPrefixSums); the column steps then run within the panel from
+// there, choosing the same pivots, and the panel's rows of U are finished
+// from their beginnings. Each element ends with the same bits as in
+// croutColumns; only the order in which elements are computed differs.
+
+constexpr int kPanel = 32; // a multiple of 4
+
+struct Panels {
+    int n, np;       // np: 1 (one running sum) or 4 (four partial sums)
+    double *cols;    // np planes of n rows by kPanel: beginnings of the panel's columns
+    double *rows;    // np planes of kPanel rows by n: beginnings of the panel's rows
+    double *held;    // the panel by columns: kPanel columns of n (rows j0 on)
+    double *heldPre; // the column beginnings the same way: np planes of kPanel by n
+    size_t colPlane() const { return static_cast<size_t>(n) * kPanel; }
+    size_t rowPlane() const { return static_cast<size_t>(kPanel) * n; }
+    static int64_t Doubles(int n, int np) { return (3 * int64_t{np} + 1) * n * kPanel; }
+};
+
+// The sum of element (i, c) over k < kEnd, L's row being li, from its
+// beginning p (np values) over k < j0; kEnd >= j0.
+inline double finishSum(const double *p, size_t plane, int np, const double *li, double *const *m, int c, int j0,
+                        int kEnd)
+{
+    if (np == 1) {
+        double s = p[0];
+        for (int t = j0; t < kEnd; ++t)
+            s += li[t] * m[t][c];
+        return s;
+    }
+    if (kEnd <= 4) { // vecXtY's short sums (then j0 is 0)
+        if (kEnd < 1)
+            return 0.0;
+        double s = li[0] * m[0][c];
+        for (int t = 1; t < kEnd; ++t)
+            s += li[t] * m[t][c];
+        return s;
+    }
+    double p0 = p[0], p1 = p[plane], p2 = p[2 * plane], p3 = p[3 * plane];
+    const int n4 = kEnd & ~3;
+    int t = j0;
+    for (; t < n4; t += 4) {
+        p0 += li[t] * m[t][c];
+        p1 += li[t + 1] * m[t + 1][c];
+        p2 += li[t + 2] * m[t + 2][c];
+        p3 += li[t + 3] * m[t + 3][c];
+    }
+    for (; t < kEnd; ++t)
+        p0 += li[t] * m[t][c];
+    return ((p2 + p1) + p3) + p0;
+}
+
+// Rows r0..r1-1 of U (r0 = j0, the panel's first) in the columns from j1:
+// their beginnings over k < j0, then each finished in order of rows.
+void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1, double **mWork)
+{
+    if (r1 <= j0)
+        return;
+    const int width = n - j1;
+    if (width > 0) {
+        if (j0 > 0)
+            luPrefixSums(m + j0, r1 - j0, j0, m, j1, width, w.np, w.rows, static_cast<size_t>(n), w.rowPlane());
+        else
+            for (int q = 0; q < w.np; ++q)
+                for (int r = j0; r < r1; ++r)
+                    std::fill(w.rows + q * w.rowPlane() + static_cast<size_t>(r - j0) * n,
+                              w.rows + q * w.rowPlane() + static_cast<size_t>(r - j0) * n + width, 0.0);
+        for (int r = j0; r < r1; ++r) {
+            const double *p = w.rows + static_cast<size_t>(r - j0) * n;
+            if (w.np == 4 && r <= 4) // vecXtY's short sums
+                for (int c = j1; c < n; ++c)
+                    m[r][c] -= finishSum(p + (c - j1), w.rowPlane(), w.np, m[r], m, c, j0, r);
+            else
+                luFinishRow(m, n, r, j0, j1, w.np, p, w.rowPlane());
+        }
+    }
+    if (mWork)
+        for (int r = j0; r < r1; ++r)
+            for (int c = r; c < n; ++c)
+                mWork[c][r] = m[r][c];
+}
+
+// The panel's columns j0 .. j1 - 1 of the rows from j0 on, from the matrix
+// into the panel held by columns (w.held, rows counted from j0), or back.
+void movePanel(double **m, int n, int j0, int j1, const Panels &w, bool back)
+{
+    const size_t stride = static_cast<size_t>(n);
+    for (int i0 = j0; i0 < n; i0 += 8) {
+        const int i1 = std::min(i0 + 8, n);
+        for (int c = j0; c < j1; ++c)
+            for (int i = i0; i < i1; ++i) {
+                double &held = w.held[(c - j0) * stride + (i - j0)];
+                if (back)
+                    m[i][c] = held;
+                else
+                    held = m[i][c];
+            }
+    }
+}
+
+int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const Panels &w)
+{
+    const double eps = DGetInvertEps();
+    const size_t cPlane = w.colPlane(), stride = static_cast<size_t>(n);
+    double *const held = w.held;
+    for (int j0 = 0; j0 < n; j0 += kPanel) {
+        const int j1 = std::min(j0 + kPanel, n), width = j1 - j0, rows = n - j0;
+        // Beginnings of the panel's columns, rows j0 on, turned to run down
+        // the columns as the held panel does.
+        if (j0 > 0) {
+            luPrefixSums(m + j0, rows, j0, m, j0, width, w.np, w.cols, kPanel, cPlane);
+            for (int q = 0; q < w.np; ++q)
+                for (int i0 = 0; i0 < rows; i0 += 8) {
+                    const int i1 = std::min(i0 + 8, rows);
+                    for (int c = 0; c < width; ++c)
+                        for (int i = i0; i < i1; ++i)
+                            w.heldPre[q * cPlane + c * stride + i] =
+                                w.cols[q * cPlane + static_cast<size_t>(i) * kPanel + c];
+                }
+        } else {
+            std::fill(w.heldPre, w.heldPre + w.np * cPlane, 0.0);
+        }
+        movePanel(m, n, j0, j1, w, false);
+        double *const vp = v + j0; // v of row j0 + i at vp[i]
+        for (int j = j0; j < j1; ++j) {
+            const int cj = j - j0;
+            double *const col = held + cj * stride;
+            if (w.np == 4 && j <= 4) { // vecXtY's short sums (j0 is 0)
+                for (int i = cj; i < rows; ++i) {
+                    double s = 0.0;
+                    if (j > 0) {
+                        s = held[i] * col[0];
+                        for (int t = 1; t < j; ++t)
+                            s += held[t * stride + i] * col[t];
+                    }
+                    vp[i] = col[i] - s;
+                }
+            } else {
+                luPanelColumn(held, stride, cj, (j & ~3) - j0, cj, rows, w.heldPre + cj * stride, cPlane, w.np, vp);
+            }
+            int p = cj;
+            double vmax = -1.0;
+            if (piPiv)
+                for (int i = cj; i < rows; ++i)
+                    if (std::fabs(vp[i]) > vmax) {
+                        vmax = std::fabs(vp[i]);
+                        p = i;
+                    }
+            if (piPiv) {
+                if (p != cj) {
+                    std::swap_ranges(m[j], m[j] + n, m[j0 + p]);
+                    std::swap(vp[cj], vp[p]);
+                    for (int c = 0; c < width; ++c)
+                        std::swap(held[c * stride + cj], held[c * stride + p]);
+                    for (int q = 0; q < w.np; ++q)
+                        for (int c = 0; c < width; ++c)
+                            std::swap(w.heldPre[q * cPlane + c * stride + cj], w.heldPre[q * cPlane + c * stride + p]);
+                }
+                piPiv[j] = j0 + p;
+            }
+            if (!(std::fabs(vp[cj]) > eps)) {
+                // The rows of U above this one are whole, as column by column.
+                movePanel(m, n, j0, j1, w, true);
+                finishPanelRows(m, n, w, j0, j, j1, mWork);
+                if (mWork)
+                    for (int r = j0; r < j; ++r)
+                        for (int c = r; c < j1; ++c)
+                            mWork[c][r] = m[r][c];
+                return singularFrom(j, m, n, piPiv, mWork);
+            }
+            col[cj] = vp[cj];
+            for (int i = cj + 1; i < rows; ++i)
+                col[i] = vp[i] / vp[cj];
+            // Row j of U within the panel: L's row is held across columns.
+            for (int c = cj + 1; c < width; ++c) {
+                const double *uc = held + c * stride; // column j0 + c, rows from j0
+                const double *pre = w.heldPre + c * stride + cj;
+                double sum;
+                if (w.np == 1) {
+                    sum = pre[0];
+                    for (int t = 0; t < cj; ++t)
+                        sum += held[t * stride + cj] * uc[t];
+                } else if (j <= 4) {
+                    sum = 0.0;
+                    if (j > 0) {
+                        sum = held[cj] * uc[0];
+                        for (int t = 1; t < j; ++t)
+                            sum += held[t * stride + cj] * uc[t];
+                    }
+                } else {
+                    double p0 = pre[0], p1 = pre[cPlane], p2 = pre[2 * cPlane], p3 = pre[3 * cPlane];
+                    const int n4 = (j & ~3) - j0;
+                    int t = 0;
+                    for (; t < n4; t += 4) {
+                        p0 += held[t * stride + cj] * uc[t];
+                        p1 += held[(t + 1) * stride + cj] * uc[t + 1];
+                        p2 += held[(t + 2) * stride + cj] * uc[t + 2];
+                        p3 += held[(t + 3) * stride + cj] * uc[t + 3];
+                    }
+                    for (; t < cj; ++t)
+                        p0 += held[t * stride + cj] * uc[t];
+                    sum = ((p2 + p1) + p3) + p0;
+                }
+                held[c * stride + cj] = uc[cj] - sum;
+            }
+        }
+        movePanel(m, n, j0, j1, w, true);
+        finishPanelRows(m, n, w, j0, j1, j1, mWork);
+    }
+    return 0;
+}
+
+// The decomposition by panels where it pays and its work memory can be
+// had, else column by column: the same bits either way.
+int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
+{
+    if (n > kPanel) {
+        const int np = mWork ? 4 : 1;
+        const int64_t each = int64_t{np} * n * kPanel;
+        if (Panels::Doubles(n, np) <= INT32_MAX) {
+            DecompWork<double> block(static_cast<int>(Panels::Doubles(n, np)));
+            if (block) {
+                double *b = block.get();
+                const Panels w{n, np, b, b + each, b + 2 * each, b + 2 * each + int64_t{n} * kPanel};
+                return croutPanels(m, n, piPiv, mWork, v, w);
+            }
+        }
+    }
+    return croutColumns(m, n, piPiv, mWork, v);
 }
 
 inline double divOrZero(double s, double d) { return d != 0.0 ? s / d : 0.0; }
@@ -109,12 +356,7 @@ void solveLowerBlock(double **mL, double **mB, int i0, int i1, int cols, int fDi
 {
     for (int i = i0; i <= i1; ++i) {
         double *bi = mB[i];
-        for (int k = i0; k < i; ++k) {
-            const double l = mL[i][k];
-            const double *bk = mB[k];
-            for (int c = 0; c < cols; ++c)
-                bi[c] -= l * bk[c];
-        }
+        luSubtractRows(bi, mB, mL[i], i0, i, cols);
         if (fDiagL)
             for (int c = 0; c < cols; ++c)
                 bi[c] = divOrZero(bi[c], mL[i][i]);
@@ -125,12 +367,7 @@ void solveUpperBlock(double **mU, double **mB, int i0, int i1, int cols)
 {
     for (int i = i1; i >= i0; --i) {
         double *bi = mB[i];
-        for (int k = i + 1; k <= i1; ++k) {
-            const double u = mU[i][k];
-            const double *bk = mB[k];
-            for (int c = 0; c < cols; ++c)
-                bi[c] -= u * bk[c];
-        }
+        luSubtractRows(bi, mB, mU[i], i + 1, i1 + 1, cols);
         for (int c = 0; c < cols; ++c)
             bi[c] = divOrZero(bi[c], mU[i][i]);
     }
@@ -315,11 +552,15 @@ int LUPsolveInv(double **mL, double **mU, const int *piPiv, double **mInv, int n
         const int code = LUsolveEx(mL, mU, mInv, n, n, 0, 1);
         if (code != 0)
             return code;
+        // The column interchanges from the last, row by row (each row
+        // takes the same sequence of swaps).
         if (piPiv)
-            for (int j = n - 1; j >= 0; --j)
-                if (piPiv[j] != j)
-                    for (int i = 0; i < n; ++i)
-                        std::swap(mInv[i][j], mInv[i][piPiv[j]]);
+            for (int i = 0; i < n; ++i) {
+                double *row = mInv[i];
+                for (int j = n - 1; j >= 0; --j)
+                    if (piPiv[j] != j)
+                        std::swap(row[j], row[piPiv[j]]);
+            }
         return 0;
     }
     for (int j = 0; j < n; ++j) {

@@ -7,7 +7,7 @@
 
 #include "numerics/kernel_slots.h"
 #include "numerics/matmul_internal.h"
-#include "numerics/simd_rows.h"
+#include "numerics/vector_dispatch.h"
 #include "yvmatrix.h"
 
 namespace {
@@ -104,34 +104,22 @@ inline __attribute__((always_inline)) void abtRowsWith(const double *const *aRow
     }
 }
 
-// abtRowsWith built for x86-64 level 4, for AVX2 and for any x86-64; the
-// machine's version is chosen at the first call (each gives the same bits:
-// nothing is contracted).
-__attribute__((target("arch=x86-64-v4"))) void abtRowsLevel4(const double *const *aRows, int nRows, int k,
-                                                             const double *const *bRows, int nB, double *const *rRows,
-                                                             int fSet, int fLower)
-{
-    abtRowsWith(aRows, nRows, k, bRows, nB, rRows, fSet, fLower);
-}
-__attribute__((target("avx2"))) void abtRowsAvx2(const double *const *aRows, int nRows, int k,
-                                                 const double *const *bRows, int nB, double *const *rRows, int fSet,
-                                                 int fLower)
-{
-    abtRowsWith(aRows, nRows, k, bRows, nB, rRows, fSet, fLower);
-}
-void abtRowsBase(const double *const *aRows, int nRows, int k, const double *const *bRows, int nB, double *const *rRows,
-                 int fSet, int fLower)
-{
-    abtRowsWith(aRows, nRows, k, bRows, nB, rRows, fSet, fLower);
-}
+// abtRowsWith at each vector level (each gives the same bits: nothing is
+// contracted).
+struct AbtRows {
+    static constexpr const char *kName = "matmulRows";
+    template <int L>
+    static YV_KERNEL_INLINE void run(const double *const *aRows, int nRows, int k, const double *const *bRows, int nB,
+                                     double *const *rRows, int fSet, int fLower)
+    {
+        abtRowsWith(aRows, nRows, k, bRows, nB, rRows, fSet, fLower);
+    }
+};
 
 void abtRowsKernel(const double *const *aRows, int nRows, int k, const double *const *bRows, int nB,
                    double *const *rRows, int fSet, int fLower)
 {
-    static const decltype(&abtRowsBase) version = cpuHas(kCpuLevel4) ? abtRowsLevel4
-        : cpuHas(kCpuAvx2)                                           ? abtRowsAvx2
-                                                                     : abtRowsBase;
-    version(aRows, nRows, k, bRows, nB, rRows, fSet, fLower);
+    DispatchedKernel<AbtRows>::call(aRows, nRows, k, bRows, nB, rRows, fSet, fLower);
 }
 
 constexpr int kBlockBudget = 12288; // doubles in one bK x bC block (96 KiB)
@@ -509,34 +497,23 @@ inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA,
     return true;
 }
 
-typedef bool (*PackedFn)(const double *const *, int, int, const double *const *, int, double *const *, int, int, int);
-
-// One version per vector unit, each with the tile that fits its registers:
+// One version per vector level, each with the tile that fits its registers:
 // 3 x 16 with 512-bit vectors (24 of 32 registers accumulate), 3 x 4 with
 // 256-bit ones and 3 x 2 with the base 128-bit ones (12 of 16).
-__attribute__((target("avx512f"))) bool packedAvx512(const double *const *mA, int rows, int k, const double *const *mB,
-                                                     int nB, double *const *mR, int fSet, int kOff, int fLower)
-{
-    return packedABtAdd<8, 3, 2>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);
-}
-
-__attribute__((target("avx2"))) bool packedAvx2(const double *const *mA, int rows, int k, const double *const *mB,
-                                                int nB, double *const *mR, int fSet, int kOff, int fLower)
-{
-    return packedABtAdd<4, 3, 1>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);
-}
-
-bool packedBase(const double *const *mA, int rows, int k, const double *const *mB, int nB, double *const *mR, int fSet,
-                int kOff, int fLower)
-{
-    return packedABtAdd<2, 3, 1>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);
-}
-
-PackedFn packedKernel()
-{
-    static const PackedFn fns[] = {packedBase, packedAvx2, packedAvx512};
-    return fns[simdLevel()];
-}
+struct PackedTiles {
+    static constexpr const char *kName = "matmulPacked";
+    template <int L>
+    static YV_KERNEL_INLINE bool run(const double *const *mA, int rows, int k, const double *const *mB, int nB,
+                                     double *const *mR, int fSet, int kOff, int fLower)
+    {
+        if constexpr (L == kSimdAvx512)
+            return packedABtAdd<8, 3, 2>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);
+        else if constexpr (L == kSimdAvx2)
+            return packedABtAdd<4, 3, 1>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);
+        else
+            return packedABtAdd<2, 3, 1>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);
+    }
+};
 
 // Below this many multiply-adds the packing does not pay; beyond this many
 // terms (the products' own inner blocks never have more) the work memory,
@@ -581,7 +558,7 @@ void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, d
         return;
     }
     if (rows >= 4 && nB >= 4 && k <= kPackedMaxTerms && int64_t(rows) * nB * k >= kPackedMinWork &&
-        packedKernel()(mA + iFrom, rows, k, mB, nB, mR, fSet, kOff, fLower))
+        DispatchedKernel<PackedTiles>::call(mA + iFrom, rows, k, mB, nB, mR, fSet, kOff, fLower))
         return;
     // Row pointers of the band at the column offset, in chunks.
     constexpr int kChunk = 64;
@@ -606,28 +583,38 @@ void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, d
     }
 }
 
-bool useBlockSize(int r, int k, int c, int fSym, int fBig)
-{
-    const int64_t threshold = fBig ? kBlockBudget : 128;
-    if (int64_t(k) * c >= threshold)
-        return true;
-    return fSym && int64_t(r) * k >= 196;
-}
+namespace {
+
+// When the products are blocked: once the k x c operand part has
+// kBlockBudget elements (fBig) or kSmallBlockWork (else), or, for the
+// symmetric forms, the r x k part has kSymmetricBlockWork (14 x 14). The
+// blocks set each element's summation order, so these numbers fix the bits
+// of every product.
+constexpr int64_t kSmallBlockWork = 128;
+constexpr int64_t kSymmetricBlockWork = 196;
+
+bool blocksInner(int k, int c, int fBig) { return int64_t(k) * c >= (fBig ? kBlockBudget : kSmallBlockWork); }
+
+bool blocksRows(int r, int k, int fSym) { return fSym && int64_t(r) * k >= kSymmetricBlockWork; }
+
+} // namespace
+
+bool useBlockSize(int r, int k, int c, int fSym, int fBig) { return blocksInner(k, c, fBig) || blocksRows(r, k, fSym); }
 
 void getBlockSize(int r, int k, int c, int fSym, int fBig, int *pbR, int *pbK, int *pbC)
 {
     int bR = r, bK = k, bC = c;
-    const int64_t threshold = fBig ? kBlockBudget : 128;
-    if (int64_t(k) * c >= threshold) {
+    if (blocksInner(k, c, fBig)) {
         bC = roundUp4(std::min({kBlockBudget / std::min(k, kMaxBlockSide), kMaxBlockSide, c}));
         bK = kBlockBudget / bC;
-        while (bK / 2 > k && bC <= 95) {
+        // A short inner dimension leaves the budget to wider column blocks.
+        while (bK / 2 > k && bC < kMaxBlockSide) {
             bK /= 2;
             bC *= 2;
         }
         bK = roundUp4(bK);
     }
-    if (fSym && int64_t(r) * k > 195)
+    if (blocksRows(r, k, fSym))
         bR = kBlockBudget / bK;
     *pbR = bR;
     *pbK = bK;

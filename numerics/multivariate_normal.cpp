@@ -14,6 +14,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/math_constants.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
@@ -58,9 +59,7 @@ constexpr double s_adWG[6] = {
 
 // clang-format on
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kFourPi = 12.566370614359172;
-constexpr double kRootTwoPi = 2.5066282746310007;
 
 // The trivariate integral starts here: below it the normal density times a
 // probability is under 1e-16 of anything the integral can add.

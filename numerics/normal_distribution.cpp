@@ -20,10 +20,11 @@
 #include <array>
 #include <cmath>
 
+#include "base/math_constants.h"
 #include "numerics/element_lanes.h"
 #include "numerics/elementary_vectors.h"
 #include "numerics/probability_conventions.h"
-#include "numerics/simd_rows.h"
+#include "numerics/vector_dispatch.h"
 #include "yvprob.h"
 
 namespace {
@@ -110,7 +111,17 @@ constexpr double s_adErfSeries[8] = {
 // clang-format on
 
 constexpr double kSqrtHalf = 0.7071067811865476;
-constexpr double kRootTwoPi = 2.5066282746310007;
+
+// Where the methods change, in z = |x| / sqrt 2, for the scalar function and
+// its lanes alike. Below 0.3 the series; below 2.2 erf(z) and from there
+// erfc(z), the split of Ooura's tables; at 6.9, where his tables end,
+// erfc(z) / 2 < 1.1e-22 is far below half an ulp of 1, so the distribution
+// function is 1; beyond 25.7 (|x| > 36.3) the upper tail, below 1e-288, is
+// taken as 0.
+constexpr double kSeriesEnd = 0.3;
+constexpr double kErfEnd = 2.2;
+constexpr double kErfcEnd = 6.9;
+constexpr double kFarTailEnd = 25.7;
 
 // Polynomial of degree 12 given highest power first.
 double Poly12(const double *c, double t)
@@ -130,7 +141,7 @@ double ErfSeries(double z)
     return z * y;
 }
 
-// Upper tail for u >= 6.9 sqrt 2: the continued fraction of AS 66 with its
+// Upper tail for u >= kErfcEnd sqrt 2: the continued fraction of AS 66 with its
 // published constants.
 double FarTail(double u)
 {
@@ -159,9 +170,9 @@ double dProbN(int fUpper, double x)
     const double z = u * kSqrtHalf;
 
     double lower, upper;
-    if (z < 2.2) {
+    if (z < kErfEnd) {
         double erf;
-        if (z < 0.3) {
+        if (z < kSeriesEnd) {
             erf = ErfSeries(z);
         } else {
             const double z2 = z * z;
@@ -170,7 +181,7 @@ double dProbN(int fUpper, double x)
         }
         lower = 0.5 + 0.5 * erf;
         upper = 0.5 - 0.5 * erf;
-    } else if (z < 6.9) {
+    } else if (z < kErfcEnd) {
         const int k = IDoubleToInt(z); // 2..6
         double q = Poly12(s_adErfB + 13 * (k - 2), z - k);
         q *= q;
@@ -181,7 +192,7 @@ double dProbN(int fUpper, double x)
         lower = ComplementTail(upper);
     } else {
         lower = 1.0;
-        upper = z > 25.7 ? 0.0 : FarTail(u);
+        upper = z > kFarTailEnd ? 0.0 : FarTail(u);
     }
     return PickTail(upperWanted, lower, upper);
 }
@@ -244,10 +255,10 @@ YV_LANES_INLINE void ProbNormalLanes::run(const typename Lanes<W>::D &x, typenam
     typedef typename Lanes<W>::U U;
     const D u = (D)((U)x & 0x7FFFFFFFFFFFFFFF);
     const D z = u * kSqrtHalf;
-    const U series = (U)(z < 0.3);
-    const U central = (U)(z >= 0.3) & (U)(z < 2.2);
-    const U tail = (U)(z >= 2.2) & (U)(z < 6.9);
-    redo = laneBits(~(series | central | tail)); // NaN and z >= 6.9
+    const U series = (U)(z < kSeriesEnd);
+    const U central = (U)(z >= kSeriesEnd) & (U)(z < kErfEnd);
+    const U tail = (U)(z >= kErfEnd) & (U)(z < kErfcEnd);
+    redo = laneBits(~(series | central | tail)); // NaN and the far tail
 
     D erf = D{};
     if (laneBits(series) != 0) {
@@ -287,19 +298,18 @@ YV_LANES_INLINE void ProbNormalLanes::run(const typename Lanes<W>::D &x, typenam
     y = (D)(((U)(D{} + 0.5) & zero) | ((U)y & ~zero));
 }
 
-__attribute__((target("avx512f"), flatten)) void probNormalAvx512(const double *x, double *y, int64_t n)
-{
-    runLanes<8, ProbNormalLanes>(x, y, n, DProbNormal);
-}
-__attribute__((target("avx2"), flatten)) void probNormalAvx2(const double *x, double *y, int64_t n)
-{
-    runLanes<4, ProbNormalLanes>(x, y, n, DProbNormal);
-}
-void probNormalBase(const double *x, double *y, int64_t n)
-{
-    for (int64_t i = 0; i < n; ++i)
-        y[i] = dProbN(0, x[i]);
-}
+struct ProbNormalElements {
+    static constexpr const char *kName = "probNormalElements";
+    template <int L>
+    static YV_KERNEL_INLINE void run(const double *x, double *y, int64_t n)
+    {
+        if constexpr (L == kSimdBase)
+            for (int64_t i = 0; i < n; ++i)
+                y[i] = dProbN(0, x[i]);
+        else
+            runLanes<L == kSimdAvx512 ? 8 : 4, ProbNormalLanes>(x, y, n, DProbNormal);
+    }
+};
 
 // AS 241's three rational approximations, with the published coefficients in
 // the published order.
@@ -390,8 +400,4 @@ double DDensLogNormal(double x)
 
 double DQuanLogNormal(double p) { return std::exp(DQuanNormal(p)); }
 
-void probNormalElements(const double *x, double *y, int64_t n)
-{
-    static void (*const fns[])(const double *, double *, int64_t) = {probNormalBase, probNormalAvx2, probNormalAvx512};
-    fns[simdLevel()](x, y, n);
-}
+void probNormalElements(const double *x, double *y, int64_t n) { DispatchedKernel<ProbNormalElements>::call(x, y, n); }

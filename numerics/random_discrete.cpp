@@ -14,14 +14,13 @@
 #include <cmath>
 
 #include "base/intmath.h"
+#include "base/math_constants.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/random_internal.h"
 #include "yvprob.h"
 #include "yvrandom.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // log n! = log Gamma(n + 1) for a count n >= 0; the small counts from a
 // table of DLogGamma's own values, made at the first call.

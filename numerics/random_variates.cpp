@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/math_constants.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/random_fill.h"
 #include "numerics/random_internal.h"
@@ -30,9 +31,6 @@
 namespace {
 
 constexpr double kE = 2.718281828459045;
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kTwoPi = 6.283185307179586;
 
 // Above this concentration the von Mises set-up has lost its digits
 // (r - 1 is about 1 / (2 kappa)); the angle is then normal about pi with

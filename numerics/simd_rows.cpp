@@ -1,73 +1,9 @@
-// The vector unit the numerical kernels use, and the element-wise row
-// operations in one version per unit.
+// The element-wise row operations, one version per vector level.
 #include "numerics/simd_rows.h"
 
-#include <cpuid.h>
-#include <cstdint>
 #include <cstring>
 
 namespace {
-
-// What the processor offers and the system lets programs use, asked once,
-// at the first question: asking the processor (cpuid) leaves a virtual
-// machine each time, which a program that uses no vector kernel should not
-// pay at start (as the compiler's own feature checks do, from a constructor).
-struct CpuFeatures {
-    bool has[kCpuLevel4 + 1] = {};
-};
-
-CpuFeatures readCpuFeatures()
-{
-    CpuFeatures f;
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d))
-        return f;
-    const bool fma = c >> 12 & 1, movbe = c >> 22 & 1, osxsave = c >> 27 & 1, f16c = c >> 29 & 1;
-    // The vector registers whose state the system saves: 256-bit (bits 1
-    // and 2 of XCR0), and 512-bit as well (bits 5 to 7).
-    uint64_t xcr0 = 0;
-    if (osxsave) {
-        unsigned lo = 0, hi = 0;
-        __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-        xcr0 = (uint64_t{hi} << 32) | lo;
-    }
-    const bool ymm = (xcr0 & 0x6) == 0x6, zmm = (xcr0 & 0xe6) == 0xe6;
-    unsigned b7 = 0;
-    if (__get_cpuid_max(0, nullptr) >= 7)
-        __cpuid_count(7, 0, a, b7, c, d);
-    const bool lzcnt = __get_cpuid(0x80000001, &a, &b, &c, &d) && (c >> 5 & 1);
-    const bool avx2 = ymm && (b7 >> 5 & 1), bmi1 = b7 >> 3 & 1, bmi2 = b7 >> 8 & 1;
-    const bool avx512 = zmm && (b7 >> 16 & 1);
-    f.has[kCpuAvx2] = avx2;
-    f.has[kCpuFma] = ymm && fma;
-    f.has[kCpuAvx512] = avx512;
-    f.has[kCpuLevel3] = avx2 && ymm && fma && bmi1 && bmi2 && f16c && lzcnt && movbe;
-    // F, DQ, CD, BW and VL.
-    f.has[kCpuLevel4] =
-        f.has[kCpuLevel3] && avx512 && (b7 >> 17 & 1) && (b7 >> 28 & 1) && (b7 >> 30 & 1) && (b7 >> 31 & 1);
-    return f;
-}
-
-} // namespace
-
-bool cpuHas(CpuFeature feature)
-{
-    static const CpuFeatures s_features = readCpuFeatures();
-    return s_features.has[feature];
-}
-
-namespace {
-
-int bestSimdLevel()
-{
-    if (cpuHas(kCpuAvx512))
-        return kSimdAvx512;
-    if (cpuHas(kCpuAvx2))
-        return kSimdAvx2;
-    return kSimdBase;
-}
-
-int s_level = -1; // -1 until first asked
 
 typedef double v8d __attribute__((vector_size(64)));
 
@@ -173,94 +109,43 @@ inline __attribute__((always_inline)) void rotateStripWith(double *const *rows, 
             rotateWith(rows[r[q].i] + t, rows[r[q].j] + t, t0 + len - t, r[q].c, r[q].s);
 }
 
-__attribute__((target("avx512f"))) void rotateStripAvx512(double *const *rows, const RowRotation *r, int count, int t0,
-                                                          int len)
-{
-    rotateStripWith(rows, r, count, t0, len);
-}
-__attribute__((target("avx2"))) void rotateStripAvx2(double *const *rows, const RowRotation *r, int count, int t0,
-                                                     int len)
-{
-    rotateStripWith(rows, r, count, t0, len);
-}
-void rotateStripBase(double *const *rows, const RowRotation *r, int count, int t0, int len)
-{
-    rotateStripWith(rows, r, count, t0, len);
-}
+struct AddScaled {
+    static constexpr const char *kName = "rowAddScaled";
+    template <int L>
+    static YV_KERNEL_INLINE void run(double *y, const double *x, double a, int n)
+    {
+        addScaledWith(y, x, a, n);
+    }
+};
 
-__attribute__((target("avx512f"))) void addScaledAvx512(double *y, const double *x, double a, int n)
-{
-    addScaledWith(y, x, a, n);
-}
-__attribute__((target("avx2"))) void addScaledAvx2(double *y, const double *x, double a, int n)
-{
-    addScaledWith(y, x, a, n);
-}
-void addScaledBase(double *y, const double *x, double a, int n) { addScaledWith(y, x, a, n); }
+struct SubTwoScaled {
+    static constexpr const char *kName = "rowSubTwoScaled";
+    template <int L>
+    static YV_KERNEL_INLINE void run(double *y, const double *x1, double a1, const double *x2, double a2, int n)
+    {
+        subTwoScaledWith(y, x1, a1, x2, a2, n);
+    }
+};
 
-__attribute__((target("avx512f"))) void subTwoScaledAvx512(double *y, const double *x1, double a1, const double *x2,
-                                                           double a2, int n)
-{
-    subTwoScaledWith(y, x1, a1, x2, a2, n);
-}
-__attribute__((target("avx2"))) void subTwoScaledAvx2(double *y, const double *x1, double a1, const double *x2,
-                                                      double a2, int n)
-{
-    subTwoScaledWith(y, x1, a1, x2, a2, n);
-}
-void subTwoScaledBase(double *y, const double *x1, double a1, const double *x2, double a2, int n)
-{
-    subTwoScaledWith(y, x1, a1, x2, a2, n);
-}
-
-__attribute__((target("avx512f"))) void rotateAvx512(double *y, double *z, int n, double c, double s)
-{
-    rotateWith(y, z, n, c, s);
-}
-__attribute__((target("avx2"))) void rotateAvx2(double *y, double *z, int n, double c, double s)
-{
-    rotateWith(y, z, n, c, s);
-}
-void rotateBase(double *y, double *z, int n, double c, double s) { rotateWith(y, z, n, c, s); }
+struct RotateStrip {
+    static constexpr const char *kName = "rowRotateStrip";
+    template <int L>
+    static YV_KERNEL_INLINE void run(double *const *rows, const RowRotation *r, int count, int t0, int len)
+    {
+        rotateStripWith(rows, r, count, t0, len);
+    }
+};
 
 } // namespace
 
-int simdLevel()
-{
-    if (s_level < 0)
-        s_level = bestSimdLevel();
-    return s_level;
-}
-
-int setSimdLevel(int level)
-{
-    const int best = bestSimdLevel();
-    s_level = level < 0 || level > best ? best : level;
-    return s_level;
-}
-
-void rowAddScaled(double *y, const double *x, double a, int n)
-{
-    static void (*const fns[])(double *, const double *, double, int) = {addScaledBase, addScaledAvx2, addScaledAvx512};
-    fns[simdLevel()](y, x, a, n);
-}
-
-void rowRotate(double *y, double *z, int n, double c, double s)
-{
-    static void (*const fns[])(double *, double *, int, double, double) = {rotateBase, rotateAvx2, rotateAvx512};
-    fns[simdLevel()](y, z, n, c, s);
-}
+void rowAddScaled(double *y, const double *x, double a, int n) { DispatchedKernel<AddScaled>::call(y, x, a, n); }
 
 void rowRotateStrip(double *const *rows, const RowRotation *r, int count, int t0, int len)
 {
-    static void (*const fns[])(double *const *, const RowRotation *, int, int, int) = {rotateStripBase, rotateStripAvx2,
-                                                                                       rotateStripAvx512};
-    fns[simdLevel()](rows, r, count, t0, len);
+    DispatchedKernel<RotateStrip>::call(rows, r, count, t0, len);
 }
 
 void rowSubTwoScaled(double *y, const double *x1, double a1, const double *x2, double a2, int n)
 {
-    static void (*const fns[])(double *, const double *, double, const double *, double,
-                               int) = {subTwoScaledBase, subTwoScaledAvx2, subTwoScaledAvx512};
-    fns[simdLevel()](y, x1, a1, x2, a2, n);
+    DispatchedKernel<SubTwoScaled>::call(y, x1, a1, x2, a2, n);
 }

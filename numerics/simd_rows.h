@@ -1,27 +1,12 @@
-// The vector unit the numerical kernels use, and the element-wise row
-// operations built once for each unit. The level is chosen once from the
-// machine and can be set for tests and benchmarks: every level gives the
-// same bits, since each element is computed alone, exactly as written.
+// The element-wise row operations, built once for each vector level
+// (vector_dispatch.h): every level gives the same bits, since each element
+// is computed alone, exactly as written.
 #ifndef YV_NUMERICS_SIMD_ROWS_H
 #define YV_NUMERICS_SIMD_ROWS_H
 
 #include <vector>
 
-enum SimdLevel { kSimdBase = 0, kSimdAvx2 = 1, kSimdAvx512 = 2 };
-
-// What the machine's processor offers and the system lets programs use:
-// 256-bit vectors, fused multiply-add, 512-bit vectors, and the whole
-// x86-64 levels 3 (AVX2 with FMA, BMI and the rest) and 4 (AVX-512 F, BW,
-// CD, DQ and VL over level 3).
-enum CpuFeature { kCpuAvx2, kCpuFma, kCpuAvx512, kCpuLevel3, kCpuLevel4 };
-bool cpuHas(CpuFeature feature);
-
-// The level in use (the machine's best until set).
-int simdLevel();
-
-// Sets the level: one the machine lacks, or -1, gives its best. Returns the
-// level now in use.
-int setSimdLevel(int level);
+#include "numerics/vector_dispatch.h"
 
 // y[t] = y[t] + x[t] * a for t < n (x and y do not overlap).
 void rowAddScaled(double *y, const double *x, double a, int n);
@@ -29,11 +14,8 @@ void rowAddScaled(double *y, const double *x, double a, int n);
 // y[t] = y[t] - (a1 * x1[t] + a2 * x2[t]) for t < n (y overlaps neither).
 void rowSubTwoScaled(double *y, const double *x1, double a1, const double *x2, double a2, int n);
 
-// The rotation of a pair of rows: (y[t], z[t]) = (y c + z s, -y s + z c)
-// for t < n.
-void rowRotate(double *y, double *z, int n, double c, double s);
-
-// A rotation of rows i and j by (c, s), as rowRotate.
+// A rotation of rows i and j by (c, s): (y[t], z[t]) = (y c + z s,
+// -y s + z c) for the elements t of rows y = i and z = j.
 struct RowRotation {
     int i, j;
     double c, s;

@@ -23,6 +23,7 @@
 //   1000 terms the normal approximation of Abramowitz and Stegun 26.7.10.
 #include <cmath>
 
+#include "base/math_constants.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
 #include "yvprob.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr double kOneOverPi = 0.3183098861837907;
 constexpr double kLogGammaHalf = 0.5723649429247001; // log Gamma(1/2) = log sqrt(pi)
-constexpr double kOneOverRootTwoPi = 0.3989422804014327;
 
 // log Gamma(a + 1/2) - log Gamma(a): for large a from the expansion of
 // Gamma(a + 1/2)/Gamma(a) = sqrt(a) (1 - 1/(8a) + 1/(128a^2) + 5/(1024a^3)
@@ -112,7 +112,7 @@ double DProbT(double x, int df)
 
 double DDensT(double x, double df)
 {
-    return std::exp(DLogGamma((df + 1) / 2) - DLogGamma(df / 2) - 0.5 * std::log(df * 3.141592653589793) -
+    return std::exp(DLogGamma((df + 1) / 2) - DLogGamma(df / 2) - 0.5 * std::log(df * kPi) -
                     ((df + 1) / 2) * std::log1p(x * x / df));
 }
 
@@ -246,12 +246,12 @@ double DQuanTD(double p, double df)
         if (df == 2.0) {
             q = std::sqrt(2.0 / (P * (2.0 - P)) - 2.0);
         } else if (df == 1.0) {
-            q = std::cos(P * M_PI / 2) / std::sin(P * M_PI / 2);
+            q = std::cos(P * kPi / 2) / std::sin(P * kPi / 2);
         } else {
             const double a = 1.0 / (df - 0.5);
             const double b = 48.0 / (a * a);
             double c = ((20700.0 * a / b - 98.0) * a - 16.0) * a + 96.36;
-            const double d = ((94.5 / (b + c) - 3.0) / b + 1.0) * std::sqrt(a * M_PI / 2) * df;
+            const double d = ((94.5 / (b + c) - 3.0) / b + 1.0) * std::sqrt(a * kPi / 2) * df;
             double y = std::pow(d * P, 2.0 / df);
             if (y > a + 0.05) {
                 const double xn = DQuanNormal(P / 2);

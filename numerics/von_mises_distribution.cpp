@@ -12,12 +12,12 @@
 // recurrence from ever deeper orders until two results agree.
 #include <cmath>
 
+#include "base/math_constants.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 // Beyond this concentration the series would need hundreds of terms, and
 // an expansion in 1/kappa is exact to rounding.
 constexpr double kLargeKappa = 1e4;
@@ -65,8 +65,8 @@ double dProbMises0(double theta, double kappa)
         const double S = std::fabs(std::sin(0.5 * t));
         const double e = std::exp(-a * S * S);
         const double c[4] = {1.0, 0.5, 0.375, 0.3125};
-        double G = std::sqrt(M_PI / a) * (DProbNormal(S * std::sqrt(2.0 * a)) - 0.5); // int_0^S e^(-a s^2)
-        double Ginf = 0.5 * std::sqrt(M_PI / a);
+        double G = std::sqrt(kPi / a) * (DProbNormal(S * std::sqrt(2.0 * a)) - 0.5); // int_0^S e^(-a s^2)
+        double Ginf = 0.5 * std::sqrt(kPi / a);
         double H = G, Hinf = Ginf, power = S; // S^(2m-1)
         for (int m = 1; m < 4; ++m) {
             G = (2 * m - 1) / (2 * a) * G - power * e / (2 * a);

@@ -281,6 +281,8 @@ struct Chain {
     YvValue *target = nullptr; // the variable stored into when the chain ends
     int next = -1;             // the chain's next concatenation; -1: the store follows
     bool calls = false;        // a call lies between the concatenation and the store
+    int storeOp = 0;           // the store's instruction, and its operand
+    int storeArg = 0;
 };
 
 // Whether no code of the running function takes the address of the local
@@ -351,7 +353,9 @@ struct ChainShape {
 // only load other variables and constants, apply plain operators and call
 // functions. No store is found when the chain does not end in a plain store
 // within reach, when the code in between reads the variable stored into,
-// or when it calls a function and stores into a global.
+// or when it calls a function and stores into a global. An indexed or member
+// store counts only right after a single concatenation: its target is read
+// from the stack then.
 ChainShape ShapeAt(const PcodeInstr *code, int count, int pc)
 {
     int depth = 0; // temporaries above the slot that holds the chain's value
@@ -381,6 +385,11 @@ ChainShape ShapeAt(const PcodeInstr *code, int count, int pc)
                     return {};
             return {k, next, calls};
         }
+        case YVOP_XST: // an indexed or member store right after the concatenation
+        case YVOP_SMP:
+            if (k != pc + 1 || depth != 0)
+                return {};
+            return {k, -1, false};
         case YVOP_CAL: // the function below its arguments becomes the result
             if (in.arg < 0 || depth - in.arg < 1)
                 return {};
@@ -438,7 +447,8 @@ Chain FollowChain(int pc)
     const ChainShape shape = known;
     if (shape.store < 0 || (shape.calls && !OutOfCallsReach(code, count, shape.store)))
         return {};
-    return {VariableOf(code[shape.store]), shape.next, shape.calls};
+    const PcodeInstr store = code[shape.store];
+    return {VariableOf(store), shape.next, shape.calls, static_cast<int>(store.op), store.arg};
 }
 
 // A chain's next concatenation, whose left operand has the size the
@@ -482,19 +492,21 @@ bool TakePending(const YvValue *var, int pc, PendingAppend *out)
 const void *Storage(const YvValue *v) { return v->p1; }
 
 // Appends right to the r x c matrix var; false when the shapes do not
-// allow it in place (the general path then does it).
-bool AppendMatrix(bool horizontal, YvValue *var, YvValue *right)
+// allow it in place (the general path then does it). Columns beside several
+// rows move the rows within the block, so they are appended only when
+// `alone` (no append of the chain waits past the variable's end).
+bool AppendMatrix(bool horizontal, YvValue *var, YvValue *right, bool alone)
 {
     int r = var->w1, c = var->w2;
-    if (r < 1 || c < 1 || !var->mat || (horizontal && r != 1))
+    if (r < 1 || c < 1 || !var->mat || (horizontal && r != 1 && !alone))
         return false;
     bool scalar = IsScalar(right);
     if (!scalar && !(IsMatrix(right) && right->mat && right->w1 >= 1 && right->w2 >= 1))
         return false;
-    int rr = scalar ? 1 : right->w1, cr = scalar ? (horizontal ? 1 : c) : right->w2;
-    if (horizontal ? rr != 1 : cr != c)
+    int rr = scalar ? (horizontal ? r : 1) : right->w1, cr = scalar ? (horizontal ? 1 : c) : right->w2;
+    if (horizontal ? rr != r : cr != c)
         return false;
-    int64_t rows = horizontal ? 1 : int64_t{r} + rr, cols = horizontal ? int64_t{c} + cr : c;
+    int64_t rows = horizontal ? r : int64_t{r} + rr, cols = horizontal ? int64_t{c} + cr : c;
     if (rows > INT32_MAX || cols > INT32_MAX)
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     double **m = var->mat;
@@ -506,11 +518,16 @@ bool AppendMatrix(bool horizontal, YvValue *var, YvValue *right)
     var->w2 = static_cast<int>(cols);
     if (scalar) {
         double x = ScalarValue(right);
-        double *at = horizontal ? m[0] + c : m[r];
-        for (int j = 0; j < cr; ++j)
-            at[j] = x;
+        if (horizontal) {
+            for (int i = 0; i < r; ++i)
+                m[i][c] = x;
+        } else {
+            for (int j = 0; j < cr; ++j)
+                m[r][j] = x;
+        }
     } else if (horizontal) {
-        std::memcpy(m[0] + c, right->mat[0], sizeof(double) * static_cast<size_t>(cr));
+        for (int i = 0; i < r; ++i)
+            std::memcpy(m[i] + c, right->mat[i], sizeof(double) * static_cast<size_t>(cr));
     } else {
         for (int i = 0; i < rr; ++i)
             std::memcpy(m[r + i], right->mat[i], sizeof(double) * static_cast<size_t>(c));
@@ -586,15 +603,99 @@ void SettleWaitingString(YvValue *left, const PendingAppend &pending)
     *left = copy;
 }
 
+// An int index of a whole number, as an indexed store takes it.
+bool WholeIndex(const YvValue *index, int *i)
+{
+    if (YvValType(index) == YVT_INT) {
+        *i = index->w1;
+        return true;
+    }
+    if (YvValType(index) != YVT_DOUBLE || !(index->d >= INT32_MIN && index->d <= INT32_MAX))
+        return false;
+    *i = static_cast<int>(index->d);
+    return *i == index->d;
+}
+
+// The record that the indexed or member store right after the
+// concatenation at `left` assigns: an element of an array, the variable a
+// reference refers to, or an object's member. Null for any other store, and
+// where the store would fail (it then reports the error as before).
+YvValue *StoredRecord(const Chain &chain, YvValue *left)
+{
+    if (chain.storeOp == YVOP_SMP)
+        return left - 1 >= pvStack ? YvRunMemberRecord(left - 1, chain.storeArg) : nullptr;
+    if (chain.storeOp != YVOP_XST || left - 2 < pvStack)
+        return nullptr;
+    YvValue *target = left - 2;
+    int i = 0;
+    if (YvValType(target) != YVT_ARRAY || !WholeIndex(left - 1, &i))
+        return nullptr;
+    if (YvValIsAddress(target))
+        return i == 0 && target->w1 == 1 ? target->ref : nullptr;
+    if ((target->type & (YVF_INDEX | YVF_CONST)) || !target->arr || i < 0 || i >= target->w1)
+        return nullptr;
+    return &target->arr[i];
+}
+
+// Whether a stack slot other than `except` reads storage, itself or
+// through the element records of an array made by indexing.
+bool SlotReads(const YvValue *s, const void *storage)
+{
+    if (!YvRunSlotShares(s))
+        return false;
+    if (s->p1 == storage)
+        return true;
+    if (YvValType(s) == YVT_ARRAY && (s->type & YVF_INDEX) && !YvValIsAddress(s))
+        for (int k = 0; k < s->w1; ++k)
+            if (SlotReads(&s->arr[k], storage))
+                return true;
+    return false;
+}
+
+bool StackReads(const void *storage, const YvValue *except)
+{
+    for (const YvValue *s = pvStack; s <= pvSP; ++s)
+        if (s != except && SlotReads(s, storage))
+            return true;
+    return false;
+}
+
 // The append in place described above; false when it does not apply.
+// Stores into an element, a referenced variable or a member take the grown
+// value from the record into the left operand, as an owned result, and the
+// store that follows moves it back.
 bool AppendInPlace(int op, YvValue *left, YvValue *right)
 {
-    uint32_t type = left->type;
+    // A member's value comes with the member's flags.
+    uint32_t type = left->type & ~kMemberFlags;
     if ((type != YVT_MATRIX && type != YVT_STRING && type != YVT_ARRAY) || YvValType(right) == YVT_RANGE ||
         right != pvSP || left != pvSP - 1)
         return false;
     Chain chain = FollowChain(s_iPcode);
     YvValue *var = chain.target;
+    const bool record = !var && chain.storeOp != 0;
+    if (record) {
+        var = StoredRecord(chain, left);
+        if (!var || (var->type & ~kMemberFlags) != (type | YVF_OWNED) || Storage(var) != Storage(left) ||
+            Storage(right) == Storage(var) || var->w1 != left->w1 || var->w2 != left->w2 ||
+            StackReads(Storage(var), left))
+            return false;
+        bool done = false;
+        if (type == YVT_MATRIX)
+            done = IsNumeric(right) && AppendMatrix(op == YVTK_TILDE, var, right, true);
+        else if (type == YVT_STRING)
+            done = AppendString(var, right, false, nullptr);
+        else
+            done = AppendArray(var, right);
+        if (!done)
+            return false;
+        *left = *var;
+        left->type &= ~kMemberFlags;
+        YvValue hole{};
+        hole.type = YVT_INT | (var->type & kMemberFlags);
+        *var = hole;
+        return true;
+    }
     if (!var || var->type != (type | YVF_OWNED) || Storage(var) != Storage(left) || Storage(right) == Storage(var))
         return false;
     PendingAppend pending;
@@ -627,7 +728,7 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
     var->w2 = left->w2;
     bool done = false;
     if (type == YVT_MATRIX)
-        done = IsNumeric(right) && AppendMatrix(op == YVTK_TILDE, var, right);
+        done = IsNumeric(right) && AppendMatrix(op == YVTK_TILDE, var, right, !wait && !continues);
     else if (type == YVT_STRING)
         done = AppendString(var, right, wait, &pending);
     else

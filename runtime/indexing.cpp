@@ -37,7 +37,6 @@ static void doSetCols(double **rows, int rowCount, int first, int last, YvValue 
 namespace {
 
 constexpr uint32_t kViewFlags = YVF_VEC_LIST | YVF_VEC_RANGE | YVF_VEC_SCALAR;
-constexpr uint32_t kMemberFlags = YVF_STATIC | YVF_MEMBER | YVF_PUBLIC;
 
 int Type(const YvValue *v) { return YvValType(v); }
 bool IsScalarValue(const YvValue *v) { return Type(v) == YVT_INT || Type(v) == YVT_DOUBLE; }

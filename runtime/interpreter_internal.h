@@ -466,11 +466,18 @@ bool FYvRunSteppedOut();
 
 // ---- Objects -------------------------------------------------------------
 
+// Flags a member's (or a referenced variable's) record keeps when a value is
+// stored into it.
+constexpr uint32_t kMemberFlags = YVF_STATIC | YVF_MEMBER | YVF_PUBLIC;
+
 // The class value of an object or class (its own symbol's value), or null.
 YvSymbol *YvRunClassSymbol(const YvValue *object);
 // Whether an object or class value still has its member table: false for
 // other values and for an object deleted through another reference.
 bool YvRunIsLiveObject(const YvValue *object);
+// The record of data member n of an object (a static member's is the
+// class's), as a member store finds it; null when there is none.
+YvValue *YvRunMemberRecord(const YvValue *object, int n);
 // A data member by name, searched from the last member; static members
 // come from the class's own table. Null when missing.
 YvSymbol *YvRunFindDataMember(const YvValue *object, const char *name);

@@ -41,21 +41,13 @@ void MatrixToLeft(YvValue *left, YvValue *right)
 
 void Combine(int op, const char *text, YvValue *left, YvValue *right)
 {
-    switch (op) {
-    case YVTK_PLUS:
-        ElementWise(text, left, right, [](double a, double b) { return DoubleArithmetic(YVTK_PLUS, a, b); });
-        return;
-    case YVTK_MINUS:
-        ElementWise(text, left, right, [](double a, double b) { return DoubleArithmetic(YVTK_MINUS, a, b); });
-        return;
-    case YVTK_DOTDIV:
-    case YVTK_DIV:
-        ElementWise(text, left, right, [](double a, double b) { return DoubleArithmetic(YVTK_DOTDIV, a, b); });
-        return;
-    default:
-        ElementWise(text, left, right, [](double a, double b) { return DoubleArithmetic(YVTK_MUL, a, b); });
-        return;
-    }
+    // The products that reach here (** and *~ of a scalar) multiply.
+    const auto combine = [&](auto kernel) {
+        ElementWise(text, left, right,
+                    [](double a, double b) { return DoubleArithmetic(decltype(kernel)::value, a, b); });
+    };
+    if (!WithArithmeticKernel(op, combine))
+        combine(std::integral_constant<int, YVTK_MUL>{});
 }
 
 // + - .* ./ and the scalar forms of * / ** *~ after the 1x1 reduction.
@@ -397,12 +389,12 @@ static void DotPower(const char *opText, YvValue *left, YvValue *right)
                 out[k] = a[k] * a[k];
         } else {
             for (size_t k = ElementCount(left); k-- > 0;)
-                out[k] = std::pow(a[k], p);
+                out[k] = DoublePower(a[k], p);
         }
         SetMatrixResult(left, block, left->w1, left->w2);
         return;
     }
-    ElementWise(opText, left, right, [](double a, double b) { return std::pow(a, b); });
+    ElementWise(opText, left, right, [](double a, double b) { return DoublePower(a, b); });
 }
 
 extern "C" void YvRunDotPower(YvValue *left, YvValue *right) { DotPower(SYvTokenName(YVTK_DOTPOW), left, right); }

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kMemberFlags = YVF_STATIC | YVF_MEMBER | YVF_PUBLIC;
-
 // Member tables of the objects made in this run and not yet deleted, with
 // their member counts. Object values are references, so no stack slot or
 // variable owns one: a run that ends (also by a run-time error) before a
@@ -41,17 +39,26 @@ void FreeMemberTable(YvSymbol *members, int count)
     std::free(members);
 }
 
-// Member n of an object; a static member is the class's own record.
-YvSymbol *MemberAt(const YvValue *object, int n)
+// Member n of an object; a static member is the class's own record. Null
+// when the object has no such member.
+YvSymbol *FindMemberAt(const YvValue *object, int n)
 {
     if (!IsObject(object) || !object->members || n < 0 || n >= object->w1 || !YvRunIsLiveObject(object))
-        YvRunError(YVERR_NEED_OBJECT, nullptr);
+        return nullptr;
     YvSymbol *member = &object->members[n];
     if (member->val.type & YVF_STATIC) {
         YvSymbol *cls = YvRunClassSymbol(object);
         if (cls && cls->val.members && n < cls->val.w1)
             return &cls->val.members[n];
     }
+    return member;
+}
+
+YvSymbol *MemberAt(const YvValue *object, int n)
+{
+    YvSymbol *member = FindMemberAt(object, n);
+    if (!member)
+        YvRunError(YVERR_NEED_OBJECT, nullptr);
     return member;
 }
 
@@ -399,6 +406,12 @@ void YvRunMemberReference(int n)
         YvRunFreeByValue(pvSP);
         --pvSP;
     }
+}
+
+YvValue *YvRunMemberRecord(const YvValue *object, int n)
+{
+    YvSymbol *member = FindMemberAt(object, n);
+    return member ? &member->val : nullptr;
 }
 
 void YvRunStoreMember(int n)

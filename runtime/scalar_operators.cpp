@@ -42,11 +42,11 @@ void ScalarArithmetic(int op, YvValue *left, const YvValue *right)
     case YVTK_POW:
     case YVTK_DOTPOW:
         if (BothInt(left, right)) {
-            if (right->w1 < 0 && left->w1 == 0)
+            if (IsNegativePowerOfZero(left->w1, right->w1))
                 YvRunError(YVERR_NEGATIVE_POWER_OF_ZERO, nullptr);
             OverwriteWithIntPower(left, left->w1, right->w1);
         } else {
-            OverwriteWithDouble(left, std::pow(AsDouble(left), AsDouble(right)));
+            OverwriteWithDouble(left, DoublePower(AsDouble(left), AsDouble(right)));
         }
         return;
     case YVTK_PERCENT: {
@@ -57,16 +57,19 @@ void ScalarArithmetic(int op, YvValue *left, const YvValue *right)
         OverwriteWithInt(left, IntRemainder(a, b));
         return;
     }
-    case YVTK_DOTDIV:
-    case YVTK_DIV:
-        OverwriteWithDouble(left, DoubleArithmetic(op, AsDouble(left), AsDouble(right)));
+    default: {
+        // Division gives a double; ** *~ XY' of scalars multiply.
+        const auto apply = [&](auto kernel) {
+            constexpr int k = decltype(kernel)::value;
+            if (k != YVTK_DIV && BothInt(left, right))
+                OverwriteWithInt(left, IntArithmetic(k, left->w1, right->w1));
+            else
+                OverwriteWithDouble(left, DoubleArithmetic(k, AsDouble(left), AsDouble(right)));
+        };
+        if (!WithArithmeticKernel(op, apply))
+            apply(std::integral_constant<int, YVTK_MUL>{});
         return;
-    default: // + - .* * ** *~ XY'
-        if (BothInt(left, right))
-            OverwriteWithInt(left, IntArithmetic(op, left->w1, right->w1));
-        else
-            OverwriteWithDouble(left, DoubleArithmetic(op, AsDouble(left), AsDouble(right)));
-        return;
+    }
     }
 }
 

@@ -73,21 +73,20 @@ bool BinaryKind(int op, bool ints, Mk *kind)
         *kind = ints ? Mk::DotRelI : Mk::DotRelD;
         return true;
     }
+    // Division gives a double, whatever the operands.
+    if (WithArithmeticKernel(op, [&](auto kernel) {
+            constexpr int k = decltype(kernel)::value;
+            if constexpr (k == YVTK_PLUS)
+                *kind = ints ? Mk::AddI : Mk::AddD;
+            else if constexpr (k == YVTK_MINUS)
+                *kind = ints ? Mk::SubI : Mk::SubD;
+            else if constexpr (k == YVTK_MUL)
+                *kind = ints ? Mk::MulI : Mk::MulD;
+            else
+                *kind = Mk::DivD;
+        }))
+        return true;
     switch (op) {
-    case YVTK_PLUS:
-        *kind = ints ? Mk::AddI : Mk::AddD;
-        return true;
-    case YVTK_MINUS:
-        *kind = ints ? Mk::SubI : Mk::SubD;
-        return true;
-    case YVTK_MUL:
-    case YVTK_DOTMUL:
-        *kind = ints ? Mk::MulI : Mk::MulD;
-        return true;
-    case YVTK_DIV:
-    case YVTK_DOTDIV:
-        *kind = Mk::DivD;
-        return true;
     case YVTK_LT:
         *kind = ints ? Mk::LtI : Mk::LtD;
         return true;

@@ -3,6 +3,7 @@
 // a run go on with the run they lead to when its checks are known to hold.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "base/assert.h"
 #include "base/intmath.h"
@@ -61,19 +62,88 @@ inline bool Truth(const YvValue *v, bool isInt) { return isInt ? IntTruth(v->w1)
 // slots below it may still read the old value.
 [[gnu::noinline]] void FreeAssigned(YvValue *t) { YvRunFreeVariableReadUpTo(t, pvSP - 1); }
 
-// The assignment of a number, as the store instructions do it.
-inline void StoreNumber(YvValue *t, const YvValue *s)
+// The assignment of a number to variable t, as the store instructions do
+// it: of the record s, or of a value of type word `type`.
+inline void StoreNumber(YvValue *t, const YvValue *s) { AssignNumber(t, s, FreeAssigned); }
+template <class T>
+inline void StoreNumber(YvValue *t, uint32_t type, T value)
 {
-    uint32_t type = s->type & ~(YVF_NULL | YVF_CONST | YVF_OWNED);
-    int32_t i = s->w1;
-    double x = YvValType(s) == YVT_DOUBLE ? s->d : 0.0;
-    if (t->type & kYvRunFreeFlags)
-        FreeAssigned(t);
-    t->type = type;
-    if ((type & YVT_MASK) == YVT_INT)
-        t->w1 = i;
+    AssignNumber(t, type, value, FreeAssigned);
+}
+
+// The field of a number record that holds a T (int32_t or double).
+template <class T>
+inline T &Field(YvValue *v)
+{
+    if constexpr (std::is_same_v<T, int32_t>)
+        return v->w1;
     else
-        t->d = x;
+        return v->d;
+}
+template <class T>
+inline T Field(const YvValue *v)
+{
+    return Field<T>(const_cast<YvValue *>(v));
+}
+template <class T>
+constexpr uint32_t kTypeOf = std::is_same_v<T, int32_t> ? YVT_INT : YVT_DOUBLE;
+
+// The T result of operation m: into its slot d, and into the variable the
+// operation assigns when it does.
+template <class T>
+inline void PutResult(uintptr_t frame, const Micro *m, YvValue *d, T result)
+{
+    d->type = kTypeOf<T>;
+    Field<T>(d) = result;
+    if (m->store)
+        StoreNumber(At(frame, m->var), kTypeOf<T>, result);
+}
+
+// A unary operator's result keeps the flags of its operand's type word
+// (type), as the one-instruction path does on the stack.
+template <class T>
+inline void PutUnary(uintptr_t frame, const Micro *m, YvValue *d, uint32_t type, T result)
+{
+    d->type = type;
+    Field<T>(d) = result;
+    if (m->store)
+        StoreNumber(At(frame, m->var), type, result);
+}
+
+// A number copied word by word: a whole-record load of a value just stored
+// word by word would wait for all the stores.
+template <class T>
+inline void CopyNumber(YvValue *d, const YvValue *a)
+{
+    d->type = a->type & ~YVF_OWNED;
+    Field<T>(d) = Field<T>(a);
+}
+
+// Where the binary operations read their operands: from any place (a
+// double operation reads an int operand as a double), from the call's slot,
+// or as the constant the operation carries.
+enum class From { Any, Slot, Constant };
+
+template <class T, From F>
+inline T Operand(uintptr_t frame, const Micro *m, const Ref &r, bool isInt)
+{
+    if constexpr (F == From::Constant && std::is_same_v<T, int32_t>)
+        return m->k.w1;
+    else if constexpr (F == From::Constant)
+        return m->k.d;
+    else if constexpr (F == From::Slot)
+        return Field<T>(SlotAt(frame, r));
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return At(frame, r)->w1;
+    else
+        return Num(At(frame, r), isInt);
+}
+
+// The element operations' index r, as the indexing code reads it (doubles
+// truncated), an int when m's flags have intFlag.
+inline int32_t ElementIndex(uintptr_t frame, const Micro *m, const Ref &r, uint8_t intFlag)
+{
+    return Index(At(frame, r), (m->flags & intFlag) != 0);
 }
 
 // The stack top of the call whose first local is at frame when run starts:
@@ -248,22 +318,12 @@ dispatch:
             StoreNumber(At(frame, m->var), d);                                                                         \
         DISPATCH;                                                                                                      \
     } while (0)
-// An int or double result (Kind Int or Double), also assigned when the
-// operation does that.
-#define RESULT(Kind, T, expr)                                                                                          \
+// An int or double result, also assigned when the operation does that.
+#define RESULT(expr)                                                                                                   \
     do {                                                                                                               \
-        const T result = (expr);                                                                                       \
-        OverwriteWith##Kind(d, result);                                                                                \
-        if (m->store) {                                                                                                \
-            YvValue *const t = At(frame, m->var);                                                                      \
-            if (t->type & kYvRunFreeFlags)                                                                             \
-                FreeAssigned(t);                                                                                       \
-            OverwriteWith##Kind(t, result);                                                                            \
-        }                                                                                                              \
+        PutResult(frame, m, d, (expr));                                                                                \
         DISPATCH;                                                                                                      \
     } while (0)
-#define INT_RESULT(expr)    RESULT(Int, int32_t, expr)
-#define DOUBLE_RESULT(expr) RESULT(Double, double, expr)
 // A way out to the run's own start goes round again at once; one to a run
 // whose checks hold there goes on with it.
 #define EXIT_IF(cond)                                                                                                  \
@@ -274,120 +334,88 @@ dispatch:
             START_RUN;                                                                                                 \
         }                                                                                                              \
     } while (0)
+// A relation's int result, unless its way out is taken.
 #define RELATION(holdsExpr)                                                                                            \
     {                                                                                                                  \
         const bool holds = (holdsExpr);                                                                                \
         OverwriteWithInt(d, holds);                                                                                    \
         EXIT_IF(holds == m->jump);                                                                                     \
-        if (m->store) {                                                                                                \
-            YvValue *const t = At(frame, m->var);                                                                      \
-            if (t->type & kYvRunFreeFlags)                                                                             \
-                FreeAssigned(t);                                                                                       \
-            OverwriteWithInt(t, holds);                                                                                \
-        }                                                                                                              \
+        if (m->store)                                                                                                  \
+            StoreNumber(At(frame, m->var), YVT_INT, static_cast<int32_t>(holds));                                      \
         DISPATCH;                                                                                                      \
     }
 
-// The forms of the binary operations, by how each reads its operands: the
-// plain form from any place (G; a double operation reads an int operand as
-// a double), the specialised ones from the call's slot (S) or as the
-// constant the operation carries (K). Int forms read w1, double forms d.
-#define GI(r) At(frame, m->r)->w1
-#define GD(r) Num(At(frame, m->r), m->r##Int)
-#define SI(r) SlotAt(frame, m->r)->w1
-#define SD(r) SlotAt(frame, m->r)->d
-#define KI(r) m->k.w1
-#define KD(r) m->k.d
-#define INT_FORM(Name, A, B, expr)                                                                                     \
+// A binary operation of T operands read as A and B (From), whose result
+// expr reads them as a and b.
+#define FORM(Name, T, A, B, expr)                                                                                      \
     Name : {                                                                                                           \
-        const int32_t a = A##I(a), b = B##I(b);                                                                        \
+        const T a = Operand<T, From::A>(frame, m, m->a, m->aInt), b = Operand<T, From::B>(frame, m, m->b, m->bInt);    \
         expr;                                                                                                          \
     }
-#define DOUBLE_FORM(Name, A, B, expr)                                                                                  \
-    Name : {                                                                                                           \
-        const double a = A##D(a), b = B##D(b);                                                                         \
-        expr;                                                                                                          \
-    }
-#define ARITHMETIC(Name, op)                                                                                           \
-    INT_FORM(Name##I, G, G, INT_RESULT(IntArithmetic(op, a, b)))                                                       \
-    INT_FORM(Name##I_SS, S, S, INT_RESULT(IntArithmetic(op, a, b)))                                                    \
-    INT_FORM(Name##I_SK, S, K, INT_RESULT(IntArithmetic(op, a, b)))                                                    \
-    DOUBLE_FORM(Name##D, G, G, DOUBLE_RESULT(DoubleArithmetic(op, a, b)))                                              \
-    DOUBLE_FORM(Name##D_SS, S, S, DOUBLE_RESULT(DoubleArithmetic(op, a, b)))                                           \
-    DOUBLE_FORM(Name##D_SK, S, K, DOUBLE_RESULT(DoubleArithmetic(op, a, b)))
-#define RELATIONS(Name, op)                                                                                            \
-    INT_FORM(Name##I, G, G, RELATION(Holds<op>(a, b)))                                                                 \
-    INT_FORM(Name##I_SS, S, S, RELATION(Holds<op>(a, b)))                                                              \
-    INT_FORM(Name##I_SK, S, K, RELATION(Holds<op>(a, b)))                                                              \
-    DOUBLE_FORM(Name##D, G, G, RELATION(Holds<op>(a, b)))                                                              \
-    DOUBLE_FORM(Name##D_SS, S, S, RELATION(Holds<op>(a, b)))                                                           \
-    DOUBLE_FORM(Name##D_SK, S, K, RELATION(Holds<op>(a, b)))
-    ARITHMETIC(Add, YVTK_PLUS)
-    ARITHMETIC(Sub, YVTK_MINUS)
-    ARITHMETIC(Mul, YVTK_MUL)
-    INT_FORM(SubI_KS, K, S, INT_RESULT(IntArithmetic(YVTK_MINUS, a, b)))
-    DOUBLE_FORM(SubD_KS, K, S, DOUBLE_RESULT(DoubleArithmetic(YVTK_MINUS, a, b)))
-    DOUBLE_FORM(DivD, G, G, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
-    DOUBLE_FORM(DivD_SS, S, S, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
-    DOUBLE_FORM(DivD_SK, S, K, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
-    DOUBLE_FORM(DivD_KS, K, S, DOUBLE_RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
-    RELATIONS(Lt, YVTK_LT)
-    RELATIONS(Le, YVTK_LE)
-    RELATIONS(Gt, YVTK_GT)
-    RELATIONS(Ge, YVTK_GE)
-    RELATIONS(Eq, YVTK_EQ)
-    RELATIONS(Ne, YVTK_NE)
-#undef INT_FORM
-#undef DOUBLE_FORM
-#undef ARITHMETIC
-#undef RELATIONS
+// The six forms of an operation on ints and on doubles: both operands from
+// any place, both from slots, and a slot with a constant.
+#define FORMS(Name, intExpr, doubleExpr)                                                                               \
+    FORM(Name##I, int32_t, Any, Any, intExpr)                                                                          \
+    FORM(Name##I_SS, int32_t, Slot, Slot, intExpr)                                                                     \
+    FORM(Name##I_SK, int32_t, Slot, Constant, intExpr)                                                                 \
+    FORM(Name##D, double, Any, Any, doubleExpr)                                                                        \
+    FORM(Name##D_SS, double, Slot, Slot, doubleExpr)                                                                   \
+    FORM(Name##D_SK, double, Slot, Constant, doubleExpr)
+    FORMS(Add, RESULT(IntArithmetic(YVTK_PLUS, a, b)), RESULT(DoubleArithmetic(YVTK_PLUS, a, b)))
+    FORMS(Sub, RESULT(IntArithmetic(YVTK_MINUS, a, b)), RESULT(DoubleArithmetic(YVTK_MINUS, a, b)))
+    FORMS(Mul, RESULT(IntArithmetic(YVTK_MUL, a, b)), RESULT(DoubleArithmetic(YVTK_MUL, a, b)))
+    FORM(SubI_KS, int32_t, Constant, Slot, RESULT(IntArithmetic(YVTK_MINUS, a, b)))
+    FORM(SubD_KS, double, Constant, Slot, RESULT(DoubleArithmetic(YVTK_MINUS, a, b)))
+    FORM(DivD, double, Any, Any, RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
+    FORM(DivD_SS, double, Slot, Slot, RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
+    FORM(DivD_SK, double, Slot, Constant, RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
+    FORM(DivD_KS, double, Constant, Slot, RESULT(DoubleArithmetic(YVTK_DIV, a, b)))
+    FORMS(Lt, RELATION(Holds<YVTK_LT>(a, b)), RELATION(Holds<YVTK_LT>(a, b)))
+    FORMS(Le, RELATION(Holds<YVTK_LE>(a, b)), RELATION(Holds<YVTK_LE>(a, b)))
+    FORMS(Gt, RELATION(Holds<YVTK_GT>(a, b)), RELATION(Holds<YVTK_GT>(a, b)))
+    FORMS(Ge, RELATION(Holds<YVTK_GE>(a, b)), RELATION(Holds<YVTK_GE>(a, b)))
+    FORMS(Eq, RELATION(Holds<YVTK_EQ>(a, b)), RELATION(Holds<YVTK_EQ>(a, b)))
+    FORMS(Ne, RELATION(Holds<YVTK_NE>(a, b)), RELATION(Holds<YVTK_NE>(a, b)))
+#undef FORMS
+#undef FORM
 DotRelI : {
-    const int32_t a = GI(a), b = GI(b);
+    const int32_t a = Operand<int32_t, From::Any>(frame, m, m->a, m->aInt);
+    const int32_t b = Operand<int32_t, From::Any>(frame, m, m->b, m->bInt);
     bool holds = Relation(m->op, a, b);
     OverwriteWithInt(d, holds);
     EXIT_IF(holds == m->jump);
     NEXT;
 }
 DotRelD : {
-    const double a = GD(a), b = GD(b);
+    const double a = Operand<double, From::Any>(frame, m, m->a, m->aInt);
+    const double b = Operand<double, From::Any>(frame, m, m->b, m->bInt);
     bool holds = Relation(m->op, a, b);
     OverwriteWithDouble(d, holds ? 1.0 : 0.0);
     EXIT_IF(holds == m->jump);
     NEXT;
 }
-// A unary operator keeps the flags of its operand's type word, as the
-// one-instruction path does on the stack.
-#define UNARY(field, expr)                                                                                             \
-    do {                                                                                                               \
-        const uint32_t type = a->type & ~YVF_OWNED;                                                                    \
-        const auto v = a->field;                                                                                       \
-        const auto result = (expr);                                                                                    \
-        d->type = type;                                                                                                \
-        d->field = result;                                                                                             \
-        if (m->store) {                                                                                                \
-            YvValue *t = At(frame, m->var);                                                                            \
-            if (t->type & kYvRunFreeFlags)                                                                             \
-                FreeAssigned(t);                                                                                       \
-            t->type = type & ~(YVF_NULL | YVF_CONST);                                                                  \
-            t->field = result;                                                                                         \
-        }                                                                                                              \
-        DISPATCH;                                                                                                      \
-    } while (0)
-#define UNARY_FORMS(Name, field, expr)                                                                                 \
+// A unary operation on the T of a (as v) from any place and from the
+// call's slot.
+#define UNARY_FORMS(Name, T, expr)                                                                                     \
     Name : {                                                                                                           \
         const YvValue *a = At(frame, m->a);                                                                            \
-        UNARY(field, expr);                                                                                            \
+        const T v = Field<T>(a);                                                                                       \
+        PutUnary(frame, m, d, a->type & ~YVF_OWNED, (expr));                                                           \
+        DISPATCH;                                                                                                      \
     }                                                                                                                  \
     Name##_S:                                                                                                          \
     {                                                                                                                  \
         const YvValue *a = SlotAt(frame, m->a);                                                                        \
-        UNARY(field, expr);                                                                                            \
+        const T v = Field<T>(a);                                                                                       \
+        PutUnary(frame, m, d, a->type & ~YVF_OWNED, (expr));                                                           \
+        DISPATCH;                                                                                                      \
     }
-    UNARY_FORMS(NegI, w1, IntUnary<YVTK_UMINUS>(v))
-    UNARY_FORMS(NegD, d, DoubleUnary<YVTK_UMINUS>(v))
+    UNARY_FORMS(NegI, int32_t, IntUnary<YVTK_UMINUS>(v))
+    UNARY_FORMS(NegD, double, DoubleUnary<YVTK_UMINUS>(v))
 IncI : {
     const YvValue *a = At(frame, m->a);
-    UNARY(w1, IntUnary<YVTK_INC>(v));
+    PutUnary(frame, m, d, a->type & ~YVF_OWNED, IntUnary<YVTK_INC>(a->w1));
+    DISPATCH;
 }
 IncI_S : {
     // As IncI, the operand being the variable assigned.
@@ -396,38 +424,32 @@ IncI_S : {
     const int32_t result = IntUnary<YVTK_INC>(a->w1);
     d->type = type;
     d->w1 = result;
-    if (a->type & kYvRunFreeFlags)
-        FreeAssigned(a);
-    a->type = type & ~(YVF_NULL | YVF_CONST);
-    a->w1 = result;
+    StoreNumber(a, type, result);
     DISPATCH;
 }
-    UNARY_FORMS(IncD, d, DoubleUnary<YVTK_INC>(v))
-    UNARY_FORMS(DecI, w1, IntUnary<YVTK_DEC>(v))
-    UNARY_FORMS(DecD, d, DoubleUnary<YVTK_DEC>(v))
-    UNARY_FORMS(NotI, w1, IntNot(v))
-    UNARY_FORMS(NotD, d, DoubleNot(v))
+    UNARY_FORMS(IncD, double, DoubleUnary<YVTK_INC>(v))
+    UNARY_FORMS(DecI, int32_t, IntUnary<YVTK_DEC>(v))
+    UNARY_FORMS(DecD, double, DoubleUnary<YVTK_DEC>(v))
+    UNARY_FORMS(NotI, int32_t, IntNot(v))
+    UNARY_FORMS(NotD, double, DoubleNot(v))
 #undef UNARY_FORMS
-#undef UNARY
 // The element operations: the matrix (null when the variable holds none,
 // or none that may be stored into), an index, the flat position of one.
-#define MATRIX(forStore)    ElementMatrix(At(frame, m->a), m->flags, forStore)
-#define INDEX(ref, intFlag) Index(At(frame, ref), (m->flags & (intFlag)) != 0)
 LoadE1 : {
-    const YvValue *x = MATRIX(false);
+    const YvValue *x = ElementMatrix(At(frame, m->a), m->flags, false);
     if (!x)
         LEAVE(m);
-    const int64_t k = FlatPosition(x, INDEX(m->b, kRowInt));
+    const int64_t k = FlatPosition(x, ElementIndex(frame, m, m->b, kRowInt));
     if (k < 0)
         LEAVE(m);
     OverwriteWithDouble(d, x->mat[0][k]);
     NEXT;
 }
 LoadE2 : {
-    const YvValue *x = MATRIX(false);
+    const YvValue *x = ElementMatrix(At(frame, m->a), m->flags, false);
     if (!x)
         LEAVE(m);
-    const int32_t i = INDEX(m->b, kRowInt), j = INDEX(m->c, kColInt);
+    const int32_t i = ElementIndex(frame, m, m->b, kRowInt), j = ElementIndex(frame, m, m->c, kColInt);
     if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(x->w1) ||
         static_cast<uint32_t>(j) >= static_cast<uint32_t>(x->w2))
         LEAVE(m);
@@ -435,10 +457,10 @@ LoadE2 : {
     NEXT;
 }
 StoreE1 : {
-    const YvValue *x = MATRIX(true);
+    const YvValue *x = ElementMatrix(At(frame, m->a), m->flags, true);
     if (!x)
         LEAVE(m);
-    const int64_t k = FlatPosition(x, INDEX(m->b, kRowInt));
+    const int64_t k = FlatPosition(x, ElementIndex(frame, m, m->b, kRowInt));
     if (k < 0)
         LEAVE(m);
     const double v = Num(At(frame, m->var), (m->flags & kValueInt) != 0);
@@ -447,10 +469,10 @@ StoreE1 : {
     DISPATCH;
 }
 StoreE2 : {
-    const YvValue *x = MATRIX(true);
+    const YvValue *x = ElementMatrix(At(frame, m->a), m->flags, true);
     if (!x)
         LEAVE(m);
-    const int32_t i = INDEX(m->b, kRowInt), j = INDEX(m->c, kColInt);
+    const int32_t i = ElementIndex(frame, m, m->b, kRowInt), j = ElementIndex(frame, m, m->c, kColInt);
     if (static_cast<uint32_t>(i) >= static_cast<uint32_t>(x->w1) ||
         static_cast<uint32_t>(j) >= static_cast<uint32_t>(x->w2))
         LEAVE(m);
@@ -459,8 +481,6 @@ StoreE2 : {
     OverwriteWithDouble(d, v);
     DISPATCH;
 }
-#undef MATRIX
-#undef INDEX
 // The appends of a chain: the first leaves for the chain's start, before
 // anything changed, unless the variable may grow in place by the whole
 // chain; the others then only append.
@@ -504,24 +524,18 @@ Move : {
     d->type = type;
     NEXT;
 }
-// A number is copied word by word: a whole-record load of a value just
-// stored word by word would wait for all the stores.
-#define MOVE(field, A)                                                                                                 \
-    do {                                                                                                               \
-        const YvValue *a = A(frame, m->a);                                                                             \
-        d->type = a->type & ~YVF_OWNED;                                                                                \
-        d->field = a->field;                                                                                           \
-        DISPATCH;                                                                                                      \
-    } while (0)
 MoveI:
-    MOVE(w1, At);
+    CopyNumber<int32_t>(d, At(frame, m->a));
+    DISPATCH;
 MoveD:
-    MOVE(d, At);
+    CopyNumber<double>(d, At(frame, m->a));
+    DISPATCH;
 MoveI_S:
-    MOVE(w1, SlotAt);
+    CopyNumber<int32_t>(d, SlotAt(frame, m->a));
+    DISPATCH;
 MoveD_S:
-    MOVE(d, SlotAt);
-#undef MOVE
+    CopyNumber<double>(d, SlotAt(frame, m->a));
+    DISPATCH;
 MoveI_K:
     d->type = YVT_INT;
     d->w1 = m->k.w1;
@@ -534,23 +548,16 @@ Store:
     StoreNumber(At(frame, m->var), At(frame, m->a));
     DISPATCH;
 // StoreNumber on a known type, from and to the call's slots.
-#define STORE_S(field)                                                                                                 \
-    do {                                                                                                               \
-        YvValue *const t = SlotAt(frame, m->var);                                                                      \
-        const YvValue *const s = SlotAt(frame, m->a);                                                                  \
-        const uint32_t type = s->type & ~(YVF_NULL | YVF_CONST | YVF_OWNED);                                           \
-        const auto v = s->field;                                                                                       \
-        if (t->type & kYvRunFreeFlags)                                                                                 \
-            FreeAssigned(t);                                                                                           \
-        t->type = type;                                                                                                \
-        t->field = v;                                                                                                  \
-        DISPATCH;                                                                                                      \
-    } while (0)
-StoreI_S:
-    STORE_S(w1);
-StoreD_S:
-    STORE_S(d);
-#undef STORE_S
+StoreI_S : {
+    const YvValue *const v = SlotAt(frame, m->a);
+    StoreNumber(SlotAt(frame, m->var), v->type, v->w1);
+    DISPATCH;
+}
+StoreD_S : {
+    const YvValue *const v = SlotAt(frame, m->a);
+    StoreNumber(SlotAt(frame, m->var), v->type, v->d);
+    DISPATCH;
+}
 JumpIf:
     EXIT_IF(Truth(SlotAt(frame, m->a), m->aInt) == m->jump);
     DISPATCH;
@@ -736,18 +743,10 @@ resume : {
         LEAVE(nullptr);
     ENTER_RUN(&RunAt(r), false);
 }
-#undef GI
-#undef GD
-#undef SI
-#undef SD
-#undef KI
-#undef KD
 #undef LEAVE
 #undef NEXT
 #undef DISPATCH
 #undef RESULT
-#undef INT_RESULT
-#undef DOUBLE_RESULT
 #undef EXIT_IF
 #undef RELATION
 #undef START_RUN

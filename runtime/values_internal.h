@@ -3,6 +3,9 @@
 #ifndef YV_RUNTIME_VALUES_INTERNAL_H
 #define YV_RUNTIME_VALUES_INTERNAL_H
 
+#include <cstdint>
+#include <type_traits>
+
 #include "image/values.h"
 #include "yvvalue.h"
 
@@ -24,6 +27,43 @@ void valMatDup(YvValue *value);
 
 // Stores source into target; the source keeps its words but loses ownership.
 void YvRunDoAssignment(YvValue *target, YvValue *source);
+
+// The assignment rule, for every path that assigns. A variable takes the
+// assigned value's type word without the null and const flags (a constant's
+// value makes no constant), after what it owned is freed; a number brings
+// no ownership either.
+inline uint32_t AssignedType(uint32_t type) { return type & ~(YVF_NULL | YVF_CONST); }
+inline uint32_t AssignedNumberType(uint32_t type) { return AssignedType(type) & ~YVF_OWNED; }
+
+// Assigns the number value, of type word `type`, to variable t: free(t)
+// frees what t owns (the caller says which slots may still read the old
+// value), then t takes the type word and the value.
+template <class T, class Free>
+[[gnu::always_inline]] inline void AssignNumber(YvValue *t, uint32_t type, T value, Free free)
+{
+    static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, double>);
+    if (t->type & kYvRunFreeFlags)
+        free(t);
+    t->type = AssignedNumberType(type);
+    if constexpr (std::is_same_v<T, int32_t>)
+        t->w1 = value;
+    else
+        t->d = value;
+}
+
+// The same for the number record s, of either type, read before anything
+// is freed.
+template <class Free>
+[[gnu::always_inline]] inline void AssignNumber(YvValue *t, const YvValue *s, Free free)
+{
+    const uint32_t type = s->type;
+    const int32_t i = s->w1;
+    const double x = (type & YVT_MASK) == YVT_DOUBLE ? s->d : 0.0;
+    if ((type & YVT_MASK) == YVT_INT)
+        AssignNumber(t, type, i, free);
+    else
+        AssignNumber(t, type, x, free);
+}
 
 // Frees what the variable var owns before it is assigned or deleted; stack
 // slots that still hold a copy of the old value (a caller's operand, a

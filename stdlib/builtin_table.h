@@ -40,7 +40,7 @@ extern const BuiltinTable kElementwiseMathsBuiltins; // elementwise_maths.cpp
 extern const BuiltinTable kFindBuiltins;             // find.cpp
 extern const BuiltinTable kFourierBuiltins;          // fourier_builtins.cpp
 extern const BuiltinTable kLagBuiltins;              // lags.cpp
-extern const BuiltinTable kLeastSquaresBuiltins;     // least_squares.cpp
+extern const BuiltinTable kLeastSquaresBuiltins;     // least_squares_builtins.cpp
 extern const BuiltinTable kPolynomialBuiltins;       // polynomials.cpp
 extern const BuiltinTable kPolynomialRootsBuiltins;  // polynomial_roots.cpp
 extern const BuiltinTable kQueryBuiltins;            // queries.cpp

@@ -11,6 +11,7 @@
 #include "stdlib/builtin_table.h"
 #include "stdlib/print_internal.h"
 #include "yvext.h"
+#include "yvhost.h"
 #include "yvstdsvc.h"
 
 using namespace builtin;

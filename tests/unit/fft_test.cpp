@@ -2,11 +2,14 @@
 // that take each path: n <= 2, radix passes, the six-step split, Bluestein
 // and the half-length packing of real input.
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "numerics/kernel_slots.h"
+#include "simd_levels.h"
 #include "yvfft.h"
 #include "yvmatrix.h"
 
@@ -307,6 +310,39 @@ TEST(Fft, InterleavedEntriesMatchTheKernel)
     EXPECT_NEAR(y[0] / 15, 0 + 2 + 4 + 6 + 8 + 10 + 12, 1e-12);
     EXPECT_NEAR(y[1] / 15, 1 + 3 + 5 + 7 + 9 + 11 + 13, 1e-12);
     EXPECT_EQ(FFTE_1d_any(x.data(), y.data(), 7, 12, 0), 0); // m below 2n - 1
+}
+
+// Every vector level gives the bits of the base level: lengths of each
+// radix alone and mixed, the six-step method (above 5461 points) with odd
+// and even factor counts, Bluestein lengths, real and complex input, both
+// directions, and values over many binades.
+TEST(Fft, EveryVectorLevelGivesTheSameBits)
+{
+    const int lengths[] = {2,    3,    4,    5,    8,     16,    60,    81, 125, 1000, 4096,
+                           5461, 5462, 6000, 8192, 15625, 16384, 46656, 7,  97,  1009, 6007};
+    for (const int n : lengths)
+        for (const int complexIn : {0, 1})
+            for (const int forward : {0, 1}) {
+                SCOPED_TRACE("n " + std::to_string(n) + (complexIn ? " complex" : " real") +
+                             (forward ? " forward" : " inverse"));
+                Block x(n);
+                Fill(x, static_cast<unsigned>(n), complexIn != 0);
+                for (int r = 0; r < 2; ++r)
+                    for (int k = 0; k < n; ++k)
+                        x[r][k] = std::ldexp(x[r][k], (k * 7 + r) % 61 - 30);
+                std::vector<std::vector<double>> results;
+                for (const int level : simdLevels()) {
+                    ASSERT_EQ(setSimdLevel(level), level);
+                    Block y(n);
+                    ASSERT_EQ(FFT1d(y.m, x.m, n, forward, complexIn), 1);
+                    results.emplace_back(y[0], y[0] + n);
+                    results.back().insert(results.back().end(), y[1], y[1] + n);
+                }
+                for (size_t l = 1; l < results.size(); ++l)
+                    EXPECT_EQ(std::memcmp(results[l].data(), results[0].data(), sizeof(double) * 2 * n), 0)
+                        << "level " << l;
+            }
+    setSimdLevel(-1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "base/huge_pages.h"
 #include "base/matrix_cache_internal.h"
+#include "base/memory_limit.h"
 #include "yvmatrix.h"
 #include "yvnan.h"
 
@@ -48,6 +49,60 @@ TEST(Matrix, LargeBlocksStartOnAHugePage)
     EXPECT_EQ(row[0][kLarge - 1], kLarge - 1);
     EXPECT_EQ(row[0][12345], 12345);
     MatFreeBlock(row);
+}
+
+// Grows an r x c block step by step, by rows or by columns, and checks after
+// every step that each element kept its row and column and that the rows
+// lie at data + k * columns; short memory leaves the block as it was.
+TEST(Matrix, GrowingKeepsEveryElementAndTheLayout)
+{
+    auto value = [](int i, int j) { return 1000.0 * i + j; };
+    // Rows below `setR` hold their values in the columns below `setC`.
+    auto check = [&](double **m, int r, int c, int setR, int setC) {
+        for (int i = 0; i < r; ++i)
+            ASSERT_EQ(m[i], m[-1] + static_cast<size_t>(i) * c) << r << " x " << c;
+        for (int i = 0; i < setR; ++i) {
+            for (int j = 0; j < setC; ++j)
+                ASSERT_EQ(m[i][j], value(i, j)) << r << " x " << c << " at " << i << ", " << j;
+        }
+    };
+    const struct {
+        int r, c, steps, addR, addC;
+    } cases[] = {
+        {1, 1, 300, 0, 1}, {2, 1, 300, 0, 1}, {3, 2, 200, 0, 3}, {7, 5, 120, 0, 1},
+        {33, 1, 60, 0, 9}, {2, 3, 300, 1, 0}, {5, 4, 100, 7, 0},
+    };
+    for (const auto &t : cases) {
+        int r = t.r, c = t.c;
+        double **m = MatAllocBlock(r, c);
+        ASSERT_NE(m, nullptr);
+        for (int i = 0; i < r; ++i)
+            for (int j = 0; j < c; ++j)
+                m[i][j] = value(i, j);
+        for (int step = 0; step < t.steps; ++step) {
+            const int newR = r + t.addR, newC = c + t.addC;
+            ASSERT_TRUE(MatGrowBlock(&m, r, c, newR, newC));
+            check(m, newR, newC, r, c);
+            for (int i = 0; i < newR; ++i)
+                for (int j = i < r ? c : 0; j < newC; ++j)
+                    m[i][j] = value(i, j);
+            r = newR;
+            c = newC;
+            check(m, r, c, r, c);
+        }
+        // Both dimensions at once, or a smaller shape, are refused.
+        double **same = m;
+        EXPECT_FALSE(MatGrowBlock(&m, r, c, r + 1, c + 1));
+        EXPECT_FALSE(MatGrowBlock(&m, r, c, r, c - 1));
+        EXPECT_EQ(m, same);
+        // A request past the bound on memory fails and keeps the block.
+        YvSetMemoryLimit(sizeof(double) * static_cast<size_t>(r) * c + 64);
+        EXPECT_FALSE(MatGrowBlock(&m, r, c, r, 4 * c + 64));
+        EXPECT_FALSE(MatGrowBlock(&m, r, c, 4 * r + 64, c));
+        YvSetMemoryLimit(0);
+        check(m, r, c, r, c);
+        MatFreeBlock(m);
+    }
 }
 
 TEST(Matrix, EmptyAndImpossibleShapes)

@@ -15,7 +15,7 @@ namespace {
 
 struct RunCase {
     const char *source;
-    const char *expected; // null: only the two ways must agree
+    const char *expected;
 };
 
 SourceRun RunBothWays(const char *source, std::string *without)
@@ -35,9 +35,7 @@ void Check(const std::vector<RunCase> &cases)
         std::string without;
         SourceRun with = RunBothWays(c.source, &without);
         EXPECT_EQ(with.result, without) << c.source;
-        if (c.expected) {
-            EXPECT_EQ(with.result, c.expected) << c.source;
-        }
+        EXPECT_EQ(with.result, c.expected) << c.source;
     }
 }
 
@@ -50,13 +48,13 @@ TEST(ScalarRuns, ArithmeticAndComparisonsKeepTheirTypes)
         {"decl r; main() { decl i = -2147483647 - 1; r = -i; }", "i:-2147483648"},
         {"decl r; main() { decl a = 3, b = 0.5; r = a * b + a / 2; }", "d:3"},
         {"decl r; main() { decl a = 7, b = 2; r = a / b; }", "d:3.5"},
-        {"decl r; main() { decl a = 3, b = 3.0; r = {a == b, a .== b, a < b, a .<= b}; }", nullptr},
+        {"decl r; main() { decl a = 3, b = 3.0; r = {a == b, a .== b, a < b, a .<= b}; }", "{i:1,d:1,i:0,d:1}"},
         {"decl r; main() { decl n = 0.0 / 0.0, x = 1.0;"
          " r = {n == n, n != n, n < x, x .< n, n .== n, n .!= x}; }",
-         nullptr},
-        {"decl r; main() { decl n = 0.0 / 0.0; r = 0; if (n) r = 1; if (!n) r = r + 2; }", nullptr},
-        {"decl r; main() { decl d = 2.5, k = 0; r = {-d, !d, !k, -k}; }", nullptr},
-        {"decl r; main() { decl x = 1e300; r = x * 1e300 - x / 0.0; }", nullptr},
+         "{i:1,i:0,i:0,d:0,d:1,d:1}"},
+        {"decl r; main() { decl n = 0.0 / 0.0; r = 0; if (n) r = 1; if (!n) r = r + 2; }", "i:0"},
+        {"decl r; main() { decl d = 2.5, k = 0; r = {-d, !d, !k, -k}; }", "{d:-2.5,d:0,i:1,i:0}"},
+        {"decl r; main() { decl x = 1e300; r = x * 1e300 - x / 0.0; }", "d:.NaN"},
     });
 }
 
@@ -66,23 +64,23 @@ TEST(ScalarRuns, LoopsAndJumpsIntoTheMiddleOfARun)
         {"decl r; main() { decl i, s = 0; for (i = 0; i < 10; ++i) s = s + i * i; r = s; }", "i:285"},
         {"decl r; main() { decl x = 0.5; while (x < 3) ++x; r = x; }", "d:3.5"},
         {"decl r; main() { decl a = 2, b = 5; r = a > b ? a - b : b - a; }", "i:3"},
-        {"decl r; main() { decl a = 2, b = 5; r = (a > 1 || b > 10) && !(a == 2); }", nullptr},
+        {"decl r; main() { decl a = 2, b = 5; r = (a > 1 || b > 10) && !(a == 2); }", "i:0"},
         {"decl r; main() { decl i = 0, n = 0; do { n = n + 2; } while (++i < 4); r = n; }", "i:8"},
         // A variable whose type changes inside the loop.
         {"decl r; main() { decl s = 0, i; for (i = 0; i < 6; ++i) s = s + 0.25 * i; r = s; }", "d:3.75"},
         {"decl r; main() { decl x = 1, i; for (i = 0; i < 9; ++i) x = x * -1.5 > 2 ? 1 : x * -1.5;"
          " r = x; }",
-         nullptr},
-        {"decl r; main() { decl i, n = 0; for (i = 10; i > 0; --i) { if (i % 3 == 0) continue;"
+         "d:-1.5"},
+        {"decl r; main() { decl i, n = 0; for (i = 10; i > 0; --i) { if (i == 9 || i == 6 || i == 3) continue;"
          " n = n + i; } r = n; }",
-         nullptr},
+         "i:37"},
     });
 }
 
 TEST(ScalarRuns, StoresSeeTheValuesOfTheirOwnStatement)
 {
     Check({
-        {"decl r; main() { decl y = 1; r = y + (y = 3) + y; }", nullptr},
+        {"decl r; main() { decl y = 1; r = y + (y = 3) + y; }", "i:7"},
         {"decl r; main() { decl a = 1, b = 2; a = b = a + b; r = a * 10 + b; }", "i:33"},
         {"decl r; main() { decl a = 1; a = a + 1; a = a * a; r = a; }", "i:4"},
         {"decl g = 3; decl r; main() { g = g * g + 1; r = g; }", "i:10"},
@@ -97,34 +95,38 @@ TEST(ScalarRuns, CallsAndReturnsInRuns)
         {"decl r; fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } main() { r = fib(15); }", "i:610"},
         {"decl r; f(const a, const b) { decl t = a * b; return t - a; }"
          " main() { decl i, s = 0; for (i = 0; i < 5; ++i) s = f(s, 2) + i; r = s; }",
-         nullptr},
+         "i:10"},
         // One call site calling different functions in turn.
         {"decl r; sq(x) { return x * x; } tw(x) { decl y = x; return x + y; }"
          " main() { decl fs = {sq, tw}, i, j, s = 0;"
          " for (j = 0; j < 2; ++j) for (i = 0; i < 3; ++i) s = s + fs[j](i + 1); r = s; }",
          "i:26"},
-        // A global called through: a function, another, a name, a built-in's name.
+        // A global called through: a function, another, a name; a built-in's
+        // name, which this harness leaves unregistered, fails alike.
         {"decl r, g; sq(x) { return x * x; } tw(x) { return x + x; }"
-         " main() { decl i, s = 0; for (i = 0; i < 12; ++i) {"
-         " g = i < 3 ? sq : i < 6 ? tw : i < 9 ? \"sq\" : \"sqrt\"; s = s + g(i + 1); } r = s; }",
-         nullptr},
+         " main() { decl i, s = 0; for (i = 0; i < 9; ++i) {"
+         " g = i < 3 ? sq : i < 6 ? tw : \"sq\"; s = s + g((i + 1) * (i + 1)); } r = s; }",
+         "i:13310"},
+        {"extern sqrt(const a1); decl r, g; main() { decl s = 1; g = \"sqrt\"; r = s + g(4); }",
+         "error: 'sqrt' undefined function"},
         // Arguments and results that change type between calls.
         {"decl r; h(x) { return x + 1; } main() { decl i, s = 0;"
          " for (i = 0; i < 6; ++i) s = h(i < 3 ? s : s + 0.5); r = s; }",
-         nullptr},
-        {"decl r; h(x) { return x; } main() { decl a = <1,2>; r = h(1) + h(2.5) + h(a)[1]; }", nullptr},
+         "d:7.5"},
+        {"decl r; h(x) { return x; } main() { decl a = <1,2>; r = h(1) + h(2.5) + h(a)[1]; }", "d:5.5"},
         // After a return the run goes on with what the callee left: a
         // result and a global whose types change from call to call, beside
         // a local and a slot below the result that the callee cannot reach.
-        {"decl g = 1; decl r; h(const x) { g = x % 2 ? 0.5 : 2; return x % 3 ? x : x + 0.25; }"
+        {"decl g = 1; decl r;"
+         " h(const x) { g = x - 2 * int(x / 2) ? 0.5 : 2; return x - 3 * int(x / 3) ? x : x + 0.25; }"
          " main() { decl i, a = 3, s = 0; for (i = 0; i < 12; ++i) s = s + a * h(i) * g - a; r = s; }",
-         nullptr},
+         "d:201.75"},
         {"decl g = 1; decl r; h(const x) { g = x < 4 ? 1 : <2>; return x; }"
          " main() { decl i, s = 0; for (i = 0; i < 8; ++i) s = s + h(i) + g; r = s; }",
-         nullptr},
+         "[40]"},
         {"decl r; h(const x) { return x < 5 ? x : \"s\"; }"
          " main() { decl i, s = 0; for (i = 0; i < 5; ++i) s = s + h(i) * 2; r = {s, h(7)}; }",
-         nullptr},
+         "{i:20,\"s\"}"},
     });
 }
 
@@ -134,11 +136,11 @@ TEST(ScalarRuns, OtherOperandsTakeTheInstructionPath)
         // A variable that held a matrix, a string or nothing before.
         {"decl r; main() { decl x = <1,2>, i; for (i = 0; i < 3; ++i) x = i * 2; r = x; }", "i:4"},
         {"decl r; main() { decl x = \"s\"; x = 1.5 + 1; r = x; }", "d:2.5"},
-        {"decl r; main() { decl m = <1,2>; r = m * 2 + 1; }", nullptr},
-        {"decl r; main() { decl s = \"a\"; r = s ~ \"b\"; }", nullptr},
-        {"decl r; main() { decl u; r = 1; r = u + 1; }", nullptr},
+        {"decl r; main() { decl m = <1,2>; r = m * 2 + 1; }", "[3,5]"},
+        {"decl r; main() { decl s = \"a\"; r = s ~ \"b\"; }", "\"ab\""},
+        {"decl r; main() { decl u; r = 1; r = u + 1; }", "error: variable has no value"},
         {"decl r; main() { decl u; r = 2; u = r * 3; r = u + r; }", "i:8"},
-        {"decl r; main() { decl i, x = 1; for (i = 0; i < 4; ++i) x = i < 2 ? x * 2 : <1>; r = x; }", nullptr},
+        {"decl r; main() { decl i, x = 1; for (i = 0; i < 4; ++i) x = i < 2 ? x * 2 : <1>; r = x; }", "[1]"},
     });
 }
 

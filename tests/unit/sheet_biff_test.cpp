@@ -290,24 +290,71 @@ TEST(SheetBiff, BadInputIsRefusedWithTheMessage)
     }
 }
 
+// What a failed read may say.
+bool isReaderMessage(const std::string &error)
+{
+    for (const char *m : {"Invalid .XLS file", "Error reading .XLS/.WKS file",
+                          "No Workbook or Book stream in the .XLS file", "Damaged compound file in the .XLS file"})
+        if (error == m)
+            return true;
+    return false;
+}
+
+bool sameCell(const SheetCell &x, const SheetCell &y)
+{
+    return x.kind == y.kind && x.row == y.row && x.column == y.column &&
+        (x.value == y.value || (std::isnan(x.value) && std::isnan(y.value))) && x.formatKind == y.formatKind &&
+        x.isError == y.isError && x.errorCode == y.errorCode && x.text == y.text;
+}
+
 // Short records inside valid records, lengths too large for their record
-// and cut files: each fixture cut at every length, and with its length
-// fields raised, reads without a crash (ASan and UBSan watch the reads).
+// and cut files: each fixture cut at every length, and with each byte
+// flipped, reads without a crash (ASan and UBSan watch the reads). A cut
+// file fails with one of the reader's messages or gives the whole file's
+// first cells and no other; a flipped byte fails with one of the messages
+// or gives cells of the sheet's kinds inside its bounds (formats outside).
 TEST(SheetBiff, CutAndCorruptedFilesNeverCrash)
 {
     for (const char *name : {"biff2.xls", "biff3.xls", "biff5.xls", "biff8_sst.xls"}) {
+        SCOPED_TRACE(name);
         std::vector<unsigned char> file = fixture(name);
-        for (size_t n = 0; n <= file.size(); n += (file.size() > 600 ? 5 : 1)) {
+        const SheetGrid whole = gridOf(name);
+        ASSERT_FALSE(whole.cells.empty());
+        int failed = 0;
+        for (size_t n = 0; n < file.size(); n += (file.size() > 600 ? 5 : 1)) {
+            SCOPED_TRACE("cut at " + std::to_string(n));
             SheetGrid g;
             std::string error;
-            FReadBiffGrid(file.data(), n, &g, &error);
+            if (!FReadBiffGrid(file.data(), n, &g, &error)) {
+                ++failed;
+                EXPECT_TRUE(isReaderMessage(error)) << error;
+                continue;
+            }
+            ASSERT_LE(g.cells.size(), whole.cells.size());
+            for (size_t i = 0; i < g.cells.size(); ++i)
+                EXPECT_TRUE(sameCell(g.cells[i], whole.cells[i])) << "cell " << i;
         }
+        EXPECT_GT(failed, 0);
         for (size_t at = 0; at + 1 < file.size(); at += 3) {
+            SCOPED_TRACE("byte " + std::to_string(at) + " flipped");
             std::vector<unsigned char> bad = file;
             bad[at] ^= 0xFF;
             SheetGrid g;
             std::string error;
-            FReadBiffGrid(bad.data(), bad.size(), &g, &error);
+            if (!FReadBiffGrid(bad.data(), bad.size(), &g, &error)) {
+                EXPECT_TRUE(isReaderMessage(error)) << error;
+                continue;
+            }
+            for (const SheetCell &c : g.cells) {
+                EXPECT_TRUE(c.kind == 1 || c.kind == 2 || c.kind == 4 || c.kind == 8 || c.kind == 16 || c.kind == 32)
+                    << c.kind;
+                // A format text has no place in the sheet.
+                if (c.kind == 32)
+                    EXPECT_TRUE(c.row == -1 && c.column == -1) << c.row << "," << c.column;
+                else
+                    EXPECT_TRUE(c.row >= 0 && c.row < 65536 && c.column >= 0 && c.column < 65536)
+                        << c.row << "," << c.column;
+            }
         }
     }
 }

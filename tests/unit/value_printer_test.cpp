@@ -15,6 +15,7 @@
 #include "stdlib/print_internal.h"
 #include "yvcode.h"
 #include "yvext.h"
+#include "yvhost.h"
 #include "yvnan.h"
 #include "yvruntime.h"
 #include "yvstdsvc.h"

@@ -10,14 +10,14 @@
 // x^a (1-x)^b / B(a, b) of the incomplete beta function.
 #include <cmath>
 
+#include "base/math_constants.h"
 #include "numerics/gamma_internal.h"
 #include "yvprob.h"
 
 double StirlingError(double k)
 {
-    constexpr double kLogSqrt2Pi = 0.91893853320467274178;
     if (k <= 15.0)
-        return DLogGamma(k + 1.0) - (k + 0.5) * std::log(k) + k - kLogSqrt2Pi;
+        return DLogGamma(k + 1.0) - (k + 0.5) * std::log(k) + k - kLogRootTwoPi;
     // The Bernoulli terms 1/12, 1/360, 1/1260, 1/1680, 1/1188 of Stirling's
     // series; fewer suffice as k grows.
     constexpr double s0 = 1.0 / 12, s1 = 1.0 / 360, s2 = 1.0 / 1260, s3 = 1.0 / 1680, s4 = 1.0 / 1188;
@@ -54,22 +54,20 @@ double PoissonDeviance(double k, double lambda)
 
 double PoissonTerm(double k, double lambda)
 {
-    constexpr double k2Pi = 6.283185307179586477;
     if (k == 0)
         return std::exp(-lambda);
-    return std::exp(-StirlingError(k) - PoissonDeviance(k, lambda)) / std::sqrt(k2Pi * k);
+    return std::exp(-StirlingError(k) - PoissonDeviance(k, lambda)) / std::sqrt(kTwoPi * k);
 }
 
 double BinomialTerm(double k, double n, double p, double q)
 {
-    constexpr double k2Pi = 6.283185307179586477;
     if (k == 0)
         return n == 0 ? 1.0 : std::exp(p < 0.1 ? -PoissonDeviance(n, n * q) - n * p : n * std::log(q));
     if (k == n)
         return std::exp(q < 0.1 ? -PoissonDeviance(n, n * p) - n * q : n * std::log(p));
     const double lc = StirlingError(n) - StirlingError(k) - StirlingError(n - k) - PoissonDeviance(k, n * p) -
         PoissonDeviance(n - k, n * q);
-    return std::exp(lc) * std::sqrt(n / (k2Pi * k * (n - k)));
+    return std::exp(lc) * std::sqrt(n / (kTwoPi * k * (n - k)));
 }
 
 double BetaFront(double a, double b, double x, double y)

@@ -126,7 +126,7 @@ void MoveWhole(YvValue *target, YvValue *source)
 {
     YvRunFreeVariable(target);
     *target = *source;
-    target->type = source->type & ~(YVF_NULL | YVF_CONST);
+    target->type = AssignedType(source->type);
     source->type &= ~YVF_OWNED;
 }
 
@@ -135,18 +135,13 @@ void MoveWhole(YvValue *target, YvValue *source)
 void YvRunDoAssignment(YvValue *target, YvValue *source)
 {
     if (target == source) {
-        target->type &= ~(YVF_NULL | YVF_CONST);
+        target->type = AssignedType(target->type);
         return;
     }
     switch (YvValType(source)) {
     case YVT_INT:
     case YVT_DOUBLE:
-        YvRunFreeVariable(target);
-        target->type = source->type & ~(YVF_NULL | YVF_CONST);
-        if (YvValType(source) == YVT_INT)
-            target->w1 = source->w1;
-        else
-            target->d = source->d;
+        AssignNumber(target, source, YvRunFreeVariable);
         return;
     case YVT_VECTOR:
         if (!MaterialiseVector(source))

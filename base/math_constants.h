@@ -1,0 +1,16 @@
+// The mathematical constants of the numerical code, each the double nearest
+// its value (as the C library's own M_ constants, which are POSIX rather
+// than C++): one definition, so that every formula rounds the same.
+#ifndef YV_BASE_MATH_CONSTANTS_H
+#define YV_BASE_MATH_CONSTANTS_H
+
+#include <numbers>
+
+inline constexpr double kPi = std::numbers::pi;
+inline constexpr double kHalfPi = std::numbers::pi / 2;         // exact: a power of two
+inline constexpr double kTwoPi = 2 * std::numbers::pi;          // exact: a power of two
+inline constexpr double kRootTwoPi = 2.5066282746310007;        // sqrt(2 pi), the normal density's divisor
+inline constexpr double kOneOverRootTwoPi = 0.3989422804014327; // 1 / sqrt(2 pi), the density at 0
+inline constexpr double kLogRootTwoPi = 0.9189385332046728;     // log(sqrt(2 pi)), Stirling's series
+
+#endif

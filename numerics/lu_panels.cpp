@@ -1,0 +1,343 @@
+// The prefix sums of the blocked Crout decomposition (lu_panels.h), built at
+// each vector level: a tile of rows and columns keeps one accumulator per
+// element and partial sum in vector registers, the columns across lanes.
+#include "numerics/lu_panels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "numerics/vector_dispatch.h"
+
+namespace {
+
+// W doubles in one vector (an alias template would drop the attribute).
+template <int W>
+struct VecOf {
+    typedef double type __attribute__((vector_size(W * sizeof(double))));
+};
+template <int W>
+using Vec = typename VecOf<W>::type;
+static_assert(sizeof(Vec<8>) == 8 * sizeof(double), "vectors of 8 doubles");
+
+// Vectors are passed by reference: no version's calling convention changes.
+template <int W>
+inline __attribute__((always_inline)) void Splat(Vec<W> &v, double x)
+{
+    double lanes[W];
+    for (int i = 0; i < W; ++i)
+        lanes[i] = x;
+    std::memcpy(&v, lanes, sizeof v);
+}
+
+// RA rows by NV vectors of W columns, NP partial sums, over the terms k0 to
+// k0 + kc - 1: U's rows of those terms packed in ub (one row of the strip
+// every ubStride doubles). The sums start from 0.0 at the first terms and
+// go on from out after them.
+template <int W, int NP, int RA, int NV>
+inline __attribute__((always_inline)) void Tile(const double *const *a, int k0, int kc, const double *ub,
+                                                size_t ubStride, double *out, size_t rowStride, size_t planeStride)
+{
+    Vec<W> acc[NP][RA][NV];
+#pragma GCC unroll 16
+    for (int q = 0; q < NP; ++q)
+#pragma GCC unroll 16
+        for (int r = 0; r < RA; ++r)
+#pragma GCC unroll 16
+            for (int v = 0; v < NV; ++v) {
+                if (k0 == 0)
+                    Splat<W>(acc[q][r][v], 0.0);
+                else
+                    std::memcpy(&acc[q][r][v], out + q * planeStride + r * rowStride + v * W, sizeof(Vec<W>));
+            }
+    const double *ar[RA];
+#pragma GCC unroll 16
+    for (int r = 0; r < RA; ++r)
+        ar[r] = a[r] + k0;
+    for (int k = 0; k < kc; k += NP) {
+#pragma GCC unroll 16
+        for (int q = 0; q < NP; ++q) {
+            const double *ur = ub + (k + q) * ubStride;
+            Vec<W> b[NV];
+#pragma GCC unroll 16
+            for (int v = 0; v < NV; ++v)
+                std::memcpy(&b[v], ur + v * W, sizeof(Vec<W>));
+#pragma GCC unroll 16
+            for (int r = 0; r < RA; ++r) {
+                Vec<W> x;
+                Splat<W>(x, ar[r][k + q]);
+#pragma GCC unroll 16
+                for (int v = 0; v < NV; ++v)
+                    acc[q][r][v] += x * b[v];
+            }
+        }
+    }
+#pragma GCC unroll 16
+    for (int q = 0; q < NP; ++q)
+#pragma GCC unroll 16
+        for (int r = 0; r < RA; ++r)
+#pragma GCC unroll 16
+            for (int v = 0; v < NV; ++v)
+                std::memcpy(out + q * planeStride + r * rowStride + v * W, &acc[q][r][v], sizeof(Vec<W>));
+}
+
+// One strip of NV vectors from column `col` over the terms k0 to k0 + kc - 1
+// for every row: U's part packed once, then tiles of RA rows (then single
+// rows).
+template <int W, int NP, int RA, int NV>
+inline __attribute__((always_inline)) void Strip(const double *const *aRows, int nRows, int k0, int kc,
+                                                 const double *const *uRows, int uCol, double *buf, double *out,
+                                                 size_t rowStride, size_t planeStride)
+{
+    constexpr int kSW = NV * W;
+    for (int k = 0; k < kc; ++k)
+        std::memcpy(buf + k * kSW, uRows[k0 + k] + uCol, sizeof(double) * kSW);
+    int r = 0;
+    for (; r + RA <= nRows; r += RA)
+        Tile<W, NP, RA, NV>(aRows + r, k0, kc, buf, kSW, out + r * rowStride, rowStride, planeStride);
+    for (; r < nRows; ++r)
+        Tile<W, NP, 1, NV>(aRows + r, k0, kc, buf, kSW, out + r * rowStride, rowStride, planeStride);
+}
+
+// The columns below `width` from `col` on that no whole vector covers.
+template <int NP>
+inline __attribute__((always_inline)) void Columns(const double *const *a, int nRows, int kLen, const double *const *u,
+                                                   int uOff, int col, int width, double *out, size_t rowStride,
+                                                   size_t planeStride)
+{
+    for (int r = 0; r < nRows; ++r)
+        for (int c = col; c < width; ++c) {
+            double p[NP] = {};
+            for (int k = 0; k < kLen; k += NP)
+                for (int q = 0; q < NP; ++q)
+                    p[q] += a[r][k + q] * u[k + q][uOff + c];
+            for (int q = 0; q < NP; ++q)
+                out[q * planeStride + r * rowStride + c] = p[q];
+        }
+}
+
+// Terms in blocks of kTerms, columns in strips of NV vectors (then one
+// vector at a time, then singly): a block of a strip's U stays in the first
+// cache while every tile of rows reads it.
+constexpr int kTerms = 256; // a multiple of 4
+
+template <int W, int NP, int RA, int NV>
+inline __attribute__((always_inline)) void Sums(const double *const *aRows, int nRows, int kLen,
+                                                const double *const *uRows, int uOff, int width, double *out,
+                                                size_t rowStride, size_t planeStride)
+{
+    alignas(64) double buf[kTerms * NV * W];
+    for (int k0 = 0; k0 < kLen; k0 += kTerms) {
+        const int kc = std::min(kTerms, kLen - k0);
+        int col = 0;
+        for (; col + NV * W <= width; col += NV * W)
+            Strip<W, NP, RA, NV>(aRows, nRows, k0, kc, uRows, uOff + col, buf, out + col, rowStride, planeStride);
+        for (; col + W <= width; col += W)
+            Strip<W, NP, RA, 1>(aRows, nRows, k0, kc, uRows, uOff + col, buf, out + col, rowStride, planeStride);
+    }
+    const int col = width - width % W;
+    Columns<NP>(aRows, nRows, kLen, uRows, uOff, col, width, out, rowStride, planeStride);
+}
+
+struct PrefixSums {
+    static constexpr const char *kName = "luPrefixSums";
+    template <int L>
+    static void run(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
+                    int np, double *out, size_t rowStride, size_t planeStride)
+    {
+        // Tiles whose accumulators fill about two thirds of the registers.
+        if constexpr (L == kSimdAvx512) {
+            if (np == 4)
+                Sums<8, 4, 3, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+            else
+                Sums<8, 1, 4, 4>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+        } else if constexpr (L == kSimdAvx2) {
+            if (np == 4)
+                Sums<4, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+            else
+                Sums<4, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+        } else {
+            if (np == 4)
+                Sums<2, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+            else
+                Sums<2, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+        }
+    }
+};
+
+// The sums of W elements (W = 1: one, in a double) going on from their
+// beginnings pre (NP partial sums a plane apart) with the terms t0 <= t <
+// tEnd of x(t) * y(t)[0 .. W): term t into partial sum t % NP below t4 (t0
+// and t4 multiples of NP), into the first from there on, the NP sums then
+// combined as vecXtY combines them.
+template <int W, int NP, class X, class Y>
+inline __attribute__((always_inline)) void SumsFrom(Vec<W> &sum, const double *pre, size_t plane, int t0, int t4,
+                                                    int tEnd, X x, Y y)
+{
+    Vec<W> acc[NP];
+    for (int q = 0; q < NP; ++q)
+        std::memcpy(&acc[q], pre + q * plane, sizeof(Vec<W>));
+    int t = t0;
+    for (; t < t4; t += NP) {
+#pragma GCC unroll 4
+        for (int q = 0; q < NP; ++q) {
+            Vec<W> a, b;
+            Splat<W>(a, x(t + q));
+            std::memcpy(&b, y(t + q), sizeof b);
+            acc[q] += a * b;
+        }
+    }
+    for (; t < tEnd; ++t) {
+        Vec<W> a, b;
+        Splat<W>(a, x(t));
+        std::memcpy(&b, y(t), sizeof b);
+        acc[0] += a * b;
+    }
+    sum = acc[0];
+    if constexpr (NP == 4)
+        sum = ((acc[2] + acc[1]) + acc[3]) + acc[0];
+}
+
+// dst[0 .. W) = from[0 .. W) - sum, for the W elements at i of a loop run
+// W at a time and then singly.
+template <int W, class Sum>
+inline __attribute__((always_inline)) void SubtractSums(double *dst, const double *from, int i0, int i1, Sum sum)
+{
+    int i = i0;
+    for (; i + W <= i1; i += W) {
+        Vec<W> s, a;
+        sum(s, i);
+        std::memcpy(&a, from + i, sizeof a);
+        a -= s;
+        std::memcpy(dst + i, &a, sizeof a);
+    }
+    for (; i < i1; ++i) {
+        Vec<1> s;
+        sum(s, i);
+        dst[i] = from[i] - s[0];
+    }
+}
+
+// Row r of U in the columns from `col` on: each element's sum goes on from
+// its beginning over k < j0 with the terms j0 <= t < r, then A[r][c] loses
+// it. With four partial sums the terms from r & ~3 on go into the first;
+// r > 4 there (shorter sums have a form of their own).
+template <int W, int NP>
+inline __attribute__((always_inline)) void FinishRow(double *const *m, int n, int r, int j0, int col, const double *p,
+                                                     size_t plane)
+{
+    double *row = m[r];
+    const int n4 = NP == 4 ? (r & ~3) : r;
+    auto sum = [&](auto &s, int c) __attribute__((always_inline))
+    {
+        constexpr int kW = sizeof(s) / sizeof(double);
+        SumsFrom<kW, NP>(
+            s, p + (c - col), plane, j0, n4, r, [&](int t) __attribute__((always_inline)) { return row[t]; },
+            [&](int t) __attribute__((always_inline)) { return m[t] + c; });
+    };
+    SubtractSums<W>(row, row, col, n, sum);
+}
+
+struct FinishRows {
+    static constexpr const char *kName = "luFinishRow";
+    template <int L>
+    static void run(double *const *m, int n, int r, int j0, int col, int np, const double *p, size_t plane)
+    {
+        constexpr int W = L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2);
+        if (np == 4)
+            FinishRow<W, 4>(m, n, r, j0, col, p, plane);
+        else
+            FinishRow<W, 1>(m, n, r, j0, col, p, plane);
+    }
+};
+
+// x[c] -= coef[k] * rows[k][c] for k = k0 to k1 - 1 in turn, c < cols.
+template <int W>
+inline __attribute__((always_inline)) void SubtractRows(double *x, const double *const *rows, const double *coef,
+                                                        int k0, int k1, int cols)
+{
+    int c = 0;
+    for (; c + W <= cols; c += W) {
+        Vec<W> acc;
+        std::memcpy(&acc, x + c, sizeof acc);
+        for (int k = k0; k < k1; ++k) {
+            Vec<W> a, y;
+            Splat<W>(a, coef[k]);
+            std::memcpy(&y, rows[k] + c, sizeof y);
+            acc -= a * y;
+        }
+        std::memcpy(x + c, &acc, sizeof acc);
+    }
+    for (; c < cols; ++c)
+        for (int k = k0; k < k1; ++k)
+            x[c] -= coef[k] * rows[k][c];
+}
+
+struct RowsSubtracted {
+    static constexpr const char *kName = "luSubtractRows";
+    template <int L>
+    static void run(double *x, const double *const *rows, const double *coef, int k0, int k1, int cols)
+    {
+        SubtractRows<L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2)>(x, rows, coef, k0, k1, cols);
+    }
+};
+
+// v[i] = col[i] - (the sum over t < cj of cols[t][i] * u[t], from its
+// beginning pre[i] (np planes prePlane apart)) for i from `from` to rows - 1,
+// as luPanelColumn states.
+template <int W, int NP>
+inline __attribute__((always_inline)) void PanelColumn(const double *cols, size_t stride, int cj, int cj4, int from,
+                                                       int rows, const double *pre, size_t prePlane, double *v)
+{
+    const double *col = cols + cj * stride, *u = col;
+    auto sum = [&](auto &s, int i) __attribute__((always_inline))
+    {
+        constexpr int kW = sizeof(s) / sizeof(double);
+        SumsFrom<kW, NP>(
+            s, pre + i, prePlane, 0, cj4, cj, [&](int t) __attribute__((always_inline)) { return u[t]; },
+            [&](int t) __attribute__((always_inline)) { return cols + t * stride + i; });
+    };
+    SubtractSums<W>(v, col, from, rows, sum);
+}
+
+struct PanelColumns {
+    static constexpr const char *kName = "luPanelColumn";
+    template <int L>
+    static void run(const double *cols, size_t stride, int cj, int cj4, int from, int rows, const double *pre,
+                    size_t prePlane, int np, double *v)
+    {
+        constexpr int W = L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2);
+        if (np == 4)
+            PanelColumn<W, 4>(cols, stride, cj, cj4, from, rows, pre, prePlane, v);
+        else
+            PanelColumn<W, 1>(cols, stride, cj, cj4, from, rows, pre, prePlane, v);
+    }
+};
+
+} // namespace
+
+void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
+                  int np, double *out, size_t rowStride, size_t planeStride)
+{
+    if (nRows < 1 || width < 1)
+        return;
+    DispatchedKernel<PrefixSums>::call(aRows, nRows, kLen, uRows, uOff, width, np, out, rowStride, planeStride);
+}
+
+void luFinishRow(double *const *m, int n, int r, int j0, int col, int np, const double *p, size_t plane)
+{
+    if (col < n)
+        DispatchedKernel<FinishRows>::call(m, n, r, j0, col, np, p, plane);
+}
+
+void luSubtractRows(double *x, const double *const *rows, const double *coef, int k0, int k1, int cols)
+{
+    if (k0 < k1 && cols > 0)
+        DispatchedKernel<RowsSubtracted>::call(x, rows, coef, k0, k1, cols);
+}
+
+void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from, int rows, const double *pre,
+                   size_t prePlane, int np, double *v)
+{
+    if (from < rows)
+        DispatchedKernel<PanelColumns>::call(cols, stride, cj, cj4, from, rows, pre, prePlane, np, v);
+}

@@ -1,0 +1,45 @@
+// The product-shaped part of the blocked Crout decomposition: for rows of L
+// and columns of U, the sums over the first kLen terms of every element,
+// kept as the decomposition's own element sum keeps them, so that the rest
+// of each sum can go on from them and end with the same bits.
+#ifndef YV_NUMERICS_LU_PANELS_H
+#define YV_NUMERICS_LU_PANELS_H
+
+#include <cstddef>
+
+// For r < nRows and c < width:
+//   np = 1: out[r * rowStride + c] = the sum from 0.0 of aRows[r][k] *
+//           uRows[k][uOff + c] for k = 0, 1, ..., kLen - 1 in turn;
+//   np = 4: out[q * planeStride + r * rowStride + c] = the same over the k
+//           with k % 4 == q (q = 0..3), each from 0.0 in increasing k;
+//           kLen is a multiple of 4.
+// Every term is a product rounded, then added (nothing is contracted), so
+// each vector level gives the same bits.
+void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
+                  int np, double *out, size_t rowStride, size_t planeStride);
+
+// Row r of U from column col to n - 1, as the column-by-column steps leave
+// it: element c becomes m[r][c] minus its sum over k < r, that is its
+// beginning over k < j0 (p[c - col], and with np = 4 the four partial sums a
+// plane apart) with the terms j0 <= t < r of m[r][t] * m[t][c] added in
+// increasing t (from r & ~3 on into the first partial sum), the four then
+// combined as ((p2 + p1) + p3) + p0. j0 is a multiple of 4, j0 <= r, and
+// with np = 4, r > 4.
+void luFinishRow(double *const *m, int n, int r, int j0, int col, int np, const double *p, size_t plane);
+
+// x[c] -= coef[k] * rows[k][c] for k = k0 to k1 - 1 in turn, for every
+// c < cols: the row updates of the triangular block solves.
+void luSubtractRows(double *x, const double *const *rows, const double *coef, int k0, int k1, int cols);
+
+// A column step within a panel held by columns (column c's element of row
+// i at cols[c * stride + i]): for i from `from` to rows - 1,
+//   v[i] = cols[cj * stride + i] - s_i,
+// where s_i goes on from its beginning pre[i] (and with np = 4 the partial
+// sums pre[q * prePlane + i]) with the terms cols[t * stride + i] *
+// cols[cj * stride + t] for t = 0 .. cj - 1 in turn: with np = 4, term t
+// into partial sum t % 4 below cj4 (a multiple of 4) and into the first from
+// there on, the four then combined as ((p2 + p1) + p3) + p0.
+void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from, int rows, const double *pre,
+                   size_t prePlane, int np, double *v);
+
+#endif

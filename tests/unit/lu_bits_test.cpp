@@ -1,0 +1,136 @@
+// The L U decomposition and the inverse built on it give the very bits of
+// the reference kernel (lu_reference.cpp), column by column, on every vector
+// level the machine has: pivots, factor, the transposed factor kept in the
+// work matrix, codes, log-determinant and sign, and the solves and the
+// inverse built on them. Sizes lie around the panel
+// width of 32 and multiples of 4, below it and across several panels and
+// blocks of 256 terms; the matrices include pivoting ties, exact zeros and
+// signed zeros, and singular ones that fail in the middle of a later panel.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decomp_test_util.h"
+#include "lu_reference.h"
+#include "numerics/vector_dispatch.h"
+#include "yvlinalg.h"
+
+namespace {
+
+using decomp_test::FirstRowDifference;
+using decomp_test::Mat;
+
+enum Kind { kRandom, kTies, kSingular, kZeroColumn };
+
+// An n x n matrix of the kind: uniform in (-1, 1); small integers (ties
+// between candidate pivots, exact zeros, products of -0); uniform with one
+// column a copy of another, so that a late pivot is below the tolerance;
+// uniform with a zero column.
+Mat Make(Kind kind, int n, std::mt19937_64 &rng)
+{
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> small(-2, 2);
+    Mat a(n, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            a[i][j] = kind == kTies ? (small(rng) == 0 ? (i % 2 ? -0.0 : 0.0) : small(rng)) : unit(rng);
+    if (kind == kSingular && n > 4) {
+        const int copy = n - 1 - n / 5; // within a later panel for the larger sizes
+        for (int i = 0; i < n; ++i)
+            a[i][copy] = a[i][n / 7];
+    }
+    if (kind == kZeroColumn)
+        for (int i = 0; i < n; ++i)
+            a[i][n / 2] = 0.0;
+    return a;
+}
+
+bool SameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+
+} // namespace
+
+TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
+{
+    const int sizes[] = {1, 2, 4, 5, 8, 31, 32, 33, 35, 36, 63, 64, 65, 67, 96, 97, 130, 291};
+    const int best = setSimdLevel(-1);
+    std::mt19937_64 rng(7);
+    for (int level = 0; level <= best; ++level) {
+        ASSERT_EQ(setSimdLevel(level), level);
+        for (const int n : sizes)
+            for (const Kind kind : {kRandom, kTies, kSingular, kZeroColumn}) {
+                // Past the first block of terms one kind is enough (the
+                // sanitizer build runs this too).
+                if (n > 256 && kind != kTies)
+                    continue;
+                const Mat a = Make(kind, n, rng);
+                // 0: pivoting with the work matrix, 1: pivoting without, 2: no pivoting.
+                for (int form = 0; form < 3; ++form) {
+                    SCOPED_TRACE("n " + std::to_string(n) + " kind " + std::to_string(kind) + " form " +
+                                 std::to_string(form) + " level " + std::to_string(level));
+                    Mat got(a), want(a), workGot(n, n, 0.5), workWant(n, n, 0.5);
+                    std::vector<int> pivGot(n, -1), pivWant(n, -1);
+                    double logGot = 0, logWant = 0;
+                    int signGot = 9, signWant = 9, codeGot, codeWant;
+                    if (form == 2) {
+                        codeGot = ILUPdecNoPiv(got.m, n);
+                        codeWant = lu_reference::ILUPdecNoPiv(want.m, n);
+                    } else {
+                        codeGot = ILUPdec(got.m, n, pivGot.data(), &logGot, &signGot, form == 0 ? workGot.m : nullptr);
+                        codeWant = lu_reference::ILUPdec(want.m, n, pivWant.data(), &logWant, &signWant,
+                                                         form == 0 ? workWant.m : nullptr);
+                    }
+                    ASSERT_EQ(codeGot, codeWant);
+                    if ((kind == kSingular || kind == kZeroColumn) && n > 4 && form < 2) {
+                        EXPECT_EQ(codeWant, n + 1) << "the matrix should be singular";
+                    }
+                    EXPECT_EQ(pivGot, pivWant);
+                    EXPECT_TRUE(SameBits(logGot, logWant));
+                    EXPECT_EQ(signGot, signWant);
+                    EXPECT_EQ(FirstRowDifference(got, want), -1);
+                    EXPECT_EQ(FirstRowDifference(workGot, workWant), -1);
+                }
+                // Solves with the factor of the first form for n + 3 right-hand
+                // sides (the blocked solve past 64 rows), and with L and U
+                // apart, L with its own diagonal, as "solvelu" does.
+                if (n > 1) {
+                    Mat factor(a);
+                    std::vector<int> piv(n);
+                    if (lu_reference::ILUPdec(factor.m, n, piv.data(), nullptr, nullptr, nullptr) == 0) {
+                        Mat b(n, n + 3);
+                        std::uniform_real_distribution<double> unit(-1, 1);
+                        for (int i = 0; i < n; ++i)
+                            for (int j = 0; j < n + 3; ++j)
+                                b[i][j] = unit(rng);
+                        Mat got(b), want(b);
+                        LUPsolveEx(factor.m, factor.m, piv.data(), got.m, n, n + 3, 0);
+                        lu_reference::LUPsolveEx(factor.m, factor.m, piv.data(), want.m, n, n + 3, 0);
+                        EXPECT_EQ(FirstRowDifference(got, want), -1);
+                        Mat lower(factor), upper(factor), got2(b), want2(b);
+                        for (int i = 0; i < n; ++i)
+                            for (int j = 0; j < n; ++j) {
+                                if (j > i)
+                                    lower[i][j] = 0.0;
+                                if (j < i)
+                                    upper[i][j] = 0.0;
+                            }
+                        LUsolveEx(lower.m, upper.m, got2.m, n, n + 3, 1, 0);
+                        lu_reference::LUsolveEx(lower.m, upper.m, want2.m, n, n + 3, 1, 0);
+                        EXPECT_EQ(FirstRowDifference(got2, want2), -1);
+                    }
+                }
+                // The inverse, with its log-determinant and sign.
+                Mat got(a), want(a);
+                double logGot = 0, logWant = 0;
+                int signGot = 9, signWant = 9;
+                ASSERT_EQ(iDefaultInvert(got.m, n, &logGot, &signGot),
+                          lu_reference::iDefaultInvert(want.m, n, &logWant, &signWant));
+                EXPECT_TRUE(SameBits(logGot, logWant));
+                EXPECT_EQ(signGot, signWant);
+                EXPECT_EQ(FirstRowDifference(got, want), -1);
+            }
+    }
+    setSimdLevel(-1);
+}
