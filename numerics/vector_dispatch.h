@@ -3,7 +3,10 @@
 // level. The level is chosen once from the machine and can be set for tests
 // and benchmarks: every level gives the same bits, since each version runs
 // the same operations in the same order and only the width of the vectors
-// differs (nothing is contracted in this build).
+// differs. Nothing is contracted in this build; code that a compiler fuses
+// into multiply-adds all the same (GCC 12 does so with complex products on
+// units that have them) stays out of the versions, and each kernel's bits
+// tests compare every level with the base one.
 #ifndef YV_NUMERICS_VECTOR_DISPATCH_H
 #define YV_NUMERICS_VECTOR_DISPATCH_H
 

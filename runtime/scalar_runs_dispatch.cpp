@@ -237,6 +237,31 @@ inline void ForEachArgument(YvValue *ap, int n, F f)
     }
 }
 
+// Pushes the frame of the linked plain call m of n arguments (below top),
+// settles its arguments as its link says, and pushes its locals; false when
+// they overflow the stack.
+[[gnu::always_inline]] inline bool PushLinkedFrame(const CallLink &link, const Micro *m, YvValue *top, int n,
+                                                   uintptr_t frame, const Run &run)
+{
+    const int32_t callerAt = static_cast<int32_t>(reinterpret_cast<YvValue *>(frame) - pvStack);
+    YvValue *const ap = YvRunStoreFrame(top + 1, n, n, false, callerAt + run.argOff, callerAt, m->target, m->k.via);
+    YV_ASSERT(m->k.via == YvRunViaWord(ViaOfCall(m->call), s_runs.epoch));
+    if (link.allConst) {
+        ForEachArgument(ap, n, [](YvValue &a) { a.type |= YVF_CONST; });
+    } else if (link.noneConst) {
+        ForEachArgument(ap, n, [](YvValue &a) { a.type &= ~YVF_CONST; });
+    } else if (link.numbers) {
+        for (int i = 0; i < n; ++i) {
+            const uint32_t isConst = link.constMask >> i & 1u;
+            ap[i].type = (ap[i].type & ~YVF_CONST) | (isConst * YVF_CONST);
+        }
+    } else {
+        YvRunSettleArguments(ap, n, n, link.sig);
+    }
+    s_iFileNameLit = link.fileLit;
+    return link.locals <= 0 || YvRunPushLocals(link.locals);
+}
+
 // Runs the operations of *run, and of the runs its ways out lead to when
 // their checks are known to hold; the way out that left, with *run the run
 // it belongs to. Each operation jumps straight to the next one's code
@@ -598,23 +623,7 @@ Call : {
     // Runs go only where the name markers are not acted on. s_iPcode is
     // left as it is: nothing reads it before a run leaves for the loop,
     // which sets it.
-    const int32_t callerAt = static_cast<int32_t>(reinterpret_cast<YvValue *>(frame) - pvStack);
-    YvValue *const ap = YvRunStoreFrame(top + 1, n, n, false, callerAt + run->argOff, callerAt, m->target, m->k.via);
-    YV_ASSERT(m->k.via == YvRunViaWord(ViaOfCall(m->call), s_runs.epoch));
-    if (link.allConst) {
-        ForEachArgument(ap, n, [](YvValue &a) { a.type |= YVF_CONST; });
-    } else if (link.noneConst) {
-        ForEachArgument(ap, n, [](YvValue &a) { a.type &= ~YVF_CONST; });
-    } else if (link.numbers) {
-        for (int i = 0; i < n; ++i) {
-            const uint32_t isConst = link.constMask >> i & 1u;
-            ap[i].type = (ap[i].type & ~YVF_CONST) | (isConst * YVF_CONST);
-        }
-    } else {
-        YvRunSettleArguments(ap, n, n, link.sig);
-    }
-    s_iFileNameLit = link.fileLit;
-    if (link.locals > 0 && !YvRunPushLocals(link.locals)) {
+    if (!PushLinkedFrame(link, m, top, n, frame, *run)) {
         *pc = link.body - 1; // the loop's INT reports the overflow
         LEAVE(nullptr);
     }
