@@ -199,6 +199,10 @@ std::string shortName(const std::string &name)
 
 void setSignature(YvSymbol *fn, const std::string &sig)
 {
+    // A procedure defined again keeps its text: frames of a stopped run
+    // still name their function through it.
+    if (fn->val.sig && sig == fn->val.sig)
+        return;
     char *copy = static_cast<char *>(std::malloc(sig.size() + 1));
     if (!copy) {
         parseError(kErrOutOfMemory, nullptr);

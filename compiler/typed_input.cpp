@@ -125,6 +125,12 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
     return errors;
 }
 
+extern "C" int FYvParseTypedInputEndedEarly(void)
+{
+    const ParseState &ps = YvParseState();
+    return ps.cErrors > 0 && ps.fFirstErrorAtEnd;
+}
+
 extern "C" int IYvParseInsertText(const char *text)
 {
     int count = 0;

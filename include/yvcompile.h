@@ -34,6 +34,9 @@ YV_EXPORT int IYvParseInsertFile(const char *name, int isImport, int tryAsGiven)
  * EXT). */
 YV_EXPORT int IYvParseInsertExpression(const char *const *names, int cArgs, int cNames, int firstChar,
                                        int expressionOnly, const YvValue *args);
+/* 1 when the last IYvParseInsertExpression failed only because its text
+ * ended inside a statement: more input may complete it. */
+YV_EXPORT int FYvParseTypedInputEndedEarly(void);
 
 /* Compiles top-level declarations (functions, classes, globals) from a text
  * into the open unit; on an error the unit is left as it was. Returns the

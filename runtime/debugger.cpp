@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/messages.h"
 #include "runtime/debugger_internal.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/print_services.h"
@@ -103,6 +104,9 @@ void NewlineUnlessDone()
         YvPrintf("\n");
 }
 
+// A statement typed over several lines ends after at most this many.
+constexpr int kMaxTypedLines = 1000;
+
 // A step goes past at most this many stops before code of no source line.
 constexpr int kMaxLinelessStops = 1000;
 
@@ -165,6 +169,53 @@ bool LinkTypedGauss(int start)
         code[i].arg = 0;
     }
     return false;
+}
+
+// One attempt at compiling a typed text in the given scope, its messages
+// collected; start receives where its code begins.
+int CompileTypedOnce(const std::string &source, const std::vector<const char *> &names, int cDeclArgs, int fDebug,
+                     YvValue *ap, int *start, std::vector<std::string> &messages, bool *endedEarly)
+{
+    int count = 0;
+    PYvGetPcode(&count);
+    *start = count;
+    messages.clear();
+    YvSetCompileMessageSink(&messages);
+    YvOpenSourceText(source.c_str());
+    int errors = IYvParseInsertExpression(names.data(), cDeclArgs, static_cast<int>(names.size()), 0, fDebug, ap);
+    YvOpenSourceFile(nullptr);
+    YvSetCompileMessageSink(nullptr);
+    *endedEarly = errors != 0 && FYvParseTypedInputEndedEarly();
+    return errors;
+}
+
+// Compiles a typed statement, reading further lines while the text ends
+// inside it. A GAUSS statement typed at a prompt may leave out its closing
+// ";". Returns the error count (the errors have been reported).
+int CompileTyped(const char *text, const std::vector<const char *> &names, int cDeclArgs, int fDebug, YvValue *ap,
+                 int *start)
+{
+    std::string source = text;
+    std::vector<std::string> messages;
+    for (int lines = 0;; ++lines) {
+        bool endedEarly = false;
+        int errors = CompileTypedOnce(source, names, cDeclArgs, fDebug, ap, start, messages, &endedEarly);
+        if (errors && YvIsGaussMode()) {
+            size_t last = source.find_last_not_of(" \t\r\n");
+            if (last != std::string::npos && source[last] != ';') {
+                bool ignored = false;
+                errors = CompileTypedOnce(source + ";", names, cDeclArgs, fDebug, ap, start, messages, &ignored);
+            }
+        }
+        char more[kLineSize + 1];
+        if (!errors || !endedEarly || lines >= kMaxTypedLines || !ReadRestOfLine(more, sizeof more)) {
+            for (const std::string &m : messages)
+                YvMessage(m.c_str());
+            return errors;
+        }
+        source += '\n';
+        source += more;
+    }
 }
 
 } // namespace
@@ -287,9 +338,7 @@ bool IsQuitCommand(const char *command)
 
 void yvDebugExpression(const char *text, int fDebug)
 {
-    int count = 0;
-    PYvGetPcode(&count);
-    const int start = count;
+    int start = 0;
     int cDeclArgs = 0, nameBase = 0, cNames = 0, fileLit = -1;
     YvRunGetCallInfo(&cDeclArgs, &nameBase, &cNames, &fileLit);
     YvValue *stack = nullptr, *sp = nullptr, *ap = nullptr, *bp = nullptr;
@@ -303,16 +352,7 @@ void yvDebugExpression(const char *text, int fDebug)
     if (cDeclArgs > cNames)
         cDeclArgs = cNames;
 
-    // A GAUSS statement typed at a prompt may leave out its closing ";".
-    std::string source = text;
-    if (YvIsGaussMode()) {
-        size_t last = source.find_last_not_of(" \t\r\n");
-        if (last != std::string::npos && source[last] != ';')
-            source += ';';
-    }
-    YvOpenSourceText(source.c_str());
-    int errors = IYvParseInsertExpression(names.data(), cDeclArgs, cNames, 0, fDebug, ap);
-    YvOpenSourceFile(nullptr);
+    int errors = CompileTyped(text, names, cDeclArgs, fDebug, ap, &start);
     if (errors == 0 && YvIsGaussMode() && !LinkTypedGauss(start))
         errors = 1;
     if (errors == 0) {
@@ -321,7 +361,9 @@ void yvDebugExpression(const char *text, int fDebug)
         // A breakpoint reached inside the typed line would leave its frames
         // on the stack with nothing to resume them.
         ++s_cNoBreaks;
+        YvRunSetCallTraceFloor(bp);
         YvRunDebugGo();
+        YvRunSetCallTraceFloor(nullptr);
         --s_cNoBreaks;
         YvRunSetPcodeAddress(resume);
         if (!YvGetRuntimeError())

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+
 #include <cstring>
 #include <string>
 
@@ -68,6 +69,14 @@ const YvSymbol *FindGlobal(const char *name)
             return s;
     }
     return find(name);
+}
+
+bool SameAnyCase(const char *a, const char *b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
 }
 
 // The class symbol of a class or object value, null when it has none.
@@ -309,10 +318,12 @@ void dumpVariable(const char *name, int fAddr, int fFull, int fHide)
     }
     int cDeclArgs = 0, base = 0, cNames = 0;
     YvRunGetCallInfo(&cDeclArgs, &base, &cNames, nullptr);
+    // GAUSS names ignore case, locals as well as globals.
+    const bool anyCase = YvIsGaussMode() != 0;
     for (int k = cNames - 1; k >= 0; --k) {
         const char *local = LocalName(base, k);
         const YvValue *v = LocalRecord(k, cDeclArgs);
-        if (local && v && std::strcmp(local, name) == 0) {
+        if (local && v && (anyCase ? SameAnyCase(local, name) : std::strcmp(local, name) == 0)) {
             printVar(v, name, fAddr, fFull, fHide);
             return;
         }
