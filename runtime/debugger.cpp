@@ -2,6 +2,7 @@
 // on and stepping, typed expressions in the stopped function's scope, and
 // the "(debug)" command loop over the input pipe.
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -118,6 +119,7 @@ enum class Ran { Stopped, Ended, Failed };
 // failed statement is never resumed.
 Ran RunOn(YvValue *breakAP, YvValue *breakAPout, int fStep, const char *file, int line)
 {
+    ExitWatch exitWatch;
     YvRunSetDebug(breakAP, breakAPout, fStep);
     int going = yvDebugGo(file, line);
     // A step that stops before code of no source line (the entry of a GAUSS
@@ -128,6 +130,8 @@ Ran RunOn(YvValue *breakAP, YvValue *breakAPout, int fStep, const char *file, in
         YvRunSetDebug(breakAP, breakAPout, fStep);
         going = yvDebugGo(nullptr, 0);
     }
+    if (exitWatch.Exited())
+        return Ran::Ended;
     if (YvGetRuntimeError())
         return Ran::Failed;
     if (!going)
@@ -336,7 +340,23 @@ bool IsQuitCommand(const char *command)
     return !std::strcmp(command, "stop") || !std::strcmp(command, "end") || !std::strcmp(command, "quit");
 }
 
-void yvDebugExpression(const char *text, int fDebug)
+namespace {
+// No exit() since the watch began (what exit() cannot be given: its code is
+// an int the program chose, and this one stands for none).
+constexpr int kNoExitCode = INT_MIN;
+} // namespace
+
+ExitWatch::ExitWatch() : hostCode_(YvGetUserExitCode()) { YvSetUserExitCode(kNoExitCode); }
+
+ExitWatch::~ExitWatch()
+{
+    if (!Exited())
+        YvSetUserExitCode(hostCode_);
+}
+
+bool ExitWatch::Exited() const { return YvGetUserExitCode() != kNoExitCode; }
+
+bool yvDebugExpression(const char *text, int fDebug)
 {
     int start = 0;
     int cDeclArgs = 0, nameBase = 0, cNames = 0, fileLit = -1;
@@ -355,34 +375,38 @@ void yvDebugExpression(const char *text, int fDebug)
     int errors = CompileTyped(text, names, cDeclArgs, fDebug, ap, &start);
     if (errors == 0 && YvIsGaussMode() && !LinkTypedGauss(start))
         errors = 1;
-    if (errors == 0) {
-        const int resume = YvRunGetPcodeAddress();
-        YvRunSetPcodeAddress(start);
-        // A breakpoint reached inside the typed line would leave its frames
-        // on the stack with nothing to resume them.
-        ++s_cNoBreaks;
-        YvRunSetCallTraceFloor(bp);
-        YvRunDebugGo();
-        YvRunSetCallTraceFloor(nullptr);
-        --s_cNoBreaks;
-        YvRunSetPcodeAddress(resume);
-        if (!YvGetRuntimeError())
-            SettleShownValues(sp + 1, YvRunGetStackTop());
-        if (!YvGetRuntimeError()) {
-            for (YvValue *v = sp + 1; v <= YvRunGetStackTop(); ++v) {
-                if (!YvRunPrintValue(v, 0))
-                    YvPrintf("\n");
-                YvSetDidNewline(1);
-            }
-            YvRunFreeStackTop(sp);
-        } else {
-            YvRunSetStackInfo(nullptr, sp, ap, bp);
-            YvRunSetCallInfo(cDeclArgs, nameBase, cNames, fileLit);
-            // The error was the typed line's and has been reported; the
-            // stopped program goes on as it was.
-            YvSetRuntimeError(0);
+    if (errors != 0)
+        return false;
+    ExitWatch exitWatch;
+    const int resume = YvRunGetPcodeAddress();
+    YvRunSetPcodeAddress(start);
+    // A breakpoint reached inside the typed line would leave its frames
+    // on the stack with nothing to resume them.
+    ++s_cNoBreaks;
+    YvRunSetCallTraceFloor(bp);
+    YvRunDebugGo();
+    YvRunSetCallTraceFloor(nullptr);
+    --s_cNoBreaks;
+    YvRunSetPcodeAddress(resume);
+    if (exitWatch.Exited())
+        return true;
+    if (!YvGetRuntimeError())
+        SettleShownValues(sp + 1, YvRunGetStackTop());
+    if (!YvGetRuntimeError()) {
+        for (YvValue *v = sp + 1; v <= YvRunGetStackTop(); ++v) {
+            if (!YvRunPrintValue(v, 0))
+                YvPrintf("\n");
+            YvSetDidNewline(1);
         }
+        YvRunFreeStackTop(sp);
+    } else {
+        YvRunSetStackInfo(nullptr, sp, ap, bp);
+        YvRunSetCallInfo(cDeclArgs, nameBase, cNames, fileLit);
+        // The error was the typed line's and has been reported; the
+        // stopped program goes on as it was.
+        YvSetRuntimeError(0);
     }
+    return false;
 }
 
 extern "C" {
@@ -567,7 +591,8 @@ int YvDebug(int index, const char *name)
         } else if (!AnswerCommonLine(c, line, sizeof line, kDebugSummary, true)) {
             line[0] = static_cast<char>(c);
             ReadRestOfLine(line + 1, sizeof line - 1);
-            yvDebugExpression(line, 1);
+            if (yvDebugExpression(line, 1))
+                break;
         }
         YvFlush();
     }

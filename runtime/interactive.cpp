@@ -231,8 +231,9 @@ void NewSession()
 }
 
 // One typed input beginning with the character c: a definition goes to
-// the top level, anything else runs in main's scope.
-void TypedInput(int c)
+// the top level, anything else runs in main's scope. True when it called
+// exit().
+bool TypedInput(int c)
 {
     char first[kLineSize + 1];
     first[0] = static_cast<char>(c);
@@ -250,9 +251,9 @@ void TypedInput(int c)
     if (gauss ? IsGaussDefinition(GaussWords(text)) : IsTopLevelDefinition(text)) {
         if (IYvParseInsertText(text.c_str()) == 0)
             LinkAgain();
-        return;
+        return false;
     }
-    yvDebugExpression(text.c_str(), 0);
+    return yvDebugExpression(text.c_str(), 0);
 }
 
 } // namespace
@@ -286,7 +287,12 @@ int YvInteractive(int index, const char *name)
         return 0;
     // The line that announced the mode has ended.
     YvSetDidNewline(1);
-    yvDebugGo(nullptr, 0);
+    {
+        ExitWatch exitWatch;
+        yvDebugGo(nullptr, 0);
+        if (exitWatch.Exited())
+            return 0;
+    }
     // A program that failed has been reported; its values can still be
     // looked at, and the session ends as failed.
     const bool failed = YvGetRuntimeError() != 0;
@@ -322,7 +328,7 @@ int YvInteractive(int index, const char *name)
                 NewSession();
             }
         } else if (c != '\n' && !AnswerCommonLine(c, line, sizeof line, kInteractiveSummary, false)) {
-            TypedInput(c);
+            quit = TypedInput(c);
         }
         YvFlush();
         if (quit)
