@@ -127,8 +127,9 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
 
 extern "C" int FYvParseTypedInputEndedEarly(void)
 {
+    // A scan error (a string not closed on its line) is the line's own.
     const ParseState &ps = YvParseState();
-    return ps.cErrors > 0 && ps.fFirstErrorAtEnd;
+    return ps.cErrors > 0 && ps.fFirstErrorAtEnd && IYvScanErrors() == 0;
 }
 
 extern "C" int IYvParseInsertText(const char *text)

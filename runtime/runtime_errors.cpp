@@ -134,6 +134,10 @@ int YvRunGetPcodeLine(int index)
     // The code after a position is found along the way it runs: a jump
     // forward (past a procedure between two pieces of a GAUSS main, past an
     // else branch) is followed; a jump back and a conditional one are not.
+    // A return straight after the position has no line of its own (the end
+    // of a GAUSS main or procedure).
+    if (index < count && pcode[index].op == YVOP_RET)
+        return -1;
     for (int i = index; i < count; ++i) {
         if (pcode[i].op == YVOP_EXT)
             return -1;
