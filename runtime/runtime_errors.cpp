@@ -131,17 +131,22 @@ int YvRunGetPcodeLine(int index)
     PcodeInstr *pcode = PYvGetPcode(&count);
     if (!pcode || index < 0)
         return -1;
-    // The code after a position is found along the way it runs: a jump
-    // forward (past a procedure between two pieces of a GAUSS main, past an
-    // else branch) is followed; a jump back and a conditional one are not.
+    // The code after a position is found along the way it surely runs: a
+    // jump forward that nothing can bypass (past a procedure between two
+    // pieces of a GAUSS main, past an else branch) is followed; after a
+    // conditional jump (a loop's test) or a subroutine's return address
+    // (the call's code goes on after its jump) the code is read in order.
     // A return straight after the position has no line of its own (the end
     // of a GAUSS main or procedure).
     if (index < count && pcode[index].op == YVOP_RET)
         return -1;
+    bool branched = false;
     for (int i = index; i < count; ++i) {
         if (pcode[i].op == YVOP_EXT)
             return -1;
-        if (pcode[i].op == YVOP_JMP && pcode[i].arg > i && pcode[i].arg < count) {
+        if (pcode[i].op == YVOP_JMT || pcode[i].op == YVOP_JMF || pcode[i].op == YVOP_LIP)
+            branched = true;
+        if (!branched && pcode[i].op == YVOP_JMP && pcode[i].arg > i && pcode[i].arg < count) {
             i = pcode[i].arg - 1;
             continue;
         }
