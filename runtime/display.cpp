@@ -241,7 +241,10 @@ void printVar(const YvValue *value, const char *name, int fAddr, int fFull, int 
 {
     printNameSize(-1, name, value);
     printType(value, !fHide);
-    if (YvValType(value) != YVT_CLASS || (value->type & YVF_NULL) || !value->members || value->w3 < 0) {
+    // An object deleted through another reference shows no members: its
+    // table is gone.
+    if (YvValType(value) != YVT_CLASS || (value->type & YVF_NULL) || !value->members || value->w3 < 0 ||
+        !YvRunIsLiveObject(value)) {
         printValue(value, fAddr, fFull, 0);
         return;
     }
@@ -331,7 +334,8 @@ void dumpVariable(const char *name, int fAddr, int fFull, int fHide)
     if (cDeclArgs > 0 && cNames > 0) {
         const char *first = LocalName(base, 0);
         const YvValue *self = LocalRecord(0, cDeclArgs);
-        if (first && self && std::strcmp(first, "this") == 0 && YvValType(self) == YVT_CLASS && self->members) {
+        if (first && self && std::strcmp(first, "this") == 0 && YvValType(self) == YVT_CLASS && self->members &&
+            YvRunIsLiveObject(self)) {
             for (int i = self->w1 - 1; i >= 0; --i) {
                 const char *m = self->members[i].name;
                 if (m && std::strcmp(m, name) == 0) {
