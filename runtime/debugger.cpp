@@ -390,6 +390,16 @@ bool yvDebugExpression(const char *text, int fDebug)
     YvRunSetPcodeAddress(resume);
     if (exitWatch.Exited())
         return true;
+    // A line that called the interactive main stopped at that main's end,
+    // in its frame: what the call left goes, unshown, and the session goes
+    // on in the frame the line was typed in.
+    YvValue *apNow = nullptr, *bpNow = nullptr;
+    YvRunGetStackInfo(nullptr, nullptr, &apNow, &bpNow);
+    if (!YvGetRuntimeError() && (apNow != ap || bpNow != bp)) {
+        YvRunSetStackInfo(nullptr, sp, ap, bp);
+        YvRunSetCallInfo(cDeclArgs, nameBase, cNames, fileLit);
+        return false;
+    }
     if (!YvGetRuntimeError())
         SettleShownValues(sp + 1, YvRunGetStackTop());
     if (!YvGetRuntimeError()) {
