@@ -5,14 +5,11 @@
 
 #include "compiler/compiler_internal.h"
 #include "compiler/gauss_internal.h"
+#include "yvcompile.h"
 #include "yvscan.h"
 #include "yvsource.h"
 
 namespace {
-
-// The interactive main pushes this many locals; typed declarations live in
-// them.
-constexpr int kInteractiveLocals = 200;
 
 // Compiles one expression into a slot of its own; a ";" after it drops the
 // slot again, so that only a value left unterminated stays for the caller
@@ -94,7 +91,7 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
             }
             // The stopped function has slots for its own locals only; the
             // interactive main for its fixed number.
-            if (st.cMaxLocals > (expressionOnly ? cLocals : kInteractiveLocals))
+            if (st.cMaxLocals > (expressionOnly ? cLocals : YV_INTERACTIVE_LOCALS))
                 parseError(kErrTooManyLocals, nullptr);
             if (!fSkipIfStuck(mark))
                 break;

@@ -43,6 +43,10 @@ YV_EXPORT int FYvParseTypedInputEndedEarly(void);
  * number of errors. */
 YV_EXPORT int IYvParseInsertText(const char *text);
 
+/* Locals a function's frame has at the interactive prompt: the interactive
+ * main pushes this many, and declarations typed there live in them. */
+#define YV_INTERACTIVE_LOCALS 200
+
 /* Adds the main function of interactive mode. */
 YV_EXPORT void YvParseEmitMainDummy(void);
 

@@ -17,6 +17,7 @@
 #include "yvfile.h"
 #include "yvhost.h"
 #include "yvmain.h"
+#include "yvrunerrors.h"
 #include "yvruntime.h"
 #include "yvsource.h"
 #include "yvstdsvc.h"
@@ -363,6 +364,17 @@ bool yvDebugExpression(const char *text, int fDebug)
     YvRunGetCallInfo(&cDeclArgs, &nameBase, &cNames, &fileLit);
     YvValue *stack = nullptr, *sp = nullptr, *ap = nullptr, *bp = nullptr;
     YvRunGetStackInfo(&stack, &sp, &ap, &bp);
+    // Declarations typed at the interactive prompt take the frame's locals
+    // after its own: a frame with fewer (a program's own function) gets
+    // room for them once, below the stack top, where what they hold lasts
+    // and is freed with the stack.
+    if (!fDebug && bp && sp - bp + 1 < YV_INTERACTIVE_LOCALS) {
+        if (!YvRunPushLocals(static_cast<int>(YV_INTERACTIVE_LOCALS - (sp - bp + 1)))) {
+            YvRunMessage("Runtime error: %s", SYvRunErrorText(YVERR_STACK_OVERFLOW));
+            return false;
+        }
+        YvRunGetStackInfo(nullptr, &sp, nullptr, nullptr);
+    }
     const std::vector<const char *> &list = YvRunLocalNameList();
     std::vector<const char *> names;
     for (int k = 0; k < cNames; ++k) {
