@@ -41,6 +41,7 @@ struct ParseState {
     bool fParseStopped = false;            // the rest of the file reads as its end
     std::string sNamespace;                // open namespace, empty for none
     unsigned long long cTokensScanned = 0; // tokens read from the scanner, end of file aside
+    bool fFirstErrorAtEnd = false;         // the first error was about the end of the input
 };
 ParseState &YvParseState();
 // Back to the settings at load (for tests).

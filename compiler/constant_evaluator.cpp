@@ -134,20 +134,29 @@ void constArray(YvValue *v)
     }
     int count = 0;
     YvValue *elements = nullptr;
-    do {
-        YvValue e{};
-        vDoConstExpression(&e);
-        auto *grown =
-            static_cast<YvValue *>(std::realloc(elements, sizeof(YvValue) * (static_cast<size_t>(count) + 1)));
-        if (!grown) {
-            vConstClear(&e);
-            parseError(kErrOutOfMemory, nullptr);
-            break;
-        }
-        elements = grown;
-        elements[count++] = e;
-    } while (fMatchToken(YVTK_COMMA));
-    needToken(YVTK_RBRACE);
+    // A parse error may unwind from within (a line typed at a prompt): the
+    // elements read so far go with it.
+    try {
+        do {
+            YvValue e{};
+            vDoConstExpression(&e);
+            auto *grown =
+                static_cast<YvValue *>(std::realloc(elements, sizeof(YvValue) * (static_cast<size_t>(count) + 1)));
+            if (!grown) {
+                vConstClear(&e);
+                parseError(kErrOutOfMemory, nullptr);
+                break;
+            }
+            elements = grown;
+            elements[count++] = e;
+        } while (fMatchToken(YVTK_COMMA));
+        needToken(YVTK_RBRACE);
+    } catch (const YvParseAbort &) {
+        for (int k = 0; k < count; ++k)
+            vConstClear(&elements[k]);
+        std::free(elements);
+        throw;
+    }
     v->w1 = count;
     v->arr = elements;
 }

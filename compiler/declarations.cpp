@@ -100,25 +100,27 @@ void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int64_t &enumCo
         }
     } else {
         vDoConstExpression(&v);
+        // Here and below what was made goes before an error, which may
+        // unwind (a declaration typed at a prompt).
         if (external) {
-            parseError(kErrInitExtern, name);
             vConstClear(&v);
             YvFreeValue(&s->val);
             s->val.type = flags;
+            parseError(kErrInitExtern, name);
             return;
         }
         if (member && !(flags & YVF_STATIC)) {
-            parseError(kErrInitStaticOnly, name);
             vConstClear(&v);
             YvFreeValue(&s->val);
             s->val.type = flags;
+            parseError(kErrInitStaticOnly, name);
             return;
         }
         int t = static_cast<int>(v.type & YVT_MASK);
         if (enumMode) {
             if (t != YVT_INT) {
-                parseError(kErrMustBeInt, name);
                 vConstClear(&v);
+                parseError(kErrMustBeInt, name);
                 v.type = YVT_INT;
                 v.w1 = nextEnumerator(enumCounter, name);
             }
@@ -129,9 +131,9 @@ void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int64_t &enumCo
                 fill = v.w1;
             else if (t == YVT_DOUBLE)
                 fill = v.d;
-            else
-                parseError(kErrMustBeScalar, name);
             vConstClear(&v);
+            if (t != YVT_INT && t != YVT_DOUBLE)
+                parseError(kErrMustBeScalar, name);
             makeConstantMatrix(&v, rows, cols, fill);
         }
     }
@@ -140,9 +142,10 @@ void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int64_t &enumCo
     // the run frees it at exit and an assignment frees what it replaces.
     markOwned(v);
     if (reuse) {
-        if (!sameConstant(s->val, v))
-            parseError(kErrRedefinedConst, name);
+        const bool same = sameConstant(s->val, v);
         vConstClear(&v);
+        if (!same)
+            parseError(kErrRedefinedConst, name);
         return;
     }
     YvFreeValue(&s->val);
@@ -199,6 +202,10 @@ std::string shortName(const std::string &name)
 
 void setSignature(YvSymbol *fn, const std::string &sig)
 {
+    // A procedure defined again keeps its text: frames of a stopped run
+    // still name their function through it.
+    if (fn->val.sig && sig == fn->val.sig)
+        return;
     char *copy = static_cast<char *>(std::malloc(sig.size() + 1));
     if (!copy) {
         parseError(kErrOutOfMemory, nullptr);

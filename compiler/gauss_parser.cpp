@@ -393,6 +393,12 @@ void doReturnStatement()
 
 void doPop()
 {
+    // A line typed at a prompt runs on the stopped code's stack, where it
+    // pushed nothing to pop.
+    if (YvParseState().fInsert) {
+        parseError(kErrOutOfPlace, SYvTokenName(YVTK_G_POP));
+        return;
+    }
     if (atTopLevel() && iPeekToken() == YVTK_IDENT) {
         std::string name = STokenText();
         if (!symDefined(0, SGaussName(name).c_str(), iSymTop()))

@@ -369,8 +369,10 @@ void doGaussDeclare(bool isLet)
             YvSymbol *s = symDefined(0, SGaussName(name).c_str(), iSymTop());
             if (s && fIsFunctionSymbol(s)) {
                 if (st.fInFunction) {
-                    parseError(kErrClearFunction, name.c_str());
+                    // The value goes first: the error may unwind (a file
+                    // included at a prompt).
                     vConstClear(&v);
+                    parseError(kErrClearFunction, name.c_str());
                     return;
                 }
                 s = YvSymAppendGlobal(SGaussName(name).c_str(), YVF_GLOBAL | YVT_INT);
@@ -398,8 +400,8 @@ void doGaussDeclare(bool isLet)
     YvSymbol *old = symDefined(0, full.c_str(), iSymTop());
     bool defined = old && !(old->val.type & (YVF_EXTERN | YVF_NULL));
     if (defined && (op == 0 || op == ':')) {
-        parseError(kErrDuplicate, full.c_str());
         vConstClear(&v);
+        parseError(kErrDuplicate, full.c_str());
         return;
     }
     if (defined && op == '?') {

@@ -60,13 +60,15 @@ double elementValue(Builder &b)
     YvValue v{};
     vDoConstExpression(&v);
     double x = 0.0;
+    const bool number = (v.type & YVT_MASK) == YVT_INT || (v.type & YVT_MASK) == YVT_DOUBLE;
     if ((v.type & YVT_MASK) == YVT_INT)
         x = v.w1;
     else if ((v.type & YVT_MASK) == YVT_DOUBLE)
         x = v.d;
-    else
-        parseError(kErrMustBeIntOrDouble, nullptr);
+    // The value goes before the error, which may unwind (a typed line).
     vConstClear(&v);
+    if (!number)
+        parseError(kErrMustBeIntOrDouble, nullptr);
     return x;
 }
 

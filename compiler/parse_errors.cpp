@@ -1,5 +1,6 @@
 // Reporting parse errors and warnings, and the one-token look-ahead of the
 // parsers.
+#include <cstring>
 #include <string>
 
 #include "compiler/compiler_internal.h"
@@ -34,6 +35,25 @@ void parseArgumentCountError(const char *name, int declared, int given)
     parseError(kErrArgumentCount, name, detail.c_str());
 }
 
+namespace {
+
+// An error about the end of the input itself, not about what came before.
+bool ErrorIsAtEnd(int code, const char *name)
+{
+    switch (code) {
+    case kErrEndOfFile:
+        return true;
+    case kErrExpected:
+        return YvParseState().iPeekedToken == YVTK_EOF;
+    case kErrOutOfPlace:
+        return name && std::strcmp(name, SYvTokenName(YVTK_EOF)) == 0;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void parseError(int code, const char *name, const char *detail)
 {
     ParseState &ps = YvParseState();
@@ -60,7 +80,8 @@ void parseError(int code, const char *name, const char *detail)
         fatalCompileError();
     if (code >= kWarnEmptyStatement)
         return;
-    ++ps.cErrors;
+    if (ps.cErrors++ == 0)
+        ps.fFirstErrorAtEnd = ErrorIsAtEnd(code, name);
     if (ps.fJumpOnError)
         throw YvParseAbort{};
 }

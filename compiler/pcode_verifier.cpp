@@ -654,12 +654,16 @@ bool Verifier::Step(int pc, State s, int region)
     }
     case YVOP_JST: {
         // Back to the address -n slots below the top: the lowest slot a
-        // subroutine sees, where a LIP made it.
-        if (n > 0 || !s.hidden || depth != 1L - n)
+        // subroutine sees, where a LIP made it. A return reached any other
+        // way (no subroutine call on this path, its address popped) is
+        // refused by the interpreter, which checks every return against the
+        // addresses its LIPs made: the run ends there in an error, as it
+        // does from source.
+        if (n > 0)
             return false;
+        if (!s.hidden || depth != 1L - n || At(s, -static_cast<long>(n)).kind != Tag::Return)
+            return true;
         const Tag address = At(s, -static_cast<long>(n));
-        if (address.kind != Tag::Return)
-            return false;
         std::vector<Tag> slots;
         for (long k = -static_cast<long>(n); k >= 0; --k)
             slots.push_back(At(s, k));

@@ -8,6 +8,7 @@
 #include "compiler/compiler_internal.h"
 #include "compiler/gauss_internal.h"
 #include "compiler/scanner_internal.h"
+#include "yvcompile.h"
 #include "yvscan.h"
 #include "yvsource.h"
 
@@ -252,7 +253,7 @@ void YvParseEmitMainDummy(void)
     int entry = iEmit(YVOP_NUM, 0);
     if (main)
         main->val.w2 = entry;
-    iEmit(YVOP_INT, YvIsInteractive() ? 200 : 0);
+    iEmit(YVOP_INT, YvIsInteractive() ? YV_INTERACTIVE_LOCALS : 0);
     iEmit(YVOP_PSH, 0);
     if (YvIsInteractive())
         iEmit(YVOP_EXT, 0);

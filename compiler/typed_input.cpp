@@ -5,14 +5,11 @@
 
 #include "compiler/compiler_internal.h"
 #include "compiler/gauss_internal.h"
+#include "yvcompile.h"
 #include "yvscan.h"
 #include "yvsource.h"
 
 namespace {
-
-// The interactive main pushes this many locals; typed declarations live in
-// them.
-constexpr int kInteractiveLocals = 200;
 
 // Compiles one expression into a slot of its own; a ";" after it drops the
 // slot again, so that only a value left unterminated stays for the caller
@@ -94,7 +91,7 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
             }
             // The stopped function has slots for its own locals only; the
             // interactive main for its fixed number.
-            if (st.cMaxLocals > (expressionOnly ? cLocals : kInteractiveLocals))
+            if (st.cMaxLocals > (expressionOnly ? cLocals : YV_INTERACTIVE_LOCALS))
                 parseError(kErrTooManyLocals, nullptr);
             if (!fSkipIfStuck(mark))
                 break;
@@ -123,6 +120,13 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
     ps.iCurrentClass = -1;
     YvCompilerReset();
     return errors;
+}
+
+extern "C" int FYvParseTypedInputEndedEarly(void)
+{
+    // A scan error (a string not closed on its line) is the line's own.
+    const ParseState &ps = YvParseState();
+    return ps.cErrors > 0 && ps.fFirstErrorAtEnd && IYvScanErrors() == 0;
 }
 
 extern "C" int IYvParseInsertText(const char *text)

@@ -235,8 +235,11 @@ int RunMain(int argc, char **argv)
         OpenStartupFile();
     }
 
+    // An interactive session over object files alone runs their main when
+    // they bring one.
+    const bool sessionOnObjects = !YvGetSourceFilename() && settings.hasLinkList && settings.interactive;
     if (!YvGetSourceFilename()) {
-        if (settings.interactive) {
+        if (settings.interactive && !settings.hasLinkList) {
             YvParseEmitMainDummy();
         } else if (!settings.hasLinkList) {
             YvCompileMessage("no files specified", 0);
@@ -254,6 +257,8 @@ int RunMain(int argc, char **argv)
 
     if (settings.hasLinkList && LoadLinkList(settings.linkList))
         return Fail();
+    if (sessionOnObjects && !YvSymFindGlobalFunction("main"))
+        YvParseEmitMainDummy();
     if (IYvParseLinkImports() || IYvScanErrors())
         return Fail();
     // Called but undefined GAUSS procedures load from files of their names,

@@ -108,11 +108,21 @@ void YvCompileMessageName(const char *name, const char *text, int line)
     YvCompileMessage(message.c_str(), line);
 }
 
+namespace {
+std::vector<std::string> *s_compileMessageSink = nullptr;
+}
+
+void YvSetCompileMessageSink(std::vector<std::string> *sink) { s_compileMessageSink = sink; }
+
 extern "C" {
 
 void YvCompileMessage(const char *text, int line)
 {
-    YvMessage(YvComposeCompileMessage(SYvMessageFileName(), text, line).c_str());
+    std::string message = YvComposeCompileMessage(SYvMessageFileName(), text, line);
+    if (s_compileMessageSink)
+        s_compileMessageSink->push_back(std::move(message));
+    else
+        YvMessage(message.c_str());
 }
 
 const char *SYvLinkMessage(int code) { return code >= 0 && code < kLinkMessageCount ? kLinkMessages[code] : nullptr; }

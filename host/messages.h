@@ -4,6 +4,7 @@
 #define YV_HOST_MESSAGES_H
 
 #include <string>
+#include <vector>
 
 // Link message codes; kLinkMessages in host/messages.cpp holds their texts in
 // this order (keep the two in step).
@@ -52,5 +53,10 @@ std::string YvComposeCompileMessage(const char *file, const char *text, int line
 // A compile-time message about a name: "'name' " (when name is given and not
 // empty) in front of text, then as YvCompileMessage.
 void YvCompileMessageName(const char *name, const char *text, int line);
+
+// While a sink is set, compile-time messages are collected there instead of
+// being shown (null shows them again); for a compile that may be retried
+// with more input before its messages are known to stand.
+void YvSetCompileMessageSink(std::vector<std::string> *sink);
 
 #endif

@@ -1050,10 +1050,16 @@ extern "C" void YvParseDelUnusedExternals()
 }
 
 // Chooses the symbols an object file holds and numbers them: those that
-// the code references and those that are defined; the rest map to -1.
+// the code references and those that are defined; the rest map to -1. A
+// unit compiled for the debugger or the interactive mode keeps every
+// declaration too: lines typed at its prompts call what the program
+// declared, used or not.
 bool BuildObjectSymbolMap(std::vector<int> *map)
 {
-    YvParseDelUnusedExternals();
+    if (s_fDebug)
+        CompleteAllLater();
+    else
+        YvParseDelUnusedExternals();
     std::vector<char> used = UsedSymbols();
     try {
         map->assign(static_cast<size_t>(s_sym.top), -1);
@@ -1080,7 +1086,7 @@ bool BuildObjectSymbolMap(std::vector<int> *map)
                 s.name = nullptr;
             }
         }
-        if (used[static_cast<size_t>(i)] || !(s.val.type & YVF_EXTERN))
+        if (used[static_cast<size_t>(i)] || !(s.val.type & YVF_EXTERN) || (s_fDebug && s.name))
             (*map)[static_cast<size_t>(i)] = next++;
     }
     return true;

@@ -34,11 +34,18 @@ YV_EXPORT int IYvParseInsertFile(const char *name, int isImport, int tryAsGiven)
  * EXT). */
 YV_EXPORT int IYvParseInsertExpression(const char *const *names, int cArgs, int cNames, int firstChar,
                                        int expressionOnly, const YvValue *args);
+/* 1 when the last IYvParseInsertExpression failed only because its text
+ * ended inside a statement: more input may complete it. */
+YV_EXPORT int FYvParseTypedInputEndedEarly(void);
 
 /* Compiles top-level declarations (functions, classes, globals) from a text
  * into the open unit; on an error the unit is left as it was. Returns the
  * number of errors. */
 YV_EXPORT int IYvParseInsertText(const char *text);
+
+/* Locals a function's frame has at the interactive prompt: the interactive
+ * main pushes this many, and declarations typed there live in them. */
+#define YV_INTERACTIVE_LOCALS 200
 
 /* Adds the main function of interactive mode. */
 YV_EXPORT void YvParseEmitMainDummy(void);

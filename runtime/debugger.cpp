@@ -2,11 +2,13 @@
 // on and stepping, typed expressions in the stopped function's scope, and
 // the "(debug)" command loop over the input pipe.
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/messages.h"
 #include "runtime/debugger_internal.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/print_services.h"
@@ -15,6 +17,7 @@
 #include "yvfile.h"
 #include "yvhost.h"
 #include "yvmain.h"
+#include "yvrunerrors.h"
 #include "yvruntime.h"
 #include "yvsource.h"
 #include "yvstdsvc.h"
@@ -103,6 +106,9 @@ void NewlineUnlessDone()
         YvPrintf("\n");
 }
 
+// A statement typed over several lines ends after at most this many.
+constexpr int kMaxTypedLines = 1000;
+
 // A step goes past at most this many stops before code of no source line.
 constexpr int kMaxLinelessStops = 1000;
 
@@ -114,6 +120,7 @@ enum class Ran { Stopped, Ended, Failed };
 // failed statement is never resumed.
 Ran RunOn(YvValue *breakAP, YvValue *breakAPout, int fStep, const char *file, int line)
 {
+    ExitWatch exitWatch;
     YvRunSetDebug(breakAP, breakAPout, fStep);
     int going = yvDebugGo(file, line);
     // A step that stops before code of no source line (the entry of a GAUSS
@@ -124,6 +131,8 @@ Ran RunOn(YvValue *breakAP, YvValue *breakAPout, int fStep, const char *file, in
         YvRunSetDebug(breakAP, breakAPout, fStep);
         going = yvDebugGo(nullptr, 0);
     }
+    if (exitWatch.Exited())
+        return Ran::Ended;
     if (YvGetRuntimeError())
         return Ran::Failed;
     if (!going)
@@ -165,6 +174,53 @@ bool LinkTypedGauss(int start)
         code[i].arg = 0;
     }
     return false;
+}
+
+// One attempt at compiling a typed text in the given scope, its messages
+// collected; start receives where its code begins.
+int CompileTypedOnce(const std::string &source, const std::vector<const char *> &names, int cDeclArgs, int fDebug,
+                     YvValue *ap, int *start, std::vector<std::string> &messages, bool *endedEarly)
+{
+    int count = 0;
+    PYvGetPcode(&count);
+    *start = count;
+    messages.clear();
+    YvSetCompileMessageSink(&messages);
+    YvOpenSourceText(source.c_str());
+    int errors = IYvParseInsertExpression(names.data(), cDeclArgs, static_cast<int>(names.size()), 0, fDebug, ap);
+    YvOpenSourceFile(nullptr);
+    YvSetCompileMessageSink(nullptr);
+    *endedEarly = errors != 0 && FYvParseTypedInputEndedEarly();
+    return errors;
+}
+
+// Compiles a typed statement, reading further lines while the text ends
+// inside it. A GAUSS statement typed at a prompt may leave out its closing
+// ";". Returns the error count (the errors have been reported).
+int CompileTyped(const char *text, const std::vector<const char *> &names, int cDeclArgs, int fDebug, YvValue *ap,
+                 int *start)
+{
+    std::string source = text;
+    std::vector<std::string> messages;
+    for (int lines = 0;; ++lines) {
+        bool endedEarly = false;
+        int errors = CompileTypedOnce(source, names, cDeclArgs, fDebug, ap, start, messages, &endedEarly);
+        if (errors && YvIsGaussMode()) {
+            size_t last = source.find_last_not_of(" \t\r\n");
+            if (last != std::string::npos && source[last] != ';') {
+                bool ignored = false;
+                errors = CompileTypedOnce(source + ";", names, cDeclArgs, fDebug, ap, start, messages, &ignored);
+            }
+        }
+        char more[kLineSize + 1];
+        if (!errors || !endedEarly || lines >= kMaxTypedLines || !ReadRestOfLine(more, sizeof more)) {
+            for (const std::string &m : messages)
+                YvMessage(m.c_str());
+            return errors;
+        }
+        source += '\n';
+        source += more;
+    }
 }
 
 } // namespace
@@ -285,15 +341,40 @@ bool IsQuitCommand(const char *command)
     return !std::strcmp(command, "stop") || !std::strcmp(command, "end") || !std::strcmp(command, "quit");
 }
 
-void yvDebugExpression(const char *text, int fDebug)
+namespace {
+// No exit() since the watch began (what exit() cannot be given: its code is
+// an int the program chose, and this one stands for none).
+constexpr int kNoExitCode = INT_MIN;
+} // namespace
+
+ExitWatch::ExitWatch() : hostCode_(YvGetUserExitCode()) { YvSetUserExitCode(kNoExitCode); }
+
+ExitWatch::~ExitWatch()
 {
-    int count = 0;
-    PYvGetPcode(&count);
-    const int start = count;
+    if (!Exited())
+        YvSetUserExitCode(hostCode_);
+}
+
+bool ExitWatch::Exited() const { return YvGetUserExitCode() != kNoExitCode; }
+
+bool yvDebugExpression(const char *text, int fDebug)
+{
+    int start = 0;
     int cDeclArgs = 0, nameBase = 0, cNames = 0, fileLit = -1;
     YvRunGetCallInfo(&cDeclArgs, &nameBase, &cNames, &fileLit);
     YvValue *stack = nullptr, *sp = nullptr, *ap = nullptr, *bp = nullptr;
     YvRunGetStackInfo(&stack, &sp, &ap, &bp);
+    // Declarations typed at the interactive prompt take the frame's locals
+    // after its own: a frame with fewer (a program's own function) gets
+    // room for them once, below the stack top, where what they hold lasts
+    // and is freed with the stack.
+    if (!fDebug && bp && sp - bp + 1 < YV_INTERACTIVE_LOCALS) {
+        if (!YvRunPushLocals(static_cast<int>(YV_INTERACTIVE_LOCALS - (sp - bp + 1)))) {
+            YvRunMessage("Runtime error: %s", SYvRunErrorText(YVERR_STACK_OVERFLOW));
+            return false;
+        }
+        YvRunGetStackInfo(nullptr, &sp, nullptr, nullptr);
+    }
     const std::vector<const char *> &list = YvRunLocalNameList();
     std::vector<const char *> names;
     for (int k = 0; k < cNames; ++k) {
@@ -303,44 +384,51 @@ void yvDebugExpression(const char *text, int fDebug)
     if (cDeclArgs > cNames)
         cDeclArgs = cNames;
 
-    // A GAUSS statement typed at a prompt may leave out its closing ";".
-    std::string source = text;
-    if (YvIsGaussMode()) {
-        size_t last = source.find_last_not_of(" \t\r\n");
-        if (last != std::string::npos && source[last] != ';')
-            source += ';';
-    }
-    YvOpenSourceText(source.c_str());
-    int errors = IYvParseInsertExpression(names.data(), cDeclArgs, cNames, 0, fDebug, ap);
-    YvOpenSourceFile(nullptr);
+    int errors = CompileTyped(text, names, cDeclArgs, fDebug, ap, &start);
     if (errors == 0 && YvIsGaussMode() && !LinkTypedGauss(start))
         errors = 1;
-    if (errors == 0) {
-        const int resume = YvRunGetPcodeAddress();
-        YvRunSetPcodeAddress(start);
-        // A breakpoint reached inside the typed line would leave its frames
-        // on the stack with nothing to resume them.
-        ++s_cNoBreaks;
-        YvRunDebugGo();
-        --s_cNoBreaks;
-        YvRunSetPcodeAddress(resume);
-        if (!YvGetRuntimeError())
-            SettleShownValues(sp + 1, YvRunGetStackTop());
-        if (!YvGetRuntimeError()) {
-            for (YvValue *v = sp + 1; v <= YvRunGetStackTop(); ++v) {
-                if (!YvRunPrintValue(v, 0))
-                    YvPrintf("\n");
-                YvSetDidNewline(1);
-            }
-            YvRunFreeStackTop(sp);
-        } else {
-            YvRunSetStackInfo(nullptr, sp, ap, bp);
-            YvRunSetCallInfo(cDeclArgs, nameBase, cNames, fileLit);
-            // The error was the typed line's and has been reported; the
-            // stopped program goes on as it was.
-            YvSetRuntimeError(0);
-        }
+    if (errors != 0)
+        return false;
+    ExitWatch exitWatch;
+    const int resume = YvRunGetPcodeAddress();
+    YvRunSetPcodeAddress(start);
+    // A breakpoint reached inside the typed line would leave its frames
+    // on the stack with nothing to resume them.
+    ++s_cNoBreaks;
+    YvRunSetCallTraceFloor(bp);
+    YvRunDebugGo();
+    YvRunSetCallTraceFloor(nullptr);
+    --s_cNoBreaks;
+    YvRunSetPcodeAddress(resume);
+    if (exitWatch.Exited())
+        return true;
+    // A line that called the interactive main stopped at that main's end,
+    // in its frame: what the call left goes, unshown, and the session goes
+    // on in the frame the line was typed in.
+    YvValue *apNow = nullptr, *bpNow = nullptr;
+    YvRunGetStackInfo(nullptr, nullptr, &apNow, &bpNow);
+    if (!YvGetRuntimeError() && (apNow != ap || bpNow != bp)) {
+        YvRunSetStackInfo(nullptr, sp, ap, bp);
+        YvRunSetCallInfo(cDeclArgs, nameBase, cNames, fileLit);
+        return false;
     }
+    if (!YvGetRuntimeError())
+        SettleShownValues(sp + 1, YvRunGetStackTop());
+    if (!YvGetRuntimeError()) {
+        for (YvValue *v = sp + 1; v <= YvRunGetStackTop(); ++v) {
+            if (!YvRunPrintValue(v, 0))
+                YvPrintf("\n");
+            YvSetDidNewline(1);
+        }
+        YvRunFreeStackTop(sp);
+    } else {
+        YvRunSetStackInfo(nullptr, sp, ap, bp);
+        YvRunSetCallInfo(cDeclArgs, nameBase, cNames, fileLit);
+        // The error was the typed line's and has been reported; the
+        // stopped program goes on as it was.
+        YvSetRuntimeError(0);
+    }
+    return false;
 }
 
 extern "C" {
@@ -525,7 +613,8 @@ int YvDebug(int index, const char *name)
         } else if (!AnswerCommonLine(c, line, sizeof line, kDebugSummary, true)) {
             line[0] = static_cast<char>(c);
             ReadRestOfLine(line + 1, sizeof line - 1);
-            yvDebugExpression(line, 1);
+            if (yvDebugExpression(line, 1))
+                break;
         }
         YvFlush();
     }

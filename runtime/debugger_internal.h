@@ -45,9 +45,25 @@ int PromptAndRead(const char *prompt);
 bool AnswerCommonLine(int c, char *line, int size, const char *summary, bool debugging);
 // A command that leaves a command loop: stop, end or quit.
 bool IsQuitCommand(const char *command);
+// Watches code run from a prompt for exit(): an exit ends the session with
+// its code, left for the caller of the run; otherwise the code the host
+// had set stays.
+class ExitWatch {
+public:
+    ExitWatch();
+    ~ExitWatch();
+    ExitWatch(const ExitWatch &) = delete;
+    ExitWatch &operator=(const ExitWatch &) = delete;
+    bool Exited() const;
+
+private:
+    int hostCode_;
+};
+
 // Compiles and runs one typed line in the scope of the stopped function;
-// a value the line leaves unterminated is shown.
-void yvDebugExpression(const char *text, int fDebug);
+// a value the line leaves unterminated is shown. True when the line called
+// exit().
+bool yvDebugExpression(const char *text, int fDebug);
 // Runs on (to a line when file or line is given); 1 while the program has
 // not ended.
 int yvDebugGo(const char *file, int line);

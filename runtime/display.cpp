@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+
 #include <cstring>
 #include <string>
 
@@ -68,6 +69,14 @@ const YvSymbol *FindGlobal(const char *name)
             return s;
     }
     return find(name);
+}
+
+bool SameAnyCase(const char *a, const char *b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
 }
 
 // The class symbol of a class or object value, null when it has none.
@@ -232,7 +241,10 @@ void printVar(const YvValue *value, const char *name, int fAddr, int fFull, int 
 {
     printNameSize(-1, name, value);
     printType(value, !fHide);
-    if (YvValType(value) != YVT_CLASS || (value->type & YVF_NULL) || !value->members || value->w3 < 0) {
+    // An object deleted through another reference shows no members: its
+    // table is gone.
+    if (YvValType(value) != YVT_CLASS || (value->type & YVF_NULL) || !value->members || value->w3 < 0 ||
+        !YvRunIsLiveObject(value)) {
         printValue(value, fAddr, fFull, 0);
         return;
     }
@@ -309,10 +321,12 @@ void dumpVariable(const char *name, int fAddr, int fFull, int fHide)
     }
     int cDeclArgs = 0, base = 0, cNames = 0;
     YvRunGetCallInfo(&cDeclArgs, &base, &cNames, nullptr);
+    // GAUSS names ignore case, locals as well as globals.
+    const bool anyCase = YvIsGaussMode() != 0;
     for (int k = cNames - 1; k >= 0; --k) {
         const char *local = LocalName(base, k);
         const YvValue *v = LocalRecord(k, cDeclArgs);
-        if (local && v && std::strcmp(local, name) == 0) {
+        if (local && v && (anyCase ? SameAnyCase(local, name) : std::strcmp(local, name) == 0)) {
             printVar(v, name, fAddr, fFull, fHide);
             return;
         }
@@ -320,7 +334,8 @@ void dumpVariable(const char *name, int fAddr, int fFull, int fHide)
     if (cDeclArgs > 0 && cNames > 0) {
         const char *first = LocalName(base, 0);
         const YvValue *self = LocalRecord(0, cDeclArgs);
-        if (first && self && std::strcmp(first, "this") == 0 && YvValType(self) == YVT_CLASS && self->members) {
+        if (first && self && std::strcmp(first, "this") == 0 && YvValType(self) == YVT_CLASS && self->members &&
+            YvRunIsLiveObject(self)) {
             for (int i = self->w1 - 1; i >= 0; --i) {
                 const char *m = self->members[i].name;
                 if (m && std::strcmp(m, name) == 0) {

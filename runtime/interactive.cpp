@@ -15,6 +15,7 @@
 #include "yvcompile.h"
 #include "yvhost.h"
 #include "yvruntime.h"
+#include "yvscan.h"
 #include "yvsource.h"
 #include "yvstdsvc.h"
 
@@ -198,9 +199,41 @@ void FreeGlobalsForNew()
     }
 }
 
+// "#new": all code and symbols go, and the session starts again as it
+// started with no program: the built-ins declared (the GAUSS support
+// compiled again) and an empty main run up to its end, whose locals hold
+// what is typed next.
+void NewSession()
+{
+    YvRunSetLocalNames(0, nullptr, 0);
+    // The frames of the old run name functions of the code that goes.
+    YvValue *stack = nullptr;
+    YvRunGetStackInfo(&stack, nullptr, nullptr, nullptr);
+    if (stack)
+        YvRunSetStackInfo(nullptr, stack - 1, stack, stack);
+    FreeGlobalsForNew();
+    YvParseNew();
+    if (YvIsGaussMode()) {
+        YvParseExitGauss();
+        if (!FYvParseInitGauss("yvgauss.yv", 1))
+            return;
+        FYvScanInit(nullptr);
+    } else if (IYvParseInsertText("#include <yvstd.h>\n") != 0) {
+        return;
+    }
+    YvParseEmitMainDummy();
+    const int index = IYvParseAddMainCall();
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    IYvLink(code, count, index);
+    if (FYvRunInitMainFunc(index, nullptr))
+        yvDebugGo(nullptr, 0);
+}
+
 // One typed input beginning with the character c: a definition goes to
-// the top level, anything else runs in main's scope.
-void TypedInput(int c)
+// the top level, anything else runs in main's scope. True when it called
+// exit().
+bool TypedInput(int c)
 {
     char first[kLineSize + 1];
     first[0] = static_cast<char>(c);
@@ -218,9 +251,9 @@ void TypedInput(int c)
     if (gauss ? IsGaussDefinition(GaussWords(text)) : IsTopLevelDefinition(text)) {
         if (IYvParseInsertText(text.c_str()) == 0)
             LinkAgain();
-        return;
+        return false;
     }
-    yvDebugExpression(text.c_str(), 0);
+    return yvDebugExpression(text.c_str(), 0);
 }
 
 } // namespace
@@ -254,7 +287,12 @@ int YvInteractive(int index, const char *name)
         return 0;
     // The line that announced the mode has ended.
     YvSetDidNewline(1);
-    yvDebugGo(nullptr, 0);
+    {
+        ExitWatch exitWatch;
+        yvDebugGo(nullptr, 0);
+        if (exitWatch.Exited())
+            return 0;
+    }
     // A program that failed has been reported; its values can still be
     // looked at, and the session ends as failed.
     const bool failed = YvGetRuntimeError() != 0;
@@ -287,12 +325,10 @@ int YvInteractive(int index, const char *name)
             } else if (std::strcmp(command, "link") == 0 && *argument) {
                 yvInteractiveInclude(argument, 1);
             } else if (std::strcmp(command, "new") == 0) {
-                YvRunSetLocalNames(0, nullptr, 0);
-                FreeGlobalsForNew();
-                YvParseNew();
+                NewSession();
             }
         } else if (c != '\n' && !AnswerCommonLine(c, line, sizeof line, kInteractiveSummary, false)) {
-            TypedInput(c);
+            quit = TypedInput(c);
         }
         YvFlush();
         if (quit)

@@ -39,6 +39,15 @@ namespace {
 
 std::vector<const char *> s_localNames;
 
+// The return addresses GAUSS subroutine calls (LIP) have made and not yet
+// returned to, innermost last: the slot that holds each, the frame it was
+// made in and the place it returns to, as stack and code indices.
+struct SubroutineReturn {
+    int64_t slot, base;
+    int target;
+};
+std::vector<SubroutineReturn> s_subroutineReturns;
+
 PcodeInstr *s_pcode = nullptr;
 int s_cPcode = 0;
 bool s_fMarkers = false; // line and name markers acted on in this loop
@@ -189,6 +198,7 @@ Flow opLip(int n)
     YvRunFreeByValue(pvSP);
     pvSP->type = YVT_INT | YVF_NULL;
     pvSP->w1 = s_iPcode + n;
+    s_subroutineReturns.push_back({pvSP - pvStack, pvBP - pvStack, pvSP->w1});
     return Flow::Next;
 }
 
@@ -221,13 +231,26 @@ Flow opJmt(int n)
     return Flow::Next;
 }
 
+// A subroutine return goes back only through the innermost address still
+// on the stack, from the frame that made it, in the slot it was made in: a
+// return reached without a call, or after the address was popped, is an
+// error (and reads nothing outside the stack).
 Flow opJst(int n)
 {
-    const YvValue &v = pvSP[n];
-    if (YvValType(&v) != YVT_INT || !(v.type & YVF_NULL))
+    const int64_t top = pvSP - pvStack;
+    while (!s_subroutineReturns.empty() && s_subroutineReturns.back().slot > top)
+        s_subroutineReturns.pop_back();
+    const int64_t slot = top + n;
+    if (s_subroutineReturns.empty() || s_subroutineReturns.back().slot != slot ||
+        s_subroutineReturns.back().base != pvBP - pvStack)
         YvRunError(YVERR_BAD_JUMP, nullptr);
+    const YvValue &v = pvStack[slot];
+    const int target = s_subroutineReturns.back().target;
+    if (YvValType(&v) != YVT_INT || !(v.type & YVF_NULL) || v.w1 != target)
+        YvRunError(YVERR_BAD_JUMP, nullptr);
+    s_subroutineReturns.pop_back();
     YvRunStep();
-    Jump(v.w1);
+    Jump(target);
     return Flow::Next;
 }
 
@@ -405,6 +428,8 @@ const OpcodeTable s_opTable;
 } // namespace
 
 std::vector<const char *> &YvRunLocalNameList() { return s_localNames; }
+
+void YvRunForgetSubroutineReturns() { s_subroutineReturns.clear(); }
 
 void YvRunOpenNameWindow()
 {

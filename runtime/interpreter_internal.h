@@ -536,6 +536,12 @@ void YvRunResetWarnings();
 // The position of the current instruction with the running function's
 // name, then the positions of the calls that led there.
 void YvRunPrintCallTrace();
+// Forgets the return addresses of GAUSS subroutine calls (a new run).
+void YvRunForgetSubroutineReturns();
+// While set, call traces end at the frame whose base is bp: code typed at a
+// prompt runs on the stopped function's frame, and the frames below it
+// belong to the stopped run, not to the typed call. Null lists them all.
+void YvRunSetCallTraceFloor(YvValue *bp);
 // Resets every register, switch and list of the run time (tests).
 void YvRunResetState();
 

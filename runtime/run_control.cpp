@@ -48,6 +48,7 @@ void ResetRegisters()
     s_iAPsymBase = 0;
     s_cAPsyms = 0;
     YvRunLocalNameList().clear();
+    YvRunForgetSubroutineReturns();
     s_cDeclArgs = 0;
     s_iFileNameLit = -1;
     s_iIndexBase = 0;

@@ -109,7 +109,11 @@ const char *FunctionNameAt(const YvValue *ap)
     return SYvFunctionName(ap - 1);
 }
 
+YvValue *s_pvTraceFloor = nullptr;
+
 } // namespace
+
+void YvRunSetCallTraceFloor(YvValue *bp) { s_pvTraceFloor = bp; }
 
 void YvRunPrintCallTrace()
 {
@@ -127,9 +131,25 @@ int YvRunGetPcodeLine(int index)
     PcodeInstr *pcode = PYvGetPcode(&count);
     if (!pcode || index < 0)
         return -1;
+    // The code after a position is found along the way it surely runs: a
+    // jump forward that nothing can bypass (past a procedure between two
+    // pieces of a GAUSS main, past an else branch) is followed; after a
+    // conditional jump (a loop's test) or a subroutine's return address
+    // (the call's code goes on after its jump) the code is read in order.
+    // A return straight after the position has no line of its own (the end
+    // of a GAUSS main or procedure).
+    if (index < count && pcode[index].op == YVOP_RET)
+        return -1;
+    bool branched = false;
     for (int i = index; i < count; ++i) {
         if (pcode[i].op == YVOP_EXT)
             return -1;
+        if (pcode[i].op == YVOP_JMT || pcode[i].op == YVOP_JMF || pcode[i].op == YVOP_LIP)
+            branched = true;
+        if (!branched && pcode[i].op == YVOP_JMP && pcode[i].arg > i && pcode[i].arg < count) {
+            i = pcode[i].arg - 1;
+            continue;
+        }
         if (pcode[i].op == YVOP_NUM) {
             int line = pcode[i].arg < 0 ? ~pcode[i].arg : pcode[i].arg;
             return line < 1 ? -1 : line;
@@ -168,7 +188,7 @@ void YvRunPrintCallStack(void)
         return;
     int printed = 0;
     YvValue *bp = pvBP;
-    while (bp > pvStack) {
+    while (bp > pvStack && (!s_pvTraceFloor || bp > s_pvTraceFloor)) {
         CallFrame frame = YvRunReadFrame(bp - 1);
         if (frame.ap >= 1 && frame.bp >= 1) {
             if (printed < kCallTraceMax)

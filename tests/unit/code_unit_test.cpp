@@ -261,12 +261,17 @@ TEST_F(CodeUnit, ObjectFileSymbols)
         iEmitPcode(YVOP_STO, iSymIndex(stored));
         std::vector<int> map;
         ASSERT_TRUE(BuildObjectSymbolMap(&map));
-        EXPECT_EQ(map, (std::vector<int>{0, -1, 1, 2}));
-        EXPECT_EQ(ext->name, nullptr);
-        if (debug)
+        // A unit compiled for the debugger or the interactive mode keeps
+        // its unused declarations, which lines typed at its prompts call.
+        if (debug) {
+            EXPECT_EQ(map, (std::vector<int>{0, 1, 2, 3}));
+            EXPECT_STREQ(ext->name, "ext");
             EXPECT_STREQ(hidden->name, "@hidden");
-        else
+        } else {
+            EXPECT_EQ(map, (std::vector<int>{0, -1, 1, 2}));
+            EXPECT_EQ(ext->name, nullptr);
             EXPECT_EQ(hidden->name, nullptr);
+        }
     }
 }
 

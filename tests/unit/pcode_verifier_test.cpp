@@ -264,7 +264,6 @@ TEST_F(DamagedObject, ChangedInstructionsAreRefused)
         {66, YVOP_DUP, 9, "copies of more slots than there are"},
         {76, YVOP_OPR, YVTK_DESTRUCT, "destructor look-up on too few slots"},
         {63, YVOP_LIP, 0, "return address"},
-        {84, YVOP_JST, 0, "jump through the stack"},
         {84, -1, INT32_MIN, "return of neither a value, 0 nor null"},
         {35, YVOP_LIT, 1, "a literal made to own its storage as a new object"},
         {60, YVOP_XMV, 0, "element moved out of a literal"},
@@ -310,8 +309,6 @@ TEST_F(DamagedObject, ChangedSubroutineJumpsAreRefused)
         int32_t arg;
         const char *what;
     } cases[] = {
-        {jst, 0, "return through a slot no LIP wrote"},
-        {jst, -2, "return through a slot below the subroutine's address"},
         {lip, 1000000, "return address outside the code"},
         {lip, 1 - lip, "return address in another function"},
     };
@@ -319,6 +316,55 @@ TEST_F(DamagedObject, ChangedSubroutineJumpsAreRefused)
         Bytes bad = good;
         PutInt(&bad, InstructionAt(bad, c.at) + 1, c.arg);
         EXPECT_EQ(Refused(bad), invalid) << c.what;
+    }
+}
+
+// A subroutine return that no subroutine call leads to on some path (a
+// GAUSS program that falls into its subroutine, or pops its address)
+// compiles from source, which reports "invalid address for jump" when the
+// run gets there: its object file loads, and its run fails there in the
+// same way, reading nothing outside the stack.
+TEST_F(DamagedObject, StrayReturnsLoadAndFailWhenRun)
+{
+    const std::string yv = std::string(YV_TEST_BINARY_DIR) + "/bin/yv";
+    const auto run = [&](const Bytes &bytes, const char *dialect) {
+        WriteFile(Path("in.yvo"), bytes);
+        const std::string command = "cd '" + dir_ + "' && '" + yv + "' -b " + dialect + " in.yvo 2>&1";
+        std::string out;
+        if (FILE *p = popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, p))
+                out += buffer;
+            pclose(p);
+        }
+        return out;
+    };
+    const std::string failed = "Runtime error: invalid address for jump";
+
+    // In a function of the language's own dialect: a return through the
+    // stack where the function's last value lies.
+    Bytes unit = Compile();
+    unit[InstructionAt(unit, 84)] = YVOP_JST;
+    PutInt(&unit, InstructionAt(unit, 84) + 1, 0);
+    EXPECT_EQ(Refused(unit), "loaded");
+    EXPECT_NE(run(unit, "").find(failed), std::string::npos) << "jump through the stack";
+
+    const fs::path program = fs::path(YV_TEST_DATA_DIR).parent_path().parent_path() / "tests/programs/gauss/gosub.g";
+    const std::string compile = "cd '" + dir_ + "' && '" + yv + "' -b -g -c '" + program.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(compile.c_str()), 0);
+    const Bytes good = ReadFile(Path("gosub.yvo"));
+    int jst = -1;
+    for (int k = 0; jst < 0 && InstructionAt(good, k) + 5 <= good.size(); ++k)
+        if (good[InstructionAt(good, k)] == YVOP_JST && GetInt(good, InstructionAt(good, k) + 1) == -1)
+            jst = k;
+    ASSERT_GT(jst, 0);
+    for (const auto &[arg, what] : {std::pair<int32_t, const char *>{0, "return through a slot no LIP wrote"},
+                                    {-2, "return through a slot below the subroutine's address"},
+                                    {INT32_MIN + 1, "return through a slot far below the stack"}}) {
+        Bytes bad = good;
+        PutInt(&bad, InstructionAt(bad, jst) + 1, arg);
+        EXPECT_EQ(Refused(bad), "loaded") << what;
+        EXPECT_NE(run(bad, "-g").find(failed), std::string::npos) << what;
     }
 }
 
