@@ -25,6 +25,30 @@ double LogBeta(double a, double b) { return DLogGamma(a) + DLogGamma(b) - DLogGa
 
 } // namespace
 
+namespace {
+
+// Both tails of the beta distribution at 0 < x < 1, for a, b > 0.
+void BetaTails(double x, double a, double b, double *pLower, double *pUpper)
+{
+    if (a > 1e7 && b > 1e7) {
+        if ((1.0 - x) * (a + b - 1.0) >= 0.8) {
+            const double bx = std::cbrt(b * x), ax = std::cbrt(a * (1.0 - x));
+            const double y = 3.0 * ((1.0 - 1.0 / (9.0 * b)) * bx - (1.0 - 1.0 / (9.0 * a)) * ax) /
+                std::sqrt(bx * bx / b + ax * ax / a);
+            *pLower = DProbNormal(y);
+            *pUpper = DTailProbNormal(y);
+            return;
+        }
+        const double chi = ((3.0 - x) * (a + b - 1.0) - (b - 1.0)) * (1.0 - x);
+        *pLower = DTailProbChi(chi, 2.0 * b);
+        *pUpper = DProbChi(chi, 2.0 * b);
+        return;
+    }
+    IncompleteBetaTails(x, 1.0 - x, a, b, pLower, pUpper);
+}
+
+} // namespace
+
 double DProbBeta(double x, double a, double b)
 {
     double nan;
@@ -34,22 +58,9 @@ double DProbBeta(double x, double a, double b)
         return 0.0;
     if (x >= 1.0)
         return 1.0;
-    if (a > 1e7 && b > 1e7) {
-        if ((1.0 - x) * (a + b - 1.0) >= 0.8) {
-            const double bx = std::cbrt(b * x), ax = std::cbrt(a * (1.0 - x));
-            const double y = 3.0 * ((1.0 - 1.0 / (9.0 * b)) * bx - (1.0 - 1.0 / (9.0 * a)) * ax) /
-                std::sqrt(bx * bx / b + ax * ax / a);
-            return DProbNormal(y);
-        }
-        return DTailProbChi(((3.0 - x) * (a + b - 1.0) - (b - 1.0)) * (1.0 - x), 2.0 * b);
-    }
-    // For a + b beyond 1000 the log-gamma form of the factor loses more than
-    // 1e-12 to cancellation.
-    const double front =
-        a + b > 1000 ? BetaFront(a, b, x, 1.0 - x) : std::exp(a * std::log(x) + b * std::log1p(-x) - LogBeta(a, b));
-    if (x < (a + 1.0) / (a + b + 2.0))
-        return front * dBetaFunc1(x, a, b) / a;
-    return ComplementTail(front * dBetaFunc1(1.0 - x, b, a) / b);
+    double lower, upper;
+    BetaTails(x, a, b, &lower, &upper);
+    return lower;
 }
 
 double DDensBeta(double x, double a, double b)
@@ -102,7 +113,9 @@ double DProbBetaNc(double x, double a, double b, double lambda)
                   (2.0 * a + lambda) * (2.0 * a + lambda) / (2.0 * a + 2.0 * lambda), 2.0 * b);
 }
 
-// From the F quantile, refined by DQuanSolve on [0, 1].
+// Newton's method on the log of the smaller tail (TailQuantile), from the
+// leading term of the tail's series near 0 or 1, x^a / (a B(a, b)) or
+// (1-x)^b / (b B(a, b)), or from the mean where that lies beyond it.
 double DQuanBeta(double p, double a, double b)
 {
     double nan;
@@ -112,12 +125,13 @@ double DQuanBeta(double p, double a, double b)
         return 0.0;
     if (p >= 1.0)
         return 1.0;
-    const double pf = p > 0.9999 ? 9.999999999998899e-05 : 1.0 - std::fmax(p, 0.0001);
-    const double q = DQuanF(pf, 2.0 * b, 2.0 * a);
-    double x0 = a / (a + b * q);
-    if (!(x0 > 0.0))
-        x0 = 0.0001;
-    else if (x0 >= 1.0)
-        x0 = 0.9999;
-    return DQuanSolve(p, x0, DProbBeta, DDensBeta, a, b, 200, 1e-10, 1, 0.0, 1, 1.0);
+    const double mean = a / (a + b);
+    double x0;
+    if (p <= 0.5)
+        x0 = std::fmin(mean, std::exp((std::log(p) + std::log(a) + LogBeta(a, b)) / a));
+    else
+        x0 = std::fmax(mean, -std::expm1((std::log1p(-p) + std::log(b) + LogBeta(a, b)) / b));
+    return TailQuantile(
+        p, x0, 0.0, 1.0, [a, b](double x, double *pLower, double *pUpper) { BetaTails(x, a, b, pLower, pUpper); },
+        [a, b](double x) { return DDensBeta(x, a, b); });
 }

@@ -23,4 +23,10 @@ double BinomialTerm(double k, double n, double p, double q);
 // x^a y^b / B(a, b) with y = 1 - x, for a, b > 0.
 double BetaFront(double a, double b, double x, double y);
 
+// The regularised incomplete beta I_x(a, b) in *pLower and its complement
+// I_y(b, a) in *pUpper, for 0 < x < 1 with y = 1 - x given apart, a, b > 0:
+// the continued fraction on the side where it converges gives that tail
+// to its relative accuracy, the other is 1 minus it.
+void IncompleteBetaTails(double x, double y, double a, double b, double *pLower, double *pUpper);
+
 #endif

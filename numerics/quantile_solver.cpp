@@ -101,3 +101,29 @@ double DQuanSolve(double p, double x, double (*cdf)(double, double, double), dou
         return DomainNaN();
     return x;
 }
+
+double TailQuantileBisect(double lo, double hi, double x)
+{
+    if (std::isinf(lo) && std::isinf(hi))
+        return std::isfinite(x) ? x : 0.0;
+    if (std::isinf(hi)) {
+        const double base = std::isfinite(x) ? std::fmax(x, lo) : lo;
+        return base > 0.0 ? 16.0 * base : base > -1.0 ? 1.0 : base / 16.0;
+    }
+    if (std::isinf(lo)) {
+        const double base = std::isfinite(x) ? std::fmin(x, hi) : hi;
+        return base < 0.0 ? 16.0 * base : base < 1.0 ? -1.0 : base / 16.0;
+    }
+    double mid;
+    if (lo > 0.0 && hi > 4.0 * lo)
+        mid = std::sqrt(lo) * std::sqrt(hi);
+    else if (hi < 0.0 && lo < 4.0 * hi)
+        mid = -std::sqrt(-lo) * std::sqrt(-hi);
+    else if (lo == 0.0 && hi > 0.0)
+        mid = hi / 16.0;
+    else if (hi == 0.0 && lo < 0.0)
+        mid = lo / 16.0;
+    else
+        mid = 0.5 * lo + 0.5 * hi;
+    return mid > lo && mid < hi ? mid : hi;
+}

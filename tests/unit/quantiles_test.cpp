@@ -105,13 +105,15 @@ TEST(Quantiles, ClosedFormsAndLimits)
     EXPECT_EQ(DQuanT(1, 3), kInf);
     EXPECT_TRUE(std::isnan(DQuanT(0.3, 0)));
     EXPECT_EQ(DQuanTD(-1, 3), -kInf);
-    EXPECT_EQ(DQuanChi(1e-11, 3), 0.0);
+    EXPECT_EQ(DQuanChi(0, 3), 0.0);
+    EXPECT_NEAR(DQuanChi(1e-11, 3), 1.1223306032379927e-07, 1e-19); // mpmath
     EXPECT_EQ(DQuanChi(0.5, 0), 0.0);
     EXPECT_EQ(DQuanChi(1, 3), kInf);
     EXPECT_EQ(DQuanF(1e-10, 3, 4), 0.0);
     EXPECT_EQ(DQuanF(1, 3, 4), kInf);
     EXPECT_TRUE(std::isnan(DQuanF(0.5, 0.5, 4)));
-    EXPECT_EQ(DQuanGamma(1e-11, 2, 3), 0.0);
+    EXPECT_EQ(DQuanGamma(0, 2, 3), 0.0);
+    EXPECT_NEAR(DQuanGamma(1e-11, 2, 3), 1.490714207226637e-06, 1e-18); // mpmath
     EXPECT_EQ(DQuanGamma(1, 2, 3), kInf);
     EXPECT_EQ(DQuanBeta(0, 2, 3), 0.0);
     EXPECT_EQ(DQuanBeta(0.5, 0, 3), 0.0);
