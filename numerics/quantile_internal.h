@@ -64,9 +64,14 @@ double TailQuantile(double p, double x0, double lo, double hi, Tails tails, Dens
             const bool logScale = (lo >= 0.0 || hi <= 0.0) && x != 0.0;
             next = logScale ? x * std::exp(dLog / (slope * x)) : x + dLog / slope;
         }
+        // A Newton step within the rounding of x is convergence, even where
+        // x itself has just become an end of the bracket.
+        const double tiny = 4 * 2.220446049250313e-16 * std::fabs(x);
+        if (std::fabs(next - x) <= tiny)
+            return next;
         if (!(next > lo && next < hi))
             next = TailQuantileBisect(lo, hi, x);
-        if (std::fabs(next - x) <= 4 * 2.220446049250313e-16 * std::fabs(x) || next == lo || next == hi)
+        if (std::fabs(next - x) <= tiny || next == lo || next == hi)
             return next;
         x = next;
     }
