@@ -1,6 +1,7 @@
 // The F distribution: density, distribution function and upper tail, the
 // noncentral distribution function, and the quantile (the AS 109 start for
-// the corresponding beta variable, refined by Newton steps).
+// the corresponding beta variable, refined by Newton steps on the log of
+// the smaller tail).
 //
 // With w = df2/(df2 + df1 x), the upper tail is the regularised incomplete
 // beta I_w(df2/2, df1/2), taken from its continued fraction on the side of
@@ -137,7 +138,7 @@ double DQuanF(double p, double df1, double df2)
     double nan;
     if (FAnyNaN(&nan, p, df1, df2))
         return nan;
-    if (p <= 1e-10)
+    if (p <= 0.0)
         return 0.0;
     if (p >= 1.0)
         return DInf();
@@ -148,8 +149,13 @@ double DQuanF(double p, double df1, double df2)
     const double w = BetaQuantileStart(1.0 - p, df2 / 2, df1 / 2, &wc);
     if (std::isnan(w))
         return w;
-    const double x0 = wc / w * df2 / df1;
-    return NewtonQuantile(p, x0, DProbF, DDensF, df1, df2, 40, true);
+    return TailQuantile(
+        p, wc / w * df2 / df1, 0.0, DInf(),
+        [df1, df2](double x, double *pLower, double *pUpper) {
+            *pLower = FTails(0, x, df1, df2);
+            *pUpper = FTails(1, x, df1, df2);
+        },
+        [df1, df2](double x) { return DDensF(x, df1, df2); });
 }
 
 double DFval(double x, double df1, double df2, int *pfFail)

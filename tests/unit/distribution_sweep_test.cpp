@@ -1,0 +1,188 @@
+// The accuracy sweep of the distributions: every family's distribution
+// function, tail, density and quantile over a grid reaching p = 1e-300 and
+// 1 - 1e-16, shapes and degrees of freedom from 1e-3 to 1e300, against
+// mpmath (tests/data/sweep/reference.csv, made by make_reference.py beside
+// it).  The largest relative error measured for each family and kind of
+// function is printed, and docs/accuracy.md states these maxima: the test
+// fails when a measured error exceeds the page's figure, and when the page
+// states a bound more than ten times looser than the sweep finds (a hope,
+// not a measurement).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "reference_data.h"
+#include "yvprob.h"
+
+namespace {
+
+constexpr double kMinNormal = 2.2250738585072014e-308;
+
+double Evaluate(const std::string &fn, const double *v)
+{
+    const double x = v[0], a = v[1], b = v[2], c = v[3];
+    static const std::map<std::string, double (*)(const double *)> table = {
+        {"probN", [](const double *v) { return DProbNormal(v[0]); }},
+        {"tailN", [](const double *v) { return DTailProbNormal(v[0]); }},
+        {"densN", [](const double *v) { return DDensNormal(v[0]); }},
+        {"quanN", [](const double *v) { return DQuanNormal(v[0]); }},
+        {"probTD", [](const double *v) { return DProbTNc(v[0], v[1], 0.0); }},
+        {"tailTD", [](const double *v) { return DProbTNc(-v[0], v[1], 0.0); }},
+        {"densT", [](const double *v) { return DDensT(v[0], v[1]); }},
+        {"quanTD", [](const double *v) { return DQuanTD(v[0], v[1]); }},
+        {"probT", [](const double *v) { return DProbT(v[0], static_cast<int>(v[1])); }},
+        {"tailT", [](const double *v) { return DTailProbT(v[0], static_cast<int>(v[1])); }},
+        {"quanT", [](const double *v) { return DQuanT(v[0], static_cast<int>(v[1])); }},
+        {"densCauchy", [](const double *v) { return DDensCauchy(v[0]); }},
+        {"quanCauchy", [](const double *v) { return DQuanCauchy(v[0]); }},
+        {"probChi", [](const double *v) { return DProbChi(v[0], v[1]); }},
+        {"tailChi", [](const double *v) { return DTailProbChi(v[0], v[1]); }},
+        {"densChi", [](const double *v) { return DDensChi(v[0], v[1]); }},
+        {"quanChi", [](const double *v) { return DQuanChi(v[0], v[1]); }},
+        {"probGamma", [](const double *v) { return DProbGamma(v[0], v[1], v[2]); }},
+        {"tailGamma", [](const double *v) { return dGammaFunc(1, v[2] * v[0], v[1]); }},
+        {"densGamma", [](const double *v) { return DDensGamma(v[0], v[1], v[2]); }},
+        {"quanGamma", [](const double *v) { return DQuanGamma(v[0], v[1], v[2]); }},
+        {"probF", [](const double *v) { return DProbF(v[0], v[1], v[2]); }},
+        {"tailF", [](const double *v) { return DTailProbF(v[0], v[1], v[2]); }},
+        {"densF", [](const double *v) { return DDensF(v[0], v[1], v[2]); }},
+        {"quanF", [](const double *v) { return DQuanF(v[0], v[1], v[2]); }},
+        {"probBeta", [](const double *v) { return DProbBeta(v[0], v[1], v[2]); }},
+        {"densBeta", [](const double *v) { return DDensBeta(v[0], v[1], v[2]); }},
+        {"quanBeta", [](const double *v) { return DQuanBeta(v[0], v[1], v[2]); }},
+        {"probChiNc", [](const double *v) { return DProbChiNc(v[0], v[1], v[2]); }},
+        {"probExp", [](const double *v) { return DProbExp(v[0], v[1]); }},
+        {"densExp", [](const double *v) { return DDensExp(v[0], v[1]); }},
+        {"quanExp", [](const double *v) { return DQuanExp(v[0], v[1]); }},
+        {"probWeibull", [](const double *v) { return DProbWeibull(v[0], v[1], v[2]); }},
+        {"quanWeibull", [](const double *v) { return DQuanWeibull(v[0], v[1], v[2]); }},
+        {"probLogNormal", [](const double *v) { return DProbLogNormal(v[0]); }},
+        {"densLogNormal", [](const double *v) { return DDensLogNormal(v[0]); }},
+        {"probLogistic", [](const double *v) { return DProbLogistic(v[0], v[1], v[2]); }},
+        {"quanLogistic", [](const double *v) { return DQuanLogistic(v[0], v[1], v[2]); }},
+        {"probExtremeValue", [](const double *v) { return DProbExtremeValue(v[0], v[1], v[2]); }},
+        {"quanExtremeValue", [](const double *v) { return DQuanExtremeValue(v[0], v[1], v[2]); }},
+        {"quanPareto", [](const double *v) { return DQuanPareto(v[0], v[1], v[2]); }},
+    };
+    (void)x, (void)a, (void)b, (void)c;
+    const auto it = table.find(fn);
+    if (it == table.end()) {
+        ADD_FAILURE() << "unknown function " << fn;
+        return std::nan("");
+    }
+    return it->second(v);
+}
+
+// The kind of a function by its name: distribution functions and tails,
+// densities, quantiles (the columns of the page's table).
+int Kind(const std::string &fn)
+{
+    if (fn.rfind("dens", 0) == 0)
+        return 1;
+    if (fn.rfind("quan", 0) == 0)
+        return 2;
+    return 0;
+}
+
+using Maxima = std::map<std::string, std::array<double, 3>>;
+
+// The page's table of measured maxima: the rows "| `family` | a | b | c |"
+// under the heading "### Measured by the sweep", "-" where a family has no
+// function of that kind.
+Maxima PageMaxima()
+{
+    std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/../../docs/accuracy.md");
+    EXPECT_TRUE(in) << "docs/accuracy.md missing";
+    Maxima page;
+    std::string line;
+    bool inSection = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("#", 0) == 0) {
+            inSection = line == "### Measured by the sweep";
+            continue;
+        }
+        if (!inSection || line.rfind("| `", 0) != 0)
+            continue;
+        std::vector<std::string> cells;
+        std::istringstream row(line.substr(1));
+        std::string cell;
+        while (std::getline(row, cell, '|')) {
+            const size_t first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
+            cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+        }
+        EXPECT_GE(cells.size(), 4u) << line;
+        if (cells.size() < 4)
+            continue;
+        const std::string family = cells[0].substr(1, cells[0].size() - 2);
+        std::array<double, 3> bounds;
+        for (int k = 0; k < 3; ++k)
+            bounds[k] = cells[k + 1] == "-" ? -1.0 : std::stod(cells[k + 1]);
+        page[family] = bounds;
+    }
+    return page;
+}
+
+} // namespace
+
+TEST(DistributionSweep, ErrorsAreWhatThePageStates)
+{
+    const std::vector<std::string> lines = yvtest::ReferenceLines("sweep/reference.csv");
+    Maxima measured;
+    std::map<std::string, std::array<std::string, 3>> worst;
+    for (const std::string &line : lines) {
+        std::istringstream fields(line);
+        std::string family, fn;
+        double v[4], expected;
+        fields >> family >> fn >> v[0] >> v[1] >> v[2] >> v[3] >> expected;
+        ASSERT_FALSE(fields.fail()) << line;
+        const double got = Evaluate(fn, v);
+        // Relative error; below the normal doubles, in units of the smallest
+        // normal one, as a subnormal result keeps only the bits its exponent
+        // leaves.
+        double error = std::fabs(got - expected) / std::fmax(std::fabs(expected), kMinNormal);
+        if (std::isnan(error))
+            error = got == expected ? 0.0 : INFINITY;
+        auto &m = measured.try_emplace(family, std::array<double, 3>{-1.0, -1.0, -1.0}).first->second;
+        const int kind = Kind(fn);
+        if (error > m[kind] || m[kind] < 0.0) {
+            m[kind] = error;
+            char where[200];
+            std::snprintf(where, sizeof where, "%s(%.17g, %g, %g, %g) = %.17g, not %.17g", fn.c_str(), v[0], v[1], v[2],
+                          v[3], got, expected);
+            worst[family][kind] = where;
+        }
+    }
+    EXPECT_GT(lines.size(), 900u);
+
+    const Maxima page = PageMaxima();
+    static const char *const kKinds[3] = {"distribution functions", "densities", "quantiles"};
+    for (const auto &[family, m] : measured) {
+        std::printf("| `%s` |", family.c_str());
+        for (int k = 0; k < 3; ++k)
+            std::printf(m[k] < 0.0 ? " - |" : " %.1e |", m[k]);
+        std::printf("\n");
+        const auto it = page.find(family);
+        if (it == page.end()) {
+            ADD_FAILURE() << "docs/accuracy.md states nothing for " << family;
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const double stated = it->second[k];
+            if (m[k] < 0.0) {
+                EXPECT_LT(stated, 0.0) << family << " " << kKinds[k] << ": stated, but not swept";
+                continue;
+            }
+            EXPECT_LE(m[k], stated) << family << " " << kKinds[k] << ": " << worst[family][k];
+            EXPECT_LE(stated, std::fmax(10.0 * m[k], 1e-15))
+                << family << " " << kKinds[k] << ": the page states more than the sweep measures";
+        }
+    }
+    for (const auto &entry : page)
+        EXPECT_TRUE(measured.count(entry.first)) << entry.first << " is on the page but not in the sweep";
+}
