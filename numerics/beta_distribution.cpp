@@ -11,7 +11,10 @@
 //   I_x(a + j, b), each got from the last by subtracting one term, with the
 //   weights kept relative to a running exponent (rescaled by c = lambda/2 as
 //   they grow); it stops when the bound of the remainder falls below 1e-15,
-//   and after 1000 terms gives way to the F approximation of Patnaik.
+//   and after 1000 terms gives way to the F approximation of Patnaik.  Where
+//   the noncentrality is at most 2e5 and x lies below the upper end of the
+//   weights, a downward sum of Scaled terms instead keeps the relative
+//   accuracy of the lower tail (NoncentralBetaLower).
 #include <cmath>
 
 #include "numerics/gamma_internal.h"
@@ -45,6 +48,40 @@ void BetaTails(double x, double a, double b, double *pLower, double *pUpper)
         return;
     }
     IncompleteBetaTails(x, 1.0 - x, a, b, pLower, pUpper);
+}
+
+// The lower tail sum_j w_j I_x(a + j, b) with Poisson weights w_j of mean
+// c, for x on the side of (a + J + 1)/(a + J + b + 2) where the continued
+// fraction gives I_x(a + J, b) to its relative accuracy: from J = c +
+// 12 sqrt(c) + 30, past which the weights are below e^-72 of their
+// largest, down to 0, with I_x(a + j - 1, b) = I_x(a + j, b) + T(j - 1) and
+// T(j - 1) = T(j) (a + j) / (x (a + b + j - 1)), T(j) = x^(a+j) y^b /
+// ((a + j) B(a + j, b)): every step adds positive terms, so that each I
+// keeps the relative accuracy of the first.  The terms are Scaled numbers,
+// so that a tail far below what any one factor can reach as a double keeps
+// its digits.
+double NoncentralBetaLower(double x, double a, double b, double c, int J)
+{
+    const double y = 1.0 - x;
+    const double top = a + J;
+    Scaled T = ScaledExp(LogBetaFront(top, b, x, y) - std::log(top));
+    Scaled I{T.m * dBetaFunc1(x, top, b), T.e};
+    I.Normalise();
+    Scaled w = ScaledExp(LogPoissonWeight(J, c));
+    const Scaled xInverse = ScaledExp(-std::log(x));
+    Scaled sum{0.0, 0};
+    for (int j = J;; --j) {
+        sum.Add(w.m * I.m, w.e + I.e);
+        if (j == 0)
+            break;
+        T.m *= (a + j) / (a + b + j - 1.0) * xInverse.m;
+        T.e += xInverse.e;
+        T.Normalise();
+        I.Add(T.m, T.e);
+        w.m *= j / c;
+        w.Normalise();
+    }
+    return sum.Value();
 }
 
 } // namespace
@@ -87,6 +124,11 @@ double DProbBetaNc(double x, double a, double b, double lambda)
     if (x >= 1.0)
         return 1.0;
     const double c = lambda / 2;
+    if (c > 0.0 && c <= 1e5) {
+        const int J = static_cast<int>(c + 12.0 * std::sqrt(c) + 30.0);
+        if (x < (a + J + 1.0) / (a + J + b + 2.0))
+            return std::fmin(1.0, NoncentralBetaLower(x, a, b, c, J));
+    }
     const double logB = LogBeta(a, b);
     double gx = std::exp(a * std::log(x) + b * std::log1p(-x) - logB - std::log(a));
     double I = DBetaFunc(x, a, b) / std::exp(logB);

@@ -40,45 +40,6 @@ double DDensChi(double x, double df)
 
 namespace {
 
-// A positive double as m 2^e, m kept within 2^-400..2^400 so that products
-// of two never overflow; for sums whose terms range beyond the doubles.
-struct Scaled {
-    double m;
-    int e;
-    void Normalise()
-    {
-        if (m == 0.0)
-            return;
-        int k;
-        std::frexp(m, &k);
-        if (k > 400 || k < -400) {
-            m = std::ldexp(m, -k);
-            e += k;
-        }
-    }
-    void Add(double tm, int te)
-    {
-        if (tm == 0.0)
-            return;
-        if (m == 0.0 || te > e + 60) {
-            m = std::ldexp(m, e - te) + tm;
-            e = te;
-        } else {
-            m += std::ldexp(tm, te - e);
-        }
-        Normalise();
-    }
-};
-
-Scaled ScaledExp(double logValue)
-{
-    constexpr double kLog2 = 0.6931471805599453;
-    const double e = std::floor(logValue / kLog2);
-    Scaled s{std::exp(logValue - e * kLog2), static_cast<int>(e)};
-    s.Normalise();
-    return s;
-}
-
 // The lower tail sum_j w_j P(a + j, z) with Poisson weights w_j of mean mu,
 // a = df/2, z = x/2, for z below a + J: from J = mu + 12 sqrt(mu) + 30,
 // past which the weights are below e^-72 of their largest, down to 0,
@@ -92,9 +53,7 @@ double NoncentralChiLower(double z, double a, double mu, int J)
 {
     const double b = a + J;
     // log t(b) in the saddle-point form of numerics/saddle_point.cpp.
-    constexpr double kLog2Pi = 1.8378770664093453;
-    const double logT = -StirlingError(b) - PoissonDeviance(b, z) - 0.5 * (kLog2Pi + std::log(b));
-    Scaled t = ScaledExp(logT);
+    Scaled t = ScaledExp(LogPoissonWeight(b, z)); // the same saddle-point form
     double series = 1.0, term = 1.0;
     for (int k = 1; term > 1e-17 * series && k < 100000; ++k) {
         term *= z / (b + k);
@@ -102,8 +61,7 @@ double NoncentralChiLower(double z, double a, double mu, int J)
     }
     Scaled P{t.m * series, t.e};
     P.Normalise();
-    Scaled w =
-        ScaledExp(-StirlingError(J) - PoissonDeviance(J, mu) - 0.5 * (kLog2Pi + std::log(static_cast<double>(J))));
+    Scaled w = ScaledExp(LogPoissonWeight(J, mu));
     const Scaled zInverse = ScaledExp(-std::log(z));
     Scaled sum{0.0, 0};
     for (int j = J;; --j) {
@@ -117,7 +75,7 @@ double NoncentralChiLower(double z, double a, double mu, int J)
         w.m *= j / mu;
         w.Normalise();
     }
-    return std::ldexp(sum.m, sum.e);
+    return sum.Value();
 }
 
 } // namespace

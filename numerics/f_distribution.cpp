@@ -145,10 +145,10 @@ double DQuanF(double p, double df1, double df2)
     if (df1 < 1.0 || df2 < 1.0) // where the distribution function is 0
         return DomainNaN();
     // w = df2/(df2 + df1 x) is beta(df2/2, df1/2) and falls as x grows.
+    // The start misses far out (1 - p rounds to 1 below p = 1e-16); the
+    // solver's bisection of its bracket then finds the way.
     double wc;
     const double w = BetaQuantileStart(1.0 - p, df2 / 2, df1 / 2, &wc);
-    if (std::isnan(w))
-        return w;
     return TailQuantile(
         p, wc / w * df2 / df1, 0.0, DInf(),
         [df1, df2](double x, double *pLower, double *pUpper) {

@@ -3,7 +3,8 @@
 // make_reference.py beside it): quantiles far into both tails and at
 // huge degrees of freedom, t tails of real degrees of freedom, densities
 // as df grows without bound, the noncentral chi-squared far below its
-// mean, and the normal tail down to the subnormal doubles.
+// mean, the noncentral beta and F far below theirs, and the normal tail
+// down to the subnormal doubles.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,8 +20,12 @@ namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
 
-double Evaluate(const std::string &fn, double x, double a, double b)
+double Evaluate(const std::string &fn, double x, double a, double b, double c)
 {
+    if (fn == "probBetaNc")
+        return DProbBetaNc(x, a, b, c);
+    if (fn == "probFNc")
+        return DProbFNc(x, a, b, c);
     if (fn == "quanTD")
         return DQuanTD(x, a);
     if (fn == "quanBeta")
@@ -55,19 +60,19 @@ TEST(DistributionEdges, AgreeWithReferenceValues)
     for (const std::string &line : lines) {
         std::istringstream fields(line);
         std::string fn;
-        double x, a, b, expected;
-        fields >> fn >> x >> a >> b >> expected;
+        double x, a, b, c, expected;
+        fields >> fn >> x >> a >> b >> c >> expected;
         ASSERT_FALSE(fields.fail()) << line;
         // Subnormal values keep only the digits their exponent leaves; the
-        // noncentral chi-squared's downward sum takes one rounding a term
-        // (5e4 terms at a noncentrality of 1e5).
-        double tol = fn == "probChiNc" ? 3e-12 : 1e-12;
+        // noncentral downward sums take one rounding a term (5e4 terms at
+        // a noncentrality of 1e5).
+        double tol = fn.find("Nc") != std::string::npos ? 3e-12 : 1e-12;
         if (std::fabs(expected) < 2.2250738585072014e-308)
             tol = 1e-9;
-        const double got = Evaluate(fn, x, a, b);
+        const double got = Evaluate(fn, x, a, b, c);
         EXPECT_NEAR(got, expected, tol * std::fabs(expected)) << fn << "(" << x << ", " << a << ", " << b << ")";
     }
-    EXPECT_GE(lines.size(), 24u);
+    EXPECT_GE(lines.size(), 27u);
 }
 
 // A quantile whose true value lies beyond the largest double is -Inf (or

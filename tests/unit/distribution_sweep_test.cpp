@@ -167,6 +167,9 @@ TEST(DistributionSweep, ErrorsAreWhatThePageStates)
         for (int k = 0; k < 3; ++k)
             std::printf(m[k] < 0.0 ? " - |" : " %.1e |", m[k]);
         std::printf("\n");
+        for (int k = 0; k < 3; ++k)
+            if (m[k] > 0.0)
+                std::printf("    largest: %s\n", worst[family][k].c_str());
         const auto it = page.find(family);
         if (it == page.end()) {
             ADD_FAILURE() << "docs/accuracy.md states nothing for " << family;

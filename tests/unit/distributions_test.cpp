@@ -184,7 +184,7 @@ TEST(Distributions, FixedValuesAtTheEdges)
     // Noncentralities too large for 1000 terms: the approximations.
     const double t = 210, df = 8, delta = 200;
     EXPECT_EQ(DProbTNc(t, df, delta), DProbNormal((t * (1 - 1 / (4 * df)) - delta) / std::sqrt(1 + t * t / (2 * df))));
-    const double x = 0.99, a = 2, b = 3, lambda = 1e5;
+    const double x = 0.99, a = 2, b = 3, lambda = 1e6;
     EXPECT_EQ(DProbBetaNc(x, a, b, lambda),
               DProbF(x * 2 * a * b / ((2 * a + lambda) * a * (1 - x)),
                      (2 * a + lambda) * (2 * a + lambda) / (2 * a + 2 * lambda), 2 * b));

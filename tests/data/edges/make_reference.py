@@ -11,7 +11,7 @@ rows = []
 
 
 def add(name, args, value):
-    args = list(args) + [0] * (3 - len(args))
+    args = list(args) + [0] * (4 - len(args))
     rows.append("%s,%s,%.17g" % (name, ",".join("%.17g" % a for a in args), float(value)))
 
 
@@ -89,6 +89,14 @@ def ncchi(x, df, lam):
     return total
 
 
+def ncbeta(x, a, b, lam):
+    """sum_j Pois(j; lam/2) I_x(a + j, b), summed far past the weights' mode."""
+    x, c = mp.mpf(x), mp.mpf(lam) / 2
+    top = int(c + 30 * mp.sqrt(c) + 100)
+    return mp.fsum(mp.exp(-c + j * mp.log(c) - mp.loggamma(j + 1)) * mp.betainc(a + j, b, 0, x, regularized=True)
+                   for j in range(top))
+
+
 add("quanTD", [1e-100, 1], quant(1e-100, 1))
 add("quanTD", [1e-100, 30], quant(1e-100, 30))
 add("quanTD", [1e-16, 30], quant(1e-16, 30))
@@ -107,6 +115,8 @@ add("densT", [3, 1e300], t_dens(3, mp.mpf(10) ** 300))
 add("densT", [2, 300.5], t_dens(2, 300.5))
 add("probChiNc", [0.5, 4, 200], ncchi(0.5, 4, 200))
 add("probChiNc", [1e5, 3, 1e5], ncchi(1e5, 3, 1e5))
+add("probBetaNc", [0.01, 2, 3, 200], ncbeta(0.01, 2, 3, 200))
+add("probFNc", [0.05, 4, 10, 100], ncbeta(mp.mpf(4) * mp.mpf(0.05) / (10 + 4 * mp.mpf(0.05)), 2, 5, 100))
 add("quanChi", [1e-11, 3], quanchi(1e-11, 3))
 add("quanChi", [1e-300, 30], quanchi(1e-300, 30))
 add("quanChi", [0.3, 1e300], mp.mpf(10) ** 300)
