@@ -85,6 +85,28 @@ double TTailPositive(double x, int df)
     return tail > 0.0 ? tail : 0.0;
 }
 
+// P(T > u), u >= 0, for df above 1e4, where the continued fraction below
+// needs about sqrt(df) terms near the centre: the integral of the density
+// from u by the exp-sinh rule (v = c exp(pi/2 sinh(tau)), trapezoids of
+// 1/32 in tau over [-4.5, 4.5]), whose error falls doubly exponentially for
+// an integrand analytic near the positive axis; the density's poles lie at
+// u + v = +-i sqrt(df), far off.  c is the length over which the density
+// falls by e at u.  Every term is positive, so that the tail keeps its
+// relative accuracy.
+double TTailQuadrature(double u, double df)
+{
+    const double slope = (df + 1.0) * u / (df + u * u);
+    const double c = 1.0 / std::fmax(1.0, slope);
+    constexpr double kHalfPi = 1.5707963267948966, h = 1.0 / 32;
+    double sum = 0.0;
+    for (int k = -144; k <= 144; ++k) {
+        const double tau = k * h;
+        const double v = c * std::exp(kHalfPi * std::sinh(tau));
+        sum += DDensT(u + v, df) * v * kHalfPi * std::cosh(tau);
+    }
+    return sum * h;
+}
+
 // Both tails at x for real df > 0: P(|T| > |x|) = I_w(df/2, 1/2) with
 // w = df/(df + x^2), taken with its complement I_y(1/2, df/2),
 // y = x^2/(df + x^2), from the side where the continued fraction
@@ -99,6 +121,11 @@ void TTails(double x, double df, double *pLower, double *pUpper)
     if (df > 1e25) {
         central = DProbNormal(u);
         tail = DTailProbNormal(u);
+    } else if (u == 0.0) {
+        central = tail = 0.5;
+    } else if (df > 1e4) {
+        tail = TTailQuadrature(u, df);
+        central = ComplementTail(tail);
     } else {
         double w, y;
         if (u * u <= df) {

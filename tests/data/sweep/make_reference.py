@@ -43,17 +43,19 @@ def beta_cf(a, b, x, y):
 
 
 def betainc(a, b, x, y):
-    """I_x(a, b) with y = 1 - x, from the side whose series converges, else
-    by the continued fraction."""
-    try:
-        if x <= 0.5:
+    """I_x(a, b) with y = 1 - x: directly on the side of x where the
+    continued fraction converges (where I is the smaller part, so that it
+    keeps its relative accuracy), by mpmath's own function or, where that
+    does not converge, by the continued fraction; the other side as 1 minus
+    the complement."""
+    def direct(a, b, x, y):
+        try:
             return mp.betainc(a, b, 0, x, regularized=True)
-        return 1 - mp.betainc(b, a, 0, y, regularized=True)
-    except (mp.libmp.libhyper.NoConvergence, ValueError):
-        pass
+        except (mp.libmp.libhyper.NoConvergence, ValueError):
+            return beta_cf(a, b, x, y)
     if x < (a + 1) / (a + b + 2):
-        return beta_cf(a, b, x, y)
-    return 1 - beta_cf(b, a, y, x)
+        return direct(a, b, x, y)
+    return 1 - direct(b, a, y, x)
 
 
 def dps_for(*params):
@@ -80,25 +82,36 @@ def add_family(family, names, params, xs, lower, upper, dens, support=(-mp.inf, 
         if not (support[0] < x < support[1]):
             continue
         with mp.workdps(dps_for(x, *params)):
-            L, U, f = lower(x, *params), upper(x, *params), dens(x, *params)
+            mparams = [mp.mpf(p) for p in params]
+            L, U, f = lower(x, *mparams), upper(x, *mparams), dens(x, *mparams)
         if cdf:
             add(family, cdf, [x] + list(params), L)
         if tail:
             add(family, tail, [x] + list(params), U)
         if density:
             add(family, density, [x] + list(params), f)
-        if quan and f > 0:
-            if L <= U:
-                p = mp.mpf(float(L))
-                if p <= 0:
+        # At p = 1/2 to the last bit the grid point lies within the working
+        # precision of the median, and the Newton step cannot see it.
+        if quan and f > 0 and float(L) != 0.5:
+            with mp.workdps(dps_for(x, *params)):
+                low = L <= U
+                p = mp.mpf(float(L if low else 1 - U))
+                if p <= 0 or p >= 1:
                     continue
-                xq = x + (p - L) / f
-            else:
-                p = mp.mpf(float(1 - U))
-                if p >= 1:
-                    continue
-                xq = x + (U - (1 - p)) / f
-            add(family, quan, [p] + list(params), xq)
+                # Newton's method on the tail that p was taken from, to
+                # the working precision: the rounding of p can move the
+                # tail by a large fraction where it is small.
+                xq, T, fq = x, (L if low else U), f
+                target = p if low else 1 - p
+                for _ in range(60):
+                    step = (target - T) / fq if low else (T - target) / fq
+                    xq += step
+                    if abs(step) <= abs(xq) * mp.mpf(10) ** (-40) or not (support[0] < xq < support[1]):
+                        break
+                    T = lower(xq, *mparams) if low else upper(xq, *mparams)
+                    fq = dens(xq, *mparams)
+                if support[0] < xq < support[1]:
+                    add(family, quan, [p] + list(params), xq)
     print(family, params, "%.1fs" % (time.time() - t0), file=sys.stderr, flush=True)
 
 
