@@ -58,11 +58,13 @@ double TailQuantile(double p, double x0, double lo, double hi, Tails tails, Dens
         const double f = density(x);
         double next = DNaN();
         if (T > 0.0 && f > 0.0) {
-            // d log T / dx = +-f/T.
-            const double slope = (upper ? -f : f) / T;
+            // d log T / d log x = +-f x / T and d log T / dx = +-f / T, each
+            // formed so that neither the density nor the tail alone can
+            // overflow it.
+            const double sign = upper ? -1.0 : 1.0;
             const double dLog = logTarget - std::log(T);
             const bool logScale = (lo >= 0.0 || hi <= 0.0) && x != 0.0;
-            next = logScale ? x * std::exp(dLog / (slope * x)) : x + dLog / slope;
+            next = logScale ? x * std::exp(dLog / (sign * (f * x) / T)) : x + sign * dLog * (T / f);
         }
         // A Newton step within the rounding of x is convergence, even where
         // x itself has just become an end of the bracket.
