@@ -67,21 +67,8 @@ double NoncentralBetaLower(double x, double a, double b, double c, int J)
     Scaled T = ScaledExp(LogBetaFront(top, b, x, y) - std::log(top));
     Scaled I{T.m * dBetaFunc1(x, top, b), T.e};
     I.Normalise();
-    Scaled w = ScaledExp(LogPoissonWeight(J, c));
-    const Scaled xInverse = ScaledExp(-std::log(x));
-    Scaled sum{0.0, 0};
-    for (int j = J;; --j) {
-        sum.Add(w.m * I.m, w.e + I.e);
-        if (j == 0)
-            break;
-        T.m *= (a + j) / (a + b + j - 1.0) * xInverse.m;
-        T.e += xInverse.e;
-        T.Normalise();
-        I.Add(T.m, T.e);
-        w.m *= j / c;
-        w.Normalise();
-    }
-    return sum.Value();
+    return DownwardPoissonMixture(ScaledExp(LogPoissonWeight(J, c)), I, T, ScaledExp(-std::log(x)), c, J,
+                                  [a, b](int j) { return (a + j) / (a + b + j - 1.0); });
 }
 
 } // namespace

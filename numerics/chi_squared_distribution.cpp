@@ -52,8 +52,8 @@ namespace {
 double NoncentralChiLower(double z, double a, double mu, int J)
 {
     const double b = a + J;
-    // log t(b) in the saddle-point form of numerics/saddle_point.cpp.
-    Scaled t = ScaledExp(LogPoissonWeight(b, z)); // the same saddle-point form
+    // t(b) is the Poisson weight of b at mean z.
+    Scaled t = ScaledExp(LogPoissonWeight(b, z));
     double series = 1.0, term = 1.0;
     for (int k = 1; term > 1e-17 * series && k < 100000; ++k) {
         term *= z / (b + k);
@@ -61,21 +61,8 @@ double NoncentralChiLower(double z, double a, double mu, int J)
     }
     Scaled P{t.m * series, t.e};
     P.Normalise();
-    Scaled w = ScaledExp(LogPoissonWeight(J, mu));
-    const Scaled zInverse = ScaledExp(-std::log(z));
-    Scaled sum{0.0, 0};
-    for (int j = J;; --j) {
-        sum.Add(w.m * P.m, w.e + P.e);
-        if (j == 0)
-            break;
-        t.m *= (a + j) * zInverse.m;
-        t.e += zInverse.e;
-        t.Normalise();
-        P.Add(t.m, t.e);
-        w.m *= j / mu;
-        w.Normalise();
-    }
-    return sum.Value();
+    return DownwardPoissonMixture(ScaledExp(LogPoissonWeight(J, mu)), P, t, ScaledExp(-std::log(z)), mu, J,
+                                  [a](int j) { return a + j; });
 }
 
 } // namespace

@@ -83,6 +83,29 @@ inline double LogPoissonWeight(double j, double mu)
     return -StirlingError(j) - PoissonDeviance(j, mu) - 0.5 * (kLog2Pi + std::log(j));
 }
 
+// The sum over j = J, J-1, ..., 0 of w_j S_j, with Poisson weights w_j of
+// mean mu (w_(j-1) = w_j j / mu) and S_(j-1) = S_j + T_(j-1), T_(j-1) =
+// T_j step(j) scale, from w_J, S_J and T_J: the lower tails of the
+// noncentral distributions as mixtures of central ones, summed downwards
+// so that every step adds positive terms.
+template <typename Step>
+double DownwardPoissonMixture(Scaled w, Scaled S, Scaled T, Scaled scale, double mu, int J, Step step)
+{
+    Scaled sum{0.0, 0};
+    for (int j = J;; --j) {
+        sum.Add(w.m * S.m, w.e + S.e);
+        if (j == 0)
+            break;
+        T.m *= step(j) * scale.m;
+        T.e += scale.e;
+        T.Normalise();
+        S.Add(T.m, T.e);
+        w.m *= j / mu;
+        w.Normalise();
+    }
+    return sum.Value();
+}
+
 // The log of x^a y^b / B(a, b), y = 1 - x, in the saddle-point form of
 // BetaFront.
 double LogBetaFront(double a, double b, double x, double y);

@@ -2,7 +2,9 @@
 // function, tail, density and quantile over a grid reaching p = 1e-300 and
 // 1 - 1e-16, shapes and degrees of freedom from 1e-3 to 1e300, against
 // mpmath (tests/data/sweep/reference.csv, made by make_reference.py beside
-// it).  The largest relative error measured for each family and kind of
+// it), with the cases at the far edges of tests/data/edges/ (quantiles at
+// p = 1e-100 and 1e-300, t tails of real degrees of freedom, the noncentral
+// beta and F far below their means).  The largest relative error measured for each family and kind of
 // function is printed, and docs/accuracy.md states these maxima: the test
 // fails when a measured error exceeds the page's figure, and when the page
 // states a bound more than ten times looser than the sweep finds (a hope,
@@ -26,7 +28,6 @@ constexpr double kMinNormal = 2.2250738585072014e-308;
 
 double Evaluate(const std::string &fn, const double *v)
 {
-    const double x = v[0], a = v[1], b = v[2], c = v[3];
     static const std::map<std::string, double (*)(const double *)> table = {
         {"probN", [](const double *v) { return DProbNormal(v[0]); }},
         {"tailN", [](const double *v) { return DTailProbNormal(v[0]); }},
@@ -57,6 +58,8 @@ double Evaluate(const std::string &fn, const double *v)
         {"densBeta", [](const double *v) { return DDensBeta(v[0], v[1], v[2]); }},
         {"quanBeta", [](const double *v) { return DQuanBeta(v[0], v[1], v[2]); }},
         {"probChiNc", [](const double *v) { return DProbChiNc(v[0], v[1], v[2]); }},
+        {"probBetaNc", [](const double *v) { return DProbBetaNc(v[0], v[1], v[2], v[3]); }},
+        {"probFNc", [](const double *v) { return DProbFNc(v[0], v[1], v[2], v[3]); }},
         {"probExp", [](const double *v) { return DProbExp(v[0], v[1]); }},
         {"densExp", [](const double *v) { return DDensExp(v[0], v[1]); }},
         {"quanExp", [](const double *v) { return DQuanExp(v[0], v[1]); }},
@@ -70,7 +73,6 @@ double Evaluate(const std::string &fn, const double *v)
         {"quanExtremeValue", [](const double *v) { return DQuanExtremeValue(v[0], v[1], v[2]); }},
         {"quanPareto", [](const double *v) { return DQuanPareto(v[0], v[1], v[2]); }},
     };
-    (void)x, (void)a, (void)b, (void)c;
     const auto it = table.find(fn);
     if (it == table.end()) {
         ADD_FAILURE() << "unknown function " << fn;
@@ -132,7 +134,10 @@ Maxima PageMaxima()
 
 TEST(DistributionSweep, ErrorsAreWhatThePageStates)
 {
-    const std::vector<std::string> lines = yvtest::ReferenceLines("sweep/reference.csv");
+    // The grid, and the cases at the far edges of tests/data/edges/.
+    std::vector<std::string> lines = yvtest::ReferenceLines("sweep/reference.csv");
+    for (const std::string &line : yvtest::ReferenceLines("edges/reference.csv"))
+        lines.push_back(line);
     Maxima measured;
     std::map<std::string, std::array<std::string, 3>> worst;
     for (const std::string &line : lines) {
@@ -158,7 +163,7 @@ TEST(DistributionSweep, ErrorsAreWhatThePageStates)
             worst[family][kind] = where;
         }
     }
-    EXPECT_GT(lines.size(), 900u);
+    EXPECT_GT(lines.size(), 2250u);
 
     const Maxima page = PageMaxima();
     static const char *const kKinds[3] = {"distribution functions", "densities", "quantiles"};

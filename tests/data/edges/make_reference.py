@@ -2,17 +2,23 @@
 """Writes reference.csv: values of the distribution functions, densities
 and quantiles at the edges of their range (far tails, tiny and huge
 degrees of freedom), from mpmath in 60-digit arithmetic: the quantiles as
-roots of the exact tails.  One case per line: function, three arguments,
-value with 17 significant digits."""
+roots of the exact tails.  The sweep of tests/data/sweep/ reads them with
+its own cases, in the same form: family, function, four arguments, value
+with 17 significant digits."""
 import mpmath as mp
 
 mp.mp.dps = 60
 rows = []
 
 
+FAMILY = {"quanTD": "t", "quanCauchy": "t", "tailTD": "t", "probTD": "t", "densT": "t", "quanBeta": "beta",
+          "probBetaNc": "noncentral-beta", "probFNc": "noncentral-F", "quanChi": "chi-squared",
+          "quanGamma": "gamma", "tailN": "normal", "probN": "normal"}
+
+
 def add(name, args, value):
     args = list(args) + [0] * (4 - len(args))
-    rows.append("%s,%s,%.17g" % (name, ",".join("%.17g" % a for a in args), float(value)))
+    rows.append("%s,%s,%s,%.17g" % (FAMILY[name], name, ",".join("%.17g" % a for a in args), float(value)))
 
 
 def t_tail(x, df):
@@ -63,32 +69,6 @@ def quanchi(p, df):
                 mp.mpf(10) ** -3000, mp.mpf(10) ** 400)
 
 
-def ncchi(x, df, lam):
-    """sum_j Pois(j; lam/2) P(df/2 + j, x/2) from j = J down to 0, with
-    P(b - 1, z) = P(b, z) + z^(b-1) e^-z / Gamma(b) and P at the top as its
-    series; J is past every weight above 1e-40 of the largest."""
-    z, a, mu = mp.mpf(x) / 2, mp.mpf(df) / 2, mp.mpf(lam) / 2
-    J = int(mu + 25 * mp.sqrt(mu) + 60)
-    b = a + J
-    t = mp.exp(b * mp.log(z) - z - mp.loggamma(b + 1))
-    s, term, k = mp.mpf(1), mp.mpf(1), 1
-    while term > mp.mpf(10) ** -50 * s:
-        term *= z / (b + k)
-        s += term
-        k += 1
-    P = t * s
-    w = mp.exp(-mu + J * mp.log(mu) - mp.loggamma(J + 1))
-    total = mp.mpf(0)
-    for j in range(J, -1, -1):
-        total += w * P
-        if j == 0:
-            break
-        t *= (a + j) / z
-        P += t
-        w *= j / mu
-    return total
-
-
 def ncbeta(x, a, b, lam):
     """sum_j Pois(j; lam/2) I_x(a + j, b), summed far past the weights' mode."""
     x, c = mp.mpf(x), mp.mpf(lam) / 2
@@ -113,8 +93,6 @@ add("probTD", [-3, 1e30], t_tail(3, mp.mpf(10) ** 30))
 add("densT", [0, 1e12], t_dens(0, mp.mpf(10) ** 12))
 add("densT", [3, 1e300], t_dens(3, mp.mpf(10) ** 300))
 add("densT", [2, 300.5], t_dens(2, 300.5))
-add("probChiNc", [0.5, 4, 200], ncchi(0.5, 4, 200))
-add("probChiNc", [1e5, 3, 1e5], ncchi(1e5, 3, 1e5))
 add("probBetaNc", [0.01, 2, 3, 200], ncbeta(0.01, 2, 3, 200))
 add("probFNc", [0.05, 4, 10, 100], ncbeta(mp.mpf(4) * mp.mpf(0.05) / (10 + 4 * mp.mpf(0.05)), 2, 5, 100))
 add("quanChi", [1e-11, 3], quanchi(1e-11, 3))

@@ -180,11 +180,11 @@ def temme(a, z):
 
 
 def gamma_pq(z, a):
-    """(P, Q) for shapes from 1000 to 1e8: Pearson's series below z = a,
-    Legendre's continued fraction (Lentz's method) above, each summed to
-    the working precision; the other tail as 1 minus it."""
-    eps = mp.mpf(10) ** (-mp.mp.dps + 5)
+    """(P, Q) for shapes from 1000 to 1e8: below z = a Pearson's series of
+    P summed to the working precision, above mpmath's own Q (its lower
+    function does not converge there); the other tail as 1 minus it."""
     if z < a:
+        eps = mp.mpf(10) ** (-mp.mp.dps + 5)
         term = s = mp.mpf(1)
         k = 1
         while term > eps * s:
@@ -193,25 +193,7 @@ def gamma_pq(z, a):
             k += 1
         P = mp.exp(a * mp.log(z) - z - mp.loggamma(a + 1)) * s
         return P, 1 - P
-    tiny = mp.mpf(10) ** -300
-    b = z + 1 - a
-    c, d = 1 / tiny, 1 / b
-    h = d
-    i = 1
-    while True:
-        an = -i * (i - a)
-        b += 2
-        d = an * d + b
-        d = tiny if d == 0 else d
-        c = b + an / c
-        c = tiny if c == 0 else c
-        d = 1 / d
-        delta = d * c
-        h *= delta
-        if abs(delta - 1) < eps:
-            break
-        i += 1
-    Q = mp.exp(a * mp.log(z) - z - mp.loggamma(a)) * h
+    Q = mp.gammainc(a, z, mp.inf, regularized=True)
     return 1 - Q, Q
 
 
