@@ -1,7 +1,7 @@
 // The gamma function and its logarithm.
 //
 // Integer arguments are answered from tables: Gamma(k) up to k = 20 and
-// log Gamma(k) up to k = 50.  Otherwise:
+// log Gamma(k) up to k = 50, and log Gamma(k + 1/2) below 50.  Otherwise:
 // - log Gamma(x) below 8.5: the Taylor series of log Gamma(1 + e) in e,
 //   |e| <= 1/2, after the recurrence Gamma(x + 1) = x Gamma(x) has brought x
 //   near 1 or 2 (relative accuracy at the zeros 1 and 2 included); from 8.5
@@ -29,6 +29,25 @@ constexpr double kLogRootTwoPi = 0.9189385332046727;
 
 // Entry k - 1 holds log((k-1)!) = log Gamma(k), k = 1..50, five to a row,
 // rounded to double (tests/data/normal_gamma/make_tables.py prints them).
+// log Gamma(k + 1/2), k = 0..49, rounded to double
+// (tests/data/edges/make_loggamma.py prints them; the t and chi-squared
+// distributions ask for these at every odd degree of freedom).
+constexpr double adLogGammaHalf[50] = {
+    0.57236494292470008, -0.12078223763524522, 0.28468287047291918, 1.2009736023470743,
+    2.4537365708424423, 3.9578139676187165, 5.6625620598571418, 7.5343642367587327,
+    9.5492672573009969, 11.689333420797269, 13.940625219403763, 16.292000476567242,
+    18.734347511936445, 21.2600761562447, 23.862765841689086, 26.536914491115613,
+    29.277754515040815, 32.081114895947351, 34.943315776876815, 37.861086508961094,
+    40.831500974530798, 43.851925860675159, 46.919978795808781, 50.033494105019152,
+    53.190494526169267, 56.389167643719944, 59.62784609588433, 62.904990828876507,
+    66.219176833549028, 69.569080920823637, 72.953471184169402, 76.371197867782769,
+    79.821185413614359, 83.302425502950058, 86.813970941781079, 90.354930265818382,
+    93.924462962299756, 97.521775222888209, 101.14611615586458, 104.7967743971583,
+    108.47307506906539, 112.17437704317788, 115.90007047041453, 119.64957454634491,
+    123.42233548443954, 127.21782467361173, 131.03553699956865, 134.87498931216194,
+    138.73571902320253, 142.61728282114598,
+};
+
 constexpr double adLogGammaInt[50] = {
     0.0,                 0.0,                 0.6931471805599453,  1.791759469228055,   3.1780538303479458,
     4.787491742782046,   6.579251212010101,   8.525161361065415,   10.60460290274525,   12.801827480081469,
@@ -100,10 +119,10 @@ constexpr double adStirling[8] = {
 bool IsInteger(double x) { return x == std::trunc(x); }
 
 // log Gamma(1 + e) for |e| <= 1/2 by its Taylor series
-// -gamma e + sum_k (-1)^k zeta(k) e^k / k, k = 2..60 (the coefficients in
-// 40-digit arithmetic), which keeps the relative accuracy near the zeros
-// of log Gamma at 1 and 2 that the shifted Stirling series loses (its
-// terms of size 10 cancel there).
+// -gamma e + sum_k (-1)^k zeta(k) e^k / k, k = 2..60 (the coefficients
+// from tests/data/edges/make_loggamma.py), which keeps the relative
+// accuracy near the zeros of log Gamma at 1 and 2 that the shifted
+// Stirling series loses (its terms of size 10 cancel there).
 double LogGammaNearOne(double e)
 {
     // clang-format off
@@ -125,8 +144,11 @@ double LogGammaNearOne(double e)
         -0.017543859649122806, 0.017241379310344827, -0.016949152542372881, 0.016666666666666666,
     };
     // clang-format on
-    double s = coefs[59];
-    for (int k = 58; k >= 0; --k)
+    // Terms beyond |e|^n / n < 1e-18 |e| left out.
+    const double size = std::fabs(e);
+    const int n = size < 0.0625 ? 16 : size < 0.125 ? 21 : size < 0.25 ? 31 : 60;
+    double s = coefs[n - 1];
+    for (int k = n - 2; k >= 0; --k)
         s = s * e + coefs[k];
     return s * e;
 }
@@ -155,6 +177,8 @@ double DLogGamma(double x)
         return 0.0;
     if (x <= 50.0 && IsInteger(x))
         return adLogGammaInt[IDoubleToInt(x) - 1];
+    if (x < 50.0 && IsInteger(x - 0.5))
+        return adLogGammaHalf[IDoubleToInt(x - 0.5)];
     // Below 8.5, from the series about 1: log Gamma(x) = log Gamma(1 + x) - log x
     // below 1/2, and log Gamma(2 + e) = log(1 + e) + log Gamma(1 + e) after
     // the recurrence has brought x down into [1.5, 2.5) (x less an integer is

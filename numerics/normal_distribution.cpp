@@ -131,8 +131,8 @@ double ErfSeries(double z)
 }
 
 // Upper tail for u >= 6.9 sqrt 2, phi(u) / (u + 1/(u + 2/(u + 3/(u + ...))))
-// (Laplace's continued fraction), 40 levels evaluated from the bottom up,
-// enough for full precision from u = 9.7 on.  exp(-u^2/2) takes u as
+// (Laplace's continued fraction), 16 levels evaluated from the bottom up,
+// within 1e-19 of its value from u = 9.7 on.  exp(-u^2/2) takes u as
 // h + l with h of 26 bits, so that h^2/2 is exact and the rounding of u^2
 // costs nothing, and is scaled by e^700 where it would be subnormal, so
 // that the tail keeps its digits until the result itself underflows.
@@ -141,7 +141,7 @@ double FarTail(double u)
     if (u > 40.0)
         return 0.0;
     double cf = u;
-    for (int k = 40; k >= 1; --k)
+    for (int k = 16; k >= 1; --k)
         cf = u + k / cf;
     const double hh = std::ldexp(std::trunc(std::ldexp(u, 20)), -20);
     const double l = u - hh;

@@ -21,6 +21,9 @@
 //   exponent, so that large noncentralities neither underflow nor overflow;
 //   1 - x is formed apart, so that large |t| keep their tails.  Without convergence in
 //   1000 terms the normal approximation of Abramowitz and Stegun 26.7.10.
+//   A lower tail below 1e-4 at t < 0, where the series gives 1 minus
+//   something close to 1, is instead integrated as the mixture of normal
+//   tails over the chi-squared variable (NoncentralTLowerTail).
 #include <cmath>
 
 #include "numerics/gamma_internal.h"
@@ -159,6 +162,58 @@ void TTails(double x, double df, double *pLower, double *pUpper)
     *pUpper = x < 0.0 ? central : tail;
 }
 
+// P(T <= t) for t < 0 as the mixture E[Phi(t sqrt(S/df) - delta)] over
+// S ~ chi-squared(df), integrated in u = log S: the logarithm of the
+// integrand, (df/2) u - e^u/2 - log(2^(df/2) Gamma(df/2)) + log Phi(...), is
+// concave (a concave increasing function of a concave one, plus a concave
+// one), so that golden-section search finds its peak and the trapezoidal
+// rule, in steps of a sixth of the width the curvature there gives, sums
+// it outwards until the terms fall below 1e-18 of the peak.  Every term is
+// positive and each normal tail keeps its relative accuracy, so that the
+// lower tail keeps it too, where 1 minus the series of AS 243 keeps none.
+double NoncentralTLowerTail(double t, double df, double delta)
+{
+    const double logNorm = 0.5 * df * 0.6931471805599453 + DLogGamma(0.5 * df);
+    const auto logIntegrand = [&](double u) {
+        const double P = DProbNormal(t * std::sqrt(std::exp(u) / df) - delta);
+        return P > 0.0 ? 0.5 * df * u - 0.5 * std::exp(u) - logNorm + std::log(P) : -DInf();
+    };
+    double lo = std::log(df) - 80.0 / df - 50.0, hi = std::log(df) + 5.0;
+    constexpr double kGolden = 0.6180339887498949;
+    double u1 = hi - kGolden * (hi - lo), u2 = lo + kGolden * (hi - lo);
+    double g1 = logIntegrand(u1), g2 = logIntegrand(u2);
+    for (int i = 0; i < 200 && hi - lo > 1e-9 * (1.0 + std::fabs(lo)); ++i) {
+        if (g1 < g2) {
+            lo = u1;
+            u1 = u2;
+            g1 = g2;
+            u2 = lo + kGolden * (hi - lo);
+            g2 = logIntegrand(u2);
+        } else {
+            hi = u2;
+            u2 = u1;
+            g2 = g1;
+            u1 = hi - kGolden * (hi - lo);
+            g1 = logIntegrand(u1);
+        }
+    }
+    const double peak = 0.5 * (lo + hi), top = logIntegrand(peak);
+    if (!std::isfinite(top))
+        return 0.0;
+    const double d = 1e-3;
+    const double curvature = -(logIntegrand(peak + d) - 2.0 * top + logIntegrand(peak - d)) / (d * d);
+    const double h = curvature > 0.0 ? 1.0 / (6.0 * std::sqrt(curvature)) : 0.1;
+    double sum = 1.0;
+    for (int side = -1; side <= 1; side += 2)
+        for (int k = 1; k < 1000000; ++k) {
+            const double term = std::exp(logIntegrand(peak + side * k * h) - top);
+            sum += term;
+            if (term < 1e-18)
+                break;
+        }
+    return std::exp(top + std::log(h * sum));
+}
+
 } // namespace
 
 double DTailProbT(double x, int df)
@@ -287,8 +342,12 @@ double DProbTNc(double t, double df, double delta)
     if (!converged)
         return DProbNormal((t * (1.0 - 1.0 / (4.0 * df)) - delta) / std::sqrt(1.0 + t * t / (2.0 * df)));
     double r = std::exp(-exponent) * tnc + DTailProbNormal(del);
-    if (negative)
+    if (negative) {
         r = 1.0 - r;
+        // 1 minus the series keeps no digits of a small lower tail.
+        if (r < 1e-4)
+            return NoncentralTLowerTail(t, df, delta);
+    }
     return std::fmin(1.0, std::fmax(0.0, r));
 }
 

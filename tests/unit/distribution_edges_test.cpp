@@ -6,7 +6,11 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "reference_data.h"
 #include "yvprob.h"
 
 namespace {
@@ -40,4 +44,19 @@ TEST(DistributionEdges, QuantilesStayInTheirSupport)
             EXPECT_FALSE(std::isnan(t)) << p << " " << s;
             EXPECT_EQ(t < 0.0, p < 0.5) << p << " " << s;
         }
+}
+
+// log Gamma keeps 1e-15 relative accuracy over (0, 30], also next to its
+// zeros at 1 and 2 (tests/data/edges/loggamma.csv, from mpmath).
+TEST(DistributionEdges, LogGammaIsRelativeAccurateNearItsZeros)
+{
+    const std::vector<std::string> lines = yvtest::ReferenceLines("edges/loggamma.csv");
+    for (const std::string &line : lines) {
+        std::istringstream fields(line);
+        double x, expected;
+        fields >> x >> expected;
+        ASSERT_FALSE(fields.fail()) << line;
+        EXPECT_NEAR(DLogGamma(x), expected, 1e-15 * std::fabs(expected)) << x;
+    }
+    EXPECT_GT(lines.size(), 350u);
 }
