@@ -21,9 +21,10 @@
 //   exponent, so that large noncentralities neither underflow nor overflow;
 //   1 - x is formed apart, so that large |t| keep their tails.  Without convergence in
 //   1000 terms the normal approximation of Abramowitz and Stegun 26.7.10.
-//   A lower tail below 1e-4 at t < 0, where the series gives 1 minus
-//   something close to 1, is instead integrated as the mixture of normal
-//   tails over the chi-squared variable (NoncentralTLowerTail).
+//   A lower tail below 0.01, where the series gives 1 minus something
+//   close to 1 or stops on its absolute bound, is instead integrated as
+//   the mixture of normal tails over the chi-squared variable
+//   (NoncentralTLowerTail).
 #include <cmath>
 
 #include "numerics/gamma_internal.h"
@@ -162,11 +163,13 @@ void TTails(double x, double df, double *pLower, double *pUpper)
     *pUpper = x < 0.0 ? central : tail;
 }
 
-// P(T <= t) for t < 0 as the mixture E[Phi(t sqrt(S/df) - delta)] over
+// P(T <= t) as the mixture E[Phi(t sqrt(S/df) - delta)] over
 // S ~ chi-squared(df), integrated in u = log S: the logarithm of the
 // integrand, (df/2) u - e^u/2 - log(2^(df/2) Gamma(df/2)) + log Phi(...), is
-// concave (a concave increasing function of a concave one, plus a concave
-// one), so that golden-section search finds its peak and the trapezoidal
+// concave for t < 0 (a concave increasing function of a concave one, plus
+// a concave one) and for t >= 0 rises to one peak as well (the sweep of
+// the distributions checks it there), so that golden-section search finds
+// that peak and the trapezoidal
 // rule, in steps of a sixth of the width the curvature there gives, sums
 // it outwards until the terms fall below 1e-18 of the peak.  Every term is
 // positive and each normal tail keeps its relative accuracy, so that the
@@ -342,12 +345,12 @@ double DProbTNc(double t, double df, double delta)
     if (!converged)
         return DProbNormal((t * (1.0 - 1.0 / (4.0 * df)) - delta) / std::sqrt(1.0 + t * t / (2.0 * df)));
     double r = std::exp(-exponent) * tnc + DTailProbNormal(del);
-    if (negative) {
+    if (negative)
         r = 1.0 - r;
-        // 1 minus the series keeps no digits of a small lower tail.
-        if (r < 1e-4)
-            return NoncentralTLowerTail(t, df, delta);
-    }
+    // 1 minus the series keeps no digits of a small lower tail, and the
+    // series itself stops on an absolute bound.
+    if (r < 0.01)
+        return NoncentralTLowerTail(t, df, delta);
     return std::fmin(1.0, std::fmax(0.0, r));
 }
 

@@ -58,6 +58,7 @@ double Evaluate(const std::string &fn, const double *v)
         {"densBeta", [](const double *v) { return DDensBeta(v[0], v[1], v[2]); }},
         {"quanBeta", [](const double *v) { return DQuanBeta(v[0], v[1], v[2]); }},
         {"probChiNc", [](const double *v) { return DProbChiNc(v[0], v[1], v[2]); }},
+        {"probTNc", [](const double *v) { return DProbTNc(v[0], v[1], v[2]); }},
         {"probBetaNc", [](const double *v) { return DProbBetaNc(v[0], v[1], v[2], v[3]); }},
         {"probFNc", [](const double *v) { return DProbFNc(v[0], v[1], v[2], v[3]); }},
         {"probExp", [](const double *v) { return DProbExp(v[0], v[1]); }},

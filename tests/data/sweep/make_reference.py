@@ -307,6 +307,37 @@ for df, lam in [(1, 1), (4, 200), (3, 1e4), (0.5, 30), (100, 10)]:
             add("noncentral-chi-squared", "probChiNc", [x, df, lam], ncchi(mp.mpf(x), mp.mpf(df), mp.mpf(lam)))
 
 
+# ---- noncentral t ----
+def nct_cdf(t, df, delta):
+    """P(T <= t) = E[Phi(t sqrt(S/df) - delta)] over S ~ chi-squared(df),
+    integrated in u = log S, whose integrand has one peak: found by
+    golden-section search on its logarithm, then integrated over pieces of
+    its width (from the curvature there) out to 60 widths each way."""
+    def lg(u):
+        return df / 2 * u - mp.exp(u) / 2 - df / 2 * mp.log(2) - mp.loggamma(df / 2) + \
+            mp.log(mp.ncdf(t * mp.sqrt(mp.exp(u) / df) - delta))
+    lo, hi = mp.log(df) - 80 / df - 50, mp.log(df) + 5
+    gr = (mp.sqrt(5) - 1) / 2
+    for _ in range(120):
+        u1, u2 = hi - gr * (hi - lo), lo + gr * (hi - lo)
+        if lg(u1) < lg(u2):
+            lo = u1
+        else:
+            hi = u2
+    peak = (lo + hi) / 2
+    d = mp.mpf(10) ** -6
+    curv = -(lg(peak + d) - 2 * lg(peak) + lg(peak - d)) / d ** 2
+    w = 1 / mp.sqrt(curv)
+    top = lg(peak)
+    g = lambda u: mp.exp(lg(u) - top)
+    return mp.exp(top) * mp.quad(g, [peak + k * w for k in range(-60, 61, 2)])
+
+
+for df, delta in [(1, 0.5), (10, 3), (999.5, 2), (3, 10), (30, -1)]:
+    for t in [-50, -5, -1, 0.5, 3]:
+        add("noncentral-t", "probTNc", [t, df, delta], nct_cdf(mp.mpf(t), mp.mpf(df), mp.mpf(delta)))
+
+
 # ---- closed forms ----
 for x in [1e-300, 1e-10, 0.5, 3, 50, 700]:
     x = mp.mpf(x)
