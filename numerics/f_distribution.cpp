@@ -43,19 +43,10 @@ double FTails(int fUpper, double x, double df1, double df2)
         return fUpper ? 0.0 : 1.0;
     if (y == 0.0)
         return fUpper ? 1.0 : 0.0;
-    const double a = df2 / 2, b = df1 / 2;
-    const double logW = w < 0.5 ? std::log(w) : std::log1p(-y);
-    const double logY = y < 0.5 ? std::log(y) : std::log1p(-w);
-    // Beyond 1000 degrees of freedom the log-gamma form of the factor
-    // w^a y^b / B(a, b) loses more than 1e-12 to cancellation.
-    const double front = a + b > 1000 ? BetaFront(a, b, w, y)
-                                      : std::exp(a * logW + b * logY + DLogGamma(a + b) - DLogGamma(a) - DLogGamma(b));
-    if (w < (a + 1.0) / (a + b + 2.0)) {
-        const double I = front * dBetaFunc1(w, a, b) / a;
-        return PickTail(fUpper != 0, ComplementTail(I), I);
-    }
-    const double J = front * dBetaFunc1(y, b, a) / b;
-    return PickTail(fUpper != 0, J, ComplementTail(J));
+    // P(F > x) = I_w(df2/2, df1/2) and P(F <= x) = I_y(df1/2, df2/2).
+    double upper, lower;
+    IncompleteBetaTails(w, y, df2 / 2, df1 / 2, &upper, &lower);
+    return PickTail(fUpper != 0, lower, upper);
 }
 
 } // namespace

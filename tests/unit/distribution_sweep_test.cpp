@@ -26,53 +26,91 @@ namespace {
 
 constexpr double kMinNormal = 2.2250738585072014e-308;
 
+// A function of the first n arguments of a case.
+template <double (*F)(double)>
+double Args1(const double *v)
+{
+    return F(v[0]);
+}
+template <double (*F)(double, double)>
+double Args2(const double *v)
+{
+    return F(v[0], v[1]);
+}
+template <double (*F)(double, double, double)>
+double Args3(const double *v)
+{
+    return F(v[0], v[1], v[2]);
+}
+template <double (*F)(double, double, double, double)>
+double Args4(const double *v)
+{
+    return F(v[0], v[1], v[2], v[3]);
+}
+
 double Evaluate(const std::string &fn, const double *v)
 {
     static const std::map<std::string, double (*)(const double *)> table = {
-        {"probN", [](const double *v) { return DProbNormal(v[0]); }},
-        {"tailN", [](const double *v) { return DTailProbNormal(v[0]); }},
-        {"densN", [](const double *v) { return DDensNormal(v[0]); }},
-        {"quanN", [](const double *v) { return DQuanNormal(v[0]); }},
+        {"probN", Args1<DProbNormal>},
+        {"tailN", Args1<DTailProbNormal>},
+        {"densN", Args1<DDensNormal>},
+        {"quanN", Args1<DQuanNormal>},
         {"probTD", [](const double *v) { return DProbTNc(v[0], v[1], 0.0); }},
         {"tailTD", [](const double *v) { return DProbTNc(-v[0], v[1], 0.0); }},
-        {"densT", [](const double *v) { return DDensT(v[0], v[1]); }},
-        {"quanTD", [](const double *v) { return DQuanTD(v[0], v[1]); }},
+        {"densT", Args2<DDensT>},
+        {"quanTD", Args2<DQuanTD>},
         {"probT", [](const double *v) { return DProbT(v[0], static_cast<int>(v[1])); }},
         {"tailT", [](const double *v) { return DTailProbT(v[0], static_cast<int>(v[1])); }},
         {"quanT", [](const double *v) { return DQuanT(v[0], static_cast<int>(v[1])); }},
-        {"densCauchy", [](const double *v) { return DDensCauchy(v[0]); }},
-        {"quanCauchy", [](const double *v) { return DQuanCauchy(v[0]); }},
-        {"probChi", [](const double *v) { return DProbChi(v[0], v[1]); }},
-        {"tailChi", [](const double *v) { return DTailProbChi(v[0], v[1]); }},
-        {"densChi", [](const double *v) { return DDensChi(v[0], v[1]); }},
-        {"quanChi", [](const double *v) { return DQuanChi(v[0], v[1]); }},
-        {"probGamma", [](const double *v) { return DProbGamma(v[0], v[1], v[2]); }},
+        {"densCauchy", Args1<DDensCauchy>},
+        {"quanCauchy", Args1<DQuanCauchy>},
+        {"probChi", Args2<DProbChi>},
+        {"tailChi", Args2<DTailProbChi>},
+        {"densChi", Args2<DDensChi>},
+        {"quanChi", Args2<DQuanChi>},
+        {"probGamma", Args3<DProbGamma>},
         {"tailGamma", [](const double *v) { return dGammaFunc(1, v[2] * v[0], v[1]); }},
-        {"densGamma", [](const double *v) { return DDensGamma(v[0], v[1], v[2]); }},
-        {"quanGamma", [](const double *v) { return DQuanGamma(v[0], v[1], v[2]); }},
-        {"probF", [](const double *v) { return DProbF(v[0], v[1], v[2]); }},
-        {"tailF", [](const double *v) { return DTailProbF(v[0], v[1], v[2]); }},
-        {"densF", [](const double *v) { return DDensF(v[0], v[1], v[2]); }},
-        {"quanF", [](const double *v) { return DQuanF(v[0], v[1], v[2]); }},
-        {"probBeta", [](const double *v) { return DProbBeta(v[0], v[1], v[2]); }},
-        {"densBeta", [](const double *v) { return DDensBeta(v[0], v[1], v[2]); }},
-        {"quanBeta", [](const double *v) { return DQuanBeta(v[0], v[1], v[2]); }},
-        {"probChiNc", [](const double *v) { return DProbChiNc(v[0], v[1], v[2]); }},
-        {"probTNc", [](const double *v) { return DProbTNc(v[0], v[1], v[2]); }},
-        {"probBetaNc", [](const double *v) { return DProbBetaNc(v[0], v[1], v[2], v[3]); }},
-        {"probFNc", [](const double *v) { return DProbFNc(v[0], v[1], v[2], v[3]); }},
-        {"probExp", [](const double *v) { return DProbExp(v[0], v[1]); }},
-        {"densExp", [](const double *v) { return DDensExp(v[0], v[1]); }},
-        {"quanExp", [](const double *v) { return DQuanExp(v[0], v[1]); }},
-        {"probWeibull", [](const double *v) { return DProbWeibull(v[0], v[1], v[2]); }},
-        {"quanWeibull", [](const double *v) { return DQuanWeibull(v[0], v[1], v[2]); }},
-        {"probLogNormal", [](const double *v) { return DProbLogNormal(v[0]); }},
-        {"densLogNormal", [](const double *v) { return DDensLogNormal(v[0]); }},
-        {"probLogistic", [](const double *v) { return DProbLogistic(v[0], v[1], v[2]); }},
-        {"quanLogistic", [](const double *v) { return DQuanLogistic(v[0], v[1], v[2]); }},
-        {"probExtremeValue", [](const double *v) { return DProbExtremeValue(v[0], v[1], v[2]); }},
-        {"quanExtremeValue", [](const double *v) { return DQuanExtremeValue(v[0], v[1], v[2]); }},
-        {"quanPareto", [](const double *v) { return DQuanPareto(v[0], v[1], v[2]); }},
+        {"densGamma", Args3<DDensGamma>},
+        {"quanGamma", Args3<DQuanGamma>},
+        {"probF", Args3<DProbF>},
+        {"tailF", Args3<DTailProbF>},
+        {"densF", Args3<DDensF>},
+        {"quanF", Args3<DQuanF>},
+        {"probBeta", Args3<DProbBeta>},
+        {"densBeta", Args3<DDensBeta>},
+        {"quanBeta", Args3<DQuanBeta>},
+        {"probChiNc", Args3<DProbChiNc>},
+        {"probTNc", Args3<DProbTNc>},
+        {"probBetaNc", Args4<DProbBetaNc>},
+        {"probFNc", Args4<DProbFNc>},
+        {"probInvGaussian", Args3<DProbInvGaussian>},
+        {"densInvGaussian", Args3<DDensInvGaussian>},
+        {"quanInvGaussian", Args3<DQuanInvGaussian>},
+        {"probMises", Args3<DProbMises>},
+        {"densMises", Args3<DDensMises>},
+        {"quanMises", Args3<DQuanMises>},
+        {"probPoisson", Args2<DProbPoissonEx>},
+        {"densPoisson", Args2<DDensPoissonEx>},
+        {"probBinomial", Args3<DProbBinomial>},
+        {"densBinomial", Args3<DDensBinomial>},
+        {"densWeibull", Args3<DDensWeibull>},
+        {"probPareto", Args3<DProbPareto>},
+        {"densPareto", Args3<DDensPareto>},
+        {"quanLogNormal", Args1<DQuanLogNormal>},
+        {"densExtremeValue", Args3<DDensExtremeValue>},
+        {"densLogistic", Args3<DDensLogistic>},
+        {"probExp", Args2<DProbExp>},
+        {"densExp", Args2<DDensExp>},
+        {"quanExp", Args2<DQuanExp>},
+        {"probWeibull", Args3<DProbWeibull>},
+        {"quanWeibull", Args3<DQuanWeibull>},
+        {"probLogNormal", Args1<DProbLogNormal>},
+        {"densLogNormal", Args1<DDensLogNormal>},
+        {"probLogistic", Args3<DProbLogistic>},
+        {"quanLogistic", Args3<DQuanLogistic>},
+        {"probExtremeValue", Args3<DProbExtremeValue>},
+        {"quanExtremeValue", Args3<DQuanExtremeValue>},
+        {"quanPareto", Args3<DQuanPareto>},
     };
     const auto it = table.find(fn);
     if (it == table.end()) {
