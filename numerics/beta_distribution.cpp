@@ -112,7 +112,7 @@ double DProbBetaNc(double x, double a, double b, double lambda)
         return 1.0;
     const double c = lambda / 2;
     if (c > 0.0 && c <= 1e5) {
-        const int J = static_cast<int>(c + 12.0 * std::sqrt(c) + 30.0);
+        const int J = IDoubleToInt(c + 12.0 * std::sqrt(c) + 30.0);
         if (x < (a + J + 1.0) / (a + J + b + 2.0))
             return std::fmin(1.0, NoncentralBetaLower(x, a, b, c, J));
     }

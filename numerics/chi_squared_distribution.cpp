@@ -79,7 +79,7 @@ double DProbChiNc(double x, double df, double lambda)
     // noncentralities past 2e5 (whose sum would be long), Ding's series.
     const double mu = lambda / 2;
     if (mu > 0.0 && mu <= 1e5) {
-        const int J = static_cast<int>(mu + 12.0 * std::sqrt(mu) + 30.0);
+        const int J = IDoubleToInt(mu + 12.0 * std::sqrt(mu) + 30.0);
         if (x / 2 < df / 2 + J)
             return std::fmin(1.0, NoncentralChiLower(x / 2, df / 2, mu, J));
     }

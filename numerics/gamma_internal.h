@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "base/intmath.h"
+
 // Temme's auxiliary functions for |mu| <= 1/2, from the power series of
 // 1/Gamma: *pG1 = (1/Gamma(1-mu) - 1/Gamma(1+mu)) / (2 mu) and
 // *pG2 = (1/Gamma(1-mu) + 1/Gamma(1+mu)) / 2, both free of cancellation
@@ -65,12 +67,14 @@ struct Scaled {
     double Value() const { return std::ldexp(m, e); }
 };
 
-// e^logValue as a Scaled number.
+// e^logValue as a Scaled number (0 for -Inf, which no tail can be below).
 inline Scaled ScaledExp(double logValue)
 {
+    if (!(logValue > -1e300))
+        return Scaled{0.0, 0};
     constexpr double kLog2 = 0.6931471805599453;
     const double e = std::floor(logValue / kLog2);
-    Scaled s{std::exp(logValue - e * kLog2), static_cast<int>(e)};
+    Scaled s{std::exp(logValue - e * kLog2), IDoubleToInt(e)};
     s.Normalise();
     return s;
 }

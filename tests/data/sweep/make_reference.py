@@ -338,14 +338,79 @@ for df, delta in [(1, 0.5), (10, 3), (999.5, 2), (3, 10), (30, -1)]:
         add("noncentral-t", "probTNc", [t, df, delta], nct_cdf(mp.mpf(t), mp.mpf(df), mp.mpf(delta)))
 
 
+# ---- inverse Gaussian and von Mises ----
+def ig_low(x, mu, lam):
+    s = mp.sqrt(lam / x)
+    return mp.ncdf(s * (x / mu - 1)) + mp.exp(2 * lam / mu) * mp.ncdf(-s * (x / mu + 1))
+
+
+def ig_up(x, mu, lam):
+    s = mp.sqrt(lam / x)
+    return mp.ncdf(-s * (x / mu - 1)) - mp.exp(2 * lam / mu) * mp.ncdf(-s * (x / mu + 1))
+
+
+def ig_dens(x, mu, lam):
+    return mp.sqrt(lam / (2 * mp.pi * x ** 3)) * mp.exp(-lam * (x - mu) ** 2 / (2 * mu ** 2 * x))
+
+
+for mu, lam in [(1, 2), (3, 0.5), (0.5, 100)]:
+    add_family("inverse-Gaussian", ("probInvGaussian", None, "densInvGaussian", "quanInvGaussian"), [mu, lam],
+               [mu * m for m in (1e-3, 0.05, 0.3, 0.7, 1, 1.5, 3, 10)], ig_low, ig_up, ig_dens, (0, mp.inf))
+
+
+def vm_dens(x, mu, kappa):
+    return mp.exp(kappa * mp.cos(x - mu)) / (2 * mp.pi * mp.besseli(0, kappa))
+
+
+def vm_low(x, mu, kappa):
+    return mp.quad(lambda t: vm_dens(t, mu, kappa), [0, x])
+
+
+def vm_up(x, mu, kappa):
+    return mp.quad(lambda t: vm_dens(t, mu, kappa), [x, 2 * mp.pi])
+
+
+for mu, kappa in [(1, 2), (3, 0.1), (2, 30)]:
+    add_family("von-Mises", ("probMises", None, "densMises", "quanMises"), [mu, kappa],
+               [0.01, 0.5, 1, 2, 3, 4, 5.5, 6.2], vm_low, vm_up, vm_dens, (0, 2 * mp.pi))
+
+
+# ---- Poisson and binomial ----
+for lam in [0.5, 7, 300]:
+    for k in [0, 1, 5, 20, 250, 400]:
+        lam_, k_ = mp.mpf(lam), mp.mpf(k)
+        add("Poisson", "probPoisson", [k, lam], mp.gammainc(k_ + 1, lam_, mp.inf, regularized=True))
+        add("Poisson", "densPoisson", [k, lam], mp.exp(k_ * mp.log(lam_) - lam_ - mp.loggamma(k_ + 1)))
+for n, p in [(10, 0.3), (60, 0.01), (1000, 0.5)]:
+    for k in [0, 1, 3, 9, 30, 500]:
+        if k <= n:
+            n_, p_, k_ = mp.mpf(n), mp.mpf(p), mp.mpf(k)
+            add("binomial", "probBinomial", [k, n, p],
+                mp.fsum(mp.binomial(n_, j) * p_ ** j * (1 - p_) ** (n_ - j) for j in range(k + 1)))
+            add("binomial", "densBinomial", [k, n, p], mp.binomial(n_, k_) * p_ ** k_ * (1 - p_) ** (n_ - k_))
+
+
 # ---- closed forms ----
 for x in [1e-300, 1e-10, 0.5, 3, 50, 700]:
     x = mp.mpf(x)
     add("exponential", "probExp", [x, 2], -mp.expm1(-2 * x))
     add("exponential", "densExp", [x, 2], 2 * mp.exp(-2 * x))
+    add("Weibull", "densWeibull", [x, 0.5, 1.5], 0.75 * x ** 0.5 * mp.exp(-0.5 * x ** 1.5))
+    if float(x + 2) > 2:
+        xp = mp.mpf(float(x + 2))
+        add("Pareto", "probPareto", [xp, 2, 3], 1 - (2 / xp) ** 3)
+        add("Pareto", "densPareto", [xp, 2, 3], 3 * 2 ** 3 / xp ** 4)
     add("Weibull", "probWeibull", [x, 0.5, 1.5], -mp.expm1(-0.5 * x ** 1.5))
     add("log-normal", "probLogNormal", [x], mp.ncdf(mp.log(x)))
     add("log-normal", "densLogNormal", [x], mp.npdf(mp.log(x)) / x)
+    p = mp.mpf(float(mp.ncdf(mp.log(x))))
+    if 0 < p < 1:
+        # The root of Phi(log y) = p near x, by Newton's method.
+        y = mp.log(x)
+        with mp.workdps(60):
+            for _ in range(50):
+                y -= (mp.ncdf(y) - p) / mp.npdf(y)
+        add("log-normal", "quanLogNormal", [p], mp.exp(y))
 for p in [1e-300, 1e-16, 1e-3, 0.3, 0.5, 0.9, 1 - 2.0 ** -40]:
     p = mp.mpf(p)
     add("exponential", "quanExp", [p, 2], -mp.log1p(-p) / 2)
@@ -357,6 +422,10 @@ for x in [-700, -30, -1, 0, 1, 30, 700]:
     x = mp.mpf(x)
     add("logistic", "probLogistic", [x, 1.5, 2], 1 / (1 + mp.exp(-(x - 1.5) / 2)))
     add("extreme-value", "probExtremeValue", [x, 1.5, 2], mp.exp(-mp.exp(-(x - 1.5) / 2)))
+    e = mp.exp(-(x - 1.5) / 2)
+    add("extreme-value", "densExtremeValue", [x, 1.5, 2], e * mp.exp(-e) / 2)
+    e = mp.exp(-(x - 1.5) / 2)
+    add("logistic", "densLogistic", [x, 1.5, 2], e / (1 + e) ** 2 / 2)
 
 with open("reference.csv", "w") as f:
     f.write("\n".join(rows) + "\n")
