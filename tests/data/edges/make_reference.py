@@ -13,7 +13,7 @@ rows = []
 
 FAMILY = {"quanTD": "t", "quanCauchy": "t", "tailTD": "t", "probTD": "t", "densT": "t", "quanBeta": "beta",
           "probBetaNc": "noncentral-beta", "probFNc": "noncentral-F", "quanChi": "chi-squared",
-          "quanGamma": "gamma", "tailN": "normal", "probN": "normal"}
+          "quanGamma": "gamma", "tailN": "normal", "probN": "normal", "tailF": "F"}
 
 
 def add(name, args, value):
@@ -95,6 +95,7 @@ add("densT", [3, 1e300], t_dens(3, mp.mpf(10) ** 300))
 add("densT", [2, 300.5], t_dens(2, 300.5))
 add("probBetaNc", [0.01, 2, 3, 200], ncbeta(0.01, 2, 3, 200))
 add("probFNc", [0.05, 4, 10, 100], ncbeta(mp.mpf(4) * mp.mpf(0.05) / (10 + 4 * mp.mpf(0.05)), 2, 5, 100))
+add("tailF", [20, 10, 989], mp.betainc(mp.mpf(989) / 2, 5, 0, mp.mpf(989) / (200 + 989), regularized=True))
 add("quanChi", [1e-11, 3], quanchi(1e-11, 3))
 add("quanChi", [1e-300, 30], quanchi(1e-300, 30))
 add("quanChi", [0.3, 1e300], mp.mpf(10) ** 300)
