@@ -43,6 +43,16 @@ TEST(DistributionEdges, QuantilesStayInTheirSupport)
             const double t = DQuanTD(p, s);
             EXPECT_FALSE(std::isnan(t)) << p << " " << s;
             EXPECT_EQ(t < 0.0, p < 0.5) << p << " " << s;
+            if (s >= 1.0)
+                for (double s2 : {1.0, 7.5, 1e300}) {
+                    const double f = DQuanF(p, s, s2);
+                    EXPECT_TRUE(f >= 0.0 && !std::isnan(f)) << p << " " << s << " " << s2 << ": " << f;
+                }
+            if (s <= 1e4)
+                for (double shape : {1e-3, 1.0, 1e3}) {
+                    const double g = DQuanInvGaussian(p, s, shape);
+                    EXPECT_TRUE(g >= 0.0 && !std::isnan(g)) << p << " " << s << " " << shape << ": " << g;
+                }
         }
 }
 
