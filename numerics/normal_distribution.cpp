@@ -147,7 +147,9 @@ double FarTail(double u)
     const double l = u - hh;
     const double half = 0.5 * hh * hh;
     const double scale = half > 700.0 ? 700.0 : 0.0;
-    const double front = std::exp(-(half - scale)) * std::exp(-(hh * l + 0.5 * l * l)) / (kRootTwoPi * cf);
+    // e^-c for c = h l + l^2/2 < 4e-5: three terms of its series leave 1e-19.
+    const double c = hh * l + 0.5 * l * l;
+    const double front = std::exp(-(half - scale)) * (1.0 - c * (1.0 - c * (0.5 - c / 6.0))) / (kRootTwoPi * cf);
     return scale == 0.0 ? front : front * std::exp(-scale);
 }
 
