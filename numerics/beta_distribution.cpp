@@ -11,7 +11,10 @@
 //   I_x(a + j, b), each got from the last by subtracting one term, with the
 //   weights kept relative to a running exponent (rescaled by c = lambda/2 as
 //   they grow); it stops when the bound of the remainder falls below 1e-15,
-//   and after 1000 terms gives way to the F approximation of Patnaik.
+//   and after 1000 terms gives way to the F approximation of Patnaik.  Where
+//   the noncentrality is at most 2e5 and x lies below the upper end of the
+//   weights, a downward sum of Scaled terms instead keeps the relative
+//   accuracy of the lower tail (NoncentralBetaLower).
 #include <cmath>
 
 #include "numerics/gamma_internal.h"
@@ -25,6 +28,51 @@ double LogBeta(double a, double b) { return DLogGamma(a) + DLogGamma(b) - DLogGa
 
 } // namespace
 
+namespace {
+
+// Both tails of the beta distribution at 0 < x < 1, for a, b > 0.
+void BetaTails(double x, double a, double b, double *pLower, double *pUpper)
+{
+    if (a > 1e7 && b > 1e7) {
+        if ((1.0 - x) * (a + b - 1.0) >= 0.8) {
+            const double bx = std::cbrt(b * x), ax = std::cbrt(a * (1.0 - x));
+            const double y = 3.0 * ((1.0 - 1.0 / (9.0 * b)) * bx - (1.0 - 1.0 / (9.0 * a)) * ax) /
+                std::sqrt(bx * bx / b + ax * ax / a);
+            *pLower = DProbNormal(y);
+            *pUpper = DTailProbNormal(y);
+            return;
+        }
+        const double chi = ((3.0 - x) * (a + b - 1.0) - (b - 1.0)) * (1.0 - x);
+        *pLower = DTailProbChi(chi, 2.0 * b);
+        *pUpper = DProbChi(chi, 2.0 * b);
+        return;
+    }
+    IncompleteBetaTails(x, 1.0 - x, a, b, pLower, pUpper);
+}
+
+// The lower tail sum_j w_j I_x(a + j, b) with Poisson weights w_j of mean
+// c, for x on the side of (a + J + 1)/(a + J + b + 2) where the continued
+// fraction gives I_x(a + J, b) to its relative accuracy: from J = c +
+// 12 sqrt(c) + 30, past which the weights are below e^-72 of their
+// largest, down to 0, with I_x(a + j - 1, b) = I_x(a + j, b) + T(j - 1) and
+// T(j - 1) = T(j) (a + j) / (x (a + b + j - 1)), T(j) = x^(a+j) y^b /
+// ((a + j) B(a + j, b)): every step adds positive terms, so that each I
+// keeps the relative accuracy of the first.  The terms are Scaled numbers,
+// so that a tail far below what any one factor can reach as a double keeps
+// its digits.
+double NoncentralBetaLower(double x, double a, double b, double c, int J)
+{
+    const double y = 1.0 - x;
+    const double top = a + J;
+    Scaled T = ScaledExp(LogBetaFront(top, b, x, y) - std::log(top));
+    Scaled I{T.m * dBetaFunc1(x, top, b), T.e};
+    I.Normalise();
+    return DownwardPoissonMixture(ScaledExp(LogPoissonWeight(J, c)), I, T, ScaledExp(-std::log(x)), c, J,
+                                  [a, b](int j) { return (a + j) / (a + b + j - 1.0); });
+}
+
+} // namespace
+
 double DProbBeta(double x, double a, double b)
 {
     double nan;
@@ -34,22 +82,9 @@ double DProbBeta(double x, double a, double b)
         return 0.0;
     if (x >= 1.0)
         return 1.0;
-    if (a > 1e7 && b > 1e7) {
-        if ((1.0 - x) * (a + b - 1.0) >= 0.8) {
-            const double bx = std::cbrt(b * x), ax = std::cbrt(a * (1.0 - x));
-            const double y = 3.0 * ((1.0 - 1.0 / (9.0 * b)) * bx - (1.0 - 1.0 / (9.0 * a)) * ax) /
-                std::sqrt(bx * bx / b + ax * ax / a);
-            return DProbNormal(y);
-        }
-        return DTailProbChi(((3.0 - x) * (a + b - 1.0) - (b - 1.0)) * (1.0 - x), 2.0 * b);
-    }
-    // For a + b beyond 1000 the log-gamma form of the factor loses more than
-    // 1e-12 to cancellation.
-    const double front =
-        a + b > 1000 ? BetaFront(a, b, x, 1.0 - x) : std::exp(a * std::log(x) + b * std::log1p(-x) - LogBeta(a, b));
-    if (x < (a + 1.0) / (a + b + 2.0))
-        return front * dBetaFunc1(x, a, b) / a;
-    return ComplementTail(front * dBetaFunc1(1.0 - x, b, a) / b);
+    double lower, upper;
+    BetaTails(x, a, b, &lower, &upper);
+    return lower;
 }
 
 double DDensBeta(double x, double a, double b)
@@ -76,6 +111,11 @@ double DProbBetaNc(double x, double a, double b, double lambda)
     if (x >= 1.0)
         return 1.0;
     const double c = lambda / 2;
+    if (c > 0.0 && c <= 1e5) {
+        const int J = IDoubleToInt(c + 12.0 * std::sqrt(c) + 30.0);
+        if (x < (a + J + 1.0) / (a + J + b + 2.0))
+            return std::fmin(1.0, NoncentralBetaLower(x, a, b, c, J));
+    }
     const double logB = LogBeta(a, b);
     double gx = std::exp(a * std::log(x) + b * std::log1p(-x) - logB - std::log(a));
     double I = DBetaFunc(x, a, b) / std::exp(logB);
@@ -102,7 +142,9 @@ double DProbBetaNc(double x, double a, double b, double lambda)
                   (2.0 * a + lambda) * (2.0 * a + lambda) / (2.0 * a + 2.0 * lambda), 2.0 * b);
 }
 
-// From the F quantile, refined by DQuanSolve on [0, 1].
+// Newton's method on the log of the smaller tail (TailQuantile), from the
+// leading term of the tail's series near 0 or 1, x^a / (a B(a, b)) or
+// (1-x)^b / (b B(a, b)), or from the mean where that lies beyond it.
 double DQuanBeta(double p, double a, double b)
 {
     double nan;
@@ -112,12 +154,13 @@ double DQuanBeta(double p, double a, double b)
         return 0.0;
     if (p >= 1.0)
         return 1.0;
-    const double pf = p > 0.9999 ? 9.999999999998899e-05 : 1.0 - std::fmax(p, 0.0001);
-    const double q = DQuanF(pf, 2.0 * b, 2.0 * a);
-    double x0 = a / (a + b * q);
-    if (!(x0 > 0.0))
-        x0 = 0.0001;
-    else if (x0 >= 1.0)
-        x0 = 0.9999;
-    return DQuanSolve(p, x0, DProbBeta, DDensBeta, a, b, 200, 1e-10, 1, 0.0, 1, 1.0);
+    const double mean = a / (a + b);
+    double x0;
+    if (p <= 0.5)
+        x0 = std::fmin(mean, std::exp((std::log(p) + std::log(a) + LogBeta(a, b)) / a));
+    else
+        x0 = std::fmax(mean, -std::expm1((std::log1p(-p) + std::log(b) + LogBeta(a, b)) / b));
+    return TailQuantile(
+        p, x0, 0.0, 1.0, [a, b](double x, double *pLower, double *pUpper) { BetaTails(x, a, b, pLower, pUpper); },
+        [a, b](double x) { return DDensBeta(x, a, b); });
 }

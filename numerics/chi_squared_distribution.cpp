@@ -15,6 +15,7 @@
 
 #include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
+#include "numerics/quantile_internal.h"
 #include "yvprob.h"
 
 double DProbChi(double x, double df) { return dGammaFunc(0, x / 2, df / 2); }
@@ -37,6 +38,35 @@ double DDensChi(double x, double df)
     return std::exp(h * std::log(0.5) - DLogGamma(h) + (h - 1.0) * std::log(x) - x / 2);
 }
 
+namespace {
+
+// The lower tail sum_j w_j P(a + j, z) with Poisson weights w_j of mean mu,
+// a = df/2, z = x/2, for z below a + J: from J = mu + 12 sqrt(mu) + 30,
+// past which the weights are below e^-72 of their largest, down to 0,
+// with P(b - 1, z) = P(b, z) + t(b - 1) and t(b - 1) = t(b) b / z, where
+// t(b) = z^b e^-z / Gamma(b + 1): every step adds positive terms, so that
+// each P keeps the relative accuracy of the first, P(a + J, z) =
+// t(a + J) (1 + z/(a+J+1) + ...).  The terms are kept as Scaled values, so
+// that a tail far below the smallest double's reach of any one factor (the
+// Poisson weight at j = 0 is e^-mu) keeps its digits.
+double NoncentralChiLower(double z, double a, double mu, int J)
+{
+    const double b = a + J;
+    // t(b) is the Poisson weight of b at mean z.
+    Scaled t = ScaledExp(LogPoissonWeight(b, z));
+    double series = 1.0, term = 1.0;
+    for (int k = 1; term > 1e-17 * series && k < 100000; ++k) {
+        term *= z / (b + k);
+        series += term;
+    }
+    Scaled P{t.m * series, t.e};
+    P.Normalise();
+    return DownwardPoissonMixture(ScaledExp(LogPoissonWeight(J, mu)), P, t, ScaledExp(-std::log(z)), mu, J,
+                                  [a](int j) { return a + j; });
+}
+
+} // namespace
+
 double DProbChiNc(double x, double df, double lambda)
 {
     double nan;
@@ -44,6 +74,15 @@ double DProbChiNc(double x, double df, double lambda)
         return nan;
     if (df <= 0.0 || lambda < 0.0 || x <= 0.0)
         return 0.0;
+    // Below the far upper end of the Poisson weights the downward sum keeps
+    // the relative accuracy of the lower tail; beyond it, and for
+    // noncentralities past 2e5 (whose sum would be long), Ding's series.
+    const double mu = lambda / 2;
+    if (mu > 0.0 && mu <= 1e5) {
+        const int J = IDoubleToInt(mu + 12.0 * std::sqrt(mu) + 30.0);
+        if (x / 2 < df / 2 + J)
+            return std::fmin(1.0, NoncentralChiLower(x / 2, df / 2, mu, J));
+    }
     const double half = lambda / 2;
     double logT0 = (df / 2) * std::log(x / 2) - x / 2 - DLogGamma(1.0 + df / 2);
     double exponent = half;
@@ -78,87 +117,40 @@ double DProbChiNc(double x, double df, double lambda)
     return r < 1e-16 ? 0.0 : r;
 }
 
-// D. J. Best and D. E. Roberts (1975), algorithm AS 91, "The percentage
-// points of the chi-squared distribution", Applied Statistics 24(3): a
-// start from the small-p series, Wilson-Hilferty or (for df <= 0.32)
-// Newton on a small-df approximation, refined by the seven-term Taylor
-// series of AS 91 on the incomplete gamma function, at most 40 rounds, to
-// 1e-10 relative.  The constants are AS 91's.
-//
-// A start far out in a tail (Wilson-Hilferty at p = 1e-10 and 30 degrees of
-// freedom starts where the distribution function is a hundredth of p) makes
-// a Taylor step that is many times the quantile, and the series then runs
-// away to 1e26. Each value whose distribution function was computed bounds
-// the quantile from one side, so a step that leaves the bounds known so far
-// is replaced by their geometric mean (a factor of 16 past the one bound
-// while only one is known), and the rounds go on while such steps are
-// taken; steps inside the bounds are AS 91's own.
+// Newton's method on the log of the smaller tail (TailQuantile) from the
+// start of D. J. Best and D. E. Roberts (1975), algorithm AS 91, "The
+// percentage points of the chi-squared distribution", Applied Statistics
+// 24(3): far down the lower tail (df < -1.24 log p) the leading term of
+// the series, x/2 = (p Gamma(df/2 + 1))^(2/df), else the Wilson-Hilferty
+// cube.  In log x the tails are nearly straight (a power of x near 0, an
+// exponential far up), so that few steps reach full precision from any p
+// down to the smallest double and from df = 1e-300 to 1e300.
 double DQuanChi(double p, double df)
 {
     double nan;
     if (FAnyNaN(&nan, p, df))
         return nan;
-    if (p < 1e-10 || df <= 0.0)
+    if (p <= 0.0 || df <= 0.0)
         return 0.0;
     if (p >= 1.0)
         return DInf();
-    constexpr double kLog2 = 0.6931471805599453;
-    const double xx = 0.5 * df;
-    const double c = xx - 1.0;
-    const double g = DLogGamma(xx);
-    double ch;
-    if (df < -1.24 * std::log(p)) {
-        ch = std::pow(p * xx * std::exp(g + xx * kLog2), 1.0 / xx);
-        // The leading term of the series is exact enough that far down.
-        if (ch < 1e-10)
-            return ch;
-    } else if (df > 0.32) {
-        const double z = DQuanNormal(p);
-        const double p1 = 2.0 / (9.0 * df);
-        ch = df * std::pow(z * std::sqrt(p1) + 1.0 - p1, 3);
-        if (ch > 2.2 * df + 6.0)
-            ch = -2.0 * (std::log1p(-p) - c * std::log(0.5 * ch) + g);
+    const double a = 0.5 * df;
+    double x0 = 0.0;
+    if (p < 0.5 && df < -1.24 * std::log(p)) {
+        x0 = 2.0 * std::exp((std::log(p) + DLogGamma(a + 1.0)) / a);
     } else {
-        ch = 0.4;
-        const double a = std::log1p(-p);
-        for (int i = 0; i < 100; ++i) {
-            const double q = ch;
-            const double p1 = 1.0 + ch * (4.67 + ch);
-            const double p2 = ch * (6.73 + ch * (6.66 + ch));
-            const double t = -0.5 + (4.67 + 2.0 * ch) / p1 - (6.73 + ch * (13.32 + 3.0 * ch)) / p2;
-            ch -= (1.0 - std::exp(a + g + 0.5 * ch + c * kLog2) * p2 / p1) / t;
-            if (std::fabs(q / ch - 1.0) <= 0.01)
-                break;
-        }
+        const double z = DQuanNormal(p);
+        const double c = 2.0 / (9.0 * df);
+        const double cube = 1.0 - c + z * std::sqrt(c);
+        x0 = df * cube * cube * cube;
     }
-    double lo = 0.0, hi = DInf();
-    for (int i = 0, bounded = 0; i < 40 + bounded; ++i) {
-        const double q = ch;
-        const double p1 = 0.5 * ch;
-        const double p2 = p - DGammaFunc(p1, xx);
-        if (p2 > 0.0)
-            lo = q;
-        else if (p2 < 0.0)
-            hi = q;
-        const double t = p2 * std::exp(xx * kLog2 + g + p1 - c * std::log(ch));
-        const double b = t / ch;
-        const double a = 0.5 * t - b * c;
-        const double s1 = (210.0 + a * (140.0 + a * (105.0 + a * (84.0 + a * (70.0 + 60.0 * a))))) / 420.0;
-        const double s2 = (420.0 + a * (735.0 + a * (966.0 + a * (1141.0 + 1278.0 * a)))) / 2520.0;
-        const double s3 = (210.0 + a * (462.0 + a * (707.0 + 932.0 * a))) / 2520.0;
-        const double s4 = (252.0 + a * (672.0 + 1182.0 * a) + c * (294.0 + a * (889.0 + 1740.0 * a))) / 5040.0;
-        const double s5 = (84.0 + 264.0 * a + c * (175.0 + 606.0 * a)) / 2520.0;
-        const double s6 = (120.0 + c * (346.0 + 127.0 * c)) / 5040.0;
-        ch += t * (1.0 + 0.5 * t * s1 - b * c * (s1 - b * (s2 - b * (s3 - b * (s4 - b * (s5 - b * s6))))));
-        if (!(ch > 0.0))
-            ch = 0.5 * q;
-        if ((lo > 0.0 && ch <= lo) || ch >= hi) {
-            ch = lo == 0.0 ? hi / 16 : std::isinf(hi) ? 16 * lo : std::sqrt(lo * hi);
-            if (bounded < 200)
-                ++bounded;
-        }
-        if (std::fabs(q / ch - 1.0) <= 1e-10)
-            break;
-    }
-    return ch;
+    if (!(x0 > 0.0 && x0 < DInf()))
+        x0 = df;
+    return TailQuantile(
+        p, x0, 0.0, DInf(),
+        [a](double x, double *pLower, double *pUpper) {
+            *pLower = dGammaFunc(0, 0.5 * x, a);
+            *pUpper = dGammaFunc(1, 0.5 * x, a);
+        },
+        [df](double x) { return DDensChi(x, df); });
 }

@@ -13,4 +13,8 @@ double DDensExtremeValue(double x, double alpha, double beta)
     return e * std::exp(-e) / beta;
 }
 
-double DQuanExtremeValue(double p, double alpha, double beta) { return alpha - beta * std::log(-std::log(p)); }
+// -log p as -log1p(p - 1) above p = 1/2, where p - 1 is exact.
+double DQuanExtremeValue(double p, double alpha, double beta)
+{
+    return alpha - beta * std::log(p > 0.5 ? -std::log1p(p - 1.0) : -std::log(p));
+}

@@ -1,6 +1,7 @@
 // The F distribution: density, distribution function and upper tail, the
 // noncentral distribution function, and the quantile (the AS 109 start for
-// the corresponding beta variable, refined by Newton steps).
+// the corresponding beta variable, refined by Newton steps on the log of
+// the smaller tail).
 //
 // With w = df2/(df2 + df1 x), the upper tail is the regularised incomplete
 // beta I_w(df2/2, df1/2), taken from its continued fraction on the side of
@@ -42,19 +43,10 @@ double FTails(int fUpper, double x, double df1, double df2)
         return fUpper ? 0.0 : 1.0;
     if (y == 0.0)
         return fUpper ? 1.0 : 0.0;
-    const double a = df2 / 2, b = df1 / 2;
-    const double logW = w < 0.5 ? std::log(w) : std::log1p(-y);
-    const double logY = y < 0.5 ? std::log(y) : std::log1p(-w);
-    // Beyond 1000 degrees of freedom the log-gamma form of the factor
-    // w^a y^b / B(a, b) loses more than 1e-12 to cancellation.
-    const double front = a + b > 1000 ? BetaFront(a, b, w, y)
-                                      : std::exp(a * logW + b * logY + DLogGamma(a + b) - DLogGamma(a) - DLogGamma(b));
-    if (w < (a + 1.0) / (a + b + 2.0)) {
-        const double I = front * dBetaFunc1(w, a, b) / a;
-        return PickTail(fUpper != 0, ComplementTail(I), I);
-    }
-    const double J = front * dBetaFunc1(y, b, a) / b;
-    return PickTail(fUpper != 0, J, ComplementTail(J));
+    // P(F > x) = I_w(df2/2, df1/2) and P(F <= x) = I_y(df1/2, df2/2).
+    double upper, lower;
+    IncompleteBetaTails(w, y, df2 / 2, df1 / 2, &upper, &lower);
+    return PickTail(fUpper != 0, lower, upper);
 }
 
 } // namespace
@@ -137,19 +129,24 @@ double DQuanF(double p, double df1, double df2)
     double nan;
     if (FAnyNaN(&nan, p, df1, df2))
         return nan;
-    if (p <= 1e-10)
+    if (p <= 0.0)
         return 0.0;
     if (p >= 1.0)
         return DInf();
     if (df1 < 1.0 || df2 < 1.0) // where the distribution function is 0
         return DomainNaN();
     // w = df2/(df2 + df1 x) is beta(df2/2, df1/2) and falls as x grows.
+    // The start misses far out (1 - p rounds to 1 below p = 1e-16); the
+    // solver's bisection of its bracket then finds the way.
     double wc;
     const double w = BetaQuantileStart(1.0 - p, df2 / 2, df1 / 2, &wc);
-    if (std::isnan(w))
-        return w;
-    const double x0 = wc / w * df2 / df1;
-    return NewtonQuantile(p, x0, DProbF, DDensF, df1, df2, 40, true);
+    return TailQuantile(
+        p, wc / w * df2 / df1, 0.0, DInf(),
+        [df1, df2](double x, double *pLower, double *pUpper) {
+            *pLower = FTails(0, x, df1, df2);
+            *pUpper = FTails(1, x, df1, df2);
+        },
+        [df1, df2](double x) { return DDensF(x, df1, df2); });
 }
 
 double DFval(double x, double df1, double df2, int *pfFail)

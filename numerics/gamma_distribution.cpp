@@ -39,16 +39,15 @@ double DDensRGamma(double x, double alpha, double beta)
     return std::exp(alpha * std::log(beta) - DLogGamma(alpha) - (alpha + 1.0) * std::log(x) - beta / x);
 }
 
-// Newton's method from the chi-squared quantile.
+// The chi-squared quantile at 2r degrees of freedom, scaled.
 double DQuanGamma(double p, double r, double a)
 {
     double nan;
     if (FAnyNaN(&nan, p, r, a))
         return nan;
-    if (p < 1e-10)
+    if (p <= 0.0)
         return 0.0;
     if (p >= 1.0)
         return DInf();
-    const double x0 = DQuanChi(p, 2.0 * r) / (2.0 * a);
-    return NewtonQuantile(p, x0, DProbGamma, DDensGamma, r, a, 200, true);
+    return DQuanChi(p, 2.0 * r) / (2.0 * a);
 }

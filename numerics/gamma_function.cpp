@@ -1,10 +1,11 @@
 // The gamma function and its logarithm.
 //
 // Integer arguments are answered from tables: Gamma(k) up to k = 20 and
-// log Gamma(k) up to k = 50.  Otherwise:
-// - log Gamma(x): the recurrence Gamma(x + 1) = x Gamma(x) shifts x up to at
-//   least 8.5, where Stirling's asymptotic series with its first eight
-//   Bernoulli terms is summed;
+// log Gamma(k) up to k = 50, and log Gamma(k + 1/2) below 50.  Otherwise:
+// - log Gamma(x) below 8.5: the Taylor series of log Gamma(1 + e) in e,
+//   |e| <= 1/2, after the recurrence Gamma(x + 1) = x Gamma(x) has brought x
+//   near 1 or 2 (relative accuracy at the zeros 1 and 2 included); from 8.5
+//   on, Stirling's asymptotic series with its first eight Bernoulli terms;
 // - Gamma(x) for 0 < x <= 20: the recurrence steps x down into (0, 1], where
 //   1/Gamma(x) is the power series of Abramowitz and Stegun (1964), Handbook
 //   of Mathematical Functions, 6.1.34, cut at 11 to 24 terms as x needs;
@@ -28,6 +29,25 @@ constexpr double kLogRootTwoPi = 0.9189385332046727;
 
 // Entry k - 1 holds log((k-1)!) = log Gamma(k), k = 1..50, five to a row,
 // rounded to double (tests/data/normal_gamma/make_tables.py prints them).
+// log Gamma(k + 1/2), k = 0..49, rounded to double
+// (tests/data/edges/make_loggamma.py prints them; the t and chi-squared
+// distributions ask for these at every odd degree of freedom).
+constexpr double adLogGammaHalf[50] = {
+    0.57236494292470008, -0.12078223763524522, 0.28468287047291918, 1.2009736023470743,
+    2.4537365708424423, 3.9578139676187165, 5.6625620598571418, 7.5343642367587327,
+    9.5492672573009969, 11.689333420797269, 13.940625219403763, 16.292000476567242,
+    18.734347511936445, 21.2600761562447, 23.862765841689086, 26.536914491115613,
+    29.277754515040815, 32.081114895947351, 34.943315776876815, 37.861086508961094,
+    40.831500974530798, 43.851925860675159, 46.919978795808781, 50.033494105019152,
+    53.190494526169267, 56.389167643719944, 59.62784609588433, 62.904990828876507,
+    66.219176833549028, 69.569080920823637, 72.953471184169402, 76.371197867782769,
+    79.821185413614359, 83.302425502950058, 86.813970941781079, 90.354930265818382,
+    93.924462962299756, 97.521775222888209, 101.14611615586458, 104.7967743971583,
+    108.47307506906539, 112.17437704317788, 115.90007047041453, 119.64957454634491,
+    123.42233548443954, 127.21782467361173, 131.03553699956865, 134.87498931216194,
+    138.73571902320253, 142.61728282114598,
+};
+
 constexpr double adLogGammaInt[50] = {
     0.0,                 0.0,                 0.6931471805599453,  1.791759469228055,   3.1780538303479458,
     4.787491742782046,   6.579251212010101,   8.525161361065415,   10.60460290274525,   12.801827480081469,
@@ -98,6 +118,41 @@ constexpr double adStirling[8] = {
 
 bool IsInteger(double x) { return x == std::trunc(x); }
 
+// log Gamma(1 + e) for |e| <= 1/2 by its Taylor series
+// -gamma e + sum_k (-1)^k zeta(k) e^k / k, k = 2..60 (the coefficients
+// from tests/data/edges/make_loggamma.py), which keeps the relative
+// accuracy near the zeros of log Gamma at 1 and 2 that the shifted
+// Stirling series loses (its terms of size 10 cancel there).
+double LogGammaNearOne(double e)
+{
+    // clang-format off
+    static const double coefs[60] = {
+        -0.57721566490153287, 0.8224670334241132, -0.40068563438653143, 0.27058080842778454,
+        -0.20738555102867398, 0.16955717699740819, -0.14404989676884611, 0.12550966952474304,
+        -0.11133426586956469, 0.10009945751278181, -0.090954017145829041, 0.083353840546109004,
+        -0.076932516411352195, 0.07143294629536133, -0.066668705882420465, 0.062500955141213038,
+        -0.058823978658684585, 0.055555767627403614, -0.052631679379616658, 0.050000047698101693,
+        -0.047619070330142226, 0.045454556293204669, -0.043478266053040261, 0.041666669150341208,
+        -0.040000001192140137, 0.038461539034675182, -0.037037037312989324, 0.035714285847333355,
+        -0.034482758684919304, 0.033333333364377583, -0.032258064531150418, 0.031250000007275971,
+        -0.030303030306558044, 0.029411764707594344, -0.02857142857226011, 0.027777777778181998,
+        -0.027027027027223673, 0.026315789473779948, -0.025641025641072283, 0.025000000000022737,
+        -0.024390243902450117, 0.023809523809529224, -0.023255813953491015, 0.022727272727274019,
+        -0.022222222222222855, 0.021739130434782917, -0.021276595744681003, 0.020833333333333409,
+        -0.020408163265306159, 0.020000000000000018, -0.019607843137254912, 0.019230769230769235,
+        -0.01886792452830189, 0.018518518518518521, -0.018181818181818181, 0.017857142857142856,
+        -0.017543859649122806, 0.017241379310344827, -0.016949152542372881, 0.016666666666666666,
+    };
+    // clang-format on
+    // Terms beyond |e|^n / n < 1e-18 |e| left out.
+    const double size = std::fabs(e);
+    const int n = size < 0.0625 ? 16 : size < 0.125 ? 21 : size < 0.25 ? 31 : 60;
+    double s = coefs[n - 1];
+    for (int k = n - 2; k >= 0; --k)
+        s = s * e + coefs[k];
+    return s * e;
+}
+
 // 1/Gamma(x) for 0 < x <= 1, with fewer terms where they suffice.
 double ReciprocalGamma(double x)
 {
@@ -122,19 +177,30 @@ double DLogGamma(double x)
         return 0.0;
     if (x <= 50.0 && IsInteger(x))
         return adLogGammaInt[IDoubleToInt(x) - 1];
-
-    double p = 1.0;
+    if (x < 50.0 && IsInteger(x - 0.5))
+        return adLogGammaHalf[IDoubleToInt(x - 0.5)];
+    // Below 8.5, from the series about 1: log Gamma(x) = log Gamma(1 + x) - log x
+    // below 1/2, and log Gamma(2 + e) = log(1 + e) + log Gamma(1 + e) after
+    // the recurrence has brought x down into [1.5, 2.5) (x less an integer is
+    // exact there), so that every piece has the sign of the result.
+    if (x < 0.5)
+        return LogGammaNearOne(x) - std::log(x);
+    if (x < 1.5)
+        return LogGammaNearOne(x - 1.0);
     if (x < 8.5) {
-        while (x < 8.5) {
-            p *= x;
-            x += 1.0;
+        double product = 1.0;
+        while (x >= 2.5) {
+            x -= 1.0;
+            product *= x;
         }
+        return std::log(product) + std::log1p(x - 2.0) + LogGammaNearOne(x - 2.0);
     }
+
     const double t = 1.0 / (x * x);
     double series = adStirling[7];
     for (int k = 6; k >= 0; --k)
         series = series * t + adStirling[k];
-    return (x - 0.5) * std::log(x) - std::log(p) - x + kLogRootTwoPi + (1.0 / x) * series;
+    return (x - 0.5) * std::log(x) - x + kLogRootTwoPi + (1.0 / x) * series;
 }
 
 double DGamma(double x)

@@ -2,6 +2,10 @@
 #ifndef YV_NUMERICS_GAMMA_INTERNAL_H
 #define YV_NUMERICS_GAMMA_INTERNAL_H
 
+#include <cmath>
+
+#include "base/intmath.h"
+
 // Temme's auxiliary functions for |mu| <= 1/2, from the power series of
 // 1/Gamma: *pG1 = (1/Gamma(1-mu) - 1/Gamma(1+mu)) / (2 mu) and
 // *pG2 = (1/Gamma(1-mu) + 1/Gamma(1+mu)) / 2, both free of cancellation
@@ -22,5 +26,92 @@ double PoissonTerm(double k, double lambda);
 double BinomialTerm(double k, double n, double p, double q);
 // x^a y^b / B(a, b) with y = 1 - x, for a, b > 0.
 double BetaFront(double a, double b, double x, double y);
+
+// The regularised incomplete beta I_x(a, b) in *pLower and its complement
+// I_y(b, a) in *pUpper, for 0 < x < 1 with y = 1 - x given apart, a, b > 0:
+// the continued fraction on the side where it converges gives that tail
+// to its relative accuracy, the other is 1 minus it.
+void IncompleteBetaTails(double x, double y, double a, double b, double *pLower, double *pUpper);
+
+// A positive number as m 2^e, for the Poisson mixtures of the noncentral
+// distributions, whose terms and sums range beyond the doubles:
+// m is kept within 2^-400..2^400, so that the product of two never
+// overflows, and every rescaling is exact.
+struct Scaled {
+    double m;
+    int e;
+    void Normalise()
+    {
+        if (m == 0.0)
+            return;
+        int k;
+        std::frexp(m, &k);
+        if (k > 400 || k < -400) {
+            m = std::ldexp(m, -k);
+            e += k;
+        }
+    }
+    // Adds tm 2^te.
+    void Add(double tm, int te)
+    {
+        if (tm == 0.0)
+            return;
+        if (m == 0.0 || te > e + 60) {
+            m = std::ldexp(m, e - te) + tm;
+            e = te;
+        } else {
+            m += std::ldexp(tm, te - e);
+        }
+        Normalise();
+    }
+    double Value() const { return std::ldexp(m, e); }
+};
+
+// e^logValue as a Scaled number (0 for -Inf, which no tail can be below).
+inline Scaled ScaledExp(double logValue)
+{
+    if (!(logValue > -1e300))
+        return Scaled{0.0, 0};
+    constexpr double kLog2 = 0.6931471805599453;
+    const double e = std::floor(logValue / kLog2);
+    Scaled s{std::exp(logValue - e * kLog2), IDoubleToInt(e)};
+    s.Normalise();
+    return s;
+}
+
+// The log of the Poisson weight e^-mu mu^j / j! for j >= 1, in the
+// saddle-point form that keeps its digits for large j and mu.
+inline double LogPoissonWeight(double j, double mu)
+{
+    constexpr double kLog2Pi = 1.8378770664093453;
+    return -StirlingError(j) - PoissonDeviance(j, mu) - 0.5 * (kLog2Pi + std::log(j));
+}
+
+// The sum over j = J, J-1, ..., 0 of w_j S_j, with Poisson weights w_j of
+// mean mu (w_(j-1) = w_j j / mu) and S_(j-1) = S_j + T_(j-1), T_(j-1) =
+// T_j step(j) scale, from w_J, S_J and T_J: the lower tails of the
+// noncentral distributions as mixtures of central ones, summed downwards
+// so that every step adds positive terms.
+template <typename Step>
+double DownwardPoissonMixture(Scaled w, Scaled S, Scaled T, Scaled scale, double mu, int J, Step step)
+{
+    Scaled sum{0.0, 0};
+    for (int j = J;; --j) {
+        sum.Add(w.m * S.m, w.e + S.e);
+        if (j == 0)
+            break;
+        T.m *= step(j) * scale.m;
+        T.e += scale.e;
+        T.Normalise();
+        S.Add(T.m, T.e);
+        w.m *= j / mu;
+        w.Normalise();
+    }
+    return sum.Value();
+}
+
+// The log of x^a y^b / B(a, b), y = 1 - x, in the saddle-point form of
+// BetaFront.
+double LogBetaFront(double a, double b, double x, double y);
 
 #endif

@@ -10,6 +10,7 @@
 // serves the other side.  At most 1000 pairs, stopped at 1e-13 relative.
 #include <cmath>
 
+#include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
@@ -58,4 +59,22 @@ double DBetaFunc(double x, double a, double b)
     if (x < (a + 1.0) / (a + b + 2.0))
         return bt * dBetaFunc1(x, a, b) / a;
     return beta - bt * dBetaFunc1(1.0 - x, b, a) / b;
+}
+
+void IncompleteBetaTails(double x, double y, double a, double b, double *pLower, double *pUpper)
+{
+    const double logX = x < 0.5 ? std::log(x) : std::log1p(-y);
+    const double logY = y < 0.5 ? std::log(y) : std::log1p(-x);
+    // For a + b beyond 1000 the log-gamma form of the factor loses more than
+    // 1e-12 to cancellation.
+    const double front = a + b > 1000
+        ? BetaFront(a, b, x, y)
+        : std::exp(a * logX + b * logY - (DLogGamma(a) + DLogGamma(b) - DLogGamma(a + b)));
+    if (x < (a + 1.0) / (a + b + 2.0)) {
+        *pLower = front * dBetaFunc1(x, a, b) / a;
+        *pUpper = ComplementTail(*pLower);
+    } else {
+        *pUpper = front * dBetaFunc1(y, b, a) / b;
+        *pLower = ComplementTail(*pUpper);
+    }
 }

@@ -22,7 +22,10 @@
 // of rounding to cancellation, and the Wilson-Hilferty normal approximation
 // that AS 239 uses there is off in the third digit in the tails. Only
 // beyond 1e7 steps (shapes near 1e12 and above, x within a few sqrt(a) of
-// a) does Wilson-Hilferty answer, where its error is about 1/a.
+// a) does Wilson-Hilferty answer, where its error is about 1/a.  Above a
+// shape of 1e8, within |eta| < 0.1 of the centre (eta^2/2 = x/a - 1 -
+// log(x/a)), where those sums would take 1e4 steps and more, Temme's
+// uniform asymptotic expansion answers to full precision.
 #include <cmath>
 
 #include "numerics/gamma_internal.h"
@@ -111,6 +114,23 @@ void LargeShape(double x, double a, double *pP, double *pQ)
         *pP = 1.0;
         *pQ = 0.0;
         return;
+    }
+    if (a > 1e8) {
+        // Temme's uniform expansion, Q = erfc(eta sqrt(a/2))/2 +
+        // e^(-a eta^2/2) / sqrt(2 pi a) (c0(eta) + c1(eta)/a), with
+        // a eta^2/2 = a log(a/x) + x - a; below |eta| = 0.1 the Taylor
+        // terms of c0 and c1 kept here leave less than 1e-17.
+        const double deviance = PoissonDeviance(a, x);
+        const double eta = std::copysign(std::sqrt(2.0 * deviance / a), x - a);
+        if (std::fabs(eta) < 0.1) {
+            const double y = eta * std::sqrt(a);
+            const double c0 = -1.0 / 3 + eta * (1.0 / 12 + eta * (-2.0 / 135 + eta * (1.0 / 864 + eta / 2835)));
+            const double c1 = -1.0 / 540 - eta / 288;
+            const double r = std::exp(-deviance) / std::sqrt(6.283185307179586 * a) * (c0 + c1 / a);
+            *pQ = DTailProbNormal(y) + r;
+            *pP = DProbNormal(y) - r;
+            return;
+        }
     }
     if (x < a) {
         double s;

@@ -55,17 +55,29 @@ double DDensInvGaussian(double x, double mu, double lambda)
     return std::sqrt(lambda / (kTwoPi * x * x * x)) * std::exp(-lambda / (2.0 * mu) * (x / mu - 2.0 + mu / x));
 }
 
-// Newton's method from the log-normal with the same mean and variance.
+// Newton's method on the log of the smaller tail (TailQuantile) from the
+// log-normal with the same mean and variance.  The lower tail keeps its
+// relative accuracy (both its terms are small there); the upper one is
+// 1 - F, so that above p = 1 - 1e-16 or so the quantile is as good as the
+// rounding of F near 1 allows.
 double DQuanInvGaussian(double p, double mu, double lambda)
 {
     double nan;
     if (FAnyNaN(&nan, p, mu, lambda))
         return nan;
-    if (p < 1e-10)
+    if (p <= 0.0)
         return 0.0;
     if (p >= 1.0)
         return DInf();
+    if (!(mu > 0.0 && lambda > 0.0))
+        return DomainNaN();
     const double s = std::sqrt(mu / lambda);
     const double x0 = mu * std::exp(s * (DQuanNormal(p) - s / 2));
-    return NewtonQuantile(p, x0, DProbInvGaussian, DDensInvGaussian, mu, lambda, 200, true);
+    return TailQuantile(
+        p, x0, 0.0, DInf(),
+        [mu, lambda](double x, double *pLower, double *pUpper) {
+            *pLower = DProbInvGaussian(x, mu, lambda);
+            *pUpper = ComplementTail(*pLower);
+        },
+        [mu, lambda](double x) { return DDensInvGaussian(x, mu, lambda); });
 }

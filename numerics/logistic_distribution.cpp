@@ -17,4 +17,9 @@ double DDensLogistic(double x, double alpha, double beta)
     return F * G / beta;
 }
 
-double DQuanLogistic(double p, double alpha, double beta) { return alpha - beta * std::log(1.0 / p - 1.0); }
+// log(1/p - 1), above p = 1/2 as log((1 - p)/p), where 1 - p is exact and
+// 1/p - 1 would keep only the rounding of 1/p.
+double DQuanLogistic(double p, double alpha, double beta)
+{
+    return alpha - beta * std::log(p > 0.5 ? (1.0 - p) / p : 1.0 / p - 1.0);
+}

@@ -9,9 +9,9 @@
 //   unit interval of z^2, and 2.2 <= z < 6.9: erfc(z) as the 16th power of a
 //   polynomial of degree 12 in z on each unit interval of z, the layout of
 //   T. Ooura's double-precision erf;
-// - z >= 6.9: the distribution function is 1, and the upper tail, 0 beyond
-//   z = 25.7, is the continued fraction of I. D. Hill (1973), algorithm
-//   AS 66, "The normal integral", Applied Statistics 22(3).
+// - z >= 6.9: the distribution function is 1, and the upper tail is
+//   Laplace's continued fraction to full precision, down to the smallest
+//   subnormal double (x = -38.5).
 // The quantile is M. J. Wichura (1988), algorithm AS 241 (PPND16), "The
 // percentage points of the normal distribution", Applied Statistics 37(3),
 // accurate to about 1 part in 10^16: rational functions of degree 7 in
@@ -116,12 +116,11 @@ constexpr double kSqrtHalf = 0.7071067811865476;
 // its lanes alike. Below 0.3 the series; below 2.2 erf(z) and from there
 // erfc(z), the split of Ooura's tables; at 6.9, where his tables end,
 // erfc(z) / 2 < 1.1e-22 is far below half an ulp of 1, so the distribution
-// function is 1; beyond 25.7 (|x| > 36.3) the upper tail, below 1e-288, is
-// taken as 0.
+// function is 1 and the upper tail is Laplace's continued fraction
+// (FarTail), down to the smallest subnormal.
 constexpr double kSeriesEnd = 0.3;
 constexpr double kErfEnd = 2.2;
 constexpr double kErfcEnd = 6.9;
-constexpr double kFarTailEnd = 25.7;
 
 // Polynomial of degree 12 given highest power first.
 double Poly12(const double *c, double t)
@@ -141,19 +140,27 @@ double ErfSeries(double z)
     return z * y;
 }
 
-// Upper tail for u >= kErfcEnd sqrt 2: the continued fraction of AS 66 with its
-// published constants.
+// Upper tail for u >= 6.9 sqrt 2, phi(u) / (u + 1/(u + 2/(u + 3/(u + ...))))
+// (Laplace's continued fraction), 16 levels evaluated from the bottom up,
+// within 1e-19 of its value from u = 9.7 on.  exp(-u^2/2) takes u as
+// h + l with h of 26 bits, so that h^2/2 is exact and the rounding of u^2
+// costs nothing, and is scaled by e^700 where it would be subnormal, so
+// that the tail keeps its digits until the result itself underflows.
 double FarTail(double u)
 {
-    // clang-format off
-    return 0.398942280385 * std::exp(-0.5 * u * u) /
-           (u - 3.8052e-08 + 1.00000615302 /
-           (u + 0.000398064794 + 1.98615381364 /
-           (u - 0.151679116635 + 5.29330324926 /
-           (u + 4.8385912808 - 15.1508972451 /
-           (u + 0.742380924027 + 30.789933034 /
-           (u + 3.99019417011))))));
-    // clang-format on
+    if (u > 40.0)
+        return 0.0;
+    double cf = u;
+    for (int k = 16; k >= 1; --k)
+        cf = u + k / cf;
+    const double hh = std::ldexp(std::trunc(std::ldexp(u, 20)), -20);
+    const double l = u - hh;
+    const double half = 0.5 * hh * hh;
+    const double scale = half > 700.0 ? 700.0 : 0.0;
+    // e^-c for c = h l + l^2/2 < 4e-5: three terms of its series leave 1e-19.
+    const double c = hh * l + 0.5 * l * l;
+    const double front = std::exp(-(half - scale)) * (1.0 - c * (1.0 - c * (0.5 - c / 6.0))) / (kRootTwoPi * cf);
+    return scale == 0.0 ? front : front * std::exp(-scale);
 }
 
 // Phi(x), or 1 - Phi(x) when fUpper is set.
@@ -192,7 +199,7 @@ double dProbN(int fUpper, double x)
         lower = ComplementTail(upper);
     } else {
         lower = 1.0;
-        upper = z > kFarTailEnd ? 0.0 : FarTail(u);
+        upper = FarTail(u);
     }
     return PickTail(upperWanted, lower, upper);
 }

@@ -27,7 +27,9 @@ double DProbPareto(double x, double k, double a)
     double edge;
     if (ParetoEdge(x, k, a, &edge))
         return edge;
-    return -std::expm1(a * (std::log(k) - std::log(x)));
+    // a log(k/x) as -a log(1 + (x - k)/k): x - k is exact near k, where the
+    // difference of the two logarithms would keep only their rounding.
+    return -std::expm1(-a * std::log1p((x - k) / k));
 }
 
 double DDensPareto(double x, double k, double a)

@@ -75,3 +75,13 @@ double BetaFront(double a, double b, double x, double y)
     // 1/B(a, b) = ab/(a+b) C(a+b, a).
     return a * b / (a + b) * BinomialTerm(a, a + b, x, y);
 }
+
+double LogBetaFront(double a, double b, double x, double y)
+{
+    // log(ab/(a+b)) + log C(a+b, a) x^a y^b, as in BinomialTerm with n = a + b.
+    constexpr double k2Pi = 6.283185307179586477;
+    const double n = a + b;
+    const double lc =
+        StirlingError(n) - StirlingError(a) - StirlingError(b) - PoissonDeviance(a, n * x) - PoissonDeviance(b, n * y);
+    return std::log(a * b / n) + lc + 0.5 * std::log(n / (k2Pi * a * b));
+}

@@ -1,5 +1,5 @@
-// The iterations behind the continuous quantile functions: plain Newton
-// steps on the distribution function and density, and DQuanSolve, Newton's
+// The iterations behind the continuous quantile functions: the safeguard of
+// TailQuantile (numerics/quantile_internal.h), and DQuanSolve, Newton's
 // method safeguarded by bisection inside a bracket that every step narrows
 // (the classical combination, as in Press et al. 1992, section 9.4, here
 // on a probability equation whose bounds may be open).
@@ -8,38 +8,6 @@
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
 #include "yvprob.h"
-
-double NewtonQuantile(double p, double x0, QuanFn cdf, QuanFn density, double a, double b, int maxIter, bool fHalve)
-{
-    // The values of x known to lie below and above the root: a step that
-    // leaves them (a convex tail throws plain Newton far out) falls back
-    // to bisection, geometric on a positive support.
-    double lo = fHalve ? 0.0 : -DInf(), hi = DInf();
-    double x = x0;
-    for (int i = 0; i < maxIter; ++i) {
-        const double F = cdf(x, a, b);
-        if (F < p)
-            lo = std::fmax(lo, x);
-        else if (F > p)
-            hi = std::fmin(hi, x);
-        const double delta = (p - F) / density(x, a, b);
-        double next = x + delta;
-        if (std::fabs(p - F) < 1e-10 && std::fabs(delta) < 1e-10)
-            return next;
-        if (!std::isfinite(next)) // no slope: step out of the flat tail
-            next = fHalve ? (x > 0.0 ? 2.0 * x : 1.0) : x + (F < p ? 1.0 : -1.0) * (1.0 + std::fabs(x));
-        if (!(next > lo && next < hi)) {
-            if (std::isinf(hi) || std::isinf(lo))
-                next = fHalve && !(next > 0.0) ? 0.5 * x : next;
-            else
-                next = lo > 0.0 ? std::sqrt(lo * hi) : 0.5 * (lo + hi);
-        }
-        x = next;
-        if (std::isnan(x))
-            break;
-    }
-    return x;
-}
 
 double DQuanSolve(double p, double x, double (*cdf)(double, double, double), double (*density)(double, double, double),
                   double a, double b, int maxIter, double eps, int fLower, double lower, int fUpper, double upper)
@@ -100,4 +68,30 @@ double DQuanSolve(double p, double x, double (*cdf)(double, double, double), dou
     if (!(std::fabs(p - F) < 0.01 * p))
         return DomainNaN();
     return x;
+}
+
+double TailQuantileBisect(double lo, double hi, double x)
+{
+    if (std::isinf(lo) && std::isinf(hi))
+        return std::isfinite(x) ? x : 0.0;
+    if (std::isinf(hi)) {
+        const double base = std::isfinite(x) ? std::fmax(x, lo) : lo;
+        return base > 0.0 ? 16.0 * base : base > -1.0 ? 1.0 : base / 16.0;
+    }
+    if (std::isinf(lo)) {
+        const double base = std::isfinite(x) ? std::fmin(x, hi) : hi;
+        return base < 0.0 ? 16.0 * base : base < 1.0 ? -1.0 : base / 16.0;
+    }
+    double mid;
+    if (lo > 0.0 && hi > 4.0 * lo)
+        mid = std::sqrt(lo) * std::sqrt(hi);
+    else if (hi < 0.0 && lo < 4.0 * hi)
+        mid = -std::sqrt(-lo) * std::sqrt(-hi);
+    else if (lo == 0.0 && hi > 0.0)
+        mid = hi / 16.0;
+    else if (hi == 0.0 && lo < 0.0)
+        mid = lo / 16.0;
+    else
+        mid = 0.5 * lo + 0.5 * hi;
+    return mid > lo && mid < hi ? mid : hi;
 }

@@ -21,9 +21,14 @@
 //   exponent, so that large noncentralities neither underflow nor overflow;
 //   1 - x is formed apart, so that large |t| keep their tails.  Without convergence in
 //   1000 terms the normal approximation of Abramowitz and Stegun 26.7.10.
+//   A lower tail below 0.01, where the series gives 1 minus something
+//   close to 1 or stops on its absolute bound, is instead integrated as
+//   the mixture of normal tails over the chi-squared variable
+//   (NoncentralTLowerTail).
 #include <cmath>
 
 #include "base/math_constants.h"
+#include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
 #include "yvprob.h"
@@ -84,6 +89,134 @@ double TTailPositive(double x, int df)
     return tail > 0.0 ? tail : 0.0;
 }
 
+// P(T > u), u >= 0, for df above 1e4, where the continued fraction below
+// needs about sqrt(df) terms near the centre: the integral of the density
+// from u by the exp-sinh rule (v = c exp(pi/2 sinh(tau)), trapezoids of
+// 1/32 in tau over [-4.5, 4.5]), whose error falls doubly exponentially for
+// an integrand analytic near the positive axis; the density's poles lie at
+// u + v = +-i sqrt(df), far off.  c is the length over which the density
+// falls by e at u.  Every term is positive, so that the tail keeps its
+// relative accuracy.
+double TTailQuadrature(double u, double df)
+{
+    const double slope = (df + 1.0) * u / (df + u * u);
+    const double c = 1.0 / std::fmax(1.0, slope);
+    constexpr double kHalfPi = 1.5707963267948966, h = 1.0 / 32;
+    double sum = 0.0;
+    for (int k = -144; k <= 144; ++k) {
+        const double tau = k * h;
+        const double v = c * std::exp(kHalfPi * std::sinh(tau));
+        sum += DDensT(u + v, df) * v * kHalfPi * std::cosh(tau);
+    }
+    return sum * h;
+}
+
+// Both tails at x for real df > 0: P(|T| > |x|) = I_w(df/2, 1/2) with
+// w = df/(df + x^2), taken with its complement I_y(1/2, df/2),
+// y = x^2/(df + x^2), from the side where the continued fraction
+// converges, so that the far tail is computed directly.  w and y are
+// formed from x^2/df or df/x^2, whichever is at most 1, so that neither
+// overflows.  Beyond 1e25 degrees of freedom t is normal to the last
+// digit (the tails differ by about x^4/(4 df) relative).
+void TTails(double x, double df, double *pLower, double *pUpper)
+{
+    const double u = std::fabs(x);
+    double central, tail; // P(T <= |x|), P(T > |x|)
+    if (df > 1e25) {
+        central = DProbNormal(u);
+        tail = DTailProbNormal(u);
+    } else if (u == 0.0) {
+        central = tail = 0.5;
+    } else if (df > 1e4) {
+        tail = TTailQuadrature(u, df);
+        central = ComplementTail(tail);
+    } else {
+        double w, y;
+        if (u * u <= df) {
+            const double r = u * u / df;
+            w = 1.0 / (1.0 + r);
+            y = r / (1.0 + r);
+        } else {
+            const double s = std::sqrt(df) / u;
+            const double r = s * s;
+            w = r / (1.0 + r);
+            y = 1.0 / (1.0 + r);
+        }
+        if (y == 0.0) {
+            central = tail = 0.5;
+        } else if (w < 1e-280) {
+            // Past the reach of w itself: the leading term of the tail,
+            // w^(df/2) / (df B(df/2, 1/2)) with log w = log df - 2 log |x|,
+            // whose next term is smaller by w.
+            const double logW = std::log(df) - 2.0 * std::log(u);
+            const double logBeta = DLogGamma(0.5 * df) + kLogGammaHalf - DLogGamma(0.5 * df + 0.5);
+            tail = std::exp(0.5 * df * logW - std::log(df) - logBeta);
+            central = ComplementTail(tail);
+        } else {
+            double inner, outer;
+            IncompleteBetaTails(y, w, 0.5, 0.5 * df, &inner, &outer);
+            central = 0.5 + 0.5 * inner;
+            tail = 0.5 * outer;
+        }
+    }
+    *pLower = x < 0.0 ? tail : central;
+    *pUpper = x < 0.0 ? central : tail;
+}
+
+// P(T <= t) as the mixture E[Phi(t sqrt(S/df) - delta)] over
+// S ~ chi-squared(df), integrated in u = log S: the logarithm of the
+// integrand, (df/2) u - e^u/2 - log(2^(df/2) Gamma(df/2)) + log Phi(...), is
+// concave for t < 0 (a concave increasing function of a concave one, plus
+// a concave one) and for t >= 0 rises to one peak as well (the sweep of
+// the distributions checks it there), so that golden-section search finds
+// that peak and the trapezoidal
+// rule, in steps of a sixth of the width the curvature there gives, sums
+// it outwards until the terms fall below 1e-18 of the peak.  Every term is
+// positive and each normal tail keeps its relative accuracy, so that the
+// lower tail keeps it too, where 1 minus the series of AS 243 keeps none.
+double NoncentralTLowerTail(double t, double df, double delta)
+{
+    const double logNorm = 0.5 * df * 0.6931471805599453 + DLogGamma(0.5 * df);
+    const auto logIntegrand = [&](double u) {
+        const double P = DProbNormal(t * std::sqrt(std::exp(u) / df) - delta);
+        return P > 0.0 ? 0.5 * df * u - 0.5 * std::exp(u) - logNorm + std::log(P) : -DInf();
+    };
+    double lo = std::log(df) - 80.0 / df - 50.0, hi = std::log(df) + 5.0;
+    constexpr double kGolden = 0.6180339887498949;
+    double u1 = hi - kGolden * (hi - lo), u2 = lo + kGolden * (hi - lo);
+    double g1 = logIntegrand(u1), g2 = logIntegrand(u2);
+    for (int i = 0; i < 200 && hi - lo > 1e-9 * (1.0 + std::fabs(lo)); ++i) {
+        if (g1 < g2) {
+            lo = u1;
+            u1 = u2;
+            g1 = g2;
+            u2 = lo + kGolden * (hi - lo);
+            g2 = logIntegrand(u2);
+        } else {
+            hi = u2;
+            u2 = u1;
+            g2 = g1;
+            u1 = hi - kGolden * (hi - lo);
+            g1 = logIntegrand(u1);
+        }
+    }
+    const double peak = 0.5 * (lo + hi), top = logIntegrand(peak);
+    if (!std::isfinite(top))
+        return 0.0;
+    const double d = 1e-3;
+    const double curvature = -(logIntegrand(peak + d) - 2.0 * top + logIntegrand(peak - d)) / (d * d);
+    const double h = curvature > 0.0 ? 1.0 / (6.0 * std::sqrt(curvature)) : 0.1;
+    double sum = 1.0;
+    for (int side = -1; side <= 1; side += 2)
+        for (int k = 1; k < 1000000; ++k) {
+            const double term = std::exp(logIntegrand(peak + side * k * h) - top);
+            sum += term;
+            if (term < 1e-18)
+                break;
+        }
+    return std::exp(top + std::log(h * sum));
+}
+
 } // namespace
 
 double DTailProbT(double x, int df)
@@ -110,10 +243,35 @@ double DProbT(double x, int df)
     return ComplementTail(DTailProbT(x, df));
 }
 
+// The log of the factor Gamma((df+1)/2) / (Gamma(df/2) sqrt(df pi)): from
+// shape df/2 = 16 on in Stirling's form, whose pieces stay small where the
+// log-gamma values themselves grow with df and would carry their rounding.
 double DDensT(double x, double df)
 {
-    return std::exp(DLogGamma((df + 1) / 2) - DLogGamma(df / 2) - 0.5 * std::log(df * kPi) -
-                    ((df + 1) / 2) * std::log1p(x * x / df));
+    double nan;
+    if (FAnyNaN(&nan, x, df))
+        return nan;
+    if (std::isinf(df))
+        return DDensNormal(x);
+    const double a = df / 2;
+    double logC;
+    if (a >= 500.0) {
+        // LogGammaRatioHalf(a) - log sqrt(2 a pi) without the log a terms.
+        const double r = 1.0 / a;
+        logC = std::log1p(r * (-1.0 / 8 + r * (1.0 / 128 + r * (5.0 / 1024 - r * 21.0 / 32768)))) - kLogRootTwoPi;
+    } else if (a >= 16.0) {
+        // log Gamma(k+1) = (k + 1/2) log k - k + log sqrt(2 pi) + StirlingError(k)
+        // at k = a - 1/2 and k = a - 1.
+        logC = 0.5 * std::log1p(-1.0 / a) + a * std::log1p(0.5 / (a - 1.0)) - 0.5 + StirlingError(a - 0.5) -
+            StirlingError(a - 1.0) - kLogRootTwoPi;
+    } else {
+        logC = DLogGamma(a + 0.5) - DLogGamma(a) - 0.5 * std::log(df * kPi);
+    }
+    // ((df + 1)/2) log(1 + x^2/df), by df/x^2 where x^2 exceeds df.
+    const double u = std::fabs(x);
+    const double logK =
+        u * u <= df ? std::log1p(u * u / df) : 2.0 * std::log(u) - std::log(df) + std::log1p(df / u / u);
+    return std::exp(logC - (df + 1) / 2 * logK);
 }
 
 double DProbTNc(double t, double df, double delta)
@@ -123,6 +281,11 @@ double DProbTNc(double t, double df, double delta)
         return nan;
     if (df <= 0.0)
         return 0.0;
+    if (delta == 0.0) {
+        double lower, upper;
+        TTails(t, df, &lower, &upper);
+        return lower;
+    }
     const bool negative = t < 0.0;
     double tt = t, del = delta;
     if (negative) {
@@ -183,6 +346,10 @@ double DProbTNc(double t, double df, double delta)
     double r = std::exp(-exponent) * tnc + DTailProbNormal(del);
     if (negative)
         r = 1.0 - r;
+    // 1 minus the series keeps no digits of a small lower tail, and the
+    // series itself stops on an absolute bound.
+    if (r < 0.01)
+        return NoncentralTLowerTail(t, df, delta);
     return std::fmin(1.0, std::fmax(0.0, r));
 }
 
@@ -206,8 +373,69 @@ double CornishFisherT(double z, double nu)
     return z + g1 / nu + g2 / (nu * nu) + g3 / (nu * nu * nu) + g4 / (nu * nu * nu * nu);
 }
 
-double ProbTIntDf(double x, double df, double) { return DProbT(x, IDoubleToInt(df)); }
-double DensTRealDf(double x, double df, double) { return DDensT(x, df); }
+// G. W. Hill (1970), algorithm 396, "Student's t-quantiles", CACM 13(10):
+// the quantile at the two-sided probability P, for df > 2 (positive).
+double HillStart(double P, double df)
+{
+    const double a = 1.0 / (df - 0.5);
+    const double b = 48.0 / (a * a);
+    double c = ((20700.0 * a / b - 98.0) * a - 16.0) * a + 96.36;
+    const double d = ((94.5 / (b + c) - 3.0) / b + 1.0) * std::sqrt(a * M_PI / 2) * df;
+    double y = std::pow(d * P, 2.0 / df);
+    if (y > a + 0.05) {
+        const double xn = DQuanNormal(P / 2);
+        y = xn * xn;
+        if (df < 5.0)
+            c += 0.3 * (df - 4.5) * (xn + 0.6);
+        c += (((0.05 * d * xn - 5.0) * xn - 7.0) * xn - 2.0) * xn + b;
+        y = (((((0.4 * y + 6.3) * y + 36.0) * y + 94.5) / c - y - 3.0) / b + 1.0) * xn;
+        y = a * y * y;
+        y = y > 0.002 ? std::exp(y) - 1.0 : ((y + 4.0) * y + 12.0) * y * y / 24.0 + y;
+    } else {
+        y = ((1.0 / (((df + 6.0) / (df * y) - 0.089 * d - 0.822) * (df + 2.0) * 3.0) + 0.5 / (df + 4.0)) * y - 1.0) *
+                (df + 1.0) / (df + 2.0) +
+            1.0 / y;
+    }
+    return std::sqrt(df * y);
+}
+
+// The quantile of t with df > 0, p strictly between 0 and 1: closed forms
+// at df = 1 and 2 (as cot and as the root of a quadratic, each on the
+// smaller tail q so that they keep their digits), else Newton's method on
+// the log of the smaller tail (TailQuantile) from Hill's start for df > 2
+// or the Cornish-Fisher one, kept between the normal quantile and the
+// power-law bound of the tail, (K df^(df/2 - 1) / q)^(1/df) with
+// K = Gamma((df+1)/2) / (Gamma(df/2) sqrt(pi)), which the tail never
+// exceeds.
+template <typename Tails>
+double TQuantile(double p, double df, Tails tails)
+{
+    if (p == 0.5)
+        return 0.0;
+    const bool upper = p > 0.5;
+    const double q = upper ? 1.0 - p : p; // the smaller tail, exact
+    double magnitude;
+    if (df == 1.0) {
+        magnitude = q < 0.25 ? 1.0 / std::tan(M_PI * q) : std::tan(M_PI * (0.5 - q));
+    } else if (df == 2.0) {
+        // q = (1 - x/sqrt(2 + x^2))/2 at x < 0: x^2 = (1 - 2q)^2 / (2 q (1 - q)).
+        magnitude = (1.0 - 2.0 * q) / std::sqrt(2.0 * q * (1.0 - q));
+    } else {
+        const double z = std::fabs(DQuanNormal(q));
+        double x0 = df > 2.0 ? HillStart(2.0 * q, df) : std::fabs(CornishFisherT(z, df));
+        const double logK = DLogGamma((df + 1) / 2) - DLogGamma(df / 2) - 0.5723649429247001;
+        const double bound = std::exp((logK + (0.5 * df - 1.0) * std::log(df) - std::log(q)) / df);
+        if (!(x0 >= z))
+            x0 = z;
+        if (x0 > bound)
+            x0 = bound;
+        if (!(x0 > 0.0 && x0 < DInf()))
+            x0 = 1.0;
+        return TailQuantile(p, upper ? x0 : -x0, upper ? 0.0 : -DInf(), upper ? DInf() : 0.0, tails,
+                            [df](double x) { return DDensT(x, df); });
+    }
+    return upper ? magnitude : -magnitude;
+}
 
 } // namespace
 
@@ -218,8 +446,10 @@ double DQuanT(double p, int df)
         return edge;
     if (df < 1)
         return DomainNaN();
-    const double x0 = CornishFisherT(DQuanNormal(p), df);
-    return NewtonQuantile(p, x0, ProbTIntDf, DensTRealDf, df, 0.0, 40, false);
+    return TQuantile(p, df, [df](double x, double *pLower, double *pUpper) {
+        *pLower = DProbT(x, df);
+        *pUpper = DTailProbT(x, df);
+    });
 }
 
 double DQuanCauchy(double p) { return DQuanT(p, 1); }
@@ -234,72 +464,5 @@ double DQuanTD(double p, double df)
         return edge;
     if (!(df > 0.0))
         return DomainNaN();
-    // G. W. Hill (1970), algorithm 396, "Student's t-quantiles", CACM 13(10),
-    // for the two-sided probability P, then refined.
-    const bool upper = p > 0.5;
-    const double P = upper ? 2.0 * (1.0 - p) : 2.0 * p;
-    double x;
-    if (df < 1.0) {
-        x = CornishFisherT(DQuanNormal(p), df); // signed already
-    } else {
-        double q;
-        if (df == 2.0) {
-            q = std::sqrt(2.0 / (P * (2.0 - P)) - 2.0);
-        } else if (df == 1.0) {
-            q = std::cos(P * kPi / 2) / std::sin(P * kPi / 2);
-        } else {
-            const double a = 1.0 / (df - 0.5);
-            const double b = 48.0 / (a * a);
-            double c = ((20700.0 * a / b - 98.0) * a - 16.0) * a + 96.36;
-            const double d = ((94.5 / (b + c) - 3.0) / b + 1.0) * std::sqrt(a * kPi / 2) * df;
-            double y = std::pow(d * P, 2.0 / df);
-            if (y > a + 0.05) {
-                const double xn = DQuanNormal(P / 2);
-                y = xn * xn;
-                if (df < 5.0)
-                    c += 0.3 * (df - 4.5) * (xn + 0.6);
-                c += (((0.05 * d * xn - 5.0) * xn - 7.0) * xn - 2.0) * xn + b;
-                y = (((((0.4 * y + 6.3) * y + 36.0) * y + 94.5) / c - y - 3.0) / b + 1.0) * xn;
-                y = a * y * y;
-                y = y > 0.002 ? std::exp(y) - 1.0 : ((y + 4.0) * y + 12.0) * y * y / 24.0 + y;
-            } else {
-                y = ((1.0 / (((df + 6.0) / (df * y) - 0.089 * d - 0.822) * (df + 2.0) * 3.0) + 0.5 / (df + 4.0)) * y -
-                     1.0) *
-                        (df + 1.0) / (df + 2.0) +
-                    1.0 / y;
-            }
-            q = std::sqrt(df * y);
-        }
-        x = upper ? q : -q;
-    }
-    // Second-order Newton steps on the distribution function; a step that
-    // makes the error grow is undone.
-    double previousError = 1.0, previousX = x;
-    for (int i = 0; i < 50; ++i) {
-        const double F = DProbTNc(x, df, 0.0);
-        const double error = std::fabs(p - F);
-        if (error > previousError) {
-            if (previousError < 1e-10)
-                return previousX;
-            break; // a start too far out for Newton's method
-        }
-        const double delta = (p - F) / DDensT(x, df);
-        const double step = delta + 0.25 * (df + 1.0) * x / (x * x + df) * delta * delta;
-        previousX = x;
-        previousError = error;
-        x += step;
-        if (error < 1e-10 && std::fabs(step) < 1e-10)
-            return x;
-    }
-    // Without convergence (the heavy tails of df < 1, where the start is
-    // poor): bisection of the monotone distribution function in asinh(x).
-    double lo = -700.0, hi = 700.0;
-    for (int i = 0; i < 200 && hi - lo > 1e-15 * std::fmax(1.0, std::fabs(lo)); ++i) {
-        const double mid = 0.5 * (lo + hi);
-        if (DProbTNc(std::sinh(mid), df, 0.0) < p)
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return std::sinh(0.5 * (lo + hi));
+    return TQuantile(p, df, [df](double x, double *pLower, double *pUpper) { TTails(x, df, pLower, pUpper); });
 }

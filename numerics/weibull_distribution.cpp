@@ -19,8 +19,8 @@ double DDensWeibull(double x, double a, double b)
         return nan;
     if (x <= 0.0)
         return 0.0;
-    const double xb = std::pow(x, b);
-    return a * b * xb / x * std::exp(-a * xb);
+    // x^(b-1) apart, as x^b / x underflows first for tiny x.
+    return a * b * std::pow(x, b - 1.0) * std::exp(-a * std::pow(x, b));
 }
 
 double DQuanWeibull(double p, double a, double b)

@@ -42,13 +42,11 @@ void Fn4(YvValue *rtn, YvValue *args, int)
 }
 
 // Student t of real degrees of freedom: integral ones take the integer
-// kernels, the others the noncentral kernel with noncentrality 0.
+// kernels, the others the noncentral kernel with noncentrality 0, whose
+// value at -x is the upper tail at x, computed directly.
 bool IntegralDf(double df) { return df == static_cast<double>(IDoubleToInt(df)); }
 double ProbT(double x, double df) { return IntegralDf(df) ? DProbT(x, IDoubleToInt(df)) : DProbTNc(x, df, 0.0); }
-double TailT(double x, double df)
-{
-    return IntegralDf(df) ? DTailProbT(x, IDoubleToInt(df)) : 1.0 - DProbTNc(x, df, 0.0);
-}
+double TailT(double x, double df) { return IntegralDf(df) ? DTailProbT(x, IDoubleToInt(df)) : DProbTNc(-x, df, 0.0); }
 
 void fnProbchi(YvValue *rtn, YvValue *args, int count)
 {

@@ -178,13 +178,13 @@ TEST(Distributions, FixedValuesAtTheEdges)
     for (double x : {0.3, 2.0, 9.0, 40.0})
         EXPECT_NEAR(DProbChiNc(x, 4.5, 0), DProbChi(x, 4.5), 1e-10) << x;
     // A noncentrality too large to converge in 1000 terms: Patnaik's value.
-    const double c = 1 + 1e5 / (3 + 1e5);
-    EXPECT_EQ(DProbChiNc(1e5, 3, 1e5), DProbChi(1e5 / c, (3 + 1e5) / c));
+    const double c = 1 + 1e6 / (3 + 1e6);
+    EXPECT_EQ(DProbChiNc(1e6, 3, 1e6), DProbChi(1e6 / c, (3 + 1e6) / c));
 
     // Noncentralities too large for 1000 terms: the approximations.
     const double t = 210, df = 8, delta = 200;
     EXPECT_EQ(DProbTNc(t, df, delta), DProbNormal((t * (1 - 1 / (4 * df)) - delta) / std::sqrt(1 + t * t / (2 * df))));
-    const double x = 0.99, a = 2, b = 3, lambda = 1e5;
+    const double x = 0.99, a = 2, b = 3, lambda = 1e6;
     EXPECT_EQ(DProbBetaNc(x, a, b, lambda),
               DProbF(x * 2 * a * b / ((2 * a + lambda) * a * (1 - x)),
                      (2 * a + lambda) * (2 * a + lambda) / (2 * a + 2 * lambda), 2 * b));

@@ -73,7 +73,10 @@ TEST(NormalGamma, NormalFunctionsAtTheEdges)
     EXPECT_EQ(DTailProbNormal(0), 0.5);
     EXPECT_EQ(DProbNormal(6.9 * std::sqrt(2.0)), 1.0);
     EXPECT_GT(DTailProbNormal(25.69 * std::sqrt(2.0)), 0.0);
-    EXPECT_EQ(DTailProbNormal(25.71 * std::sqrt(2.0)), 0.0);
+    // The tail reaches the smallest subnormal double before it is 0.
+    EXPECT_EQ(DTailProbNormal(38.47), 4.9406564584124654e-324);
+    EXPECT_EQ(DProbNormal(-38.47), 4.9406564584124654e-324);
+    EXPECT_EQ(DTailProbNormal(38.5), 0.0);
     EXPECT_EQ(DProbNormal(kInf), 1.0);
     EXPECT_EQ(DProbNormal(-kInf), 0.0);
     EXPECT_EQ(DTailProbNormal(-kInf), 1.0);

@@ -105,13 +105,16 @@ TEST(Quantiles, ClosedFormsAndLimits)
     EXPECT_EQ(DQuanT(1, 3), kInf);
     EXPECT_TRUE(std::isnan(DQuanT(0.3, 0)));
     EXPECT_EQ(DQuanTD(-1, 3), -kInf);
-    EXPECT_EQ(DQuanChi(1e-11, 3), 0.0);
+    EXPECT_EQ(DQuanChi(0, 3), 0.0);
+    EXPECT_NEAR(DQuanChi(1e-11, 3), 1.1223306032379927e-07, 1e-19); // mpmath
     EXPECT_EQ(DQuanChi(0.5, 0), 0.0);
     EXPECT_EQ(DQuanChi(1, 3), kInf);
-    EXPECT_EQ(DQuanF(1e-10, 3, 4), 0.0);
+    EXPECT_EQ(DQuanF(0, 3, 4), 0.0);
+    EXPECT_NEAR(DQuanF(1e-10, 3, 4), 1.559476382403316e-07, 1e-19); // mpmath
     EXPECT_EQ(DQuanF(1, 3, 4), kInf);
     EXPECT_TRUE(std::isnan(DQuanF(0.5, 0.5, 4)));
-    EXPECT_EQ(DQuanGamma(1e-11, 2, 3), 0.0);
+    EXPECT_EQ(DQuanGamma(0, 2, 3), 0.0);
+    EXPECT_NEAR(DQuanGamma(1e-11, 2, 3), 1.490714207226637e-06, 1e-18); // mpmath
     EXPECT_EQ(DQuanGamma(1, 2, 3), kInf);
     EXPECT_EQ(DQuanBeta(0, 2, 3), 0.0);
     EXPECT_EQ(DQuanBeta(0.5, 0, 3), 0.0);
@@ -120,7 +123,8 @@ TEST(Quantiles, ClosedFormsAndLimits)
         const double x = DQuanBeta(p, 2, 3);
         EXPECT_TRUE(x > 0.0 && x <= 1.0) << p;
     }
-    EXPECT_EQ(DQuanInvGaussian(1e-11, 1, 2), 0.0);
+    EXPECT_EQ(DQuanInvGaussian(0, 1, 2), 0.0);
+    EXPECT_NEAR(DQuanInvGaussian(1e-11, 1, 2), 0.039860560303284824, 1e-15); // mpmath
     EXPECT_EQ(DQuanInvGaussian(1, 1, 2), kInf);
     EXPECT_EQ(DQuanMises(1, 1, 2), kTwoPi);
     EXPECT_EQ(DQuanMises(1e-11, 1, 2), 0.0);

@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""Writes reference.csv: values of the distribution functions, densities
+and quantiles at the edges of their range (far tails, tiny and huge
+degrees of freedom), from mpmath in 60-digit arithmetic: the quantiles as
+roots of the exact tails.  The sweep of tests/data/sweep/ reads them with
+its own cases, in the same form: family, function, four arguments, value
+with 17 significant digits."""
+import mpmath as mp
+
+mp.mp.dps = 60
+rows = []
+
+
+FAMILY = {"quanTD": "t", "quanCauchy": "t", "tailTD": "t", "probTD": "t", "densT": "t", "quanBeta": "beta",
+          "probBetaNc": "noncentral-beta", "probFNc": "noncentral-F", "quanChi": "chi-squared",
+          "quanGamma": "gamma", "tailN": "normal", "probN": "normal", "tailF": "F"}
+
+
+def add(name, args, value):
+    args = list(args) + [0] * (4 - len(args))
+    rows.append("%s,%s,%s,%.17g" % (FAMILY[name], name, ",".join("%.17g" % a for a in args), float(value)))
+
+
+def t_tail(x, df):
+    """P(T > x) for x > 0."""
+    x, df = mp.mpf(x), mp.mpf(df)
+    w = df / (df + x * x)
+    return mp.betainc(df / 2, mp.mpf(1) / 2, 0, w, regularized=True) / 2
+
+
+def t_lower(x, df):
+    return t_tail(-x, df) if x < 0 else 1 - t_tail(x, df)
+
+
+def t_dens(x, df):
+    x, df = mp.mpf(x), mp.mpf(df)
+    with mp.workdps(int(mp.log10(df)) + 60):
+        return mp.exp(mp.loggamma((df + 1) / 2) - mp.loggamma(df / 2) - mp.log(df * mp.pi) / 2
+                  - (df + 1) / 2 * mp.log1p(x * x / df))
+
+
+def root(f, lo, hi):
+    """f increasing on [lo, hi] in log scale of a positive variable."""
+    lo, hi = mp.mpf(lo), mp.mpf(hi)
+    for _ in range(400):
+        mid = mp.sqrt(lo * hi)
+        if f(mid) < 0:
+            lo = mid
+        else:
+            hi = mid
+    return mp.sqrt(lo * hi)
+
+
+def quant(p, df):
+    p = mp.mpf(p)
+    # p < 1/2: x < 0 with P(T > |x|) = p.
+    m = root(lambda u: p - t_tail(u, df), mp.mpf(10) ** -30, mp.mpf(10) ** 3000)
+    return -m
+
+
+def quanbeta(p, a, b):
+    p = mp.mpf(p)
+    return root(lambda x: mp.betainc(a, b, 0, x, regularized=True) - p, mp.mpf(10) ** -3000, 1 - mp.mpf(10) ** -50)
+
+
+def quanchi(p, df):
+    p = mp.mpf(p)
+    return root(lambda x: mp.gammainc(mp.mpf(df) / 2, 0, x / 2, regularized=True) - p,
+                mp.mpf(10) ** -3000, mp.mpf(10) ** 400)
+
+
+def ncbeta(x, a, b, lam):
+    """sum_j Pois(j; lam/2) I_x(a + j, b), summed far past the weights' mode."""
+    x, c = mp.mpf(x), mp.mpf(lam) / 2
+    top = int(c + 30 * mp.sqrt(c) + 100)
+    return mp.fsum(mp.exp(-c + j * mp.log(c) - mp.loggamma(j + 1)) * mp.betainc(a + j, b, 0, x, regularized=True)
+                   for j in range(top))
+
+
+add("quanTD", [1e-100, 1], quant(1e-100, 1))
+add("quanTD", [1e-100, 30], quant(1e-100, 30))
+add("quanTD", [1e-16, 30], quant(1e-16, 30))
+add("quanTD", [1e-300, 2.5], quant(1e-300, 2.5))
+add("quanTD", [1e-16, 0.3], quant(1e-16, 0.3))
+add("quanBeta", [1e-16, 0.5, 0.5], quanbeta(1e-16, 0.5, 0.5))
+add("quanBeta", [1e-5, 0.05, 3], quanbeta(1e-5, 0.05, 3))
+add("quanBeta", [1e-100, 400, 700], quanbeta(1e-100, 400, 700))
+add("quanCauchy", [1e-100], -1 / mp.tan(mp.pi * mp.mpf(1e-100)))
+add("quanCauchy", [1 - 2.0 ** -53], 1 / mp.tan(mp.pi * mp.mpf(2) ** -53))
+add("tailTD", [40, 30.5], t_tail(40, 30.5))
+add("probTD", [-50, 999.5], t_tail(50, 999.5))
+add("probTD", [-3, 1e30], t_tail(3, mp.mpf(10) ** 30))
+add("densT", [0, 1e12], t_dens(0, mp.mpf(10) ** 12))
+add("densT", [3, 1e300], t_dens(3, mp.mpf(10) ** 300))
+add("densT", [2, 300.5], t_dens(2, 300.5))
+add("probBetaNc", [0.01, 2, 3, 200], ncbeta(0.01, 2, 3, 200))
+add("probFNc", [0.05, 4, 10, 100], ncbeta(mp.mpf(4) * mp.mpf(0.05) / (10 + 4 * mp.mpf(0.05)), 2, 5, 100))
+add("tailF", [20, 10, 989], mp.betainc(mp.mpf(989) / 2, 5, 0, mp.mpf(989) / (200 + 989), regularized=True))
+add("quanChi", [1e-11, 3], quanchi(1e-11, 3))
+add("quanChi", [1e-300, 30], quanchi(1e-300, 30))
+add("quanChi", [0.3, 1e300], mp.mpf(10) ** 300)
+add("quanGamma", [1e-11, 2, 3], quanchi(1e-11, 4) / 6)
+add("tailN", [25.71 * 2 ** 0.5], mp.ncdf(-mp.mpf(25.71 * 2 ** 0.5)))
+add("tailN", [37.5], mp.ncdf(-mp.mpf(37.5)))
+add("probN", [-38.4], mp.ncdf(mp.mpf(-38.4)))
+
+with open("reference.csv", "w") as f:
+    f.write("\n".join(rows) + "\n")
