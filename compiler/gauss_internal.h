@@ -20,6 +20,9 @@ struct GaussFrontState {
     bool newPending = false; // the next main statement first calls "gauss::__new__"
     bool haveInitPos = false;
     ParsePos initPos{};
+    // The pop statements of the procedure being compiled, whose operand
+    // takes its count of locals when it ends (see doPop).
+    std::vector<int> procedurePops;
     // What the support source (and the dialect's own declarations) took of
     // the unit's tables: [from, to) of each.  An object file of a GAUSS
     // program leaves that code out, for the driver that loads the file in

@@ -408,7 +408,13 @@ void doPop()
     doGaussUnary(&d);
     needLvalueOf(&d);
     store(d);
-    iEmit(YVOP_POP, 0);
+    // The operand is 1 + the function's locals, which places its work slot:
+    // the run checks that the pop takes a slot above it and above the
+    // innermost subroutine's address (main has no locals; a procedure's
+    // pops are patched when its count is known).
+    const int at = iEmit(YVOP_POP, 1);
+    if (!atTopLevel())
+        GaussState().procedurePops.push_back(at);
     endStatement();
 }
 

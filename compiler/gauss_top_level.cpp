@@ -168,6 +168,7 @@ void doProcedure(int kind)
 
     int intAt = 0;
     int entry = iEmitFunctionEntry(argBase, &intAt);
+    GaussState().procedurePops.clear();
     setLabelsAside();
     iEmit(YVOP_PSH, 0);
     if (kind == YVTK_G_FN) {
@@ -190,6 +191,8 @@ void doProcedure(int kind)
     freeLabels();
     bringLabelsBack();
     patchOp(intAt, YVOP_INT, st.cMaxLocals);
+    for (int at : GaussState().procedurePops)
+        patchOp(at, YVOP_POP, st.cMaxLocals + 1);
 
     fn = SymAt(fnIndex);
     fn->val.type &= ~(YVF_EXTERN | YVF_NULL);

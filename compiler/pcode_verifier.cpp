@@ -401,6 +401,13 @@ bool Verifier::Step(int pc, State s, int region)
         s.locals = n;
         break;
     case YVOP_POP:
+        // A GAUSS pop statement (operand 1 + the locals) pops a slot above
+        // the work slot or, in a subroutine, above its address; with nothing
+        // there the interpreter refuses it: the run ends there in an error.
+        if (n != 0 && n != s.locals + 1)
+            return false;
+        if (n != 0 && depth < 2)
+            return true;
         if (!need(1))
             return false;
         pop(1);

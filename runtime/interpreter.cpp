@@ -136,11 +136,47 @@ Flow opElt(int n)
     return Flow::Next;
 }
 
-Flow opPop(int)
+// The innermost subroutine return whose address is still on the stack, or
+// null: those above the top were popped, or made by calls that returned.
+const SubroutineReturn *InnermostSubroutineReturn()
+{
+    const int64_t top = pvSP - pvStack;
+    while (!s_subroutineReturns.empty() && s_subroutineReturns.back().slot > top)
+        s_subroutineReturns.pop_back();
+    return s_subroutineReturns.empty() ? nullptr : &s_subroutineReturns.back();
+}
+
+inline void PopTop()
 {
     YV_ASSERT(pvSP >= pvStack && pvSP < pvStackEnd);
     FreeIfOwned(pvSP);
     --pvSP;
+}
+
+// A GAUSS pop statement (operand 1 + the function's locals) takes a value
+// from above the function's work slot and, inside a subroutine called in
+// this frame, from above its address: what a gosub passed or a return gave
+// back. One with nothing there (reached by falling into a subroutine, or
+// after its arguments were taken) is an error and pops nothing.
+[[gnu::noinline]] Flow PopStatement(int n)
+{
+    const int64_t top = pvSP - pvStack;
+    int64_t floor = (pvBP - pvStack) + n - 1;
+    const SubroutineReturn *r = InnermostSubroutineReturn();
+    if (r && r->base == pvBP - pvStack && r->slot > floor)
+        floor = r->slot;
+    if (top <= floor)
+        YvRunError(YVERR_BAD_JUMP, nullptr);
+    PopTop();
+    return Flow::Next;
+}
+
+// The checked pop is a jump away, so that every other pop stays as short.
+Flow opPop(int n)
+{
+    if (n != 0) [[unlikely]]
+        return PopStatement(n);
+    PopTop();
     return Flow::Next;
 }
 
@@ -237,15 +273,12 @@ Flow opJmt(int n)
 // error (and reads nothing outside the stack).
 Flow opJst(int n)
 {
-    const int64_t top = pvSP - pvStack;
-    while (!s_subroutineReturns.empty() && s_subroutineReturns.back().slot > top)
-        s_subroutineReturns.pop_back();
-    const int64_t slot = top + n;
-    if (s_subroutineReturns.empty() || s_subroutineReturns.back().slot != slot ||
-        s_subroutineReturns.back().base != pvBP - pvStack)
+    const int64_t slot = pvSP - pvStack + n;
+    const SubroutineReturn *r = InnermostSubroutineReturn();
+    if (!r || r->slot != slot || r->base != pvBP - pvStack)
         YvRunError(YVERR_BAD_JUMP, nullptr);
     const YvValue &v = pvStack[slot];
-    const int target = s_subroutineReturns.back().target;
+    const int target = r->target;
     if (YvValType(&v) != YVT_INT || !(v.type & YVF_NULL) || v.w1 != target)
         YvRunError(YVERR_BAD_JUMP, nullptr);
     s_subroutineReturns.pop_back();

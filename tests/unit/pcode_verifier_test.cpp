@@ -317,13 +317,37 @@ TEST_F(DamagedObject, ChangedSubroutineJumpsAreRefused)
         PutInt(&bad, InstructionAt(bad, c.at) + 1, c.arg);
         EXPECT_EQ(Refused(bad), invalid) << c.what;
     }
+    // A pop statement's operand places its function's work slot (1 + the
+    // locals): the procedure's first and main's last must say so exactly.
+    int procedurePop = -1, mainPop = -1;
+    for (int k = 0; InstructionAt(good, k) + 5 <= good.size(); ++k) {
+        if (good[InstructionAt(good, k)] != YVOP_POP || GetInt(good, InstructionAt(good, k) + 1) == 0)
+            continue;
+        if (GetInt(good, InstructionAt(good, k) + 1) > 1 && procedurePop < 0)
+            procedurePop = k;
+        if (GetInt(good, InstructionAt(good, k) + 1) == 1)
+            mainPop = k;
+    }
+    ASSERT_GT(procedurePop, 0);
+    ASSERT_GT(mainPop, 0);
+    const int32_t work = GetInt(good, InstructionAt(good, procedurePop) + 1);
+    for (const auto &[at, arg] : {std::pair<int, int32_t>{procedurePop, work - 1},
+                                  {procedurePop, work + 1},
+                                  {procedurePop, -work},
+                                  {mainPop, 2},
+                                  {mainPop, -1},
+                                  {mainPop, INT32_MAX}}) {
+        Bytes bad = good;
+        PutInt(&bad, InstructionAt(bad, at) + 1, arg);
+        EXPECT_EQ(Refused(bad), invalid) << "pop statement with the operand " << arg;
+    }
 }
 
-// A subroutine return that no subroutine call leads to on some path (a
-// GAUSS program that falls into its subroutine, or pops its address)
-// compiles from source, which reports "invalid address for jump" when the
-// run gets there: its object file loads, and its run fails there in the
-// same way, reading nothing outside the stack.
+// A subroutine return or pop statement that no subroutine call leads to on
+// some path (a GAUSS program that falls into its subroutine, or pops its
+// address) compiles from source, which reports "invalid address for jump"
+// when the run gets there: its object file loads, and its run fails there
+// in the same way, reading nothing outside the stack.
 TEST_F(DamagedObject, StrayReturnsLoadAndFailWhenRun)
 {
     const std::string yv = std::string(YV_TEST_BINARY_DIR) + "/bin/yv";
