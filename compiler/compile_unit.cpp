@@ -29,7 +29,7 @@ extern "C" void YvParseNew()
 {
     YvFreeLiteralValues();
     FreeSymbolNames();
-    IYvScanExit();
+    IScanExitKeepingStartupDefines();
     YvOpenCode();
 }
 

@@ -1,4 +1,5 @@
 // Preprocessor: include files, imports, defines and conditional sections.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,9 @@ struct Define {
 
 std::vector<Define> g_defines;
 bool g_anyReplacement = false;
+// The names YvDefine made (the command line's "-D" and the start-up
+// token): a new session starts with them, as a fresh one would.
+std::vector<std::string> g_startupDefines;
 
 std::string lowered(std::string s)
 {
@@ -426,6 +430,17 @@ void ScanClearDefines()
 {
     g_defines.clear();
     g_anyReplacement = false;
+    g_startupDefines.clear();
+}
+
+int IScanExitKeepingStartupDefines()
+{
+    std::vector<std::string> startup;
+    startup.swap(g_startupDefines);
+    const int errors = IYvScanExit();
+    for (const std::string &name : startup)
+        YvDefine(name.c_str());
+    return errors;
 }
 
 void YvDefine(const char *text)
@@ -441,6 +456,13 @@ void YvDefine(const char *text)
         if (end > start) {
             std::string name = all.substr(start, end - start);
             defineOne(name, name, nullptr);
+            if (std::find(g_startupDefines.begin(), g_startupDefines.end(), name) == g_startupDefines.end()) {
+                try {
+                    g_startupDefines.push_back(name);
+                } catch (const std::bad_alloc &) {
+                    ScanReport(kScanNoMemory, name.c_str());
+                }
+            }
         }
         start = end + 1;
     }

@@ -138,6 +138,9 @@ int ScanFindDefine(const char *word);
 const char *ScanDefineReplacement(int slot);
 bool ScanAnyReplacement();
 void ScanClearDefines();
+// Ends the scanner (IYvScanExit) and defines again the names YvDefine had
+// defined, so that a new session starts with the command line's defines.
+int IScanExitKeepingStartupDefines();
 
 // The length of the current token text (strings may hold zero bytes).
 size_t IYvScanTextLength();

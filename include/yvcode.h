@@ -21,7 +21,9 @@ YV_EXTERN_C_BEGIN
 
 YV_EXPORT void YvOpenCode(void);
 YV_EXPORT void YvCloseCode(void);
-/* Frees literals and symbol names, ends the scanner and reopens the unit. */
+/* Frees literals and symbol names, ends the scanner (keeping the names
+   YvDefine defined: the command line's and the start-up token) and
+   reopens the unit. */
 YV_EXPORT void YvParseNew(void);
 
 YV_EXPORT PcodeInstr *PYvGetPcode(int *count);
