@@ -22,11 +22,19 @@ declare -A excluded=(
   # reports as well as the run of the object file.
   [programs/suffixed_switch.yv]=1
   [programs/unknown_switch.yv]=1
-  # They fail when linked: from source the message names the source file
-  # (and the line of the import); the object file keeps no such place.
+  # They fail when linked, and from source the message begins with the
+  # compiled file's name (and the line of the import), which the object file
+  # does not hold: an empty unit writes no literal at all; otherwise source
+  # names appear only as the file literals of functions' code, each naming
+  # the file its function came from (an included one as well), none marked
+  # as the unit's own; and an import is written as its loaded and GAUSS
+  # flags and its name, with neither the importing file nor the line.
   [programs/empty_program.yv]=1
   [programs/no_main.yv]=1
   [programs/import_unit_missing.yv]=1
+  # The same, and the source run reports the unknown name, which the
+  # compiler wrote as a GAUSS import of that name (flags and name, as
+  # above): the run of the object file finds the import missing.
   [programs/gauss/autoload_undefined.g]=1
 )
 
