@@ -13,7 +13,13 @@
 //   exist yet) is written, the link stays;
 // - a target that is not a regular file (a device, a FIFO, /dev/stdout, a
 //   descriptor under /proc) is written in place and never replaced;
-// - files committed together are all new or all old.
+// - files committed together are all new or all old, also after a crash at
+//   any point of the commit: while more than one name changes, a record
+//   beside each file lists the changes and the old files keep a second name
+//   (".name.yv-commit", ".name.yv-old"); the next commit of one of the files
+//   or AtomicRecover (which every load calls first) puts the old files back
+//   when the commit did not finish, and removes the second names and the
+//   temporaries either way.
 // On any failure no temporary is left and the failure names the file and the
 // reason (Failure()).
 #ifndef YV_BASE_ATOMIC_FILE_H
@@ -69,10 +75,10 @@ private:
     bool apply(Journal &journal);
     bool restoreInPlace();
 
-    std::string target_; // as given
-    std::string path_;   // the file written, links followed
-    std::string temp_;   // Replace: the temporary beside path_
-    std::string kept_;   // Replace: a second name of the old file while committing
+    std::string target_;  // as given
+    std::string path_;    // the file written, links followed
+    std::string temp_;    // Replace: the temporary beside path_
+    std::string bakTemp_; // Replace with backup: the old file on its way to the backup's name
     Mode mode_ = Mode::Replace;
     FILE *f_ = nullptr;
     int streamFd_ = -1;  // the descriptor behind f_ while it is open
@@ -113,8 +119,18 @@ void AtomicFileFailAfter(long long bytes, bool failRename = false);
 // from 0 since the last AtomicFileFailCall) of op fails, the others succeed;
 // a negative n only resets the counts. AtomicFileCalls tells how many calls
 // of op were made since.
-enum class AtomicOp { Rename, Fsync, Fclose, Count };
+enum class AtomicOp { Rename, Fsync, Fclose, Unlink, Link, Count };
 void AtomicFileFailCall(AtomicOp op, int n);
 int AtomicFileCalls(AtomicOp op);
+// Ends the process as a crash would (_exit with kAtomicCrashStatus, nothing
+// undone) just before the n-th call of op; a negative n ends it.
+constexpr int kAtomicCrashStatus = 86;
+void AtomicFileCrashAt(AtomicOp op, int n);
+
+// Settles a commit of the file name (and the files committed with it) that a
+// crash interrupted: puts the old files back when it did not finish, removes
+// what it left. One failed stat when there is nothing to settle; where the
+// folder cannot be changed, the files stay as they are.
+void AtomicRecover(const char *name);
 
 #endif
