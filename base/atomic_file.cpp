@@ -223,6 +223,31 @@ int makeScratch()
     return fd;
 }
 
+// A file for the new bytes of path: without a name in path's folder where the
+// system allows (a crash then leaves nothing behind; it gets its name at the
+// commit), else a temporary beside path. *name is empty for a file without a
+// name.
+int makeFresh(const std::string &path, mode_t mode, std::string *name)
+{
+    name->clear();
+    static const bool s_canName = access("/proc/self/fd", X_OK) == 0;
+    if (s_canName) {
+        const int fd = open(folderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return fd;
+    }
+    return makeTemp(path, mode, name);
+}
+
+// Gives the file open as fd (made by makeFresh without a name) the name name.
+bool nameFile(int fd, const std::string &name)
+{
+    if (injected(AtomicOp::Link))
+        return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 bool writeAll(int fd, const char *bytes, size_t n, off_t at)
 {
     while (n > 0) {
@@ -425,8 +450,11 @@ bool readRecord(const std::string &name, char *state, std::vector<Change> *chang
     std::string bytes;
     const bool read = readAll(fd, &bytes);
     close(fd);
+    if (!read)
+        return false;
     const size_t head = sizeof kRecordMagic - 1;
-    if (!read || bytes.size() < head + 2 || bytes.compare(0, head, kRecordMagic) != 0 || bytes[head + 1] != '\n')
+    *state = kPending; // until the state byte says otherwise
+    if (bytes.size() < head + 2 || bytes.compare(0, head, kRecordMagic) != 0 || bytes[head + 1] != '\n')
         return false;
     *state = bytes[head];
     changes->clear();
@@ -447,8 +475,12 @@ void settle(const std::string &name)
 {
     char state = 0;
     std::vector<Change> changes;
-    if (!readRecord(name, &state, &changes))
+    if (!readRecord(name, &state, &changes)) {
+        // Cut short before it was synced: no name had changed.
+        if (state == kPending)
+            unlink(name.c_str());
         return;
+    }
     bool ok = true;
     std::vector<std::string> folders;
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
@@ -477,6 +509,7 @@ void settle(const std::string &name)
     for (const auto &change : changes)
         if (change.kind == 'R')
             unlink(change.path.c_str());
+    unlink(name.c_str());
 }
 
 // Writes the record of changes under each of its 'R' names; false (errno
@@ -494,12 +527,12 @@ bool writeRecord(const std::vector<Change> &changes, int *fd)
         if (change.kind == 'R')
             names.push_back(change.path);
     }
-    std::string temp;
-    *fd = makeTemp(names[0], 0600, &temp);
+    // Written under its name: a record cut short by a crash lists changes
+    // not yet begun.
+    *fd = open(names[0].c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (*fd < 0)
         return false;
-    bool ok = writeAll(*fd, bytes.data(), bytes.size(), 0) && !injected(AtomicOp::Fsync) && fsync(*fd) == 0 &&
-        renameCall(temp, names[0]) == 0;
+    bool ok = writeAll(*fd, bytes.data(), bytes.size(), 0) && !injected(AtomicOp::Fsync) && fsync(*fd) == 0;
     // Where the file system has no hard links the record is found beside the
     // first file only.
     for (size_t k = 1; k < names.size() && ok; ++k)
@@ -507,7 +540,6 @@ bool writeRecord(const std::vector<Change> &changes, int *fd)
             errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK;
     if (!ok) {
         const int saved = errno;
-        unlink(temp.c_str());
         for (const auto &name : names)
             unlink(name.c_str());
         close(*fd);
@@ -634,9 +666,13 @@ bool AtomicFile::openPath()
         if (errno != ENOENT)
             return fail(errno);
         // A new file: made beside its name, with the usual permissions.
-        const int fd = makeTemp(path_, 0666, &temp_);
+        const int fd = makeFresh(path_, 0666, &temp_);
         if (fd < 0)
             return fail(errno);
+        if (temp_.empty() && (unnamedFd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0) {
+            close(fd);
+            return fail(errno);
+        }
         streamFd_ = fd;
         f_ = streamOn(fd, "w+b", &streamErr_);
         return f_ ? true : fail(errno);
@@ -656,7 +692,7 @@ bool AtomicFile::openPath()
     int scratch = -1;
     bool inPlace = append_ || st.st_nlink > 1 || (st.st_uid != geteuid() && geteuid() != 0);
     if (!inPlace) {
-        scratch = makeTemp(path_, 0600, &temp_);
+        scratch = makeFresh(path_, 0600, &temp_);
         inPlace = scratch < 0;
     }
     if (!inPlace) {
@@ -670,6 +706,10 @@ bool AtomicFile::openPath()
             unlink(temp_.c_str());
             temp_.clear();
         }
+    }
+    if (!inPlace && temp_.empty() && (unnamedFd_ = fcntl(scratch, F_DUPFD_CLOEXEC, 0)) < 0) {
+        close(scratch);
+        return fail(errno);
     }
     if (!inPlace) {
         close(targetFd_);
@@ -794,7 +834,24 @@ bool AtomicFile::apply(Journal &journal)
     case Mode::Direct:
         return true;
     case Mode::Replace: {
-        if (renameCall(temp_, path_) != 0)
+        if (unnamedFd_ >= 0 && temp_.empty()) {
+            // A new file alone takes its name in one step; where the name was
+            // taken meanwhile, it replaces that file.
+            if (!nameFile(unnamedFd_, path_)) {
+                if (errno != EEXIST)
+                    return fail(errno);
+                const int fd = makeTemp(path_, 0600, &temp_);
+                if (fd < 0)
+                    return fail(errno);
+                close(fd);
+                unlink(temp_.c_str());
+                if (!nameFile(unnamedFd_, temp_)) {
+                    temp_.clear();
+                    return fail(errno);
+                }
+            }
+        }
+        if (!temp_.empty() && renameCall(temp_, path_) != 0)
             return fail(errno);
         temp_.clear();
         if (!existed_) {
@@ -850,7 +907,7 @@ void AtomicFile::Abandon()
         unlink(temp_.c_str());
     temp_.clear();
     bakTemp_.clear();
-    for (int *fd : {&scratchFd_, &targetFd_})
+    for (int *fd : {&scratchFd_, &targetFd_, &unnamedFd_})
         if (*fd >= 0) {
             close(*fd);
             *fd = -1;
@@ -897,15 +954,13 @@ bool CommitTogether(AtomicFile *const *files, int count, bool backup)
             struct stat st;
             f->backup_ = backup;
             journal.changes.push_back({f->existed_ ? 'E' : 'A', f->path_});
+            // A file without a name gets one once the record lists it.
+            if (f->unnamedFd_ >= 0)
+                f->temp_ = hiddenBeside(f->path_, ".yv-new");
             journal.changes.push_back({'T', absolute(f->temp_)});
             if (backup && f->existed_) {
                 journal.changes.push_back({lstat(bak.c_str(), &st) == 0 ? 'E' : 'A', bak});
-                const int fd = makeTemp(f->path_, 0600, &f->bakTemp_);
-                if (fd < 0) {
-                    ok = f->fail(errno);
-                    break;
-                }
-                close(fd);
+                f->bakTemp_ = hiddenBeside(f->path_, ".yv-bak");
                 const std::string bakTemp = f->bakTemp_;
                 journal.tidy.push_back([bakTemp] { unlink(bakTemp.c_str()); });
                 journal.changes.push_back({'T', bakTemp});
@@ -917,6 +972,14 @@ bool CommitTogether(AtomicFile *const *files, int count, bool backup)
             journal.changes.push_back({'R', recordName((*it)->path_)});
         if (ok && !writeRecord(journal.changes, &journal.recordFd))
             ok = renamed.back()->fail(errno);
+        for (AtomicFile *f : renamed)
+            if (ok && f->unnamedFd_ >= 0) {
+                unlink(f->temp_.c_str());
+                if (!nameFile(f->unnamedFd_, f->temp_)) {
+                    ok = f->fail(errno);
+                    f->temp_.clear();
+                }
+            }
         for (size_t k = 0; k < folders.size() && ok; ++k)
             if (!syncFolder(folders[k]))
                 ok = renamed[k]->fail(errno);

@@ -84,6 +84,7 @@ private:
     int streamFd_ = -1;  // the descriptor behind f_ while it is open
     int scratchFd_ = -1; // InPlace: the unlinked file holding the new bytes
     int targetFd_ = -1;  // InPlace, Direct: the target, open for writing
+    int unnamedFd_ = -1; // Replace: the new file while it has no name (temp_ empty)
     off_t base_ = 0;     // InPlace append: the target's old size
     bool append_ = false;
     bool existed_ = false;

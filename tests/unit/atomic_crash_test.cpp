@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <grp.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +57,8 @@ const char *opName(AtomicOp op)
         return "fsync";
     case AtomicOp::Unlink:
         return "unlink";
+    case AtomicOp::Fclose:
+        return "fclose";
     default:
         return "link";
     }
@@ -109,7 +113,8 @@ TEST_F(AtomicCrash, APairIsAllOldOrAllNewAfterACrashAnywhereInItsSave)
     for (const auto &c : kCases)
         for (const bool hadOld : {true, false})
             for (const bool backup : {false, true})
-                for (AtomicOp op : {AtomicOp::Rename, AtomicOp::Fsync, AtomicOp::Unlink, AtomicOp::Link}) {
+                for (AtomicOp op :
+                     {AtomicOp::Fclose, AtomicOp::Rename, AtomicOp::Fsync, AtomicOp::Unlink, AtomicOp::Link}) {
                     const std::string name = path(c.file);
                     int n = 0;
                     for (;; ++n) {
@@ -148,8 +153,7 @@ TEST_F(AtomicCrash, APairIsAllOldOrAllNewAfterACrashAnywhereInItsSave)
                             } else {
                                 EXPECT_EQ(back, nullptr) << where;
                             }
-                            for (const auto &[file, bytes] : before)
-                                EXPECT_EQ(after.at(file), bytes) << where;
+                            EXPECT_EQ(after, before) << where;
                         } else {
                             // ... or all new, with the old files as the backups.
                             ASSERT_EQ(back->cVar, 2) << where;
@@ -164,12 +168,90 @@ TEST_F(AtomicCrash, APairIsAllOldOrAllNewAfterACrashAnywhereInItsSave)
                         if (back)
                             DbClose(back);
                         for (const auto &[file, bytes] : after)
-                            EXPECT_TRUE(file.find(".yv-old") == std::string::npos &&
-                                        (file.find(".yv-commit") == std::string::npos || file.back() != 't'))
-                                << where << ": " << file << " left";
+                            EXPECT_NE(file[0], '.') << where << ": " << file << " left";
                     }
-                    if (op == AtomicOp::Rename || op == AtomicOp::Fsync) {
+                    if (op == AtomicOp::Fsync) {
                         EXPECT_GT(n, 0) << c.file << " " << opName(op);
                     }
                 }
+}
+
+// A pair left mixed by a crash in a folder the reader may not change loads as
+// it lies, without harm, and is settled by the first load that may.
+TEST_F(AtomicCrash, ACommitThatCannotBeSettledYetWaitsForALoadThatCan)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to load as another user";
+    Database *old = makeDb(SampleRecord{1990, 1, 1990, 3, 4}, {"X", "Y"}, oldValue);
+    Database *fresh = makeDb(SampleRecord{2000, 1, 2002, 2, 4}, {"A", "B"}, newValue);
+    const std::string name = path("p.dht");
+    ASSERT_EQ(SaveData(old, name.c_str(), DATA_DHT, nullptr, 0, nullptr, 0, 0), 1);
+    const auto before = listing(dir_);
+    // The ".dat" has its new name, the ".dht" not yet.
+    ASSERT_TRUE(crashedAt(AtomicOp::Rename, 1,
+                          [&] { return SaveData(fresh, name.c_str(), DATA_DHT, nullptr, 0, nullptr, 0, 0); }));
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    const auto left = listing(dir_);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        int type = 0;
+        Database *back = DbQuickLoadData(name.c_str(), nullptr, nullptr, &type, 1);
+        if (back)
+            DbClose(back);
+        // Names only: the record is not this user's to read.
+        const auto now = listing(dir_);
+        bool same = now.size() == left.size();
+        for (const auto &[entry, bytes] : left)
+            same = same && now.count(entry) == 1;
+        _exit(same ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(chmod(dir_.c_str(), 0700), 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    int type = 0;
+    Database *back = DbQuickLoadData(name.c_str(), nullptr, nullptr, &type, 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->cT, 3);
+    EXPECT_EQ(back->mData[1][2], oldValue(1, 2));
+    DbClose(back);
+    EXPECT_EQ(listing(dir_), before);
+}
+
+// Two processes saving one pair (with backups) at once never mix their files
+// or leave any behind: each commit waits for the other's.
+TEST_F(AtomicCrash, TwoProcessesSavingOnePairNeverMixIt)
+{
+    Database *small = makeDb(SampleRecord{1990, 1, 1990, 3, 4}, {"X", "Y"}, oldValue);
+    Database *large = makeDb(SampleRecord{2000, 1, 2002, 2, 4}, {"A", "B"}, newValue);
+    for (const char *file : {"p.dht", "d.in7"}) {
+        const std::string name = path(file);
+        const int type = std::string(file) == "p.dht" ? DATA_DHT : DATA_IN7;
+        ASSERT_EQ(SaveData(small, name.c_str(), type, nullptr, 0, nullptr, 0, 1), 1);
+        pid_t children[2];
+        for (int k = 0; k < 2; ++k) {
+            children[k] = fork();
+            if (children[k] == 0) {
+                for (int round = 0; round < 30; ++round)
+                    if (SaveData(k == 0 ? small : large, name.c_str(), type, nullptr, 0, nullptr, 0, 1) != 1)
+                        _exit(1);
+                _exit(0);
+            }
+        }
+        for (pid_t c : children) {
+            int status = 0;
+            waitpid(c, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << file;
+        }
+        int found = 0;
+        Database *back = DbQuickLoadData(name.c_str(), nullptr, nullptr, &found, 1);
+        ASSERT_NE(back, nullptr) << file;
+        ASSERT_TRUE(back->cT == 3 || back->cT == 10) << file;
+        EXPECT_EQ(back->mData[1][back->cT - 1], back->cT == 3 ? oldValue(1, 2) : newValue(1, 9)) << file;
+        DbClose(back);
+        for (const auto &[entry, bytes] : listing(dir_))
+            EXPECT_NE(entry[0], '.') << file << ": " << entry << " left";
+    }
 }
