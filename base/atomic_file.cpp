@@ -468,6 +468,50 @@ bool readRecord(const std::string &name, char *state, std::vector<Change> *chang
     return *state == kPending || *state == kDone;
 }
 
+// Whether the record at name may change what it lists: each file it names
+// has this record beside it (or lies in its folder, where the file system has
+// no hard links), and the other names are that file's backup, second names
+// and temporaries. A record put beside a file by someone else thus cannot
+// make a load change files elsewhere.
+bool trusted(const std::string &name, const std::vector<Change> &changes)
+{
+    struct stat record;
+    if (lstat(name.c_str(), &record) != 0)
+        return false;
+    const std::string here = folderOf(absolute(name));
+    auto isFile = [&](const std::string &path) {
+        struct stat st;
+        return !path.empty() && path[0] == '/' && path.find("/../") == std::string::npos &&
+            ((lstat(recordName(path).c_str(), &st) == 0 && st.st_dev == record.st_dev && st.st_ino == record.st_ino) ||
+             folderOf(path) == here);
+    };
+    std::vector<std::string> files;
+    for (const auto &change : changes)
+        if (change.kind == 'R' && change.path.size() > 10 &&
+            change.path.compare(change.path.size() - 10, 10, ".yv-commit") == 0) {
+            const size_t slash = change.path.rfind('/');
+            const std::string base = change.path.substr(slash + 2, change.path.size() - slash - 12);
+            const std::string file = change.path.substr(0, slash + 1) + base;
+            if (slash != std::string::npos && change.path[slash + 1] == '.' && isFile(file))
+                files.push_back(file);
+        }
+    for (const auto &change : changes) {
+        bool known = change.kind == 'R';
+        for (const auto &file : files) {
+            const std::string &p = change.path;
+            if (change.kind == 'E' || change.kind == 'A')
+                known = known || p == file || p == file + "~";
+            else if (change.kind == 'T')
+                known = known || p == hiddenBeside(file, ".yv-new") || p == hiddenBeside(file, ".yv-bak") ||
+                    (p.size() == file.size() + 7 && p.compare(0, file.size() + 1, file + ".") == 0 &&
+                     p.find('/', file.size()) == std::string::npos);
+        }
+        if (!known)
+            return false;
+    }
+    return !files.empty();
+}
+
 // Undoes or finishes the commit the record at name describes; the caller
 // holds the locks of its folder. Where a name cannot be put back (a folder
 // that became read-only) the record stays for a later try.
@@ -481,6 +525,8 @@ void settle(const std::string &name)
             unlink(name.c_str());
         return;
     }
+    if (!trusted(name, changes))
+        return;
     bool ok = true;
     std::vector<std::string> folders;
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {

@@ -1,8 +1,10 @@
 // Writing a file without ever destroying the old one. This is the one home of
 // the rules every writer of the system follows:
-// - a regular file is written to a temporary beside it; only a temporary whose
-//   every write, flush, sync and close succeeded is renamed over the target,
-//   and the folder is synced after the rename;
+// - a regular file is written to a new file in its folder (without a name
+//   until the commit where the system allows, so that a crash while writing
+//   leaves nothing; else a temporary beside it); only a file whose every
+//   write, flush, sync and close succeeded takes the target's name, and the
+//   folder is synced after the rename;
 // - a file the user may not write is refused, as fopen("w") refuses it;
 // - the new file keeps the old one's owner, group and mode; where the rename
 //   cannot keep them (another user's file), where the file has other hard
@@ -19,7 +21,9 @@
 //   (".name.yv-commit", ".name.yv-old"); the next commit of one of the files
 //   or AtomicRecover (which every load calls first) puts the old files back
 //   when the commit did not finish, and removes the second names and the
-//   temporaries either way.
+//   temporaries either way. A record that names files other than the ones it
+//   lies beside (with their backups, second names and temporaries) is left
+//   alone.
 // On any failure no temporary is left and the failure names the file and the
 // reason (Failure()).
 #ifndef YV_BASE_ATOMIC_FILE_H

@@ -19,31 +19,9 @@
 #include "data_file_test_util.h"
 
 using yvtest::DataFileTest;
+using yvtest::folderBytes;
 
 namespace {
-
-// Every name of a folder (hidden ones too) with its bytes.
-std::map<std::string, std::string> listing(const std::string &dir)
-{
-    std::map<std::string, std::string> files;
-    DIR *d = opendir(dir.c_str());
-    if (!d)
-        return files;
-    while (dirent *e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
-        std::string bytes;
-        if (FILE *f = std::fopen((dir + "/" + name).c_str(), "rb")) {
-            for (int c; (c = std::fgetc(f)) != EOF;)
-                bytes.push_back(static_cast<char>(c));
-            std::fclose(f);
-        }
-        files[name] = bytes;
-    }
-    closedir(d);
-    return files;
-}
 
 double oldValue(int i, int t) { return 10 * i + t; }
 double newValue(int i, int t) { return -1.5 * i - t; }
@@ -121,7 +99,7 @@ TEST_F(AtomicCrash, APairIsAllOldOrAllNewAfterACrashAnywhereInItsSave)
                         const std::string where = std::string(c.file) + (hadOld ? " over old" : " new") +
                             (backup ? " with backup" : "") + ", crash at " + opName(op) + " " + std::to_string(n);
                         ASSERT_LT(n, 100) << where;
-                        for (const auto &[file, bytes] : listing(dir_))
+                        for (const auto &[file, bytes] : folderBytes(dir_))
                             unlink(path(file).c_str());
                         if (hadOld) {
                             ASSERT_EQ(SaveData(old, name.c_str(), c.type, nullptr, 0, nullptr, 0, 0), 1) << where;
@@ -129,13 +107,13 @@ TEST_F(AtomicCrash, APairIsAllOldOrAllNewAfterACrashAnywhereInItsSave)
                                 ASSERT_EQ(SaveData(old, name.c_str(), c.type, nullptr, 0, nullptr, 0, 1), 1) << where;
                             }
                         }
-                        const auto before = listing(dir_);
+                        const auto before = folderBytes(dir_);
                         const bool crashed = crashedAt(op, n, [&] {
                             return SaveData(fresh, name.c_str(), c.type, nullptr, 0, nullptr, 0, backup ? 1 : 0);
                         });
                         int type = 0;
                         Database *back = DbQuickLoadData(name.c_str(), nullptr, nullptr, &type, 1);
-                        const auto after = listing(dir_);
+                        const auto after = folderBytes(dir_);
                         if (!crashed) {
                             ASSERT_NE(back, nullptr) << where;
                             EXPECT_EQ(back->cT, 10) << where;
@@ -186,12 +164,12 @@ TEST_F(AtomicCrash, ACommitThatCannotBeSettledYetWaitsForALoadThatCan)
     Database *fresh = makeDb(SampleRecord{2000, 1, 2002, 2, 4}, {"A", "B"}, newValue);
     const std::string name = path("p.dht");
     ASSERT_EQ(SaveData(old, name.c_str(), DATA_DHT, nullptr, 0, nullptr, 0, 0), 1);
-    const auto before = listing(dir_);
+    const auto before = folderBytes(dir_);
     // The ".dat" has its new name, the ".dht" not yet.
     ASSERT_TRUE(crashedAt(AtomicOp::Rename, 1,
                           [&] { return SaveData(fresh, name.c_str(), DATA_DHT, nullptr, 0, nullptr, 0, 0); }));
     ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-    const auto left = listing(dir_);
+    const auto left = folderBytes(dir_);
     const pid_t child = fork();
     if (child == 0) {
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
@@ -201,7 +179,7 @@ TEST_F(AtomicCrash, ACommitThatCannotBeSettledYetWaitsForALoadThatCan)
         if (back)
             DbClose(back);
         // Names only: the record is not this user's to read.
-        const auto now = listing(dir_);
+        const auto now = folderBytes(dir_);
         bool same = now.size() == left.size();
         for (const auto &[entry, bytes] : left)
             same = same && now.count(entry) == 1;
@@ -217,7 +195,7 @@ TEST_F(AtomicCrash, ACommitThatCannotBeSettledYetWaitsForALoadThatCan)
     EXPECT_EQ(back->cT, 3);
     EXPECT_EQ(back->mData[1][2], oldValue(1, 2));
     DbClose(back);
-    EXPECT_EQ(listing(dir_), before);
+    EXPECT_EQ(folderBytes(dir_), before);
 }
 
 // Two processes saving one pair (with backups) at once never mix their files
@@ -251,7 +229,45 @@ TEST_F(AtomicCrash, TwoProcessesSavingOnePairNeverMixIt)
         ASSERT_TRUE(back->cT == 3 || back->cT == 10) << file;
         EXPECT_EQ(back->mData[1][back->cT - 1], back->cT == 3 ? oldValue(1, 2) : newValue(1, 9)) << file;
         DbClose(back);
-        for (const auto &[entry, bytes] : listing(dir_))
+        for (const auto &[entry, bytes] : folderBytes(dir_))
             EXPECT_NE(entry[0], '.') << file << ": " << entry << " left";
+    }
+}
+
+// A record someone else put beside a file names files it has no business
+// with: a load leaves them all as they are.
+TEST_F(AtomicCrash, ARecordThatNamesOtherFilesChangesNothing)
+{
+    Database *old = makeDb(SampleRecord{1990, 1, 1990, 3, 4}, {"X", "Y"}, oldValue);
+    const std::string name = path("p.dht");
+    ASSERT_EQ(SaveData(old, name.c_str(), DATA_DHT, nullptr, 0, nullptr, 0, 0), 1);
+    ASSERT_EQ(mkdir(path("other").c_str(), 0700), 0);
+    const std::string victim = path("other/victim"), record = path(".p.dht.yv-commit");
+    const std::string self = std::string("R") + record + '\0';
+    const std::string kRecords[] = {
+        "yv-commit\nP\n" + std::string("A") + victim + '\0' + self,                      // a file elsewhere
+        "yv-commit\nP\n" + std::string("A") + path("p.dat") + '\0' + "Rrelative" + '\0', // not its own record
+        "yv-commit\nC\n" + std::string("E") + path("other/x") + '\0' + self,             // a second name elsewhere
+        "yv-commit\nP\n" + std::string("Tother/victim") + '\0' + self,                   // a relative temporary
+    };
+    for (const std::string &bytes : kRecords) {
+        for (const std::string &file : {victim, path("other/.x.yv-old")}) {
+            FILE *f = std::fopen(file.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs("keep", f);
+            std::fclose(f);
+        }
+        FILE *f = std::fopen(record.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        const auto before = folderBytes(dir_), beforeOther = folderBytes(path("other"));
+        int type = 0;
+        Database *back = DbQuickLoadData(name.c_str(), nullptr, nullptr, &type, 1);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->mData[1][2], oldValue(1, 2));
+        DbClose(back);
+        EXPECT_EQ(folderBytes(dir_), before);
+        EXPECT_EQ(folderBytes(path("other")), beforeOther);
     }
 }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +20,29 @@
 #include "yvsort.h"
 
 namespace yvtest {
+
+// The names (hidden ones too) and bytes of the files of a folder.
+inline std::map<std::string, std::string> folderBytes(const std::string &dir)
+{
+    std::map<std::string, std::string> files;
+    DIR *d = opendir(dir.c_str());
+    if (!d)
+        return files;
+    while (dirent *e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string bytes;
+        if (FILE *f = std::fopen((dir + "/" + name).c_str(), "rb")) {
+            for (int c; (c = std::fgetc(f)) != EOF;)
+                bytes.push_back(static_cast<char>(c));
+            std::fclose(f);
+        }
+        files[name] = bytes;
+    }
+    closedir(d);
+    return files;
+}
 
 class DataFileTest : public DataLayerTest {
 protected:
