@@ -6,7 +6,6 @@
 
 #include <dirent.h>
 #include <grp.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +17,8 @@
 #include "base/atomic_file.h"
 #include "data_file_test_util.h"
 
-using yvtest::DataFileTest;
 using yvtest::folderBytes;
+using yvtest::MemoryFolderTest;
 
 namespace {
 
@@ -44,22 +43,8 @@ const char *opName(AtomicOp op)
 
 } // namespace
 
-class AtomicCrash : public DataFileTest {
+class AtomicCrash : public MemoryFolderTest {
 protected:
-    void SetUp() override
-    {
-        DataFileTest::SetUp();
-        if (geteuid() == 0 && mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=8m,mode=0700") == 0)
-            mounted_ = true;
-    }
-    void TearDown() override
-    {
-        if (mounted_)
-            umount2(dir_.c_str(), MNT_DETACH);
-        DataFileTest::TearDown();
-    }
-    bool mounted_ = false;
-
     // Runs save in a child that crashes before the n-th call of op; true
     // when it crashed there, false when it finished first.
     static bool crashedAt(AtomicOp op, int n, const std::function<int()> &save)

@@ -24,8 +24,8 @@
 #include "yvgdi.h"
 #include "yvgdiauto.h"
 
-using yvtest::DataFileTest;
 using yvtest::folderBytes;
+using yvtest::MemoryFolderTest;
 
 namespace {
 
@@ -46,24 +46,13 @@ const DataCase kDataCases[] = {
 
 } // namespace
 
-class AtomicWriters : public DataFileTest {
+class AtomicWriters : public MemoryFolderTest {
 protected:
-    void SetUp() override
-    {
-        DataFileTest::SetUp();
-        // A memory file system keeps the many syncs fast where one can be
-        // mounted.
-        if (geteuid() == 0 && mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=8m,mode=0700") == 0)
-            mounted_ = true;
-    }
     void TearDown() override
     {
         AtomicFileFailAfter(-1);
-        if (mounted_)
-            umount2(dir_.c_str(), MNT_DETACH);
-        DataFileTest::TearDown();
+        MemoryFolderTest::TearDown();
     }
-    bool mounted_ = false;
 
     // Runs save with writes failing after n bytes, for n = 0, 1, ... until it
     // goes through: each failed save returns 0, says so (with message set)

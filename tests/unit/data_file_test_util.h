@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/mount.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +163,25 @@ protected:
         }
         return db;
     }
+};
+
+// DataFileTest whose scratch folder is a memory file system where one can be
+// mounted (as root): it keeps tests that sync many times fast.
+class MemoryFolderTest : public DataFileTest {
+protected:
+    void SetUp() override
+    {
+        DataFileTest::SetUp();
+        if (geteuid() == 0 && mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=8m,mode=0700") == 0)
+            mounted_ = true;
+    }
+    void TearDown() override
+    {
+        if (mounted_)
+            umount2(dir_.c_str(), MNT_DETACH);
+        DataFileTest::TearDown();
+    }
+    bool mounted_ = false;
 };
 
 } // namespace yvtest
