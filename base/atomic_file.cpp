@@ -357,12 +357,11 @@ bool keep(const std::string &path, std::string *kept)
     return true;
 }
 
-void putBack(const std::string &kept, const std::string &path)
+bool putBack(const std::string &kept, const std::string &path)
 {
     // When both names still lead to one file, rename leaves both: unlink the
     // second name then.
-    rename(kept.c_str(), path.c_str());
-    unlink(kept.c_str());
+    return rename(kept.c_str(), path.c_str()) == 0 && (unlink(kept.c_str()) == 0 || errno == ENOENT);
 }
 
 bool syncFolder(const std::string &folder)
@@ -538,9 +537,7 @@ void settle(const std::string &name)
             if (unlink(kept.c_str()) != 0 && errno != ENOENT)
                 ok = false;
         } else if (it->kind == 'E' && lstat(kept.c_str(), &st) == 0) {
-            // When both names lead to one file, rename leaves both.
-            if (rename(kept.c_str(), it->path.c_str()) != 0 || (unlink(kept.c_str()) != 0 && errno != ENOENT))
-                ok = false;
+            ok = putBack(kept, it->path) && ok;
             folders.push_back(folderOf(it->path));
         } else if (it->kind == 'A' && state == kPending) {
             if (unlink(it->path.c_str()) != 0 && errno != ENOENT)
