@@ -16,10 +16,12 @@
 // - a target that is not a regular file (a device, a FIFO, /dev/stdout, a
 //   descriptor under /proc) is written in place and never replaced;
 // - files committed together are all new or all old, also after a crash at
-//   any point of the commit: while more than one name changes, a record
-//   beside each file lists the changes and the old files keep a second name
+//   any point of the commit (files written in place excepted): while a commit
+//   replaces a file or changes more than one name, a record beside each file
+//   lists the changes and the old files keep a second name
 //   (".name.yv-commit", ".name.yv-old"); the next commit of one of the files
-//   or AtomicRecover (which every load calls first) puts the old files back
+//   or AtomicRecover (which every data-file load calls first) puts the old
+//   files back
 //   when the commit did not finish, and removes the second names and the
 //   temporaries either way. A record that names files other than the ones it
 //   lies beside (with their backups, second names and temporaries) is left
@@ -134,8 +136,9 @@ void AtomicFileCrashAt(AtomicOp op, int n);
 
 // Settles a commit of the file name (and the files committed with it) that a
 // crash interrupted: puts the old files back when it did not finish, removes
-// what it left. One failed stat when there is nothing to settle; where the
-// folder cannot be changed, the files stay as they are.
+// what it left. Costs a stat of the name and one of its record when there is
+// nothing to settle; where the folder cannot be changed, the files stay as
+// they are.
 void AtomicRecover(const char *name);
 
 #endif
