@@ -4,11 +4,13 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,13 +24,17 @@ namespace {
 
 long long s_failAfter = -1;
 bool s_failRename = false;
-int s_failAt[static_cast<int>(AtomicOp::Count)] = {-1, -1, -1};
+int s_failAt[static_cast<int>(AtomicOp::Count)] = {-1, -1, -1, -1, -1};
+int s_crashAt[static_cast<int>(AtomicOp::Count)] = {-1, -1, -1, -1, -1};
 int s_calls[static_cast<int>(AtomicOp::Count)] = {};
 
 // True when this call of op is the one a test made fail (errno is then set).
+// The call a test made the crash point ends the process before it is made.
 bool injected(AtomicOp op)
 {
     const int k = static_cast<int>(op);
+    if (s_calls[k] == s_crashAt[k])
+        _exit(kAtomicCrashStatus);
     const bool fails = s_calls[k]++ == s_failAt[k] || (op == AtomicOp::Rename && s_failRename);
     if (fails)
         errno = EIO;
@@ -217,6 +223,31 @@ int makeScratch()
     return fd;
 }
 
+// A file for the new bytes of path: without a name in path's folder where the
+// system allows (a crash then leaves nothing behind; it gets its name at the
+// commit), else a temporary beside path. *name is empty for a file without a
+// name.
+int makeFresh(const std::string &path, mode_t mode, std::string *name)
+{
+    name->clear();
+    static const bool s_canName = access("/proc/self/fd", X_OK) == 0;
+    if (s_canName) {
+        const int fd = open(folderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return fd;
+    }
+    return makeTemp(path, mode, name);
+}
+
+// Gives the file open as fd (made by makeFresh without a name) the name name.
+bool nameFile(int fd, const std::string &name)
+{
+    if (injected(AtomicOp::Link))
+        return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 bool writeAll(int fd, const char *bytes, size_t n, off_t at)
 {
     while (n > 0) {
@@ -274,17 +305,28 @@ bool copyRange(int src, int dst, off_t from, off_t to)
     return true;
 }
 
-// A second name beside path for the file it names now, so that it can be put
-// back: a hard link, or a copy where the file system has none.
+int renameCall(const std::string &from, const std::string &to)
+{
+    return injected(AtomicOp::Rename) ? -1 : rename(from.c_str(), to.c_str());
+}
+
+int unlinkCall(const std::string &name) { return injected(AtomicOp::Unlink) ? -1 : unlink(name.c_str()); }
+
+// A second name for the file path names now, so that it can be put back: a
+// hard link, or a copy where the file system has none. The name is *kept when
+// given, else a new one beside path.
 bool keep(const std::string &path, std::string *kept)
 {
-    std::string name;
-    int fd = makeTemp(path, 0600, &name);
-    if (fd < 0)
-        return false;
-    close(fd);
+    std::string name = *kept;
+    int fd;
+    if (name.empty()) {
+        fd = makeTemp(path, 0600, &name);
+        if (fd < 0)
+            return false;
+        close(fd);
+    }
     unlink(name.c_str());
-    if (link(path.c_str(), name.c_str()) == 0) {
+    if (!injected(AtomicOp::Link) && link(path.c_str(), name.c_str()) == 0) {
         *kept = name;
         return true;
     }
@@ -297,28 +339,29 @@ bool keep(const std::string &path, std::string *kept)
             close(from);
         return false;
     }
-    fd = makeTemp(path, st.st_mode & 07777, &name);
+    std::string copy;
+    fd = makeTemp(path, st.st_mode & 07777, &copy);
     bool ok = fd >= 0 && copyRange(from, fd, 0, st.st_size) && fsync(fd) == 0;
     const int saved = errno;
     close(from);
     if (fd >= 0)
         ok = close(fd) == 0 && ok;
+    ok = ok && (copy == name || renameCall(copy, name) == 0);
     if (!ok) {
         if (fd >= 0)
-            unlink(name.c_str());
-        errno = saved;
+            unlink(copy.c_str());
+        errno = saved != 0 ? saved : errno;
         return false;
     }
     *kept = name;
     return true;
 }
 
-void putBack(const std::string &kept, const std::string &path)
+bool putBack(const std::string &kept, const std::string &path)
 {
     // When both names still lead to one file, rename leaves both: unlink the
     // second name then.
-    rename(kept.c_str(), path.c_str());
-    unlink(kept.c_str());
+    return rename(kept.c_str(), path.c_str()) == 0 && (unlink(kept.c_str()) == 0 || errno == ENOENT);
 }
 
 bool syncFolder(const std::string &folder)
@@ -333,6 +376,222 @@ bool syncFolder(const std::string &folder)
     return ok;
 }
 
+// A commit that changes more than one name keeps a record of the change on
+// disk while the names change, under a name beside each file of the commit.
+// It lists every name the commit changes, whether that name led to a file
+// before (then kept under keptName until the commit is done) and the
+// temporaries; one state byte tells whether the commit went through. The
+// next process that reads or writes one of the files settles it: an
+// interrupted commit is undone, so that the old files come back together; a
+// finished one has its second names removed.
+const char kRecordMagic[] = "yv-commit\n";
+constexpr off_t kStateAt = sizeof kRecordMagic - 1;
+constexpr char kPending = 'P', kDone = 'C';
+
+struct Change {
+    char kind; // 'E' a file that existed, 'A' a name that led to none, 'T' a temporary, 'R' a name of the record
+    std::string path;
+};
+
+std::string hiddenBeside(const std::string &path, const char *suffix)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return folder + "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + suffix;
+}
+
+std::string keptName(const std::string &path) { return hiddenBeside(path, ".yv-old"); }
+std::string recordName(const std::string &path) { return hiddenBeside(path, ".yv-commit"); }
+
+std::string absolute(const std::string &path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char *cwd = getcwd(nullptr, 0);
+    const std::string full = cwd ? std::string(cwd) + "/" + path : path;
+    std::free(cwd);
+    return full;
+}
+
+// Exclusive locks on folders (in one order, so that two processes cannot wait
+// for each other), held while a commit or a recovery changes their names.
+class FolderLocks {
+public:
+    explicit FolderLocks(std::vector<std::string> folders)
+    {
+        std::sort(folders.begin(), folders.end());
+        folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+        for (const auto &folder : folders) {
+            const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            while (flock(fd, LOCK_EX) != 0 && errno == EINTR) { }
+            fds_.push_back(fd);
+        }
+    }
+    FolderLocks(const FolderLocks &) = delete;
+    FolderLocks &operator=(const FolderLocks &) = delete;
+    ~FolderLocks()
+    {
+        for (int fd : fds_)
+            close(fd);
+    }
+
+private:
+    std::vector<int> fds_;
+};
+
+bool readRecord(const std::string &name, char *state, std::vector<Change> *changes)
+{
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    std::string bytes;
+    const bool read = readAll(fd, &bytes);
+    close(fd);
+    if (!read)
+        return false;
+    const size_t head = sizeof kRecordMagic - 1;
+    *state = kPending; // until the state byte says otherwise
+    if (bytes.size() < head + 2 || bytes.compare(0, head, kRecordMagic) != 0 || bytes[head + 1] != '\n')
+        return false;
+    *state = bytes[head];
+    changes->clear();
+    for (size_t at = head + 2; at < bytes.size();) {
+        const size_t end = bytes.find('\0', at);
+        if (end == std::string::npos || end == at + 1)
+            return false;
+        changes->push_back({bytes[at], bytes.substr(at + 1, end - at - 1)});
+        at = end + 1;
+    }
+    return *state == kPending || *state == kDone;
+}
+
+// Whether the record at name may change what it lists: each file it names
+// has this record beside it (or lies in its folder, where the file system has
+// no hard links), and the other names are that file's backup, second names
+// and temporaries. A record put beside a file by someone else thus cannot
+// make a load change files elsewhere.
+bool trusted(const std::string &name, const std::vector<Change> &changes)
+{
+    struct stat record;
+    if (lstat(name.c_str(), &record) != 0)
+        return false;
+    const std::string here = folderOf(absolute(name));
+    auto isFile = [&](const std::string &path) {
+        struct stat st;
+        return !path.empty() && path[0] == '/' && path.find("/../") == std::string::npos &&
+            ((lstat(recordName(path).c_str(), &st) == 0 && st.st_dev == record.st_dev && st.st_ino == record.st_ino) ||
+             folderOf(path) == here);
+    };
+    std::vector<std::string> files;
+    for (const auto &change : changes)
+        if (change.kind == 'R' && change.path.size() > 10 &&
+            change.path.compare(change.path.size() - 10, 10, ".yv-commit") == 0) {
+            const size_t slash = change.path.rfind('/');
+            const std::string base = change.path.substr(slash + 2, change.path.size() - slash - 12);
+            const std::string file = change.path.substr(0, slash + 1) + base;
+            if (slash != std::string::npos && change.path[slash + 1] == '.' && isFile(file))
+                files.push_back(file);
+        }
+    for (const auto &change : changes) {
+        bool known = change.kind == 'R';
+        for (const auto &file : files) {
+            const std::string &p = change.path;
+            if (change.kind == 'E' || change.kind == 'A')
+                known = known || p == file || p == file + "~";
+            else if (change.kind == 'T')
+                known = known || p == hiddenBeside(file, ".yv-new") || p == hiddenBeside(file, ".yv-bak") ||
+                    (p.size() == file.size() + 7 && p.compare(0, file.size() + 1, file + ".") == 0 &&
+                     p.find('/', file.size()) == std::string::npos);
+        }
+        if (!known)
+            return false;
+    }
+    return !files.empty();
+}
+
+// Undoes or finishes the commit the record at name describes; the caller
+// holds the locks of its folder. Where a name cannot be put back (a folder
+// that became read-only) the record stays for a later try.
+void settle(const std::string &name)
+{
+    char state = 0;
+    std::vector<Change> changes;
+    if (!readRecord(name, &state, &changes)) {
+        // Cut short before it was synced: no name had changed.
+        if (state == kPending)
+            unlink(name.c_str());
+        return;
+    }
+    if (!trusted(name, changes))
+        return;
+    bool ok = true;
+    std::vector<std::string> folders;
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        const std::string kept = keptName(it->path);
+        struct stat st;
+        if (it->kind == 'T') {
+            unlink(it->path.c_str());
+        } else if (it->kind == 'E' && state == kDone) {
+            if (unlink(kept.c_str()) != 0 && errno != ENOENT)
+                ok = false;
+        } else if (it->kind == 'E' && lstat(kept.c_str(), &st) == 0) {
+            ok = putBack(kept, it->path) && ok;
+            folders.push_back(folderOf(it->path));
+        } else if (it->kind == 'A' && state == kPending) {
+            if (unlink(it->path.c_str()) != 0 && errno != ENOENT)
+                ok = false;
+            folders.push_back(folderOf(it->path));
+        }
+    }
+    for (const auto &folder : folders)
+        ok = syncFolder(folder) && ok;
+    if (!ok)
+        return;
+    for (const auto &change : changes)
+        if (change.kind == 'R')
+            unlink(change.path.c_str());
+    unlink(name.c_str());
+}
+
+// Writes the record of changes under each of its 'R' names; false (errno
+// set, nothing left) when it cannot.
+bool writeRecord(const std::vector<Change> &changes, int *fd)
+{
+    std::string bytes = kRecordMagic;
+    bytes += kPending;
+    bytes += '\n';
+    std::vector<std::string> names;
+    for (const auto &change : changes) {
+        bytes += change.kind;
+        bytes += change.path;
+        bytes += '\0';
+        if (change.kind == 'R')
+            names.push_back(change.path);
+    }
+    // Written under its name: a record cut short by a crash lists changes
+    // not yet begun.
+    *fd = open(names[0].c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (*fd < 0)
+        return false;
+    bool ok = writeAll(*fd, bytes.data(), bytes.size(), 0) && !injected(AtomicOp::Fsync) && fsync(*fd) == 0;
+    // Where the file system has no hard links the record is found beside the
+    // first file only.
+    for (size_t k = 1; k < names.size() && ok; ++k)
+        ok = (!injected(AtomicOp::Link) && link(names[0].c_str(), names[k].c_str()) == 0) || errno == EEXIST ||
+            errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK;
+    if (!ok) {
+        const int saved = errno;
+        for (const auto &name : names)
+            unlink(name.c_str());
+        close(*fd);
+        *fd = -1;
+        errno = saved;
+    }
+    return ok;
+}
+
 } // namespace
 
 // What was changed on the way to committing files, to be undone in reverse
@@ -340,17 +599,28 @@ bool syncFolder(const std::string &folder)
 struct AtomicFile::Journal {
     std::vector<std::function<void()>> undo, tidy;
     std::vector<std::pair<std::string, AtomicFile *>> folders; // to sync, and whose failure it is
+    bool durable = false;                                      // the changes are recorded on disk
+    std::vector<Change> changes;                               // what the record lists
+    int recordFd = -1;
     void rollBack()
     {
         for (auto it = undo.rbegin(); it != undo.rend(); ++it)
             (*it)();
-        for (auto &f : tidy)
-            f();
+        if (recordFd >= 0)
+            for (const auto &[name, file] : folders)
+                syncFolder(name);
+        finish();
     }
     void finish()
     {
         for (auto &f : tidy)
             f();
+        if (recordFd >= 0) {
+            close(recordFd);
+            for (const auto &change : changes)
+                if (change.kind == 'R')
+                    unlinkCall(change.path);
+        }
     }
 };
 
@@ -439,9 +709,13 @@ bool AtomicFile::openPath()
         if (errno != ENOENT)
             return fail(errno);
         // A new file: made beside its name, with the usual permissions.
-        const int fd = makeTemp(path_, 0666, &temp_);
+        const int fd = makeFresh(path_, 0666, &temp_);
         if (fd < 0)
             return fail(errno);
+        if (temp_.empty() && (unnamedFd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0)) < 0) {
+            close(fd);
+            return fail(errno);
+        }
         streamFd_ = fd;
         f_ = streamOn(fd, "w+b", &streamErr_);
         return f_ ? true : fail(errno);
@@ -461,7 +735,7 @@ bool AtomicFile::openPath()
     int scratch = -1;
     bool inPlace = append_ || st.st_nlink > 1 || (st.st_uid != geteuid() && geteuid() != 0);
     if (!inPlace) {
-        scratch = makeTemp(path_, 0600, &temp_);
+        scratch = makeFresh(path_, 0600, &temp_);
         inPlace = scratch < 0;
     }
     if (!inPlace) {
@@ -475,6 +749,10 @@ bool AtomicFile::openPath()
             unlink(temp_.c_str());
             temp_.clear();
         }
+    }
+    if (!inPlace && temp_.empty() && (unnamedFd_ = fcntl(scratch, F_DUPFD_CLOEXEC, 0)) < 0) {
+        close(scratch);
+        return fail(errno);
     }
     if (!inPlace) {
         close(targetFd_);
@@ -551,23 +829,26 @@ bool AtomicFile::restoreInPlace()
 bool AtomicFile::prepare(Journal &journal, bool backup)
 {
     if (mode_ == Mode::Replace && existed_) {
-        std::string kept;
+        std::string kept = journal.durable ? keptName(path_) : std::string();
         if (!keep(path_, &kept))
             return fail(errno);
         const std::string path = path_;
         journal.undo.push_back([kept, path] { putBack(kept, path); });
-        journal.tidy.push_back([kept] { unlink(kept.c_str()); });
-        kept_ = kept;
+        journal.tidy.push_back([kept] { unlinkCall(kept); });
         if (backup) {
             const std::string bak = path_ + "~";
             struct stat st;
             if (lstat(bak.c_str(), &st) == 0) {
-                std::string keptBak;
+                std::string keptBak = keptName(bak);
                 if (!keep(bak, &keptBak))
                     return fail(errno);
                 journal.undo.push_back([keptBak, bak] { putBack(keptBak, bak); });
-                journal.tidy.push_back([keptBak] { unlink(keptBak.c_str()); });
+                journal.tidy.push_back([keptBak] { unlinkCall(keptBak); });
             }
+            // The old file under a temporary name (planned with the
+            // record), to be renamed to the backup's name.
+            if (!keep(path_, &bakTemp_))
+                return fail(errno);
         }
     } else if (mode_ == Mode::InPlace && !append_) {
         if (!readAll(targetFd_, &old_))
@@ -596,17 +877,37 @@ bool AtomicFile::apply(Journal &journal)
     case Mode::Direct:
         return true;
     case Mode::Replace: {
-        if (injected(AtomicOp::Rename) || rename(temp_.c_str(), path_.c_str()) != 0)
+        if (unnamedFd_ >= 0 && temp_.empty()) {
+            // A new file alone takes its name in one step; where the name was
+            // taken meanwhile, it replaces that file.
+            if (!nameFile(unnamedFd_, path_)) {
+                if (errno != EEXIST)
+                    return fail(errno);
+                const int fd = makeTemp(path_, 0600, &temp_);
+                if (fd < 0)
+                    return fail(errno);
+                close(fd);
+                unlink(temp_.c_str());
+                if (!nameFile(unnamedFd_, temp_)) {
+                    temp_.clear();
+                    return fail(errno);
+                }
+            }
+        }
+        if (!temp_.empty() && renameCall(temp_, path_) != 0)
             return fail(errno);
         temp_.clear();
         if (!existed_) {
             const std::string path = path_;
             journal.undo.push_back([path] { unlink(path.c_str()); });
         } else if (backup_) {
-            const std::string bak = path_ + "~", kept = kept_;
-            if (injected(AtomicOp::Rename) || rename(kept.c_str(), bak.c_str()) != 0)
+            const std::string bak = path_ + "~";
+            struct stat st;
+            const bool had = lstat(bak.c_str(), &st) == 0;
+            if (renameCall(bakTemp_, bak) != 0)
                 return fail(errno);
-            journal.undo.push_back([kept, bak] { rename(bak.c_str(), kept.c_str()); });
+            if (!had)
+                journal.undo.push_back([bak] { unlink(bak.c_str()); });
         }
         // The folders are synced once all files have their names, so that
         // a pair's names change as close together as they can.
@@ -648,8 +949,8 @@ void AtomicFile::Abandon()
     if (!temp_.empty())
         unlink(temp_.c_str());
     temp_.clear();
-    kept_.clear();
-    for (int *fd : {&scratchFd_, &targetFd_})
+    bakTemp_.clear();
+    for (int *fd : {&scratchFd_, &targetFd_, &unnamedFd_})
         if (*fd >= 0) {
             close(*fd);
             *fd = -1;
@@ -674,15 +975,78 @@ bool CommitTogether(AtomicFile *const *files, int count, bool backup)
     for (int k = 0; k < count; ++k)
         ok = files[k]->Close() && ok;
     AtomicFile::Journal journal;
+    std::vector<AtomicFile *> renamed; // the files that take their names by a rename
+    for (int k = 0; k < count && ok; ++k)
+        if (files[k]->mode_ == AtomicFile::Mode::Replace)
+            renamed.push_back(files[k]);
+    // A single new file takes its name in one step; any other commit keeps a
+    // record on disk while it changes names.
+    journal.durable = ok && (renamed.size() > 1 || (renamed.size() == 1 && (backup || renamed[0]->existed_)));
+    std::unique_ptr<FolderLocks> locks;
+    if (journal.durable) {
+        std::vector<std::string> folders;
+        for (AtomicFile *f : renamed) {
+            f->path_ = absolute(f->path_);
+            folders.push_back(folderOf(f->path_));
+        }
+        locks = std::make_unique<FolderLocks>(folders);
+        for (AtomicFile *f : renamed)
+            settle(recordName(f->path_));
+        for (AtomicFile *f : renamed) {
+            const std::string bak = f->path_ + "~";
+            struct stat st;
+            f->backup_ = backup;
+            journal.changes.push_back({f->existed_ ? 'E' : 'A', f->path_});
+            // A file without a name gets one once the record lists it.
+            if (f->unnamedFd_ >= 0)
+                f->temp_ = hiddenBeside(f->path_, ".yv-new");
+            journal.changes.push_back({'T', absolute(f->temp_)});
+            if (backup && f->existed_) {
+                journal.changes.push_back({lstat(bak.c_str(), &st) == 0 ? 'E' : 'A', bak});
+                f->bakTemp_ = hiddenBeside(f->path_, ".yv-bak");
+                const std::string bakTemp = f->bakTemp_;
+                journal.tidy.push_back([bakTemp] { unlink(bakTemp.c_str()); });
+                journal.changes.push_back({'T', bakTemp});
+            }
+        }
+        // The describing file, given last and read first by a load, has the
+        // record first.
+        for (auto it = renamed.rbegin(); it != renamed.rend(); ++it)
+            journal.changes.push_back({'R', recordName((*it)->path_)});
+        if (ok && !writeRecord(journal.changes, &journal.recordFd))
+            ok = renamed.back()->fail(errno);
+        for (AtomicFile *f : renamed)
+            if (ok && f->unnamedFd_ >= 0) {
+                unlink(f->temp_.c_str());
+                if (!nameFile(f->unnamedFd_, f->temp_)) {
+                    ok = f->fail(errno);
+                    f->temp_.clear();
+                }
+            }
+        for (size_t k = 0; k < folders.size() && ok; ++k)
+            if (!syncFolder(folders[k]))
+                ok = renamed[k]->fail(errno);
+    }
     for (int k = 0; k < count && ok; ++k) {
         files[k]->backup_ = backup;
         ok = files[k]->prepare(journal, backup);
     }
+    // The second names are on disk before any name changes.
+    for (size_t k = 0; k < renamed.size() && ok && journal.durable; ++k)
+        if (!syncFolder(folderOf(renamed[k]->path_)))
+            ok = renamed[k]->fail(errno);
     for (int k = 0; k < count && ok; ++k)
         ok = files[k]->apply(journal);
     for (size_t k = 0; k < journal.folders.size() && ok; ++k)
         if (!syncFolder(journal.folders[k].first))
             ok = journal.folders[k].second->fail(errno);
+    // The commit is done once the record says so.
+    if (ok && journal.recordFd >= 0) {
+        const char done = kDone;
+        if (!writeAll(journal.recordFd, &done, 1, kStateAt) || injected(AtomicOp::Fsync) ||
+            fdatasync(journal.recordFd) != 0)
+            ok = renamed.back()->fail(errno);
+    }
     if (ok)
         journal.finish();
     else
@@ -743,6 +1107,31 @@ void AtomicFileFailCall(AtomicOp op, int n)
 {
     s_failAt[static_cast<int>(op)] = n;
     s_calls[static_cast<int>(op)] = 0;
+}
+
+void AtomicFileCrashAt(AtomicOp op, int n)
+{
+    s_crashAt[static_cast<int>(op)] = n;
+    s_calls[static_cast<int>(op)] = 0;
+}
+
+void AtomicRecover(const char *name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return;
+    std::string path = name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        Resolved where;
+        if (!resolve(path, &where) || where.special)
+            return;
+        path = where.path;
+    }
+    const std::string record = recordName(path);
+    if (lstat(record.c_str(), &st) != 0)
+        return;
+    FolderLocks lock({folderOf(absolute(path))});
+    settle(record);
 }
 
 int AtomicFileCalls(AtomicOp op) { return s_calls[static_cast<int>(op)]; }

@@ -1,8 +1,10 @@
 // Writing a file without ever destroying the old one. This is the one home of
 // the rules every writer of the system follows:
-// - a regular file is written to a temporary beside it; only a temporary whose
-//   every write, flush, sync and close succeeded is renamed over the target,
-//   and the folder is synced after the rename;
+// - a regular file is written to a new file in its folder (without a name
+//   until the commit where the system allows, so that a crash while writing
+//   leaves nothing; else a temporary beside it); only a file whose every
+//   write, flush, sync and close succeeded takes the target's name, and the
+//   folder is synced after the rename;
 // - a file the user may not write is refused, as fopen("w") refuses it;
 // - the new file keeps the old one's owner, group and mode; where the rename
 //   cannot keep them (another user's file), where the file has other hard
@@ -13,7 +15,17 @@
 //   exist yet) is written, the link stays;
 // - a target that is not a regular file (a device, a FIFO, /dev/stdout, a
 //   descriptor under /proc) is written in place and never replaced;
-// - files committed together are all new or all old.
+// - files committed together are all new or all old, also after a crash at
+//   any point of the commit (files written in place excepted): while a commit
+//   replaces a file or changes more than one name, a record beside each file
+//   lists the changes and the old files keep a second name
+//   (".name.yv-commit", ".name.yv-old"); the next commit of one of the files
+//   or AtomicRecover (which every data-file load calls first) puts the old
+//   files back
+//   when the commit did not finish, and removes the second names and the
+//   temporaries either way. A record that names files other than the ones it
+//   lies beside (with their backups, second names and temporaries) is left
+//   alone.
 // On any failure no temporary is left and the failure names the file and the
 // reason (Failure()).
 #ifndef YV_BASE_ATOMIC_FILE_H
@@ -69,15 +81,16 @@ private:
     bool apply(Journal &journal);
     bool restoreInPlace();
 
-    std::string target_; // as given
-    std::string path_;   // the file written, links followed
-    std::string temp_;   // Replace: the temporary beside path_
-    std::string kept_;   // Replace: a second name of the old file while committing
+    std::string target_;  // as given
+    std::string path_;    // the file written, links followed
+    std::string temp_;    // Replace: the temporary beside path_
+    std::string bakTemp_; // Replace with backup: the old file on its way to the backup's name
     Mode mode_ = Mode::Replace;
     FILE *f_ = nullptr;
     int streamFd_ = -1;  // the descriptor behind f_ while it is open
     int scratchFd_ = -1; // InPlace: the unlinked file holding the new bytes
     int targetFd_ = -1;  // InPlace, Direct: the target, open for writing
+    int unnamedFd_ = -1; // Replace: the new file while it has no name (temp_ empty)
     off_t base_ = 0;     // InPlace append: the target's old size
     bool append_ = false;
     bool existed_ = false;
@@ -113,8 +126,19 @@ void AtomicFileFailAfter(long long bytes, bool failRename = false);
 // from 0 since the last AtomicFileFailCall) of op fails, the others succeed;
 // a negative n only resets the counts. AtomicFileCalls tells how many calls
 // of op were made since.
-enum class AtomicOp { Rename, Fsync, Fclose, Count };
+enum class AtomicOp { Rename, Fsync, Fclose, Unlink, Link, Count };
 void AtomicFileFailCall(AtomicOp op, int n);
 int AtomicFileCalls(AtomicOp op);
+// Ends the process as a crash would (_exit with kAtomicCrashStatus, nothing
+// undone) just before the n-th call of op; a negative n ends it.
+constexpr int kAtomicCrashStatus = 86;
+void AtomicFileCrashAt(AtomicOp op, int n);
+
+// Settles a commit of the file name (and the files committed with it) that a
+// crash interrupted: puts the old files back when it did not finish, removes
+// what it left. Costs a stat of the name and one of its record when there is
+// nothing to settle; where the folder cannot be changed, the files stay as
+// they are.
+void AtomicRecover(const char *name);
 
 #endif

@@ -32,6 +32,8 @@ constexpr long long kLoadAllowance = 1LL << 20;
 
 FILE *fileOpenMsg(const char *name, const char *mode)
 {
+    // A save of this file that a crash interrupted is settled first.
+    AtomicRecover(name);
     FILE *f = FileOpen(name, mode);
     if (f == nullptr)
         DbError("Cannot open %s", name ? name : "");

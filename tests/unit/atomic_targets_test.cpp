@@ -204,7 +204,7 @@ protected:
     void TearDown() override
     {
         AtomicFileFailAfter(-1);
-        for (AtomicOp op : {AtomicOp::Rename, AtomicOp::Fsync, AtomicOp::Fclose})
+        for (AtomicOp op : {AtomicOp::Rename, AtomicOp::Fsync, AtomicOp::Fclose, AtomicOp::Link})
             AtomicFileFailCall(op, -1);
         if (!mounted_.empty())
             umount2(mounted_.c_str(), MNT_DETACH);
@@ -358,8 +358,11 @@ protected:
             if (r != 0 || n > 1 << 20)
                 break;
         }
-        for (AtomicOp op : {AtomicOp::Rename, AtomicOp::Fsync, AtomicOp::Fclose}) {
-            const char *name = op == AtomicOp::Rename ? "rename" : op == AtomicOp::Fsync ? "fsync" : "fclose";
+        for (AtomicOp op : {AtomicOp::Rename, AtomicOp::Fsync, AtomicOp::Fclose, AtomicOp::Link}) {
+            const char *name = op == AtomicOp::Rename ? "rename"
+                : op == AtomicOp::Fsync               ? "fsync"
+                : op == AtomicOp::Link                ? "link"
+                                                      : "fclose";
             for (int n = 0; n < 50; ++n) {
                 AtomicFileFailCall(op, n);
                 const int r = once(std::string(name) + " call " + std::to_string(n) + " failing");

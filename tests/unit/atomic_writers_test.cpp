@@ -24,31 +24,10 @@
 #include "yvgdi.h"
 #include "yvgdiauto.h"
 
-using yvtest::DataFileTest;
+using yvtest::folderBytes;
+using yvtest::MemoryFolderTest;
 
 namespace {
-
-// The names and bytes of the files of a folder.
-std::map<std::string, std::string> folderBytes(const std::string &dir)
-{
-    std::map<std::string, std::string> files;
-    DIR *d = opendir(dir.c_str());
-    if (!d)
-        return files;
-    while (dirent *e = readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue;
-        std::string bytes;
-        if (FILE *f = std::fopen((dir + "/" + e->d_name).c_str(), "rb")) {
-            for (int c; (c = std::fgetc(f)) != EOF;)
-                bytes.push_back(static_cast<char>(c));
-            std::fclose(f);
-        }
-        files[e->d_name] = bytes;
-    }
-    closedir(d);
-    return files;
-}
 
 double oldValue(int i, int t) { return 10 * i + t; }
 double newValue(int i, int t) { return -1.5 * i - t; }
@@ -67,24 +46,13 @@ const DataCase kDataCases[] = {
 
 } // namespace
 
-class AtomicWriters : public DataFileTest {
+class AtomicWriters : public MemoryFolderTest {
 protected:
-    void SetUp() override
-    {
-        DataFileTest::SetUp();
-        // A memory file system keeps the many syncs fast where one can be
-        // mounted.
-        if (geteuid() == 0 && mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=8m,mode=0700") == 0)
-            mounted_ = true;
-    }
     void TearDown() override
     {
         AtomicFileFailAfter(-1);
-        if (mounted_)
-            umount2(dir_.c_str(), MNT_DETACH);
-        DataFileTest::TearDown();
+        MemoryFolderTest::TearDown();
     }
-    bool mounted_ = false;
 
     // Runs save with writes failing after n bytes, for n = 0, 1, ... until it
     // goes through: each failed save returns 0, says so (with message set)
@@ -120,14 +88,17 @@ protected:
 
     static const char *opName(AtomicOp op)
     {
-        return op == AtomicOp::Rename ? "rename" : op == AtomicOp::Fsync ? "fsync" : "fclose";
+        return op == AtomicOp::Rename ? "rename"
+            : op == AtomicOp::Fsync   ? "fsync"
+            : op == AtomicOp::Link    ? "link"
+                                      : "fclose";
     }
 
     // Each call of rename, fsync and fclose fails in turn; the save then ends
     // all old with a failure, and once every call has failed it goes through.
     void FailEachCall(const std::string &what, const std::function<int()> &save, bool message = true)
     {
-        for (AtomicOp op : {AtomicOp::Rename, AtomicOp::Fsync, AtomicOp::Fclose}) {
+        for (AtomicOp op : {AtomicOp::Rename, AtomicOp::Fsync, AtomicOp::Fclose, AtomicOp::Link}) {
             for (int n = 0;; ++n) {
                 ASSERT_LT(n, 100) << what;
                 const auto before = folderBytes(dir_);

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/mount.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +21,29 @@
 #include "yvsort.h"
 
 namespace yvtest {
+
+// The names (hidden ones too) and bytes of the files of a folder.
+inline std::map<std::string, std::string> folderBytes(const std::string &dir)
+{
+    std::map<std::string, std::string> files;
+    DIR *d = opendir(dir.c_str());
+    if (!d)
+        return files;
+    while (dirent *e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::string bytes;
+        if (FILE *f = std::fopen((dir + "/" + name).c_str(), "rb")) {
+            for (int c; (c = std::fgetc(f)) != EOF;)
+                bytes.push_back(static_cast<char>(c));
+            std::fclose(f);
+        }
+        files[name] = bytes;
+    }
+    closedir(d);
+    return files;
+}
 
 class DataFileTest : public DataLayerTest {
 protected:
@@ -136,6 +163,25 @@ protected:
         }
         return db;
     }
+};
+
+// DataFileTest whose scratch folder is a memory file system where one can be
+// mounted (as root): it keeps tests that sync many times fast.
+class MemoryFolderTest : public DataFileTest {
+protected:
+    void SetUp() override
+    {
+        DataFileTest::SetUp();
+        if (geteuid() == 0 && mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=8m,mode=0700") == 0)
+            mounted_ = true;
+    }
+    void TearDown() override
+    {
+        if (mounted_)
+            umount2(dir_.c_str(), MNT_DETACH);
+        DataFileTest::TearDown();
+    }
+    bool mounted_ = false;
 };
 
 } // namespace yvtest
