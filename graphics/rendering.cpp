@@ -220,6 +220,9 @@ void DefaultAxis(Drawing *d, int area, AreaInfo &info, int dir, double anchor, d
             a.dFirstLarge = s.first;
             a.dLargeStep = s.step;
             a.dSmallStep = s.minor;
+            // Not kept in a file: set from the data like the steps it
+            // labels.
+            a.iFreq = freq;
             if (a.iAnchorMode != 2) {
                 a.dAnchor = anchor;
                 a.dAnchor2 = anchor2;

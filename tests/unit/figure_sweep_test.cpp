@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -167,21 +168,30 @@ protected:
     FigureSweep() { prefix = "sweep"; }
 };
 
+// The seed of the sweep: 0 unless YV_SWEEP_SEED names another, so that a
+// local run can look at other figures.
+unsigned long long SweepSeed()
+{
+    const char *text = std::getenv("YV_SWEEP_SEED");
+    return text ? std::strtoull(text, nullptr, 10) : 0;
+}
+
 TEST_F(FigureSweep, EveryKindInEveryGridIsLaidOutAndKeptWhole)
 {
     if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
     const int grids[] = {1, 1, 1, 2, 2, 3, 3, 4, 4, 5, 6, 7, 8, 9, 9, 10, 12, 14, 16, 20, 25, 30, 36};
+    const unsigned long long seed = SweepSeed();
     int figure = 0;
     for (int areas : grids) {
-        Lcg g{static_cast<unsigned long long>(figure) * 7919 + 17};
+        Lcg g{static_cast<unsigned long long>(figure) * 7919 + 17 + seed * 1000003};
         DrawResetForTests();
         GDIautoForget();
         d = DrawingOpen();
         for (int a = 0; a < areas; ++a)
             DrawKind(d, a, (figure * 7 + a) % kKinds, g);
         DrawDrawing(d);
-        std::string what = std::to_string(figure) + "_" + std::to_string(areas);
+        std::string what = std::to_string(seed) + "_" + std::to_string(figure) + "_" + std::to_string(areas);
         SCOPED_TRACE("figure " + what);
         std::string eps = Name(what, ".eps");
         ASSERT_EQ(GDIsaveAsPostScriptFile(eps.c_str(), d->pSheet, 1, 3), 1);
