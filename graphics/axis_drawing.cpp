@@ -415,10 +415,12 @@ private:
     // Whether a label shown from (x, y) would overlap the label shown before
     // it on the axis (as an axis turned on screen may bring them); when not,
     // it becomes the one before the next. Labels of an axis share their
-    // direction, so their boxes are compared along and across it.
+    // direction, so their boxes are compared along and across it. A label
+    // keeps a sixth of its size clear after it, so that two labels never
+    // read as one.
     bool Overlaps(int x, int y, const std::string &text)
     {
-        double width = MeasuredWidth(text), size = ax_.labelSize;
+        double size = ax_.labelSize, width = MeasuredWidth(text) + size / 6;
         double r = (labelDir_ == 360 ? 0 : labelDir_) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
         double u = x * c + y * sn, v = -x * sn + y * c;
         double u0 = labelDir_ == 360 ? u - width : u, u1 = u0 + width, v0 = v - 0.25 * size, v1 = v + 0.75 * size;
