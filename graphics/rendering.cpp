@@ -599,8 +599,8 @@ void drawLine(DrawObject *o)
     DrawLinePart &l = o->u.line;
     // An end beyond the largest value is missing, as in the data: the line
     // or symbol has no place and is not drawn.
-    if (!l.fPixel && (Missing(l.dX1) || Missing(l.dY1) || Missing(l.dZ1) || Missing(l.dX2) || Missing(l.dY2) ||
-                      Missing(l.dZ2)))
+    if (!l.fPixel &&
+        (Missing(l.dX1) || Missing(l.dY1) || Missing(l.dZ1) || Missing(l.dX2) || Missing(l.dY2) || Missing(l.dZ2)))
         return;
     Style(o->iColour, o->iLine);
     if (!l.fPixel) {

@@ -317,8 +317,8 @@ TEST_F(Figure, WorldMarksBeyondTheLargestValueAreLeftOut)
     const double far = 1e250, nan = std::nan("");
     struct Case {
         double x1, y1, x2, y2;
-    } const cases[] = {{5, -far, 8, far}, {5, 0.5, 8, far}, {5, -far, 8, 0.5}, {-far, 0.5, 8, 0.5},
-                       {5, 0.5, far, 0.5}, {5, nan, 8, 0.5},  {5, 0.5, 8, -1e300}};
+    } const cases[] = {{5, -far, 8, far},  {5, 0.5, 8, far}, {5, -far, 8, 0.5},  {-far, 0.5, 8, 0.5},
+                       {5, 0.5, far, 0.5}, {5, nan, 8, 0.5}, {5, 0.5, 8, -1e300}};
     int k = 0;
     for (const Case &c : cases) {
         DrawResetForTests();
