@@ -704,9 +704,21 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     for (int k = 0; k < count; ++k)
         away = std::max(away, GDIaxisLabelReach(&labels[k], span) + size / 4.0 + nearSide);
     // Further out while it would cover a title or label placed before it.
+    // The box of the title from its start: along by its measured width and
+    // a tenth (as claimed), across from its descent to its ascent.
+    double lo[2] = {0, 0}, hi[2] = {0, 0};
+    for (double u : {0.0, width * 1.1})
+        for (double v : {-0.25 * size, 0.75 * size}) {
+            double px = u * tx - v * ty, py = u * ty + v * tx;
+            lo[0] = std::min(lo[0], px), hi[0] = std::max(hi[0], px);
+            lo[1] = std::min(lo[1], py), hi[1] = std::max(hi[1], py);
+        }
     for (int k = 0; k < 16; ++k) {
-        *x = std::max(size, static_cast<int>(mx - tx * width / 2 + nx * away));
-        *y = std::max(50, static_cast<int>(my - ty * width / 2 + ny * away));
+        // On the sheet, however far out the box sends it.
+        double sx = std::clamp(mx - tx * width / 2 + nx * away, -lo[0], std::max(-lo[0], sheet->width - hi[0]));
+        double sy = std::clamp(my - ty * width / 2 + ny * away, -lo[1], std::max(-lo[1], sheet->height - hi[1]));
+        *x = static_cast<int>(std::ceil(sx));
+        *y = static_cast<int>(std::ceil(sy));
         if (GDIclaimLabel(*x, *y, width, size, dir, false))
             break;
         away += size / 2.0;

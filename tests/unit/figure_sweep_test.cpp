@@ -218,7 +218,8 @@ TEST_F(FigureSweep, EveryKindInEveryGridIsLaidOutAndKeptWhole)
 // automatic axis was labelled by the data's frequency only when built (its
 // texts moved when read); 3-D boxes whose tick labels at a shared corner ran
 // together; symbols and lines at values beyond the largest, once drawn as
-// shapes too large for a PostScript reader.
+// shapes too large for a PostScript reader; titles of 3-D boxes sent off the
+// sheet.
 TEST_F(FigureSweep, FiguresOfOtherSeeds)
 {
     if (!yvtest::HaveGhostscript())
@@ -226,7 +227,7 @@ TEST_F(FigureSweep, FiguresOfOtherSeeds)
     struct Case {
         unsigned long long seed;
         int figure, areas;
-    } const cases[] = {{3, 22, 36}, {10, 22, 36}, {2, 21, 30}};
+    } const cases[] = {{3, 22, 36}, {10, 22, 36}, {2, 21, 30}, {12, 9, 5}, {4, 12, 8}};
     for (const Case &c : cases)
         CheckFigure(c.seed, c.figure, c.areas);
 }
