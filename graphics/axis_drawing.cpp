@@ -415,9 +415,9 @@ private:
     // Whether a label shown from (x, y) would overlap the label shown before
     // it on the axis (as an axis turned on screen may bring them); when not,
     // it becomes the one before the next. Labels of an axis share their
-    // direction, so their boxes are compared along and across it. A label
-    // keeps a sixth of its size clear after it, so that two labels never
-    // read as one.
+    // direction, so their boxes are compared along and across it. Labels keep
+    // a sixth of their size clear of each other, so that two never read as
+    // one.
     bool Overlaps(int x, int y, const std::string &text)
     {
         double size = ax_.labelSize, width = MeasuredWidth(text) + size / 6;
@@ -703,7 +703,6 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     double nearSide = (-ty * nx + tx * ny > 0 ? 0.25 : 0.75) * size;
     for (int k = 0; k < count; ++k)
         away = std::max(away, GDIaxisLabelReach(&labels[k], span) + size / 4.0 + nearSide);
-    // Further out while it would cover a title or label placed before it.
     // The box of the title from its start: along by its measured width and
     // a tenth (as claimed), across from its descent to its ascent.
     double lo[2] = {0, 0}, hi[2] = {0, 0};
@@ -713,8 +712,9 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
             lo[0] = std::min(lo[0], px), hi[0] = std::max(hi[0], px);
             lo[1] = std::min(lo[1], py), hi[1] = std::max(hi[1], py);
         }
+    // Further out while it would cover a title or label placed before it,
+    // and on the sheet however far out the box sends it.
     for (int k = 0; k < 16; ++k) {
-        // On the sheet, however far out the box sends it.
         double sx = std::clamp(mx - tx * width / 2 + nx * away, -lo[0], std::max(-lo[0], sheet->width - hi[0]));
         double sy = std::clamp(my - ty * width / 2 + ny * away, -lo[1], std::max(-lo[1], sheet->height - hi[1]));
         *x = static_cast<int>(std::ceil(sx));
