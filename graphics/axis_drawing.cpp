@@ -415,10 +415,12 @@ private:
     // Whether a label shown from (x, y) would overlap the label shown before
     // it on the axis (as an axis turned on screen may bring them); when not,
     // it becomes the one before the next. Labels of an axis share their
-    // direction, so their boxes are compared along and across it.
+    // direction, so their boxes are compared along and across it. Labels keep
+    // a sixth of their size clear of each other, so that two never read as
+    // one.
     bool Overlaps(int x, int y, const std::string &text)
     {
-        double width = MeasuredWidth(text), size = ax_.labelSize;
+        double size = ax_.labelSize, width = MeasuredWidth(text) + size / 6;
         double r = (labelDir_ == 360 ? 0 : labelDir_) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
         double u = x * c + y * sn, v = -x * sn + y * c;
         double u0 = labelDir_ == 360 ? u - width : u, u1 = u0 + width, v0 = v - 0.25 * size, v1 = v + 0.75 * size;
@@ -701,10 +703,22 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     double nearSide = (-ty * nx + tx * ny > 0 ? 0.25 : 0.75) * size;
     for (int k = 0; k < count; ++k)
         away = std::max(away, GDIaxisLabelReach(&labels[k], span) + size / 4.0 + nearSide);
-    // Further out while it would cover a title or label placed before it.
+    // The box of the title from its start: along by its measured width and
+    // a tenth (as claimed), across from its descent to its ascent.
+    double lo[2] = {0, 0}, hi[2] = {0, 0};
+    for (double u : {0.0, width * 1.1})
+        for (double v : {-0.25 * size, 0.75 * size}) {
+            double px = u * tx - v * ty, py = u * ty + v * tx;
+            lo[0] = std::min(lo[0], px), hi[0] = std::max(hi[0], px);
+            lo[1] = std::min(lo[1], py), hi[1] = std::max(hi[1], py);
+        }
+    // Further out while it would cover a title or label placed before it,
+    // and on the sheet however far out the box sends it.
     for (int k = 0; k < 16; ++k) {
-        *x = std::max(size, static_cast<int>(mx - tx * width / 2 + nx * away));
-        *y = std::max(50, static_cast<int>(my - ty * width / 2 + ny * away));
+        double sx = std::clamp(mx - tx * width / 2 + nx * away, -lo[0], std::max(-lo[0], sheet->width - hi[0]));
+        double sy = std::clamp(my - ty * width / 2 + ny * away, -lo[1], std::max(-lo[1], sheet->height - hi[1]));
+        *x = static_cast<int>(std::ceil(sx));
+        *y = static_cast<int>(std::ceil(sy));
         if (GDIclaimLabel(*x, *y, width, size, dir, false))
             break;
         away += size / 2.0;

@@ -220,6 +220,9 @@ void DefaultAxis(Drawing *d, int area, AreaInfo &info, int dir, double anchor, d
             a.dFirstLarge = s.first;
             a.dLargeStep = s.step;
             a.dSmallStep = s.minor;
+            // Not kept in a file: set from the data like the steps it
+            // labels.
+            a.iFreq = freq;
             if (a.iAnchorMode != 2) {
                 a.dAnchor = anchor;
                 a.dAnchor2 = anchor2;
@@ -594,6 +597,11 @@ void checkAxisInfo(double *min, double *max)
 void drawLine(DrawObject *o)
 {
     DrawLinePart &l = o->u.line;
+    // An end beyond the largest value is missing, as in the data: the line
+    // or symbol has no place and is not drawn.
+    if (!l.fPixel &&
+        (Missing(l.dX1) || Missing(l.dY1) || Missing(l.dZ1) || Missing(l.dX2) || Missing(l.dY2) || Missing(l.dZ2)))
+        return;
     Style(o->iColour, o->iLine);
     if (!l.fPixel) {
         GDIwToP3(l.dX1, l.dY1, l.dZ1, &l.iPX1, &l.iPY1);

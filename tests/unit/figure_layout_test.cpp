@@ -308,4 +308,28 @@ TEST_F(Figure, SurfaceAxisTitlesStayClear)
     }
 }
 
+// A line or symbol in world coordinates with an end beyond the largest value
+// (or missing) is left out like a missing observation: the figure stays
+// readable and inside its box, whichever end and coordinate it is.
+TEST_F(Figure, WorldMarksBeyondTheLargestValueAreLeftOut)
+{
+    REQUIRE_GHOSTSCRIPT();
+    const double far = 1e250, nan = std::nan("");
+    struct Case {
+        double x1, y1, x2, y2;
+    } const cases[] = {{5, -far, 8, far},  {5, 0.5, 8, far}, {5, -far, 8, 0.5},  {-far, 0.5, 8, 0.5},
+                       {5, 0.5, far, 0.5}, {5, nan, 8, 0.5}, {5, 0.5, 8, -1e300}};
+    int k = 0;
+    for (const Case &c : cases) {
+        DrawResetForTests();
+        d = DrawingOpen();
+        std::vector<double> y = Wave(40, 1);
+        IDrawVector(d, 0, y.data(), 40, "y", nullptr, 0, nullptr, 1, 1, 0, 2);
+        IDrawSymbol(d, 0, c.x1, c.y1, c.x2, c.y2, 4, 4);
+        IDrawLine(d, 0, c.x1, c.y1, c.x2, c.y2, 3);
+        SCOPED_TRACE("case " + std::to_string(k));
+        ExpectLaidOut("far_marks_" + std::to_string(k++));
+    }
+}
+
 } // namespace

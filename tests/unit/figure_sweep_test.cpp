@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -165,23 +166,19 @@ void DrawKind(Drawing *d, int area, int kind, Lcg &g)
 class FigureSweep : public yvtest::FigureTest {
 protected:
     FigureSweep() { prefix = "sweep"; }
-};
 
-TEST_F(FigureSweep, EveryKindInEveryGridIsLaidOutAndKeptWhole)
-{
-    if (!yvtest::HaveGhostscript())
-        GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    const int grids[] = {1, 1, 1, 2, 2, 3, 3, 4, 4, 5, 6, 7, 8, 9, 9, 10, 12, 14, 16, 20, 25, 30, 36};
-    int figure = 0;
-    for (int areas : grids) {
-        Lcg g{static_cast<unsigned long long>(figure) * 7919 + 17};
+    // Draws figure number figure of the sweep of a seed in a grid of areas,
+    // and checks it as a reader sees it and as it is kept.
+    void CheckFigure(unsigned long long seed, int figure, int areas)
+    {
+        Lcg g{static_cast<unsigned long long>(figure) * 7919 + 17 + seed * 1000003};
         DrawResetForTests();
         GDIautoForget();
         d = DrawingOpen();
         for (int a = 0; a < areas; ++a)
             DrawKind(d, a, (figure * 7 + a) % kKinds, g);
         DrawDrawing(d);
-        std::string what = std::to_string(figure) + "_" + std::to_string(areas);
+        std::string what = std::to_string(seed) + "_" + std::to_string(figure) + "_" + std::to_string(areas);
         SCOPED_TRACE("figure " + what);
         std::string eps = Name(what, ".eps");
         ASSERT_EQ(GDIsaveAsPostScriptFile(eps.c_str(), d->pSheet, 1, 3), 1);
@@ -195,8 +192,44 @@ TEST_F(FigureSweep, EveryKindInEveryGridIsLaidOutAndKeptWhole)
         ASSERT_EQ(DrawingWrite(second.c_str(), read), 1);
         EXPECT_TRUE(yvtest::FileText(first) == yvtest::FileText(second)) << "saved, read and saved again differs";
         DrawingClose(read);
-        ++figure;
     }
+};
+
+// The seed of the sweep: 0 unless YV_SWEEP_SEED names another, so that a
+// local run can look at other figures.
+unsigned long long SweepSeed()
+{
+    const char *text = std::getenv("YV_SWEEP_SEED");
+    return text ? std::strtoull(text, nullptr, 10) : 0;
+}
+
+TEST_F(FigureSweep, EveryKindInEveryGridIsLaidOutAndKeptWhole)
+{
+    if (!yvtest::HaveGhostscript())
+        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    const int grids[] = {1, 1, 1, 2, 2, 3, 3, 4, 4, 5, 6, 7, 8, 9, 9, 10, 12, 14, 16, 20, 25, 30, 36};
+    const unsigned long long seed = SweepSeed();
+    int figure = 0;
+    for (int areas : grids)
+        CheckFigure(seed, figure++, areas);
+}
+
+// Figures of other seeds: a time series beside 3-D boxes in 36 areas whose
+// automatic axis was labelled by the data's frequency only when built (its
+// texts moved when read); 3-D boxes whose tick labels at a shared corner ran
+// together; symbols and lines at values beyond the largest, once drawn as
+// shapes too large for a PostScript reader; titles of 3-D boxes sent off the
+// sheet.
+TEST_F(FigureSweep, FiguresOfOtherSeeds)
+{
+    if (!yvtest::HaveGhostscript())
+        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    struct Case {
+        unsigned long long seed;
+        int figure, areas;
+    } const cases[] = {{3, 22, 36}, {10, 22, 36}, {2, 21, 30}, {12, 9, 5}, {4, 12, 8}};
+    for (const Case &c : cases)
+        CheckFigure(c.seed, c.figure, c.areas);
 }
 
 } // namespace
