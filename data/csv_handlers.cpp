@@ -1,8 +1,8 @@
 // The ".csv" handlers of the spreadsheet table: the file is read in windows
 // and cut into cells (commas, line ends, quoted parts) that go to the read
-// pass as blanks, numbers, dates or labels; the cells of a file are kept for
-// the passes that read it again. The writer puts one row per line, quoting
-// labels that would not read back whole.
+// pass as blanks, numbers, dates or labels; the cells of a file are kept
+// for the names pass that reads it again. The writer puts one row per line,
+// quoting labels that would not read back whole.
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -196,26 +196,33 @@ constexpr struct {
 
 // The cells of the last file read, with its bytes. A load reads a file
 // three times (its extent, its names and data block, its values): the
-// first read keeps its cells, the other two hand out those, and the last
-// lets them go. The cells are kept in order, without their positions, as
-// a stream of bytes: a cell is the code of its kinds, then its value (8
+// first read keeps its cells, and the reads after it hand out those, the
+// last one letting them go. When the first read is told that the next one
+// is the names pass (kSpreadNamesPassNext), which takes the values of the
+// first column only (the dates of rows), the cells serve that read only,
+// with the other numbers as their kinds alone (handed out as 0), and the
+// values pass reads the file again: the values then go straight to where
+// the load keeps them, and no copy of the whole table is held beside them.
+// The cells are kept in order, without their positions, as a stream of
+// bytes: a cell is the code of its kinds, then a kept number's value (8
 // bytes) or a label's length (4 bytes) and text; a code of its own ends a
-// row. A blank is its code alone, so a number takes 9 bytes. The stream
-// fills blocks that never move, of a size chosen from the file's, which a
-// record never straddles.
+// row. Any other cell is its code alone, so a number takes 9 bytes, or 1
+// when its value is not kept. The stream fills blocks that never move, of
+// a size chosen from the file's, which a record never straddles.
 class KeptCells {
 public:
     bool valid = false;
     uint64_t fingerprint = 0, size = 0; // of the file's bytes
-    int replays = 0;
+    int replaysLeft = 0;
 
     // Blocks sized for the cells of a file of that many bytes: a large
-    // file's blocks are whole huge pages.
-    explicit KeptCells(uint64_t fileBytes = 0)
-        : blockSize_(fileBytes >= kLargeBlock / 2 ? kLargeBlock : kSmallBlock)
-    {
-    }
+    // file's blocks are whole huge pages. With firstColumnValues, numbers
+    // keep their values in the first column only.
+    explicit KeptCells(uint64_t fileBytes = 0, bool firstColumnValues = false)
+        : blockSize_(fileBytes >= kLargeBlock / 2 ? kLargeBlock : kSmallBlock), firstColumnValues_(firstColumnValues)
+    { }
 
+    bool firstColumnValues() const { return firstColumnValues_; }
     // False when the cell has kinds read_CSV does not hand out.
     bool push(const SheetCell &cell)
     {
@@ -227,6 +234,8 @@ public:
             return false;
         if (cell.kind == SPREAD_BLANK) {
             *room(1) = code;
+        } else if (cell.kind == SPREAD_NUMBER && firstColumnValues_ && cell.column != 0) {
+            *room(1) = code + kValueLess;
         } else if (cell.kind == SPREAD_LABEL) {
             const auto length = static_cast<uint32_t>(cell.text.size());
             unsigned char *p = room(1 + sizeof length + length);
@@ -257,8 +266,9 @@ public:
                     c.column = 0;
                     continue;
                 }
-                c.kind = kCellKinds[code].kind;
-                c.formatKind = kCellKinds[code].formatKind;
+                const bool valueLess = code >= kValueLess;
+                c.kind = kCellKinds[code % kValueLess].kind;
+                c.formatKind = kCellKinds[code % kValueLess].formatKind;
                 c.value = 0;
                 if (c.kind == SPREAD_LABEL) {
                     uint32_t length;
@@ -267,7 +277,7 @@ public:
                     p += sizeof length + length;
                 } else {
                     c.text.clear();
-                    if (c.kind != SPREAD_BLANK) {
+                    if (c.kind != SPREAD_BLANK && !valueLess) {
                         std::memcpy(&c.value, p, sizeof(double));
                         p += sizeof(double);
                     }
@@ -280,6 +290,8 @@ public:
 
 private:
     static constexpr uint8_t kRowEnd = std::size(kCellKinds);
+    // Added to the code of a number whose value is not kept.
+    static constexpr uint8_t kValueLess = kRowEnd + 1;
     static constexpr size_t kSmallBlock = size_t{1} << 16, kLargeBlock = kHugePagesWorthIt;
     struct Free {
         void operator()(unsigned char *p) const { std::free(p); }
@@ -298,7 +310,8 @@ private:
             void *bytes = AllocOnHugePages(size);
             if (bytes == nullptr)
                 throw std::bad_alloc();
-            blocks_.push_back(Block{std::unique_ptr<unsigned char[], Free>(static_cast<unsigned char *>(bytes)), 0, size});
+            blocks_.push_back(
+                Block{std::unique_ptr<unsigned char[], Free>(static_cast<unsigned char *>(bytes)), 0, size});
         }
         Block &last = blocks_.back();
         unsigned char *p = last.bytes.get() + last.used;
@@ -307,6 +320,7 @@ private:
     }
 
     size_t blockSize_;
+    bool firstColumnValues_;
     std::vector<Block> blocks_;
 };
 
@@ -314,7 +328,8 @@ FILE *s_in = nullptr;
 uint64_t s_inSize = 0;
 bool s_open = false;
 KeptCells s_kept;
-bool s_openIsKept = false; // the open file's bytes are those s_kept's cells came from
+bool s_openIsKept = false;     // the open file's bytes are those s_kept's cells came from
+bool s_valuesPassNext = false; // the next read is a load's values pass
 FILE *s_out = nullptr;
 int s_lastRow = 0;
 
@@ -596,14 +611,19 @@ int read_CSV(int kindMask, SpreadPassFn pass)
             if (c.kind & kindMask)
                 pass(c.kind, &c);
         });
-        if (++s_kept.replays == 2) {
+        if (--s_kept.replaysLeft == 0) {
+            s_valuesPassNext = s_kept.firstColumnValues();
             s_kept = KeptCells{};
             s_openIsKept = false;
         }
         return 1;
     }
-    s_kept = KeptCells(s_inSize);
-    bool keeping = true;
+    const bool namesPassNext = (kindMask & kSpreadNamesPassNext) != 0;
+    s_kept = KeptCells(s_inSize, namesPassNext);
+    // The values pass is the last read of a load: nothing is kept of it
+    // (a new load may begin instead).
+    bool keeping = namesPassNext || !s_valuesPassNext;
+    s_valuesPassNext = false;
     // A number read straight from the window stops at the 0 byte after it
     // at the latest. A cell that reaches the end of the window before the
     // end of the file is read again once the window has moved on.
@@ -693,6 +713,7 @@ int read_CSV(int kindMask, SpreadPassFn pass)
         s_kept.valid = true;
         s_kept.fingerprint = window.Bytes().Value();
         s_kept.size = s_inSize;
+        s_kept.replaysLeft = namesPassNext ? 1 : 2;
         s_openIsKept = true;
     } else {
         s_kept = KeptCells{};

@@ -40,8 +40,10 @@ struct SpreadScan {
     int firstDataRow = 0, lastDataRow = -1, firstVarColumn = 0, lastColumn = -1;
     int topLeftKind = SPREAD_BLANK;
     int cVar = 0;
-    // Load pass.
+    // Load pass: the variables' columns, or the rows of a matrix of
+    // observations by variables.
     double **data = nullptr;
+    double *rows = nullptr;
     DbVarType *kinds = nullptr;
     int cT = 0;
     int cVarLoad = 0;
@@ -164,6 +166,8 @@ void yearPeriodOfLabel(const char *text, int r)
     s_scan.periods[static_cast<size_t>(r)] = period;
 }
 
+// Reads the values of the first column only (the dates of rows): the
+// reader is told so (kSpreadNamesPassNext) and may hand out others as 0.
 void pass2(int kind, const void *record)
 {
     int row = 0, col = 0, format;
@@ -278,7 +282,10 @@ void pass3(int kind, const void *record)
         return;
     }
     dropText(text);
-    s_scan.data[i][t] = x;
+    if (s_scan.rows != nullptr)
+        s_scan.rows[t * s_scan.cVarLoad + i] = x;
+    else
+        s_scan.data[i][t] = x;
 }
 
 bool datedRows(SampleRecord *sample)
@@ -308,6 +315,51 @@ bool datedRows(SampleRecord *sample)
     return IGetcT(sample) == last - first + 1;
 }
 
+// The load pass into the target set in s_scan, then the names of the
+// variables loaded; the scan is freed.
+int loadValues(FILE *stream, char **names, int cT, int cVar, DbVarType *kinds)
+{
+    if (!s_scan.valid || !handlersPresent(s_handlers, false)) {
+        FreeSpreadScan();
+        return 0;
+    }
+    int ok = s_handlers.openSpread(stream) == 0;
+    if (ok) {
+        for (size_t c = 0; c < s_scan.columnFlags.size(); ++c) {
+            const int i = s_scan.columnFlags[c];
+            if (i < 0 || i >= cVar || names == nullptr || s_scan.names[c] == nullptr)
+                continue;
+            char clean[YV_NAME_BUFFER_SIZE];
+            Sprintf_s(clean, sizeof clean, "%.*s", YV_NAME_MAX, s_scan.names[c]);
+            SNameToken(clean);
+            if (clean[0] != '\0') {
+                char *copy = StrDup(clean);
+                if (copy != nullptr) {
+                    std::free(names[i]);
+                    names[i] = copy;
+                }
+            }
+        }
+        s_scan.kinds = kinds;
+        s_scan.cT = cT;
+        s_scan.cVarLoad = cVar;
+        ok = s_handlers.readSpread(0xFFFF, pass3);
+        if (kinds != nullptr) {
+            for (int i = 0; i < cVar; ++i) {
+                if (kinds[i].iKind != DB_VAR_CHOICE)
+                    continue;
+                int used = 0;
+                while (used < kinds[i].cChoices && kinds[i].asChoices[used] != nullptr)
+                    ++used;
+                kinds[i].cChoices = used;
+            }
+        }
+    }
+    s_handlers.closeSpread();
+    FreeSpreadScan();
+    return ok ? 1 : 0;
+}
+
 } // namespace
 
 SpreadHandlers &SpreadSlots() { return s_handlers; }
@@ -315,6 +367,12 @@ SpreadHandlers &SpreadSlots() { return s_handlers; }
 void SetSpreadHandlers(const SpreadHandlers &handlers) { s_handlers = handlers; }
 
 void SetSpreadLoadOffset(int t0) { s_scan.tOffset = t0; }
+
+int FLoadSpreadRows(FILE *stream, double *rows, char **names, int cT, int cVar, DbVarType *kinds)
+{
+    s_scan.rows = rows;
+    return loadValues(stream, names, cT, cVar, kinds);
+}
 
 void FreeSpreadScan()
 {
@@ -362,7 +420,7 @@ int FLoadSpreadInfo(DataFileInfo *info)
         FreeSpreadScan();
         return 0;
     };
-    if (s_handlers.openSpread(f) != 0 || !s_handlers.readSpread(0xFFFF, pass1) || !s_scan.any)
+    if (s_handlers.openSpread(f) != 0 || !s_handlers.readSpread(0xFFFF | kSpreadNamesPassNext, pass1) || !s_scan.any)
         return fail();
     const long long rows = static_cast<long long>(s_scan.row2) - s_scan.row1 + 1;
     const long long cols = static_cast<long long>(s_scan.col2) - s_scan.col1 + 1;
@@ -426,8 +484,8 @@ int FLoadSpreadInfo(DataFileInfo *info)
             flags = -1;
         }
     }
-    s_scan.years.clear();
-    s_scan.periods.clear();
+    std::vector<double>().swap(s_scan.years);
+    std::vector<int>().swap(s_scan.periods);
     s_scan.cVar = cVar;
     s_scan.valid = true;
     s_firstRowSetting = s_scan.firstDataRow;
@@ -441,46 +499,8 @@ int FLoadSpreadInfo(DataFileInfo *info)
 
 int FLoadSpreadData(FILE *stream, double **data, char **names, int cT, int cVar, DbVarType *kinds)
 {
-    if (!s_scan.valid || !handlersPresent(s_handlers, false)) {
-        FreeSpreadScan();
-        return 0;
-    }
-    int ok = s_handlers.openSpread(stream) == 0;
-    if (ok) {
-        for (size_t c = 0; c < s_scan.columnFlags.size(); ++c) {
-            const int i = s_scan.columnFlags[c];
-            if (i < 0 || i >= cVar || names == nullptr || s_scan.names[c] == nullptr)
-                continue;
-            char clean[YV_NAME_BUFFER_SIZE];
-            Sprintf_s(clean, sizeof clean, "%.*s", YV_NAME_MAX, s_scan.names[c]);
-            SNameToken(clean);
-            if (clean[0] != '\0') {
-                char *copy = StrDup(clean);
-                if (copy != nullptr) {
-                    std::free(names[i]);
-                    names[i] = copy;
-                }
-            }
-        }
-        s_scan.data = data;
-        s_scan.kinds = kinds;
-        s_scan.cT = cT;
-        s_scan.cVarLoad = cVar;
-        ok = s_handlers.readSpread(0xFFFF, pass3);
-        if (kinds != nullptr) {
-            for (int i = 0; i < cVar; ++i) {
-                if (kinds[i].iKind != DB_VAR_CHOICE)
-                    continue;
-                int used = 0;
-                while (used < kinds[i].cChoices && kinds[i].asChoices[used] != nullptr)
-                    ++used;
-                kinds[i].cChoices = used;
-            }
-        }
-    }
-    s_handlers.closeSpread();
-    FreeSpreadScan();
-    return ok ? 1 : 0;
+    s_scan.data = data;
+    return loadValues(stream, names, cT, cVar, kinds);
 }
 
 int FWriteSpreadSheet(FILE *stream, double **data, char **names, int t1, int t2, int cVar, const char *,
