@@ -214,6 +214,7 @@ public:
     bool valid = false;
     uint64_t fingerprint = 0, size = 0; // of the file's bytes
     int replaysLeft = 0;
+    bool valuesPassLast = false; // the last read from them is a names pass
 
     // Blocks sized for the cells of a file of that many bytes: a large
     // file's blocks are whole huge pages. With firstColumnValues, numbers
@@ -222,7 +223,6 @@ public:
         : blockSize_(fileBytes >= kLargeBlock / 2 ? kLargeBlock : kSmallBlock), firstColumnValues_(firstColumnValues)
     { }
 
-    bool firstColumnValues() const { return firstColumnValues_; }
     // False when the cell has kinds read_CSV does not hand out.
     bool push(const SheetCell &cell)
     {
@@ -607,12 +607,16 @@ int read_CSV(int kindMask, SpreadPassFn pass)
     if (!s_open)
         return 0;
     if (s_openIsKept) {
+        if (kindMask & kSpreadNamesPassNext) {
+            s_kept.replaysLeft = 2;
+            s_kept.valuesPassLast = true;
+        }
         s_kept.each([&](const SheetCell &c) {
             if (c.kind & kindMask)
                 pass(c.kind, &c);
         });
         if (--s_kept.replaysLeft == 0) {
-            s_valuesPassNext = s_kept.firstColumnValues();
+            s_valuesPassNext = s_kept.valuesPassLast;
             s_kept = KeptCells{};
             s_openIsKept = false;
         }
@@ -714,6 +718,7 @@ int read_CSV(int kindMask, SpreadPassFn pass)
         s_kept.fingerprint = window.Bytes().Value();
         s_kept.size = s_inSize;
         s_kept.replaysLeft = namesPassNext ? 1 : 2;
+        s_kept.valuesPassLast = namesPassNext;
         s_openIsKept = true;
     } else {
         s_kept = KeptCells{};

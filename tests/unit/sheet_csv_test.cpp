@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/datafile_internal.h"
 #include "data/sheet_handlers.h"
 #include "data_file_test_util.h"
 #include "yvstring.h"
@@ -51,11 +52,17 @@ protected:
         write("cells.csv", content);
         FILE *f = std::fopen(path("cells.csv").c_str(), "rb");
         EXPECT_NE(f, nullptr);
+        std::vector<std::string> out = cellsRead(f, 0xFFFF);
+        std::fclose(f);
+        return out;
+    }
+    // The cells of one read of an open file with a kind mask.
+    static std::vector<std::string> cellsRead(FILE *f, int kindMask)
+    {
         s_seen.clear();
         EXPECT_EQ(open_CSV(f), 0);
-        EXPECT_EQ(read_CSV(0xFFFF, collect), 1);
+        EXPECT_EQ(read_CSV(kindMask, collect), 1);
         close_CSV();
-        std::fclose(f);
         std::vector<std::string> out;
         for (const Seen &s : s_seen)
             out.push_back(std::to_string(s.kind) + " " + std::to_string(s.row) + "," + std::to_string(s.col) + " " +
@@ -141,6 +148,48 @@ TEST_F(SheetCsv, CellsFollowTheFileAcrossReadsAndRewrites)
     EXPECT_EQ(got.back(), "4 " + last + ",1 7/0");
     // Read again, from the cells kept of it.
     EXPECT_EQ(cells(big), got);
+}
+
+// Told that the names pass comes next, a read keeps the cells for that
+// read alone, with numbers' values in the first column only (the others
+// come as 0, of their kinds); the values pass after it reads the file
+// whole, and the next load's reads start afresh. Cells already kept whole
+// serve such a load whole.
+TEST_F(SheetCsv, TheNamesPassGetsFirstColumnValuesAndTheValuesPassAll)
+{
+    std::string content = "d,x,y\n1.5,2,\"t\"\n2020-01-31,3e2,\n\"a\",1990-1,-4\n";
+    for (int k = 0; k < 3000; ++k)
+        content += std::to_string(k) + "," + std::to_string(k) + ".5,x" + std::to_string(k) + "\n";
+    write("names.csv", content);
+    FILE *f = std::fopen(path("names.csv").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    // Cells kept whole serve a load whole.
+    const Cells whole = cellsRead(f, 0xFFFF);
+    EXPECT_EQ(cellsRead(f, 0xFFFF | kSpreadNamesPassNext), whole);
+    for (int pass = 0; pass < 2; ++pass)
+        EXPECT_EQ(cellsRead(f, 0xFFFF), whole);
+    // The same cells with numbers' values outside the first column 0.
+    Cells names = whole;
+    for (std::string &cell : names) {
+        const size_t comma = cell.find(','), slash = cell.find('/');
+        if (cell[0] == '4' && cell.compare(comma + 1, 2, "0 ") != 0)
+            cell = cell.substr(0, cell.find(' ', comma) + 1) + "0" + cell.substr(slash);
+    }
+    ASSERT_NE(names, whole);
+    for (int load = 0; load < 2; ++load) {
+        EXPECT_EQ(cellsRead(f, 0xFFFF | kSpreadNamesPassNext), whole);
+        EXPECT_EQ(cellsRead(f, 0xFFFF), names);
+        EXPECT_EQ(cellsRead(f, 0xFFFF), whole);
+    }
+    // A load that stops after its names pass leaves the next one whole.
+    EXPECT_EQ(cellsRead(f, 0xFFFF | kSpreadNamesPassNext), whole);
+    EXPECT_EQ(cellsRead(f, 0xFFFF), names);
+    EXPECT_EQ(cellsRead(f, 0xFFFF | kSpreadNamesPassNext), whole);
+    EXPECT_EQ(cellsRead(f, 0xFFFF), names);
+    // Then a plain read keeps whole cells again, for the reads after it.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(cellsRead(f, 0xFFFF), whole);
+    std::fclose(f);
 }
 
 // A file cut short between its open and its read fails the read instead of
