@@ -1,8 +1,8 @@
 // The ".csv" handlers of the spreadsheet table: the file is read in windows
 // and cut into cells (commas, line ends, quoted parts) that go to the read
-// pass as blanks, numbers, dates or labels; the cells of a file are kept
-// for the names pass that reads it again. The writer puts one row per line,
-// quoting labels that would not read back whole.
+// pass as blanks, numbers, dates or labels; the cells of a file are kept for
+// the passes that read it again, the last letting them go as it goes. The writer puts one row per line, quoting
+// labels that would not read back whole.
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -16,6 +16,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "base/huge_pages.h"
 #include "base/number_reading.h"
@@ -196,32 +199,28 @@ constexpr struct {
 
 // The cells of the last file read, with its bytes. A load reads a file
 // three times (its extent, its names and data block, its values): the
-// first read keeps its cells, and the reads after it hand out those, the
-// last one letting them go. When the first read is told that the next one
-// is the names pass (kSpreadNamesPassNext), which takes the values of the
-// first column only (the dates of rows), the cells serve that read only,
-// with the other numbers as their kinds alone (handed out as 0), and the
-// values pass reads the file again: the values then go straight to where
-// the load keeps them, and no copy of the whole table is held beside them.
-// The cells are kept in order, without their positions, as a stream of
-// bytes: a cell is the code of its kinds, then a kept number's value (8
-// bytes) or a label's length (4 bytes) and text; a code of its own ends a
-// row. Any other cell is its code alone, so a number takes 9 bytes, or 1
-// when its value is not kept. The stream fills blocks that never move, of
-// a size chosen from the file's, which a record never straddles.
+// first read keeps its cells, the other two hand out those, and the last
+// gives their memory back as it goes, so that the values the load keeps
+// take the place of the cells rather than adding to them. The cells are
+// kept in order, without their positions, as a stream of bytes: a cell is
+// the code of its kinds, then its value (8 bytes) or a label's length (4
+// bytes) and text; plain numbers that follow each other in a row form runs
+// of up to 255 (a code, their count, their values), so that such a number
+// takes little more than 8 bytes; a code of its own ends a row. A blank is
+// its code alone. The stream fills blocks that never move, of a size
+// chosen from the file's, which a record never straddles.
 class KeptCells {
 public:
     bool valid = false;
     uint64_t fingerprint = 0, size = 0; // of the file's bytes
-    int replaysLeft = 0;
-    bool valuesPassLast = false; // the last read from them is a names pass
+    int replays = 0;
 
     // Blocks sized for the cells of a file of that many bytes: a large
-    // file's blocks are whole huge pages. With firstColumnValues, numbers
-    // keep their values in the first column only.
-    explicit KeptCells(uint64_t fileBytes = 0, bool firstColumnValues = false)
-        : blockSize_(fileBytes >= kLargeBlock / 2 ? kLargeBlock : kSmallBlock), firstColumnValues_(firstColumnValues)
-    { }
+    // file's blocks are whole huge pages.
+    explicit KeptCells(uint64_t fileBytes = 0)
+        : blockSize_(fileBytes >= kLargeBlock / 2 ? kLargeBlock : kSmallBlock)
+    {
+    }
 
     // False when the cell has kinds read_CSV does not hand out.
     bool push(const SheetCell &cell)
@@ -232,10 +231,24 @@ public:
             ++code;
         if (code == std::size(kCellKinds))
             return false;
-        if (cell.kind == SPREAD_BLANK) {
+        unsigned char *run = run_;
+        run_ = nullptr;
+        if (cell.kind == SPREAD_NUMBER && cell.formatKind == 0) {
+            // A run of plain numbers: its code, their count, their values.
+            const Block *last = blocks_.empty() ? nullptr : &blocks_.back();
+            if (run != nullptr && *run < UINT8_MAX && last->size - last->used >= sizeof(double)) {
+                ++*run;
+                std::memcpy(room(sizeof(double)), &cell.value, sizeof(double));
+            } else {
+                unsigned char *p = room(2 + sizeof(double));
+                p[0] = kRun;
+                p[1] = 1;
+                std::memcpy(p + 2, &cell.value, sizeof(double));
+                run = p + 1;
+            }
+            run_ = run;
+        } else if (cell.kind == SPREAD_BLANK) {
             *room(1) = code;
-        } else if (cell.kind == SPREAD_NUMBER && firstColumnValues_ && cell.column != 0) {
-            *room(1) = code + kValueLess;
         } else if (cell.kind == SPREAD_LABEL) {
             const auto length = static_cast<uint32_t>(cell.text.size());
             unsigned char *p = room(1 + sizeof length + length);
@@ -250,25 +263,44 @@ public:
         return true;
     }
     // The row ends after the last cell pushed.
-    void endRow() { *room(1) = kRowEnd; }
+    void endRow()
+    {
+        run_ = nullptr;
+        *room(1) = kRowEnd;
+    }
     // f(cell) for every cell in order, with its position, kinds, value and
-    // text set.
+    // text set; with release, the memory of the cells goes back to the
+    // system a step at a time as they are handed out.
     template <class F>
-    void each(F f) const
+    void each(F f, bool release)
     {
         SheetCell c;
-        for (const Block &block : blocks_) {
-            const unsigned char *p = block.bytes.get(), *end = p + block.used;
+        for (Block &block : blocks_) {
+            const unsigned char *p = block.bytes.get(), *end = p + block.used, *given = p;
             while (p < end) {
+                if (release && static_cast<size_t>(p - given) >= kReleaseStep) {
+                    giveBack(given, p);
+                    given = p;
+                }
                 const uint8_t code = *p++;
                 if (code == kRowEnd) {
                     ++c.row;
                     c.column = 0;
                     continue;
                 }
-                const bool valueLess = code >= kValueLess;
-                c.kind = kCellKinds[code % kValueLess].kind;
-                c.formatKind = kCellKinds[code % kValueLess].formatKind;
+                if (code == kRun) {
+                    c.kind = SPREAD_NUMBER;
+                    c.formatKind = 0;
+                    c.text.clear();
+                    for (int n = *p++; n > 0; --n, p += sizeof(double)) {
+                        std::memcpy(&c.value, p, sizeof(double));
+                        f(c);
+                        ++c.column;
+                    }
+                    continue;
+                }
+                c.kind = kCellKinds[code].kind;
+                c.formatKind = kCellKinds[code].formatKind;
                 c.value = 0;
                 if (c.kind == SPREAD_LABEL) {
                     uint32_t length;
@@ -277,7 +309,7 @@ public:
                     p += sizeof length + length;
                 } else {
                     c.text.clear();
-                    if (c.kind != SPREAD_BLANK && !valueLess) {
+                    if (c.kind != SPREAD_BLANK) {
                         std::memcpy(&c.value, p, sizeof(double));
                         p += sizeof(double);
                     }
@@ -285,13 +317,17 @@ public:
                 f(c);
                 ++c.column;
             }
+            if (release)
+                let(&block);
         }
     }
 
 private:
     static constexpr uint8_t kRowEnd = std::size(kCellKinds);
-    // Added to the code of a number whose value is not kept.
-    static constexpr uint8_t kValueLess = kRowEnd + 1;
+    static constexpr uint8_t kRun = kRowEnd + 1;
+    // The bytes of cells handed out after which a releasing read gives
+    // their pages back.
+    static constexpr size_t kReleaseStep = size_t{1} << 20;
     static constexpr size_t kSmallBlock = size_t{1} << 16, kLargeBlock = kHugePagesWorthIt;
     struct Free {
         void operator()(unsigned char *p) const { std::free(p); }
@@ -301,6 +337,24 @@ private:
         size_t used = 0, size = 0;
     };
 
+    // Gives the whole pages within [from, to) back to the system (they
+    // read as zeros after).
+    static void giveBack(const unsigned char *from, const unsigned char *to)
+    {
+        const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        const uintptr_t first = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+        const uintptr_t last = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+    }
+    // Frees a block, its pages given back first: a block of the C library's
+    // heap may otherwise stay in the process once freed.
+    static void let(Block *block)
+    {
+        giveBack(block->bytes.get(), block->bytes.get() + block->size);
+        block->bytes.reset();
+        block->used = block->size = 0;
+    }
     // n bytes at the end of the stream, in a new block when the last one
     // has not room for them.
     unsigned char *room(size_t n)
@@ -310,8 +364,7 @@ private:
             void *bytes = AllocOnHugePages(size);
             if (bytes == nullptr)
                 throw std::bad_alloc();
-            blocks_.push_back(
-                Block{std::unique_ptr<unsigned char[], Free>(static_cast<unsigned char *>(bytes)), 0, size});
+            blocks_.push_back(Block{std::unique_ptr<unsigned char[], Free>(static_cast<unsigned char *>(bytes)), 0, size});
         }
         Block &last = blocks_.back();
         unsigned char *p = last.bytes.get() + last.used;
@@ -320,16 +373,15 @@ private:
     }
 
     size_t blockSize_;
-    bool firstColumnValues_;
     std::vector<Block> blocks_;
+    unsigned char *run_ = nullptr; // the count of the open run of numbers
 };
 
 FILE *s_in = nullptr;
 uint64_t s_inSize = 0;
 bool s_open = false;
 KeptCells s_kept;
-bool s_openIsKept = false;     // the open file's bytes are those s_kept's cells came from
-bool s_valuesPassNext = false; // the next read is a load's values pass
+bool s_openIsKept = false; // the open file's bytes are those s_kept's cells came from
 FILE *s_out = nullptr;
 int s_lastRow = 0;
 
@@ -607,27 +659,20 @@ int read_CSV(int kindMask, SpreadPassFn pass)
     if (!s_open)
         return 0;
     if (s_openIsKept) {
-        if (kindMask & kSpreadNamesPassNext) {
-            s_kept.replaysLeft = 2;
-            s_kept.valuesPassLast = true;
-        }
-        s_kept.each([&](const SheetCell &c) {
-            if (c.kind & kindMask)
-                pass(c.kind, &c);
-        });
-        if (--s_kept.replaysLeft == 0) {
-            s_valuesPassNext = s_kept.valuesPassLast;
+        s_kept.each(
+            [&](const SheetCell &c) {
+                if (c.kind & kindMask)
+                    pass(c.kind, &c);
+            },
+            s_kept.replays == 1);
+        if (++s_kept.replays == 2) {
             s_kept = KeptCells{};
             s_openIsKept = false;
         }
         return 1;
     }
-    const bool namesPassNext = (kindMask & kSpreadNamesPassNext) != 0;
-    s_kept = KeptCells(s_inSize, namesPassNext);
-    // The values pass is the last read of a load: nothing is kept of it
-    // (a new load may begin instead).
-    bool keeping = namesPassNext || !s_valuesPassNext;
-    s_valuesPassNext = false;
+    s_kept = KeptCells(s_inSize);
+    bool keeping = true;
     // A number read straight from the window stops at the 0 byte after it
     // at the latest. A cell that reaches the end of the window before the
     // end of the file is read again once the window has moved on.
@@ -717,8 +762,6 @@ int read_CSV(int kindMask, SpreadPassFn pass)
         s_kept.valid = true;
         s_kept.fingerprint = window.Bytes().Value();
         s_kept.size = s_inSize;
-        s_kept.replaysLeft = namesPassNext ? 1 : 2;
-        s_kept.valuesPassLast = namesPassNext;
         s_openIsKept = true;
     } else {
         s_kept = KeptCells{};

@@ -116,15 +116,10 @@ extern const SpreadHandlers kSpreadBIFF;
 extern const SpreadHandlers kSpreadWKS;
 extern const SpreadHandlers kSpreadCSV;
 void FreeSpreadScan();
-// Beside the cell kinds, a bit of readSpread's kind mask: the next read of
-// the file is the names pass, which takes the values of numbers in the
-// first column only, and the read after it takes the values. A reader that
-// keeps a file's cells between its reads keeps no other values then, and
-// keeps the cells for the next read only.
-constexpr int kSpreadNamesPassNext = 0x10000;
 // As FLoadSpreadData, into the rows of a cT x cVar matrix of observations
 // by variables (one block, row after row) instead of the variables'
-// columns. Cells that give no value leave what the block holds.
+// columns. The block need not hold anything: each row is filled with
+// missing values before its first value is written.
 int FLoadSpreadRows(FILE *stream, double *rows, char **names, int cT, int cVar, DbVarType *kinds);
 // Observation of the database at which the rows of the next
 // FLoadSpreadData begin (0 unless the driver sets it).

@@ -14,7 +14,6 @@
 #include "data/data_internal.h"
 #include "yvbinio.h"
 #include "yvfile.h"
-#include "yvnan.h"
 #include "yvsort.h"
 #include "yvstring.h"
 #include "yvtextwin.h"
@@ -567,9 +566,6 @@ int DbQuickLoadSheetRows(const char *name, int readText, SheetRowsFn rowsFor, vo
     // matrix in place of the new variables' columns.
     const int cT = info->cT, cVar = info->cVar;
     double *rows = rowsFor(context, cT, cVar);
-    double missing;
-    SetNaN(&missing);
-    std::fill(rows, rows + static_cast<size_t>(cT) * static_cast<size_t>(cVar), missing);
     std::vector<char *> given(static_cast<size_t>(cVar), nullptr);
     auto dropNames = [&given]() {
         for (char *n : given)

@@ -4,7 +4,9 @@
 // variable.
 #include "data/datafile_internal.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -35,8 +37,11 @@ struct SpreadScan {
     int row1 = 0, row2 = -1, col1 = 0, col2 = -1; // extent of all cells
     std::vector<char *> names;                    // per column
     std::vector<int> columnFlags;                 // flags, then variable index or -1
-    std::vector<double> years;                    // per row
-    std::vector<int> periods;
+    // Per row, the year of a first-column date that can start a dated
+    // sample (an integer from 0 to 10^8), else -1, and its period; the
+    // periods only once a label gives one.
+    std::vector<int32_t> years;
+    std::vector<int32_t> periods;
     int firstDataRow = 0, lastDataRow = -1, firstVarColumn = 0, lastColumn = -1;
     int topLeftKind = SPREAD_BLANK;
     int cVar = 0;
@@ -44,6 +49,7 @@ struct SpreadScan {
     // observations by variables.
     double **data = nullptr;
     double *rows = nullptr;
+    int64_t rowsFilled = 0; // rows of `rows` filled with missing values
     DbVarType *kinds = nullptr;
     int cT = 0;
     int cVarLoad = 0;
@@ -139,6 +145,12 @@ void pass1(int kind, const void *record)
         s_scan.col2 = col;
 }
 
+// A first-column value as a year (see SpreadScan::years).
+int32_t yearOf(double y) { return y >= 0 && y <= 1e8 && y == std::floor(y) ? static_cast<int32_t>(y) : -1; }
+
+// Period of row r (1 unless a label gave one).
+int32_t periodOf(int r) { return s_scan.periods.empty() ? 1 : s_scan.periods[static_cast<size_t>(r)]; }
+
 // Year and period of a first-column label: the first run of digits and the
 // next one (period 1 when there is none).
 void yearPeriodOfLabel(const char *text, int r)
@@ -162,12 +174,12 @@ void yearPeriodOfLabel(const char *text, int r)
             v = v * 10 + (*p++ - '0');
         period = static_cast<int>(v);
     }
-    s_scan.years[static_cast<size_t>(r)] = year;
+    s_scan.years[static_cast<size_t>(r)] = yearOf(year);
+    if (s_scan.periods.empty())
+        s_scan.periods.assign(s_scan.years.size(), 1);
     s_scan.periods[static_cast<size_t>(r)] = period;
 }
 
-// Reads the values of the first column only (the dates of rows): the
-// reader is told so (kSpreadNamesPassNext) and may hand out others as 0.
 void pass2(int kind, const void *record)
 {
     int row = 0, col = 0, format;
@@ -198,7 +210,7 @@ void pass2(int kind, const void *record)
     } else if (kind == SPREAD_INTEGER || kind == SPREAD_NUMBER || kind == SPREAD_BOOL) {
         data = true;
         if (c == 0)
-            s_scan.years[static_cast<size_t>(r)] = kind == SPREAD_BOOL ? 0 : value;
+            s_scan.years[static_cast<size_t>(r)] = yearOf(kind == SPREAD_BOOL ? 0 : value);
         s_scan.columnFlags[static_cast<size_t>(c)] |= 2;
     }
     dropText(text);
@@ -225,6 +237,17 @@ int choiceIndex(DbVarType *type, const char *label)
         return -1;
     type->asChoices[k] = StrDup(label);
     return type->asChoices[k] ? k : -1;
+}
+
+// Fills the rows of the matrix target up to row n with missing values, as
+// new variables start; a row is filled just before its first value, so that
+// the matrix's pages are touched as the reader lets its kept cells go.
+void fillRows(int64_t n)
+{
+    double missing;
+    SetNaN(&missing);
+    for (; s_scan.rowsFilled < n; ++s_scan.rowsFilled)
+        std::fill_n(s_scan.rows + s_scan.rowsFilled * s_scan.cVarLoad, s_scan.cVarLoad, missing);
 }
 
 void pass3(int kind, const void *record)
@@ -282,9 +305,10 @@ void pass3(int kind, const void *record)
         return;
     }
     dropText(text);
-    if (s_scan.rows != nullptr)
+    if (s_scan.rows != nullptr) {
+        fillRows(t + 1);
         s_scan.rows[t * s_scan.cVarLoad + i] = x;
-    else
+    } else
         s_scan.data[i][t] = x;
 }
 
@@ -295,23 +319,21 @@ bool datedRows(SampleRecord *sample)
         return false;
     int frequency = 1;
     for (int r = first; r <= last; ++r) {
-        const double y = s_scan.years[static_cast<size_t>(r)];
-        const int p = s_scan.periods[static_cast<size_t>(r)];
-        if (!(y >= 0) || y > 1e8 || y != std::floor(y) || p < 1)
+        const int32_t y = s_scan.years[static_cast<size_t>(r)];
+        const int32_t p = periodOf(r);
+        if (y < 0 || p < 1)
             return false;
         if (r > first) {
-            const double y0 = s_scan.years[static_cast<size_t>(r - 1)];
-            const int p0 = s_scan.periods[static_cast<size_t>(r - 1)];
+            const int32_t y0 = s_scan.years[static_cast<size_t>(r - 1)];
+            const int32_t p0 = periodOf(r - 1);
             if (y < y0 || (y == y0 && p <= p0))
                 return false;
         }
         if (p > frequency)
             frequency = p;
     }
-    *sample = SampleRecord{static_cast<int>(s_scan.years[static_cast<size_t>(first)]),
-                           s_scan.periods[static_cast<size_t>(first)],
-                           static_cast<int>(s_scan.years[static_cast<size_t>(last)]),
-                           s_scan.periods[static_cast<size_t>(last)], frequency};
+    *sample = SampleRecord{s_scan.years[static_cast<size_t>(first)], periodOf(first),
+                           s_scan.years[static_cast<size_t>(last)], periodOf(last), frequency};
     return IGetcT(sample) == last - first + 1;
 }
 
@@ -344,6 +366,8 @@ int loadValues(FILE *stream, char **names, int cT, int cVar, DbVarType *kinds)
         s_scan.cT = cT;
         s_scan.cVarLoad = cVar;
         ok = s_handlers.readSpread(0xFFFF, pass3);
+        if (s_scan.rows != nullptr)
+            fillRows(cT);
         if (kinds != nullptr) {
             for (int i = 0; i < cVar; ++i) {
                 if (kinds[i].iKind != DB_VAR_CHOICE)
@@ -420,7 +444,7 @@ int FLoadSpreadInfo(DataFileInfo *info)
         FreeSpreadScan();
         return 0;
     };
-    if (s_handlers.openSpread(f) != 0 || !s_handlers.readSpread(0xFFFF | kSpreadNamesPassNext, pass1) || !s_scan.any)
+    if (s_handlers.openSpread(f) != 0 || !s_handlers.readSpread(0xFFFF, pass1) || !s_scan.any)
         return fail();
     const long long rows = static_cast<long long>(s_scan.row2) - s_scan.row1 + 1;
     const long long cols = static_cast<long long>(s_scan.col2) - s_scan.col1 + 1;
@@ -430,8 +454,8 @@ int FLoadSpreadInfo(DataFileInfo *info)
         return fail();
     s_scan.names.assign(static_cast<size_t>(cols), nullptr);
     s_scan.columnFlags.assign(static_cast<size_t>(cols), 0);
-    s_scan.years.assign(static_cast<size_t>(rows), -99999.0);
-    s_scan.periods.assign(static_cast<size_t>(rows), 1);
+    s_scan.years.assign(static_cast<size_t>(rows), -1);
+    s_scan.periods.clear();
     s_scan.topLeftKind = SPREAD_BLANK;
     s_scan.lastDataRow = s_scan.row1 - 1;
     s_scan.lastColumn = s_scan.col1;
@@ -484,8 +508,8 @@ int FLoadSpreadInfo(DataFileInfo *info)
             flags = -1;
         }
     }
-    std::vector<double>().swap(s_scan.years);
-    std::vector<int>().swap(s_scan.periods);
+    std::vector<int32_t>().swap(s_scan.years);
+    std::vector<int32_t>().swap(s_scan.periods);
     s_scan.cVar = cVar;
     s_scan.valid = true;
     s_firstRowSetting = s_scan.firstDataRow;

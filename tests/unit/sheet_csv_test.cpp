@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "data/datafile_internal.h"
 #include "data/sheet_handlers.h"
 #include "data_file_test_util.h"
 #include "yvstring.h"
@@ -150,45 +149,23 @@ TEST_F(SheetCsv, CellsFollowTheFileAcrossReadsAndRewrites)
     EXPECT_EQ(cells(big), got);
 }
 
-// Told that the names pass comes next, a read keeps the cells for that
-// read alone, with numbers' values in the first column only (the others
-// come as 0, of their kinds); the values pass after it reads the file
-// whole, and the next load's reads start afresh. Cells already kept whole
-// serve such a load whole.
-TEST_F(SheetCsv, TheNamesPassGetsFirstColumnValuesAndTheValuesPassAll)
+// A load reads a file three times: the second and third reads hand out the
+// cells the first kept, the third letting them go block by block as it
+// hands them out; every read gives every cell whole, across many blocks,
+// and the load after it starts afresh.
+TEST_F(SheetCsv, AllThreeReadsOfALoadGiveEveryCellWhole)
 {
     std::string content = "d,x,y\n1.5,2,\"t\"\n2020-01-31,3e2,\n\"a\",1990-1,-4\n";
-    for (int k = 0; k < 3000; ++k)
+    for (int k = 0; k < 30000; ++k)
         content += std::to_string(k) + "," + std::to_string(k) + ".5,x" + std::to_string(k) + "\n";
     write("names.csv", content);
     FILE *f = std::fopen(path("names.csv").c_str(), "rb");
     ASSERT_NE(f, nullptr);
-    // Cells kept whole serve a load whole.
     const Cells whole = cellsRead(f, 0xFFFF);
-    EXPECT_EQ(cellsRead(f, 0xFFFF | kSpreadNamesPassNext), whole);
-    for (int pass = 0; pass < 2; ++pass)
-        EXPECT_EQ(cellsRead(f, 0xFFFF), whole);
-    // The same cells with numbers' values outside the first column 0.
-    Cells names = whole;
-    for (std::string &cell : names) {
-        const size_t comma = cell.find(','), slash = cell.find('/');
-        if (cell[0] == '4' && cell.compare(comma + 1, 2, "0 ") != 0)
-            cell = cell.substr(0, cell.find(' ', comma) + 1) + "0" + cell.substr(slash);
-    }
-    ASSERT_NE(names, whole);
-    for (int load = 0; load < 2; ++load) {
-        EXPECT_EQ(cellsRead(f, 0xFFFF | kSpreadNamesPassNext), whole);
-        EXPECT_EQ(cellsRead(f, 0xFFFF), names);
-        EXPECT_EQ(cellsRead(f, 0xFFFF), whole);
-    }
-    // A load that stops after its names pass leaves the next one whole.
-    EXPECT_EQ(cellsRead(f, 0xFFFF | kSpreadNamesPassNext), whole);
-    EXPECT_EQ(cellsRead(f, 0xFFFF), names);
-    EXPECT_EQ(cellsRead(f, 0xFFFF | kSpreadNamesPassNext), whole);
-    EXPECT_EQ(cellsRead(f, 0xFFFF), names);
-    // Then a plain read keeps whole cells again, for the reads after it.
-    for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(cellsRead(f, 0xFFFF), whole);
+    ASSERT_EQ(whole.size(), 3u * 30004);
+    EXPECT_EQ(whole[3 * 30003 + 2], "8 30003,2 x29999");
+    for (int read = 0; read < 2 + 3 * 2; ++read)
+        EXPECT_EQ(cellsRead(f, 0xFFFF), whole) << "read " << read + 2;
     std::fclose(f);
 }
 
