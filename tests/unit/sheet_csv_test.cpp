@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,89 @@ TEST_F(SheetCsv, AllThreeReadsOfALoadGiveEveryCellWhole)
     for (int read = 0; read < 2 + 3 * 2; ++read)
         EXPECT_EQ(cellsRead(f, 0xFFFF), whole) << "read " << read + 2;
     std::fclose(f);
+}
+
+// The rows loadmat's direct load of a CSV file gives, with their names:
+// the same bits, names and failures as the database's quick load, over
+// random small files of awkward cells, with and without texts; other files
+// and loads that check their data are left to the database's load.
+TEST_F(SheetCsv, TheDirectLoadGivesWhatTheDatabaseGives)
+{
+    struct Rows {
+        std::vector<double> values;
+        int cT = 0, cVar = 0;
+        static double *For(void *context, int cT, int cVar)
+        {
+            auto *self = static_cast<Rows *>(context);
+            self->cT = cT;
+            self->cVar = cVar;
+            // Not what the load leaves anywhere: every element must be set.
+            self->values.assign(static_cast<size_t>(cT) * static_cast<size_t>(cVar), 12345.0);
+            return self->values.data();
+        }
+    };
+    static const char *const kCells[] = {"1",    "-2.5",  "",           "NA",     ".",        "x",    "\"q,1\"",
+                                         "y",    "1e400", "2020-01-31", "1990-2", "12:00:00", " 3 ",  "\"4\"",
+                                         "#N/A", "1 000", "nan",        "\"\"",   "-Inf",     "1990", "1991"};
+    std::mt19937 random(7);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::string file = path("direct.csv");
+    int loaded = 0;
+    for (int k = 0; k < 300; ++k) {
+        std::string content;
+        const int rows = pick(7), columns = 1 + pick(4);
+        const char *end = pick(3) == 0 ? "\r\n" : "\n";
+        for (int r = 0; r <= rows; ++r) {
+            const int width = pick(5) == 0 ? 1 + pick(columns + 1) : columns;
+            for (int c = 0; c < width; ++c) {
+                if (c > 0)
+                    content += ",";
+                content += r == 0 && pick(2) == 0 ? std::string(1, static_cast<char>('a' + c))
+                                                  : kCells[pick(std::size(kCells))];
+            }
+            if (r < rows || pick(2) == 0)
+                content += end;
+        }
+        write("direct.csv", content);
+        for (int readText = 0; readText < 2; ++readText) {
+            SCOPED_TRACE(content + " reading text " + std::to_string(readText));
+            int type = 1;
+            Database *db = DbQuickLoadData(file.c_str(), nullptr, nullptr, &type, readText);
+            Rows rows;
+            char **names = nullptr;
+            const int direct = DbQuickLoadSheetRows(file.c_str(), readText, Rows::For, &rows, &names);
+            ASSERT_EQ(direct, db != nullptr ? 1 : 0);
+            if (db == nullptr)
+                continue;
+            ++loaded;
+            ASSERT_EQ(rows.cT, db->cT);
+            ASSERT_EQ(rows.cVar, db->cVar);
+            for (int i = 0; i < db->cVar; ++i) {
+                EXPECT_STREQ(names[i], db->asVarNames[i]);
+                std::free(names[i]);
+                for (int t = 0; t < db->cT; ++t)
+                    EXPECT_EQ(std::memcmp(&rows.values[static_cast<size_t>(t) * db->cVar + i], &db->mData[i][t],
+                                          sizeof(double)),
+                              0)
+                        << "row " << t << " column " << i;
+            }
+            std::free(names);
+            DbClose(db);
+        }
+    }
+    EXPECT_GT(loaded, 400); // most files load; the rest fail alike
+    Rows rows;
+    char **names = nullptr;
+    EXPECT_EQ(DbQuickLoadSheetRows(sheets("quarterly.xls").c_str(), 0, Rows::For, &rows, &names), -1);
+    write("checked.csv", "a\n1\n");
+    SetDbLoadDataCheckMode(1);
+    EXPECT_EQ(DbQuickLoadSheetRows(path("checked.csv").c_str(), 0, Rows::For, &rows, &names), -1);
+    SetDbLoadDataCheckMode(0);
+    EXPECT_EQ(DbQuickLoadSheetRows(path("checked.csv").c_str(), 0, Rows::For, &rows, &names), 1);
+    EXPECT_EQ(rows.values, (std::vector<double>{1.0}));
+    EXPECT_STREQ(names[0], "a");
+    std::free(names[0]);
+    std::free(names);
 }
 
 // A file cut short between its open and its read fails the read instead of
