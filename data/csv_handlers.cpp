@@ -1,7 +1,7 @@
 // The ".csv" handlers of the spreadsheet table: the file is read in windows
 // and cut into cells (commas, line ends, quoted parts) that go to the read
 // pass as blanks, numbers, dates or labels; the cells of a file are kept for
-// the passes that read it again. The writer puts one row per line, quoting
+// the passes that read it again, the last letting them go as it goes. The writer puts one row per line, quoting
 // labels that would not read back whole.
 #include <algorithm>
 #include <chrono>
@@ -16,6 +16,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "base/huge_pages.h"
 #include "base/number_reading.h"
@@ -197,12 +200,15 @@ constexpr struct {
 // The cells of the last file read, with its bytes. A load reads a file
 // three times (its extent, its names and data block, its values): the
 // first read keeps its cells, the other two hand out those, and the last
-// lets them go. The cells are kept in order, without their positions, as
-// a stream of bytes: a cell is the code of its kinds, then its value (8
-// bytes) or a label's length (4 bytes) and text; a code of its own ends a
-// row. A blank is its code alone, so a number takes 9 bytes. The stream
-// fills blocks that never move, of a size chosen from the file's, which a
-// record never straddles.
+// gives their memory back as it goes, so that the values the load keeps
+// take the place of the cells rather than adding to them. The cells are
+// kept in order, without their positions, as a stream of bytes: a cell is
+// the code of its kinds, then its value (8 bytes) or a label's length (4
+// bytes) and text; plain numbers that follow each other in a row form runs
+// of up to 255 (a code, their count, their values), so that such a number
+// takes little more than 8 bytes; a code of its own ends a row. A blank is
+// its code alone. The stream fills blocks that never move, of a size
+// chosen from the file's, which a record never straddles.
 class KeptCells {
 public:
     bool valid = false;
@@ -225,7 +231,23 @@ public:
             ++code;
         if (code == std::size(kCellKinds))
             return false;
-        if (cell.kind == SPREAD_BLANK) {
+        unsigned char *run = run_;
+        run_ = nullptr;
+        if (cell.kind == SPREAD_NUMBER && cell.formatKind == 0) {
+            // A run of plain numbers: its code, their count, their values.
+            const Block *last = blocks_.empty() ? nullptr : &blocks_.back();
+            if (run != nullptr && *run < UINT8_MAX && last->size - last->used >= sizeof(double)) {
+                ++*run;
+                std::memcpy(room(sizeof(double)), &cell.value, sizeof(double));
+            } else {
+                unsigned char *p = room(2 + sizeof(double));
+                p[0] = kRun;
+                p[1] = 1;
+                std::memcpy(p + 2, &cell.value, sizeof(double));
+                run = p + 1;
+            }
+            run_ = run;
+        } else if (cell.kind == SPREAD_BLANK) {
             *room(1) = code;
         } else if (cell.kind == SPREAD_LABEL) {
             const auto length = static_cast<uint32_t>(cell.text.size());
@@ -241,20 +263,40 @@ public:
         return true;
     }
     // The row ends after the last cell pushed.
-    void endRow() { *room(1) = kRowEnd; }
+    void endRow()
+    {
+        run_ = nullptr;
+        *room(1) = kRowEnd;
+    }
     // f(cell) for every cell in order, with its position, kinds, value and
-    // text set.
+    // text set; with release, the memory of the cells goes back to the
+    // system a step at a time as they are handed out.
     template <class F>
-    void each(F f) const
+    void each(F f, bool release)
     {
         SheetCell c;
-        for (const Block &block : blocks_) {
-            const unsigned char *p = block.bytes.get(), *end = p + block.used;
+        for (Block &block : blocks_) {
+            const unsigned char *p = block.bytes.get(), *end = p + block.used, *given = p;
             while (p < end) {
+                if (release && static_cast<size_t>(p - given) >= kReleaseStep) {
+                    giveBack(given, p);
+                    given = p;
+                }
                 const uint8_t code = *p++;
                 if (code == kRowEnd) {
                     ++c.row;
                     c.column = 0;
+                    continue;
+                }
+                if (code == kRun) {
+                    c.kind = SPREAD_NUMBER;
+                    c.formatKind = 0;
+                    c.text.clear();
+                    for (int n = *p++; n > 0; --n, p += sizeof(double)) {
+                        std::memcpy(&c.value, p, sizeof(double));
+                        f(c);
+                        ++c.column;
+                    }
                     continue;
                 }
                 c.kind = kCellKinds[code].kind;
@@ -275,11 +317,17 @@ public:
                 f(c);
                 ++c.column;
             }
+            if (release)
+                let(&block);
         }
     }
 
 private:
     static constexpr uint8_t kRowEnd = std::size(kCellKinds);
+    static constexpr uint8_t kRun = kRowEnd + 1;
+    // The bytes of cells handed out after which a releasing read gives
+    // their pages back.
+    static constexpr size_t kReleaseStep = size_t{1} << 20;
     static constexpr size_t kSmallBlock = size_t{1} << 16, kLargeBlock = kHugePagesWorthIt;
     struct Free {
         void operator()(unsigned char *p) const { std::free(p); }
@@ -289,6 +337,24 @@ private:
         size_t used = 0, size = 0;
     };
 
+    // Gives the whole pages within [from, to) back to the system (they
+    // read as zeros after).
+    static void giveBack(const unsigned char *from, const unsigned char *to)
+    {
+        const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        const uintptr_t first = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+        const uintptr_t last = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+    }
+    // Frees a block, its pages given back first: a block of the C library's
+    // heap may otherwise stay in the process once freed.
+    static void let(Block *block)
+    {
+        giveBack(block->bytes.get(), block->bytes.get() + block->size);
+        block->bytes.reset();
+        block->used = block->size = 0;
+    }
     // n bytes at the end of the stream, in a new block when the last one
     // has not room for them.
     unsigned char *room(size_t n)
@@ -308,6 +374,7 @@ private:
 
     size_t blockSize_;
     std::vector<Block> blocks_;
+    unsigned char *run_ = nullptr; // the count of the open run of numbers
 };
 
 FILE *s_in = nullptr;
@@ -592,10 +659,12 @@ int read_CSV(int kindMask, SpreadPassFn pass)
     if (!s_open)
         return 0;
     if (s_openIsKept) {
-        s_kept.each([&](const SheetCell &c) {
-            if (c.kind & kindMask)
-                pass(c.kind, &c);
-        });
+        s_kept.each(
+            [&](const SheetCell &c) {
+                if (c.kind & kindMask)
+                    pass(c.kind, &c);
+            },
+            s_kept.replays == 1);
         if (++s_kept.replays == 2) {
             s_kept = KeptCells{};
             s_openIsKept = false;

@@ -116,6 +116,11 @@ extern const SpreadHandlers kSpreadBIFF;
 extern const SpreadHandlers kSpreadWKS;
 extern const SpreadHandlers kSpreadCSV;
 void FreeSpreadScan();
+// As FLoadSpreadData, into the rows of a cT x cVar matrix of observations
+// by variables (one block, row after row) instead of the variables'
+// columns. The block need not hold anything: each row is filled with
+// missing values before its first value is written.
+int FLoadSpreadRows(FILE *stream, double *rows, char **names, int cT, int cVar, DbVarType *kinds);
 // Observation of the database at which the rows of the next
 // FLoadSpreadData begin (0 unless the driver sets it).
 void SetSpreadLoadOffset(int t0);

@@ -4,6 +4,8 @@
 // the demo data set.
 #include "data/datafile_internal.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -281,6 +283,71 @@ int saveWithDescription(DataFileInfo *info, Database *db, int append, int backup
     return commitWritten(files, count, !append && backup);
 }
 
+// The description of a file for a quick load, from its own header or
+// scan (the type found for a ".dat" file goes to info->iType); false, with
+// what went wrong said, when there is nothing to load.
+bool describeForQuickLoad(DataFileInfo *info, const char *group, int frequency, int readText)
+{
+    int t = info->iType;
+    int ok = 0;
+    switch (t) {
+    case DATA_IN7:
+        ok = FReadInfFile(info, 1, 0);
+        if (ok && group != nullptr && group[0] != '\0') {
+            int g = 0;
+            while (g < info->cGroup && std::strcmp(info->asGroup[g], group) != 0)
+                ++g;
+            if (g < info->cGroup)
+                SelectProject(info, g);
+            else
+                info->cVar = 0;
+        } else if (ok) {
+            SelectProject(info, -1);
+        }
+        break;
+    case DATA_XLS:
+    case DATA_WKS:
+    case DATA_CSV:
+        selectHandlers(t);
+        SetSpreadOptions(readText);
+        Sprintf_s(info->sDataFile, sizeof info->sDataFile, "%s", info->sFile);
+        ok = FLoadSpreadInfo(info);
+        break;
+    case DATA_ASCII_DAT:
+        t = iScanDatFile(info);
+        if (t < 0)
+            return false;
+        info->iType = t;
+        ok = t == DATA_FMT96 ? fReadDat96File(info, 1, frequency) : 1;
+        SelectProject(info, -1);
+        break;
+    case DATA_DHT:
+        ok = fReadDhtFile(info, 1, frequency);
+        SelectProject(info, -1);
+        break;
+    case DATA_DTA:
+        ok = fReadDtaFile(info, 1, frequency);
+        SelectProject(info, -1);
+        break;
+    default:
+        break;
+    }
+    if (!ok || info->cVar == 0) {
+        FreeSpreadScan();
+        return false;
+    }
+    if (InfSample(info) < 1) {
+        DbWarning("No observations to load");
+        FreeSpreadScan();
+        return false;
+    }
+    if (!countsFit(info, info->cVar, info->cT)) {
+        FreeSpreadScan();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" {
@@ -440,64 +507,11 @@ Database *DbQuickLoadData(const char *name, const char *group, Database *db, int
     if (info == nullptr)
         return nullptr;
     info->iType = t;
-    int ok = 0;
-    switch (t) {
-    case DATA_IN7:
-        ok = FReadInfFile(info, 1, 0);
-        if (ok && group != nullptr && group[0] != '\0') {
-            int g = 0;
-            while (g < info->cGroup && std::strcmp(info->asGroup[g], group) != 0)
-                ++g;
-            if (g < info->cGroup)
-                SelectProject(info, g);
-            else
-                info->cVar = 0;
-        } else if (ok) {
-            SelectProject(info, -1);
-        }
-        break;
-    case DATA_XLS:
-    case DATA_WKS:
-    case DATA_CSV:
-        selectHandlers(t);
-        SetSpreadOptions(readText);
-        Sprintf_s(info->sDataFile, sizeof info->sDataFile, "%s", info->sFile);
-        ok = FLoadSpreadInfo(info);
-        break;
-    case DATA_ASCII_DAT:
-        t = iScanDatFile(info);
-        if (t < 0)
-            return nullptr;
-        info->iType = t;
-        if (type != nullptr)
-            *type = t;
-        ok = t == DATA_FMT96 ? fReadDat96File(info, 1, frequency) : 1;
-        SelectProject(info, -1);
-        break;
-    case DATA_DHT:
-        ok = fReadDhtFile(info, 1, frequency);
-        SelectProject(info, -1);
-        break;
-    case DATA_DTA:
-        ok = fReadDtaFile(info, 1, frequency);
-        SelectProject(info, -1);
-        break;
-    default:
-        break;
-    }
-    if (!ok || info->cVar == 0) {
-        FreeSpreadScan();
+    const bool described = describeForQuickLoad(info, group, frequency, readText);
+    if (type != nullptr)
+        *type = info->iType;
+    if (!described)
         return nullptr;
-    }
-    if (InfSample(info) < 1) {
-        DbWarning("No observations to load");
-        FreeSpreadScan();
-        return nullptr;
-    }
-    if (!countsFit(info, info->cVar, info->cT)) {
-        FreeSpreadScan();
-        return nullptr;
-    }
     const bool isNew = db == nullptr;
     if (!isNew) {
         if (info->sample.frequency != db->sample.frequency) {
@@ -534,6 +548,65 @@ Database *DbQuickLoadData(const char *name, const char *group, Database *db, int
         }
     }
     return read ? db : nullptr;
+}
+
+int DbQuickLoadSheetRows(const char *name, int readText, SheetRowsFn rowsFor, void *context, char ***names)
+{
+    *names = nullptr;
+    if (IGetDataTypeFromExt(name) != DATA_CSV || s_checkMode > 0)
+        return -1;
+    InfoOwner owner{InfAlloc(name)};
+    DataFileInfo *info = owner.info;
+    if (info == nullptr)
+        return 0;
+    info->iType = DATA_CSV;
+    if (!describeForQuickLoad(info, nullptr, 1, readText))
+        return 0;
+    // What the database's load would do, with the rows of the caller's
+    // matrix in place of the new variables' columns.
+    const int cT = info->cT, cVar = info->cVar;
+    double *rows = rowsFor(context, cT, cVar);
+    std::vector<char *> given(static_cast<size_t>(cVar), nullptr);
+    auto dropNames = [&given]() {
+        for (char *n : given)
+            std::free(n);
+    };
+    for (int i = 0; i < cVar; ++i) {
+        char varName[32];
+        std::snprintf(varName, sizeof varName, "Var%d", i + 1);
+        given[static_cast<size_t>(i)] = StrDup(varName);
+        if (given[static_cast<size_t>(i)] == nullptr) {
+            dropNames();
+            DbError("Cannot add %d variable(s) to database", cVar);
+            FreeSpreadScan();
+            return 0;
+        }
+    }
+    FILE *f = fileOpenMsg(info->sDataFile, "rb");
+    if (f == nullptr) {
+        dropNames();
+        FreeSpreadScan();
+        return 0;
+    }
+    std::vector<DbVarType> kinds(static_cast<size_t>(cVar), DbVarType{0, 0, nullptr});
+    SetSpreadLoadOffset(0);
+    const int read = FLoadSpreadRows(f, rows, given.data(), cT, cVar, kinds.data());
+    std::fclose(f);
+    for (DbVarType &kind : kinds)
+        DbFreeVarType(&kind);
+    if (!read) {
+        dropNames();
+        DbError("Error reading data");
+        return 0;
+    }
+    auto **out = static_cast<char **>(std::malloc(sizeof(char *) * static_cast<size_t>(cVar)));
+    if (out == nullptr) {
+        dropNames();
+        return 0;
+    }
+    std::copy(given.begin(), given.end(), out);
+    *names = out;
+    return 1;
 }
 
 // As the quick load: NULL when the load failed. A database the caller gives

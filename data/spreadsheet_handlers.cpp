@@ -4,8 +4,10 @@
 // variable.
 #include "data/datafile_internal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -35,13 +37,19 @@ struct SpreadScan {
     int row1 = 0, row2 = -1, col1 = 0, col2 = -1; // extent of all cells
     std::vector<char *> names;                    // per column
     std::vector<int> columnFlags;                 // flags, then variable index or -1
-    std::vector<double> years;                    // per row
-    std::vector<int> periods;
+    // Per row, the year of a first-column date that can start a dated
+    // sample (an integer from 0 to 10^8), else -1, and its period; the
+    // periods only once a label gives one.
+    std::vector<int32_t> years;
+    std::vector<int32_t> periods;
     int firstDataRow = 0, lastDataRow = -1, firstVarColumn = 0, lastColumn = -1;
     int topLeftKind = SPREAD_BLANK;
     int cVar = 0;
-    // Load pass.
+    // Load pass: the variables' columns, or the rows of a matrix of
+    // observations by variables.
     double **data = nullptr;
+    double *rows = nullptr;
+    int64_t rowsFilled = 0; // rows of `rows` filled with missing values
     DbVarType *kinds = nullptr;
     int cT = 0;
     int cVarLoad = 0;
@@ -137,6 +145,12 @@ void pass1(int kind, const void *record)
         s_scan.col2 = col;
 }
 
+// A first-column value as a year (see SpreadScan::years).
+int32_t yearOf(double y) { return y >= 0 && y <= 1e8 && y == std::floor(y) ? static_cast<int32_t>(y) : -1; }
+
+// Period of row r (1 unless a label gave one).
+int32_t periodOf(int r) { return s_scan.periods.empty() ? 1 : s_scan.periods[static_cast<size_t>(r)]; }
+
 // Year and period of a first-column label: the first run of digits and the
 // next one (period 1 when there is none).
 void yearPeriodOfLabel(const char *text, int r)
@@ -160,7 +174,9 @@ void yearPeriodOfLabel(const char *text, int r)
             v = v * 10 + (*p++ - '0');
         period = static_cast<int>(v);
     }
-    s_scan.years[static_cast<size_t>(r)] = year;
+    s_scan.years[static_cast<size_t>(r)] = yearOf(year);
+    if (s_scan.periods.empty())
+        s_scan.periods.assign(s_scan.years.size(), 1);
     s_scan.periods[static_cast<size_t>(r)] = period;
 }
 
@@ -194,7 +210,7 @@ void pass2(int kind, const void *record)
     } else if (kind == SPREAD_INTEGER || kind == SPREAD_NUMBER || kind == SPREAD_BOOL) {
         data = true;
         if (c == 0)
-            s_scan.years[static_cast<size_t>(r)] = kind == SPREAD_BOOL ? 0 : value;
+            s_scan.years[static_cast<size_t>(r)] = yearOf(kind == SPREAD_BOOL ? 0 : value);
         s_scan.columnFlags[static_cast<size_t>(c)] |= 2;
     }
     dropText(text);
@@ -221,6 +237,17 @@ int choiceIndex(DbVarType *type, const char *label)
         return -1;
     type->asChoices[k] = StrDup(label);
     return type->asChoices[k] ? k : -1;
+}
+
+// Fills the rows of the matrix target up to row n with missing values, as
+// new variables start; a row is filled just before its first value, so that
+// the matrix's pages are touched as the reader lets its kept cells go.
+void fillRows(int64_t n)
+{
+    double missing;
+    SetNaN(&missing);
+    for (; s_scan.rowsFilled < n; ++s_scan.rowsFilled)
+        std::fill_n(s_scan.rows + s_scan.rowsFilled * s_scan.cVarLoad, s_scan.cVarLoad, missing);
 }
 
 void pass3(int kind, const void *record)
@@ -278,7 +305,11 @@ void pass3(int kind, const void *record)
         return;
     }
     dropText(text);
-    s_scan.data[i][t] = x;
+    if (s_scan.rows != nullptr) {
+        fillRows(t + 1);
+        s_scan.rows[t * s_scan.cVarLoad + i] = x;
+    } else
+        s_scan.data[i][t] = x;
 }
 
 bool datedRows(SampleRecord *sample)
@@ -288,24 +319,69 @@ bool datedRows(SampleRecord *sample)
         return false;
     int frequency = 1;
     for (int r = first; r <= last; ++r) {
-        const double y = s_scan.years[static_cast<size_t>(r)];
-        const int p = s_scan.periods[static_cast<size_t>(r)];
-        if (!(y >= 0) || y > 1e8 || y != std::floor(y) || p < 1)
+        const int32_t y = s_scan.years[static_cast<size_t>(r)];
+        const int32_t p = periodOf(r);
+        if (y < 0 || p < 1)
             return false;
         if (r > first) {
-            const double y0 = s_scan.years[static_cast<size_t>(r - 1)];
-            const int p0 = s_scan.periods[static_cast<size_t>(r - 1)];
+            const int32_t y0 = s_scan.years[static_cast<size_t>(r - 1)];
+            const int32_t p0 = periodOf(r - 1);
             if (y < y0 || (y == y0 && p <= p0))
                 return false;
         }
         if (p > frequency)
             frequency = p;
     }
-    *sample = SampleRecord{static_cast<int>(s_scan.years[static_cast<size_t>(first)]),
-                           s_scan.periods[static_cast<size_t>(first)],
-                           static_cast<int>(s_scan.years[static_cast<size_t>(last)]),
-                           s_scan.periods[static_cast<size_t>(last)], frequency};
+    *sample = SampleRecord{s_scan.years[static_cast<size_t>(first)], periodOf(first),
+                           s_scan.years[static_cast<size_t>(last)], periodOf(last), frequency};
     return IGetcT(sample) == last - first + 1;
+}
+
+// The load pass into the target set in s_scan, then the names of the
+// variables loaded; the scan is freed.
+int loadValues(FILE *stream, char **names, int cT, int cVar, DbVarType *kinds)
+{
+    if (!s_scan.valid || !handlersPresent(s_handlers, false)) {
+        FreeSpreadScan();
+        return 0;
+    }
+    int ok = s_handlers.openSpread(stream) == 0;
+    if (ok) {
+        for (size_t c = 0; c < s_scan.columnFlags.size(); ++c) {
+            const int i = s_scan.columnFlags[c];
+            if (i < 0 || i >= cVar || names == nullptr || s_scan.names[c] == nullptr)
+                continue;
+            char clean[YV_NAME_BUFFER_SIZE];
+            Sprintf_s(clean, sizeof clean, "%.*s", YV_NAME_MAX, s_scan.names[c]);
+            SNameToken(clean);
+            if (clean[0] != '\0') {
+                char *copy = StrDup(clean);
+                if (copy != nullptr) {
+                    std::free(names[i]);
+                    names[i] = copy;
+                }
+            }
+        }
+        s_scan.kinds = kinds;
+        s_scan.cT = cT;
+        s_scan.cVarLoad = cVar;
+        ok = s_handlers.readSpread(0xFFFF, pass3);
+        if (s_scan.rows != nullptr)
+            fillRows(cT);
+        if (kinds != nullptr) {
+            for (int i = 0; i < cVar; ++i) {
+                if (kinds[i].iKind != DB_VAR_CHOICE)
+                    continue;
+                int used = 0;
+                while (used < kinds[i].cChoices && kinds[i].asChoices[used] != nullptr)
+                    ++used;
+                kinds[i].cChoices = used;
+            }
+        }
+    }
+    s_handlers.closeSpread();
+    FreeSpreadScan();
+    return ok ? 1 : 0;
 }
 
 } // namespace
@@ -315,6 +391,12 @@ SpreadHandlers &SpreadSlots() { return s_handlers; }
 void SetSpreadHandlers(const SpreadHandlers &handlers) { s_handlers = handlers; }
 
 void SetSpreadLoadOffset(int t0) { s_scan.tOffset = t0; }
+
+int FLoadSpreadRows(FILE *stream, double *rows, char **names, int cT, int cVar, DbVarType *kinds)
+{
+    s_scan.rows = rows;
+    return loadValues(stream, names, cT, cVar, kinds);
+}
 
 void FreeSpreadScan()
 {
@@ -372,8 +454,8 @@ int FLoadSpreadInfo(DataFileInfo *info)
         return fail();
     s_scan.names.assign(static_cast<size_t>(cols), nullptr);
     s_scan.columnFlags.assign(static_cast<size_t>(cols), 0);
-    s_scan.years.assign(static_cast<size_t>(rows), -99999.0);
-    s_scan.periods.assign(static_cast<size_t>(rows), 1);
+    s_scan.years.assign(static_cast<size_t>(rows), -1);
+    s_scan.periods.clear();
     s_scan.topLeftKind = SPREAD_BLANK;
     s_scan.lastDataRow = s_scan.row1 - 1;
     s_scan.lastColumn = s_scan.col1;
@@ -426,8 +508,8 @@ int FLoadSpreadInfo(DataFileInfo *info)
             flags = -1;
         }
     }
-    s_scan.years.clear();
-    s_scan.periods.clear();
+    std::vector<int32_t>().swap(s_scan.years);
+    std::vector<int32_t>().swap(s_scan.periods);
     s_scan.cVar = cVar;
     s_scan.valid = true;
     s_firstRowSetting = s_scan.firstDataRow;
@@ -441,46 +523,8 @@ int FLoadSpreadInfo(DataFileInfo *info)
 
 int FLoadSpreadData(FILE *stream, double **data, char **names, int cT, int cVar, DbVarType *kinds)
 {
-    if (!s_scan.valid || !handlersPresent(s_handlers, false)) {
-        FreeSpreadScan();
-        return 0;
-    }
-    int ok = s_handlers.openSpread(stream) == 0;
-    if (ok) {
-        for (size_t c = 0; c < s_scan.columnFlags.size(); ++c) {
-            const int i = s_scan.columnFlags[c];
-            if (i < 0 || i >= cVar || names == nullptr || s_scan.names[c] == nullptr)
-                continue;
-            char clean[YV_NAME_BUFFER_SIZE];
-            Sprintf_s(clean, sizeof clean, "%.*s", YV_NAME_MAX, s_scan.names[c]);
-            SNameToken(clean);
-            if (clean[0] != '\0') {
-                char *copy = StrDup(clean);
-                if (copy != nullptr) {
-                    std::free(names[i]);
-                    names[i] = copy;
-                }
-            }
-        }
-        s_scan.data = data;
-        s_scan.kinds = kinds;
-        s_scan.cT = cT;
-        s_scan.cVarLoad = cVar;
-        ok = s_handlers.readSpread(0xFFFF, pass3);
-        if (kinds != nullptr) {
-            for (int i = 0; i < cVar; ++i) {
-                if (kinds[i].iKind != DB_VAR_CHOICE)
-                    continue;
-                int used = 0;
-                while (used < kinds[i].cChoices && kinds[i].asChoices[used] != nullptr)
-                    ++used;
-                kinds[i].cChoices = used;
-            }
-        }
-    }
-    s_handlers.closeSpread();
-    FreeSpreadScan();
-    return ok ? 1 : 0;
+    s_scan.data = data;
+    return loadValues(stream, names, cT, cVar, kinds);
 }
 
 int FWriteSpreadSheet(FILE *stream, double **data, char **names, int t1, int t2, int cVar, const char *,

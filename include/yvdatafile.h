@@ -157,6 +157,16 @@ YV_EXPORT int FGetOffendMissing(void);
 YV_EXPORT void SetDbLoadDataCheckMode(int mode);
 YV_EXPORT int IGetDataTypeFromExt(const char *name);
 YV_EXPORT Database *DbQuickLoadData(const char *name, const char *group, Database *db, int *type, int readText);
+/* The rows of a cT x cVar matrix of observations by variables, one block
+   row after row, for DbQuickLoadSheetRows. */
+typedef double *(*SheetRowsFn)(void *context, int cT, int cVar);
+/* A ".csv" file loaded as DbQuickLoadData loads it into a new database,
+   with the same messages, but straight into the rows that rowsFor gives
+   (never NULL; called once, after the file's scan) instead of a database:
+   then 1, with *names a malloc'ed array of cVar malloc'ed names. 0 when the
+   quick load would have failed (nothing to free); -1, having done nothing,
+   for a file of another type or while loads check their data. */
+YV_EXPORT int DbQuickLoadSheetRows(const char *name, int readText, SheetRowsFn rowsFor, void *context, char ***names);
 YV_EXPORT Database *DbLoadData(const char *name, int type, const SampleRecord *sample, int cVar, Database *db,
                                int offendMissing, int firstRow);
 YV_EXPORT int DbAppendFile(Database *db, const char *name, const char *group);

@@ -108,13 +108,13 @@ bool hasExtension(const char *name, const char *ext)
     return true;
 }
 
-// An array of the database's variable names.
-void namesInto(YvValue *target, const Database *db)
+// An array of n variable names.
+void namesInto(YvValue *target, char *const *names, int n)
 {
     YvValue a{};
-    YvLibValArrayCalloc(&a, db->cVar);
-    for (int i = 0; i < db->cVar; ++i)
-        YvValSetString(&a.arr[i], db->asVarNames[i] ? db->asVarNames[i] : "");
+    YvLibValArrayCalloc(&a, n);
+    for (int i = 0; i < n; ++i)
+        YvValSetString(&a.arr[i], names[i] ? names[i] : "");
     builtin::GiveResult(target, a);
 }
 
@@ -181,6 +181,29 @@ void renameFrom(Database *db, const YvValue *names)
             FDbRenameVar(db, i, names->arr[i].str, 0);
 }
 
+// The matrix a sheet loads into, made when the load knows its shape.
+struct SheetMatrix {
+    builtin::Mat m{0, 0};
+    static double *RowsFor(void *context, int cT, int cVar)
+    {
+        auto *self = static_cast<SheetMatrix *>(context);
+        self->m = builtin::Mat(cT, cVar);
+        return self->m.v.mat[0];
+    }
+};
+
+// Frees the names a sheet's load gives on every path out of a built-in.
+struct NamesHolder {
+    char **names;
+    int n;
+    ~NamesHolder()
+    {
+        for (int i = 0; i < n; ++i)
+            std::free(names[i]);
+        std::free(names);
+    }
+};
+
 // "loadmat"(name [, read-text flag] [, &names]).
 void fnLoadmat(YvValue *rtn, YvValue *args, int count)
 {
@@ -193,12 +216,23 @@ void fnLoadmat(YvValue *rtn, YvValue *args, int count)
     if (count > 1 && YvValIsAddress(&args[count - 1]))
         namesOut = builtin::AddressArg(args, count - 1);
 
+    // A CSV file loads straight into the result's rows.
+    SheetMatrix sheet;
+    char **sheetNames = nullptr;
+    const int direct = DbQuickLoadSheetRows(name, readText, SheetMatrix::RowsFor, &sheet, &sheetNames);
+    if (direct == 1) {
+        NamesHolder held{sheetNames, sheet.m.c};
+        if (namesOut)
+            namesInto(namesOut, sheetNames, sheet.m.c);
+        sheet.m.Give(rtn);
+        return;
+    }
     int type = 1;
-    DbHolder loaded{DbQuickLoadData(name, nullptr, nullptr, &type, readText)};
+    DbHolder loaded{direct < 0 ? DbQuickLoadData(name, nullptr, nullptr, &type, readText) : nullptr};
     if (loaded.db) {
         dataInto(rtn, loaded.db);
         if (namesOut)
-            namesInto(namesOut, loaded.db);
+            namesInto(namesOut, loaded.db->asVarNames, loaded.db->cVar);
         return;
     }
     if (!hasExtension(name, ".fmt")) {
@@ -336,7 +370,7 @@ void fnLoaddata(YvValue *rtn, YvValue *args, int count)
     if (!db)
         return;
     dataInto(builtin::AddressArg(args, 5), db);
-    namesInto(builtin::AddressArg(args, 6), db);
+    namesInto(builtin::AddressArg(args, 6), db->asVarNames, db->cVar);
     const int values[5] = {db->sample.frequency, db->sample.year1, db->sample.period1, db->sample.year2,
                            db->sample.period2};
     for (int k = 0; k < 5; ++k)

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,11 +53,17 @@ protected:
         write("cells.csv", content);
         FILE *f = std::fopen(path("cells.csv").c_str(), "rb");
         EXPECT_NE(f, nullptr);
+        std::vector<std::string> out = cellsRead(f, 0xFFFF);
+        std::fclose(f);
+        return out;
+    }
+    // The cells of one read of an open file with a kind mask.
+    static std::vector<std::string> cellsRead(FILE *f, int kindMask)
+    {
         s_seen.clear();
         EXPECT_EQ(open_CSV(f), 0);
-        EXPECT_EQ(read_CSV(0xFFFF, collect), 1);
+        EXPECT_EQ(read_CSV(kindMask, collect), 1);
         close_CSV();
-        std::fclose(f);
         std::vector<std::string> out;
         for (const Seen &s : s_seen)
             out.push_back(std::to_string(s.kind) + " " + std::to_string(s.row) + "," + std::to_string(s.col) + " " +
@@ -141,6 +149,109 @@ TEST_F(SheetCsv, CellsFollowTheFileAcrossReadsAndRewrites)
     EXPECT_EQ(got.back(), "4 " + last + ",1 7/0");
     // Read again, from the cells kept of it.
     EXPECT_EQ(cells(big), got);
+}
+
+// A load reads a file three times: the second and third reads hand out the
+// cells the first kept, the third letting them go block by block as it
+// hands them out; every read gives every cell whole, across many blocks,
+// and the load after it starts afresh.
+TEST_F(SheetCsv, AllThreeReadsOfALoadGiveEveryCellWhole)
+{
+    std::string content = "d,x,y\n1.5,2,\"t\"\n2020-01-31,3e2,\n\"a\",1990-1,-4\n";
+    for (int k = 0; k < 30000; ++k)
+        content += std::to_string(k) + "," + std::to_string(k) + ".5,x" + std::to_string(k) + "\n";
+    write("names.csv", content);
+    FILE *f = std::fopen(path("names.csv").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    const Cells whole = cellsRead(f, 0xFFFF);
+    ASSERT_EQ(whole.size(), 3u * 30004);
+    EXPECT_EQ(whole[3 * 30003 + 2], "8 30003,2 x29999");
+    for (int read = 0; read < 2 + 3 * 2; ++read)
+        EXPECT_EQ(cellsRead(f, 0xFFFF), whole) << "read " << read + 2;
+    std::fclose(f);
+}
+
+// The rows loadmat's direct load of a CSV file gives, with their names:
+// the same bits, names and failures as the database's quick load, over
+// random small files of awkward cells, with and without texts; other files
+// and loads that check their data are left to the database's load.
+TEST_F(SheetCsv, TheDirectLoadGivesWhatTheDatabaseGives)
+{
+    struct Rows {
+        std::vector<double> values;
+        int cT = 0, cVar = 0;
+        static double *For(void *context, int cT, int cVar)
+        {
+            auto *self = static_cast<Rows *>(context);
+            self->cT = cT;
+            self->cVar = cVar;
+            // Not what the load leaves anywhere: every element must be set.
+            self->values.assign(static_cast<size_t>(cT) * static_cast<size_t>(cVar), 12345.0);
+            return self->values.data();
+        }
+    };
+    static const char *const kCells[] = {"1",    "-2.5",  "",           "NA",     ".",        "x",    "\"q,1\"",
+                                         "y",    "1e400", "2020-01-31", "1990-2", "12:00:00", " 3 ",  "\"4\"",
+                                         "#N/A", "1 000", "nan",        "\"\"",   "-Inf",     "1990", "1991"};
+    std::mt19937 random(7);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::string file = path("direct.csv");
+    int loaded = 0;
+    for (int k = 0; k < 300; ++k) {
+        std::string content;
+        const int rows = pick(7), columns = 1 + pick(4);
+        const char *end = pick(3) == 0 ? "\r\n" : "\n";
+        for (int r = 0; r <= rows; ++r) {
+            const int width = pick(5) == 0 ? 1 + pick(columns + 1) : columns;
+            for (int c = 0; c < width; ++c) {
+                if (c > 0)
+                    content += ",";
+                content += r == 0 && pick(2) == 0 ? std::string(1, static_cast<char>('a' + c))
+                                                  : kCells[pick(std::size(kCells))];
+            }
+            if (r < rows || pick(2) == 0)
+                content += end;
+        }
+        write("direct.csv", content);
+        for (int readText = 0; readText < 2; ++readText) {
+            SCOPED_TRACE(content + " reading text " + std::to_string(readText));
+            int type = 1;
+            Database *db = DbQuickLoadData(file.c_str(), nullptr, nullptr, &type, readText);
+            Rows rows;
+            char **names = nullptr;
+            const int direct = DbQuickLoadSheetRows(file.c_str(), readText, Rows::For, &rows, &names);
+            ASSERT_EQ(direct, db != nullptr ? 1 : 0);
+            if (db == nullptr)
+                continue;
+            ++loaded;
+            ASSERT_EQ(rows.cT, db->cT);
+            ASSERT_EQ(rows.cVar, db->cVar);
+            for (int i = 0; i < db->cVar; ++i) {
+                EXPECT_STREQ(names[i], db->asVarNames[i]);
+                std::free(names[i]);
+                for (int t = 0; t < db->cT; ++t)
+                    EXPECT_EQ(std::memcmp(&rows.values[static_cast<size_t>(t) * db->cVar + i], &db->mData[i][t],
+                                          sizeof(double)),
+                              0)
+                        << "row " << t << " column " << i;
+            }
+            std::free(names);
+            DbClose(db);
+        }
+    }
+    EXPECT_GT(loaded, 400); // most files load; the rest fail alike
+    Rows rows;
+    char **names = nullptr;
+    EXPECT_EQ(DbQuickLoadSheetRows(sheets("quarterly.xls").c_str(), 0, Rows::For, &rows, &names), -1);
+    write("checked.csv", "a\n1\n");
+    SetDbLoadDataCheckMode(1);
+    EXPECT_EQ(DbQuickLoadSheetRows(path("checked.csv").c_str(), 0, Rows::For, &rows, &names), -1);
+    SetDbLoadDataCheckMode(0);
+    EXPECT_EQ(DbQuickLoadSheetRows(path("checked.csv").c_str(), 0, Rows::For, &rows, &names), 1);
+    EXPECT_EQ(rows.values, (std::vector<double>{1.0}));
+    EXPECT_STREQ(names[0], "a");
+    std::free(names[0]);
+    std::free(names);
 }
 
 // A file cut short between its open and its read fails the read instead of
