@@ -162,8 +162,8 @@ void copyOperand(double **mA, int fTrans, int p0, int nb, int k0, int kb, double
     }
 }
 
-bool packedColumnsAdd(double *const *mA, int rows, int k, double *const *mB, int k0, int j0, int nB,
-                      double *const *mR, int fSet, int iFrom, int kOff);
+bool packedColumnsAdd(double *const *mA, int rows, int k, double *const *mB, int k0, int j0, int nB, double *const *mR,
+                      int fSet, int iFrom, int kOff);
 
 // R (rR x cR) = op(A) op(B)' where op(A) is A (rR x k) or, with fTransA, the
 // transpose of A (k x rR); op(B) is B (cR x k) with fTransB, else the
@@ -472,8 +472,8 @@ constexpr int kPackCols = 192;
 
 // matABtAdd for k >= 5 through packed tiles of MR x NV W.
 template <int W, int MR, int NV>
-inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA, int rows, int k, BSource src,
-                                                        int nB, double *const *mR, int fSet, int kOff, int fLower)
+inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA, int rows, int k, BSource src, int nB,
+                                                        double *const *mR, int fSet, int kOff, int fLower)
 {
     typedef typename Lanes<W>::type V;
     constexpr int NR = W * NV;
@@ -541,8 +541,8 @@ inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA,
 struct PackedTiles {
     static constexpr const char *kName = "matmulPacked";
     template <int L>
-    static YV_KERNEL_INLINE bool run(const double *const *mA, int rows, int k, BSource src, int nB,
-                                     double *const *mR, int fSet, int kOff, int fLower)
+    static YV_KERNEL_INLINE bool run(const double *const *mA, int rows, int k, BSource src, int nB, double *const *mR,
+                                     int fSet, int kOff, int fLower)
     {
         if constexpr (L == kSimdAvx512)
             return packedABtAdd<8, 3, 2>(mA, rows, k, src, nB, mR, fSet, kOff, fLower);
@@ -568,8 +568,8 @@ bool packedPays(int rows, int k, int nB)
 // (row j of the inner product's B is column j0 + j of mB from row k0 on),
 // packed straight from mB. False, with R untouched, where the packed path is
 // not taken: the caller then copies B into row form.
-bool packedColumnsAdd(double *const *mA, int rows, int k, double *const *mB, int k0, int j0, int nB,
-                      double *const *mR, int fSet, int iFrom, int kOff)
+bool packedColumnsAdd(double *const *mA, int rows, int k, double *const *mB, int k0, int j0, int nB, double *const *mR,
+                      int fSet, int iFrom, int kOff)
 {
     return packedPays(rows, k, nB) &&
         DispatchedKernel<PackedTiles>::call(mA + iFrom, rows, k, BSource{mB, 1, k0, j0}, nB, mR, fSet, kOff, 0);
