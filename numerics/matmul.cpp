@@ -387,6 +387,12 @@ inline __attribute__((always_inline)) void packColumnSlivers(const double *const
 {
     for (int q = 0; q < n; q += S) {
         const int cols = std::min(S, n - q);
+        if (cols == S) {
+            for (int t = 0; t < k; ++t)
+                std::memcpy(dst + size_t(t) * S, m[k0 + t] + j0 + q, sizeof(double) * S);
+            dst += size_t(S) * k;
+            continue;
+        }
         for (int t = 0; t < k; ++t) {
             const double *src = m[k0 + t] + j0 + q;
             double *d = dst + size_t(t) * S;
