@@ -165,6 +165,23 @@ void copyOperand(double **mA, int fTrans, int p0, int nb, int k0, int kb, double
 bool packedColumnsAdd(double *const *mA, int rows, int k, double *const *mB, int k0, int j0, int nB, double *const *mR,
                       int fSet, int iFrom, int kOff);
 
+bool packedPays(int rows, int k, int nB);
+
+// Rows iFrom.. (rows of them) of R = A B for B in column form (k x cR),
+// inner blocks of bK: where every inner block takes the packed path, the
+// tiles run over all the columns at once, packed straight from B's rows, and
+// accumulate in R itself (each element still sums its inner blocks in
+// order). False when they do not; R is then still to be computed.
+bool packedAcross(double **mA, int rows, int k, int bK, double **mB, int cR, double **mR, int iFrom)
+{
+    if (!packedPays(rows, std::min(bK, k), cR) || (k % bK != 0 && !packedPays(rows, k % bK, cR)))
+        return false;
+    for (int k0 = 0; k0 < k; k0 += bK)
+        if (!packedColumnsAdd(mA, rows, std::min(bK, k - k0), mB, k0, 0, cR, mR, k0 == 0, iFrom, k0))
+            return false;
+    return true;
+}
+
 // R (rR x cR) = op(A) op(B)' where op(A) is A (rR x k) or, with fTransA, the
 // transpose of A (k x rR); op(B) is B (cR x k) with fTransB, else the
 // transpose of B (k x cR). Result 0 when a work block cannot be had.
@@ -183,6 +200,8 @@ int matABblocked(double **mA, int k, double **mB, int fTransA, int fTransB, doub
 
     for (int i0 = 0; i0 < rR; i0 += bR) {
         const int rb = std::min(bR, rR - i0);
+        if (!fTransA && !fTransB && packedAcross(mA, rb, k, bK, mB, cR, mR + i0, i0))
+            continue;
         for (int j0 = 0; j0 < cR; j0 += bC) {
             const int nb = std::min(bC, cR - j0);
             double **r = fitsR ? mR : blkR.m;
