@@ -171,10 +171,14 @@ bool packedPays(int rows, int k, int nB);
 // inner blocks of bK: where every inner block takes the packed path, the
 // tiles run over all the columns at once, packed straight from B's rows, and
 // accumulate in R itself (each element still sums its inner blocks in
-// order). False when they do not; R is then still to be computed.
+// order). Only while that part of R stays in the second-level cache, since
+// each inner block sweeps all of it. False when it is not done; R is then
+// still to be computed.
 bool packedAcross(double **mA, int rows, int k, int bK, double **mB, int cR, double **mR, int iFrom)
 {
-    if (!packedPays(rows, std::min(bK, k), cR) || (k % bK != 0 && !packedPays(rows, k % bK, cR)))
+    constexpr int64_t kAcrossMaxResult = int64_t{1} << 17; // doubles (1 MiB)
+    if (int64_t(rows) * cR > kAcrossMaxResult || !packedPays(rows, std::min(bK, k), cR) ||
+        (k % bK != 0 && !packedPays(rows, k % bK, cR)))
         return false;
     for (int k0 = 0; k0 < k; k0 += bK)
         if (!packedColumnsAdd(mA, rows, std::min(bK, k - k0), mB, k0, 0, cR, mR, k0 == 0, iFrom, k0))

@@ -121,6 +121,8 @@ TEST(MatMulBits, EveryProductMatchesTheReferenceKernelOnEveryVectorUnit)
         {"AB", 7, 150, 20},
         {"AB", 64, 519, 203},
         {"AB", 130, 260, 5},
+        // A result too large to accumulate in place: column blocks of 96.
+        {"AB", 400, 133, 330},
         // A column vector through the A b' path, a long vector.
         {"AB", 300, 200, 1},
         {"ABt", 3, 13000, 2},
