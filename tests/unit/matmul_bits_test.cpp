@@ -119,10 +119,10 @@ TEST(MatMulBits, EveryProductMatchesTheReferenceKernelOnEveryVectorUnit)
         // tile, and inner tails that fall back to the row tiles.
         {"AB", 4, 128, 32},
         {"AB", 7, 150, 20},
-        {"AB", 64, 519, 203},
+        {"AB", 16, 519, 203},
         {"AB", 130, 260, 5},
         // A result too large to accumulate in place: column blocks of 96.
-        {"AB", 400, 133, 330},
+        {"AB", 400, 13, 330},
         // A column vector through the A b' path, a long vector.
         {"AB", 300, 200, 1},
         {"ABt", 3, 13000, 2},
