@@ -250,23 +250,44 @@ struct FinishRows {
     }
 };
 
+// x[c] -= coef[k] * rows[k][c] for k = k0 to k1 - 1 in turn, over NV
+// vectors of W columns from c: NV chains of updates side by side, so that
+// each waits less on its own last subtraction.
+template <int W, int NV>
+inline __attribute__((always_inline)) void SubtractRowVectors(double *x, const double *const *rows, const double *coef,
+                                                              int k0, int k1, int c)
+{
+    Vec<W> acc[NV];
+#pragma GCC unroll 8
+    for (int v = 0; v < NV; ++v)
+        std::memcpy(&acc[v], x + c + v * W, sizeof acc[v]);
+    for (int k = k0; k < k1; ++k) {
+        Vec<W> a;
+        Splat<W>(a, coef[k]);
+        const double *row = rows[k] + c;
+#pragma GCC unroll 8
+        for (int v = 0; v < NV; ++v) {
+            Vec<W> y;
+            std::memcpy(&y, row + v * W, sizeof y);
+            acc[v] -= a * y;
+        }
+    }
+#pragma GCC unroll 8
+    for (int v = 0; v < NV; ++v)
+        std::memcpy(x + c + v * W, &acc[v], sizeof acc[v]);
+}
+
 // x[c] -= coef[k] * rows[k][c] for k = k0 to k1 - 1 in turn, c < cols.
 template <int W>
 inline __attribute__((always_inline)) void SubtractRows(double *x, const double *const *rows, const double *coef,
                                                         int k0, int k1, int cols)
 {
+    constexpr int kChains = 4;
     int c = 0;
-    for (; c + W <= cols; c += W) {
-        Vec<W> acc;
-        std::memcpy(&acc, x + c, sizeof acc);
-        for (int k = k0; k < k1; ++k) {
-            Vec<W> a, y;
-            Splat<W>(a, coef[k]);
-            std::memcpy(&y, rows[k] + c, sizeof y);
-            acc -= a * y;
-        }
-        std::memcpy(x + c, &acc, sizeof acc);
-    }
+    for (; c + kChains * W <= cols; c += kChains * W)
+        SubtractRowVectors<W, kChains>(x, rows, coef, k0, k1, c);
+    for (; c + W <= cols; c += W)
+        SubtractRowVectors<W, 1>(x, rows, coef, k0, k1, c);
     for (; c < cols; ++c)
         for (int k = k0; k < k1; ++k)
             x[c] -= coef[k] * rows[k][c];

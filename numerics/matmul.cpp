@@ -162,6 +162,30 @@ void copyOperand(double **mA, int fTrans, int p0, int nb, int k0, int kb, double
     }
 }
 
+bool packedColumnsAdd(double *const *mA, int rows, int k, double *const *mB, int k0, int j0, int nB, double *const *mR,
+                      int fSet, int iFrom, int kOff);
+
+bool packedPays(int rows, int k, int nB);
+
+// Rows iFrom.. (rows of them) of R = A B for B in column form (k x cR),
+// inner blocks of bK: where every inner block takes the packed path, the
+// tiles run over all the columns at once, packed straight from B's rows, and
+// accumulate in R itself (each element still sums its inner blocks in
+// order). Only while that part of R stays in the second-level cache, since
+// each inner block sweeps all of it. False when it is not done; R is then
+// still to be computed.
+bool packedAcross(double **mA, int rows, int k, int bK, double **mB, int cR, double **mR, int iFrom)
+{
+    constexpr int64_t kAcrossMaxResult = int64_t{1} << 17; // doubles (1 MiB)
+    if (int64_t(rows) * cR > kAcrossMaxResult || !packedPays(rows, std::min(bK, k), cR) ||
+        (k % bK != 0 && !packedPays(rows, k % bK, cR)))
+        return false;
+    for (int k0 = 0; k0 < k; k0 += bK)
+        if (!packedColumnsAdd(mA, rows, std::min(bK, k - k0), mB, k0, 0, cR, mR, k0 == 0, iFrom, k0))
+            return false;
+    return true;
+}
+
 // R (rR x cR) = op(A) op(B)' where op(A) is A (rR x k) or, with fTransA, the
 // transpose of A (k x rR); op(B) is B (cR x k) with fTransB, else the
 // transpose of B (k x cR). Result 0 when a work block cannot be had.
@@ -180,11 +204,17 @@ int matABblocked(double **mA, int k, double **mB, int fTransA, int fTransB, doub
 
     for (int i0 = 0; i0 < rR; i0 += bR) {
         const int rb = std::min(bR, rR - i0);
+        if (!fTransA && !fTransB && packedAcross(mA, rb, k, bK, mB, cR, mR + i0, i0))
+            continue;
         for (int j0 = 0; j0 < cR; j0 += bC) {
             const int nb = std::min(bC, cR - j0);
             double **r = fitsR ? mR : blkR.m;
             for (int k0 = 0; k0 < k; k0 += bK) {
                 const int kb = std::min(bK, k - k0);
+                // B in column form is packed for the tiles straight from
+                // its rows where the packed path is taken.
+                if (!fTransA && !fTransB && packedColumnsAdd(mA, rb, kb, mB, k0, j0, nb, r, k0 == 0, i0, k0))
+                    continue;
                 double **b = mB;
                 if (!fitsB) {
                     b = blkB.m;
@@ -371,6 +401,41 @@ inline __attribute__((always_inline)) void packSlivers(const double *const *m, i
     }
 }
 
+// The same slivers from an operand held in column form: row j of the packed
+// operand is column j0 + j of m from row k0 on (k terms), so each term of a
+// sliver is read as S neighbouring elements of one row of m.
+template <int S>
+inline __attribute__((always_inline)) void packColumnSlivers(const double *const *m, int k0, int j0, int n, int k,
+                                                             double *dst)
+{
+    for (int q = 0; q < n; q += S) {
+        const int cols = std::min(S, n - q);
+        if (cols == S) {
+            for (int t = 0; t < k; ++t)
+                std::memcpy(dst + size_t(t) * S, m[k0 + t] + j0 + q, sizeof(double) * S);
+            dst += size_t(S) * k;
+            continue;
+        }
+        for (int t = 0; t < k; ++t) {
+            const double *src = m[k0 + t] + j0 + q;
+            double *d = dst + size_t(t) * S;
+            int rr = 0;
+            for (; rr < cols; ++rr)
+                d[rr] = src[rr];
+            for (; rr < S; ++rr)
+                d[rr] = 0.0;
+        }
+        dst += size_t(S) * k;
+    }
+}
+
+// Where the B operand of the packed path is read: its rows (row form), or
+// with colForm its columns j0.. from row k0 on.
+struct BSource {
+    const double *const *m;
+    int colForm, k0, j0;
+};
+
 // One MR x (NV W) tile: s[i][v] = the sums of row i of the A sliver with the
 // columns of lane group v of the B sliver, over k >= 5 terms.
 template <int W, int MR, int NV>
@@ -436,9 +501,8 @@ constexpr int kPackCols = 192;
 
 // matABtAdd for k >= 5 through packed tiles of MR x NV W.
 template <int W, int MR, int NV>
-inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA, int rows, int k,
-                                                        const double *const *mB, int nB, double *const *mR, int fSet,
-                                                        int kOff, int fLower)
+inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA, int rows, int k, BSource src, int nB,
+                                                        double *const *mR, int fSet, int kOff, int fLower)
 {
     typedef typename Lanes<W>::type V;
     constexpr int NR = W * NV;
@@ -454,7 +518,10 @@ inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA,
         if (fLower && j0 >= rows)
             break;
         const int nc = std::min(kPackCols, nB - j0);
-        packSlivers<NR>(mB, j0, nc, 0, k, bPack);
+        if (src.colForm)
+            packColumnSlivers<NR>(src.m, src.k0, src.j0 + j0, nc, k, bPack);
+        else
+            packSlivers<NR>(src.m, j0, nc, 0, k, bPack);
         for (int i0 = fLower ? j0 : 0; i0 < rows; i0 += kPackRows) {
             const int mc = std::min(kPackRows, rows - i0);
             packSlivers<MR>(mA, i0, mc, kOff, k, aPack);
@@ -503,15 +570,15 @@ inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA,
 struct PackedTiles {
     static constexpr const char *kName = "matmulPacked";
     template <int L>
-    static YV_KERNEL_INLINE bool run(const double *const *mA, int rows, int k, const double *const *mB, int nB,
-                                     double *const *mR, int fSet, int kOff, int fLower)
+    static YV_KERNEL_INLINE bool run(const double *const *mA, int rows, int k, BSource src, int nB, double *const *mR,
+                                     int fSet, int kOff, int fLower)
     {
         if constexpr (L == kSimdAvx512)
-            return packedABtAdd<8, 3, 2>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);
+            return packedABtAdd<8, 3, 2>(mA, rows, k, src, nB, mR, fSet, kOff, fLower);
         else if constexpr (L == kSimdAvx2)
-            return packedABtAdd<4, 3, 1>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);
+            return packedABtAdd<4, 3, 1>(mA, rows, k, src, nB, mR, fSet, kOff, fLower);
         else
-            return packedABtAdd<2, 3, 1>(mA, rows, k, mB, nB, mR, fSet, kOff, fLower);
+            return packedABtAdd<2, 3, 1>(mA, rows, k, src, nB, mR, fSet, kOff, fLower);
     }
 };
 
@@ -520,6 +587,22 @@ struct PackedTiles {
 // which is kept, would grow with the operands.
 constexpr int64_t kPackedMinWork = 16384;
 constexpr int kPackedMaxTerms = 4096;
+
+bool packedPays(int rows, int k, int nB)
+{
+    return rows >= 4 && nB >= 4 && k >= 5 && k <= kPackedMaxTerms && int64_t(rows) * nB * k >= kPackedMinWork;
+}
+
+// matABtAdd over rows iFrom.. (rows of them) with B held in column form
+// (row j of the inner product's B is column j0 + j of mB from row k0 on),
+// packed straight from mB. False, with R untouched, where the packed path is
+// not taken: the caller then copies B into row form.
+bool packedColumnsAdd(double *const *mA, int rows, int k, double *const *mB, int k0, int j0, int nB, double *const *mR,
+                      int fSet, int iFrom, int kOff)
+{
+    return packedPays(rows, k, nB) &&
+        DispatchedKernel<PackedTiles>::call(mA + iFrom, rows, k, BSource{mB, 1, k0, j0}, nB, mR, fSet, kOff, 0);
+}
 
 } // namespace
 
@@ -557,8 +640,8 @@ void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, d
         }
         return;
     }
-    if (rows >= 4 && nB >= 4 && k <= kPackedMaxTerms && int64_t(rows) * nB * k >= kPackedMinWork &&
-        DispatchedKernel<PackedTiles>::call(mA + iFrom, rows, k, mB, nB, mR, fSet, kOff, fLower))
+    if (packedPays(rows, k, nB) &&
+        DispatchedKernel<PackedTiles>::call(mA + iFrom, rows, k, BSource{mB, 0, 0, 0}, nB, mR, fSet, kOff, fLower))
         return;
     // Row pointers of the band at the column offset, in chunks.
     constexpr int kChunk = 64;

@@ -114,6 +114,15 @@ TEST(MatMulBits, EveryProductMatchesTheReferenceKernelOnEveryVectorUnit)
         {"AtB", 6, 97, 200},
         {"BBt", 200, 9, 0},
         {"BtB", 9, 200, 0},
+        // B read in column form straight into the packed tiles: the fewest
+        // rows and terms the packed path takes, a row and column tail in one
+        // tile, and inner tails that fall back to the row tiles.
+        {"AB", 4, 128, 32},
+        {"AB", 7, 150, 20},
+        {"AB", 16, 519, 203},
+        {"AB", 130, 260, 5},
+        // A result too large to accumulate in place: column blocks of 96.
+        {"AB", 400, 13, 330},
         // A column vector through the A b' path, a long vector.
         {"AB", 300, 200, 1},
         {"ABt", 3, 13000, 2},
