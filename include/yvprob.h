@@ -103,6 +103,7 @@ YV_EXPORT double DTailProbT(double x, int df);
 YV_EXPORT double DDensT(double x, double df);
 /* Noncentral t (noncentrality delta); 0 for df <= 0. */
 YV_EXPORT double DProbTNc(double t, double df, double delta);
+YV_EXPORT double DTailProbTNc(double t, double df, double delta);
 YV_EXPORT double DProbCauchy(double x);
 YV_EXPORT double DDensCauchy(double x);
 
@@ -136,8 +137,10 @@ YV_EXPORT double DDensExp(double x, double lambda);
 /* Extreme value (Gumbel) with location alpha and scale beta. */
 YV_EXPORT double DProbExtremeValue(double x, double alpha, double beta);
 YV_EXPORT double DDensExtremeValue(double x, double alpha, double beta);
-/* Inverse Gaussian with mean mu and shape lambda: 0 for x <= 0. */
+/* Inverse Gaussian with mean mu and shape lambda: 0 for x <= 0 (the tail
+ * 1). */
 YV_EXPORT double DProbInvGaussian(double x, double mu, double lambda);
+YV_EXPORT double DTailProbInvGaussian(double x, double mu, double lambda);
 YV_EXPORT double DDensInvGaussian(double x, double mu, double lambda);
 /* Logistic with location alpha and scale beta. */
 YV_EXPORT double DProbLogistic(double x, double alpha, double beta);

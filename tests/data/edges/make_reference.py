@@ -13,7 +13,9 @@ rows = []
 
 FAMILY = {"quanTD": "t", "quanCauchy": "t", "tailTD": "t", "probTD": "t", "densT": "t", "quanBeta": "beta",
           "probBetaNc": "noncentral-beta", "probFNc": "noncentral-F", "quanChi": "chi-squared",
-          "quanGamma": "gamma", "tailN": "normal", "probN": "normal", "tailF": "F"}
+          "quanGamma": "gamma", "tailN": "normal", "probN": "normal", "tailF": "F",
+          "tailInvGaussian": "inverse-Gaussian", "quanInvGaussian": "inverse-Gaussian", "tailTNc": "noncentral-t",
+          "probMises": "von-Mises", "quanMises": "von-Mises"}
 
 
 def add(name, args, value):
@@ -103,6 +105,49 @@ add("quanGamma", [1e-11, 2, 3], quanchi(1e-11, 4) / 6)
 add("tailN", [25.71 * 2 ** 0.5], mp.ncdf(-mp.mpf(25.71 * 2 ** 0.5)))
 add("tailN", [37.5], mp.ncdf(-mp.mpf(37.5)))
 add("probN", [-38.4], mp.ncdf(mp.mpf(-38.4)))
+
+
+
+def ig_up(x, mu, lam):
+    """P(X > x) for the inverse Gaussian, with enough digits for its
+    cancellation."""
+    with mp.workdps(200):
+        x, mu, lam = mp.mpf(x), mp.mpf(mu), mp.mpf(lam)
+        s = mp.sqrt(lam / x)
+        return mp.ncdf(-s * (x / mu - 1)) - mp.exp(2 * lam / mu) * mp.ncdf(-s * (x / mu + 1))
+
+
+def ig_quan_up(q, mu, lam, x0):
+    """The x with P(X > x) = q, by Newton's method in log x from x0."""
+    with mp.workdps(200):
+        q, mu, lam = mp.mpf(q), mp.mpf(mu), mp.mpf(lam)
+        dens = lambda x: mp.sqrt(lam / (2 * mp.pi * x ** 3)) * mp.exp(-lam * (x - mu) ** 2 / (2 * mu ** 2 * x))
+        y = mp.log(x0)
+        for _ in range(200):
+            x = mp.exp(y)
+            T = ig_up(x, mu, lam)
+            step = (mp.log(T) - mp.log(q)) * T / (dens(x) * x)
+            y += step
+            if abs(step) < mp.mpf(10) ** -40:
+                break
+        return mp.exp(y)
+
+
+def nct_lower(t, df, delta):
+    """P(T <= t) as the mixture of normal distribution functions over the
+    chi-squared variable, to 60 digits."""
+    t, df, delta = mp.mpf(t), mp.mpf(df), mp.mpf(delta)
+    f = lambda s: mp.exp((df / 2 - 1) * mp.log(s) - s / 2 - df / 2 * mp.log(2) - mp.loggamma(df / 2)) * \
+        mp.ncdf(t * mp.sqrt(s / df) - delta)
+    return mp.quad(f, [0, df / 4, df / 2, df, 2 * df, 4 * df, 16 * df, mp.inf])
+
+
+for x, mu, lam in [(30, 1, 2), (1e4, 1, 1e-3), (1, 1, 1e-12), (5, 2, 1e-6), (8, 1, 100)]:
+    add("tailInvGaussian", [x, mu, lam], ig_up(x, mu, lam))
+for q, mu, lam, x0 in [(2.0 ** -53, 1, 2, 20), (2.0 ** -50, 3, 0.5, 100), (2.0 ** -52, 0.5, 100, 1), (2.0 ** -45, 1, 1e-6, 1e6)]:
+    add("quanInvGaussian", [1 - q, mu, lam], ig_quan_up(mp.mpf(1) - mp.mpf(1 - q), mu, lam, x0))
+for t, df, delta in [(50, 10, 3), (5, 3, -2), (200, 30, 1), (3, 999.5, -2)]:
+    add("tailTNc", [t, df, delta], nct_lower(-t, df, -delta))
 
 with open("reference.csv", "w") as f:
     f.write("\n".join(rows) + "\n")
