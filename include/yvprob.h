@@ -188,7 +188,7 @@ YV_EXPORT double DQuanGamma(double p, double r, double a);
 YV_EXPORT double DQuanBeta(double p, double a, double b);
 /* Inverse Gaussian: 0 for p < 1e-10. */
 YV_EXPORT double DQuanInvGaussian(double p, double mu, double lambda);
-/* Von Mises: 0 for p <= 1e-10, 2 pi for p >= 1. */
+/* Von Mises: 0 for p <= 0, 2 pi for p >= 1. */
 YV_EXPORT double DQuanMises(double p, double mu, double kappa);
 /* Pareto: k for p <= 0. */
 YV_EXPORT double DQuanPareto(double p, double k, double a);

@@ -127,7 +127,8 @@ TEST(Quantiles, ClosedFormsAndLimits)
     EXPECT_NEAR(DQuanInvGaussian(1e-11, 1, 2), 0.039860560303284824, 1e-15); // mpmath
     EXPECT_EQ(DQuanInvGaussian(1, 1, 2), kInf);
     EXPECT_EQ(DQuanMises(1, 1, 2), kTwoPi);
-    EXPECT_EQ(DQuanMises(1e-11, 1, 2), 0.0);
+    EXPECT_NEAR(DQuanMises(1e-11, 1, 2), 4.8611060587067883e-11, 1e-24); // mpmath
+    EXPECT_EQ(DQuanMises(0, 1, 2), 0.0);
     EXPECT_EQ(DQuanPareto(0, 2, 3), 2.0);
     EXPECT_EQ(DQuanPareto(1, 2, 3), kInf);
     EXPECT_NEAR(DQuanPareto(0.875, 2, 3), 4.0, 1e-14);
