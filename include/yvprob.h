@@ -103,6 +103,7 @@ YV_EXPORT double DTailProbT(double x, int df);
 YV_EXPORT double DDensT(double x, double df);
 /* Noncentral t (noncentrality delta); 0 for df <= 0. */
 YV_EXPORT double DProbTNc(double t, double df, double delta);
+YV_EXPORT double DTailProbTNc(double t, double df, double delta);
 YV_EXPORT double DProbCauchy(double x);
 YV_EXPORT double DDensCauchy(double x);
 
@@ -136,8 +137,10 @@ YV_EXPORT double DDensExp(double x, double lambda);
 /* Extreme value (Gumbel) with location alpha and scale beta. */
 YV_EXPORT double DProbExtremeValue(double x, double alpha, double beta);
 YV_EXPORT double DDensExtremeValue(double x, double alpha, double beta);
-/* Inverse Gaussian with mean mu and shape lambda: 0 for x <= 0. */
+/* Inverse Gaussian with mean mu and shape lambda: 0 for x <= 0 (the tail
+ * 1). */
 YV_EXPORT double DProbInvGaussian(double x, double mu, double lambda);
+YV_EXPORT double DTailProbInvGaussian(double x, double mu, double lambda);
 YV_EXPORT double DDensInvGaussian(double x, double mu, double lambda);
 /* Logistic with location alpha and scale beta. */
 YV_EXPORT double DProbLogistic(double x, double alpha, double beta);
@@ -185,7 +188,7 @@ YV_EXPORT double DQuanGamma(double p, double r, double a);
 YV_EXPORT double DQuanBeta(double p, double a, double b);
 /* Inverse Gaussian: 0 for p < 1e-10. */
 YV_EXPORT double DQuanInvGaussian(double p, double mu, double lambda);
-/* Von Mises: 0 for p <= 1e-10, 2 pi for p >= 1. */
+/* Von Mises: 0 for p <= 0, 2 pi for p >= 1. */
 YV_EXPORT double DQuanMises(double p, double mu, double kappa);
 /* Pareto: k for p <= 0. */
 YV_EXPORT double DQuanPareto(double p, double k, double a);

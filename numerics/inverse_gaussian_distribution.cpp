@@ -9,6 +9,11 @@
 // is the ratio of the normal tail and density up to b = 5 and beyond the
 // continued fraction 1/(b + 1/(b + 2/(b + 3/(b + ...)))) (Laplace;
 // Abramowitz and Stegun 26.2.14), by the modified Lentz method.
+//
+// The upper tail is Phi(-a) - phi(a) M(b), whose terms cancel where it is
+// small against Phi(-a) (beyond the mean with a small shape).  There it is
+// the integral of phi(u + a) (1 - e^(-c u)) over u > 0, c = b - a = 2 s,
+// whose terms are all positive (the two terms above are its two parts).
 #include <cmath>
 
 #include "base/math_constants.h"
@@ -29,6 +34,46 @@ double MillsRatio(double b)
     return 1.0 / LentzFraction(b, a, bk, 5000);
 }
 
+// The integral of phi(u + a) (1 - e^(-c u)) over u > 0 by the exp-sinh
+// rule (u = r exp(pi/2 sinh(tau)), trapezoids of 1/64 in tau over
+// [-4.5, 4.5]), r the length over which the integrand falls by e.  It is
+// called for a > -1 only (below, the closed form does not cancel), where
+// the integrand has at most one low peak near u = 0; phi(u + a) is taken as
+// phi(a) e^(-u (a + u/2)), which keeps the digits that (u + a)^2 would lose.
+double UpperTailQuadrature(double a, double c)
+{
+    const double r = 1.0 / std::fmax(1.0, a);
+    const double phiA = DDensNormal(a);
+    constexpr double kHalfPi = 1.5707963267948966, h = 1.0 / 64;
+    double sum = 0.0;
+    for (int k = -288; k <= 288; ++k) {
+        const double tau = k * h;
+        const double u = r * std::exp(kHalfPi * std::sinh(tau));
+        sum += std::exp(-u * (a + 0.5 * u)) * -std::expm1(-c * u) * u * kHalfPi * std::cosh(tau);
+    }
+    return phiA * sum * h;
+}
+
+// Both tails at x > 0.
+void InvGaussianTails(double x, double mu, double lambda, double *pLower, double *pUpper)
+{
+    if (std::isinf(x)) {
+        *pLower = 1.0;
+        *pUpper = 0.0;
+        return;
+    }
+    const double s = std::sqrt(lambda / x);
+    const double a = s * (x - mu) / mu;
+    const double b = s * (x + mu) / mu;
+    const double second = DDensNormal(a) * MillsRatio(b); // e^(2 lambda/mu) Phi(-b)
+    const double lower = DProbNormal(a) + second;
+    const double first = DTailProbNormal(a);
+    *pLower = lower > 1.0 ? 1.0 : lower;
+    *pUpper = second <= 0.5 * first || !(a > -1.0) ? first - second : UpperTailQuadrature(a, 2.0 * s);
+    if (*pUpper < 0.0)
+        *pUpper = 0.0;
+}
+
 } // namespace
 
 double DProbInvGaussian(double x, double mu, double lambda)
@@ -38,11 +83,21 @@ double DProbInvGaussian(double x, double mu, double lambda)
         return nan;
     if (x <= 0.0)
         return 0.0;
-    const double s = std::sqrt(lambda / x);
-    const double a = s * (x - mu) / mu;
-    const double b = s * (x + mu) / mu;
-    const double F = DProbNormal(a) + DDensNormal(a) * MillsRatio(b);
-    return F > 1.0 ? 1.0 : F;
+    double lower, upper;
+    InvGaussianTails(x, mu, lambda, &lower, &upper);
+    return lower;
+}
+
+double DTailProbInvGaussian(double x, double mu, double lambda)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, mu, lambda))
+        return nan;
+    if (x <= 0.0)
+        return 1.0;
+    double lower, upper;
+    InvGaussianTails(x, mu, lambda, &lower, &upper);
+    return upper;
 }
 
 double DDensInvGaussian(double x, double mu, double lambda)
@@ -56,10 +111,8 @@ double DDensInvGaussian(double x, double mu, double lambda)
 }
 
 // Newton's method on the log of the smaller tail (TailQuantile) from the
-// log-normal with the same mean and variance.  The lower tail keeps its
-// relative accuracy (both its terms are small there); the upper one is
-// 1 - F, so that above p = 1 - 1e-16 or so the quantile is as good as the
-// rounding of F near 1 allows.
+// log-normal with the same mean and variance.  Both tails keep their
+// relative accuracy, so that p near 0 and near 1 keeps its digits.
 double DQuanInvGaussian(double p, double mu, double lambda)
 {
     double nan;
@@ -76,8 +129,12 @@ double DQuanInvGaussian(double p, double mu, double lambda)
     return TailQuantile(
         p, x0, 0.0, DInf(),
         [mu, lambda](double x, double *pLower, double *pUpper) {
-            *pLower = DProbInvGaussian(x, mu, lambda);
-            *pUpper = ComplementTail(*pLower);
+            if (x <= 0.0) {
+                *pLower = 0.0;
+                *pUpper = 1.0;
+            } else {
+                InvGaussianTails(x, mu, lambda, pLower, pUpper);
+            }
         },
         [mu, lambda](double x) { return DDensInvGaussian(x, mu, lambda); });
 }

@@ -24,7 +24,7 @@
 //   A lower tail below 0.01, where the series gives 1 minus something
 //   close to 1 or stops on its absolute bound, is instead integrated as
 //   the mixture of normal tails over the chi-squared variable
-//   (NoncentralTLowerTail).
+//   (NoncentralTLowerTail).  The upper tail is the lower one of -T.
 #include <cmath>
 
 #include "base/math_constants.h"
@@ -351,6 +351,16 @@ double DProbTNc(double t, double df, double delta)
     if (r < 0.01)
         return NoncentralTLowerTail(t, df, delta);
     return std::fmin(1.0, std::fmax(0.0, r));
+}
+
+// T with noncentrality delta is -T with -delta, so that the upper tail at t
+// is the lower one at -t with -delta, computed directly by the same worker.
+double DTailProbTNc(double t, double df, double delta)
+{
+    double nan;
+    if (FAnyNaN(&nan, t, df, delta))
+        return nan;
+    return DProbTNc(-t, df, -delta);
 }
 
 double DProbCauchy(double x) { return DProbT(x, 1); }

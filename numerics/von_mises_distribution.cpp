@@ -10,10 +10,17 @@
 // and their ratios", Math. Comp. 28, whose bound
 // r_n >= kappa/(n - 1/2 + sqrt(kappa^2 + (n + 1/2)^2)) seeds the same
 // recurrence from ever deeper orders until two results agree.
+//
+// Away from a mean of 0 the series gives F as the difference of two of its
+// values, good to an absolute 1e-16 only; where a tail is below 1/10 it is
+// instead the integral of the density over its arc (MisesArc), every term
+// positive, so that it keeps its relative accuracy however small it is.
 #include <cmath>
+#include <utility>
 
 #include "base/math_constants.h"
 #include "numerics/probability_conventions.h"
+#include "numerics/quantile_internal.h"
 #include "yvprob.h"
 
 namespace {
@@ -105,6 +112,64 @@ double dProbMises0(double theta, double kappa)
     return (theta + 2.0 * sum) / kTwoPi;
 }
 
+// The integral of e^(kappa (cos(t - mu) - 1)) over [l, r] within [0, 2 pi]
+// by the tanh-sinh rule (steps of 1/64 in tau over [-3.5, 3.5]) on each
+// piece between the mode and the antimode, where the integrand is
+// monotone: the rule's nodes crowd doubly exponentially towards the ends,
+// so that the narrow peak of a large concentration at an end of a piece is
+// resolved, and every node lies at a distance from its end formed without
+// cancellation.
+double MisesArc(double l, double r, double mu, double kappa)
+{
+    double cuts[4] = {l, 0.0, 0.0, 0.0};
+    int n = 1;
+    for (double c : {std::fmod(mu, kTwoPi), std::fmod(mu + kPi, kTwoPi)}) {
+        if (c < 0.0)
+            c += kTwoPi;
+        if (c > l && c < r)
+            cuts[n++] = c;
+    }
+    if (n == 3 && cuts[2] < cuts[1])
+        std::swap(cuts[1], cuts[2]);
+    cuts[n] = r;
+    constexpr double kHalfPi = 1.5707963267948966, h = 1.0 / 64;
+    double total = 0.0;
+    for (int piece = 0; piece < n; ++piece) {
+        const double a = cuts[piece], b = cuts[piece + 1], half = 0.5 * (b - a);
+        double sum = 0.0;
+        for (int k = -224; k <= 224; ++k) {
+            const double tau = k * h;
+            const double u = kHalfPi * std::sinh(std::fabs(tau));
+            const double e = std::exp(-2.0 * u);
+            const double d = half * 2.0 * e / (1.0 + e); // distance to the nearer end
+            const double t = tau < 0.0 ? a + d : b - d;
+            const double weight = kHalfPi * std::cosh(tau) * 4.0 * e / ((1.0 + e) * (1.0 + e));
+            sum += weight * std::exp(kappa * CosMinusOne(t - mu));
+        }
+        total += half * h * sum;
+    }
+    return total;
+}
+
+// Both tails at x in (0, 2 pi), kappa >= 0: from the series, and where
+// one of them is below 1/10 that one from MisesArc.
+void MisesTails(double x, double mu, double kappa, double *pLower, double *pUpper)
+{
+    double F = mu == 0.0 ? dProbMises0(x, kappa) : dProbMises0(x - mu, kappa) - dProbMises0(-mu, kappa);
+    F = std::fmin(1.0, std::fmax(0.0, F));
+    const double norm = kTwoPi * DBessel01(kappa, 'I' + 100, 0);
+    if (F < 0.1) {
+        *pLower = std::fmin(1.0, MisesArc(0.0, x, mu, kappa) / norm);
+        *pUpper = ComplementTail(*pLower);
+    } else if (F > 0.9) {
+        *pUpper = std::fmin(1.0, MisesArc(x, kTwoPi, mu, kappa) / norm);
+        *pLower = F;
+    } else {
+        *pLower = F;
+        *pUpper = ComplementTail(F);
+    }
+}
+
 } // namespace
 
 double DProbMises(double x, double mu, double kappa)
@@ -116,10 +181,9 @@ double DProbMises(double x, double mu, double kappa)
         return 0.0;
     if (x >= kTwoPi)
         return 1.0;
-    const double F = mu == 0.0 ? dProbMises0(x, kappa) : dProbMises0(x - mu, kappa) - dProbMises0(-mu, kappa);
-    if (F <= 0.0)
-        return 0.0;
-    return F >= 1.0 ? 1.0 : F;
+    double lower, upper;
+    MisesTails(x, mu, kappa, &lower, &upper);
+    return lower;
 }
 
 double DDensMises(double x, double mu, double kappa)
@@ -133,39 +197,31 @@ double DDensMises(double x, double mu, double kappa)
     return std::exp(kappa * CosMinusOne(x - mu)) / (kTwoPi * DBessel01(kappa, 'I' + 100, 0));
 }
 
-// Newton's method on [0, 2 pi], kept inside by halving towards the ends
-// and inside the bracket of the values seen by bisection.
+// Newton's method on the log of the smaller tail (TailQuantile) in
+// [0, 2 pi], from 2 pi p.
 double DQuanMises(double p, double mu, double kappa)
 {
     double nan;
     if (FAnyNaN(&nan, p, mu, kappa))
         return nan;
-    if (p <= 1e-10)
+    if (p <= 0.0)
         return 0.0;
     if (p >= 1.0)
         return kTwoPi;
-    const double i0e = DBessel01(kappa, 'I' + 100, 0);
-    // The values known to lie below and above the root: where the density
-    // underflows (large kappa) a Newton step is useless and x bisects them.
-    double lo = 0.0, hi = kTwoPi;
-    double x = kTwoPi * p;
-    for (int i = 0; i < 100; ++i) {
-        const double F = DProbMises(x, mu, kappa);
-        if (F < p)
-            lo = x;
-        else if (F > p)
-            hi = x;
-        const double delta = (p - F) / (std::exp(kappa * CosMinusOne(x - mu)) / (kTwoPi * i0e));
-        double next = x + delta;
-        if (std::fabs(p - F) < 1e-10 && std::fabs(delta) < 1e-10)
-            return next;
-        if (next < 0.0)
-            next = 0.5 * x;
-        else if (next > kTwoPi)
-            next = 0.5 * (x + kTwoPi);
-        if (!(next > lo && next < hi))
-            next = 0.5 * (lo + hi);
-        x = next;
-    }
-    return x;
+    if (kappa < 0.0)
+        return DomainNaN();
+    return TailQuantile(
+        p, kTwoPi * p, 0.0, kTwoPi,
+        [mu, kappa](double x, double *pLower, double *pUpper) {
+            if (x <= 0.0) {
+                *pLower = 0.0;
+                *pUpper = 1.0;
+            } else if (x >= kTwoPi) {
+                *pLower = 1.0;
+                *pUpper = 0.0;
+            } else {
+                MisesTails(x, mu, kappa, pLower, pUpper);
+            }
+        },
+        [mu, kappa](double x) { return DDensMises(x, mu, kappa); });
 }

@@ -218,6 +218,42 @@ TEST(Distributions, InverseGaussianWithLargeShapeStaysFinite)
     EXPECT_LT(DProbInvGaussian(0.9, 1, 1e4), 1e-20);
 }
 
+// Each pair of tails adds up to 1 to rounding over a grid of shapes and
+// arguments reaching far into both tails, and the upper tail stays positive
+// wherever the lower one is short of 1 by more than the rounding.
+TEST(Distributions, InverseGaussianAndNoncentralTTailsAddUpToOne)
+{
+    int checked = 0;
+    for (double mu : {0.01, 1.0, 300.0})
+        for (double lambda : {1e-9, 1e-3, 0.5, 4.0, 1e3, 1e7})
+            for (double m : {1e-4, 0.1, 0.5, 0.9, 1.0, 1.1, 2.0, 10.0, 1e3, 1e6}) {
+                const double x = mu * m;
+                const double lower = DProbInvGaussian(x, mu, lambda), upper = DTailProbInvGaussian(x, mu, lambda);
+                EXPECT_NEAR(lower + upper, 1.0, 1e-15) << x << " " << mu << " " << lambda;
+                EXPECT_GE(upper, 0.0);
+                if (lower < 1.0 - 1e-15) {
+                    EXPECT_GT(upper, 0.0) << x << " " << mu << " " << lambda;
+                }
+                ++checked;
+            }
+    for (double df : {0.7, 3.0, 40.5, 1e3})
+        for (double delta : {-20.0, -2.0, 0.5, 8.0})
+            for (double t : {-300.0, -10.0, -1.0, 0.0, 1.0, 10.0, 300.0}) {
+                const double lower = DProbTNc(t, df, delta), upper = DTailProbTNc(t, df, delta);
+                EXPECT_NEAR(lower + upper, 1.0, 1e-12) << t << " " << df << " " << delta;
+                EXPECT_GE(upper, 0.0);
+                // The series of the distribution function stops on an
+                // absolute bound, short of 1 by up to 1e-14.
+                if (lower < 1.0 - 1e-12) {
+                    EXPECT_GT(upper, 0.0) << t << " " << df << " " << delta;
+                }
+                ++checked;
+            }
+    EXPECT_EQ(checked, 292);
+    EXPECT_EQ(DTailProbInvGaussian(0, 1, 2), 1.0);
+    EXPECT_EQ(DTailProbInvGaussian(std::numeric_limits<double>::infinity(), 1, 2), 0.0);
+}
+
 TEST(Distributions, VonMisesAndKernels)
 {
     EXPECT_EQ(DProbMises(0, 1, 2), 0.0);

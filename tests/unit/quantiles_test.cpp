@@ -90,6 +90,38 @@ TEST(Quantiles, InvertTheDistributionFunctionsInTheTails)
             EXPECT_NEAR(DProbChi(DQuanChi(p, df), df), p, 1e-6 * p) << p << " " << df;
 }
 
+// The inverse Gaussian and von Mises quantiles keep the relative accuracy
+// of the smaller tail from p = 1e-300 up to 1 - 2^-53, over shapes and
+// concentrations from nearly flat to sharply peaked: the tail at the
+// quantile found is within 1e-11 of the target, relative.  (Von Mises has
+// no upper tail function; there 1 - F is held to the absolute accuracy of
+// the series near 1, 1e-14.)
+TEST(Quantiles, InverseGaussianAndVonMisesKeepTheSmallerTail)
+{
+    const double ps[] = {1e-300, 1e-100, 1e-20, 1e-6, 0.3, 0.5, 0.8, 1 - 1e-6, 1 - 1e-12, 1 - 0x1p-53};
+    for (double p : ps) {
+        const double q = 1.0 - p; // exact for p > 1/2
+        for (double lambda : {1e-3, 0.5, 4.0, 300.0}) {
+            const double x = DQuanInvGaussian(p, 2.0, lambda);
+            if (p <= 0.5)
+                EXPECT_NEAR(DProbInvGaussian(x, 2.0, lambda) / p, 1.0, 1e-11) << p << " " << lambda;
+            else
+                EXPECT_NEAR(DTailProbInvGaussian(x, 2.0, lambda) / q, 1.0, 1e-11) << p << " " << lambda;
+        }
+        for (double kappa : {1e-3, 2.0, 30.0, 3e3}) {
+            const double x = DQuanMises(p, 4.0, kappa);
+            EXPECT_TRUE(x >= 0.0 && x <= kTwoPi) << p << " " << kappa;
+            // The quantile rounds to a double, which moves the tail by
+            // about the density there times half a unit of x.
+            const double slack = DDensMises(x, 4.0, kappa) * x * 2.3e-16;
+            if (p <= 0.5)
+                EXPECT_NEAR(DProbMises(x, 4.0, kappa), p, 1e-11 * p + slack) << p << " " << kappa;
+            else
+                EXPECT_NEAR(1.0 - DProbMises(x, 4.0, kappa), q, 1e-14 + slack) << p << " " << kappa;
+        }
+    }
+}
+
 TEST(Quantiles, ClosedFormsAndLimits)
 {
     EXPECT_EQ(DQuanLogNormal(0.5), 1.0);
@@ -127,7 +159,8 @@ TEST(Quantiles, ClosedFormsAndLimits)
     EXPECT_NEAR(DQuanInvGaussian(1e-11, 1, 2), 0.039860560303284824, 1e-15); // mpmath
     EXPECT_EQ(DQuanInvGaussian(1, 1, 2), kInf);
     EXPECT_EQ(DQuanMises(1, 1, 2), kTwoPi);
-    EXPECT_EQ(DQuanMises(1e-11, 1, 2), 0.0);
+    EXPECT_NEAR(DQuanMises(1e-11, 1, 2), 4.8611060587067883e-11, 1e-24); // mpmath
+    EXPECT_EQ(DQuanMises(0, 1, 2), 0.0);
     EXPECT_EQ(DQuanPareto(0, 2, 3), 2.0);
     EXPECT_EQ(DQuanPareto(1, 2, 3), kInf);
     EXPECT_NEAR(DQuanPareto(0.875, 2, 3), 4.0, 1e-14);

@@ -13,7 +13,9 @@ rows = []
 
 FAMILY = {"quanTD": "t", "quanCauchy": "t", "tailTD": "t", "probTD": "t", "densT": "t", "quanBeta": "beta",
           "probBetaNc": "noncentral-beta", "probFNc": "noncentral-F", "quanChi": "chi-squared",
-          "quanGamma": "gamma", "tailN": "normal", "probN": "normal", "tailF": "F"}
+          "quanGamma": "gamma", "tailN": "normal", "probN": "normal", "tailF": "F",
+          "tailInvGaussian": "inverse-Gaussian", "quanInvGaussian": "inverse-Gaussian", "tailTNc": "noncentral-t",
+          "probMises": "von-Mises", "quanMises": "von-Mises"}
 
 
 def add(name, args, value):
@@ -103,6 +105,114 @@ add("quanGamma", [1e-11, 2, 3], quanchi(1e-11, 4) / 6)
 add("tailN", [25.71 * 2 ** 0.5], mp.ncdf(-mp.mpf(25.71 * 2 ** 0.5)))
 add("tailN", [37.5], mp.ncdf(-mp.mpf(37.5)))
 add("probN", [-38.4], mp.ncdf(mp.mpf(-38.4)))
+
+
+
+def ig_up(x, mu, lam):
+    """P(X > x) for the inverse Gaussian, with enough digits for its
+    cancellation."""
+    with mp.workdps(200):
+        x, mu, lam = mp.mpf(x), mp.mpf(mu), mp.mpf(lam)
+        s = mp.sqrt(lam / x)
+        return mp.ncdf(-s * (x / mu - 1)) - mp.exp(2 * lam / mu) * mp.ncdf(-s * (x / mu + 1))
+
+
+def newton_log(tail, dens, q, x0, upper, tol):
+    """The x with tail(x) = q by Newton's method on log tail in log x from
+    x0: tail is the upper tail (upper) or the lower one, dens the density."""
+    y = mp.log(x0)
+    for _ in range(200):
+        x = mp.exp(y)
+        T = tail(x)
+        step = (mp.log(T) - mp.log(q)) * T / (dens(x) * x)
+        y += step if upper else -step
+        if abs(step) < tol:
+            break
+    return mp.exp(y)
+
+
+def ig_quan_up(q, mu, lam, x0):
+    """The x with P(X > x) = q."""
+    with mp.workdps(200):
+        q, mu, lam = mp.mpf(q), mp.mpf(mu), mp.mpf(lam)
+        dens = lambda x: mp.sqrt(lam / (2 * mp.pi * x ** 3)) * mp.exp(-lam * (x - mu) ** 2 / (2 * mu ** 2 * x))
+        return newton_log(lambda x: ig_up(x, mu, lam), dens, q, x0, True, mp.mpf(10) ** -40)
+
+
+def nct_lower(t, df, delta):
+    """P(T <= t) as the mixture of normal distribution functions over the
+    chi-squared variable, to 60 digits."""
+    t, df, delta = mp.mpf(t), mp.mpf(df), mp.mpf(delta)
+    f = lambda s: mp.exp((df / 2 - 1) * mp.log(s) - s / 2 - df / 2 * mp.log(2) - mp.loggamma(df / 2)) * \
+        mp.ncdf(t * mp.sqrt(s / df) - delta)
+    return mp.quad(f, [0, df / 4, df / 2, df, 2 * df, 4 * df, 16 * df, mp.inf])
+
+
+for x, mu, lam in [(30, 1, 2), (1e4, 1, 1e-3), (1, 1, 1e-12), (5, 2, 1e-6), (8, 1, 100)]:
+    add("tailInvGaussian", [x, mu, lam], ig_up(x, mu, lam))
+for q, mu, lam, x0 in [(2.0 ** -53, 1, 2, 20), (2.0 ** -50, 3, 0.5, 100), (2.0 ** -52, 0.5, 100, 1), (2.0 ** -45, 1, 1e-6, 1e6)]:
+    add("quanInvGaussian", [1 - q, mu, lam], ig_quan_up(mp.mpf(1) - mp.mpf(1 - q), mu, lam, x0))
+for t, df, delta in [(50, 10, 3), (5, 3, -2), (200, 30, 1), (3, 999.5, -2)]:
+    add("tailTNc", [t, df, delta], nct_lower(-t, df, -delta))
+
+
+
+def vm_arc(l, r, mu, kappa):
+    """The von Mises probability of the arc [l, r] in [0, 2 pi], to 30
+    digits: on each piece between the mode and the antimode, where the
+    density is monotone, the integrand is scaled by its value at the higher
+    end (mpmath's rule judges its error in absolute terms), with points
+    closing in on the ends by halves, where a large concentration puts the
+    mass in a thin layer."""
+    mu, kappa = mp.mpf(mu), mp.mpf(kappa)
+    with mp.workdps(40):
+        ends = sorted({mp.mpf(l), mp.mpf(r)} | {c for c in (mu % (2 * mp.pi), (mu + mp.pi) % (2 * mp.pi))
+                                               if mp.mpf(l) < c < mp.mpf(r)})
+        total = 0
+        for a, b in zip(ends, ends[1:]):
+            top = max(mp.cos(a - mu), mp.cos(b - mu))
+            f = lambda t: mp.exp(kappa * (mp.cos(t - mu) - top))
+            pts = {a, b} | {a + (b - a) * mp.mpf(2) ** -j for j in range(1, 40)} | \
+                {b - (b - a) * mp.mpf(2) ** -j for j in range(2, 40)}
+            total += mp.quad(f, sorted(pts)) * mp.exp(kappa * (top - 1))
+        return total / (2 * mp.pi * mp.besseli(0, kappa) * mp.exp(-kappa))
+
+
+def vm_quan(p, mu, kappa, x0):
+    """The x with P(X <= x) = p (p <= 1/2)."""
+    with mp.workdps(40):
+        mu, kappa = mp.mpf(mu), mp.mpf(kappa)
+        dens = lambda x: mp.exp(kappa * (mp.cos(x - mu) - 1)) / (2 * mp.pi * mp.besseli(0, kappa) * mp.exp(-kappa))
+        return newton_log(lambda x: vm_arc(0, x, mu, kappa), dens, p, x0, False, mp.mpf(10) ** -30)
+
+
+def vm_quan_up(q, mu, kappa):
+    """The x with P(X > x) = q: bisection, then Newton's method in
+    log(2 pi - x)."""
+    with mp.workdps(40):
+        mu, kappa = mp.mpf(mu), mp.mpf(kappa)
+        dens = lambda x: mp.exp(kappa * (mp.cos(x - mu) - 1)) / (2 * mp.pi * mp.besseli(0, kappa) * mp.exp(-kappa))
+        lo, hi = mp.mpf(0), 2 * mp.pi
+        for _ in range(60):
+            mid = (lo + hi) / 2
+            lo, hi = (mid, hi) if vm_arc(mid, 2 * mp.pi, mu, kappa) > q else (lo, mid)
+        y = mp.log(2 * mp.pi - (lo + hi) / 2)
+        for _ in range(200):
+            x = 2 * mp.pi - mp.exp(y)
+            T = vm_arc(x, 2 * mp.pi, mu, kappa)
+            step = (mp.log(q) - mp.log(T)) * T / (dens(x) * mp.exp(y))
+            y += step
+            if abs(step) < mp.mpf(10) ** -30:
+                break
+        return 2 * mp.pi - mp.exp(y)
+
+
+for x, mu, kappa in [(1e-300, 1, 2), (0.5, 3, 30), (2.5, 4, 500), (4.3, 4.5, 2e4), (0.3, 6, 1e-3)]:
+    add("probMises", [x, mu, kappa], vm_arc(0, x, mu, kappa))
+for q, mu, kappa in [(2.0 ** -53, 1, 2), (2.0 ** -40, 2, 30), (2.0 ** -45, 0.5, 3e3)]:
+    add("quanMises", [1 - q, mu, kappa], vm_quan_up(mp.mpf(q), mu, kappa))
+for p, mu, kappa in [(1e-11, 1, 2), (1e-300, 2, 30), (1e-100, 3, 5), (1e-20, 5, 20)]:
+    add("quanMises", [p, mu, kappa], vm_quan(mp.mpf(p), mu, kappa, p / vm_arc(0, 1e-30, mu, kappa) * 1e-30))
 
 with open("reference.csv", "w") as f:
     f.write("\n".join(rows) + "\n")
