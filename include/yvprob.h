@@ -176,17 +176,17 @@ YV_EXPORT double DQuanT(double p, int df);
 YV_EXPORT double DQuanCauchy(double p);
 /* t with real df > 0. */
 YV_EXPORT double DQuanTD(double p, double df);
-/* Chi-squared: 0 for p < 1e-10 or df <= 0. */
+/* Chi-squared: 0 for p <= 0 or df <= 0. */
 YV_EXPORT double DQuanChi(double p, double df);
-/* F: 0 for p <= 1e-10; NaN for a df <= 0. */
+/* F: 0 for p <= 0; NaN for a df <= 0. */
 YV_EXPORT double DQuanF(double p, double df1, double df2);
 /* DQuanF(1 - x, df1, df2); *pfFail is set when that is negative. */
 YV_EXPORT double DFval(double x, double df1, double df2, int *pfFail);
-/* Gamma with shape r and rate a: 0 for p < 1e-10. */
+/* Gamma with shape r and rate a: 0 for p <= 0. */
 YV_EXPORT double DQuanGamma(double p, double r, double a);
 /* Beta: 0 for p <= 0, a <= 0 or b <= 0; 1 for p >= 1. */
 YV_EXPORT double DQuanBeta(double p, double a, double b);
-/* Inverse Gaussian: 0 for p < 1e-10. */
+/* Inverse Gaussian: 0 for p <= 0. */
 YV_EXPORT double DQuanInvGaussian(double p, double mu, double lambda);
 /* Von Mises: 0 for p <= 0, 2 pi for p >= 1. */
 YV_EXPORT double DQuanMises(double p, double mu, double kappa);
