@@ -4,6 +4,8 @@
 #ifndef YV_DATA_DATA_INTERNAL_H
 #define YV_DATA_DATA_INTERNAL_H
 
+#include <cstdio>
+
 #include "yvdata.h"
 
 // Undo kinds (low byte of UndoItem::iKind) and their flags.
@@ -89,5 +91,12 @@ void SetDataPrompts(int (*askYesNo)(const char *), int (*askNoYes)(const char *)
 // Closes every open database and clears the default name, the cursor, the
 // undo lists, the change call-back and the prompts.
 void ResetDataLayerState();
+
+// The name of variable i (from 0) when the data give none: "Var1", "Var2"...
+// The database, the loads and the quick loads all name variables this way.
+inline void DefaultVarName(char (&name)[32], int i)
+{
+    std::snprintf(name, sizeof name, "Var%d", i + 1);
+}
 
 #endif

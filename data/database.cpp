@@ -245,7 +245,7 @@ int IDbAdd(Database *db, int n)
     for (int k = 0; k < n; ++k) {
         const int i = first + k;
         char name[32];
-        std::snprintf(name, sizeof name, "Var%d", i + 1);
+        DefaultVarName(name, i);
         db->ahVar[i] = AllocDsVector(db->cT > 0 ? db->cT : 0);
         db->asVarNames[i] = StrDup(name);
         if (db->ahVar[i] == nullptr || db->asVarNames[i] == nullptr) {

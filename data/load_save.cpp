@@ -573,7 +573,7 @@ int DbQuickLoadSheetRows(const char *name, int readText, SheetRowsFn rowsFor, vo
     };
     for (int i = 0; i < cVar; ++i) {
         char varName[32];
-        std::snprintf(varName, sizeof varName, "Var%d", i + 1);
+        DefaultVarName(varName, i);
         given[static_cast<size_t>(i)] = StrDup(varName);
         if (given[static_cast<size_t>(i)] == nullptr) {
             dropNames();
@@ -631,7 +631,7 @@ Database *DbLoadData(const char *name, int type, const SampleRecord *sample, int
         info->cT = IGetcT(&info->sample);
         for (int i = 0; i < count; ++i) {
             char varName[32];
-            std::snprintf(varName, sizeof varName, "Var%d", base + i + 1);
+            DefaultVarName(varName, base + i);
             DataFileIndexEntry *e = IdxAppend(info, varName);
             if (e == nullptr)
                 return false;
