@@ -498,6 +498,14 @@ bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea)
     return ClaimQuad(q);
 }
 
+void GDIholdLabelBox(int x0, int y0, int x1, int y1)
+{
+    if (s_collecting && GDIgetSheet()) {
+        double l = x0, r = x1, b = y0, t = y1;
+        s_shownLabels.push_back(LabelQuad{{l, r, r, l}, {b, b, t, t}});
+    }
+}
+
 void GDIcollectAxisLabels(bool on)
 {
     s_collecting = on;
