@@ -220,7 +220,9 @@ TEST_F(FigureSweep, EveryKindInEveryGridIsLaidOutAndKeptWhole)
 // together; symbols and lines at values beyond the largest, once drawn as
 // shapes too large for a PostScript reader; titles of 3-D boxes sent off the
 // sheet; legends and titles of flat areas run into by the tick labels and
-// titles of 3-D boxes in their area or beside it.
+// titles of 3-D boxes in their area or beside it; the titles of x and y of
+// a box seen from 5 degrees above, along one edge; long titles of 3-D boxes
+// beside labels and titles with no room further out.
 TEST_F(FigureSweep, FiguresOfOtherSeeds)
 {
     if (!yvtest::HaveGhostscript())
