@@ -498,6 +498,14 @@ bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea)
     return ClaimQuad(q);
 }
 
+void GDIholdLabelBox(int x0, int y0, int x1, int y1)
+{
+    if (s_collecting && GDIgetSheet()) {
+        double l = x0, r = x1, b = y0, t = y1;
+        s_shownLabels.push_back(LabelQuad{{l, r, r, l}, {b, b, t, t}});
+    }
+}
+
 void GDIcollectAxisLabels(bool on)
 {
     s_collecting = on;
@@ -663,65 +671,117 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
     double xEnd, yEnd;
     GDIgetBoxEndXY(x0, y0, z0, x1, y1, z1, 1, &xEnd, &yEnd);
-    double a[3], b[3];
+    // The edge the title goes beside, and the parallel edge on the far side
+    // of the box, tried when the near one has no room clear of others.
+    double a[2][3], b[2][3];
     if (axis == 0) {
-        a[0] = x0, a[1] = yEnd, a[2] = z0;
-        b[0] = x1, b[1] = yEnd, b[2] = z0;
-    } else if (axis == 1) {
-        a[0] = xEnd, a[1] = y0, a[2] = z0;
-        b[0] = xEnd, b[1] = y1, b[2] = z0;
-    } else { // where the z axis stands: at the least x and the greatest y
-        a[0] = x0, a[1] = y1, a[2] = z0;
-        b[0] = x0, b[1] = y1, b[2] = z1;
-    }
-    int ax, ay, bx, by, cx, cy;
-    GDIwToP3(a[0], a[1], a[2], &ax, &ay);
-    GDIwToP3(b[0], b[1], b[2], &bx, &by);
-    GDIwToP3((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2, &cx, &cy);
-    int dir = IDoubleToInt(std::floor(std::atan2(by - ay, bx - ax) * 180 / M_PI + 0.5));
-    while (dir > 90)
-        dir -= 180;
-    while (dir <= -90)
-        dir += 180;
-    if (std::abs(dir) <= 2)
-        dir = 0;
-    else if (std::abs(dir - 90) <= 2)
-        dir = 90;
-    else if (std::abs(dir + 90) <= 2)
-        dir = -90;
-    double r = dir * M_PI / 180, tx = std::cos(r), ty = std::sin(r);
-    double mx = (ax + bx) / 2.0, my = (ay + by) / 2.0;
-    // Away from the box's centre, beyond the row of tick labels along the
-    // edge (a label's height and gap, the title's own height).
-    double nx = -ty, ny = tx;
-    if (nx * (mx - cx) + ny * (my - cy) < 0)
-        nx = -nx, ny = -ny;
-    double away = (std::abs(dir) > 45 ? 2.2 : 2.4) * size;
-    // The title's near side is its descent when its top faces away from the
-    // box, else its ascent; that side clears the tick labels beside it.
-    LabelSpan span{mx, my, tx, ty, nx, ny, width / 2.0 + size};
-    double nearSide = (-ty * nx + tx * ny > 0 ? 0.25 : 0.75) * size;
-    for (int k = 0; k < count; ++k)
-        away = std::max(away, GDIaxisLabelReach(&labels[k], span) + size / 4.0 + nearSide);
-    // The box of the title from its start: along by its measured width and
-    // a tenth (as claimed), across from its descent to its ascent.
-    double lo[2] = {0, 0}, hi[2] = {0, 0};
-    for (double u : {0.0, width * 1.1})
-        for (double v : {-0.25 * size, 0.75 * size}) {
-            double px = u * tx - v * ty, py = u * ty + v * tx;
-            lo[0] = std::min(lo[0], px), hi[0] = std::max(hi[0], px);
-            lo[1] = std::min(lo[1], py), hi[1] = std::max(hi[1], py);
+        double yFar = yEnd == y0 ? y1 : y0;
+        for (int e = 0; e < 2; ++e) {
+            a[e][0] = x0, a[e][1] = e ? yFar : yEnd, a[e][2] = z0;
+            b[e][0] = x1, b[e][1] = e ? yFar : yEnd, b[e][2] = z0;
         }
-    // Further out while it would cover a title or label placed before it,
-    // and on the sheet however far out the box sends it.
-    for (int k = 0; k < 16; ++k) {
-        double sx = std::clamp(mx - tx * width / 2 + nx * away, -lo[0], std::max(-lo[0], sheet->width - hi[0]));
-        double sy = std::clamp(my - ty * width / 2 + ny * away, -lo[1], std::max(-lo[1], sheet->height - hi[1]));
-        *x = static_cast<int>(std::ceil(sx));
-        *y = static_cast<int>(std::ceil(sy));
-        if (GDIclaimLabel(*x, *y, width, size, dir, false))
-            break;
-        away += size / 2.0;
+    } else if (axis == 1) {
+        double xFar = xEnd == x0 ? x1 : x0;
+        for (int e = 0; e < 2; ++e) {
+            a[e][0] = e ? xFar : xEnd, a[e][1] = y0, a[e][2] = z0;
+            b[e][0] = e ? xFar : xEnd, b[e][1] = y1, b[e][2] = z0;
+        }
+    } else { // where the z axis stands: at the least x and the greatest y
+        for (int e = 0; e < 2; ++e) {
+            a[e][0] = x0, a[e][1] = y1, a[e][2] = z0;
+            b[e][0] = x0, b[e][1] = y1, b[e][2] = z1;
+        }
     }
-    return dir;
+    int cx, cy;
+    GDIwToP3((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2, &cx, &cy);
+    int px0, py0, px1, py1;
+    IGDIpgetArea(&px0, &py0, &px1, &py1);
+    struct Place {
+        double mx, my, tx, ty, nx, ny, away;
+        int dir;
+    } edge[2];
+    for (int e = 0; e < 2; ++e) {
+        int ax, ay, bx, by;
+        GDIwToP3(a[e][0], a[e][1], a[e][2], &ax, &ay);
+        GDIwToP3(b[e][0], b[e][1], b[e][2], &bx, &by);
+        int dir = IDoubleToInt(std::floor(std::atan2(by - ay, bx - ax) * 180 / M_PI + 0.5));
+        while (dir > 90)
+            dir -= 180;
+        while (dir <= -90)
+            dir += 180;
+        if (std::abs(dir) <= 2)
+            dir = 0;
+        else if (std::abs(dir - 90) <= 2)
+            dir = 90;
+        else if (std::abs(dir + 90) <= 2)
+            dir = -90;
+        double r = dir * M_PI / 180, tx = std::cos(r), ty = std::sin(r);
+        double mx = (ax + bx) / 2.0, my = (ay + by) / 2.0;
+        // Away from the box's centre, beyond the row of tick labels along the
+        // edge (a label's height and gap, the title's own height).
+        double nx = -ty, ny = tx;
+        if (nx * (mx - cx) + ny * (my - cy) < 0)
+            nx = -nx, ny = -ny;
+        double away = (std::abs(dir) > 45 ? 2.2 : 2.4) * size;
+        // The title's near side is its descent when its top faces away from
+        // the box, else its ascent; that side clears the tick labels beside
+        // it.
+        LabelSpan span{mx, my, tx, ty, nx, ny, width / 2.0 + size};
+        double nearSide = (-ty * nx + tx * ny > 0 ? 0.25 : 0.75) * size;
+        for (int k = 0; k < count; ++k)
+            away = std::max(away, GDIaxisLabelReach(&labels[k], span) + size / 4.0 + nearSide);
+        edge[e] = {mx, my, tx, ty, nx, ny, away, dir};
+    }
+    // The box of the title from its start: along by its measured width and
+    // a tenth (as claimed), across from its descent to its ascent; held on
+    // the sheet however far out the box sends it.
+    auto start = [&](const Place &p, double along, double out, int *sx, int *sy, double box[4]) {
+        double lo[2] = {0, 0}, hi[2] = {0, 0};
+        for (double u : {0.0, width * 1.1})
+            for (double v : {-0.25 * size, 0.75 * size}) {
+                double qx = u * p.tx - v * p.ty, qy = u * p.ty + v * p.tx;
+                lo[0] = std::min(lo[0], qx), hi[0] = std::max(hi[0], qx);
+                lo[1] = std::min(lo[1], qy), hi[1] = std::max(hi[1], qy);
+            }
+        double fx = p.mx + p.tx * (along - width / 2.0) + p.nx * out,
+               fy = p.my + p.ty * (along - width / 2.0) + p.ny * out;
+        *sx = static_cast<int>(std::ceil(std::clamp(fx, -lo[0], std::max(-lo[0], sheet->width - hi[0]))));
+        *sy = static_cast<int>(std::ceil(std::clamp(fy, -lo[1], std::max(-lo[1], sheet->height - hi[1]))));
+        box[0] = *sx + lo[0], box[1] = *sy + lo[1], box[2] = *sx + hi[0], box[3] = *sy + hi[1];
+    };
+    // First a place clear of every title and label placed before it within
+    // the room the layout gave the area (its box and the title's place
+    // beside the near edge): a little further out or along the edge, then
+    // beside the far edge; then those places anywhere on the sheet.
+    double room[4], base[4];
+    int sx, sy;
+    start(edge[0], 0, edge[0].away, &sx, &sy, base);
+    room[0] = std::min<double>(px0, base[0]), room[1] = std::min<double>(py0, base[1]);
+    room[2] = std::max<double>(px1, base[2]), room[3] = std::max<double>(py1, base[3]);
+    for (bool inRoom : {true, false})
+        for (int e = 0; e < 2; ++e)
+            for (int k = 0; k < 4; ++k)
+                for (int j : {0, 1, -1, 2, -2}) {
+                    double box[4];
+                    start(edge[e], j * size, edge[e].away + k * size / 2.0, &sx, &sy, box);
+                    if (inRoom && (box[0] < room[0] || box[1] < room[1] || box[2] > room[2] || box[3] > room[3]))
+                        continue;
+                    if (GDIclaimLabel(sx, sy, width, size, edge[e].dir, false)) {
+                        *x = sx, *y = sy;
+                        return edge[e].dir;
+                    }
+                }
+    // Else further out beside the near edge while it would cover a title or
+    // label placed before it.
+    // A title placed where nothing is clear is still held, so that those
+    // placed after it keep clear of it.
+    for (int k = 0; k < 16; ++k) {
+        double box[4];
+        start(edge[0], 0, edge[0].away + k * size / 2.0, x, y, box);
+        if (GDIclaimLabel(*x, *y, width, size, edge[0].dir, false))
+            return edge[0].dir;
+    }
+    if (s_collecting)
+        s_shownLabels.push_back(TextQuad(*x, *y, width * 1.1, size, edge[0].dir));
+    return edge[0].dir;
 }

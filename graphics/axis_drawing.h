@@ -44,6 +44,10 @@ void GDIcollectAxisLabels(bool on);
 // inside the current area when asked (it is then collected too). Always true
 // otherwise.
 bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea = true);
+// While collecting: holds the box (x0, y0)-(x1, y1) of something placed
+// before the labels are (a legend, a title of a flat area), so that every
+// label claimed after it keeps clear of it. Nothing otherwise.
+void GDIholdLabelBox(int x0, int y0, int x1, int y1);
 
 // The box, in sheet units, that the tick labels of an axis would cover.
 struct AxisLabelBox {

@@ -483,6 +483,21 @@ struct PlacedText {
 };
 bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p);
 
+// The box a placed text covers in any direction: along by the room its
+// width needs, across from its descent to its ascent.
+AxisLabelBox BoxOf(const PlacedText &p)
+{
+    double r = p.dir * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+    AxisLabelBox box{INT_MAX, INT_MAX, INT_MIN, INT_MIN, false};
+    for (double u : {0.0, static_cast<double>(RoomFor(p.width))})
+        for (double v : {-0.25 * p.size, 0.75 * p.size}) {
+            int x = static_cast<int>(p.x + u * c - v * sn), y = static_cast<int>(p.y + u * sn + v * c);
+            box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
+        }
+    return box;
+}
+
 bool FitLabels(Drawing *d, int area, const PixelBox &cell)
 {
     int rows = std::max(d->cAreaRows, 1), cols = std::max(d->cAreaCols, 1), gap = GDIclampGap(d->iMargin);
@@ -509,15 +524,11 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
             PlacedText p;
             if (o->iType != DRAW_TEXT || o->u.text.iTitle < 2 || o->u.text.iTitle > 4 || !PlaceText(d, o, b, &p))
                 return;
-            double r = p.dir * M_PI / 180, c = std::cos(r), sn = std::sin(r);
-            for (double u : {0.0, static_cast<double>(RoomFor(p.width))})
-                for (double v : {-0.25 * p.size, 0.75 * p.size}) {
-                    int x = static_cast<int>(p.x + u * c - v * sn), y = static_cast<int>(p.y + u * sn + v * c);
-                    l.x0 = std::min(l.x0, x);
-                    l.y0 = std::min(l.y0, y);
-                    l.x1 = std::max(l.x1, x);
-                    l.y1 = std::max(l.y1, y);
-                }
+            AxisLabelBox t = BoxOf(p);
+            l.x0 = std::min(l.x0, t.x0);
+            l.y0 = std::min(l.y0, t.y0);
+            l.x1 = std::max(l.x1, t.x1);
+            l.y1 = std::max(l.y1, t.y1);
         });
     } else {
         if (int size = TitleSize(d, area, 2); size >= 0)
@@ -893,7 +904,9 @@ void DrawSurface(Drawing *d, DrawObject *o)
 }
 
 // The legend of an area: one entry per named series, in a table of columns.
-void DrawLegendOf(Drawing *d, int area)
+// With hold it is only laid out, and its frame held from the labels placed
+// after it.
+void DrawLegendOf(Drawing *d, int area, bool hold)
 {
     std::vector<DrawObject *> entries;
     ForArea(d, area, [&](DrawObject *o) {
@@ -980,6 +993,11 @@ void DrawLegendOf(Drawing *d, int area)
             layOut();
         }
     }
+    int boxX0 = x - gap, boxY1 = top + gap, boxX1 = x + totalWidth, boxY0 = top - rows * rowHeight - gap;
+    if (hold) {
+        GDIholdLabelBox(boxX0, boxY0, boxX1, boxY1);
+        return;
+    }
     for (size_t k = 0; k < entries.size(); ++k) {
         const DrawDataPart &v = entries[k]->u.data;
         int c = static_cast<int>(k % static_cast<size_t>(cols)), r = static_cast<int>(k / static_cast<size_t>(cols));
@@ -1001,7 +1019,6 @@ void DrawLegendOf(Drawing *d, int area)
         GDIpmoveTo(ex + sample + gap, ey);
         GDItext(texts[k].c_str());
     }
-    int boxX0 = x - gap, boxY1 = top + gap, boxX1 = x + totalWidth, boxY0 = top - rows * rowHeight - gap;
     if (l.fLegendFit || (l.aiPixel[2] == 0 && l.aiPixel[3] == 0)) {
         l.aiPixel[0] = boxX0;
         l.aiPixel[1] = boxY0;
@@ -1016,6 +1033,23 @@ void DrawLegendOf(Drawing *d, int area)
         GDIplineToNoClip(l.aiPixel[0], l.aiPixel[3]);
         GDIplineToNoClip(l.aiPixel[0], l.aiPixel[1]);
     }
+}
+
+// Holds the places of an area's legend, its title and, on a flat area, its
+// axis titles from the labels drawn after them.
+void HoldLegendAndTitles(Drawing *d, int area)
+{
+    GDIsetArea(area);
+    AreaBox b = CurrentBox();
+    ForArea(d, area, [&](DrawObject *o) {
+        PlacedText p;
+        if (o->iType != DRAW_TEXT || o->u.text.iTitle < 1 || o->u.text.iTitle > 3 ||
+            (b.is3d && o->u.text.iTitle != 1) || !PlaceText(d, o, b, &p))
+            return;
+        AxisLabelBox t = BoxOf(p);
+        GDIholdLabelBox(t.x0, t.y0, t.x1, t.y1);
+    });
+    DrawLegendOf(d, area, true);
 }
 
 } // namespace
@@ -1118,10 +1152,14 @@ void RedrawDrawing(Drawing *d)
     }
     // No tick label, contour label or title of a 3-D box covers one drawn
     // before it, in its area or beside it.
+    // Legends and the titles of flat areas have their places first: the
+    // labels drawn after them keep clear of them.
     GDIcollectAxisLabels(true);
+    for (int a = 0; a < d->cAreas; ++a)
+        HoldLegendAndTitles(d, a);
     for (int a = 0; a < d->cAreas; ++a) {
         DrawArea(d, a);
-        DrawLegendOf(d, a);
+        DrawLegendOf(d, a, false);
     }
     GDIcollectAxisLabels(false);
 }
