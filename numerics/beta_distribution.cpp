@@ -3,9 +3,8 @@
 //
 // - Distribution function: the regularised incomplete beta I_x(a, b) from
 //   the continued fraction of numerics/incomplete_beta.cpp on the side of x
-//   where it converges; when both shapes pass 1e7, the normal approximation
-//   of Abramowitz and Stegun 26.5.21 or, near x = 1, the chi-squared one of
-//   26.5.20.
+//   where it converges; when both shapes pass 1e7, the integral of the
+//   density in saddle-point form (LargeBetaTails), which the density shares.
 // - Noncentral: R. V. Lenth (1987), algorithm AS 226, "Computing noncentral
 //   beta probabilities", Applied Statistics 36(2): the Poisson mixture of
 //   I_x(a + j, b), each got from the last by subtracting one term, with the
@@ -33,18 +32,8 @@ namespace {
 // Both tails of the beta distribution at 0 < x < 1, for a, b > 0.
 void BetaTails(double x, double a, double b, double *pLower, double *pUpper)
 {
-    if (a > 1e7 && b > 1e7) {
-        if ((1.0 - x) * (a + b - 1.0) >= 0.8) {
-            const double bx = std::cbrt(b * x), ax = std::cbrt(a * (1.0 - x));
-            const double y = 3.0 * ((1.0 - 1.0 / (9.0 * b)) * bx - (1.0 - 1.0 / (9.0 * a)) * ax) /
-                std::sqrt(bx * bx / b + ax * ax / a);
-            *pLower = DProbNormal(y);
-            *pUpper = DTailProbNormal(y);
-            return;
-        }
-        const double chi = ((3.0 - x) * (a + b - 1.0) - (b - 1.0)) * (1.0 - x);
-        *pLower = DTailProbChi(chi, 2.0 * b);
-        *pUpper = DProbChi(chi, 2.0 * b);
+    if (FLargeBetaShapes(a, b)) {
+        LargeBetaTails(a, b, x, 1.0 - x, BetaShapeGap(a, b, x), pLower, pUpper);
         return;
     }
     IncompleteBetaTails(x, 1.0 - x, a, b, pLower, pUpper);
@@ -94,6 +83,8 @@ double DDensBeta(double x, double a, double b)
         return nan;
     if (!(a > 0.0 && b > 0.0 && x > 0.0 && x < 1.0))
         return 0.0;
+    if (FLargeBetaShapes(a, b))
+        return std::exp(LargeBetaLogFront(a, b, BetaShapeGap(a, b, x))) / x / (1.0 - x);
     // For a + b beyond 1000 the log-gamma form loses more than 1e-12 to
     // cancellation.
     if (a + b > 1000)

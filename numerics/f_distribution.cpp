@@ -7,8 +7,9 @@
 // beta I_w(df2/2, df1/2), taken from its continued fraction on the side of
 // w where that converges, so each tail is computed directly; 1 - w is
 // formed apart, so that tiny x keep their lower tail.  When both
-// degrees of freedom pass 1e7, Paulson's (1942) normal approximation of the
-// cube root of F (Abramowitz and Stegun 26.6.15) takes over.  The
+// degrees of freedom pass 1e7, the large-shape form of the incomplete beta
+// (LargeBetaTails) takes over, with the distance from the mean formed from
+// x - 1.  The
 // noncentral distribution function is the noncentral beta of
 // numerics/beta_distribution.cpp at df1 x/(df2 + df1 x).
 #include <cmath>
@@ -19,6 +20,21 @@
 #include "yvprob.h"
 
 namespace {
+
+// For both degrees of freedom large: the beta variable w = df2/(df2 + df1 x),
+// y = 1 - w, and d = (df2/2) y - (df1/2) w = df1 (x - 1) / (2 (1 + r)),
+// r = df1 x / df2, free of the cancellation of its two terms.  False where
+// r overflows, far beyond any mass of the distribution.
+bool LargeFBeta(double x, double df1, double df2, double *pW, double *pY, double *pD)
+{
+    const double r = x * (df1 / df2);
+    if (!(r < 1e300))
+        return false;
+    *pW = 1.0 / (1.0 + r);
+    *pY = r / (1.0 + r);
+    *pD = 0.5 * (x - 1.0) * (df1 / (1.0 + r));
+    return true;
+}
 
 double FTails(int fUpper, double x, double df1, double df2)
 {
@@ -31,11 +47,13 @@ double FTails(int fUpper, double x, double df1, double df2)
         return fUpper ? 0.0 : 1.0;
     if (df1 < 1.0 || df2 < 1.0)
         return 0.0;
-    if (df1 > 1e7 && df2 > 1e7) {
-        const double c1 = 2.0 / (9.0 * df1), c2 = 2.0 / (9.0 * df2);
-        const double x3 = std::cbrt(x);
-        const double z = ((1.0 - c2) * x3 - (1.0 - c1)) / std::sqrt(c2 * x3 * x3 + c1);
-        return fUpper ? DTailProbNormal(z) : DProbNormal(z);
+    if (FLargeBetaShapes(df1 / 2, df2 / 2)) {
+        double w, y, d;
+        if (!LargeFBeta(x, df1, df2, &w, &y, &d))
+            return fUpper ? 0.0 : 1.0;
+        double upper, lower;
+        LargeBetaTails(df2 / 2, df1 / 2, w, y, d, &upper, &lower);
+        return PickTail(fUpper != 0, lower, upper);
     }
     const double w = df2 / (x * df1 + df2);
     const double y = x * df1 / (x * df1 + df2); // 1 - w, exact also where w rounds to 1
@@ -63,6 +81,12 @@ double DDensF(double x, double df1, double df2)
     if (x <= 0.0)
         return 0.0;
     const double m = df1 / 2, n = df2 / 2;
+    if (FLargeBetaShapes(df1 / 2, df2 / 2)) {
+        double w, y, d;
+        if (!LargeFBeta(x, df1, df2, &w, &y, &d))
+            return 0.0;
+        return std::exp(LargeBetaLogFront(n, m, d)) / x;
+    }
     // Beyond 1000 degrees of freedom, in the saddle-point form of the beta
     // variable w = mx/(n + mx): (m/n) w^(m-1) (1-w)^(n+1) / B(m, n).
     if (m + n > 1000 && std::isfinite(x)) {

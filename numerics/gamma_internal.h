@@ -33,6 +33,18 @@ double BetaFront(double a, double b, double x, double y);
 // to its relative accuracy, the other is 1 minus it.
 void IncompleteBetaTails(double x, double y, double a, double b, double *pLower, double *pUpper);
 
+// The incomplete beta for large shapes (both at least 1e4, FLargeBetaShapes,
+// where the continued fraction needs about sqrt(min(a, b)) terms), at x with
+// y = 1 - x, given by d = a y - b x: the distance from the mean scaled by
+// a + b, which carries the digits that x alone loses to rounding there.
+// BetaShapeGap forms d from x without cancellation.  LargeBetaLogFront is
+// log(x^a y^b / B(a, b)); LargeBetaTails gives I_x(a, b) and its
+// complement, the smaller one to its relative accuracy.
+inline bool FLargeBetaShapes(double a, double b) { return a >= 1e4 && b >= 1e4; }
+double BetaShapeGap(double a, double b, double x);
+double LargeBetaLogFront(double a, double b, double d);
+void LargeBetaTails(double a, double b, double x, double y, double d, double *pLower, double *pUpper);
+
 // A positive number as m 2^e, for the Poisson mixtures of the noncentral
 // distributions, whose terms and sums range beyond the doubles:
 // m is kept within 2^-400..2^400, so that the product of two never

@@ -78,3 +78,116 @@ void IncompleteBetaTails(double x, double y, double a, double b, double *pLower,
         *pLower = ComplementTail(*pUpper);
     }
 }
+
+// ---- Large shapes ----
+//
+// With n = a + b and d = a y - b x, the deviances of the saddle-point form
+// are a log(a/(n x)) + n x - a = a g(-d/a) and b log(b/(n y)) + n y - b =
+// b g(d/b), g(r) = r - log1p(r), so that
+// log(x^a y^b / B(a, b)) = S(n) - S(a) - S(b) + log sqrt(ab/(2 pi n))
+//                          - a g(-d/a) - b g(d/b)
+// with S the error of Stirling's formula.  The smaller tail is the
+// integral of the density from x away from the mean, by the exp-sinh rule
+// (t = x - v, v = c exp(pi/2 sinh(tau)), trapezoids of 1/32 in tau over
+// [-4.5, 4.5]), c the length over which the density falls by e at x (at
+// most its standard deviation); at the node t, d becomes d + n v exactly
+// as the integrand needs it.  Every term is positive and taken relative to
+// the density at x, so that the tail keeps its relative accuracy down to
+// the smallest doubles.
+
+namespace {
+
+// r - log1p(r) for r > -1, free of cancellation near 0.
+double LogGap(double r)
+{
+    if (std::fabs(r) < 0.1) {
+        // r - log1p(r) = r u - 2 sum u^(2j+1)/(2j+1), u = r/(2 + r).
+        const double u = r / (2.0 + r), uu = u * u;
+        double s = r * u, term = -2.0 * u;
+        for (int j = 1; j < 100; ++j) {
+            term *= uu;
+            const double s1 = s + term / (2 * j + 1);
+            if (s1 == s)
+                break;
+            s = s1;
+        }
+        return s;
+    }
+    return r - std::log1p(r);
+}
+
+double LargeBetaExcess(double a, double b, double d) { return a * LogGap(-d / a) + b * LogGap(d / b); }
+
+// x^a y^b / B(a, b) without the deviances: the log of its value at the mean.
+double LargeBetaPeak(double a, double b)
+{
+    constexpr double kLog2Pi = 1.8378770664093453;
+    // ab/(a + b) = lo/(1 + lo/hi), without the rounding of log a + log b.
+    const double lo = std::fmin(a, b), hi = std::fmax(a, b);
+    return StirlingError(a + b) - StirlingError(a) - StirlingError(b) +
+        0.5 * (std::log(lo) - std::log1p(lo / hi) - kLog2Pi);
+}
+
+// I_x(a, b) for d = a y - b x >= 0 (x at most the mean).
+double LargeBetaLower(double a, double b, double x, double y, double d)
+{
+    const double n = a + b;
+    const double excess0 = LargeBetaExcess(a, b, d);
+    // The tail is at most about the density times x y / d: nothing there
+    // reaches the doubles (excess0 is infinite where x rounds onto 0).
+    const double logPeak = LargeBetaPeak(a, b);
+    if (!(logPeak - excess0 > -760.0))
+        return 0.0;
+    const double sd = std::sqrt(x) * std::sqrt(y) / std::sqrt(n);
+    const double c = d > 0.0 ? std::fmin(sd, x * y / d) : sd;
+    constexpr double kHalfPi = 1.5707963267948966, h = 1.0 / 32;
+    double sum = 0.0;
+    for (int k = -144; k <= 144; ++k) {
+        const double tau = k * h;
+        const double v = c * std::exp(kHalfPi * std::sinh(tau));
+        if (!(v < x))
+            break;
+        const double logRatio = excess0 - LargeBetaExcess(a, b, d + n * v) - std::log1p(-v / x) - std::log1p(v / y);
+        if (logRatio < -750.0)
+            break;
+        sum += std::exp(logRatio) * v * kHalfPi * std::cosh(tau);
+    }
+    // The density at x is x^a y^b / B(a, b) / (x y); x y stays out of the
+    // exponent, whose rounding grows with its size.
+    return std::exp(logPeak - excess0) * (sum * h / x / y);
+}
+
+// The sum of count terms by Neumaier's compensation.
+double CompensatedSum(const double *terms, int count)
+{
+    double sum = 0.0, comp = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double t = sum + terms[i];
+        comp += std::fabs(sum) >= std::fabs(terms[i]) ? (sum - t) + terms[i] : (terms[i] - t) + sum;
+        sum = t;
+    }
+    return sum + comp;
+}
+
+} // namespace
+
+double BetaShapeGap(double a, double b, double x)
+{
+    // a y - b x = a - a x - b x, each product split exactly into two parts.
+    const double ax = a * x, bx = b * x;
+    const double terms[5] = {a, -ax, -bx, -std::fma(a, x, -ax), -std::fma(b, x, -bx)};
+    return CompensatedSum(terms, 5);
+}
+
+double LargeBetaLogFront(double a, double b, double d) { return LargeBetaPeak(a, b) - LargeBetaExcess(a, b, d); }
+
+void LargeBetaTails(double a, double b, double x, double y, double d, double *pLower, double *pUpper)
+{
+    if (d > 0.0) {
+        *pLower = LargeBetaLower(a, b, x, y, d);
+        *pUpper = ComplementTail(*pLower);
+    } else {
+        *pUpper = LargeBetaLower(b, a, y, x, -d);
+        *pLower = ComplementTail(*pUpper);
+    }
+}

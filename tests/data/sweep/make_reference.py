@@ -53,9 +53,44 @@ def betainc(a, b, x, y):
             return mp.betainc(a, b, 0, x, regularized=True)
         except (mp.libmp.libhyper.NoConvergence, ValueError):
             return beta_cf(a, b, x, y)
+    if min(a, b) > 1e6:
+        if a * y - b * x >= 0:
+            return beta_large_lower(a, b, x, y)
+        return 1 - beta_large_lower(b, a, y, x)
     if x < (a + 1) / (a + b + 2):
         return direct(a, b, x, y)
     return 1 - direct(b, a, y, x)
+
+
+def beta_large_lower(a, b, x, y):
+    """I_x(a, b) for both shapes large and x at most the mean, where the
+    continued fraction needs about sqrt(min(a, b)) terms: the integral of
+    the density from x down, by mpmath's tanh-sinh rule over intervals of
+    c/4 to 10 c from x, then doubling in length, until the density is
+    below 10^-(dps+30) of its value at x or the interval reaches 0."""
+    n = a + b
+    logb = mp.loggamma(a) + mp.loggamma(b) - mp.loggamma(n)
+
+    def logdens(t):
+        return (a - 1) * mp.log(t) + (b - 1) * mp.log1p(-t) - logb
+
+    c = mp.sqrt(x * y / n)
+    d = a * y - b * x
+    if d > 0:
+        c = min(c, x * y / d)
+    l0 = logdens(x)
+    # Steps of c/4 over the first 10 c, where the density falls fastest.
+    pts, k = [x - c * j / 4 for j in range(40) if x - c * j / 4 > 0], 0
+    while True:
+        t = x - 10 * c * 2 ** k
+        if t <= 0:
+            pts.append(mp.mpf(0))
+            break
+        pts.append(t)
+        if logdens(t) - l0 < -(mp.mp.dps + 30) * mp.log(10):
+            break
+        k += 1
+    return mp.quad(lambda t: mp.exp(logdens(t)), pts[::-1])
 
 
 def dps_for(*params):
@@ -426,6 +461,17 @@ for x in [-700, -30, -1, 0, 1, 30, 700]:
     add("extreme-value", "densExtremeValue", [x, 1.5, 2], e * mp.exp(-e) / 2)
     e = mp.exp(-(x - 1.5) / 2)
     add("logistic", "densLogistic", [x, 1.5, 2], e / (1 + e) ** 2 / 2)
+
+# ---- F and beta with both shapes large ----
+for d1, d2 in [(2e7, 2e7), (1e10, 1e15), (1e15, 1e10)]:
+    sd = (2 / d1 + 2 / d2) ** 0.5
+    xs = [1 + k * sd for k in (-30, -5, -1, 0.3, 2, 30)] + [0.5, 1, 2]
+    add_family("F", ("probF", "tailF", "densF", "quanF"), [d1, d2], xs, f_low, f_up, f_dens, (0, mp.inf))
+for a, b in [(1e7, 1e7), (1e10, 1e15)]:
+    m = a / (a + b)
+    sd = (m * (1 - m)) ** 0.5 / (a + b) ** 0.5
+    xs = [m + k * sd for k in (-30, -5, -1, 0.3, 2, 30)] + [m, 0.5]
+    add_family("beta", ("probBeta", None, "densBeta", "quanBeta"), [a, b], xs, b_low, b_up, b_dens, (0, 1))
 
 with open("reference.csv", "w") as f:
     f.write("\n".join(rows) + "\n")
