@@ -4,7 +4,9 @@
 // - Distribution function: the regularised incomplete beta I_x(a, b) from
 //   the continued fraction of numerics/incomplete_beta.cpp on the side of x
 //   where it converges; when both shapes pass 1e7, the integral of the
-//   density in saddle-point form (LargeBetaTails), which the density shares.
+//   density in saddle-point form (LargeBetaTails), which the density shares;
+//   with one shape huge and the other small, the factor in the form that
+//   keeps the small shape (SkewedBetaLogFront), which the density shares.
 // - Noncentral: R. V. Lenth (1987), algorithm AS 226, "Computing noncentral
 //   beta probabilities", Applied Statistics 36(2): the Poisson mixture of
 //   I_x(a + j, b), each got from the last by subtracting one term, with the
@@ -85,6 +87,8 @@ double DDensBeta(double x, double a, double b)
         return 0.0;
     if (FLargeBetaShapes(a, b))
         return std::exp(LargeBetaLogFront(a, b, BetaShapeGap(a, b, x))) / x / (1.0 - x);
+    if (FSkewedBetaShapes(a, b))
+        return std::exp(a <= b ? SkewedBetaLogFront(a, b, x) : SkewedBetaLogFront(b, a, 1.0 - x)) / x / (1.0 - x);
     // For a + b beyond 1000 the log-gamma form loses more than 1e-12 to
     // cancellation.
     if (a + b > 1000)

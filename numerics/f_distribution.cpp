@@ -9,7 +9,9 @@
 // formed apart, so that tiny x keep their lower tail.  When both
 // degrees of freedom pass 1e7, the large-shape form of the incomplete beta
 // (LargeBetaTails) takes over, with the distance from the mean formed from
-// x - 1.  The
+// x - 1.  With one of them huge and the other small, the incomplete beta
+// and the density take the factor that keeps the small shape
+// (SkewedBetaLogFront).  The
 // noncentral distribution function is the noncentral beta of
 // numerics/beta_distribution.cpp at df1 x/(df2 + df1 x).
 #include <cmath>
@@ -86,6 +88,13 @@ double DDensF(double x, double df1, double df2)
         if (!LargeFBeta(x, df1, df2, &w, &y, &d))
             return 0.0;
         return std::exp(LargeBetaLogFront(n, m, d)) / x;
+    }
+    // (m/n) w^(m-1) (1-w)^(n+1) / B(m, n) as below, its factor in the form
+    // that keeps the smaller shape.
+    if (FSkewedBetaShapes(m, n) && std::isfinite(x)) {
+        const double r = x * (m / n), w = r / (1.0 + r), v = 1.0 / (1.0 + r);
+        const double logFront = m <= n ? SkewedBetaLogFront(m, n, w) : SkewedBetaLogFront(n, m, v);
+        return m / n * std::exp(logFront) * v / w;
     }
     // Beyond 1000 degrees of freedom, in the saddle-point form of the beta
     // variable w = mx/(n + mx): (m/n) w^(m-1) (1-w)^(n+1) / B(m, n).

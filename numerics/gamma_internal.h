@@ -42,6 +42,18 @@ void IncompleteBetaTails(double x, double y, double a, double b, double *pLower,
 // complement, the smaller one to its relative accuracy.
 inline bool FLargeBetaShapes(double a, double b) { return a >= 1e4 && b >= 1e4; }
 double BetaShapeGap(double a, double b, double x);
+
+// One shape at least 1000 times the other and at least 1e4, short of
+// FLargeBetaShapes: a + b loses the smaller shape to rounding, so that the
+// factor in log-gamma or binomial form fails.  SkewedBetaLogFront is
+// log(x^a y^b / B(a, b)) for a < b there; IncompleteBetaTails takes this
+// path by itself.
+inline bool FSkewedBetaShapes(double a, double b)
+{
+    const double lo = std::fmin(a, b), hi = std::fmax(a, b);
+    return hi >= 1e4 && lo * 1e3 <= hi && !FLargeBetaShapes(a, b);
+}
+double SkewedBetaLogFront(double a, double b, double x);
 double LargeBetaLogFront(double a, double b, double d);
 void LargeBetaTails(double a, double b, double x, double y, double d, double *pLower, double *pUpper);
 

@@ -61,8 +61,19 @@ double DBetaFunc(double x, double a, double b)
     return beta - bt * dBetaFunc1(1.0 - x, b, a) / b;
 }
 
+namespace {
+void SkewedBetaTails(double x, double y, double a, double b, double *pLower, double *pUpper);
+} // namespace
+
 void IncompleteBetaTails(double x, double y, double a, double b, double *pLower, double *pUpper)
 {
+    if (FSkewedBetaShapes(a, b)) {
+        if (a <= b)
+            SkewedBetaTails(x, y, a, b, pLower, pUpper);
+        else
+            SkewedBetaTails(y, x, b, a, pUpper, pLower);
+        return;
+    }
     const double logX = x < 0.5 ? std::log(x) : std::log1p(-y);
     const double logY = y < 0.5 ? std::log(y) : std::log1p(-x);
     // For a + b beyond 1000 the log-gamma form of the factor loses more than
@@ -191,3 +202,40 @@ void LargeBetaTails(double a, double b, double x, double y, double d, double *pL
         *pLower = ComplementTail(*pUpper);
     }
 }
+
+// ---- One shape small, the other huge ----
+//
+// For a much smaller than b, a + b rounds to about b and x^a y^b / B(a, b)
+// is the gamma density of t = b x in disguise: with S the error of
+// Stirling's formula, D(a, t) = a log(a/t) + t - a and g(r) = r - log1p(r),
+// log(x^a y^b / B(a, b)) = -D(a, t) - S(a) + log sqrt(a/(2 pi)) - b g(-x)
+//                          + S(a + b) - S(b) + (a - 1/2) log1p(a/b) - b g(a/b),
+// every piece free of the cancellation of log-gamma differences.  The
+// continued fraction with a first gives the lower tail for x below
+// (a + 1)/(a + b + 2), its terms then those of the gamma function's; above,
+// the fraction with b first subtracts numbers near 1 at every step, so the
+// upper tail is the integral of the density instead (LargeBetaLower with
+// the roles swapped), which needs no condition on a.
+
+double SkewedBetaLogFront(double a, double b, double x)
+{
+    constexpr double kLogRoot2Pi = 0.91893853320467274;
+    const double r = a / b;
+    return -PoissonDeviance(a, b * x) - StirlingError(a) + 0.5 * std::log(a) - kLogRoot2Pi - b * LogGap(-x) +
+        StirlingError(a + b) - StirlingError(b) + (a - 0.5) * std::log1p(r) - b * LogGap(r);
+}
+
+namespace {
+
+void SkewedBetaTails(double x, double y, double a, double b, double *pLower, double *pUpper)
+{
+    if (x < (a + 1.0) / (a + b + 2.0)) {
+        *pLower = std::exp(SkewedBetaLogFront(a, b, x)) * dBetaFunc1(x, a, b) / a;
+        *pUpper = ComplementTail(*pLower);
+    } else {
+        *pUpper = LargeBetaLower(b, a, y, x, -BetaShapeGap(a, b, x));
+        *pLower = ComplementTail(*pUpper);
+    }
+}
+
+} // namespace

@@ -473,6 +473,22 @@ for a, b in [(1e7, 1e7), (1e10, 1e15)]:
     xs = [m + k * sd for k in (-30, -5, -1, 0.3, 2, 30)] + [m, 0.5]
     add_family("beta", ("probBeta", None, "densBeta", "quanBeta"), [a, b], xs, b_low, b_up, b_dens, (0, 1))
 
+# ---- F and beta with one shape huge, the other small ----
+for d1, d2 in [(2.5, 1e100), (1e300, 3), (1, 1e15), (100, 1e7)]:
+    m = d2 / (d2 - 2) if d2 > 2 else 1
+    xs = [m * k for k in (1e-3, 0.3, 1, 3, 11.12)]
+    add_family("F", ("probF", "tailF", "densF", "quanF"), [d1, d2], xs, f_low, f_up, f_dens, (0, mp.inf))
+for a, b in [(3, 1e100), (1e-3, 1e7), (0.5, 1e300), (100, 1e15), (1e15, 0.5)]:
+    m = min(a, b) / max(a, b)
+    xs = [m * k for k in (1e-3, 0.3, 1, 3, 30)]
+    if a > b:
+        xs = [1 - x for x in xs]
+    add_family("beta", ("probBeta", None, "densBeta", "quanBeta"), [a, b], xs, b_low, b_up, b_dens, (0, 1))
+for family, fn, f, args in [("beta", "probBeta", b_low, [6.46e-100, 3, 1e100]), ("F", "tailF", f_up, [27.8, 2.5, 1e100]),
+                            ("F", "densF", f_dens, [25.5, 1e300, 3])]:
+    with mp.workdps(dps_for(*args)):
+        add(family, fn, args, f(*[mp.mpf(a) for a in args]))
+
 with open("reference.csv", "w") as f:
     f.write("\n".join(rows) + "\n")
 print(len(rows), "cases")
