@@ -87,8 +87,11 @@ double DDensBeta(double x, double a, double b)
         return 0.0;
     if (FLargeBetaShapes(a, b))
         return std::exp(LargeBetaLogFront(a, b, BetaShapeGap(a, b, x))) / x / (1.0 - x);
-    if (FSkewedBetaShapes(a, b))
-        return std::exp(a <= b ? SkewedBetaLogFront(a, b, x) : SkewedBetaLogFront(b, a, 1.0 - x)) / x / (1.0 - x);
+    if (FSkewedBetaShapes(a, b)) {
+        const double logFront =
+            a <= b ? SkewedBetaLogFront(a, b, x, b * x) : SkewedBetaLogFront(b, a, 1.0 - x, a * (1.0 - x));
+        return std::exp(logFront - std::log(x) - std::log1p(-x));
+    }
     // For a + b beyond 1000 the log-gamma form loses more than 1e-12 to
     // cancellation.
     if (a + b > 1000)

@@ -89,12 +89,13 @@ double DDensF(double x, double df1, double df2)
             return 0.0;
         return std::exp(LargeBetaLogFront(n, m, d)) / x;
     }
-    // (m/n) w^(m-1) (1-w)^(n+1) / B(m, n) as below, its factor in the form
-    // that keeps the smaller shape.
+    // w^m (1-w)^n / B(m, n) / x with w = mx/(n + mx), its factor in the form
+    // that keeps the smaller shape, which needs n w or m (1 - w) apart.
     if (FSkewedBetaShapes(m, n) && std::isfinite(x)) {
         const double r = x * (m / n), w = r / (1.0 + r), v = 1.0 / (1.0 + r);
-        const double logFront = m <= n ? SkewedBetaLogFront(m, n, w) : SkewedBetaLogFront(n, m, v);
-        return m / n * std::exp(logFront) * v / w;
+        const double logFront =
+            m <= n ? SkewedBetaLogFront(m, n, w, m * x / (1.0 + r)) : SkewedBetaLogFront(n, m, v, n / (n / m + x));
+        return std::exp(logFront - std::log(x));
     }
     // Beyond 1000 degrees of freedom, in the saddle-point form of the beta
     // variable w = mx/(n + mx): (m/n) w^(m-1) (1-w)^(n+1) / B(m, n).

@@ -46,14 +46,15 @@ double BetaShapeGap(double a, double b, double x);
 // One shape at least 1000 times the other and at least 1e4, short of
 // FLargeBetaShapes: a + b loses the smaller shape to rounding, so that the
 // factor in log-gamma or binomial form fails.  SkewedBetaLogFront is
-// log(x^a y^b / B(a, b)) for a < b there; IncompleteBetaTails takes this
-// path by itself.
+// log(x^a y^b / B(a, b)) for a < b there, with t = b x given apart, which
+// keeps its digits where x underflows; IncompleteBetaTails takes this path
+// by itself.
 inline bool FSkewedBetaShapes(double a, double b)
 {
     const double lo = std::fmin(a, b), hi = std::fmax(a, b);
     return hi >= 1e4 && lo * 1e3 <= hi && !FLargeBetaShapes(a, b);
 }
-double SkewedBetaLogFront(double a, double b, double x);
+double SkewedBetaLogFront(double a, double b, double x, double t);
 double LargeBetaLogFront(double a, double b, double d);
 void LargeBetaTails(double a, double b, double x, double y, double d, double *pLower, double *pUpper);
 

@@ -217,11 +217,11 @@ void LargeBetaTails(double a, double b, double x, double y, double d, double *pL
 // upper tail is the integral of the density instead (LargeBetaLower with
 // the roles swapped), which needs no condition on a.
 
-double SkewedBetaLogFront(double a, double b, double x)
+double SkewedBetaLogFront(double a, double b, double x, double t)
 {
     constexpr double kLogRoot2Pi = 0.91893853320467274;
     const double r = a / b;
-    return -PoissonDeviance(a, b * x) - StirlingError(a) + 0.5 * std::log(a) - kLogRoot2Pi - b * LogGap(-x) +
+    return -PoissonDeviance(a, t) - StirlingError(a) + 0.5 * std::log(a) - kLogRoot2Pi - b * LogGap(-x) +
         StirlingError(a + b) - StirlingError(b) + (a - 0.5) * std::log1p(r) - b * LogGap(r);
 }
 
@@ -230,7 +230,7 @@ namespace {
 void SkewedBetaTails(double x, double y, double a, double b, double *pLower, double *pUpper)
 {
     if (x < (a + 1.0) / (a + b + 2.0)) {
-        *pLower = std::exp(SkewedBetaLogFront(a, b, x)) * dBetaFunc1(x, a, b) / a;
+        *pLower = std::exp(SkewedBetaLogFront(a, b, x, b * x)) * dBetaFunc1(x, a, b) / a;
         *pUpper = ComplementTail(*pLower);
     } else {
         *pUpper = LargeBetaLower(b, a, y, x, -BetaShapeGap(a, b, x));

@@ -485,7 +485,8 @@ for a, b in [(3, 1e100), (1e-3, 1e7), (0.5, 1e300), (100, 1e15), (1e15, 0.5)]:
         xs = [1 - x for x in xs]
     add_family("beta", ("probBeta", None, "densBeta", "quanBeta"), [a, b], xs, b_low, b_up, b_dens, (0, 1))
 for family, fn, f, args in [("beta", "probBeta", b_low, [6.46e-100, 3, 1e100]), ("F", "tailF", f_up, [27.8, 2.5, 1e100]),
-                            ("F", "densF", f_dens, [25.5, 1e300, 3])]:
+                            ("F", "densF", f_dens, [25.5, 1e300, 3]), ("F", "densF", f_dens, [60, 3, 1e300]),
+                            ("F", "densF", f_dens, [1e-250, 3, 1e300]), ("beta", "densBeta", b_dens, [1e-300, 3, 1e300])]:
     with mp.workdps(dps_for(*args)):
         add(family, fn, args, f(*[mp.mpf(a) for a in args]))
 
