@@ -3,7 +3,7 @@
 //
 // - Distribution function: the regularised incomplete beta I_x(a, b) from
 //   the continued fraction of numerics/incomplete_beta.cpp on the side of x
-//   where it converges; when both shapes pass 1e7, the integral of the
+//   where it converges; when both shapes reach 1e4, the integral of the
 //   density in saddle-point form (LargeBetaTails), which the density shares;
 //   with one shape huge and the other small, the factor in the form that
 //   keeps the small shape (SkewedBetaLogFront), which the density shares.
