@@ -754,8 +754,8 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     // First a place clear of every title and label placed before it within
     // the room the layout gave the area (its box and the title's place
     // beside the near edge): a little further out or along the edge, then
-    // beside the far edge; then those places moved into the room of the
-    // area's cell of the grid; then anywhere on the sheet.
+    // beside the far edge; then those places within the room of the area's
+    // cell of the grid, then moved into it; then anywhere on the sheet.
     double cell[4] = {whole[0], whole[1], whole[2], whole[3]}, near[4];
     if (areaRoom)
         for (int i = 0; i < 4; ++i)
@@ -766,7 +766,7 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     near[2] = std::max<double>(px1, near[2]), near[3] = std::max<double>(py1, near[3]);
     struct Pass {
         const double *room, *hold;
-    } const passes[] = {{near, whole}, {cell, cell}, {whole, whole}};
+    } const passes[] = {{near, whole}, {cell, whole}, {cell, cell}, {whole, whole}};
     for (const Pass &pass : passes)
         for (int e = 0; e < 2; ++e)
             for (int k = 0; k < 4; ++k)

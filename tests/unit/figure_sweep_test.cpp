@@ -231,8 +231,8 @@ TEST_F(FigureSweep, FiguresOfOtherSeeds)
     struct Case {
         unsigned long long seed;
         int figure, areas;
-    } const cases[] = {{3, 22, 36}, {10, 22, 36}, {2, 21, 30}, {12, 9, 5},  {4, 12, 8},
-                       {36, 4, 2},  {35, 7, 4},   {26, 12, 8}, {7, 22, 36}, {8, 15, 10}};
+    } const cases[] = {{3, 22, 36}, {10, 22, 36}, {2, 21, 30}, {12, 9, 5},  {4, 12, 8},  {36, 4, 2},
+                       {35, 7, 4},  {26, 12, 8},  {7, 22, 36}, {8, 15, 10}, {39, 19, 20}};
     for (const Case &c : cases)
         CheckFigure(c.seed, c.figure, c.areas);
 }
