@@ -660,7 +660,8 @@ int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y)
     return 90;
 }
 
-int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisSpec *labels, int count)
+int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisSpec *labels, int count,
+                      const int *areaRoom)
 {
     double x0, x1, y0, y1, z0, z1;
     GDIsheet *sheet = GDIgetSheet();
@@ -733,9 +734,10 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
         edge[e] = {mx, my, tx, ty, nx, ny, away, dir};
     }
     // The box of the title from its start: along by its measured width and
-    // a tenth (as claimed), across from its descent to its ascent; held on
-    // the sheet however far out the box sends it.
-    auto start = [&](const Place &p, double along, double out, int *sx, int *sy, double box[4]) {
+    // a tenth (as claimed), across from its descent to its ascent; held in
+    // the box hold (x0, y0, x1, y1) however far out the box sends it.
+    const double whole[4] = {0, 0, static_cast<double>(sheet->width), static_cast<double>(sheet->height)};
+    auto start = [&](const Place &p, double along, double out, int *sx, int *sy, double box[4], const double *hold) {
         double lo[2] = {0, 0}, hi[2] = {0, 0};
         for (double u : {0.0, width * 1.1})
             for (double v : {-0.25 * size, 0.75 * size}) {
@@ -745,26 +747,34 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
             }
         double fx = p.mx + p.tx * (along - width / 2.0) + p.nx * out,
                fy = p.my + p.ty * (along - width / 2.0) + p.ny * out;
-        *sx = static_cast<int>(std::ceil(std::clamp(fx, -lo[0], std::max(-lo[0], sheet->width - hi[0]))));
-        *sy = static_cast<int>(std::ceil(std::clamp(fy, -lo[1], std::max(-lo[1], sheet->height - hi[1]))));
+        *sx = static_cast<int>(std::ceil(std::clamp(fx, hold[0] - lo[0], std::max(hold[0] - lo[0], hold[2] - hi[0]))));
+        *sy = static_cast<int>(std::ceil(std::clamp(fy, hold[1] - lo[1], std::max(hold[1] - lo[1], hold[3] - hi[1]))));
         box[0] = *sx + lo[0], box[1] = *sy + lo[1], box[2] = *sx + hi[0], box[3] = *sy + hi[1];
     };
     // First a place clear of every title and label placed before it within
     // the room the layout gave the area (its box and the title's place
     // beside the near edge): a little further out or along the edge, then
-    // beside the far edge; then those places anywhere on the sheet.
-    double room[4], base[4];
+    // beside the far edge; then those places within the room of the area's
+    // cell of the grid, then moved into it; then anywhere on the sheet.
+    double cell[4] = {whole[0], whole[1], whole[2], whole[3]}, near[4];
+    if (areaRoom)
+        for (int i = 0; i < 4; ++i)
+            cell[i] = std::clamp<double>(areaRoom[i], whole[0], whole[i % 2 ? 3 : 2]);
     int sx, sy;
-    start(edge[0], 0, edge[0].away, &sx, &sy, base);
-    room[0] = std::min<double>(px0, base[0]), room[1] = std::min<double>(py0, base[1]);
-    room[2] = std::max<double>(px1, base[2]), room[3] = std::max<double>(py1, base[3]);
-    for (bool inRoom : {true, false})
+    start(edge[0], 0, edge[0].away, &sx, &sy, near, whole);
+    near[0] = std::min<double>(px0, near[0]), near[1] = std::min<double>(py0, near[1]);
+    near[2] = std::max<double>(px1, near[2]), near[3] = std::max<double>(py1, near[3]);
+    struct Pass {
+        const double *room, *hold;
+    } const passes[] = {{near, whole}, {cell, whole}, {cell, cell}, {whole, whole}};
+    for (const Pass &pass : passes)
         for (int e = 0; e < 2; ++e)
             for (int k = 0; k < 4; ++k)
                 for (int j : {0, 1, -1, 2, -2}) {
+                    const double *room = pass.room;
                     double box[4];
-                    start(edge[e], j * size, edge[e].away + k * size / 2.0, &sx, &sy, box);
-                    if (inRoom && (box[0] < room[0] || box[1] < room[1] || box[2] > room[2] || box[3] > room[3]))
+                    start(edge[e], j * size, edge[e].away + k * size / 2.0, &sx, &sy, box, pass.hold);
+                    if (box[0] < room[0] || box[1] < room[1] || box[2] > room[2] || box[3] > room[3])
                         continue;
                     if (GDIclaimLabel(sx, sy, width, size, edge[e].dir, false)) {
                         *x = sx, *y = sy;
@@ -777,7 +787,7 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     // placed after it keep clear of it.
     for (int k = 0; k < 16; ++k) {
         double box[4];
-        start(edge[0], 0, edge[0].away + k * size / 2.0, x, y, box);
+        start(edge[0], 0, edge[0].away + k * size / 2.0, x, y, box, whole);
         if (GDIclaimLabel(*x, *y, width, size, edge[0].dir, false))
             return edge[0].dir;
     }

@@ -77,6 +77,7 @@ int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y);
 // The position and direction of the title of axis 0 (x), 1 (y) or 2 (z) of a
 // 3-D area, beyond the tick labels of the axes given that lie beside it and,
 // while collecting labels, clear of those collected.
-int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisSpec *labels = nullptr, int count = 0);
+int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisSpec *labels = nullptr, int count = 0,
+                      const int *room = nullptr);
 
 #endif

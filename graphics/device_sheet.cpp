@@ -249,25 +249,52 @@ void GDIgetAreaZmapping(double *a, double *b)
     *b = s_pSheet->area->zMapB;
 }
 
+// A grid of at least one row and column and a gap in range, on the sheet
+// (or on one of the standard size before there is one).
+static void NormalGrid(int *rows, int *cols, int *gap, int *width, int *height)
+{
+    *rows = *rows < 1 ? 1 : *rows;
+    *cols = *cols < 1 ? 1 : *cols;
+    *gap = GDIclampGap(*gap);
+    *width = s_pSheet ? s_pSheet->width : GDI_SHEET_WIDTH;
+    *height = s_pSheet ? s_pSheet->height : GDI_SHEET_HEIGHT;
+}
+
+void GDIgridCell(int rows, int cols, int gap, int k, int cell[4])
+{
+    int width, height;
+    NormalGrid(&rows, &cols, &gap, &width, &height);
+    int w = (width - gap) / cols - gap, h = (height - gap) / rows - gap;
+    int r = k / cols, c = k % cols;
+    cell[0] = gap / 4 + gap + c * (w + gap);
+    cell[2] = cell[0] + w - gap / 4;
+    cell[3] = height - gap - r * (gap + h);
+    cell[1] = cell[3] - h;
+}
+
+void GDIgridRoom(int rows, int cols, int gap, int k, int room[4])
+{
+    int width, height, cell[4];
+    NormalGrid(&rows, &cols, &gap, &width, &height);
+    GDIgridCell(rows, cols, gap, k, cell);
+    int r = k / cols, c = k % cols;
+    room[0] = c == 0 ? 0 : cell[0] - (gap + gap / 4);
+    room[2] = c == cols - 1 ? width : cell[2] + (gap + gap / 4) / 2;
+    room[1] = r == rows - 1 ? 0 : cell[1] - gap;
+    room[3] = r == 0 ? height : cell[3] + gap;
+}
+
 void GDIsetAreas(int rows, int cols, int gap)
 {
     if (!s_pSheet)
         return;
-    rows = rows < 1 ? 1 : rows;
-    cols = cols < 1 ? 1 : cols;
-    gap = GDIclampGap(gap);
-    int w = (s_pSheet->width - gap) / cols - gap;
-    int h = (s_pSheet->height - gap) / rows - gap;
-    int top = s_pSheet->height - gap;
-    int k = 0;
-    for (int r = 0; r < rows; ++r) {
-        int x = gap / 4 + gap;
-        for (int c = 0; c < cols; ++c) {
-            GDIdefineArea(k, x, top - h, x + w - gap / 4, top, 0, 0, 1, 1);
-            ++k;
-            x += w + gap;
-        }
-        top -= gap + h;
+    int width, height;
+    NormalGrid(&rows, &cols, &gap, &width, &height);
+    // Only the first GDI_AREAS areas are kept.
+    for (int k = 0; k < GDI_AREAS && k < static_cast<long long>(rows) * cols; ++k) {
+        int cell[4];
+        GDIgridCell(rows, cols, gap, k, cell);
+        GDIdefineArea(k, cell[0], cell[1], cell[2], cell[3], 0, 0, 1, 1);
     }
 }
 

@@ -710,11 +710,13 @@ bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p)
                 if (a->iType == DRAW_AXIS && !a->u.axis.fHidden)
                     labels.push_back(SpecOf(a->u.axis, b));
             });
+            int room[4];
+            GDIgridRoom(d->cAreaRows, d->cAreaCols, d->iMargin, o->iArea, room);
             dir = GDIgetXYZlabelPos(width, size,
                                     t.iTitle == 2       ? 0
                                         : t.iTitle == 3 ? 1
                                                         : 2,
-                                    &x, &y, labels.data(), static_cast<int>(labels.size()));
+                                    &x, &y, labels.data(), static_cast<int>(labels.size()), room);
         } else if (t.iTitle == 4)
             return false;
         else

@@ -222,7 +222,8 @@ TEST_F(FigureSweep, EveryKindInEveryGridIsLaidOutAndKeptWhole)
 // sheet; legends and titles of flat areas run into by the tick labels and
 // titles of 3-D boxes in their area or beside it; the titles of x and y of
 // a box seen from 5 degrees above, along one edge; long titles of 3-D boxes
-// beside labels and titles with no room further out.
+// beside labels and titles with no room further out; titles of 3-D boxes
+// with no clear place in their area's room, once set in the room of none.
 TEST_F(FigureSweep, FiguresOfOtherSeeds)
 {
     if (!yvtest::HaveGhostscript())
@@ -230,8 +231,8 @@ TEST_F(FigureSweep, FiguresOfOtherSeeds)
     struct Case {
         unsigned long long seed;
         int figure, areas;
-    } const cases[] = {{3, 22, 36}, {10, 22, 36}, {2, 21, 30}, {12, 9, 5},
-                       {4, 12, 8},  {36, 4, 2},   {35, 7, 4},  {26, 12, 8}};
+    } const cases[] = {{3, 22, 36}, {10, 22, 36}, {2, 21, 30}, {12, 9, 5},  {4, 12, 8},  {36, 4, 2},
+                       {35, 7, 4},  {26, 12, 8},  {7, 22, 36}, {8, 15, 10}, {39, 19, 20}};
     for (const Case &c : cases)
         CheckFigure(c.seed, c.figure, c.areas);
 }
