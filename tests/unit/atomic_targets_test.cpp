@@ -50,14 +50,7 @@ using Snapshot = std::map<std::string, Entry>;
 std::string slurp(const std::string &path)
 {
     std::string bytes;
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            bytes.push_back(static_cast<char>(c));
-        std::fclose(f);
-    } else {
-        bytes = "(unreadable)";
-    }
-    return bytes;
+    return yvtest::readFileBytes(path, &bytes) ? bytes : "(unreadable)";
 }
 
 Snapshot snapshot(const std::string &dir)

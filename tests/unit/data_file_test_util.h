@@ -22,6 +22,19 @@
 
 namespace yvtest {
 
+// The bytes of the file at path into *bytes; false when it cannot be opened.
+inline bool readFileBytes(const std::string &path, std::string *bytes)
+{
+    bytes->clear();
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        bytes->push_back(static_cast<char>(c));
+    std::fclose(f);
+    return true;
+}
+
 // The names (hidden ones too) and bytes of the files of a folder.
 inline std::map<std::string, std::string> folderBytes(const std::string &dir)
 {
@@ -34,11 +47,7 @@ inline std::map<std::string, std::string> folderBytes(const std::string &dir)
         if (name == "." || name == "..")
             continue;
         std::string bytes;
-        if (FILE *f = std::fopen((dir + "/" + name).c_str(), "rb")) {
-            for (int c; (c = std::fgetc(f)) != EOF;)
-                bytes.push_back(static_cast<char>(c));
-            std::fclose(f);
-        }
+        readFileBytes(dir + "/" + name, &bytes);
         files[name] = bytes;
     }
     closedir(d);
@@ -77,14 +86,7 @@ protected:
     std::string read(const std::string &name) const
     {
         std::string bytes;
-        FILE *f = std::fopen(path(name).c_str(), "rb");
-        if (f == nullptr)
-            return "(missing)";
-        int c;
-        while ((c = std::fgetc(f)) != EOF)
-            bytes.push_back(static_cast<char>(c));
-        std::fclose(f);
-        return bytes;
+        return readFileBytes(path(name), &bytes) ? bytes : "(missing)";
     }
 
     bool exists(const std::string &name) const { return access(path(name).c_str(), F_OK) == 0; }
