@@ -13,8 +13,6 @@
 
 namespace {
 
-bool atTopLevel() { return !YvCompilerState().fInFunction; }
-
 void endCommand()
 {
     if (!fMatchToken(YVTK_SEMICOLON) && !fMatchToken(YVTK_G_SEMISEMI))

@@ -36,6 +36,9 @@ struct GaussFrontState {
 };
 GaussFrontState &GaussState();
 
+// True while compiling main's statements, outside every procedure.
+inline bool atTopLevel() { return !YvCompilerState().fInFunction; }
+
 // "gauss::" followed by the name in lower case (a name holding ":" stays).
 std::string SGaussName(const std::string &name);
 

@@ -85,8 +85,6 @@ namespace {
 
 // ---------------------------------------------------------------- main's pieces
 
-bool atTopLevel() { return !YvCompilerState().fInFunction; }
-
 void beginMainStatement()
 {
     GaussFrontState &g = GaussState();
