@@ -810,7 +810,8 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
             }
     };
     const double whole[4] = {0, 0, static_cast<double>(sheet->width), static_cast<double>(sheet->height)};
-    auto start = [&](const TitlePlace &p, double along, double out, int *sx, int *sy, double box[4], const double *hold) {
+    auto start = [&](const TitlePlace &p, double along, double out, int *sx, int *sy, double box[4],
+                     const double *hold) {
         double lo[2], hi[2];
         extent(p.edge, lo, hi);
         double fx = p.edge.mx + p.edge.tx * (along - width / 2.0) + p.edge.nx * out,
@@ -875,8 +876,8 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
         std::vector<std::array<double, 4>> keepClear{{body[0], body[1], body[2], body[3]}};
         for (int k = 0; k < count; ++k)
             if (AxisLabelBox l = GDIaxisLabelBox(&labels[k]); !l.empty)
-                keepClear.push_back({static_cast<double>(l.x0), static_cast<double>(l.y0),
-                                     static_cast<double>(l.x1), static_cast<double>(l.y1)});
+                keepClear.push_back({static_cast<double>(l.x0), static_cast<double>(l.y0), static_cast<double>(l.x1),
+                                     static_cast<double>(l.y1)});
         // Steps of half the title's size, no more than 48 a side.
         double step = std::max({size / 2.0, (cell[2] - cell[0]) / 48, (cell[3] - cell[1]) / 48, 1.0});
         struct Spot {

@@ -320,7 +320,8 @@ TEST_F(Figure, LongSurfaceAxisTitlesAreSetSmallerToTheirRoom)
         int areas;
         double azimuth, elevation;
         size_t length;
-    } cases[] = {{1, -1, -1, 80}, {1, 200, 10, 3}, {4, 30, 20, 80}, {9, 300, 60, 60}, {36, -1, -1, 40}, {30, 135, 50, 80}};
+    } cases[] = {{1, -1, -1, 80},  {1, 200, 10, 3},  {4, 30, 20, 80},
+                 {9, 300, 60, 60}, {36, -1, -1, 40}, {30, 135, 50, 80}};
     for (const Case &c : cases) {
         DrawResetForTests();
         d = DrawingOpen();
