@@ -893,7 +893,8 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
                     std::any_of(keepClear.begin(), keepClear.end(),
                                 [&](const std::array<double, 4> &c) { return BoxesMeet(box, c.data()); }))
                     continue;
-                spots.push_back({std::hypot(cx - firstX, cy - firstY), cx, cy});
+                spots.push_back(
+                    {std::hypot(static_cast<double>(cx) - firstX, static_cast<double>(cy) - firstY), cx, cy});
             }
         std::stable_sort(spots.begin(), spots.end(),
                          [](const Spot &a, const Spot &b) { return a.distance < b.distance; });
