@@ -5,10 +5,13 @@
 #include "graphics/axis_drawing.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/intmath.h"
 #include "graphics/axis_scaling.h"
@@ -660,138 +663,265 @@ int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y)
     return 90;
 }
 
-int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisSpec *labels, int count,
-                      const int *areaRoom)
+namespace {
+
+// An edge of a 3-D box that the title of an axis goes beside, on the sheet:
+// its middle, the unit vector along it in the title's direction, the unit
+// vector across it away from the box's centre, and that direction in
+// degrees.
+struct TitleEdge {
+    double mx, my, tx, ty, nx, ny;
+    int dir;
+};
+
+// The edge of axis 0 (x), 1 (y) or 2 (z) of the current area's box that its
+// title goes beside, or the parallel edge on the far side of the box.
+TitleEdge TitleEdgeOf(int axis, bool far)
 {
     double x0, x1, y0, y1, z0, z1;
+    IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
+    double xEnd, yEnd;
+    GDIgetBoxEndXY(x0, y0, z0, x1, y1, z1, 1, &xEnd, &yEnd);
+    double a[3], b[3];
+    if (axis == 0) {
+        double y = far ? (yEnd == y0 ? y1 : y0) : yEnd;
+        a[0] = x0, a[1] = y, a[2] = z0;
+        b[0] = x1, b[1] = y, b[2] = z0;
+    } else if (axis == 1) {
+        double x = far ? (xEnd == x0 ? x1 : x0) : xEnd;
+        a[0] = x, a[1] = y0, a[2] = z0;
+        b[0] = x, b[1] = y1, b[2] = z0;
+    } else { // where the z axis stands: at the least x and the greatest y
+        a[0] = x0, a[1] = y1, a[2] = z0;
+        b[0] = x0, b[1] = y1, b[2] = z1;
+    }
+    int cx, cy, ax, ay, bx, by;
+    GDIwToP3((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2, &cx, &cy);
+    GDIwToP3(a[0], a[1], a[2], &ax, &ay);
+    GDIwToP3(b[0], b[1], b[2], &bx, &by);
+    int dir = IDoubleToInt(std::floor(std::atan2(by - ay, bx - ax) * 180 / M_PI + 0.5));
+    while (dir > 90)
+        dir -= 180;
+    while (dir <= -90)
+        dir += 180;
+    if (std::abs(dir) <= 2)
+        dir = 0;
+    else if (std::abs(dir - 90) <= 2)
+        dir = 90;
+    else if (std::abs(dir + 90) <= 2)
+        dir = -90;
+    double r = dir * M_PI / 180, tx = std::cos(r), ty = std::sin(r);
+    double mx = (ax + bx) / 2.0, my = (ay + by) / 2.0;
+    double nx = -ty, ny = tx;
+    if (nx * (mx - cx) + ny * (my - cy) < 0)
+        nx = -nx, ny = -ny;
+    return {mx, my, tx, ty, nx, ny, dir};
+}
+
+// The box on the sheet that the current area's 3-D box covers.
+void BoxOnSheet(double box[4])
+{
+    double x0, x1, y0, y1, z0, z1;
+    IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
+    box[0] = box[1] = 1e300;
+    box[2] = box[3] = -1e300;
+    for (double x : {x0, x1})
+        for (double y : {y0, y1})
+            for (double z : {z0, z1}) {
+                int px, py;
+                GDIwToP3(x, y, z, &px, &py);
+                box[0] = std::min<double>(box[0], px), box[1] = std::min<double>(box[1], py);
+                box[2] = std::max<double>(box[2], px), box[3] = std::max<double>(box[3], py);
+            }
+}
+
+bool BoxesMeet(const double a[4], const double b[4])
+{
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+
+// Where the title of an axis goes beside an edge (or the far one): the edge
+// and how far out from it, beyond the row of tick labels along the edge (a
+// label's height and gap, the title's own height).
+struct TitlePlace {
+    TitleEdge edge;
+    double away;
+};
+TitlePlace TitlePlaceOf(int width, int size, int axis, bool far, const AxisSpec *labels, int count)
+{
+    TitleEdge edge = TitleEdgeOf(axis, far);
+    double away = (std::abs(edge.dir) > 45 ? 2.2 : 2.4) * size;
+    // The title's near side is its descent when its top faces away from the
+    // box, else its ascent; that side clears the tick labels beside it.
+    LabelSpan span{edge.mx, edge.my, edge.tx, edge.ty, edge.nx, edge.ny, width / 2.0 + size};
+    double nearSide = (-edge.ty * edge.nx + edge.tx * edge.ny > 0 ? 0.25 : 0.75) * size;
+    for (int k = 0; k < count; ++k)
+        away = std::max(away, GDIaxisLabelReach(&labels[k], span) + size / 4.0 + nearSide);
+    return {edge, away};
+}
+
+} // namespace
+
+long long GDIgetXYZlabelRoom(int size, int axis, const int *room)
+{
+    GDIsheet *sheet = GDIgetSheet();
+    if (!sheet)
+        return 0;
+    // The title's band, from its descent to its ascent, in the edge's
+    // direction: its box is as wide as its length times the cosine and its
+    // size times the sine, and as tall the other way round.
+    double r = TitleEdgeOf(axis, false).dir * M_PI / 180, c = std::fabs(std::cos(r)), sn = std::fabs(std::sin(r));
+    double w = sheet->width, h = sheet->height;
+    if (room) {
+        w = std::min<double>(room[2], w) - std::max(room[0], 0);
+        h = std::min<double>(room[3], h) - std::max(room[1], 0);
+    }
+    double along = 1e18;
+    if (c > 1e-9)
+        along = std::min(along, (w - size * sn) / c);
+    if (sn > 1e-9)
+        along = std::min(along, (h - size * c) / sn);
+    return static_cast<long long>(std::clamp(along, 0.0, 1e18));
+}
+
+int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisSpec *labels, int count,
+                      const int *areaRoom, bool *cramped)
+{
     GDIsheet *sheet = GDIgetSheet();
     if (!sheet) {
         *x = *y = -1;
         return 0;
     }
-    IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
-    double xEnd, yEnd;
-    GDIgetBoxEndXY(x0, y0, z0, x1, y1, z1, 1, &xEnd, &yEnd);
-    // The edge the title goes beside, and the parallel edge on the far side
-    // of the box, tried when the near one has no room clear of others.
-    double a[2][3], b[2][3];
-    if (axis == 0) {
-        double yFar = yEnd == y0 ? y1 : y0;
-        for (int e = 0; e < 2; ++e) {
-            a[e][0] = x0, a[e][1] = e ? yFar : yEnd, a[e][2] = z0;
-            b[e][0] = x1, b[e][1] = e ? yFar : yEnd, b[e][2] = z0;
-        }
-    } else if (axis == 1) {
-        double xFar = xEnd == x0 ? x1 : x0;
-        for (int e = 0; e < 2; ++e) {
-            a[e][0] = e ? xFar : xEnd, a[e][1] = y0, a[e][2] = z0;
-            b[e][0] = e ? xFar : xEnd, b[e][1] = y1, b[e][2] = z0;
-        }
-    } else { // where the z axis stands: at the least x and the greatest y
-        for (int e = 0; e < 2; ++e) {
-            a[e][0] = x0, a[e][1] = y1, a[e][2] = z0;
-            b[e][0] = x0, b[e][1] = y1, b[e][2] = z1;
-        }
-    }
-    int cx, cy;
-    GDIwToP3((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2, &cx, &cy);
-    int px0, py0, px1, py1;
-    IGDIpgetArea(&px0, &py0, &px1, &py1);
-    struct Place {
-        double mx, my, tx, ty, nx, ny, away;
-        int dir;
-    } edge[2];
-    for (int e = 0; e < 2; ++e) {
-        int ax, ay, bx, by;
-        GDIwToP3(a[e][0], a[e][1], a[e][2], &ax, &ay);
-        GDIwToP3(b[e][0], b[e][1], b[e][2], &bx, &by);
-        int dir = IDoubleToInt(std::floor(std::atan2(by - ay, bx - ax) * 180 / M_PI + 0.5));
-        while (dir > 90)
-            dir -= 180;
-        while (dir <= -90)
-            dir += 180;
-        if (std::abs(dir) <= 2)
-            dir = 0;
-        else if (std::abs(dir - 90) <= 2)
-            dir = 90;
-        else if (std::abs(dir + 90) <= 2)
-            dir = -90;
-        double r = dir * M_PI / 180, tx = std::cos(r), ty = std::sin(r);
-        double mx = (ax + bx) / 2.0, my = (ay + by) / 2.0;
-        // Away from the box's centre, beyond the row of tick labels along the
-        // edge (a label's height and gap, the title's own height).
-        double nx = -ty, ny = tx;
-        if (nx * (mx - cx) + ny * (my - cy) < 0)
-            nx = -nx, ny = -ny;
-        double away = (std::abs(dir) > 45 ? 2.2 : 2.4) * size;
-        // The title's near side is its descent when its top faces away from
-        // the box, else its ascent; that side clears the tick labels beside
-        // it.
-        LabelSpan span{mx, my, tx, ty, nx, ny, width / 2.0 + size};
-        double nearSide = (-ty * nx + tx * ny > 0 ? 0.25 : 0.75) * size;
-        for (int k = 0; k < count; ++k)
-            away = std::max(away, GDIaxisLabelReach(&labels[k], span) + size / 4.0 + nearSide);
-        edge[e] = {mx, my, tx, ty, nx, ny, away, dir};
-    }
+    // Beside the edge the title goes along, and beside the parallel edge on
+    // the far side of the box, tried when the near one has no room clear of
+    // others.
+    const TitlePlace place[2] = {TitlePlaceOf(width, size, axis, false, labels, count),
+                                 TitlePlaceOf(width, size, axis, true, labels, count)};
     // The box of the title from its start: along by its measured width and
     // a tenth (as claimed), across from its descent to its ascent; held in
     // the box hold (x0, y0, x1, y1) however far out the box sends it.
-    const double whole[4] = {0, 0, static_cast<double>(sheet->width), static_cast<double>(sheet->height)};
-    auto start = [&](const Place &p, double along, double out, int *sx, int *sy, double box[4], const double *hold) {
-        double lo[2] = {0, 0}, hi[2] = {0, 0};
+    auto extent = [&](const TitleEdge &p, double lo[2], double hi[2]) {
+        lo[0] = lo[1] = hi[0] = hi[1] = 0;
         for (double u : {0.0, width * 1.1})
             for (double v : {-0.25 * size, 0.75 * size}) {
                 double qx = u * p.tx - v * p.ty, qy = u * p.ty + v * p.tx;
                 lo[0] = std::min(lo[0], qx), hi[0] = std::max(hi[0], qx);
                 lo[1] = std::min(lo[1], qy), hi[1] = std::max(hi[1], qy);
             }
-        double fx = p.mx + p.tx * (along - width / 2.0) + p.nx * out,
-               fy = p.my + p.ty * (along - width / 2.0) + p.ny * out;
+    };
+    const double whole[4] = {0, 0, static_cast<double>(sheet->width), static_cast<double>(sheet->height)};
+    auto start = [&](const TitlePlace &p, double along, double out, int *sx, int *sy, double box[4],
+                     const double *hold) {
+        double lo[2], hi[2];
+        extent(p.edge, lo, hi);
+        double fx = p.edge.mx + p.edge.tx * (along - width / 2.0) + p.edge.nx * out,
+               fy = p.edge.my + p.edge.ty * (along - width / 2.0) + p.edge.ny * out;
         *sx = static_cast<int>(std::ceil(std::clamp(fx, hold[0] - lo[0], std::max(hold[0] - lo[0], hold[2] - hi[0]))));
         *sy = static_cast<int>(std::ceil(std::clamp(fy, hold[1] - lo[1], std::max(hold[1] - lo[1], hold[3] - hi[1]))));
         box[0] = *sx + lo[0], box[1] = *sy + lo[1], box[2] = *sx + hi[0], box[3] = *sy + hi[1];
     };
     // First a place clear of every title and label placed before it within
     // the room the layout gave the area (its box and the title's place
-    // beside the near edge): a little further out or along the edge, then
-    // beside the far edge; then those places within the room of the area's
-    // cell of the grid, then moved into it; then anywhere on the sheet.
+    // beside the near edge, within its cell's room): a little further out or
+    // along the edge, then beside the far edge; then those places within the
+    // room of the area's cell of the grid, then moved into it.
     double cell[4] = {whole[0], whole[1], whole[2], whole[3]}, near[4];
     if (areaRoom)
         for (int i = 0; i < 4; ++i)
             cell[i] = std::clamp<double>(areaRoom[i], whole[0], whole[i % 2 ? 3 : 2]);
+    int px0, py0, px1, py1;
+    IGDIpgetArea(&px0, &py0, &px1, &py1);
     int sx, sy;
-    start(edge[0], 0, edge[0].away, &sx, &sy, near, whole);
-    near[0] = std::min<double>(px0, near[0]), near[1] = std::min<double>(py0, near[1]);
-    near[2] = std::max<double>(px1, near[2]), near[3] = std::max<double>(py1, near[3]);
+    start(place[0], 0, place[0].away, &sx, &sy, near, whole);
+    const int firstX = sx, firstY = sy;
+    near[0] = std::max(cell[0], std::min<double>(px0, near[0]));
+    near[1] = std::max(cell[1], std::min<double>(py0, near[1]));
+    near[2] = std::min(cell[2], std::max<double>(px1, near[2]));
+    near[3] = std::min(cell[3], std::max<double>(py1, near[3]));
+    // The direction of the title when it takes a place beside an edge within
+    // the room, held as pass.hold says; kNoPlace when none is clear.
+    constexpr int kNoPlace = INT_MIN;
     struct Pass {
         const double *room, *hold;
-    } const passes[] = {{near, whole}, {cell, whole}, {cell, cell}, {whole, whole}};
-    for (const Pass &pass : passes)
+    };
+    auto besideEdges = [&](const Pass &pass) {
         for (int e = 0; e < 2; ++e)
             for (int k = 0; k < 4; ++k)
                 for (int j : {0, 1, -1, 2, -2}) {
                     const double *room = pass.room;
                     double box[4];
-                    start(edge[e], j * size, edge[e].away + k * size / 2.0, &sx, &sy, box, pass.hold);
+                    start(place[e], j * size, place[e].away + k * size / 2.0, &sx, &sy, box, pass.hold);
                     if (box[0] < room[0] || box[1] < room[1] || box[2] > room[2] || box[3] > room[3])
                         continue;
-                    if (GDIclaimLabel(sx, sy, width, size, edge[e].dir, false)) {
+                    if (GDIclaimLabel(sx, sy, width, size, place[e].edge.dir, false)) {
                         *x = sx, *y = sy;
-                        return edge[e].dir;
+                        return place[e].edge.dir;
                     }
                 }
-    // Else further out beside the near edge while it would cover a title or
-    // label placed before it.
-    // A title placed where nothing is clear is still held, so that those
-    // placed after it keep clear of it.
+        return kNoPlace;
+    };
+    if (cramped)
+        *cramped = false;
+    for (const Pass &pass : {Pass{near, whole}, Pass{cell, whole}, Pass{cell, cell}})
+        if (int dir = besideEdges(pass); dir != kNoPlace)
+            return dir;
+    // Then anywhere in the room of the cell clear of the box and of the tick
+    // labels of its axes, in the near edge's direction, the places nearest
+    // the first one tried first.
+    {
+        const TitleEdge &edge = place[0].edge;
+        double lo[2], hi[2], body[4];
+        extent(edge, lo, hi);
+        BoxOnSheet(body);
+        std::vector<std::array<double, 4>> keepClear{{body[0], body[1], body[2], body[3]}};
+        for (int k = 0; k < count; ++k)
+            if (AxisLabelBox l = GDIaxisLabelBox(&labels[k]); !l.empty)
+                keepClear.push_back({static_cast<double>(l.x0), static_cast<double>(l.y0), static_cast<double>(l.x1),
+                                     static_cast<double>(l.y1)});
+        // Steps of half the title's size, no more than 48 a side.
+        double step = std::max({size / 2.0, (cell[2] - cell[0]) / 48, (cell[3] - cell[1]) / 48, 1.0});
+        struct Spot {
+            double distance;
+            int x, y;
+        };
+        std::vector<Spot> spots;
+        for (double fx = cell[0] - lo[0]; fx + hi[0] <= cell[2]; fx += step)
+            for (double fy = cell[1] - lo[1]; fy + hi[1] <= cell[3]; fy += step) {
+                int cx = static_cast<int>(std::ceil(fx)), cy = static_cast<int>(std::ceil(fy));
+                const double box[4] = {cx + lo[0], cy + lo[1], cx + hi[0], cy + hi[1]};
+                if (box[2] > cell[2] || box[3] > cell[3] ||
+                    std::any_of(keepClear.begin(), keepClear.end(),
+                                [&](const std::array<double, 4> &c) { return BoxesMeet(box, c.data()); }))
+                    continue;
+                spots.push_back(
+                    {std::hypot(static_cast<double>(cx) - firstX, static_cast<double>(cy) - firstY), cx, cy});
+            }
+        std::stable_sort(spots.begin(), spots.end(),
+                         [](const Spot &a, const Spot &b) { return a.distance < b.distance; });
+        for (const Spot &spot : spots)
+            if (GDIclaimLabel(spot.x, spot.y, width, size, edge.dir, false)) {
+                *x = spot.x, *y = spot.y;
+                return edge.dir;
+            }
+    }
+    if (cramped) {
+        *cramped = true;
+        *x = firstX, *y = firstY;
+        return place[0].edge.dir;
+    }
+    // Then beside the edges anywhere on the sheet; else further out beside
+    // the near edge while it would cover a title or label placed before it.
+    if (int dir = besideEdges(Pass{whole, whole}); dir != kNoPlace)
+        return dir;
     for (int k = 0; k < 16; ++k) {
         double box[4];
-        start(edge[0], 0, edge[0].away + k * size / 2.0, x, y, box, whole);
-        if (GDIclaimLabel(*x, *y, width, size, edge[0].dir, false))
-            return edge[0].dir;
+        start(place[0], 0, place[0].away + k * size / 2.0, x, y, box, whole);
+        if (GDIclaimLabel(*x, *y, width, size, place[0].edge.dir, false))
+            return place[0].edge.dir;
     }
+    // A title placed where nothing is clear is still held, so that those
+    // placed after it keep clear of it.
     if (s_collecting)
-        s_shownLabels.push_back(TextQuad(*x, *y, width * 1.1, size, edge[0].dir));
-    return edge[0].dir;
+        s_shownLabels.push_back(TextQuad(*x, *y, width * 1.1, size, place[0].edge.dir));
+    return place[0].edge.dir;
 }

@@ -74,10 +74,19 @@ void GDIplotXYZgrid(int code, double min, double max, double step, int mode, dou
 // The position and direction of a 2-D axis title: side 2 below the area,
 // side 3 left of it.
 int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y);
+// The length that a title of the given size of axis 0 (x), 1 (y) or 2 (z)
+// of the current 3-D area can have along the edge it goes beside within the
+// room (x0, y0, x1, y1) (the sheet when null).
+long long GDIgetXYZlabelRoom(int size, int axis, const int *room);
 // The position and direction of the title of axis 0 (x), 1 (y) or 2 (z) of a
 // 3-D area, beyond the tick labels of the axes given that lie beside it and,
-// while collecting labels, clear of those collected.
+// while collecting labels, clear of those collected: beside its edge or the
+// far one within the room (x0, y0, x1, y1) of the area, else anywhere in
+// that room clear of the box and of those labels. With cramped, a title with
+// no such place takes none and *cramped is set (so that it can be tried
+// smaller); without, it goes beside its edges anywhere on the sheet and is
+// held where it goes.
 int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisSpec *labels = nullptr, int count = 0,
-                      const int *room = nullptr);
+                      const int *room = nullptr, bool *cramped = nullptr);
 
 #endif

@@ -31,6 +31,8 @@ constexpr int kMinLegendFont = 150;
 constexpr int kMaxFontSize = 1000000;
 constexpr int kMaxPaperPercent = 10000;
 constexpr unsigned kWhite = 0xFFFFFF;
+// Times a title of a 3-D box with no clear place is set a quarter smaller.
+constexpr int kTitleShrinks = 8;
 
 bool Missing(double v) { return IsGDImisval(v); }
 
@@ -441,6 +443,10 @@ int Ascent(int size) { return 3 * size / 4; }
 int Descent(int size) { return size / 4; }
 // Between labels, titles and what is beside them.
 int Clearance(int size) { return size / 6; }
+// An area's title stands this far above its box (above the labels that
+// stand over the box, but within its cell's room: the area above keeps its
+// texts clear of a title this far above the cell).
+int TitleLift(int size) { return size / 5; }
 // The room a text of a measured width needs: the width table rounds each
 // character to 1/13 of the size, so a long text may be drawn several per
 // cent wider than it measures.
@@ -543,7 +549,7 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
     if (DrawObject *t = FindTitle(d, area, 1, nullptr); t) {
         PlacedText p;
         if (PlaceText(d, t, b, &p)) {
-            titleDescent = p.y - b.py1 > p.size / 5 ? Descent(p.size) : 0;
+            titleDescent = p.y - b.py1 > TitleLift(p.size) ? Descent(p.size) : 0;
             top = p.y + Ascent(p.size);
         }
     }
@@ -554,7 +560,7 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
     int bottom = pad;
     if (r < rows - 1) {
         int below = TitleSize(d, area + cols, 1);
-        bottom = cell.y0 - gap + pad + (below >= 0 ? below / 5 + Ascent(below) : 0);
+        bottom = cell.y0 - gap + pad + (below >= 0 ? TitleLift(below) + Ascent(below) : 0);
     }
     int dl = std::max(0, left - l.x0), dr = std::max(0, l.x1 - right), db = std::max(0, bottom - l.y0),
         dt = r == 0 ? std::max(0, std::max(top, labelsTop) - (sheet->height - pad))
@@ -672,25 +678,26 @@ bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p)
     int lines, width;
     GDItextDirection(0);
     GDItextMetrics(t.sText, &lines, &width, 0);
+    // Sets the text smaller, in proportion to the room it has along its
+    // line (at least 1).
+    auto shrink = [&](long long room) {
+        size = static_cast<int>(std::max<long long>(1, size * std::max(room, 0LL) / std::max(RoomFor(width), 1)));
+        GDItextFont(t.iFont, size);
+        GDItextMetrics(t.sText, &lines, &width, 0);
+    };
     // A title longer than the side of its area it goes along is set smaller
-    // to fit it: the area's width, for an axis of y its height, and half the
-    // larger for the edge of a 3-D box.
-    if (t.iTitle >= 1 && t.iTitle <= 4) {
-        int room = b.is3d && t.iTitle >= 2 ? std::max(b.px1 - b.px0, b.py1 - b.py0) / 2
-            : t.iTitle == 3                ? b.py1 - b.py0
-                                           : b.px1 - b.px0;
-        if (RoomFor(width) > room && size > 1) {
-            size = static_cast<int>(
-                std::max<long long>(1, static_cast<long long>(size) * std::max(room, 0) / RoomFor(width)));
-            GDItextFont(t.iFont, size);
-            GDItextMetrics(t.sText, &lines, &width, 0);
-        }
+    // to fit it: the area's width, for an axis of y its height (for the edge
+    // of a 3-D box, see below).
+    if (t.iTitle >= 1 && t.iTitle <= 4 && !(b.is3d && t.iTitle >= 2)) {
+        long long room = t.iTitle == 3 ? b.py1 - b.py0 : b.px1 - b.px0;
+        if (RoomFor(width) > room && size > 1)
+            shrink(room);
     }
     if (t.iTitle == 1) {
         // Over its area: a title wider than the room after the indent moves
         // left, clear of the labels of the area on the right.
         x = static_cast<int>(std::max<long long>(b.px0, std::min<long long>(b.px0 + size, b.px1 - RoomFor(width))));
-        y = b.py1 + size / 5;
+        y = b.py1 + TitleLift(size);
         // Above the labels beneath it that stand over the top of the box (a
         // turned label of y, those of a 3-D box).
         LabelSpan span{x + RoomFor(width) / 2.0, static_cast<double>(b.py1), 1, 0, 0, 1, RoomFor(width) / 2.0};
@@ -701,8 +708,22 @@ bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p)
                 reach = std::max(reach, GDIaxisLabelReach(&spec, span));
             }
         });
-        if (reach > 0)
-            y = std::max(y, static_cast<int>(b.py1 + reach) + size / 5 + Descent(size));
+        // An area laid out in the grid keeps it within its cell's room, over
+        // the labels beneath it, which are then left out.
+        if (reach > 0) {
+            long long raised = static_cast<long long>(b.py1 + reach) + TitleLift(size) + Descent(size);
+            DrawObject *a = GetDrawObject(d, o->iArea, DRAW_AREA, 0);
+            if (!(a && a->u.area.fPixelBox)) {
+                int cell[4];
+                GDIgridCell(d->cAreaRows, d->cAreaCols, d->iMargin, o->iArea, cell);
+                GDIsheet *sheet = GDIgetSheet();
+                long long highest = o->iArea < std::max(d->cAreaCols, 1) && sheet
+                    ? sheet->height - Ascent(size)
+                    : static_cast<long long>(cell[3]) + TitleLift(size);
+                raised = std::min(raised, highest);
+            }
+            y = static_cast<int>(std::clamp<long long>(raised, y, INT_MAX / 2));
+        }
     } else if (t.iTitle >= 2 && t.iTitle <= 4) {
         if (b.is3d) {
             std::vector<AxisSpec> labels;
@@ -710,13 +731,25 @@ bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p)
                 if (a->iType == DRAW_AXIS && !a->u.axis.fHidden)
                     labels.push_back(SpecOf(a->u.axis, b));
             });
-            int room[4];
-            GDIgridRoom(d->cAreaRows, d->cAreaCols, d->iMargin, o->iArea, room);
-            dir = GDIgetXYZlabelPos(width, size,
-                                    t.iTitle == 2       ? 0
-                                        : t.iTitle == 3 ? 1
-                                                        : 2,
-                                    &x, &y, labels.data(), static_cast<int>(labels.size()), room);
+            // In the room of the area's cell of the grid: one longer than
+            // half the larger side of the box, or than that room has along
+            // its edge, is set smaller to fit it, and one with no clear place
+            // there smaller still, a quarter at a time, before it goes
+            // anywhere else.
+            int cellRoom[4];
+            GDIgridRoom(d->cAreaRows, d->cAreaCols, d->iMargin, o->iArea, cellRoom);
+            long long room = std::min<long long>(std::max(b.px1 - b.px0, b.py1 - b.py0) / 2,
+                                                 GDIgetXYZlabelRoom(size, t.iTitle - 2, cellRoom));
+            if (RoomFor(width) > room && size > 1)
+                shrink(room);
+            for (int round = 0;; ++round) {
+                bool cramped = false, last = round == kTitleShrinks || size <= 1;
+                dir = GDIgetXYZlabelPos(width, size, t.iTitle - 2, &x, &y, labels.data(),
+                                        static_cast<int>(labels.size()), cellRoom, last ? nullptr : &cramped);
+                if (!cramped)
+                    break;
+                shrink(RoomFor(width) * 3LL / 4);
+            }
         } else if (t.iTitle == 4)
             return false;
         else

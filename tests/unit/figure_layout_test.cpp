@@ -308,6 +308,63 @@ TEST_F(Figure, SurfaceAxisTitlesStayClear)
     }
 }
 
+// Titles of 3-D boxes longer than the room of their area's cell along their
+// edge are set smaller to fit it: each is drawn whole, no longer than that
+// room, clear of every other text and within its area's room, at every view
+// and grid; short ones on roomy grids keep their size.
+TEST_F(Figure, LongSurfaceAxisTitlesAreSetSmallerToTheirRoom)
+{
+    REQUIRE_GHOSTSCRIPT();
+    const std::string name = "final consumption expenditure of households per head in chain-linked volumes xx";
+    struct Case {
+        int areas;
+        double azimuth, elevation;
+        size_t length;
+    } cases[] = {{1, -1, -1, 80},  {1, 200, 10, 3},  {4, 30, 20, 80},
+                 {9, 300, 60, 60}, {36, -1, -1, 40}, {30, 135, 50, 80}};
+    for (const Case &c : cases) {
+        DrawResetForTests();
+        d = DrawingOpen();
+        const std::string names[3] = {"x " + name.substr(0, c.length), "y " + name.substr(0, c.length),
+                                      "z " + name.substr(0, c.length)};
+        for (int a = 0; a < c.areas; ++a) {
+            Surface(d, a, 8, std::pow(10.0, a % 4), names[1].c_str(), names[0].c_str(), names[2].c_str());
+            if (c.azimuth >= 0)
+                DrawAdjust(d, a, 15, c.azimuth, c.elevation, 5, 0);
+        }
+        std::string what = "long_titles_" + std::to_string(c.areas) + "_" + std::to_string(c.length);
+        SCOPED_TRACE(what);
+        ExpectLaidOut(what);
+        // The room of a cell of the grid in points, as ExpectTextsLaidOut
+        // takes it (one of the middle, the widest and tallest there is).
+        const double unit = 432.0 / d->pSheet->width;
+        int rows = d->cAreaRows, cols = d->cAreaCols, gap = d->iMargin;
+        double w = ((d->pSheet->width - gap) / cols - gap + gap / 4 + (gap + gap / 4) * 1.5) * unit,
+               h = ((d->pSheet->height - gap) / rows - gap + 2 * gap) * unit;
+        if (cols == 1)
+            w = d->pSheet->width * unit;
+        if (rows == 1)
+            h = d->pSheet->height * unit;
+        int drawn = 0;
+        for (const yvtest::DrawnText &t : yvtest::DrawnTexts(files.back())) {
+            int kind = t.text == names[0] ? 2 : t.text == names[1] ? 3 : t.text == names[2] ? 4 : 0;
+            if (kind == 0)
+                continue;
+            ++drawn;
+            double set = FindTitle(d, 0, kind, nullptr)->u.text.iFontSize * unit;
+            double length = std::hypot(t.x1 - t.x0, t.y1 - t.y0), co = std::fabs(t.x1 - t.x0) / length,
+                   sn = std::fabs(t.y1 - t.y0) / length;
+            double room = std::min(co > 1e-9 ? (w - t.size * sn) / co : 1e9, sn > 1e-9 ? (h - t.size * co) / sn : 1e9);
+            EXPECT_LE(length, room + 1) << "\"" << t.text << "\" is longer than its room";
+            EXPECT_LE(t.size, set + 0.01) << t.text;
+            if (c.length <= 3 && c.areas <= 4) {
+                EXPECT_NEAR(t.size, set, 0.01) << "\"" << t.text << "\" has room but is set smaller";
+            }
+        }
+        EXPECT_EQ(drawn, 3 * c.areas) << "a title is not drawn whole";
+    }
+}
+
 // A line or symbol in world coordinates with an end beyond the largest value
 // (or missing) is left out like a missing observation: the figure stays
 // readable and inside its box, whichever end and coordinate it is.

@@ -223,7 +223,11 @@ TEST_F(FigureSweep, EveryKindInEveryGridIsLaidOutAndKeptWhole)
 // titles of 3-D boxes in their area or beside it; the titles of x and y of
 // a box seen from 5 degrees above, along one edge; long titles of 3-D boxes
 // beside labels and titles with no room further out; titles of 3-D boxes
-// with no clear place in their area's room, once set in the room of none.
+// with no clear place in their area's room, once set in the room of none;
+// the title of a 3-D box raised over its labels into the title of the axis
+// of the area above, or in the first row off the sheet; a long title of a
+// 3-D box with no clear place beside its edges, once set over another
+// title; the title of a 3-D axis set beyond its area's room.
 TEST_F(FigureSweep, FiguresOfOtherSeeds)
 {
     if (!yvtest::HaveGhostscript())
@@ -231,8 +235,9 @@ TEST_F(FigureSweep, FiguresOfOtherSeeds)
     struct Case {
         unsigned long long seed;
         int figure, areas;
-    } const cases[] = {{3, 22, 36}, {10, 22, 36}, {2, 21, 30}, {12, 9, 5},  {4, 12, 8},  {36, 4, 2},
-                       {35, 7, 4},  {26, 12, 8},  {7, 22, 36}, {8, 15, 10}, {39, 19, 20}};
+    } const cases[] = {{3, 22, 36},  {10, 22, 36}, {2, 21, 30},   {12, 9, 5},  {4, 12, 8},
+                       {36, 4, 2},   {35, 7, 4},   {26, 12, 8},   {7, 22, 36}, {8, 15, 10},
+                       {39, 19, 20}, {14, 22, 36}, {121, 21, 30}, {100, 1, 1}, {171, 22, 36}};
     for (const Case &c : cases)
         CheckFigure(c.seed, c.figure, c.areas);
 }

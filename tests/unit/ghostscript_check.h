@@ -48,18 +48,22 @@ inline const std::string kGs = "gs -q -dSAFER -dBATCH -dNOPAUSE ";
 inline Box ExpectGhostscriptReads(const std::string &name, bool insideBox = true)
 {
     std::string out;
-    EXPECT_EQ(yvtest::RunCommand(kGs + "-sDEVICE=nullpage " + name, &out), 0) << name << "\n" << out;
-    EXPECT_EQ(out.find("Substituting font"), std::string::npos) << name << "\n" << out;
-    EXPECT_EQ(out.find("Error"), std::string::npos) << name << "\n" << out;
+    auto expectRead = [&](const std::string &command) {
+        EXPECT_EQ(yvtest::RunCommand(command, &out), 0) << name << "\n" << out;
+        EXPECT_EQ(out.find("Substituting font"), std::string::npos) << name << "\n" << out;
+        EXPECT_EQ(out.find("Error"), std::string::npos) << name << "\n" << out;
+    };
     Box drawn, declared;
-    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".eps") != 0)
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".eps") != 0) {
+        expectRead(kGs + "-sDEVICE=nullpage " + name);
         return drawn;
+    }
     EXPECT_TRUE(ReadBoundingBox(FileText(name), &declared)) << name;
-    // On a page shifted away from the origin, so that marks left of or below
-    // it count too.
+    // Read once, on a page shifted away from the origin, so that marks left
+    // of or below it count too.
     const int shift = 100;
     const std::string translate = "-c \"" + std::to_string(shift) + " " + std::to_string(shift) + " translate\" -f ";
-    EXPECT_EQ(yvtest::RunCommand(kGs + "-sDEVICE=bbox " + translate + name, &out), 0) << name << "\n" << out;
+    expectRead(kGs + "-sDEVICE=bbox " + translate + name);
     EXPECT_TRUE(ReadBoundingBox(out, &drawn)) << name << "\n" << out;
     if (drawn.x1 == 0 && drawn.y1 == 0) // nothing drawn
         return drawn;
