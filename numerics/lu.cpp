@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "numerics/decomp_work.h"
@@ -140,6 +141,47 @@ inline double finishSum(const double *p, size_t plane, int np, const double *li,
     return ((p2 + p1) + p3) + p0;
 }
 
+// The first i in [from, to) where |v[i]| is largest, NaNs passed over (from
+// when every one is a NaN): eight running maxima side by side, then the
+// first element that equals the largest.
+int firstLargest(const double *v, int from, int to)
+{
+    constexpr int kLanes = 8;
+    double lane[kLanes];
+    for (double &x : lane)
+        x = -1.0;
+    int i = from;
+    for (; i + kLanes <= to; i += kLanes)
+        for (int l = 0; l < kLanes; ++l) {
+            const double a = std::fabs(v[i + l]);
+            lane[l] = a > lane[l] ? a : lane[l];
+        }
+    for (; i < to; ++i) {
+        const double a = std::fabs(v[i]);
+        lane[0] = a > lane[0] ? a : lane[0];
+    }
+    double vmax = lane[0];
+    for (int l = 1; l < kLanes; ++l)
+        vmax = lane[l] > vmax ? lane[l] : vmax;
+    for (i = from; i < to; ++i)
+        if (std::fabs(v[i]) == vmax)
+            return i;
+    return from;
+}
+
+// Exchanges elements c0..c1-1 of two rows, a block at a time.
+void swapRows(double *a, double *b, int c0, int c1)
+{
+    constexpr int kBlock = 64;
+    double t[kBlock];
+    for (int c = c0; c < c1; c += kBlock) {
+        const size_t bytes = sizeof(double) * std::min(kBlock, c1 - c);
+        std::memcpy(t, a + c, bytes);
+        std::memcpy(a + c, b + c, bytes);
+        std::memcpy(b + c, t, bytes);
+    }
+}
+
 // Rows r0..r1-1 of U (r0 = j0, the panel's first) in the columns from j1:
 // their beginnings over k < j0, then each finished in order of rows.
 void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1, double **mWork)
@@ -164,10 +206,13 @@ void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1,
                 luFinishRow(m, n, r, j0, j1, w.np, p, w.rowPlane());
         }
     }
+    // Along the rows of the work matrix: each is written once, contiguously.
     if (mWork)
-        for (int r = j0; r < r1; ++r)
-            for (int c = r; c < n; ++c)
+        for (int c = j0; c < n; ++c) {
+            const int rEnd = std::min(r1, c + 1);
+            for (int r = j0; r < rEnd; ++r)
                 mWork[c][r] = m[r][c];
+        }
 }
 
 // The panel's columns j0 .. j1 - 1 of the rows from j0 on, from the matrix
@@ -228,22 +273,19 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
             } else {
                 luPanelColumn(held, stride, cj, (j & ~3) - j0, cj, rows, w.heldPre + cj * stride, cPlane, w.np, vp);
             }
-            int p = cj;
-            double vmax = -1.0;
-            if (piPiv)
-                for (int i = cj; i < rows; ++i)
-                    if (std::fabs(vp[i]) > vmax) {
-                        vmax = std::fabs(vp[i]);
-                        p = i;
-                    }
             if (piPiv) {
+                const int p = firstLargest(vp, cj, rows);
                 if (p != cj) {
-                    std::swap_ranges(m[j], m[j] + n, m[j0 + p]);
+                    // The panel's own columns of m are stale until the held
+                    // panel goes back; the columns already done need no
+                    // beginnings any more.
+                    swapRows(m[j], m[j0 + p], 0, j0);
+                    swapRows(m[j], m[j0 + p], j1, n);
                     std::swap(vp[cj], vp[p]);
                     for (int c = 0; c < width; ++c)
                         std::swap(held[c * stride + cj], held[c * stride + p]);
                     for (int q = 0; q < w.np; ++q)
-                        for (int c = 0; c < width; ++c)
+                        for (int c = cj + 1; c < width; ++c)
                             std::swap(w.heldPre[q * cPlane + c * stride + cj], w.heldPre[q * cPlane + c * stride + p]);
                 }
                 piPiv[j] = j0 + p;
@@ -411,8 +453,21 @@ void luSolveBlocked(double **mL, double **mU, double **mB, int n, int m, int fDi
 
 double DGetInvertEpsNorm(double **m, int n)
 {
+    // Four rows at a time, each its own running sum in order of columns.
     double norm = 0.0;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const double *r0 = m[i], *r1 = m[i + 1], *r2 = m[i + 2], *r3 = m[i + 3];
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int j = 0; j < n; ++j) {
+            s0 += std::fabs(r0[j]);
+            s1 += std::fabs(r1[j]);
+            s2 += std::fabs(r2[j]);
+            s3 += std::fabs(r3[j]);
+        }
+        norm = std::max(std::max(std::max(std::max(norm, s0), s1), s2), s3);
+    }
+    for (; i < n; ++i) {
         double s = 0.0;
         for (int j = 0; j < n; ++j)
             s += std::fabs(m[i][j]);
