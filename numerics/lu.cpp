@@ -103,9 +103,10 @@ struct Panels {
     double *rows;    // np planes of kPanel rows by n: beginnings of the panel's rows
     double *held;    // the panel by columns: kPanel columns of n (rows j0 on)
     double *heldPre; // the column beginnings the same way: np planes of kPanel by n
+    double *pack;    // luPrefixSums's work memory
     size_t colPlane() const { return static_cast<size_t>(n) * kPanel; }
     size_t rowPlane() const { return static_cast<size_t>(kPanel) * n; }
-    static int64_t Doubles(int n, int np) { return (3 * int64_t{np} + 1) * n * kPanel; }
+    static int64_t Doubles(int n, int np) { return (3 * int64_t{np} + 1) * n * kPanel + kLuPackDoubles + kLuPackAlign / 8; }
 };
 
 // The sum of element (i, c) over k < kEnd, L's row being li, from its
@@ -191,7 +192,7 @@ void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1,
     const int width = n - j1;
     if (width > 0) {
         if (j0 > 0)
-            luPrefixSums(m + j0, r1 - j0, j0, m, j1, width, w.np, w.rows, static_cast<size_t>(n), w.rowPlane());
+            luPrefixSums(m + j0, r1 - j0, j0, m, j1, width, w.np, w.rows, static_cast<size_t>(n), w.rowPlane(), w.pack);
         else
             for (int q = 0; q < w.np; ++q)
                 for (int r = j0; r < r1; ++r)
@@ -243,7 +244,7 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
         // Beginnings of the panel's columns, rows j0 on, turned to run down
         // the columns as the held panel does.
         if (j0 > 0) {
-            luPrefixSums(m + j0, rows, j0, m, j0, width, w.np, w.cols, kPanel, cPlane);
+            luPrefixSums(m + j0, rows, j0, m, j0, width, w.np, w.cols, kPanel, cPlane, w.pack);
             for (int q = 0; q < w.np; ++q)
                 for (int i0 = 0; i0 < rows; i0 += 8) {
                     const int i1 = std::min(i0 + 8, rows);
@@ -353,7 +354,11 @@ int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
             DecompWork<double> block(static_cast<int>(Panels::Doubles(n, np)));
             if (block) {
                 double *b = block.get();
-                const Panels w{n, np, b, b + each, b + 2 * each, b + 2 * each + int64_t{n} * kPanel};
+                double *const heldPre = b + 2 * each + int64_t{n} * kPanel;
+                // The packed operand on a line of its own: its vectors are read whole.
+                double *const pack = reinterpret_cast<double *>(
+                    (reinterpret_cast<uintptr_t>(heldPre + each) + kLuPackAlign - 1) & ~uintptr_t{kLuPackAlign - 1});
+                const Panels w{n, np, b, b + each, b + 2 * each, heldPre, pack};
                 return croutPanels(m, n, piPiv, mWork, v, w);
             }
         }

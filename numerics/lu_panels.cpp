@@ -59,8 +59,15 @@ inline __attribute__((always_inline)) void Tile(const double *const *a, int k0, 
             const double *ur = ub + (k + q) * ubStride;
             Vec<W> b[NV];
 #pragma GCC unroll 16
-            for (int v = 0; v < NV; ++v)
+            for (int v = 0; v < NV; ++v) {
                 std::memcpy(&b[v], ur + v * W, sizeof(Vec<W>));
+                // Loaded once into a register rather than again for each row
+                // (clang checks the constraint against the template's own
+                // target, not the vector unit it is inlined for: GCC only).
+#if !defined(__clang__)
+                asm("" : "+v"(b[v]));
+#endif
+            }
 #pragma GCC unroll 16
             for (int r = 0; r < RA; ++r) {
                 Vec<W> x;
@@ -80,24 +87,6 @@ inline __attribute__((always_inline)) void Tile(const double *const *a, int k0, 
                 std::memcpy(out + q * planeStride + r * rowStride + v * W, &acc[q][r][v], sizeof(Vec<W>));
 }
 
-// One strip of NV vectors from column `col` over the terms k0 to k0 + kc - 1
-// for every row: U's part packed once, then tiles of RA rows (then single
-// rows).
-template <int W, int NP, int RA, int NV>
-inline __attribute__((always_inline)) void Strip(const double *const *aRows, int nRows, int k0, int kc,
-                                                 const double *const *uRows, int uCol, double *buf, double *out,
-                                                 size_t rowStride, size_t planeStride)
-{
-    constexpr int kSW = NV * W;
-    for (int k = 0; k < kc; ++k)
-        std::memcpy(buf + k * kSW, uRows[k0 + k] + uCol, sizeof(double) * kSW);
-    int r = 0;
-    for (; r + RA <= nRows; r += RA)
-        Tile<W, NP, RA, NV>(aRows + r, k0, kc, buf, kSW, out + r * rowStride, rowStride, planeStride);
-    for (; r < nRows; ++r)
-        Tile<W, NP, 1, NV>(aRows + r, k0, kc, buf, kSW, out + r * rowStride, rowStride, planeStride);
-}
-
 // The columns below `width` from `col` on that no whole vector covers.
 template <int NP>
 inline __attribute__((always_inline)) void Columns(const double *const *a, int nRows, int kLen, const double *const *u,
@@ -115,51 +104,94 @@ inline __attribute__((always_inline)) void Columns(const double *const *a, int n
         }
 }
 
-// Terms in blocks of kTerms, columns in strips of NV vectors (then one
-// vector at a time, then singly): a block of a strip's U stays in the first
-// cache while every tile of rows reads it.
-constexpr int kTerms = 256; // a multiple of 4
+// Every row of a block against one packed strip of NV vectors: tiles of RA
+// rows, then one of the two or one rows left.
+template <int W, int NP, int RA, int NV>
+inline __attribute__((always_inline)) void StripRows(const double *const *aRows, int nRows, int k0, int kc,
+                                                     const double *ub, double *out, size_t rowStride,
+                                                     size_t planeStride)
+{
+    constexpr int kSW = NV * W;
+    int r = 0;
+    for (; r + RA <= nRows; r += RA)
+        Tile<W, NP, RA, NV>(aRows + r, k0, kc, ub, kSW, out + r * rowStride, rowStride, planeStride);
+    if constexpr (RA > 2)
+        if (nRows - r >= 2) {
+            Tile<W, NP, 2, NV>(aRows + r, k0, kc, ub, kSW, out + r * rowStride, rowStride, planeStride);
+            r += 2;
+        }
+    for (; r < nRows; ++r)
+        Tile<W, NP, 1, NV>(aRows + r, k0, kc, ub, kSW, out + r * rowStride, rowStride, planeStride);
+}
+
+// Terms in blocks of kLuPackTerms; the whole vectors of columns in blocks of
+// kLuPackColumns, whose part of U is packed once per block of terms, reading
+// each row of U along its length: strips of NV vectors (then single vectors),
+// each strip's terms one after the other. Rows go in blocks of kRowBlock, each
+// block against every strip in turn, so that the block's rows of L come from
+// the second cache after the first strip and a strip from the first while
+// the block's tiles read it.
+constexpr int kRowBlock = 96;
 
 template <int W, int NP, int RA, int NV>
 inline __attribute__((always_inline)) void Sums(const double *const *aRows, int nRows, int kLen,
                                                 const double *const *uRows, int uOff, int width, double *out,
-                                                size_t rowStride, size_t planeStride)
+                                                size_t rowStride, size_t planeStride, double *pack)
 {
-    alignas(64) double buf[kTerms * NV * W];
-    for (int k0 = 0; k0 < kLen; k0 += kTerms) {
-        const int kc = std::min(kTerms, kLen - k0);
-        int col = 0;
-        for (; col + NV * W <= width; col += NV * W)
-            Strip<W, NP, RA, NV>(aRows, nRows, k0, kc, uRows, uOff + col, buf, out + col, rowStride, planeStride);
-        for (; col + W <= width; col += W)
-            Strip<W, NP, RA, 1>(aRows, nRows, k0, kc, uRows, uOff + col, buf, out + col, rowStride, planeStride);
+    constexpr int kSW = NV * W;
+    static_assert(kLuPackColumns % kSW == 0 && kLuPackTerms % 4 == 0, "blocks of whole strips and of fours");
+    const int vecCols = width - width % W;
+    for (int k0 = 0; k0 < kLen; k0 += kLuPackTerms) {
+        const int kc = std::min(kLuPackTerms, kLen - k0);
+        for (int c0 = 0; c0 < vecCols; c0 += kLuPackColumns) {
+            const int nc = std::min(kLuPackColumns, vecCols - c0);
+            const int wide = nc - nc % kSW; // columns in whole strips
+            for (int k = 0; k < kc; ++k) {
+                const double *src = uRows[k0 + k] + uOff + c0;
+                int c = 0;
+                for (; c < wide; c += kSW)
+                    std::memcpy(pack + static_cast<size_t>(c) * kc + k * kSW, src + c, sizeof(double) * kSW);
+                for (; c < nc; c += W)
+                    std::memcpy(pack + static_cast<size_t>(c) * kc + k * W, src + c, sizeof(double) * W);
+            }
+            for (int r0 = 0; r0 < nRows; r0 += kRowBlock) {
+                const int nr = std::min(kRowBlock, nRows - r0);
+                double *const o = out + r0 * rowStride + c0;
+                int c = 0;
+                for (; c < wide; c += kSW)
+                    StripRows<W, NP, RA, NV>(aRows + r0, nr, k0, kc, pack + static_cast<size_t>(c) * kc, o + c,
+                                             rowStride, planeStride);
+                for (; c < nc; c += W)
+                    StripRows<W, NP, RA, 1>(aRows + r0, nr, k0, kc, pack + static_cast<size_t>(c) * kc, o + c,
+                                            rowStride, planeStride);
+            }
+        }
     }
-    const int col = width - width % W;
-    Columns<NP>(aRows, nRows, kLen, uRows, uOff, col, width, out, rowStride, planeStride);
+    Columns<NP>(aRows, nRows, kLen, uRows, uOff, vecCols, width, out, rowStride, planeStride);
 }
 
 struct PrefixSums {
     static constexpr const char *kName = "luPrefixSums";
     template <int L>
     static void run(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
-                    int np, double *out, size_t rowStride, size_t planeStride)
+                    int np, double *out, size_t rowStride, size_t planeStride, double *pack)
     {
         // Tiles whose accumulators fill about two thirds of the registers.
         if constexpr (L == kSimdAvx512) {
             if (np == 4)
-                Sums<8, 4, 3, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+                Sums<8, 4, 3, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
             else
-                Sums<8, 1, 4, 4>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+                Sums<8, 1, 4, 4>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
         } else if constexpr (L == kSimdAvx2) {
             if (np == 4)
-                Sums<4, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+                Sums<4, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
             else
-                Sums<4, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+                Sums<4, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
         } else {
             if (np == 4)
-                Sums<2, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+                Sums<2, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
             else
-                Sums<2, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+                Sums<2, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
         }
     }
 };
@@ -337,11 +369,11 @@ struct PanelColumns {
 } // namespace
 
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
-                  int np, double *out, size_t rowStride, size_t planeStride)
+                  int np, double *out, size_t rowStride, size_t planeStride, double *pack)
 {
     if (nRows < 1 || width < 1)
         return;
-    DispatchedKernel<PrefixSums>::call(aRows, nRows, kLen, uRows, uOff, width, np, out, rowStride, planeStride);
+    DispatchedKernel<PrefixSums>::call(aRows, nRows, kLen, uRows, uOff, width, np, out, rowStride, planeStride, pack);
 }
 
 void luFinishRow(double *const *m, int n, int r, int j0, int col, int np, const double *p, size_t plane)
