@@ -170,17 +170,19 @@ int firstLargest(const double *v, int from, int to)
     return from;
 }
 
-// Exchanges elements c0..c1-1 of two rows, a block at a time.
+// Exchanges elements c0..c1-1 of two rows, eight at a time.
 void swapRows(double *a, double *b, int c0, int c1)
 {
-    constexpr int kBlock = 64;
+    constexpr int kBlock = 8;
     double t[kBlock];
-    for (int c = c0; c < c1; c += kBlock) {
-        const size_t bytes = sizeof(double) * std::min(kBlock, c1 - c);
-        std::memcpy(t, a + c, bytes);
-        std::memcpy(a + c, b + c, bytes);
-        std::memcpy(b + c, t, bytes);
+    int c = c0;
+    for (; c + kBlock <= c1; c += kBlock) {
+        std::memcpy(t, a + c, sizeof t);
+        std::memcpy(a + c, b + c, sizeof t);
+        std::memcpy(b + c, t, sizeof t);
     }
+    for (; c < c1; ++c)
+        std::swap(a[c], b[c]);
 }
 
 // Rows r0..r1-1 of U (r0 = j0, the panel's first) in the columns from j1:
@@ -217,20 +219,27 @@ void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1,
 }
 
 // The panel's columns j0 .. j1 - 1 of the rows from j0 on, from the matrix
-// into the panel held by columns (w.held, rows counted from j0), or back.
+// into the panel held by columns (w.held, rows counted from j0), or back:
+// eight rows at a time, their pointers read once.
 void movePanel(double **m, int n, int j0, int j1, const Panels &w, bool back)
 {
+    constexpr int kRows = 8;
     const size_t stride = static_cast<size_t>(n);
-    for (int i0 = j0; i0 < n; i0 += 8) {
-        const int i1 = std::min(i0 + 8, n);
-        for (int c = j0; c < j1; ++c)
-            for (int i = i0; i < i1; ++i) {
-                double &held = w.held[(c - j0) * stride + (i - j0)];
-                if (back)
-                    m[i][c] = held;
-                else
-                    held = m[i][c];
-            }
+    const int width = j1 - j0;
+    for (int i0 = j0; i0 < n; i0 += kRows) {
+        const int nr = std::min(kRows, n - i0);
+        double *rows[kRows];
+        for (int i = 0; i < nr; ++i)
+            rows[i] = m[i0 + i] + j0;
+        double *const held = w.held + (i0 - j0);
+        if (back)
+            for (int c = 0; c < width; ++c)
+                for (int i = 0; i < nr; ++i)
+                    rows[i][c] = held[c * stride + i];
+        else
+            for (int c = 0; c < width; ++c)
+                for (int i = 0; i < nr; ++i)
+                    held[c * stride + i] = rows[i][c];
     }
 }
 

@@ -132,6 +132,7 @@ inline __attribute__((always_inline)) void StripRows(const double *const *aRows,
 // the second cache after the first strip and a strip from the first while
 // the block's tiles read it.
 constexpr int kRowBlock = 96;
+constexpr int kPrefetchRows = 4;
 
 template <int W, int NP, int RA, int NV>
 inline __attribute__((always_inline)) void Sums(const double *const *aRows, int nRows, int kLen,
@@ -148,6 +149,11 @@ inline __attribute__((always_inline)) void Sums(const double *const *aRows, int 
             const int wide = nc - nc % kSW; // columns in whole strips
             for (int k = 0; k < kc; ++k) {
                 const double *src = uRows[k0 + k] + uOff + c0;
+                if (k + kPrefetchRows < kc) {
+                    const double *ahead = uRows[k0 + k + kPrefetchRows] + uOff + c0;
+                    for (int c = 0; c < nc; c += 8)
+                        __builtin_prefetch(ahead + c);
+                }
                 int c = 0;
                 for (; c < wide; c += kSW)
                     std::memcpy(pack + static_cast<size_t>(c) * kc + k * kSW, src + c, sizeof(double) * kSW);
