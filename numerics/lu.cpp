@@ -170,6 +170,23 @@ int firstLargest(const double *v, int from, int to)
     return from;
 }
 
+// dst[i] = src[i] / d for i from i0 to i1 - 1 (distinct arrays), two at a
+// time.
+void divideBy(double *dst, const double *src, int i0, int i1, double d)
+{
+    typedef double Two __attribute__((vector_size(2 * sizeof(double))));
+    const Two dd = {d, d};
+    int i = i0;
+    for (; i + 2 <= i1; i += 2) {
+        Two x;
+        std::memcpy(&x, src + i, sizeof x);
+        x /= dd;
+        std::memcpy(dst + i, &x, sizeof x);
+    }
+    for (; i < i1; ++i)
+        dst[i] = src[i] / d;
+}
+
 // Exchanges elements c0..c1-1 of two rows, eight at a time.
 void swapRows(double *a, double *b, int c0, int c1)
 {
@@ -210,12 +227,17 @@ void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1,
         }
     }
     // Along the rows of the work matrix: each is written once, contiguously.
-    if (mWork)
+    if (mWork) {
+        const double *rowOf[kPanel];
+        for (int r = j0; r < r1; ++r)
+            rowOf[r - j0] = m[r];
         for (int c = j0; c < n; ++c) {
+            double *const dst = mWork[c];
             const int rEnd = std::min(r1, c + 1);
             for (int r = j0; r < rEnd; ++r)
-                mWork[c][r] = m[r][c];
+                dst[r] = rowOf[r - j0][c];
         }
+    }
 }
 
 // The panel's columns j0 .. j1 - 1 of the rows from j0 on, from the matrix
@@ -311,8 +333,7 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
                 return singularFrom(j, m, n, piPiv, mWork);
             }
             col[cj] = vp[cj];
-            for (int i = cj + 1; i < rows; ++i)
-                col[i] = vp[i] / vp[cj];
+            divideBy(col, vp, cj + 1, rows, vp[cj]);
             // Row j of U within the panel: L's row is held across columns.
             for (int c = cj + 1; c < width; ++c) {
                 const double *uc = held + c * stride; // column j0 + c, rows from j0
