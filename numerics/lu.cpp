@@ -204,7 +204,7 @@ void swapRows(double *a, double *b, int c0, int c1)
 
 // Rows r0..r1-1 of U (r0 = j0, the panel's first) in the columns from j1:
 // their beginnings over k < j0, then each finished in order of rows.
-void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1, double **mWork)
+void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1)
 {
     if (r1 <= j0)
         return;
@@ -226,16 +226,27 @@ void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1,
                 luFinishRow(m, n, r, j0, j1, w.np, p, w.rowPlane());
         }
     }
-    // Along the rows of the work matrix: each is written once, contiguously.
-    if (mWork) {
-        const double *rowOf[kPanel];
-        for (int r = j0; r < r1; ++r)
-            rowOf[r - j0] = m[r];
-        for (int c = j0; c < n; ++c) {
-            double *const dst = mWork[c];
-            const int rEnd = std::min(r1, c + 1);
-            for (int r = j0; r < rEnd; ++r)
-                dst[r] = rowOf[r - j0][c];
+}
+
+// The rows of U above rEnd turned into the work matrix, mWork[c][r] =
+// m[r][c] for r < rEnd and c >= r, in square blocks: the rows of U are final
+// once done and nothing reads the work matrix before the end.
+void keepTransposed(double **m, int n, int rEnd, double **mWork)
+{
+    constexpr int kBlock = 32;
+    for (int c0 = 0; c0 < n; c0 += kBlock) {
+        const int c1 = std::min(c0 + kBlock, n);
+        for (int r0 = 0; r0 < std::min(rEnd, c1); r0 += kBlock) {
+            const int r1 = std::min(r0 + kBlock, rEnd);
+            const double *rowOf[kBlock];
+            for (int r = r0; r < r1; ++r)
+                rowOf[r - r0] = m[r];
+            for (int c = c0; c < c1; ++c) {
+                double *const dst = mWork[c];
+                const int re = std::min(r1, c + 1);
+                for (int r = r0; r < re; ++r)
+                    dst[r] = rowOf[r - r0][c];
+            }
         }
     }
 }
@@ -325,11 +336,9 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
             if (!(std::fabs(vp[cj]) > eps)) {
                 // The rows of U above this one are whole, as column by column.
                 movePanel(m, n, j0, j1, w, true);
-                finishPanelRows(m, n, w, j0, j, j1, mWork);
+                finishPanelRows(m, n, w, j0, j, j1);
                 if (mWork)
-                    for (int r = j0; r < j; ++r)
-                        for (int c = r; c < j1; ++c)
-                            mWork[c][r] = m[r][c];
+                    keepTransposed(m, n, j, mWork);
                 return singularFrom(j, m, n, piPiv, mWork);
             }
             col[cj] = vp[cj];
@@ -368,8 +377,10 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
             }
         }
         movePanel(m, n, j0, j1, w, true);
-        finishPanelRows(m, n, w, j0, j1, j1, mWork);
+        finishPanelRows(m, n, w, j0, j1, j1);
     }
+    if (mWork)
+        keepTransposed(m, n, n, mWork);
     return 0;
 }
 
