@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "numerics/vector_dispatch.h"
 
@@ -202,56 +204,88 @@ struct PrefixSums {
     }
 };
 
-// The sums of W elements (W = 1: one, in a double) going on from their
-// beginnings pre (NP partial sums a plane apart) with the terms t0 <= t <
-// tEnd of x(t) * y(t)[0 .. W): term t into partial sum t % NP below t4 (t0
-// and t4 multiples of NP), into the first from there on, the NP sums then
-// combined as vecXtY combines them.
-template <int W, int NP, class X, class Y>
-inline __attribute__((always_inline)) void SumsFrom(Vec<W> &sum, const double *pre, size_t plane, int t0, int t4,
-                                                    int tEnd, X x, Y y)
+// The sums of NV vectors of W elements (W = 1: one, in a double) side by
+// side going on from their beginnings pre (NP partial sums a plane apart)
+// with the terms t0 <= t < tEnd of x(t) * y(t)[0 .. NV W): term t into
+// partial sum t % NP below t4 (t0 and t4 multiples of NP), into the first
+// from there on, the NP sums then combined as vecXtY combines them.
+template <int W, int NV, int NP, class X, class Y>
+inline __attribute__((always_inline)) void SumsFrom(Vec<W> (&sum)[NV], const double *pre, size_t plane, int t0,
+                                                    int t4, int tEnd, X x, Y y)
 {
-    Vec<W> acc[NP];
+    Vec<W> acc[NP][NV];
     for (int q = 0; q < NP; ++q)
-        std::memcpy(&acc[q], pre + q * plane, sizeof(Vec<W>));
+        for (int v = 0; v < NV; ++v)
+            std::memcpy(&acc[q][v], pre + q * plane + v * W, sizeof(Vec<W>));
     int t = t0;
     for (; t < t4; t += NP) {
 #pragma GCC unroll 4
         for (int q = 0; q < NP; ++q) {
-            Vec<W> a, b;
+            Vec<W> a;
             Splat<W>(a, x(t + q));
-            std::memcpy(&b, y(t + q), sizeof b);
-            acc[q] += a * b;
+            const double *yt = y(t + q);
+#pragma GCC unroll 4
+            for (int v = 0; v < NV; ++v) {
+                Vec<W> b;
+                std::memcpy(&b, yt + v * W, sizeof b);
+                acc[q][v] += a * b;
+            }
         }
     }
     for (; t < tEnd; ++t) {
-        Vec<W> a, b;
+        Vec<W> a;
         Splat<W>(a, x(t));
-        std::memcpy(&b, y(t), sizeof b);
-        acc[0] += a * b;
+        const double *yt = y(t);
+#pragma GCC unroll 4
+        for (int v = 0; v < NV; ++v) {
+            Vec<W> b;
+            std::memcpy(&b, yt + v * W, sizeof b);
+            acc[0][v] += a * b;
+        }
     }
-    sum = acc[0];
-    if constexpr (NP == 4)
-        sum = ((acc[2] + acc[1]) + acc[3]) + acc[0];
+#pragma GCC unroll 4
+    for (int v = 0; v < NV; ++v) {
+        sum[v] = acc[0][v];
+        if constexpr (NP == 4)
+            sum[v] = ((acc[2][v] + acc[1][v]) + acc[3][v]) + acc[0][v];
+    }
 }
 
-// dst[0 .. W) = from[0 .. W) - sum, for the W elements at i of a loop run
-// W at a time and then singly.
-template <int W, class Sum>
+// The sums that Sum s(i) gives (s an array of vectors) run over NV vectors
+// of W elements a time, so that more sums go on side by side.
+template <class S>
+constexpr int kVectorsIn = std::extent_v<std::remove_reference_t<S>>;
+template <class S>
+constexpr int kWidthOf = sizeof(std::declval<S>()[0]) / sizeof(double);
+
+// dst[i] = from[i] - the sum at i, for i from i0 to i1 - 1: NV vectors of
+// W elements at a time, then one, then singly.
+template <int W, int NV, class Sum>
 inline __attribute__((always_inline)) void SubtractSums(double *dst, const double *from, int i0, int i1, Sum sum)
 {
     int i = i0;
+    for (; i + NV * W <= i1; i += NV * W) {
+        Vec<W> s[NV];
+        sum(s, i);
+#pragma GCC unroll 4
+        for (int v = 0; v < NV; ++v) {
+            Vec<W> a;
+            std::memcpy(&a, from + i + v * W, sizeof a);
+            a -= s[v];
+            std::memcpy(dst + i + v * W, &a, sizeof a);
+        }
+    }
     for (; i + W <= i1; i += W) {
-        Vec<W> s, a;
+        Vec<W> s[1], a;
         sum(s, i);
         std::memcpy(&a, from + i, sizeof a);
-        a -= s;
+        a -= s[0];
         std::memcpy(dst + i, &a, sizeof a);
     }
     for (; i < i1; ++i) {
-        Vec<1> s;
+        Vec<1> s[1];
         sum(s, i);
-        dst[i] = from[i] - s[0];
+        dst[i] = from[i] - s[0][0];
     }
 }
 
@@ -267,12 +301,11 @@ inline __attribute__((always_inline)) void FinishRow(double *const *m, int n, in
     const int n4 = NP == 4 ? (r & ~3) : r;
     auto sum = [&](auto &s, int c) __attribute__((always_inline))
     {
-        constexpr int kW = sizeof(s) / sizeof(double);
-        SumsFrom<kW, NP>(
+        SumsFrom<kWidthOf<decltype(s)>, kVectorsIn<decltype(s)>, NP>(
             s, p + (c - col), plane, j0, n4, r, [&](int t) __attribute__((always_inline)) { return row[t]; },
             [&](int t) __attribute__((always_inline)) { return m[t] + c; });
     };
-    SubtractSums<W>(row, row, col, n, sum);
+    SubtractSums<W, 2>(row, row, col, n, sum);
 }
 
 struct FinishRows {
@@ -350,12 +383,11 @@ inline __attribute__((always_inline)) void PanelColumn(const double *cols, size_
     const double *col = cols + cj * stride, *u = col;
     auto sum = [&](auto &s, int i) __attribute__((always_inline))
     {
-        constexpr int kW = sizeof(s) / sizeof(double);
-        SumsFrom<kW, NP>(
+        SumsFrom<kWidthOf<decltype(s)>, kVectorsIn<decltype(s)>, NP>(
             s, pre + i, prePlane, 0, cj4, cj, [&](int t) __attribute__((always_inline)) { return u[t]; },
             [&](int t) __attribute__((always_inline)) { return cols + t * stride + i; });
     };
-    SubtractSums<W>(v, col, from, rows, sum);
+    SubtractSums<W, 2>(v, col, from, rows, sum);
 }
 
 struct PanelColumns {
