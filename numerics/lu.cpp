@@ -106,7 +106,10 @@ struct Panels {
     double *pack;    // luPrefixSums's work memory
     size_t colPlane() const { return static_cast<size_t>(n) * kPanel; }
     size_t rowPlane() const { return static_cast<size_t>(kPanel) * n; }
-    static int64_t Doubles(int n, int np) { return (3 * int64_t{np} + 1) * n * kPanel + kLuPackDoubles + kLuPackAlign / 8; }
+    static int64_t Doubles(int n, int np)
+    {
+        return (3 * int64_t{np} + 1) * n * kPanel + kLuPackDoubles + kLuPackAlign / 8;
+    }
 };
 
 // The sum of element (i, c) over k < kEnd, L's row being li, from its

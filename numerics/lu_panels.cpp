@@ -210,8 +210,8 @@ struct PrefixSums {
 // partial sum t % NP below t4 (t0 and t4 multiples of NP), into the first
 // from there on, the NP sums then combined as vecXtY combines them.
 template <int W, int NV, int NP, class X, class Y>
-inline __attribute__((always_inline)) void SumsFrom(Vec<W> (&sum)[NV], const double *pre, size_t plane, int t0,
-                                                    int t4, int tEnd, X x, Y y)
+inline __attribute__((always_inline)) void SumsFrom(Vec<W> (&sum)[NV], const double *pre, size_t plane, int t0, int t4,
+                                                    int tEnd, X x, Y y)
 {
     Vec<W> acc[NP][NV];
     for (int q = 0; q < NP; ++q)
