@@ -67,7 +67,7 @@ inline __attribute__((always_inline)) void Tile(const double *const *a, int k0, 
                 // (clang checks the constraint against the template's own
                 // target, not the vector unit it is inlined for: GCC only).
 #if !defined(__clang__)
-                asm("" : "+v"(b[v]));
+                asm("" : "+x"(b[v]));
 #endif
             }
 #pragma GCC unroll 16
@@ -181,8 +181,9 @@ inline __attribute__((always_inline)) void Sums(const double *const *aRows, int 
 struct PrefixSums {
     static constexpr const char *kName = "luPrefixSums";
     template <int L>
-    static void run(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
-                    int np, double *out, size_t rowStride, size_t planeStride, double *pack)
+    static YV_KERNEL_INLINE void run(const double *const *aRows, int nRows, int kLen, const double *const *uRows,
+                                     int uOff, int width, int np, double *out, size_t rowStride, size_t planeStride,
+                                     double *pack)
     {
         // Tiles whose accumulators fill about two thirds of the registers.
         if constexpr (L == kSimdAvx512) {
@@ -311,7 +312,8 @@ inline __attribute__((always_inline)) void FinishRow(double *const *m, int n, in
 struct FinishRows {
     static constexpr const char *kName = "luFinishRow";
     template <int L>
-    static void run(double *const *m, int n, int r, int j0, int col, int np, const double *p, size_t plane)
+    static YV_KERNEL_INLINE void run(double *const *m, int n, int r, int j0, int col, int np, const double *p,
+                                     size_t plane)
     {
         constexpr int W = L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2);
         if (np == 4)
@@ -367,7 +369,7 @@ inline __attribute__((always_inline)) void SubtractRows(double *x, const double 
 struct RowsSubtracted {
     static constexpr const char *kName = "luSubtractRows";
     template <int L>
-    static void run(double *x, const double *const *rows, const double *coef, int k0, int k1, int cols)
+    static YV_KERNEL_INLINE void run(double *x, const double *const *rows, const double *coef, int k0, int k1, int cols)
     {
         SubtractRows<L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2)>(x, rows, coef, k0, k1, cols);
     }
@@ -393,8 +395,8 @@ inline __attribute__((always_inline)) void PanelColumn(const double *cols, size_
 struct PanelColumns {
     static constexpr const char *kName = "luPanelColumn";
     template <int L>
-    static void run(const double *cols, size_t stride, int cj, int cj4, int from, int rows, const double *pre,
-                    size_t prePlane, int np, double *v)
+    static YV_KERNEL_INLINE void run(const double *cols, size_t stride, int cj, int cj4, int from, int rows,
+                                     const double *pre, size_t prePlane, int np, double *v)
     {
         constexpr int W = L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2);
         if (np == 4)

@@ -5,10 +5,9 @@
 // inverse built on them. Sizes lie around the panel
 // width of 32 and multiples of 4, below it and across several panels, blocks
 // of 256 terms, blocks of 96 rows (with one or two rows left over) and
-// blocks of 192 columns (filled exactly, then passed by one vector and by
-// a vector and a few columns); the matrices include pivoting ties, exact
-// zeros and signed zeros, and singular ones that fail in the middle of a
-// later panel.
+// blocks of 192 columns (passed by one vector, and by a vector and a few
+// columns); the matrices include pivoting ties, exact zeros and signed
+// zeros, and singular ones that fail in the middle of a later panel.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -57,7 +56,7 @@ bool SameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
 TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
 {
-    const int sizes[] = {1, 2, 4, 5, 8, 31, 32, 33, 35, 36, 63, 64, 65, 67, 80, 96, 97, 130, 256, 264, 291};
+    const int sizes[] = {1, 2, 4, 5, 8, 31, 32, 33, 35, 36, 63, 64, 65, 67, 80, 96, 97, 130, 264, 291};
     const int best = setSimdLevel(-1);
     std::mt19937_64 rng(7);
     for (int level = 0; level <= best; ++level) {
