@@ -15,7 +15,8 @@
 //           kLen is a multiple of 4.
 // Every term is a product rounded, then added (nothing is contracted), so
 // each vector level gives the same bits. pack is work memory of
-// kLuPackDoubles, best aligned to kLuPackAlign bytes.
+// min(kLen, kLuPackTerms) * min(width, kLuPackColumns) doubles, best aligned
+// to kLuPackAlign bytes.
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
                   int np, double *out, size_t rowStride, size_t planeStride, double *pack);
 
@@ -23,7 +24,6 @@ void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double 
 // of every level's strip width).
 constexpr int kLuPackTerms = 256;
 constexpr int kLuPackColumns = 192;
-constexpr int kLuPackDoubles = kLuPackTerms * kLuPackColumns;
 constexpr int kLuPackAlign = 64;
 
 // Row r of U from column col to n - 1, as the column-by-column steps leave
