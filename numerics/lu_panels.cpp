@@ -128,8 +128,9 @@ inline __attribute__((always_inline)) void StripRows(const double *const *aRows,
 
 // Terms in blocks of kLuPackTerms; the whole vectors of columns in blocks of
 // kLuPackColumns, whose part of U is packed once per block of terms, reading
-// each row of U along its length: strips of NV vectors (then single vectors),
-// each strip's terms one after the other. Rows go in blocks of kRowBlock, each
+// each row of U along its length (the row kPrefetchRows on fetched
+// meanwhile): strips of NV vectors (then single vectors), each strip's
+// terms one after the other. Rows go in blocks of kRowBlock, each
 // block against every strip in turn, so that the block's rows of L come from
 // the second cache after the first strip and a strip from the first while
 // the block's tiles read it.
