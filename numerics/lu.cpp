@@ -106,11 +106,10 @@ struct Panels {
     double *pack;    // luPrefixSums's work memory
     size_t colPlane() const { return static_cast<size_t>(n) * kPanel; }
     size_t rowPlane() const { return static_cast<size_t>(kPanel) * n; }
-    // luPrefixSums packs at most n terms by n columns at a time.
+    // luPrefixSums has fewer than n terms and columns.
     static int64_t Doubles(int n, int np)
     {
-        return (3 * int64_t{np} + 1) * n * kPanel + int64_t{std::min(n, kLuPackTerms)} * std::min(n, kLuPackColumns) +
-            kLuPackAlign / 8;
+        return (3 * int64_t{np} + 1) * n * kPanel + luPackDoubles(n, n) + kLuPackAlign / 8;
     }
 };
 

@@ -126,14 +126,15 @@ inline __attribute__((always_inline)) void StripRows(const double *const *aRows,
         Tile<W, NP, 1, NV>(aRows + r, k0, kc, ub, kSW, out + r * rowStride, rowStride, planeStride);
 }
 
-// Terms in blocks of kLuPackTerms; the whole vectors of columns in blocks of
-// kLuPackColumns, whose part of U is packed once per block of terms, reading
-// each row of U along its length (the row kPrefetchRows on fetched
-// meanwhile): strips of NV vectors (then single vectors), each strip's
-// terms one after the other. Rows go in blocks of kRowBlock, each
-// block against every strip in turn, so that the block's rows of L come from
-// the second cache after the first strip and a strip from the first while
-// the block's tiles read it.
+// Terms in blocks of kLuPackTerms (kLuPackTermsNarrow for a panel's
+// columns: fewer loads and stores of each tile's sums); the whole vectors of
+// columns in blocks of kLuPackColumns, whose part of U is packed once per
+// block of terms, reading each row of U along its length (the row
+// kPrefetchRows on fetched meanwhile): strips of NV vectors (then single
+// vectors), each strip's terms one after the other. Rows go in blocks of
+// kRowBlock, each block against every strip in turn, so that the block's
+// rows of L come from the second cache after the first strip and a strip
+// from the first while the block's tiles read it.
 constexpr int kRowBlock = 96;
 constexpr int kPrefetchRows = 4;
 
@@ -143,10 +144,12 @@ inline __attribute__((always_inline)) void Sums(const double *const *aRows, int 
                                                 size_t rowStride, size_t planeStride, double *pack)
 {
     constexpr int kSW = NV * W;
-    static_assert(kLuPackColumns % kSW == 0 && kLuPackTerms % 4 == 0, "blocks of whole strips and of fours");
+    static_assert(kLuPackColumns % kSW == 0 && kLuPackTerms % 4 == 0 && kLuPackTermsNarrow % 4 == 0,
+                  "blocks of whole strips and of fours");
     const int vecCols = width - width % W;
-    for (int k0 = 0; k0 < kLen; k0 += kLuPackTerms) {
-        const int kc = std::min(kLuPackTerms, kLen - k0);
+    const int termBlock = vecCols <= kLuNarrowColumns ? kLuPackTermsNarrow : kLuPackTerms;
+    for (int k0 = 0; k0 < kLen; k0 += termBlock) {
+        const int kc = std::min(termBlock, kLen - k0);
         for (int c0 = 0; c0 < vecCols; c0 += kLuPackColumns) {
             const int nc = std::min(kLuPackColumns, vecCols - c0);
             const int wide = nc - nc % kSW; // columns in whole strips

@@ -17,6 +17,7 @@
 
 #include "decomp_test_util.h"
 #include "lu_reference.h"
+#include "numerics/lu_panels.h"
 #include "numerics/vector_dispatch.h"
 #include "yvlinalg.h"
 
@@ -133,6 +134,56 @@ TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
                 EXPECT_EQ(signGot, signWant);
                 EXPECT_EQ(FirstRowDifference(got, want), -1);
             }
+    }
+    setSimdLevel(-1);
+}
+
+// The product-shaped kernel alone against its plain sums (each partial sum
+// from 0.0 in increasing k), at every level: shapes that cross its blocks of
+// terms (256, and 1024 for a panel's columns), rows (96, with two left for a
+// tile of two) and columns (192, with a single vector and columns left),
+// from a column offset that is no multiple of anything, and with work
+// memory of just the size it asks for, not aligned to a line.
+TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
+{
+    struct Shape {
+        int rows, terms, width;
+    };
+    const Shape shapes[] = {{5, 1028, 32}, {98, 1032, 35}, {32, 516, 203}, {3, 4, 17}, {1, 8, 1}};
+    const int uOff = 5;
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const int best = setSimdLevel(-1);
+    for (const Shape &shape : shapes) {
+        Mat a(shape.rows, shape.terms), u(shape.terms, uOff + shape.width);
+        for (int i = 0; i < shape.rows; ++i)
+            for (int k = 0; k < shape.terms; ++k)
+                a[i][k] = unit(rng);
+        for (int k = 0; k < shape.terms; ++k)
+            for (int c = 0; c < uOff + shape.width; ++c)
+                u[k][c] = unit(rng);
+        const size_t rowStride = shape.width + 1, plane = rowStride * shape.rows;
+        for (const int np : {1, 4}) {
+            std::vector<double> want(np * plane, 0.0);
+            for (int q = 0; q < np; ++q)
+                for (int r = 0; r < shape.rows; ++r)
+                    for (int c = 0; c < shape.width; ++c) {
+                        double sum = 0.0;
+                        for (int k = q; k < shape.terms; k += np)
+                            sum += a[r][k] * u[k][uOff + c];
+                        want[q * plane + r * rowStride + c] = sum;
+                    }
+            for (int level = 0; level <= best; ++level) {
+                SCOPED_TRACE("rows " + std::to_string(shape.rows) + " terms " + std::to_string(shape.terms) +
+                             " width " + std::to_string(shape.width) + " np " + std::to_string(np) + " level " +
+                             std::to_string(level));
+                ASSERT_EQ(setSimdLevel(level), level);
+                std::vector<double> got(np * plane, 0.0), pack(luPackDoubles(shape.terms, shape.width));
+                luPrefixSums(a.m, shape.rows, shape.terms, u.m, uOff, shape.width, np, got.data(), rowStride, plane,
+                             pack.data());
+                EXPECT_EQ(std::memcmp(got.data(), want.data(), sizeof(double) * got.size()), 0);
+            }
+        }
     }
     setSimdLevel(-1);
 }
