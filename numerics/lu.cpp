@@ -100,16 +100,16 @@ constexpr int kPanel = 32; // a multiple of 4
 struct Panels {
     int n, np;       // np: 1 (one running sum) or 4 (four partial sums)
     double *cols;    // np planes of n rows by kPanel: beginnings of the panel's columns
-    double *rows;    // np planes of kPanel rows by n: beginnings of the panel's rows
+    double *rows;    // np planes of 2 kPanel rows by n: beginnings of a pair of panels' rows
     double *held;    // the panel by columns: kPanel columns of n (rows j0 on)
     double *heldPre; // the column beginnings the same way: np planes of kPanel by n
     double *pack;    // luPrefixSums's work memory
     size_t colPlane() const { return static_cast<size_t>(n) * kPanel; }
-    size_t rowPlane() const { return static_cast<size_t>(kPanel) * n; }
+    size_t rowPlane() const { return static_cast<size_t>(2 * kPanel) * n; }
     // luPrefixSums has fewer than n terms and columns.
     static int64_t Doubles(int n, int np)
     {
-        return (3 * int64_t{np} + 1) * n * kPanel + luPackDoubles(n, n) + kLuPackAlign / 8;
+        return (4 * int64_t{np} + 1) * n * kPanel + luPackDoubles(n, n) + kLuPackAlign / 8;
     }
 };
 
@@ -206,29 +206,28 @@ void swapRows(double *a, double *b, int c0, int c1)
         std::swap(a[c], b[c]);
 }
 
-// Rows r0..r1-1 of U (r0 = j0, the panel's first) in the columns from j1:
-// their beginnings over k < j0, then each finished in order of rows.
-void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1)
+// Rows r0..r1-1 of U (r0 the first of a pair of panels, r1 - r0 at most
+// 2 kPanel) in the columns c0 to c1 - 1: their beginnings over k < r0, then
+// each finished in order of rows.
+void finishPanelRows(double **m, int n, const Panels &w, int r0, int r1, int c0, int c1)
 {
-    if (r1 <= j0)
+    const int width = c1 - c0;
+    if (r1 <= r0 || width <= 0)
         return;
-    const int width = n - j1;
-    if (width > 0) {
-        if (j0 > 0)
-            luPrefixSums(m + j0, r1 - j0, j0, m, j1, width, w.np, w.rows, static_cast<size_t>(n), w.rowPlane(), w.pack);
+    const size_t plane = w.rowPlane();
+    if (r0 > 0)
+        luPrefixSums(m + r0, r1 - r0, r0, m, c0, width, w.np, w.rows, static_cast<size_t>(n), plane, w.pack);
+    else
+        for (int q = 0; q < w.np; ++q)
+            for (int r = r0; r < r1; ++r)
+                std::fill_n(w.rows + q * plane + static_cast<size_t>(r - r0) * n, width, 0.0);
+    for (int r = r0; r < r1; ++r) {
+        const double *p = w.rows + static_cast<size_t>(r - r0) * n;
+        if (w.np == 4 && r <= 4) // vecXtY's short sums
+            for (int c = c0; c < c1; ++c)
+                m[r][c] -= finishSum(p + (c - c0), plane, w.np, m[r], m, c, r0, r);
         else
-            for (int q = 0; q < w.np; ++q)
-                for (int r = j0; r < r1; ++r)
-                    std::fill(w.rows + q * w.rowPlane() + static_cast<size_t>(r - j0) * n,
-                              w.rows + q * w.rowPlane() + static_cast<size_t>(r - j0) * n + width, 0.0);
-        for (int r = j0; r < r1; ++r) {
-            const double *p = w.rows + static_cast<size_t>(r - j0) * n;
-            if (w.np == 4 && r <= 4) // vecXtY's short sums
-                for (int c = j1; c < n; ++c)
-                    m[r][c] -= finishSum(p + (c - j1), w.rowPlane(), w.np, m[r], m, c, j0, r);
-            else
-                luFinishRow(m, n, r, j0, j1, w.np, p, w.rowPlane());
-        }
+            luFinishRow(m, c1, r, r0, c0, w.np, p, plane);
     }
 }
 
@@ -287,6 +286,10 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
     double *const held = w.held;
     for (int j0 = 0; j0 < n; j0 += kPanel) {
         const int j1 = std::min(j0 + kPanel, n), width = j1 - j0, rows = n - j0;
+        // Panels go in pairs whose rows of U, beyond the second's columns,
+        // are finished together: the prefix sums then read U's rows above
+        // them once for twice the rows of L.
+        const int pairStart = j0 - j0 % (2 * kPanel);
         // Beginnings of the panel's columns, rows j0 on, turned to run down
         // the columns as the held panel does.
         if (j0 > 0) {
@@ -340,7 +343,7 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
             if (!(std::fabs(vp[cj]) > eps)) {
                 // The rows of U above this one are whole, as column by column.
                 movePanel(m, n, j0, j1, w, true);
-                finishPanelRows(m, n, w, j0, j, j1);
+                finishPanelRows(m, n, w, pairStart, j, j1, n);
                 if (mWork)
                     keepTransposed(m, n, j, mWork);
                 return singularFrom(j, m, n, piPiv, mWork);
@@ -381,7 +384,10 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
             }
         }
         movePanel(m, n, j0, j1, w, true);
-        finishPanelRows(m, n, w, j0, j1, j1);
+        if (j0 == pairStart && j1 < n) // the pair's first: only the next panel's columns
+            finishPanelRows(m, n, w, j0, j1, j1, std::min(j1 + kPanel, n));
+        else
+            finishPanelRows(m, n, w, pairStart, j1, j1, n);
     }
     if (mWork)
         keepTransposed(m, n, n, mWork);
