@@ -92,8 +92,10 @@ int croutColumns(double **m, int n, int *piPiv, double **mWork, double *v)
 // (rows j0 on) and of its rows (columns j1 on) come from a product-shaped
 // kernel (luPrefixSums); the column steps then run within the panel from
 // there, choosing the same pivots, and the panel's rows of U are finished
-// from their beginnings. Each element ends with the same bits as in
-// croutColumns; only the order in which elements are computed differs.
+// from their beginnings (for a pair of panels at once beyond the second's
+// columns, from their beginnings before the pair). Each element ends with
+// the same bits as in croutColumns; only the order in which elements are
+// computed differs.
 
 constexpr int kPanel = 32; // a multiple of 4
 
