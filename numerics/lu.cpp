@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "numerics/decomp_work.h"
@@ -91,20 +92,27 @@ int croutColumns(double **m, int n, int *piPiv, double **mWork, double *v)
 // (rows j0 on) and of its rows (columns j1 on) come from a product-shaped
 // kernel (luPrefixSums); the column steps then run within the panel from
 // there, choosing the same pivots, and the panel's rows of U are finished
-// from their beginnings. Each element ends with the same bits as in
-// croutColumns; only the order in which elements are computed differs.
+// from their beginnings (for a pair of panels at once beyond the second's
+// columns, from their beginnings before the pair). Each element ends with
+// the same bits as in croutColumns; only the order in which elements are
+// computed differs.
 
 constexpr int kPanel = 32; // a multiple of 4
 
 struct Panels {
     int n, np;       // np: 1 (one running sum) or 4 (four partial sums)
     double *cols;    // np planes of n rows by kPanel: beginnings of the panel's columns
-    double *rows;    // np planes of kPanel rows by n: beginnings of the panel's rows
+    double *rows;    // np planes of 2 kPanel rows by n: beginnings of a pair of panels' rows
     double *held;    // the panel by columns: kPanel columns of n (rows j0 on)
     double *heldPre; // the column beginnings the same way: np planes of kPanel by n
+    double *pack;    // luPrefixSums's work memory
     size_t colPlane() const { return static_cast<size_t>(n) * kPanel; }
-    size_t rowPlane() const { return static_cast<size_t>(kPanel) * n; }
-    static int64_t Doubles(int n, int np) { return (3 * int64_t{np} + 1) * n * kPanel; }
+    size_t rowPlane() const { return static_cast<size_t>(2 * kPanel) * n; }
+    // luPrefixSums has fewer than n terms and columns.
+    static int64_t Doubles(int n, int np)
+    {
+        return (4 * int64_t{np} + 1) * n * kPanel + luPackDoubles(n, n) + kLuPackAlign / 8;
+    }
 };
 
 // The sum of element (i, c) over k < kEnd, L's row being li, from its
@@ -140,51 +148,136 @@ inline double finishSum(const double *p, size_t plane, int np, const double *li,
     return ((p2 + p1) + p3) + p0;
 }
 
-// Rows r0..r1-1 of U (r0 = j0, the panel's first) in the columns from j1:
-// their beginnings over k < j0, then each finished in order of rows.
-void finishPanelRows(double **m, int n, const Panels &w, int j0, int r1, int j1, double **mWork)
+// The first i in [from, to) where |v[i]| is largest, NaNs passed over (from
+// when every one is a NaN): eight running maxima side by side, then the
+// first element that equals the largest.
+int firstLargest(const double *v, int from, int to)
 {
-    if (r1 <= j0)
+    constexpr int kLanes = 8;
+    double lane[kLanes];
+    for (double &x : lane)
+        x = -1.0;
+    int i = from;
+    for (; i + kLanes <= to; i += kLanes)
+        for (int l = 0; l < kLanes; ++l) {
+            const double a = std::fabs(v[i + l]);
+            lane[l] = a > lane[l] ? a : lane[l];
+        }
+    for (; i < to; ++i) {
+        const double a = std::fabs(v[i]);
+        lane[0] = a > lane[0] ? a : lane[0];
+    }
+    double vmax = lane[0];
+    for (int l = 1; l < kLanes; ++l)
+        vmax = lane[l] > vmax ? lane[l] : vmax;
+    for (i = from; i < to; ++i)
+        if (std::fabs(v[i]) == vmax)
+            return i;
+    return from;
+}
+
+// dst[i] = src[i] / d for i from i0 to i1 - 1 (distinct arrays), two at a
+// time.
+void divideBy(double *dst, const double *src, int i0, int i1, double d)
+{
+    typedef double Two __attribute__((vector_size(2 * sizeof(double))));
+    const Two dd = {d, d};
+    int i = i0;
+    for (; i + 2 <= i1; i += 2) {
+        Two x;
+        std::memcpy(&x, src + i, sizeof x);
+        x /= dd;
+        std::memcpy(dst + i, &x, sizeof x);
+    }
+    for (; i < i1; ++i)
+        dst[i] = src[i] / d;
+}
+
+// Exchanges elements c0..c1-1 of two rows, eight at a time.
+void swapRows(double *a, double *b, int c0, int c1)
+{
+    constexpr int kBlock = 8;
+    double t[kBlock];
+    int c = c0;
+    for (; c + kBlock <= c1; c += kBlock) {
+        std::memcpy(t, a + c, sizeof t);
+        std::memcpy(a + c, b + c, sizeof t);
+        std::memcpy(b + c, t, sizeof t);
+    }
+    for (; c < c1; ++c)
+        std::swap(a[c], b[c]);
+}
+
+// Rows r0..r1-1 of U (r0 the first of a pair of panels, r1 - r0 at most
+// 2 kPanel) in the columns c0 to c1 - 1: their beginnings over k < r0, then
+// each finished in order of rows.
+void finishPanelRows(double **m, int n, const Panels &w, int r0, int r1, int c0, int c1)
+{
+    const int width = c1 - c0;
+    if (r1 <= r0 || width <= 0)
         return;
-    const int width = n - j1;
-    if (width > 0) {
-        if (j0 > 0)
-            luPrefixSums(m + j0, r1 - j0, j0, m, j1, width, w.np, w.rows, static_cast<size_t>(n), w.rowPlane());
+    const size_t plane = w.rowPlane();
+    if (r0 > 0)
+        luPrefixSums(m + r0, r1 - r0, r0, m, c0, width, w.np, w.rows, static_cast<size_t>(n), plane, w.pack);
+    else
+        for (int q = 0; q < w.np; ++q)
+            for (int r = r0; r < r1; ++r)
+                std::fill_n(w.rows + q * plane + static_cast<size_t>(r - r0) * n, width, 0.0);
+    for (int r = r0; r < r1; ++r) {
+        const double *p = w.rows + static_cast<size_t>(r - r0) * n;
+        if (w.np == 4 && r <= 4) // vecXtY's short sums
+            for (int c = c0; c < c1; ++c)
+                m[r][c] -= finishSum(p + (c - c0), plane, w.np, m[r], m, c, r0, r);
         else
-            for (int q = 0; q < w.np; ++q)
-                for (int r = j0; r < r1; ++r)
-                    std::fill(w.rows + q * w.rowPlane() + static_cast<size_t>(r - j0) * n,
-                              w.rows + q * w.rowPlane() + static_cast<size_t>(r - j0) * n + width, 0.0);
-        for (int r = j0; r < r1; ++r) {
-            const double *p = w.rows + static_cast<size_t>(r - j0) * n;
-            if (w.np == 4 && r <= 4) // vecXtY's short sums
-                for (int c = j1; c < n; ++c)
-                    m[r][c] -= finishSum(p + (c - j1), w.rowPlane(), w.np, m[r], m, c, j0, r);
-            else
-                luFinishRow(m, n, r, j0, j1, w.np, p, w.rowPlane());
+            luFinishRow(m, c1, r, r0, c0, w.np, p, plane);
+    }
+}
+
+// The rows of U above rEnd turned into the work matrix, mWork[c][r] =
+// m[r][c] for r < rEnd and c >= r, in square blocks: the rows of U are final
+// once done and nothing reads the work matrix before the end.
+void keepTransposed(double **m, int n, int rEnd, double **mWork)
+{
+    constexpr int kBlock = 32;
+    for (int c0 = 0; c0 < n; c0 += kBlock) {
+        const int c1 = std::min(c0 + kBlock, n);
+        for (int r0 = 0; r0 < std::min(rEnd, c1); r0 += kBlock) {
+            const int r1 = std::min(r0 + kBlock, rEnd);
+            const double *rowOf[kBlock];
+            for (int r = r0; r < r1; ++r)
+                rowOf[r - r0] = m[r];
+            for (int c = c0; c < c1; ++c) {
+                double *const dst = mWork[c];
+                const int re = std::min(r1, c + 1);
+                for (int r = r0; r < re; ++r)
+                    dst[r] = rowOf[r - r0][c];
+            }
         }
     }
-    if (mWork)
-        for (int r = j0; r < r1; ++r)
-            for (int c = r; c < n; ++c)
-                mWork[c][r] = m[r][c];
 }
 
 // The panel's columns j0 .. j1 - 1 of the rows from j0 on, from the matrix
-// into the panel held by columns (w.held, rows counted from j0), or back.
+// into the panel held by columns (w.held, rows counted from j0), or back:
+// eight rows at a time, their pointers read once.
 void movePanel(double **m, int n, int j0, int j1, const Panels &w, bool back)
 {
+    constexpr int kRows = 8;
     const size_t stride = static_cast<size_t>(n);
-    for (int i0 = j0; i0 < n; i0 += 8) {
-        const int i1 = std::min(i0 + 8, n);
-        for (int c = j0; c < j1; ++c)
-            for (int i = i0; i < i1; ++i) {
-                double &held = w.held[(c - j0) * stride + (i - j0)];
-                if (back)
-                    m[i][c] = held;
-                else
-                    held = m[i][c];
-            }
+    const int width = j1 - j0;
+    for (int i0 = j0; i0 < n; i0 += kRows) {
+        const int nr = std::min(kRows, n - i0);
+        double *rows[kRows];
+        for (int i = 0; i < nr; ++i)
+            rows[i] = m[i0 + i] + j0;
+        double *const held = w.held + (i0 - j0);
+        if (back)
+            for (int c = 0; c < width; ++c)
+                for (int i = 0; i < nr; ++i)
+                    rows[i][c] = held[c * stride + i];
+        else
+            for (int c = 0; c < width; ++c)
+                for (int i = 0; i < nr; ++i)
+                    held[c * stride + i] = rows[i][c];
     }
 }
 
@@ -195,10 +288,14 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
     double *const held = w.held;
     for (int j0 = 0; j0 < n; j0 += kPanel) {
         const int j1 = std::min(j0 + kPanel, n), width = j1 - j0, rows = n - j0;
+        // Panels go in pairs whose rows of U, beyond the second's columns,
+        // are finished together: the prefix sums then read U's rows above
+        // them once for twice the rows of L.
+        const int pairStart = j0 - j0 % (2 * kPanel);
         // Beginnings of the panel's columns, rows j0 on, turned to run down
         // the columns as the held panel does.
         if (j0 > 0) {
-            luPrefixSums(m + j0, rows, j0, m, j0, width, w.np, w.cols, kPanel, cPlane);
+            luPrefixSums(m + j0, rows, j0, m, j0, width, w.np, w.cols, kPanel, cPlane, w.pack);
             for (int q = 0; q < w.np; ++q)
                 for (int i0 = 0; i0 < rows; i0 += 8) {
                     const int i1 = std::min(i0 + 8, rows);
@@ -228,22 +325,19 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
             } else {
                 luPanelColumn(held, stride, cj, (j & ~3) - j0, cj, rows, w.heldPre + cj * stride, cPlane, w.np, vp);
             }
-            int p = cj;
-            double vmax = -1.0;
-            if (piPiv)
-                for (int i = cj; i < rows; ++i)
-                    if (std::fabs(vp[i]) > vmax) {
-                        vmax = std::fabs(vp[i]);
-                        p = i;
-                    }
             if (piPiv) {
+                const int p = firstLargest(vp, cj, rows);
                 if (p != cj) {
-                    std::swap_ranges(m[j], m[j] + n, m[j0 + p]);
+                    // The panel's own columns of m are stale until the held
+                    // panel goes back; the columns already done need no
+                    // beginnings any more.
+                    swapRows(m[j], m[j0 + p], 0, j0);
+                    swapRows(m[j], m[j0 + p], j1, n);
                     std::swap(vp[cj], vp[p]);
                     for (int c = 0; c < width; ++c)
                         std::swap(held[c * stride + cj], held[c * stride + p]);
                     for (int q = 0; q < w.np; ++q)
-                        for (int c = 0; c < width; ++c)
+                        for (int c = cj + 1; c < width; ++c)
                             std::swap(w.heldPre[q * cPlane + c * stride + cj], w.heldPre[q * cPlane + c * stride + p]);
                 }
                 piPiv[j] = j0 + p;
@@ -251,16 +345,13 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
             if (!(std::fabs(vp[cj]) > eps)) {
                 // The rows of U above this one are whole, as column by column.
                 movePanel(m, n, j0, j1, w, true);
-                finishPanelRows(m, n, w, j0, j, j1, mWork);
+                finishPanelRows(m, n, w, pairStart, j, j1, n);
                 if (mWork)
-                    for (int r = j0; r < j; ++r)
-                        for (int c = r; c < j1; ++c)
-                            mWork[c][r] = m[r][c];
+                    keepTransposed(m, n, j, mWork);
                 return singularFrom(j, m, n, piPiv, mWork);
             }
             col[cj] = vp[cj];
-            for (int i = cj + 1; i < rows; ++i)
-                col[i] = vp[i] / vp[cj];
+            divideBy(col, vp, cj + 1, rows, vp[cj]);
             // Row j of U within the panel: L's row is held across columns.
             for (int c = cj + 1; c < width; ++c) {
                 const double *uc = held + c * stride; // column j0 + c, rows from j0
@@ -295,8 +386,13 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
             }
         }
         movePanel(m, n, j0, j1, w, true);
-        finishPanelRows(m, n, w, j0, j1, j1, mWork);
+        if (j0 == pairStart && j1 < n) // the pair's first: only the next panel's columns
+            finishPanelRows(m, n, w, j0, j1, j1, std::min(j1 + kPanel, n));
+        else
+            finishPanelRows(m, n, w, pairStart, j1, j1, n);
     }
+    if (mWork)
+        keepTransposed(m, n, n, mWork);
     return 0;
 }
 
@@ -311,7 +407,11 @@ int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
             DecompWork<double> block(static_cast<int>(Panels::Doubles(n, np)));
             if (block) {
                 double *b = block.get();
-                const Panels w{n, np, b, b + each, b + 2 * each, b + 2 * each + int64_t{n} * kPanel};
+                double *const heldPre = b + 2 * each + int64_t{n} * kPanel;
+                // The packed operand on a line of its own: its vectors are read whole.
+                double *const pack = reinterpret_cast<double *>(
+                    (reinterpret_cast<uintptr_t>(heldPre + each) + kLuPackAlign - 1) & ~uintptr_t{kLuPackAlign - 1});
+                const Panels w{n, np, b, b + each, b + 2 * each, heldPre, pack};
                 return croutPanels(m, n, piPiv, mWork, v, w);
             }
         }
@@ -411,8 +511,21 @@ void luSolveBlocked(double **mL, double **mU, double **mB, int n, int m, int fDi
 
 double DGetInvertEpsNorm(double **m, int n)
 {
+    // Four rows at a time, each its own running sum in order of columns.
     double norm = 0.0;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const double *r0 = m[i], *r1 = m[i + 1], *r2 = m[i + 2], *r3 = m[i + 3];
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int j = 0; j < n; ++j) {
+            s0 += std::fabs(r0[j]);
+            s1 += std::fabs(r1[j]);
+            s2 += std::fabs(r2[j]);
+            s3 += std::fabs(r3[j]);
+        }
+        norm = std::max(std::max(std::max(std::max(norm, s0), s1), s2), s3);
+    }
+    for (; i < n; ++i) {
         double s = 0.0;
         for (int j = 0; j < n; ++j)
             s += std::fabs(m[i][j]);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "numerics/vector_dispatch.h"
 
@@ -59,8 +61,15 @@ inline __attribute__((always_inline)) void Tile(const double *const *a, int k0, 
             const double *ur = ub + (k + q) * ubStride;
             Vec<W> b[NV];
 #pragma GCC unroll 16
-            for (int v = 0; v < NV; ++v)
+            for (int v = 0; v < NV; ++v) {
                 std::memcpy(&b[v], ur + v * W, sizeof(Vec<W>));
+                // Loaded once into a register rather than again for each row
+                // (clang checks the constraint against the template's own
+                // target, not the vector unit it is inlined for: GCC only).
+#if !defined(__clang__)
+                asm("" : "+x"(b[v]));
+#endif
+            }
 #pragma GCC unroll 16
             for (int r = 0; r < RA; ++r) {
                 Vec<W> x;
@@ -80,24 +89,6 @@ inline __attribute__((always_inline)) void Tile(const double *const *a, int k0, 
                 std::memcpy(out + q * planeStride + r * rowStride + v * W, &acc[q][r][v], sizeof(Vec<W>));
 }
 
-// One strip of NV vectors from column `col` over the terms k0 to k0 + kc - 1
-// for every row: U's part packed once, then tiles of RA rows (then single
-// rows).
-template <int W, int NP, int RA, int NV>
-inline __attribute__((always_inline)) void Strip(const double *const *aRows, int nRows, int k0, int kc,
-                                                 const double *const *uRows, int uCol, double *buf, double *out,
-                                                 size_t rowStride, size_t planeStride)
-{
-    constexpr int kSW = NV * W;
-    for (int k = 0; k < kc; ++k)
-        std::memcpy(buf + k * kSW, uRows[k0 + k] + uCol, sizeof(double) * kSW);
-    int r = 0;
-    for (; r + RA <= nRows; r += RA)
-        Tile<W, NP, RA, NV>(aRows + r, k0, kc, buf, kSW, out + r * rowStride, rowStride, planeStride);
-    for (; r < nRows; ++r)
-        Tile<W, NP, 1, NV>(aRows + r, k0, kc, buf, kSW, out + r * rowStride, rowStride, planeStride);
-}
-
 // The columns below `width` from `col` on that no whole vector covers.
 template <int NP>
 inline __attribute__((always_inline)) void Columns(const double *const *a, int nRows, int kLen, const double *const *u,
@@ -115,105 +106,191 @@ inline __attribute__((always_inline)) void Columns(const double *const *a, int n
         }
 }
 
-// Terms in blocks of kTerms, columns in strips of NV vectors (then one
-// vector at a time, then singly): a block of a strip's U stays in the first
-// cache while every tile of rows reads it.
-constexpr int kTerms = 256; // a multiple of 4
+// Every row of a block against one packed strip of NV vectors: tiles of RA
+// rows, then one of the two or one rows left.
+template <int W, int NP, int RA, int NV>
+inline __attribute__((always_inline)) void StripRows(const double *const *aRows, int nRows, int k0, int kc,
+                                                     const double *ub, double *out, size_t rowStride,
+                                                     size_t planeStride)
+{
+    constexpr int kSW = NV * W;
+    int r = 0;
+    for (; r + RA <= nRows; r += RA)
+        Tile<W, NP, RA, NV>(aRows + r, k0, kc, ub, kSW, out + r * rowStride, rowStride, planeStride);
+    if constexpr (RA > 2)
+        if (nRows - r >= 2) {
+            Tile<W, NP, 2, NV>(aRows + r, k0, kc, ub, kSW, out + r * rowStride, rowStride, planeStride);
+            r += 2;
+        }
+    for (; r < nRows; ++r)
+        Tile<W, NP, 1, NV>(aRows + r, k0, kc, ub, kSW, out + r * rowStride, rowStride, planeStride);
+}
+
+// Terms in blocks of kLuPackTerms (kLuPackTermsNarrow for a panel's
+// columns: fewer loads and stores of each tile's sums); the whole vectors of
+// columns in blocks of kLuPackColumns, whose part of U is packed once per
+// block of terms, reading each row of U along its length (the row
+// kPrefetchRows on fetched meanwhile): strips of NV vectors (then single
+// vectors), each strip's terms one after the other. Rows go in blocks of
+// kRowBlock, each block against every strip in turn, so that the block's
+// rows of L come from the second cache after the first strip and a strip
+// from the first while the block's tiles read it.
+constexpr int kRowBlock = 96;
+constexpr int kPrefetchRows = 4;
 
 template <int W, int NP, int RA, int NV>
 inline __attribute__((always_inline)) void Sums(const double *const *aRows, int nRows, int kLen,
                                                 const double *const *uRows, int uOff, int width, double *out,
-                                                size_t rowStride, size_t planeStride)
+                                                size_t rowStride, size_t planeStride, double *pack)
 {
-    alignas(64) double buf[kTerms * NV * W];
-    for (int k0 = 0; k0 < kLen; k0 += kTerms) {
-        const int kc = std::min(kTerms, kLen - k0);
-        int col = 0;
-        for (; col + NV * W <= width; col += NV * W)
-            Strip<W, NP, RA, NV>(aRows, nRows, k0, kc, uRows, uOff + col, buf, out + col, rowStride, planeStride);
-        for (; col + W <= width; col += W)
-            Strip<W, NP, RA, 1>(aRows, nRows, k0, kc, uRows, uOff + col, buf, out + col, rowStride, planeStride);
+    constexpr int kSW = NV * W;
+    static_assert(kLuPackColumns % kSW == 0 && kLuPackTerms % 4 == 0 && kLuPackTermsNarrow % 4 == 0,
+                  "blocks of whole strips and of fours");
+    const int vecCols = width - width % W;
+    const int termBlock = vecCols <= kLuNarrowColumns ? kLuPackTermsNarrow : kLuPackTerms;
+    for (int k0 = 0; k0 < kLen; k0 += termBlock) {
+        const int kc = std::min(termBlock, kLen - k0);
+        for (int c0 = 0; c0 < vecCols; c0 += kLuPackColumns) {
+            const int nc = std::min(kLuPackColumns, vecCols - c0);
+            const int wide = nc - nc % kSW; // columns in whole strips
+            for (int k = 0; k < kc; ++k) {
+                const double *src = uRows[k0 + k] + uOff + c0;
+                if (k + kPrefetchRows < kc) {
+                    const double *ahead = uRows[k0 + k + kPrefetchRows] + uOff + c0;
+                    for (int c = 0; c < nc; c += 8)
+                        __builtin_prefetch(ahead + c);
+                }
+                int c = 0;
+                for (; c < wide; c += kSW)
+                    std::memcpy(pack + static_cast<size_t>(c) * kc + k * kSW, src + c, sizeof(double) * kSW);
+                for (; c < nc; c += W)
+                    std::memcpy(pack + static_cast<size_t>(c) * kc + k * W, src + c, sizeof(double) * W);
+            }
+            for (int r0 = 0; r0 < nRows; r0 += kRowBlock) {
+                const int nr = std::min(kRowBlock, nRows - r0);
+                double *const o = out + r0 * rowStride + c0;
+                int c = 0;
+                for (; c < wide; c += kSW)
+                    StripRows<W, NP, RA, NV>(aRows + r0, nr, k0, kc, pack + static_cast<size_t>(c) * kc, o + c,
+                                             rowStride, planeStride);
+                for (; c < nc; c += W)
+                    StripRows<W, NP, RA, 1>(aRows + r0, nr, k0, kc, pack + static_cast<size_t>(c) * kc, o + c,
+                                            rowStride, planeStride);
+            }
+        }
     }
-    const int col = width - width % W;
-    Columns<NP>(aRows, nRows, kLen, uRows, uOff, col, width, out, rowStride, planeStride);
+    Columns<NP>(aRows, nRows, kLen, uRows, uOff, vecCols, width, out, rowStride, planeStride);
 }
 
 struct PrefixSums {
     static constexpr const char *kName = "luPrefixSums";
     template <int L>
-    static void run(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
-                    int np, double *out, size_t rowStride, size_t planeStride)
+    static YV_KERNEL_INLINE void run(const double *const *aRows, int nRows, int kLen, const double *const *uRows,
+                                     int uOff, int width, int np, double *out, size_t rowStride, size_t planeStride,
+                                     double *pack)
     {
         // Tiles whose accumulators fill about two thirds of the registers.
         if constexpr (L == kSimdAvx512) {
             if (np == 4)
-                Sums<8, 4, 3, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+                Sums<8, 4, 3, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
             else
-                Sums<8, 1, 4, 4>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+                Sums<8, 1, 4, 4>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
         } else if constexpr (L == kSimdAvx2) {
             if (np == 4)
-                Sums<4, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+                Sums<4, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
             else
-                Sums<4, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+                Sums<4, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
         } else {
             if (np == 4)
-                Sums<2, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+                Sums<2, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
             else
-                Sums<2, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride);
+                Sums<2, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
         }
     }
 };
 
-// The sums of W elements (W = 1: one, in a double) going on from their
-// beginnings pre (NP partial sums a plane apart) with the terms t0 <= t <
-// tEnd of x(t) * y(t)[0 .. W): term t into partial sum t % NP below t4 (t0
-// and t4 multiples of NP), into the first from there on, the NP sums then
-// combined as vecXtY combines them.
-template <int W, int NP, class X, class Y>
-inline __attribute__((always_inline)) void SumsFrom(Vec<W> &sum, const double *pre, size_t plane, int t0, int t4,
+// The sums of NV vectors of W elements (W = 1: one, in a double) side by
+// side going on from their beginnings pre (NP partial sums a plane apart)
+// with the terms t0 <= t < tEnd of x(t) * y(t)[0 .. NV W): term t into
+// partial sum t % NP below t4 (t0 and t4 multiples of NP), into the first
+// from there on, the NP sums then combined as vecXtY combines them.
+template <int W, int NV, int NP, class X, class Y>
+inline __attribute__((always_inline)) void SumsFrom(Vec<W> (&sum)[NV], const double *pre, size_t plane, int t0, int t4,
                                                     int tEnd, X x, Y y)
 {
-    Vec<W> acc[NP];
+    Vec<W> acc[NP][NV];
     for (int q = 0; q < NP; ++q)
-        std::memcpy(&acc[q], pre + q * plane, sizeof(Vec<W>));
+        for (int v = 0; v < NV; ++v)
+            std::memcpy(&acc[q][v], pre + q * plane + v * W, sizeof(Vec<W>));
     int t = t0;
     for (; t < t4; t += NP) {
 #pragma GCC unroll 4
         for (int q = 0; q < NP; ++q) {
-            Vec<W> a, b;
+            Vec<W> a;
             Splat<W>(a, x(t + q));
-            std::memcpy(&b, y(t + q), sizeof b);
-            acc[q] += a * b;
+            const double *yt = y(t + q);
+#pragma GCC unroll 4
+            for (int v = 0; v < NV; ++v) {
+                Vec<W> b;
+                std::memcpy(&b, yt + v * W, sizeof b);
+                acc[q][v] += a * b;
+            }
         }
     }
     for (; t < tEnd; ++t) {
-        Vec<W> a, b;
+        Vec<W> a;
         Splat<W>(a, x(t));
-        std::memcpy(&b, y(t), sizeof b);
-        acc[0] += a * b;
+        const double *yt = y(t);
+#pragma GCC unroll 4
+        for (int v = 0; v < NV; ++v) {
+            Vec<W> b;
+            std::memcpy(&b, yt + v * W, sizeof b);
+            acc[0][v] += a * b;
+        }
     }
-    sum = acc[0];
-    if constexpr (NP == 4)
-        sum = ((acc[2] + acc[1]) + acc[3]) + acc[0];
+#pragma GCC unroll 4
+    for (int v = 0; v < NV; ++v) {
+        sum[v] = acc[0][v];
+        if constexpr (NP == 4)
+            sum[v] = ((acc[2][v] + acc[1][v]) + acc[3][v]) + acc[0][v];
+    }
 }
 
-// dst[0 .. W) = from[0 .. W) - sum, for the W elements at i of a loop run
-// W at a time and then singly.
-template <int W, class Sum>
+// The sums that Sum s(i) gives (s an array of vectors) run over NV vectors
+// of W elements a time, so that more sums go on side by side.
+template <class S>
+constexpr int kVectorsIn = std::extent_v<std::remove_reference_t<S>>;
+template <class S>
+constexpr int kWidthOf = sizeof(std::declval<S>()[0]) / sizeof(double);
+
+// dst[i] = from[i] - the sum at i, for i from i0 to i1 - 1: NV vectors of
+// W elements at a time, then one, then singly.
+template <int W, int NV, class Sum>
 inline __attribute__((always_inline)) void SubtractSums(double *dst, const double *from, int i0, int i1, Sum sum)
 {
     int i = i0;
+    for (; i + NV * W <= i1; i += NV * W) {
+        Vec<W> s[NV];
+        sum(s, i);
+#pragma GCC unroll 4
+        for (int v = 0; v < NV; ++v) {
+            Vec<W> a;
+            std::memcpy(&a, from + i + v * W, sizeof a);
+            a -= s[v];
+            std::memcpy(dst + i + v * W, &a, sizeof a);
+        }
+    }
     for (; i + W <= i1; i += W) {
-        Vec<W> s, a;
+        Vec<W> s[1], a;
         sum(s, i);
         std::memcpy(&a, from + i, sizeof a);
-        a -= s;
+        a -= s[0];
         std::memcpy(dst + i, &a, sizeof a);
     }
     for (; i < i1; ++i) {
-        Vec<1> s;
+        Vec<1> s[1];
         sum(s, i);
-        dst[i] = from[i] - s[0];
+        dst[i] = from[i] - s[0][0];
     }
 }
 
@@ -229,18 +306,18 @@ inline __attribute__((always_inline)) void FinishRow(double *const *m, int n, in
     const int n4 = NP == 4 ? (r & ~3) : r;
     auto sum = [&](auto &s, int c) __attribute__((always_inline))
     {
-        constexpr int kW = sizeof(s) / sizeof(double);
-        SumsFrom<kW, NP>(
+        SumsFrom<kWidthOf<decltype(s)>, kVectorsIn<decltype(s)>, NP>(
             s, p + (c - col), plane, j0, n4, r, [&](int t) __attribute__((always_inline)) { return row[t]; },
             [&](int t) __attribute__((always_inline)) { return m[t] + c; });
     };
-    SubtractSums<W>(row, row, col, n, sum);
+    SubtractSums<W, 2>(row, row, col, n, sum);
 }
 
 struct FinishRows {
     static constexpr const char *kName = "luFinishRow";
     template <int L>
-    static void run(double *const *m, int n, int r, int j0, int col, int np, const double *p, size_t plane)
+    static YV_KERNEL_INLINE void run(double *const *m, int n, int r, int j0, int col, int np, const double *p,
+                                     size_t plane)
     {
         constexpr int W = L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2);
         if (np == 4)
@@ -296,7 +373,7 @@ inline __attribute__((always_inline)) void SubtractRows(double *x, const double 
 struct RowsSubtracted {
     static constexpr const char *kName = "luSubtractRows";
     template <int L>
-    static void run(double *x, const double *const *rows, const double *coef, int k0, int k1, int cols)
+    static YV_KERNEL_INLINE void run(double *x, const double *const *rows, const double *coef, int k0, int k1, int cols)
     {
         SubtractRows<L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2)>(x, rows, coef, k0, k1, cols);
     }
@@ -312,19 +389,18 @@ inline __attribute__((always_inline)) void PanelColumn(const double *cols, size_
     const double *col = cols + cj * stride, *u = col;
     auto sum = [&](auto &s, int i) __attribute__((always_inline))
     {
-        constexpr int kW = sizeof(s) / sizeof(double);
-        SumsFrom<kW, NP>(
+        SumsFrom<kWidthOf<decltype(s)>, kVectorsIn<decltype(s)>, NP>(
             s, pre + i, prePlane, 0, cj4, cj, [&](int t) __attribute__((always_inline)) { return u[t]; },
             [&](int t) __attribute__((always_inline)) { return cols + t * stride + i; });
     };
-    SubtractSums<W>(v, col, from, rows, sum);
+    SubtractSums<W, 2>(v, col, from, rows, sum);
 }
 
 struct PanelColumns {
     static constexpr const char *kName = "luPanelColumn";
     template <int L>
-    static void run(const double *cols, size_t stride, int cj, int cj4, int from, int rows, const double *pre,
-                    size_t prePlane, int np, double *v)
+    static YV_KERNEL_INLINE void run(const double *cols, size_t stride, int cj, int cj4, int from, int rows,
+                                     const double *pre, size_t prePlane, int np, double *v)
     {
         constexpr int W = L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2);
         if (np == 4)
@@ -337,11 +413,11 @@ struct PanelColumns {
 } // namespace
 
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
-                  int np, double *out, size_t rowStride, size_t planeStride)
+                  int np, double *out, size_t rowStride, size_t planeStride, double *pack)
 {
     if (nRows < 1 || width < 1)
         return;
-    DispatchedKernel<PrefixSums>::call(aRows, nRows, kLen, uRows, uOff, width, np, out, rowStride, planeStride);
+    DispatchedKernel<PrefixSums>::call(aRows, nRows, kLen, uRows, uOff, width, np, out, rowStride, planeStride, pack);
 }
 
 void luFinishRow(double *const *m, int n, int r, int j0, int col, int np, const double *p, size_t plane)

@@ -5,7 +5,9 @@
 #ifndef YV_NUMERICS_LU_PANELS_H
 #define YV_NUMERICS_LU_PANELS_H
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 // For r < nRows and c < width:
 //   np = 1: out[r * rowStride + c] = the sum from 0.0 of aRows[r][k] *
@@ -14,9 +16,27 @@
 //           with k % 4 == q (q = 0..3), each from 0.0 in increasing k;
 //           kLen is a multiple of 4.
 // Every term is a product rounded, then added (nothing is contracted), so
-// each vector level gives the same bits.
+// each vector level gives the same bits. pack is work memory of
+// luPackDoubles(kLen, width) doubles, best aligned to kLuPackAlign bytes.
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
-                  int np, double *out, size_t rowStride, size_t planeStride);
+                  int np, double *out, size_t rowStride, size_t planeStride, double *pack);
+
+// The blocks in which luPrefixSums packs U: terms, and columns (a multiple
+// of every level's strip width); where the columns in whole vectors are at
+// most kLuNarrowColumns (a panel's), longer blocks of terms.
+constexpr int kLuPackTerms = 256;
+constexpr int kLuPackColumns = 192;
+constexpr int kLuNarrowColumns = 32;
+constexpr int kLuPackTermsNarrow = 1024;
+constexpr int kLuPackAlign = 64;
+
+// The work memory luPrefixSums needs for kLen terms and width columns, in
+// doubles (never less for more terms or columns).
+constexpr int64_t luPackDoubles(int kLen, int width)
+{
+    return std::max(int64_t{std::min(kLen, kLuPackTermsNarrow)} * std::min(width, kLuNarrowColumns),
+                    int64_t{std::min(kLen, kLuPackTerms)} * std::min(width, kLuPackColumns));
+}
 
 // Row r of U from column col to n - 1, as the column-by-column steps leave
 // it: element c becomes m[r][c] minus its sum over k < r, that is its

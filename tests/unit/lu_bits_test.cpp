@@ -3,9 +3,11 @@
 // level the machine has: pivots, factor, the transposed factor kept in the
 // work matrix, codes, log-determinant and sign, and the solves and the
 // inverse built on them. Sizes lie around the panel
-// width of 32 and multiples of 4, below it and across several panels and
-// blocks of 256 terms; the matrices include pivoting ties, exact zeros and
-// signed zeros, and singular ones that fail in the middle of a later panel.
+// width of 32 and multiples of 4, below it and across several panels, blocks
+// of 256 terms, blocks of 96 rows (with one or two rows left over) and
+// blocks of 192 columns (passed by one vector, and by a vector and a few
+// columns); the matrices include pivoting ties, exact zeros and signed
+// zeros, and singular ones that fail in the middle of a later panel.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +17,7 @@
 
 #include "decomp_test_util.h"
 #include "lu_reference.h"
+#include "numerics/lu_panels.h"
 #include "numerics/vector_dispatch.h"
 #include "yvlinalg.h"
 
@@ -54,7 +57,7 @@ bool SameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
 TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
 {
-    const int sizes[] = {1, 2, 4, 5, 8, 31, 32, 33, 35, 36, 63, 64, 65, 67, 80, 96, 97, 130, 291};
+    const int sizes[] = {1, 2, 4, 5, 8, 31, 32, 33, 35, 36, 63, 64, 65, 67, 80, 96, 97, 130, 264, 291};
     const int best = setSimdLevel(-1);
     std::mt19937_64 rng(7);
     for (int level = 0; level <= best; ++level) {
@@ -63,7 +66,7 @@ TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
             for (const Kind kind : {kRandom, kTies, kSingular, kZeroColumn}) {
                 // Past the first block of terms one kind is enough (the
                 // sanitizer build runs this too).
-                if (n > 256 && kind != kTies)
+                if (n > 200 && kind != kTies)
                     continue;
                 const Mat a = Make(kind, n, rng);
                 // 0: pivoting with the work matrix, 1: pivoting without, 2: no pivoting.
@@ -131,6 +134,56 @@ TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
                 EXPECT_EQ(signGot, signWant);
                 EXPECT_EQ(FirstRowDifference(got, want), -1);
             }
+    }
+    setSimdLevel(-1);
+}
+
+// The product-shaped kernel alone against its plain sums (each partial sum
+// from 0.0 in increasing k), at every level: shapes that cross its blocks of
+// terms (256, and 1024 for a panel's columns), rows (96, with two left for a
+// tile of two) and columns (192, with a single vector and columns left),
+// from a column offset that is no multiple of anything, and with work
+// memory of just the size it asks for, not aligned to a line.
+TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
+{
+    struct Shape {
+        int rows, terms, width;
+    };
+    const Shape shapes[] = {{5, 1028, 32}, {98, 1032, 35}, {32, 516, 203}, {3, 4, 17}, {1, 8, 1}};
+    const int uOff = 5;
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const int best = setSimdLevel(-1);
+    for (const Shape &shape : shapes) {
+        Mat a(shape.rows, shape.terms), u(shape.terms, uOff + shape.width);
+        for (int i = 0; i < shape.rows; ++i)
+            for (int k = 0; k < shape.terms; ++k)
+                a[i][k] = unit(rng);
+        for (int k = 0; k < shape.terms; ++k)
+            for (int c = 0; c < uOff + shape.width; ++c)
+                u[k][c] = unit(rng);
+        const size_t rowStride = shape.width + 1, plane = rowStride * shape.rows;
+        for (const int np : {1, 4}) {
+            std::vector<double> want(np * plane, 0.0);
+            for (int q = 0; q < np; ++q)
+                for (int r = 0; r < shape.rows; ++r)
+                    for (int c = 0; c < shape.width; ++c) {
+                        double sum = 0.0;
+                        for (int k = q; k < shape.terms; k += np)
+                            sum += a[r][k] * u[k][uOff + c];
+                        want[q * plane + r * rowStride + c] = sum;
+                    }
+            for (int level = 0; level <= best; ++level) {
+                SCOPED_TRACE("rows " + std::to_string(shape.rows) + " terms " + std::to_string(shape.terms) +
+                             " width " + std::to_string(shape.width) + " np " + std::to_string(np) + " level " +
+                             std::to_string(level));
+                ASSERT_EQ(setSimdLevel(level), level);
+                std::vector<double> got(np * plane, 0.0), pack(luPackDoubles(shape.terms, shape.width));
+                luPrefixSums(a.m, shape.rows, shape.terms, u.m, uOff, shape.width, np, got.data(), rowStride, plane,
+                             pack.data());
+                EXPECT_EQ(std::memcmp(got.data(), want.data(), sizeof(double) * got.size()), 0);
+            }
+        }
     }
     setSimdLevel(-1);
 }
