@@ -21,6 +21,15 @@ static bool opBinaryConvert(int op, YvValue *left, YvValue *right);
 
 namespace {
 
+// An operand's value, freed however its scope ends.
+struct HeldConstant {
+    YvValue v{};
+    HeldConstant() = default;
+    HeldConstant(const HeldConstant &) = delete;
+    HeldConstant &operator=(const HeldConstant &) = delete;
+    ~HeldConstant() { vConstClear(&v); }
+};
+
 int typeOf(const YvValue *v) { return static_cast<int>(v->type & YVT_MASK); }
 
 // Deep copy of a constant (the value of a const symbol).
@@ -151,7 +160,7 @@ void constArray(YvValue *v)
             elements[count++] = e;
         } while (fMatchToken(YVTK_COMMA));
         needToken(YVTK_RBRACE);
-    } catch (const YvParseAbort &) {
+    } catch (...) {
         for (int k = 0; k < count; ++k)
             vConstClear(&elements[k]);
         std::free(elements);
@@ -202,13 +211,21 @@ static bool opBinaryConvert(int op, YvValue *left, YvValue *right)
 
 void vDoConstExpression(YvValue *v)
 {
-    vDoConstMult(v);
-    static const int ops[] = {YVTK_PLUS, YVTK_MINUS};
-    int op;
-    while ((op = iMatchTokenArray(ops, 2)) != 0) {
-        YvValue r{};
-        vDoConstMult(&r);
-        applyBinary(op, v, &r);
+    // A parse error may unwind from anywhere within (a line typed at a
+    // prompt, or a host that ends a fatal error by throwing): the value
+    // made so far goes with it, as each operand's does (HeldConstant).
+    try {
+        vDoConstMult(v);
+        static const int ops[] = {YVTK_PLUS, YVTK_MINUS};
+        int op;
+        while ((op = iMatchTokenArray(ops, 2)) != 0) {
+            HeldConstant r;
+            vDoConstMult(&r.v);
+            applyBinary(op, v, &r.v);
+        }
+    } catch (...) {
+        vConstClear(v);
+        throw;
     }
 }
 
@@ -218,9 +235,9 @@ static void vDoConstMult(YvValue *v)
     static const int ops[] = {YVTK_MUL, YVTK_DIV};
     int op;
     while ((op = iMatchTokenArray(ops, 2)) != 0) {
-        YvValue r{};
-        vDoConstUnary(&r);
-        applyBinary(op, v, &r);
+        HeldConstant r;
+        vDoConstUnary(&r.v);
+        applyBinary(op, v, &r.v);
     }
 }
 
@@ -245,9 +262,9 @@ static void vDoConstUnary(YvValue *v)
     }
     vDoConstPrimary(v);
     while (fMatchToken(YVTK_POW)) {
-        YvValue r{};
-        vDoConstPrimary(&r);
-        applyBinary(YVTK_POW, v, &r);
+        HeldConstant r;
+        vDoConstPrimary(&r.v);
+        applyBinary(YVTK_POW, v, &r.v);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "base/memory_limit.h"
 #include "source_run.h"
 #include "yvmatrix.h"
+#include "yvstdsvc.h"
 
 using namespace yvtest;
 
@@ -115,4 +116,107 @@ TEST(MemoryLimit, AMatrixConstantPastTheBoundEndsTheCompile)
     } catch (const FatalExit &end) {
         EXPECT_EQ(end.status, 1);
     }
+}
+
+namespace {
+
+// The memory checks of a run counted from its start, the one at s_failAt
+// failing as exhausted memory does.
+int64_t s_checks, s_failAt;
+
+size_t HeldUntilTheFailingCheck() { return ++s_checks == s_failAt ? SIZE_MAX : size_t{0}; }
+
+// Runs the compiled source's main with the checks failing at failAt (0:
+// none) and at most `steps` steps (0: any): r as Show gives it, or the
+// first line of the error.
+std::string RunFailingAt(const std::string &source, int64_t failAt, int64_t steps)
+{
+    std::string result = "error";
+    YvRunResetState();
+    {
+        CompiledUnit unit(source);
+        if (unit.errors)
+            return "compile error";
+        s_checks = 0;
+        s_failAt = failAt;
+        YvSetMemoryInUseLimit(size_t{1} << 40, HeldUntilTheFailingCheck);
+        YvRunSetStepBudget(steps);
+        int iMain = IYvRunStart();
+        bool ok = iMain >= 0 && FYvRunMainFunc(iMain, nullptr);
+        YvRunSetStepBudget(0);
+        YvSetMemoryInUseLimit(0, nullptr);
+        if (ok) {
+            YvSymbol *r = unit.Symbol("r");
+            result = r ? Show(r->val) : "no r";
+        } else {
+            for (const std::string &m : unit.capture.runMessages)
+                if (m.rfind("Runtime error: ", 0) == 0)
+                    result = "error: " + m.substr(15);
+        }
+        YvRunFinish();
+    }
+    YvRunResetState();
+    YvSetRuntimeError(0);
+    return result;
+}
+
+} // namespace
+
+// A run whose memory gives out at any one request, or whose steps run out
+// at any one step, in the middle of chains of appends to arrays, strings and
+// matrices with calls among their operands: it ends with an error or its
+// result and frees whatever the chain had built (the sanitizer build's leak
+// check at exit sees every run).
+TEST(MemoryLimit, ChainsOfAppendsStoppedAtAnyPointLeaveNothingHeld)
+{
+    const char *source = "extern columns(const a1); extern sizeof(const a1); extern sprint(const a1, ...);\n"
+                         "decl r, g;\n"
+                         "piece(const i) { return \"<\" ~ sprint(i) ~ \">\"; }\n"
+                         "grow(const pa, const i) { pa[0] = pa[0] ~ {piece(i)}; }\n"
+                         "main() {\n"
+                         "  decl i, a = {\"a\"}, s = \"s\", m = <1; 2>, b = {}, c = {{\"x\"}};\n"
+                         "  g = \"g\";\n"
+                         "  for (i = 0; i < 3; ++i) {\n"
+                         "    a = a ~ {i} ~ {piece(i)} ~ {piece(i) ~ \"x\"};\n"
+                         "    a ~= {piece(i)};\n"
+                         "    s = s ~ piece(i) ~ \"-\" ~ sprint(i);\n"
+                         "    m = m ~ (i | piece(i) == \"<0>\");\n"
+                         "    b = b ~ {s ~ piece(i)};\n"
+                         "    c[0] = c[0] ~ {piece(i)} ~ {s};\n"
+                         "    grow(&b, i);\n"
+                         "    g = g ~ piece(i);\n"
+                         "  }\n"
+                         "  r = sizeof(a) + sizeof(s) + columns(m) + sizeof(b) + sizeof(c[0]) + sizeof(g);\n"
+                         "}\n";
+    YvLibFreeFunctions();
+    YvAddLibStd();
+    YvAddLibStdIO();
+    const std::string whole = RunFailingAt(source, 0, 0);
+    ASSERT_EQ(whole.rfind("error", 0), std::string::npos) << whole;
+
+    int64_t failAt = 1;
+    for (; failAt < 100000; ++failAt) {
+        const std::string result = RunFailingAt(source, failAt, 0);
+        if (s_checks < failAt) {
+            EXPECT_EQ(result, whole);
+            break;
+        }
+        // Some requests have a way around (less room to spare, the general
+        // append): then the result is the whole run's.
+        if (result != whole) {
+            EXPECT_EQ(result, "error: out of memory") << "request " << failAt;
+        }
+    }
+    EXPECT_GT(failAt, 20); // the run asks for memory at many points
+
+    int64_t steps = 1;
+    for (; steps < 100000; ++steps) {
+        const std::string result = RunFailingAt(source, 0, steps);
+        if (result.rfind("error", 0) != 0) {
+            EXPECT_EQ(result, whole);
+            break;
+        }
+    }
+    EXPECT_GT(steps, 10);
+    YvLibFreeFunctions();
 }
