@@ -127,9 +127,9 @@ int64_t s_checks, s_failAt;
 size_t HeldUntilTheFailingCheck() { return ++s_checks == s_failAt ? SIZE_MAX : size_t{0}; }
 
 // Runs the compiled source's main with the checks failing at failAt (0:
-// none) and at most `steps` steps (0: any): r as Show gives it, or the
-// first line of the error.
-std::string RunFailingAt(const std::string &source, int64_t failAt, int64_t steps)
+// none) and at most `steps` steps (0: any), with line markers or without:
+// r as Show gives it, or the first line of the error.
+std::string RunFailingAt(const std::string &source, int64_t failAt, int64_t steps, bool numbering)
 {
     std::string result = "error";
     YvRunResetState();
@@ -141,6 +141,7 @@ std::string RunFailingAt(const std::string &source, int64_t failAt, int64_t step
         s_failAt = failAt;
         YvSetMemoryInUseLimit(size_t{1} << 40, HeldUntilTheFailingCheck);
         YvRunSetStepBudget(steps);
+        YvRunNumbering(numbering);
         int iMain = IYvRunStart();
         bool ok = iMain >= 0 && FYvRunMainFunc(iMain, nullptr);
         YvRunSetStepBudget(0);
@@ -191,32 +192,34 @@ TEST(MemoryLimit, ChainsOfAppendsStoppedAtAnyPointLeaveNothingHeld)
     YvLibFreeFunctions();
     YvAddLibStd();
     YvAddLibStdIO();
-    const std::string whole = RunFailingAt(source, 0, 0);
-    ASSERT_EQ(whole.rfind("error", 0), std::string::npos) << whole;
+    for (bool numbering : {false, true}) {
+        const std::string whole = RunFailingAt(source, 0, 0, numbering);
+        ASSERT_EQ(whole.rfind("error", 0), std::string::npos) << whole;
 
-    int64_t failAt = 1;
-    for (; failAt < 100000; ++failAt) {
-        const std::string result = RunFailingAt(source, failAt, 0);
-        if (s_checks < failAt) {
-            EXPECT_EQ(result, whole);
-            break;
+        int64_t failAt = 1;
+        for (; failAt < 100000; ++failAt) {
+            const std::string result = RunFailingAt(source, failAt, 0, numbering);
+            if (s_checks < failAt) {
+                EXPECT_EQ(result, whole);
+                break;
+            }
+            // Some requests have a way around (less room to spare, the
+            // general append): then the result is the whole run's.
+            if (result != whole) {
+                EXPECT_EQ(result, "error: out of memory") << "request " << failAt << " numbering " << numbering;
+            }
         }
-        // Some requests have a way around (less room to spare, the general
-        // append): then the result is the whole run's.
-        if (result != whole) {
-            EXPECT_EQ(result, "error: out of memory") << "request " << failAt;
-        }
-    }
-    EXPECT_GT(failAt, 20); // the run asks for memory at many points
+        EXPECT_GT(failAt, 20); // the run asks for memory at many points
 
-    int64_t steps = 1;
-    for (; steps < 100000; ++steps) {
-        const std::string result = RunFailingAt(source, 0, steps);
-        if (result.rfind("error", 0) != 0) {
-            EXPECT_EQ(result, whole);
-            break;
+        int64_t steps = 1;
+        for (; steps < 100000; ++steps) {
+            const std::string result = RunFailingAt(source, 0, steps, numbering);
+            if (result.rfind("error", 0) != 0) {
+                EXPECT_EQ(result, whole);
+                break;
+            }
         }
+        EXPECT_GT(steps, 10);
     }
-    EXPECT_GT(steps, 10);
     YvLibFreeFunctions();
 }
