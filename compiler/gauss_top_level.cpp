@@ -362,8 +362,12 @@ void doGaussDeclare(bool isLet)
     } else {
         v.type = YVT_INT;
     }
-    if (!fMatchToken(YVTK_SEMICOLON))
+    if (!fMatchToken(YVTK_SEMICOLON)) {
+        // The value goes first: the error may unwind (a line typed at a
+        // prompt).
+        vConstClear(&v);
         needToken(YVTK_SEMICOLON);
+    }
 
     if (isLet) {
         CompilerState &st = YvCompilerState();
