@@ -210,26 +210,29 @@ void swapRows(double *a, double *b, int c0, int c1)
 
 // Rows r0..r1-1 of U (r0 the first of a pair of panels, r1 - r0 at most
 // 2 kPanel) in the columns c0 to c1 - 1: their beginnings over k < r0, then
-// each finished in order of rows.
+// the rows finished in order.
 void finishPanelRows(double **m, int n, const Panels &w, int r0, int r1, int c0, int c1)
 {
     const int width = c1 - c0;
     if (r1 <= r0 || width <= 0)
         return;
-    const size_t plane = w.rowPlane();
+    const size_t plane = w.rowPlane(), stride = static_cast<size_t>(n);
     if (r0 > 0)
-        luPrefixSums(m + r0, r1 - r0, r0, m, c0, width, w.np, w.rows, static_cast<size_t>(n), plane, w.pack);
+        luPrefixSums(m + r0, r1 - r0, r0, m, c0, width, w.np, w.rows, stride, plane, w.pack);
     else
         for (int q = 0; q < w.np; ++q)
             for (int r = r0; r < r1; ++r)
                 std::fill_n(w.rows + q * plane + static_cast<size_t>(r - r0) * n, width, 0.0);
-    for (int r = r0; r < r1; ++r) {
+    int r = r0;
+    for (; w.np == 4 && r < r1 && r <= 4; ++r) { // vecXtY's short sums
         const double *p = w.rows + static_cast<size_t>(r - r0) * n;
-        if (w.np == 4 && r <= 4) // vecXtY's short sums
-            for (int c = c0; c < c1; ++c)
-                m[r][c] -= finishSum(p + (c - c0), plane, w.np, m[r], m, c, r0, r);
-        else
-            luFinishRow(m, c1, r, r0, c0, w.np, p, plane);
+        for (int c = c0; c < c1; ++c)
+            m[r][c] -= finishSum(p + (c - c0), plane, w.np, m[r], m, c, r0, r);
+    }
+    // Four rows at a time, in the blocks of four their sums share.
+    for (int nr; r < r1; r += nr) {
+        nr = std::min(4 - (r & 3), r1 - r);
+        luFinishRows(m, c1, r, nr, r0, c0, w.np, w.rows + static_cast<size_t>(r - r0) * n, stride, plane);
     }
 }
 
