@@ -237,51 +237,31 @@ void finishPanelRows(double **m, int n, const Panels &w, int r0, int r1, int c0,
 }
 
 // The rows of U above rEnd turned into the work matrix, mWork[c][r] =
-// m[r][c] for r < rEnd and c >= r, in square blocks: the rows of U are final
-// once done and nothing reads the work matrix before the end.
+// m[r][c] for r < rEnd and c >= r, a block of rows at a time: the rows of U
+// are final once done and nothing reads the work matrix before the end.
 void keepTransposed(double **m, int n, int rEnd, double **mWork)
 {
     constexpr int kBlock = 32;
-    for (int c0 = 0; c0 < n; c0 += kBlock) {
-        const int c1 = std::min(c0 + kBlock, n);
-        for (int r0 = 0; r0 < std::min(rEnd, c1); r0 += kBlock) {
-            const int r1 = std::min(r0 + kBlock, rEnd);
-            const double *rowOf[kBlock];
-            for (int r = r0; r < r1; ++r)
-                rowOf[r - r0] = m[r];
-            for (int c = c0; c < c1; ++c) {
-                double *const dst = mWork[c];
-                const int re = std::min(r1, c + 1);
-                for (int r = r0; r < re; ++r)
-                    dst[r] = rowOf[r - r0][c];
-            }
-        }
+    for (int r0 = 0; r0 < rEnd; r0 += kBlock) {
+        const int r1 = std::min(r0 + kBlock, rEnd), cEnd = std::min(r0 + kBlock, n);
+        for (int c = r0; c < cEnd; ++c)
+            for (int r = r0; r < std::min(r1, c + 1); ++r)
+                mWork[c][r] = m[r][c];
+        luTranspose(m + r0, cEnd, mWork + cEnd, r0, r1 - r0, n - cEnd);
     }
 }
 
 // The panel's columns j0 .. j1 - 1 of the rows from j0 on, from the matrix
-// into the panel held by columns (w.held, rows counted from j0), or back:
-// eight rows at a time, their pointers read once.
+// into the panel held by columns (w.held, rows counted from j0), or back.
 void movePanel(double **m, int n, int j0, int j1, const Panels &w, bool back)
 {
-    constexpr int kRows = 8;
-    const size_t stride = static_cast<size_t>(n);
-    const int width = j1 - j0;
-    for (int i0 = j0; i0 < n; i0 += kRows) {
-        const int nr = std::min(kRows, n - i0);
-        double *rows[kRows];
-        for (int i = 0; i < nr; ++i)
-            rows[i] = m[i0 + i] + j0;
-        double *const held = w.held + (i0 - j0);
-        if (back)
-            for (int c = 0; c < width; ++c)
-                for (int i = 0; i < nr; ++i)
-                    rows[i][c] = held[c * stride + i];
-        else
-            for (int c = 0; c < width; ++c)
-                for (int i = 0; i < nr; ++i)
-                    held[c * stride + i] = rows[i][c];
-    }
+    double *held[kPanel];
+    for (int c = 0; c < j1 - j0; ++c)
+        held[c] = w.held + static_cast<size_t>(c) * n;
+    if (back)
+        luTranspose(held, 0, m + j0, j0, j1 - j0, n - j0);
+    else
+        luTranspose(m + j0, j0, held, 0, n - j0, j1 - j0);
 }
 
 int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const Panels &w)
@@ -299,14 +279,19 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
         // the columns as the held panel does.
         if (j0 > 0) {
             luPrefixSums(m + j0, rows, j0, m, j0, width, w.np, w.cols, kPanel, cPlane, w.pack);
-            for (int q = 0; q < w.np; ++q)
-                for (int i0 = 0; i0 < rows; i0 += 8) {
-                    const int i1 = std::min(i0 + 8, rows);
-                    for (int c = 0; c < width; ++c)
-                        for (int i = i0; i < i1; ++i)
-                            w.heldPre[q * cPlane + c * stride + i] =
-                                w.cols[q * cPlane + static_cast<size_t>(i) * kPanel + c];
+            constexpr int kChunk = 64;
+            for (int q = 0; q < w.np; ++q) {
+                double *preCol[kPanel];
+                const double *preRow[kChunk];
+                for (int c = 0; c < width; ++c)
+                    preCol[c] = w.heldPre + q * cPlane + c * stride;
+                for (int i0 = 0; i0 < rows; i0 += kChunk) {
+                    const int nr = std::min(kChunk, rows - i0);
+                    for (int i = 0; i < nr; ++i)
+                        preRow[i] = w.cols + q * cPlane + static_cast<size_t>(i0 + i) * kPanel;
+                    luTranspose(preRow, 0, preCol, i0, nr, width);
                 }
+            }
         } else {
             std::fill(w.heldPre, w.heldPre + w.np * cPlane, 0.0);
         }

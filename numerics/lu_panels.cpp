@@ -502,6 +502,70 @@ struct PanelColumns {
     }
 };
 
+// A W x W block of vectors turned over in registers: at each level H (W / 2
+// down to 1) rows i and i + H exchange their H-lane halves of every 2H lanes.
+template <int W, int H, size_t... J>
+inline __attribute__((always_inline)) void ExchangeHalves(Vec<W> &a, Vec<W> &b, std::index_sequence<J...>)
+{
+    const Vec<W> lo = __builtin_shufflevector(a, b, ((J & H) ? W + J - H : J)...);
+    const Vec<W> hi = __builtin_shufflevector(a, b, ((J & H) ? W + J : J + H)...);
+    a = lo;
+    b = hi;
+}
+
+template <int W, int H>
+inline __attribute__((always_inline)) void TransposeLevels(Vec<W> (&v)[W])
+{
+#pragma GCC unroll 8
+    for (int i = 0; i < W; ++i)
+        if (!(i & H))
+            ExchangeHalves<W, H>(v[i], v[i + H], std::make_index_sequence<W>());
+    if constexpr (H > 1)
+        TransposeLevels<W, H / 2>(v);
+}
+
+// dst[c][dCol + r] = src[r][sCol + c]: blocks of W rows by W columns turned
+// over in registers, each row of the source read along its length.
+template <int W>
+inline __attribute__((always_inline)) void Transpose(const double *const *src, int sCol, double *const *dst, int dCol,
+                                                     int rows, int cols)
+{
+    int r = 0;
+    for (; r + W <= rows; r += W) {
+        const double *s[W];
+#pragma GCC unroll 8
+        for (int i = 0; i < W; ++i)
+            s[i] = src[r + i] + sCol;
+        int c = 0;
+        for (; c + W <= cols; c += W) {
+            Vec<W> v[W];
+#pragma GCC unroll 8
+            for (int i = 0; i < W; ++i)
+                std::memcpy(&v[i], s[i] + c, sizeof v[i]);
+            TransposeLevels<W, W / 2>(v);
+#pragma GCC unroll 8
+            for (int i = 0; i < W; ++i)
+                std::memcpy(dst[c + i] + dCol + r, &v[i], sizeof v[i]);
+        }
+        for (; c < cols; ++c)
+            for (int i = 0; i < W; ++i)
+                dst[c][dCol + r + i] = s[i][c];
+    }
+    for (; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            dst[c][dCol + r] = src[r][sCol + c];
+}
+
+struct Transposed {
+    static constexpr const char *kName = "luTranspose";
+    template <int L>
+    static YV_KERNEL_INLINE void run(const double *const *src, int sCol, double *const *dst, int dCol, int rows,
+                                     int cols)
+    {
+        Transpose<L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2)>(src, sCol, dst, dCol, rows, cols);
+    }
+};
+
 } // namespace
 
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
@@ -530,4 +594,10 @@ void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from,
 {
     if (from < rows)
         DispatchedKernel<PanelColumns>::call(cols, stride, cj, cj4, from, rows, pre, prePlane, np, v);
+}
+
+void luTranspose(const double *const *src, int sCol, double *const *dst, int dCol, int rows, int cols)
+{
+    if (rows > 0 && cols > 0)
+        DispatchedKernel<Transposed>::call(src, sCol, dst, dCol, rows, cols);
 }

@@ -65,4 +65,8 @@ void luSubtractRows(double *x, const double *const *rows, const double *coef, in
 void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from, int rows, const double *pre,
                    size_t prePlane, int np, double *v);
 
+// dst[c][dCol + r] = src[r][sCol + c] for r < rows and c < cols, src and dst
+// apart.
+void luTranspose(const double *const *src, int sCol, double *const *dst, int dCol, int rows, int cols);
+
 #endif
