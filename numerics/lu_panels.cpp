@@ -31,27 +31,6 @@ inline __attribute__((always_inline)) void Splat(Vec<W> &v, double x)
     std::memcpy(&v, lanes, sizeof v);
 }
 
-// The vectors loaded once into registers rather than again for each row
-// that multiplies them, all at once and in any of the unit's registers (a
-// register of the first sixteen for each apart cost the tiles moves between
-// registers). Clang checks the constraint against the template's own target,
-// not the vector unit it is inlined for: GCC only.
-template <int W, int NV>
-inline __attribute__((always_inline)) void InRegisters([[maybe_unused]] Vec<W> (&b)[NV])
-{
-#if !defined(__clang__)
-    static_assert(NV >= 1 && NV <= 4, "up to four vectors");
-    if constexpr (NV == 1)
-        asm("" : "+v"(b[0]));
-    else if constexpr (NV == 2)
-        asm("" : "+v"(b[0]), "+v"(b[1]));
-    else if constexpr (NV == 3)
-        asm("" : "+v"(b[0]), "+v"(b[1]), "+v"(b[2]));
-    else
-        asm("" : "+v"(b[0]), "+v"(b[1]), "+v"(b[2]), "+v"(b[3]));
-#endif
-}
-
 // RA rows by NV vectors of W columns, NP partial sums, over the terms k0 to
 // k0 + kc - 1: U's rows of those terms packed in ub (one row of the strip
 // every ubStride doubles). The sums start from 0.0 at the first terms and
@@ -84,7 +63,7 @@ inline __attribute__((always_inline)) void Tile(const double *const *a, int k0, 
 #pragma GCC unroll 16
             for (int v = 0; v < NV; ++v)
                 std::memcpy(&b[v], ur + v * W, sizeof(Vec<W>));
-            InRegisters<W, NV>(b);
+            keepInRegisters(b);
 #pragma GCC unroll 16
             for (int r = 0; r < RA; ++r) {
                 Vec<W> x;
