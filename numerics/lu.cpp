@@ -98,20 +98,25 @@ int croutColumns(double **m, int n, int *piPiv, double **mWork, double *v)
 // computed differs.
 
 constexpr int kPanel = 32; // a multiple of 4
+// The panels' rows of U go kRowColumns columns at a time, one block of the
+// prefix sums' columns: their beginnings then stay in the second-level cache
+// until the rows are finished.
+constexpr int kRowColumns = kLuPackColumns;
 
 struct Panels {
     int n, np;       // np: 1 (one running sum) or 4 (four partial sums)
     double *cols;    // np planes of n rows by kPanel: beginnings of the panel's columns
-    double *rows;    // np planes of 2 kPanel rows by n: beginnings of a pair of panels' rows
+    double *rows;    // np planes of 2 kPanel rows by kRowColumns: beginnings of a pair of panels' rows
     double *held;    // the panel by columns: kPanel columns of n (rows j0 on)
     double *heldPre; // the column beginnings the same way: np planes of kPanel by n
     double *pack;    // luPrefixSums's work memory
     size_t colPlane() const { return static_cast<size_t>(n) * kPanel; }
-    size_t rowPlane() const { return static_cast<size_t>(2 * kPanel) * n; }
+    static constexpr int64_t kRowsDoubles = 2 * kPanel * kRowColumns;
     // luPrefixSums has fewer than n terms and columns.
     static int64_t Doubles(int n, int np)
     {
-        return (4 * int64_t{np} + 1) * n * kPanel + luPackDoubles(n, n) + kLuPackAlign / 8;
+        return np * (2 * int64_t{n} * kPanel + kRowsDoubles) + int64_t{n} * kPanel + luPackDoubles(n, n) +
+            kLuPackAlign / 8;
     }
 };
 
@@ -209,30 +214,30 @@ void swapRows(double *a, double *b, int c0, int c1)
 }
 
 // Rows r0..r1-1 of U (r0 the first of a pair of panels, r1 - r0 at most
-// 2 kPanel) in the columns c0 to c1 - 1: their beginnings over k < r0, then
-// the rows finished in order.
-void finishPanelRows(double **m, int n, const Panels &w, int r0, int r1, int c0, int c1)
+// 2 kPanel) in the columns c0 to c1 - 1, kRowColumns at a time: their
+// beginnings over k < r0, then the rows finished in order.
+void finishPanelRows(double **m, const Panels &w, int r0, int r1, int c0, int c1)
 {
-    const int width = c1 - c0;
-    if (r1 <= r0 || width <= 0)
+    if (r1 <= r0)
         return;
-    const size_t plane = w.rowPlane(), stride = static_cast<size_t>(n);
-    if (r0 > 0)
-        luPrefixSums(m + r0, r1 - r0, r0, m, c0, width, w.np, w.rows, stride, plane, w.pack);
-    else
-        for (int q = 0; q < w.np; ++q)
-            for (int r = r0; r < r1; ++r)
-                std::fill_n(w.rows + q * plane + static_cast<size_t>(r - r0) * n, width, 0.0);
-    int r = r0;
-    for (; w.np == 4 && r < r1 && r <= 4; ++r) { // vecXtY's short sums
-        const double *p = w.rows + static_cast<size_t>(r - r0) * n;
-        for (int c = c0; c < c1; ++c)
-            m[r][c] -= finishSum(p + (c - c0), plane, w.np, m[r], m, c, r0, r);
-    }
-    // Four rows at a time, in the blocks of four their sums share.
-    for (int nr; r < r1; r += nr) {
-        nr = std::min(4 - (r & 3), r1 - r);
-        luFinishRows(m, c1, r, nr, r0, c0, w.np, w.rows + static_cast<size_t>(r - r0) * n, stride, plane);
+    for (int b0 = c0; b0 < c1; b0 += kRowColumns) {
+        const int b1 = std::min(b0 + kRowColumns, c1), width = b1 - b0;
+        const size_t stride = static_cast<size_t>(width), plane = 2 * kPanel * stride;
+        if (r0 > 0)
+            luPrefixSums(m + r0, r1 - r0, r0, m, b0, width, w.np, w.rows, stride, plane, w.pack);
+        else
+            std::fill_n(w.rows, w.np * plane, 0.0);
+        int r = r0;
+        for (; w.np == 4 && r < r1 && r <= 4; ++r) { // vecXtY's short sums
+            const double *p = w.rows + (r - r0) * stride;
+            for (int c = b0; c < b1; ++c)
+                m[r][c] -= finishSum(p + (c - b0), plane, w.np, m[r], m, c, r0, r);
+        }
+        // Four rows at a time, in the blocks of four their sums share.
+        for (int nr; r < r1; r += nr) {
+            nr = std::min(4 - (r & 3), r1 - r);
+            luFinishRows(m, b1, r, nr, r0, b0, w.np, w.rows + (r - r0) * stride, stride, plane);
+        }
     }
 }
 
@@ -333,7 +338,7 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
             if (!(std::fabs(vp[cj]) > eps)) {
                 // The rows of U above this one are whole, as column by column.
                 movePanel(m, n, j0, j1, w, true);
-                finishPanelRows(m, n, w, pairStart, j, j1, n);
+                finishPanelRows(m, w, pairStart, j, j1, n);
                 if (mWork)
                     keepTransposed(m, n, j, mWork);
                 return singularFrom(j, m, n, piPiv, mWork);
@@ -375,9 +380,9 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
         }
         movePanel(m, n, j0, j1, w, true);
         if (j0 == pairStart && j1 < n) // the pair's first: only the next panel's columns
-            finishPanelRows(m, n, w, j0, j1, j1, std::min(j1 + kPanel, n));
+            finishPanelRows(m, w, j0, j1, j1, std::min(j1 + kPanel, n));
         else
-            finishPanelRows(m, n, w, pairStart, j1, j1, n);
+            finishPanelRows(m, w, pairStart, j1, j1, n);
     }
     if (mWork)
         keepTransposed(m, n, n, mWork);
@@ -395,11 +400,12 @@ int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
             DecompWork<double> block(static_cast<int>(Panels::Doubles(n, np)));
             if (block) {
                 double *b = block.get();
-                double *const heldPre = b + 2 * each + int64_t{n} * kPanel;
+                double *const rows = b + each, *const held = rows + np * Panels::kRowsDoubles;
+                double *const heldPre = held + int64_t{n} * kPanel;
                 // The packed operand on a line of its own: its vectors are read whole.
                 double *const pack = reinterpret_cast<double *>(
                     (reinterpret_cast<uintptr_t>(heldPre + each) + kLuPackAlign - 1) & ~uintptr_t{kLuPackAlign - 1});
-                const Panels w{n, np, b, b + each, b + 2 * each, heldPre, pack};
+                const Panels w{n, np, b, rows, held, heldPre, pack};
                 return croutPanels(m, n, piPiv, mWork, v, w);
             }
         }
