@@ -106,17 +106,15 @@ constexpr int kRowColumns = kLuPackColumns;
 struct Panels {
     int n, np;       // np: 1 (one running sum) or 4 (four partial sums)
     double *cols;    // np planes of n rows by kPanel: beginnings of the panel's columns
-    double *rows;    // np planes of 2 kPanel rows by kRowColumns: beginnings of a pair of panels' rows
+    double *rows;    // room for np planes of 2 kPanel rows by n: beginnings of a pair of panels' rows
     double *held;    // the panel by columns: kPanel columns of n (rows j0 on)
     double *heldPre; // the column beginnings the same way: np planes of kPanel by n
     double *pack;    // luPrefixSums's work memory
     size_t colPlane() const { return static_cast<size_t>(n) * kPanel; }
-    static constexpr int64_t kRowsDoubles = 2 * kPanel * kRowColumns;
     // luPrefixSums has fewer than n terms and columns.
     static int64_t Doubles(int n, int np)
     {
-        return np * (2 * int64_t{n} * kPanel + kRowsDoubles) + int64_t{n} * kPanel + luPackDoubles(n, n) +
-            kLuPackAlign / 8;
+        return (4 * int64_t{np} + 1) * n * kPanel + luPackDoubles(n, n) + kLuPackAlign / 8;
     }
 };
 
@@ -400,7 +398,7 @@ int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
             DecompWork<double> block(static_cast<int>(Panels::Doubles(n, np)));
             if (block) {
                 double *b = block.get();
-                double *const rows = b + each, *const held = rows + np * Panels::kRowsDoubles;
+                double *const rows = b + each, *const held = rows + 2 * each;
                 double *const heldPre = held + int64_t{n} * kPanel;
                 // The packed operand on a line of its own: its vectors are read whole.
                 double *const pack = reinterpret_cast<double *>(
