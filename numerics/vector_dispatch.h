@@ -74,6 +74,7 @@ inline __attribute__((always_inline)) void keepInRegisters([[maybe_unused]] V (&
         asm("" : "+v"(b[0]), "+v"(b[1]), "+v"(b[2]), "+v"(b[3]));
 #endif
 }
+
 template <class K, class Signature = decltype(K::template run<kSimdBase>)>
 class DispatchedKernel;
 
