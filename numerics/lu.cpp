@@ -98,16 +98,19 @@ int croutColumns(double **m, int n, int *piPiv, double **mWork, double *v)
 // computed differs.
 
 constexpr int kPanel = 32; // a multiple of 4
+// The panels' rows of U go kRowColumns columns at a time, one block of the
+// prefix sums' columns: their beginnings then stay in the second-level cache
+// until the rows are finished.
+constexpr int kRowColumns = kLuPackColumns;
 
 struct Panels {
     int n, np;       // np: 1 (one running sum) or 4 (four partial sums)
     double *cols;    // np planes of n rows by kPanel: beginnings of the panel's columns
-    double *rows;    // np planes of 2 kPanel rows by n: beginnings of a pair of panels' rows
+    double *rows;    // room for np planes of 2 kPanel rows by n: beginnings of a pair of panels' rows
     double *held;    // the panel by columns: kPanel columns of n (rows j0 on)
     double *heldPre; // the column beginnings the same way: np planes of kPanel by n
     double *pack;    // luPrefixSums's work memory
     size_t colPlane() const { return static_cast<size_t>(n) * kPanel; }
-    size_t rowPlane() const { return static_cast<size_t>(2 * kPanel) * n; }
     // luPrefixSums has fewer than n terms and columns.
     static int64_t Doubles(int n, int np)
     {
@@ -209,76 +212,59 @@ void swapRows(double *a, double *b, int c0, int c1)
 }
 
 // Rows r0..r1-1 of U (r0 the first of a pair of panels, r1 - r0 at most
-// 2 kPanel) in the columns c0 to c1 - 1: their beginnings over k < r0, then
-// each finished in order of rows.
-void finishPanelRows(double **m, int n, const Panels &w, int r0, int r1, int c0, int c1)
+// 2 kPanel) in the columns c0 to c1 - 1, kRowColumns at a time: their
+// beginnings over k < r0, then the rows finished in order.
+void finishPanelRows(double **m, const Panels &w, int r0, int r1, int c0, int c1)
 {
-    const int width = c1 - c0;
-    if (r1 <= r0 || width <= 0)
+    if (r1 <= r0)
         return;
-    const size_t plane = w.rowPlane();
-    if (r0 > 0)
-        luPrefixSums(m + r0, r1 - r0, r0, m, c0, width, w.np, w.rows, static_cast<size_t>(n), plane, w.pack);
-    else
-        for (int q = 0; q < w.np; ++q)
-            for (int r = r0; r < r1; ++r)
-                std::fill_n(w.rows + q * plane + static_cast<size_t>(r - r0) * n, width, 0.0);
-    for (int r = r0; r < r1; ++r) {
-        const double *p = w.rows + static_cast<size_t>(r - r0) * n;
-        if (w.np == 4 && r <= 4) // vecXtY's short sums
-            for (int c = c0; c < c1; ++c)
-                m[r][c] -= finishSum(p + (c - c0), plane, w.np, m[r], m, c, r0, r);
+    for (int b0 = c0; b0 < c1; b0 += kRowColumns) {
+        const int b1 = std::min(b0 + kRowColumns, c1), width = b1 - b0;
+        const size_t stride = static_cast<size_t>(width), plane = 2 * kPanel * stride;
+        if (r0 > 0)
+            luPrefixSums(m + r0, r1 - r0, r0, m, b0, width, w.np, w.rows, stride, plane, w.pack);
         else
-            luFinishRow(m, c1, r, r0, c0, w.np, p, plane);
-    }
-}
-
-// The rows of U above rEnd turned into the work matrix, mWork[c][r] =
-// m[r][c] for r < rEnd and c >= r, in square blocks: the rows of U are final
-// once done and nothing reads the work matrix before the end.
-void keepTransposed(double **m, int n, int rEnd, double **mWork)
-{
-    constexpr int kBlock = 32;
-    for (int c0 = 0; c0 < n; c0 += kBlock) {
-        const int c1 = std::min(c0 + kBlock, n);
-        for (int r0 = 0; r0 < std::min(rEnd, c1); r0 += kBlock) {
-            const int r1 = std::min(r0 + kBlock, rEnd);
-            const double *rowOf[kBlock];
-            for (int r = r0; r < r1; ++r)
-                rowOf[r - r0] = m[r];
-            for (int c = c0; c < c1; ++c) {
-                double *const dst = mWork[c];
-                const int re = std::min(r1, c + 1);
-                for (int r = r0; r < re; ++r)
-                    dst[r] = rowOf[r - r0][c];
-            }
+            std::fill_n(w.rows, w.np * plane, 0.0);
+        int r = r0;
+        for (; w.np == 4 && r < r1 && r <= 4; ++r) { // vecXtY's short sums
+            const double *p = w.rows + (r - r0) * stride;
+            for (int c = b0; c < b1; ++c)
+                m[r][c] -= finishSum(p + (c - b0), plane, w.np, m[r], m, c, r0, r);
+        }
+        // Four rows at a time, in the blocks of four their sums share.
+        for (int nr; r < r1; r += nr) {
+            nr = std::min(4 - (r & 3), r1 - r);
+            luFinishRows(m, b1, r, nr, r0, b0, w.np, w.rows + (r - r0) * stride, stride, plane);
         }
     }
 }
 
+// The rows of U above rEnd turned into the work matrix, mWork[c][r] =
+// m[r][c] for r < rEnd and c >= r, a block of rows at a time: the rows of U
+// are final once done and nothing reads the work matrix before the end.
+void keepTransposed(double **m, int n, int rEnd, double **mWork)
+{
+    constexpr int kBlock = 32;
+    for (int r0 = 0; r0 < rEnd; r0 += kBlock) {
+        const int r1 = std::min(r0 + kBlock, rEnd), cEnd = std::min(r0 + kBlock, n);
+        for (int c = r0; c < cEnd; ++c)
+            for (int r = r0; r < std::min(r1, c + 1); ++r)
+                mWork[c][r] = m[r][c];
+        luTranspose(m + r0, cEnd, mWork + cEnd, r0, r1 - r0, n - cEnd);
+    }
+}
+
 // The panel's columns j0 .. j1 - 1 of the rows from j0 on, from the matrix
-// into the panel held by columns (w.held, rows counted from j0), or back:
-// eight rows at a time, their pointers read once.
+// into the panel held by columns (w.held, rows counted from j0), or back.
 void movePanel(double **m, int n, int j0, int j1, const Panels &w, bool back)
 {
-    constexpr int kRows = 8;
-    const size_t stride = static_cast<size_t>(n);
-    const int width = j1 - j0;
-    for (int i0 = j0; i0 < n; i0 += kRows) {
-        const int nr = std::min(kRows, n - i0);
-        double *rows[kRows];
-        for (int i = 0; i < nr; ++i)
-            rows[i] = m[i0 + i] + j0;
-        double *const held = w.held + (i0 - j0);
-        if (back)
-            for (int c = 0; c < width; ++c)
-                for (int i = 0; i < nr; ++i)
-                    rows[i][c] = held[c * stride + i];
-        else
-            for (int c = 0; c < width; ++c)
-                for (int i = 0; i < nr; ++i)
-                    held[c * stride + i] = rows[i][c];
-    }
+    double *held[kPanel];
+    for (int c = 0; c < j1 - j0; ++c)
+        held[c] = w.held + static_cast<size_t>(c) * n;
+    if (back)
+        luTranspose(held, 0, m + j0, j0, j1 - j0, n - j0);
+    else
+        luTranspose(m + j0, j0, held, 0, n - j0, j1 - j0);
 }
 
 int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const Panels &w)
@@ -296,14 +282,19 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
         // the columns as the held panel does.
         if (j0 > 0) {
             luPrefixSums(m + j0, rows, j0, m, j0, width, w.np, w.cols, kPanel, cPlane, w.pack);
-            for (int q = 0; q < w.np; ++q)
-                for (int i0 = 0; i0 < rows; i0 += 8) {
-                    const int i1 = std::min(i0 + 8, rows);
-                    for (int c = 0; c < width; ++c)
-                        for (int i = i0; i < i1; ++i)
-                            w.heldPre[q * cPlane + c * stride + i] =
-                                w.cols[q * cPlane + static_cast<size_t>(i) * kPanel + c];
+            constexpr int kChunk = 64;
+            for (int q = 0; q < w.np; ++q) {
+                double *preCol[kPanel];
+                const double *preRow[kChunk];
+                for (int c = 0; c < width; ++c)
+                    preCol[c] = w.heldPre + q * cPlane + c * stride;
+                for (int i0 = 0; i0 < rows; i0 += kChunk) {
+                    const int nr = std::min(kChunk, rows - i0);
+                    for (int i = 0; i < nr; ++i)
+                        preRow[i] = w.cols + q * cPlane + static_cast<size_t>(i0 + i) * kPanel;
+                    luTranspose(preRow, 0, preCol, i0, nr, width);
                 }
+            }
         } else {
             std::fill(w.heldPre, w.heldPre + w.np * cPlane, 0.0);
         }
@@ -345,7 +336,7 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
             if (!(std::fabs(vp[cj]) > eps)) {
                 // The rows of U above this one are whole, as column by column.
                 movePanel(m, n, j0, j1, w, true);
-                finishPanelRows(m, n, w, pairStart, j, j1, n);
+                finishPanelRows(m, w, pairStart, j, j1, n);
                 if (mWork)
                     keepTransposed(m, n, j, mWork);
                 return singularFrom(j, m, n, piPiv, mWork);
@@ -387,9 +378,9 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
         }
         movePanel(m, n, j0, j1, w, true);
         if (j0 == pairStart && j1 < n) // the pair's first: only the next panel's columns
-            finishPanelRows(m, n, w, j0, j1, j1, std::min(j1 + kPanel, n));
+            finishPanelRows(m, w, j0, j1, j1, std::min(j1 + kPanel, n));
         else
-            finishPanelRows(m, n, w, pairStart, j1, j1, n);
+            finishPanelRows(m, w, pairStart, j1, j1, n);
     }
     if (mWork)
         keepTransposed(m, n, n, mWork);
@@ -407,11 +398,12 @@ int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
             DecompWork<double> block(static_cast<int>(Panels::Doubles(n, np)));
             if (block) {
                 double *b = block.get();
-                double *const heldPre = b + 2 * each + int64_t{n} * kPanel;
+                double *const rows = b + each, *const held = rows + 2 * each;
+                double *const heldPre = held + int64_t{n} * kPanel;
                 // The packed operand on a line of its own: its vectors are read whole.
                 double *const pack = reinterpret_cast<double *>(
                     (reinterpret_cast<uintptr_t>(heldPre + each) + kLuPackAlign - 1) & ~uintptr_t{kLuPackAlign - 1});
-                const Panels w{n, np, b, b + each, b + 2 * each, heldPre, pack};
+                const Panels w{n, np, b, rows, held, heldPre, pack};
                 return croutPanels(m, n, piPiv, mWork, v, w);
             }
         }

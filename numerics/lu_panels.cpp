@@ -61,15 +61,9 @@ inline __attribute__((always_inline)) void Tile(const double *const *a, int k0, 
             const double *ur = ub + (k + q) * ubStride;
             Vec<W> b[NV];
 #pragma GCC unroll 16
-            for (int v = 0; v < NV; ++v) {
+            for (int v = 0; v < NV; ++v)
                 std::memcpy(&b[v], ur + v * W, sizeof(Vec<W>));
-                // Loaded once into a register rather than again for each row
-                // (clang checks the constraint against the template's own
-                // target, not the vector unit it is inlined for: GCC only).
-#if !defined(__clang__)
-                asm("" : "+x"(b[v]));
-#endif
-            }
+            keepInRegisters(b);
 #pragma GCC unroll 16
             for (int r = 0; r < RA; ++r) {
                 Vec<W> x;
@@ -294,36 +288,128 @@ inline __attribute__((always_inline)) void SubtractSums(double *dst, const doubl
     }
 }
 
-// Row r of U in the columns from `col` on: each element's sum goes on from
-// its beginning over k < j0 with the terms j0 <= t < r, then A[r][c] loses
-// it. With four partial sums the terms from r & ~3 on go into the first;
-// r > 4 there (shorter sums have a form of their own).
-template <int W, int NP>
-inline __attribute__((always_inline)) void FinishRow(double *const *m, int n, int r, int j0, int col, const double *p,
-                                                     size_t plane)
+// Rows r to r + NR - 1 of U, all in the block of four from `base` (= r & ~3),
+// at NV vectors of W columns from c: every element's sum goes on from its
+// beginning over k < j0 (row r + d's at pre + d * rowStride) with the terms
+// j0 <= t < base, which the rows share (U's rows there read once for all),
+// then with its own terms base <= t < r + d into the first partial sum: the
+// rows above r from the matrix, the group's own from registers as each is
+// finished. With four partial sums r > 4 (shorter sums have a form of their
+// own).
+template <int W, int NV, int NP, int NR>
+inline __attribute__((always_inline)) void RowGroupAt(double *const *m, int r, int base, int j0, int c,
+                                                      const double *pre, size_t rowStride, size_t plane)
 {
-    double *row = m[r];
-    const int n4 = NP == 4 ? (r & ~3) : r;
-    auto sum = [&](auto &s, int c) __attribute__((always_inline))
-    {
-        SumsFrom<kWidthOf<decltype(s)>, kVectorsIn<decltype(s)>, NP>(
-            s, p + (c - col), plane, j0, n4, r, [&](int t) __attribute__((always_inline)) { return row[t]; },
-            [&](int t) __attribute__((always_inline)) { return m[t] + c; });
-    };
-    SubtractSums<W, 2>(row, row, col, n, sum);
+    Vec<W> acc[NP][NR][NV];
+#pragma GCC unroll 4
+    for (int q = 0; q < NP; ++q)
+#pragma GCC unroll 4
+        for (int d = 0; d < NR; ++d)
+#pragma GCC unroll 4
+            for (int v = 0; v < NV; ++v)
+                std::memcpy(&acc[q][d][v], pre + q * plane + d * rowStride + v * W, sizeof(Vec<W>));
+    const double *l[NR];
+#pragma GCC unroll 4
+    for (int d = 0; d < NR; ++d)
+        l[d] = m[r + d];
+    for (int t = j0; t < base; t += NP) {
+#pragma GCC unroll 4
+        for (int q = 0; q < NP; ++q) {
+            const double *ut = m[t + q] + c;
+            Vec<W> b[NV];
+#pragma GCC unroll 4
+            for (int v = 0; v < NV; ++v)
+                std::memcpy(&b[v], ut + v * W, sizeof b[v]);
+#pragma GCC unroll 4
+            for (int d = 0; d < NR; ++d) {
+                Vec<W> a;
+                Splat<W>(a, l[d][t + q]);
+#pragma GCC unroll 4
+                for (int v = 0; v < NV; ++v)
+                    acc[q][d][v] += a * b[v];
+            }
+        }
+    }
+    Vec<W> u[NR][NV];
+#pragma GCC unroll 4
+    for (int d = 0; d < NR; ++d) {
+        for (int t = base; t < r; ++t) {
+            Vec<W> a;
+            Splat<W>(a, l[d][t]);
+            const double *ut = m[t] + c;
+#pragma GCC unroll 4
+            for (int v = 0; v < NV; ++v) {
+                Vec<W> y;
+                std::memcpy(&y, ut + v * W, sizeof y);
+                acc[0][d][v] += a * y;
+            }
+        }
+#pragma GCC unroll 4
+        for (int e = 0; e < d; ++e) {
+            Vec<W> a;
+            Splat<W>(a, l[d][r + e]);
+#pragma GCC unroll 4
+            for (int v = 0; v < NV; ++v)
+                acc[0][d][v] += a * u[e][v];
+        }
+        double *const out = m[r + d] + c;
+#pragma GCC unroll 4
+        for (int v = 0; v < NV; ++v) {
+            Vec<W> s = acc[0][d][v];
+            if constexpr (NP == 4)
+                s = ((acc[2][d][v] + acc[1][d][v]) + acc[3][d][v]) + acc[0][d][v];
+            std::memcpy(&u[d][v], out + v * W, sizeof u[d][v]);
+            u[d][v] -= s;
+            std::memcpy(out + v * W, &u[d][v], sizeof u[d][v]);
+        }
+    }
+}
+
+// The rows of the group over the columns from `col` to n - 1: NV vectors of W
+// columns at a time (two where few sums go on side by side), then one, then
+// singly.
+template <int W, int NP, int NR>
+inline __attribute__((always_inline)) void FinishRowGroup(double *const *m, int n, int r, int j0, int col,
+                                                          const double *p, size_t rowStride, size_t plane)
+{
+    constexpr int NV = NP * NR <= 4 ? 2 : 1;
+    const int base = r & ~3;
+    int c = col;
+    for (; c + NV * W <= n; c += NV * W)
+        RowGroupAt<W, NV, NP, NR>(m, r, base, j0, c, p + (c - col), rowStride, plane);
+    for (; c + W <= n; c += W)
+        RowGroupAt<W, 1, NP, NR>(m, r, base, j0, c, p + (c - col), rowStride, plane);
+    for (; c < n; ++c)
+        RowGroupAt<1, 1, NP, NR>(m, r, base, j0, c, p + (c - col), rowStride, plane);
+}
+
+template <int W, int NP>
+inline __attribute__((always_inline)) void FinishRowsOf(double *const *m, int n, int r, int nr, int j0, int col,
+                                                        const double *p, size_t rowStride, size_t plane)
+{
+    switch (nr) {
+    case 1:
+        return FinishRowGroup<W, NP, 1>(m, n, r, j0, col, p, rowStride, plane);
+    case 2:
+        return FinishRowGroup<W, NP, 2>(m, n, r, j0, col, p, rowStride, plane);
+    case 3:
+        return FinishRowGroup<W, NP, 3>(m, n, r, j0, col, p, rowStride, plane);
+    default:
+        return FinishRowGroup<W, NP, 4>(m, n, r, j0, col, p, rowStride, plane);
+    }
 }
 
 struct FinishRows {
-    static constexpr const char *kName = "luFinishRow";
+    static constexpr const char *kName = "luFinishRows";
     template <int L>
-    static YV_KERNEL_INLINE void run(double *const *m, int n, int r, int j0, int col, int np, const double *p,
-                                     size_t plane)
+    static YV_KERNEL_INLINE void run(double *const *m, int n, int r, int nr, int j0, int col, int np, const double *p,
+                                     size_t rowStride, size_t plane)
     {
         constexpr int W = L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2);
         if (np == 4)
-            FinishRow<W, 4>(m, n, r, j0, col, p, plane);
+            FinishRowsOf<W, 4>(m, n, r, nr, j0, col, p, rowStride, plane);
         else
-            FinishRow<W, 1>(m, n, r, j0, col, p, plane);
+            FinishRowsOf<W, 1>(m, n, r, nr, j0, col, p, rowStride, plane);
     }
 };
 
@@ -410,6 +496,70 @@ struct PanelColumns {
     }
 };
 
+// A W x W block of vectors turned over in registers: at each level H (W / 2
+// down to 1) rows i and i + H exchange their H-lane halves of every 2H lanes.
+template <int W, int H, size_t... J>
+inline __attribute__((always_inline)) void ExchangeHalves(Vec<W> &a, Vec<W> &b, std::index_sequence<J...>)
+{
+    const Vec<W> lo = __builtin_shufflevector(a, b, ((J & H) ? W + J - H : J)...);
+    const Vec<W> hi = __builtin_shufflevector(a, b, ((J & H) ? W + J : J + H)...);
+    a = lo;
+    b = hi;
+}
+
+template <int W, int H>
+inline __attribute__((always_inline)) void TransposeLevels(Vec<W> (&v)[W])
+{
+#pragma GCC unroll 8
+    for (int i = 0; i < W; ++i)
+        if (!(i & H))
+            ExchangeHalves<W, H>(v[i], v[i + H], std::make_index_sequence<W>());
+    if constexpr (H > 1)
+        TransposeLevels<W, H / 2>(v);
+}
+
+// dst[c][dCol + r] = src[r][sCol + c]: blocks of W rows by W columns turned
+// over in registers, each row of the source read along its length.
+template <int W>
+inline __attribute__((always_inline)) void Transpose(const double *const *src, int sCol, double *const *dst, int dCol,
+                                                     int rows, int cols)
+{
+    int r = 0;
+    for (; r + W <= rows; r += W) {
+        const double *s[W];
+#pragma GCC unroll 8
+        for (int i = 0; i < W; ++i)
+            s[i] = src[r + i] + sCol;
+        int c = 0;
+        for (; c + W <= cols; c += W) {
+            Vec<W> v[W];
+#pragma GCC unroll 8
+            for (int i = 0; i < W; ++i)
+                std::memcpy(&v[i], s[i] + c, sizeof v[i]);
+            TransposeLevels<W, W / 2>(v);
+#pragma GCC unroll 8
+            for (int i = 0; i < W; ++i)
+                std::memcpy(dst[c + i] + dCol + r, &v[i], sizeof v[i]);
+        }
+        for (; c < cols; ++c)
+            for (int i = 0; i < W; ++i)
+                dst[c][dCol + r + i] = s[i][c];
+    }
+    for (; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            dst[c][dCol + r] = src[r][sCol + c];
+}
+
+struct Transposed {
+    static constexpr const char *kName = "luTranspose";
+    template <int L>
+    static YV_KERNEL_INLINE void run(const double *const *src, int sCol, double *const *dst, int dCol, int rows,
+                                     int cols)
+    {
+        Transpose<L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2)>(src, sCol, dst, dCol, rows, cols);
+    }
+};
+
 } // namespace
 
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
@@ -420,10 +570,11 @@ void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double 
     DispatchedKernel<PrefixSums>::call(aRows, nRows, kLen, uRows, uOff, width, np, out, rowStride, planeStride, pack);
 }
 
-void luFinishRow(double *const *m, int n, int r, int j0, int col, int np, const double *p, size_t plane)
+void luFinishRows(double *const *m, int n, int r, int nr, int j0, int col, int np, const double *p, size_t rowStride,
+                  size_t plane)
 {
-    if (col < n)
-        DispatchedKernel<FinishRows>::call(m, n, r, j0, col, np, p, plane);
+    if (col < n && nr > 0)
+        DispatchedKernel<FinishRows>::call(m, n, r, nr, j0, col, np, p, rowStride, plane);
 }
 
 void luSubtractRows(double *x, const double *const *rows, const double *coef, int k0, int k1, int cols)
@@ -437,4 +588,10 @@ void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from,
 {
     if (from < rows)
         DispatchedKernel<PanelColumns>::call(cols, stride, cj, cj4, from, rows, pre, prePlane, np, v);
+}
+
+void luTranspose(const double *const *src, int sCol, double *const *dst, int dCol, int rows, int cols)
+{
+    if (rows > 0 && cols > 0)
+        DispatchedKernel<Transposed>::call(src, sCol, dst, dCol, rows, cols);
 }

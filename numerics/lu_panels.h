@@ -38,14 +38,17 @@ constexpr int64_t luPackDoubles(int kLen, int width)
                     int64_t{std::min(kLen, kLuPackTerms)} * std::min(width, kLuPackColumns));
 }
 
-// Row r of U from column col to n - 1, as the column-by-column steps leave
-// it: element c becomes m[r][c] minus its sum over k < r, that is its
-// beginning over k < j0 (p[c - col], and with np = 4 the four partial sums a
-// plane apart) with the terms j0 <= t < r of m[r][t] * m[t][c] added in
-// increasing t (from r & ~3 on into the first partial sum), the four then
-// combined as ((p2 + p1) + p3) + p0. j0 is a multiple of 4, j0 <= r, and
-// with np = 4, r > 4.
-void luFinishRow(double *const *m, int n, int r, int j0, int col, int np, const double *p, size_t plane);
+// Rows r to r + nr - 1 of U (1 <= nr <= 4, in one block of four: r & ~3 ==
+// (r + nr - 1) & ~3) from column col to n - 1, as the column-by-column steps
+// leave them: element c of row i becomes m[i][c] minus its sum over k < i,
+// that is its beginning over k < j0 (p[(i - r) * rowStride + c - col], and
+// with np = 4 the four partial sums a plane apart) with the terms j0 <= t < i
+// of m[i][t] * m[t][c] added in increasing t (from i & ~3 on into the first
+// partial sum), the four then combined as ((p2 + p1) + p3) + p0. j0 is a
+// multiple of 4, j0 <= r, and with np = 4, r > 4. The rows go together: U's
+// rows above the block are read once for all of them.
+void luFinishRows(double *const *m, int n, int r, int nr, int j0, int col, int np, const double *p, size_t rowStride,
+                  size_t plane);
 
 // x[c] -= coef[k] * rows[k][c] for k = k0 to k1 - 1 in turn, for every
 // c < cols: the row updates of the triangular block solves.
@@ -61,5 +64,9 @@ void luSubtractRows(double *x, const double *const *rows, const double *coef, in
 // there on, the four then combined as ((p2 + p1) + p3) + p0.
 void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from, int rows, const double *pre,
                    size_t prePlane, int np, double *v);
+
+// dst[c][dCol + r] = src[r][sCol + c] for r < rows and c < cols, src and dst
+// apart.
+void luTranspose(const double *const *src, int sCol, double *const *dst, int dCol, int rows, int cols);
 
 #endif

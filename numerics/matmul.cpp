@@ -460,15 +460,9 @@ inline __attribute__((always_inline)) void tileSums(const double *ap, const doub
             const double *b = bp + (t + q) * NR;
             V bv[NV];
 #pragma GCC unroll 8
-            for (int v = 0; v < NV; ++v) {
+            for (int v = 0; v < NV; ++v)
                 std::memcpy(&bv[v], b + v * W, sizeof(V));
-                // Loaded once into a register rather than again for each row
-                // (clang checks the constraint against the template's own
-                // target, not the vector unit it is inlined for: GCC only).
-#if !defined(__clang__)
-                asm("" : "+x"(bv[v]));
-#endif
-            }
+            keepInRegisters(bv);
 #pragma GCC unroll 8
             for (int i = 0; i < MR; ++i)
 #pragma GCC unroll 8

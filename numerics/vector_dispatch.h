@@ -52,6 +52,29 @@ bool addDispatchedKernel(const char *name, const uint64_t *calls);
 // always inlined, so that it is never built apart from its level's version
 // (without the level's instructions, which unoptimised builds would do).
 #define YV_KERNEL_INLINE inline __attribute__((always_inline))
+
+// The N vectors of b held in registers from here on: a tile that multiplies
+// them by several rows then reads each once rather than again for each row
+// (the compiler would fold it into each multiply). All at once and in any of
+// the unit's registers: one at a time, or within the first sixteen, the tiles
+// move them between registers. Clang checks the constraint against the
+// template's own target, not the vector unit it is inlined for: GCC only.
+template <class V, int N>
+inline __attribute__((always_inline)) void keepInRegisters([[maybe_unused]] V (&b)[N])
+{
+#if !defined(__clang__)
+    static_assert(N >= 1 && N <= 4, "up to four vectors");
+    if constexpr (N == 1)
+        asm("" : "+v"(b[0]));
+    else if constexpr (N == 2)
+        asm("" : "+v"(b[0]), "+v"(b[1]));
+    else if constexpr (N == 3)
+        asm("" : "+v"(b[0]), "+v"(b[1]), "+v"(b[2]));
+    else
+        asm("" : "+v"(b[0]), "+v"(b[1]), "+v"(b[2]), "+v"(b[3]));
+#endif
+}
+
 template <class K, class Signature = decltype(K::template run<kSimdBase>)>
 class DispatchedKernel;
 

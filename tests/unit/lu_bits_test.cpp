@@ -7,7 +7,9 @@
 // of 256 terms, blocks of 96 rows (with one or two rows left over) and
 // blocks of 192 columns (passed by one vector, and by a vector and a few
 // columns); the matrices include pivoting ties, exact zeros and signed
-// zeros, and singular ones that fail in the middle of a later panel.
+// zeros, and singular ones that fail in the middle of a later panel (so that
+// the rows of U finished four at a time end in blocks of one, two and three
+// rows, with and without the work matrix).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -183,6 +185,40 @@ TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
                              pack.data());
                 EXPECT_EQ(std::memcmp(got.data(), want.data(), sizeof(double) * got.size()), 0);
             }
+        }
+    }
+    setSimdLevel(-1);
+}
+
+// The transposition kernel at every level: shapes below, at and across the
+// blocks of its widest vectors (8 by 8), from and to column offsets that are
+// no multiple of anything; the elements of the target it does not own stay
+// as they were.
+TEST(LuBits, TransposeCopiesEveryElementAndNothingElseOnEveryLevel)
+{
+    struct Shape {
+        int rows, cols;
+    };
+    const Shape shapes[] = {{1, 1}, {2, 3}, {7, 9}, {8, 8}, {17, 33}, {3, 64}, {64, 5}};
+    const int sCol = 3, dCol = 5;
+    std::mt19937_64 rng(13);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const int best = setSimdLevel(-1);
+    for (const Shape &shape : shapes) {
+        Mat src(shape.rows, sCol + shape.cols);
+        for (int r = 0; r < shape.rows; ++r)
+            for (int c = 0; c < sCol + shape.cols; ++c)
+                src[r][c] = unit(rng);
+        for (int level = 0; level <= best; ++level) {
+            SCOPED_TRACE("rows " + std::to_string(shape.rows) + " cols " + std::to_string(shape.cols) + " level " +
+                         std::to_string(level));
+            ASSERT_EQ(setSimdLevel(level), level);
+            Mat dst(shape.cols, dCol + shape.rows + 2, -7.0), want(shape.cols, dCol + shape.rows + 2, -7.0);
+            for (int c = 0; c < shape.cols; ++c)
+                for (int r = 0; r < shape.rows; ++r)
+                    want[c][dCol + r] = src[r][sCol + c];
+            luTranspose(src.m, sCol, dst.m, dCol, shape.rows, shape.cols);
+            EXPECT_EQ(FirstRowDifference(dst, want), -1);
         }
     }
     setSimdLevel(-1);
