@@ -158,7 +158,6 @@ constexpr double kExpInvC = 0x1.71547652b82fep+4; // 16 / ln 2
 constexpr double kLn2Hi = 0x1.62e42fefa4000p-1;   // ln 2 in 42 bits: m hi is exact
 constexpr double kLn2Lo = -0x1.8432a1b0e2634p-43; // ln 2 - hi
 constexpr double kShift = 0x1.8p52;               // x + kShift - kShift rounds x to an integer
-constexpr uint64_t kExponentBits = 0x7FF0000000000000;
 constexpr uint64_t kMantissaBits = 0x000FFFFFFFFFFFFF;
 constexpr uint64_t kSignBit = 0x8000000000000000;
 

@@ -10,6 +10,7 @@
 #include "image/operator_classes.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/matrix_operands_internal.h"
+#include "runtime/scalar_runs_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"
 #include "yvrunerrors.h"
@@ -285,6 +286,34 @@ struct Chain {
     int storeArg = 0;
 };
 
+// Facts about each instruction of the running code, kept while it stays the
+// same: another program may come at the same address with the same length
+// (a new run, #new at a prompt), so the code's epoch is part of the key.
+template <class T>
+struct CodeFacts {
+    const PcodeInstr *code = nullptr;
+    int32_t epoch = 0;
+    std::vector<T> at;
+
+    // Makes the table hold count facts of code, each `blank` when the code
+    // is not the one they were kept for; false when memory runs out.
+    bool For(const PcodeInstr *c, int count, const T &blank)
+    {
+        if (code == c && epoch == YvRunCodeEpoch() && at.size() == static_cast<size_t>(count))
+            return true;
+        try {
+            at.assign(static_cast<size_t>(count), blank);
+        } catch (const std::bad_alloc &) {
+            code = nullptr;
+            at.clear();
+            return false;
+        }
+        code = c;
+        epoch = YvRunCodeEpoch();
+        return true;
+    }
+};
+
 // Whether no code of the running function takes the address of the local
 // or argument that the store instruction `store` at index at assigns: no
 // called function can reach that variable then. The answer for each store
@@ -295,19 +324,10 @@ bool OutOfCallsReach(const PcodeInstr *code, int count, int at)
     // waiting call's variables.
     if (YvIsDebug() || pvAP <= pvStack || YvValType(pvAP - 1) != YVT_FUNCTION)
         return false;
-    static const PcodeInstr *s_code = nullptr;
-    static std::vector<int8_t> s_known; // per store: 0 not looked at, 1 out of reach, 2 not
-    if (s_code != code || s_known.size() != static_cast<size_t>(count)) {
-        try {
-            s_known.assign(static_cast<size_t>(count), 0);
-        } catch (const std::bad_alloc &) {
-            s_code = nullptr;
-            s_known.clear();
-            return false;
-        }
-        s_code = code;
-    }
-    int8_t &known = s_known[static_cast<size_t>(at)];
+    static CodeFacts<int8_t> s_known; // per store: 0 not looked at, 1 out of reach, 2 not
+    if (!s_known.For(code, count, 0))
+        return false;
+    int8_t &known = s_known.at[static_cast<size_t>(at)];
     if (known == 0) {
         const bool argument = code[at].op == YVOP_SAP;
         known = FYvRunOutOfCallsReach(code, count, pvAP[-1].w2, at, argument, code[at].arg) ? 1 : 2;
@@ -428,20 +448,11 @@ Chain FollowChain(int pc)
     const PcodeInstr *code = PYvGetPcode(&count);
     if (!code || pc < 0 || pc >= count)
         return {};
-    static const PcodeInstr *s_code = nullptr;
-    static std::vector<ChainShape> s_shapes;
+    static CodeFacts<ChainShape> s_shapes;
     constexpr int32_t kNotLookedAt = -2;
-    if (s_code != code || s_shapes.size() != static_cast<size_t>(count)) {
-        try {
-            s_shapes.assign(static_cast<size_t>(count), ChainShape{kNotLookedAt});
-        } catch (const std::bad_alloc &) {
-            s_code = nullptr;
-            s_shapes.clear();
-            return {};
-        }
-        s_code = code;
-    }
-    ChainShape &known = s_shapes[static_cast<size_t>(pc)];
+    if (!s_shapes.For(code, count, ChainShape{kNotLookedAt}))
+        return {};
+    ChainShape &known = s_shapes.at[static_cast<size_t>(pc)];
     if (known.store == kNotLookedAt)
         known = ShapeAt(code, count, pc);
     const ChainShape shape = known;

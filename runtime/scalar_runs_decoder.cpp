@@ -1545,6 +1545,8 @@ void YvRunForgetScalarRuns()
     ++s_runs.epoch;
 }
 
+int32_t YvRunCodeEpoch() { return s_runs.epoch; }
+
 void YvRunUseScalarRuns(bool on)
 {
     s_fUseRuns = on;

@@ -46,6 +46,10 @@ int32_t YvRunDecodeScalarRun(ScalarRunTable *table, int i);
 int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck);
 // Forgets every decoded run (the code changed or a new run starts).
 void YvRunForgetScalarRuns();
+// Changes at each YvRunForgetScalarRuns: what else is kept about the code
+// (by its address and length, which a new program may share with the last)
+// holds only while this stays the same.
+int32_t YvRunCodeEpoch();
 // Switches runs on or off (on by default); the loop then runs instruction
 // by instruction.
 void YvRunUseScalarRuns(bool on);
