@@ -36,6 +36,8 @@ constexpr double kE = 2.718281828459045;
 // (r - 1 is about 1 / (2 kappa)); the angle is then normal about pi with
 // variance 1 / kappa, which differs from the von Mises by O(1 / kappa^2).
 constexpr double kMisesNormalLimit = 1e8;
+constexpr double kMisesUniformLimit = 1e-300;
+constexpr double kMisesSmall = 1e-3;
 
 // The set-up of Cheng and Feast's methods for shape a > 1: a - 1,
 // (a - 1 / (6a)) / (a - 1), 2 / (a - 1) and the root of a.
@@ -298,13 +300,20 @@ double DRanMises(double kappa)
         return 0.0;
     if (!(kappa >= 0.0))
         return DomainNaN();
-    // No concentration: the angle is uniform.
-    if (kappa == 0.0)
+    // No concentration, or too little to change the density in double
+    // precision (exp(kappa cos x) is 1 to within kappa): the angle is
+    // uniform.
+    if (kappa < kMisesUniformLimit)
         return kTwoPi * RanUniform();
     if (kappa > kMisesNormalLimit)
         return kPi + DRanNormal() / std::sqrt(kappa);
     const double tau = 1.0 + std::sqrt(1.0 + 4.0 * kappa * kappa);
-    const double rho = (tau - std::sqrt(2.0 * tau)) / (2.0 * kappa);
+    // rho = (tau - sqrt(2 tau)) / (2 kappa); for small kappa both terms are
+    // near 2 and the difference loses every digit (rho 0, then r infinite and
+    // the loop below never accepting), so there it is taken in the form
+    // 2 kappa / (tau + sqrt(2 tau)), which is the same number.
+    const double rho =
+        kappa < kMisesSmall ? 2.0 * kappa / (tau + std::sqrt(2.0 * tau)) : (tau - std::sqrt(2.0 * tau)) / (2.0 * kappa);
     const double r = (1.0 + rho * rho) / (2.0 * rho);
     double f;
     for (;;) {

@@ -344,6 +344,24 @@ TEST_F(RandomVariates, ExtremeParametersFinish)
     EXPECT_EQ(IRanNegBin(100, 1e-12), INT_MIN); // beyond the int range
 }
 
+// Concentrations from the least positive double to where the draw switches
+// to its usual form: every call returns, each angle lies in [0, 2 pi], and
+// the sample's mean cosine is I1(k) / I0(k) (about k / 2) within its error.
+TEST_F(RandomVariates, SmallVonMisesConcentrationsFinish)
+{
+    const int n = 20000;
+    for (double kappa = 5e-324; kappa < 0.1; kappa = kappa < 1e-300 ? kappa * 1e8 : kappa * 1e3) {
+        double sumCos = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const double x = DRanMises(kappa);
+            ASSERT_TRUE(x >= 0.0 && x <= 6.283185307179587) << kappa << ": " << x;
+            sumCos += std::cos(x);
+        }
+        // The angle is centred at pi: cos has mean -I1(k) / I0(k).
+        EXPECT_NEAR(sumCos / n, -kappa / 2, 5.0 / std::sqrt(2.0 * n)) << kappa;
+    }
+}
+
 TEST_F(RandomVariates, GigReusesItsSetUp)
 {
     // The same (lambda, omega) through another delta and gamma: the
