@@ -66,6 +66,9 @@ struct ParseProgress {
 ParseProgress markParseProgress();
 bool fSkipIfStuck(const ParseProgress &mark);
 
+// The only scan error is a comment of the main source still open at its end.
+bool fScanEndedInComment();
+
 // Ends the process after a fatal compile error (the message is out): the
 // unit's tables are freed first, so that a leak checker finds nothing the
 // compiler made.
@@ -231,6 +234,32 @@ void vDoMatrixConstant(YvValue *v);
 int iDoIntConstExpression(const char *name, int mustBePositive);
 void makeConstantMatrix(YvValue *v, int rows, int cols, double fill);
 void vConstClear(YvValue *v); // frees what a constant value owns
+
+// The one owner of a value the compiler is making (a constant, an
+// initialiser): what it holds is freed however its scope ends, also when a
+// parse error unwinds (a line typed at a prompt, a file included there),
+// unless release() has handed it on.
+class HeldValue {
+public:
+    HeldValue() = default;
+    HeldValue(const HeldValue &) = delete;
+    HeldValue &operator=(const HeldValue &) = delete;
+    ~HeldValue() { vConstClear(&v_); }
+    YvValue *get() { return &v_; }
+    YvValue &operator*() { return v_; }
+    YvValue *operator->() { return &v_; }
+    // Hands the value on; the holder is left empty.
+    YvValue release()
+    {
+        YvValue out = v_;
+        v_ = YvValue{};
+        return out;
+    }
+    void clear() { vConstClear(&v_); }
+
+private:
+    YvValue v_{};
+};
 
 // Inline functions.
 int iInlineCode(const char *name);

@@ -21,15 +21,6 @@ static bool opBinaryConvert(int op, YvValue *left, YvValue *right);
 
 namespace {
 
-// An operand's value, freed however its scope ends.
-struct HeldConstant {
-    YvValue v{};
-    HeldConstant() = default;
-    HeldConstant(const HeldConstant &) = delete;
-    HeldConstant &operator=(const HeldConstant &) = delete;
-    ~HeldConstant() { vConstClear(&v); }
-};
-
 int typeOf(const YvValue *v) { return static_cast<int>(v->type & YVT_MASK); }
 
 // Deep copy of a constant (the value of a const symbol).
@@ -141,33 +132,23 @@ void constArray(YvValue *v)
         v->type |= YVF_NULL;
         return;
     }
-    int count = 0;
-    YvValue *elements = nullptr;
-    // A parse error may unwind from within (a line typed at a prompt): the
-    // elements read so far go with it.
-    try {
-        do {
-            YvValue e{};
-            vDoConstExpression(&e);
-            auto *grown =
-                static_cast<YvValue *>(std::realloc(elements, sizeof(YvValue) * (static_cast<size_t>(count) + 1)));
-            if (!grown) {
-                vConstClear(&e);
-                parseError(kErrOutOfMemory, nullptr);
-                break;
-            }
-            elements = grown;
-            elements[count++] = e;
-        } while (fMatchToken(YVTK_COMMA));
-        needToken(YVTK_RBRACE);
-    } catch (...) {
-        for (int k = 0; k < count; ++k)
-            vConstClear(&elements[k]);
-        std::free(elements);
-        throw;
-    }
-    v->w1 = count;
-    v->arr = elements;
+    // The array holds what was read so far: an unwinding error frees it.
+    HeldValue array;
+    array->type = YVT_ARRAY;
+    do {
+        HeldValue e;
+        vDoConstExpression(e.get());
+        auto *grown = static_cast<YvValue *>(
+            std::realloc(array->arr, sizeof(YvValue) * (static_cast<size_t>(array->w1) + 1)));
+        if (!grown) {
+            parseError(kErrOutOfMemory, nullptr);
+            break;
+        }
+        array->arr = grown;
+        array->arr[array->w1++] = e.release();
+    } while (fMatchToken(YVTK_COMMA));
+    needToken(YVTK_RBRACE);
+    *v = array.release();
 }
 
 } // namespace
@@ -211,21 +192,15 @@ static bool opBinaryConvert(int op, YvValue *left, YvValue *right)
 
 void vDoConstExpression(YvValue *v)
 {
-    // A parse error may unwind from anywhere within (a line typed at a
-    // prompt, or a host that ends a fatal error by throwing): the value
-    // made so far goes with it, as each operand's does (HeldConstant).
-    try {
-        vDoConstMult(v);
-        static const int ops[] = {YVTK_PLUS, YVTK_MINUS};
-        int op;
-        while ((op = iMatchTokenArray(ops, 2)) != 0) {
-            HeldConstant r;
-            vDoConstMult(&r.v);
-            applyBinary(op, v, &r.v);
-        }
-    } catch (...) {
-        vConstClear(v);
-        throw;
+    // A parse error may unwind from anywhere within: v belongs to a
+    // HeldValue of the caller, each operand to one of its own.
+    vDoConstMult(v);
+    static const int ops[] = {YVTK_PLUS, YVTK_MINUS};
+    int op;
+    while ((op = iMatchTokenArray(ops, 2)) != 0) {
+        HeldValue r;
+        vDoConstMult(r.get());
+        applyBinary(op, v, r.get());
     }
 }
 
@@ -235,9 +210,9 @@ static void vDoConstMult(YvValue *v)
     static const int ops[] = {YVTK_MUL, YVTK_DIV};
     int op;
     while ((op = iMatchTokenArray(ops, 2)) != 0) {
-        HeldConstant r;
-        vDoConstUnary(&r.v);
-        applyBinary(op, v, &r.v);
+        HeldValue r;
+        vDoConstUnary(r.get());
+        applyBinary(op, v, r.get());
     }
 }
 
@@ -262,9 +237,9 @@ static void vDoConstUnary(YvValue *v)
     }
     vDoConstPrimary(v);
     while (fMatchToken(YVTK_POW)) {
-        HeldConstant r;
-        vDoConstPrimary(&r.v);
-        applyBinary(YVTK_POW, v, &r.v);
+        HeldValue r;
+        vDoConstPrimary(r.get());
+        applyBinary(YVTK_POW, v, r.get());
     }
 }
 
@@ -357,14 +332,13 @@ static void vDoConstPrimary(YvValue *v)
 
 int iDoIntConstExpression(const char *name, int mustBePositive)
 {
-    YvValue v{};
-    vDoConstExpression(&v);
+    HeldValue v;
+    vDoConstExpression(v.get());
     int result = 1;
-    if (typeOf(&v) != YVT_INT)
+    if (typeOf(v.get()) != YVT_INT)
         parseError(kErrMustBeInt, name);
     else
-        result = v.w1;
-    vConstClear(&v);
+        result = v->w1;
     if (mustBePositive && result < 1) {
         parseError(kErrDimension, name);
         result = 1;

@@ -84,72 +84,68 @@ void declareGlobalValue(YvSymbol *s, uint32_t flags, bool reuse, int64_t &enumCo
     }
     bool member = (flags & YVF_MEMBER) != 0;
     bool external = (flags & YVF_EXTERN) != 0;
-    YvValue v{};
+    HeldValue v;
     if (!fMatchToken(YVTK_ASSIGN)) {
         if (enumMode) {
-            v.type = YVT_INT;
-            v.w1 = nextEnumerator(enumCounter++, name);
+            v->type = YVT_INT;
+            v->w1 = nextEnumerator(enumCounter++, name);
         } else if (external || (member && !(flags & YVF_STATIC))) {
             YvFreeValue(&s->val);
             s->val.type = flags;
             return;
         } else if (dims) {
-            makeConstantMatrix(&v, rows, cols, 0.0);
+            makeConstantMatrix(v.get(), rows, cols, 0.0);
         } else {
-            v.type = YVT_INT;
+            v->type = YVT_INT;
         }
     } else {
-        vDoConstExpression(&v);
-        // Here and below what was made goes before an error, which may
-        // unwind (a declaration typed at a prompt).
+        vDoConstExpression(v.get());
         if (external) {
-            vConstClear(&v);
             YvFreeValue(&s->val);
             s->val.type = flags;
             parseError(kErrInitExtern, name);
             return;
         }
         if (member && !(flags & YVF_STATIC)) {
-            vConstClear(&v);
             YvFreeValue(&s->val);
             s->val.type = flags;
             parseError(kErrInitStaticOnly, name);
             return;
         }
-        int t = static_cast<int>(v.type & YVT_MASK);
+        int t = static_cast<int>(v->type & YVT_MASK);
         if (enumMode) {
             if (t != YVT_INT) {
-                vConstClear(&v);
+                v.clear();
                 parseError(kErrMustBeInt, name);
-                v.type = YVT_INT;
-                v.w1 = nextEnumerator(enumCounter, name);
+                v->type = YVT_INT;
+                v->w1 = nextEnumerator(enumCounter, name);
             }
-            enumCounter = static_cast<int64_t>(v.w1) + 1;
+            enumCounter = static_cast<int64_t>(v->w1) + 1;
         } else if (dims) {
             double fill = 0.0;
             if (t == YVT_INT)
-                fill = v.w1;
+                fill = v->w1;
             else if (t == YVT_DOUBLE)
-                fill = v.d;
-            vConstClear(&v);
+                fill = v->d;
+            v.clear();
             if (t != YVT_INT && t != YVT_DOUBLE)
                 parseError(kErrMustBeScalar, name);
-            makeConstantMatrix(&v, rows, cols, fill);
+            makeConstantMatrix(v.get(), rows, cols, fill);
         }
     }
-    v.type = (v.type & (YVT_MASK | YVF_NULL)) | flags;
+    v->type = (v->type & (YVT_MASK | YVF_NULL)) | flags;
     // The global owns the content made for it, elements included, so that
     // the run frees it at exit and an assignment frees what it replaces.
-    markOwned(v);
+    markOwned(*v);
     if (reuse) {
-        const bool same = sameConstant(s->val, v);
-        vConstClear(&v);
+        const bool same = sameConstant(s->val, *v);
+        v.clear();
         if (!same)
             parseError(kErrRedefinedConst, name);
         return;
     }
     YvFreeValue(&s->val);
-    s->val = v;
+    s->val = v.release();
 }
 
 // Parses "(" parameters ")" and enters them as argument symbols at the top;

@@ -351,21 +351,19 @@ void doGaussDeclare(bool isLet)
         iNextToken();
         op = '=';
     }
-    YvValue v{};
+    HeldValue v;
     if (op) {
-        readDeclaredValue(&v, isString, rows, cols);
+        readDeclaredValue(v.get(), isString, rows, cols);
     } else if (isString) {
-        v.type = YVT_STRING;
-        v.str = static_cast<char *>(std::calloc(1, 1));
+        v->type = YVT_STRING;
+        v->str = static_cast<char *>(std::calloc(1, 1));
     } else if (rows > 0) {
-        makeConstantMatrix(&v, rows, cols, 0.0);
+        makeConstantMatrix(v.get(), rows, cols, 0.0);
     } else {
-        v.type = YVT_INT;
+        v->type = YVT_INT;
     }
     if (!fMatchToken(YVTK_SEMICOLON)) {
-        // The value goes first: the error may unwind (a line typed at a
-        // prompt).
-        vConstClear(&v);
+        v.clear();
         needToken(YVTK_SEMICOLON);
     }
 
@@ -376,9 +374,6 @@ void doGaussDeclare(bool isLet)
             YvSymbol *s = symDefined(0, SGaussName(name).c_str(), iSymTop());
             if (s && fIsFunctionSymbol(s)) {
                 if (st.fInFunction) {
-                    // The value goes first: the error may unwind (a file
-                    // included at a prompt).
-                    vConstClear(&v);
                     parseError(kErrClearFunction, name.c_str());
                     return;
                 }
@@ -386,17 +381,16 @@ void doGaussDeclare(bool isLet)
             }
             if (!s)
                 s = insertGaussGlobal(name, YVF_GLOBAL | YVT_INT, false, nullptr);
-            if (!s) {
-                vConstClear(&v);
+            if (!s)
                 return;
-            }
             setGlobalRef(&d, s);
         }
-        if ((v.type & YVT_MASK) == YVT_INT) {
-            iEmit(YVOP_LTI, v.w1);
+        if ((v->type & YVT_MASK) == YVT_INT) {
+            iEmit(YVOP_LTI, v->w1);
         } else {
-            v.type |= YVF_CONST;
-            iEmit(YVOP_LIT, iPushLiteralValue(&v));
+            v->type |= YVF_CONST;
+            YvValue literal = v.release();
+            iEmit(YVOP_LIT, iPushLiteralValue(&literal));
         }
         doLvalueRequest(&d, kStore, d.operand);
         GaussState().assignmentSeen = true;
@@ -407,20 +401,16 @@ void doGaussDeclare(bool isLet)
     YvSymbol *old = symDefined(0, full.c_str(), iSymTop());
     bool defined = old && !(old->val.type & (YVF_EXTERN | YVF_NULL));
     if (defined && (op == 0 || op == ':')) {
-        vConstClear(&v);
         parseError(kErrDuplicate, full.c_str());
         return;
     }
-    if (defined && op == '?') {
-        vConstClear(&v);
+    if (defined && op == '?')
         return;
-    }
     YvSymbol *s = old ? old : insertGaussGlobal(full, YVF_GLOBAL | YVT_INT, false, nullptr);
-    if (!s) {
-        vConstClear(&v);
+    if (!s)
         return;
-    }
-    makeOwnedGlobal(s, &v);
+    YvValue owned = v.release();
+    makeOwnedGlobal(s, &owned);
 }
 
 // ---------------------------------------------------------------- library index files

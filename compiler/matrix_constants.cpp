@@ -57,16 +57,14 @@ double elementValue(Builder &b)
         b.ended = true;
         return DNaN();
     }
-    YvValue v{};
-    vDoConstExpression(&v);
+    HeldValue v;
+    vDoConstExpression(v.get());
     double x = 0.0;
-    const bool number = (v.type & YVT_MASK) == YVT_INT || (v.type & YVT_MASK) == YVT_DOUBLE;
-    if ((v.type & YVT_MASK) == YVT_INT)
-        x = v.w1;
-    else if ((v.type & YVT_MASK) == YVT_DOUBLE)
-        x = v.d;
-    // The value goes before the error, which may unwind (a typed line).
-    vConstClear(&v);
+    const bool number = (v->type & YVT_MASK) == YVT_INT || (v->type & YVT_MASK) == YVT_DOUBLE;
+    if ((v->type & YVT_MASK) == YVT_INT)
+        x = v->w1;
+    else if ((v->type & YVT_MASK) == YVT_DOUBLE)
+        x = v->d;
     if (!number)
         parseError(kErrMustBeIntOrDouble, nullptr);
     return x;
@@ -220,8 +218,8 @@ void vDoMatrixConstant(YvValue *v)
                     break;
                 continue;
             }
-            parseError(kErrMatrixSeparator, nullptr);
             setPeekedToken(sep);
+            parseError(kErrMatrixSeparator, nullptr);
             skipRest();
             break;
         }

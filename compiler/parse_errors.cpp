@@ -44,6 +44,7 @@ bool ErrorIsAtEnd(int code, const char *name)
     case kErrEndOfFile:
         return true;
     case kErrExpected:
+    case kErrMatrixSeparator:
         return YvParseState().iPeekedToken == YVTK_EOF;
     case kErrOutOfPlace:
         return name && std::strcmp(name, SYvTokenName(YVTK_EOF)) == 0;

@@ -150,6 +150,8 @@ int commentChar(int firstLine)
     int c = rawGet();
     if (c < 0) {
         st.line = firstLine;
+        if (st.depth < 0 && g_errors == 0)
+            st.commentOpenAtEnd = true;
         ScanReport(kScanCommentNotClosed, nullptr);
     } else if (c == '\n') {
         ++st.line;
@@ -886,6 +888,7 @@ int FYvScanInit(const char *name)
     st.replacement.clear();
     st.replacementPos = 0;
     g_errors = 0;
+    st.commentOpenAtEnd = false;
     st.savedToken = YVTK_NOTOKEN;
     st.token = st.prevToken = YVTK_NOTOKEN;
     st.mainPushed.count = 0;
@@ -1068,6 +1071,8 @@ const char *SYvScanFile(void)
 int IYvLineNo(void) { return g_state->hasFile ? g_state->line : 0; }
 
 int IYvScanErrors(void) { return g_errors; }
+
+bool fScanEndedInComment() { return g_errors == 1 && g_state->commentOpenAtEnd; }
 
 void YvEscSeqOn(void) { g_escapes = 1; }
 void YvEscSeqOff(void) { g_escapes = 0; }

@@ -41,6 +41,9 @@ struct ScanFileState {
     int prevToken = YVTK_NOTOKEN;
     IncludeFile includes[YV_SCAN_MAX_INCLUDES];
     int depth = -1; // -1: reading the main source
+    // The main source ended inside a comment before any other scan error:
+    // a text typed at a prompt goes on with the next line.
+    bool commentOpenAtEnd = false;
     ScanPushBack mainPushed;
     std::string replacement; // copy of the define text being read
     size_t replacementPos = 0;

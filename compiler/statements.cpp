@@ -185,7 +185,12 @@ void doFor()
     if (iPeekToken() == YVTK_DECL) {
         iNextToken();
         mark = beginCompound();
+        const int before = iSymTop();
         iHandleDecl(st.iBlockMark, 0, 0);
+        // The names go on record as a declaration statement's do: the
+        // loop's end takes exactly these off again.
+        if (YvIsDebug())
+            emitNames(before, iSymTop());
         needToken(YVTK_SEMICOLON);
     } else {
         if (iPeekToken() != YVTK_SEMICOLON)

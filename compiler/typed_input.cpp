@@ -124,9 +124,13 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
 
 extern "C" int FYvParseTypedInputEndedEarly(void)
 {
-    // A scan error (a string not closed on its line) is the line's own.
+    // A scan error (a string not closed on its line) is the line's own; a
+    // comment still open at the end goes on, as do the parse errors that
+    // its end brought.
     const ParseState &ps = YvParseState();
-    return ps.cErrors > 0 && ps.fFirstErrorAtEnd && IYvScanErrors() == 0;
+    if (IYvScanErrors() == 0)
+        return ps.cErrors > 0 && ps.fFirstErrorAtEnd;
+    return fScanEndedInComment() && (ps.cErrors == 0 || ps.fFirstErrorAtEnd);
 }
 
 extern "C" int IYvParseInsertText(const char *text)

@@ -179,7 +179,7 @@ bool LinkTypedGauss(int start)
 // One attempt at compiling a typed text in the given scope, its messages
 // collected; start receives where its code begins.
 int CompileTypedOnce(const std::string &source, const std::vector<const char *> &names, int cDeclArgs, int fDebug,
-                     YvValue *ap, int *start, std::vector<std::string> &messages, bool *endedEarly)
+                     YvValue *ap, int *start, std::vector<std::string> &messages, bool &endedEarly)
 {
     int count = 0;
     PYvGetPcode(&count);
@@ -190,37 +190,27 @@ int CompileTypedOnce(const std::string &source, const std::vector<const char *> 
     int errors = IYvParseInsertExpression(names.data(), cDeclArgs, static_cast<int>(names.size()), 0, fDebug, ap);
     YvOpenSourceFile(nullptr);
     YvSetCompileMessageSink(nullptr);
-    *endedEarly = errors != 0 && FYvParseTypedInputEndedEarly();
+    endedEarly = errors != 0 && FYvParseTypedInputEndedEarly();
     return errors;
 }
 
 // Compiles a typed statement, reading further lines while the text ends
 // inside it. A GAUSS statement typed at a prompt may leave out its closing
 // ";". Returns the error count (the errors have been reported).
-int CompileTyped(const char *text, const std::vector<const char *> &names, int cDeclArgs, int fDebug, YvValue *ap,
+int CompileTyped(std::string source, const std::vector<const char *> &names, int cDeclArgs, int fDebug, YvValue *ap,
                  int *start)
 {
-    std::string source = text;
-    std::vector<std::string> messages;
-    for (int lines = 0;; ++lines) {
-        bool endedEarly = false;
-        int errors = CompileTypedOnce(source, names, cDeclArgs, fDebug, ap, start, messages, &endedEarly);
+    return CompileTypedLines(source, [&](const std::string &text, std::vector<std::string> &messages, bool &endedEarly) {
+        int errors = CompileTypedOnce(text, names, cDeclArgs, fDebug, ap, start, messages, endedEarly);
         if (errors && YvIsGaussMode()) {
-            size_t last = source.find_last_not_of(" \t\r\n");
-            if (last != std::string::npos && source[last] != ';') {
+            size_t last = text.find_last_not_of(" \t\r\n");
+            if (last != std::string::npos && text[last] != ';') {
                 bool ignored = false;
-                errors = CompileTypedOnce(source + ";", names, cDeclArgs, fDebug, ap, start, messages, &ignored);
+                errors = CompileTypedOnce(text + ";", names, cDeclArgs, fDebug, ap, start, messages, ignored);
             }
         }
-        char more[kLineSize + 1];
-        if (!errors || !endedEarly || lines >= kMaxTypedLines || !ReadRestOfLine(more, sizeof more)) {
-            for (const std::string &m : messages)
-                YvMessage(m.c_str());
-            return errors;
-        }
-        source += '\n';
-        source += more;
-    }
+        return errors;
+    });
 }
 
 } // namespace
@@ -264,9 +254,9 @@ void os_system(const char *cmd)
     ISystemCallA(cmd ? cmd : "");
 }
 
-bool ReadRestOfLine(char *buffer, int size)
+bool ReadTypedLine(std::string &line)
 {
-    std::string line;
+    line.clear();
     bool any = false;
     char piece[kLineSize + 1];
     for (;;) {
@@ -279,10 +269,35 @@ bool ReadRestOfLine(char *buffer, int size)
     }
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
+    return any;
+}
+
+bool ReadRestOfLine(char *buffer, int size)
+{
+    std::string line;
+    const bool any = ReadTypedLine(line);
     size_t n = std::min(line.size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, line.data(), n);
     buffer[n] = '\0';
     return any;
+}
+
+int CompileTypedLines(std::string &source, const TypedCompile &compileOnce)
+{
+    std::vector<std::string> messages;
+    for (int lines = 0;; ++lines) {
+        messages.clear();
+        bool endedEarly = false;
+        const int errors = compileOnce(source, messages, endedEarly);
+        std::string more;
+        if (!errors || !endedEarly || lines >= kMaxTypedLines || !ReadTypedLine(more)) {
+            for (const std::string &m : messages)
+                YvMessage(m.c_str());
+            return errors;
+        }
+        source += '\n';
+        source += more;
+    }
 }
 
 int yvDebugGo(const char *file, int line)
@@ -357,7 +372,7 @@ ExitWatch::~ExitWatch()
 
 bool ExitWatch::Exited() const { return YvGetUserExitCode() != kNoExitCode; }
 
-bool yvDebugExpression(const char *text, int fDebug)
+bool yvDebugExpression(const std::string &text, int fDebug)
 {
     int start = 0;
     int cDeclArgs = 0, nameBase = 0, cNames = 0, fileLit = -1;
@@ -611,9 +626,9 @@ int YvDebug(int index, const char *name)
                 YvPrintf("Unknown debug command\n");
             }
         } else if (!AnswerCommonLine(c, line, sizeof line, kDebugSummary, true)) {
-            line[0] = static_cast<char>(c);
-            ReadRestOfLine(line + 1, sizeof line - 1);
-            if (yvDebugExpression(line, 1))
+            std::string text(1, static_cast<char>(c)), rest;
+            ReadTypedLine(rest);
+            if (yvDebugExpression(text + rest, 1))
                 break;
         }
         YvFlush();

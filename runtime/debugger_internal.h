@@ -3,6 +3,10 @@
 #ifndef YV_RUNTIME_DEBUGGER_INTERNAL_H
 #define YV_RUNTIME_DEBUGGER_INTERNAL_H
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "yvvalue.h"
 
 // ---- Display (display.cpp) -----------------------------------------------
@@ -33,8 +37,17 @@ char *getword(char *text, char **next);
 // Runs a command line through the system's shell.
 void os_system(const char *cmd);
 // The rest of the current input line (after the character read alone),
-// without its newline; false at the end of input.
+// without its newline, whole at any length; false at the end of input.
+bool ReadTypedLine(std::string &line);
+// The same for a command line, cut to fit buffer; false at the end of input.
 bool ReadRestOfLine(char *buffer, int size);
+// Compiles a text typed at a prompt, as compileOnce(source, messages,
+// endedEarly) does, reading further lines into source while the text ends
+// inside what it began (endedEarly); a text with an error before its end
+// takes no more lines. The messages of the last attempt are shown; returns
+// its error count.
+using TypedCompile = std::function<int(const std::string &, std::vector<std::string> &, bool &)>;
+int CompileTypedLines(std::string &source, const TypedCompile &compileOnce);
 // Prints the prompt and reads the first character of the next typed line;
 // at the end of input (EOF) the prompt's line is ended.
 int PromptAndRead(const char *prompt);
@@ -63,7 +76,7 @@ private:
 // Compiles and runs one typed line in the scope of the stopped function;
 // a value the line leaves unterminated is shown. True when the line called
 // exit().
-bool yvDebugExpression(const char *text, int fDebug);
+bool yvDebugExpression(const std::string &text, int fDebug);
 // Runs on (to a line when file or line is given); 1 while the program has
 // not ended.
 int yvDebugGo(const char *file, int line);

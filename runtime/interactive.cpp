@@ -100,32 +100,6 @@ bool IsTopLevelDefinition(const std::string &text)
     return i < text.size() && text[i] == '{';
 }
 
-// The balance of braces in a text, strings and comments aside roughly:
-// a typed block that is still open continues on the next line.
-int OpenBraces(const std::string &text)
-{
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            break;
-        } else if (c == '{') {
-            ++depth;
-        } else if (c == '}') {
-            --depth;
-        }
-    }
-    return depth;
-}
-
 // The words of a GAUSS text in lower case, strings and comments left out.
 std::vector<std::string> GaussWords(const std::string &text)
 {
@@ -159,20 +133,6 @@ std::vector<std::string> GaussWords(const std::string &text)
     }
     end();
     return words;
-}
-
-// The GAUSS blocks a typed text leaves open: a procedure, if, do or for
-// typed over several lines goes on until its closing word.
-int OpenGaussBlocks(const std::vector<std::string> &words)
-{
-    int depth = 0;
-    for (const std::string &w : words) {
-        if (w == "proc" || w == "keyword" || w == "if" || w == "do" || w == "for")
-            ++depth;
-        else if (w == "endp" || w == "endif" || w == "endo" || w == "endfor")
-            --depth;
-    }
-    return depth;
 }
 
 bool IsGaussDefinition(const std::vector<std::string> &words)
@@ -235,25 +195,26 @@ void NewSession()
 // exit().
 bool TypedInput(int c)
 {
-    char first[kLineSize + 1];
-    first[0] = static_cast<char>(c);
-    ReadRestOfLine(first + 1, sizeof first - 1);
-    std::string text = first;
+    std::string text(1, static_cast<char>(c)), rest;
+    ReadTypedLine(rest);
+    text += rest;
     const bool gauss = YvIsGaussMode() != 0;
-    auto open = [&]() { return gauss ? OpenGaussBlocks(GaussWords(text)) : OpenBraces(text); };
-    for (int lines = 0; open() > 0 && lines < 1000; ++lines) {
-        char more[kLineSize + 1];
-        if (!ReadRestOfLine(more, sizeof more))
-            break;
-        text += '\n';
-        text += more;
-    }
     if (gauss ? IsGaussDefinition(GaussWords(text)) : IsTopLevelDefinition(text)) {
-        if (IYvParseInsertText(text.c_str()) == 0)
+        // A definition goes on over the lines that follow until the
+        // parser has read it whole, as from a file.
+        const int errors = CompileTypedLines(text, [](const std::string &source, std::vector<std::string> &messages,
+                                                      bool &endedEarly) {
+            YvSetCompileMessageSink(&messages);
+            const int n = IYvParseInsertText(source.c_str());
+            YvSetCompileMessageSink(nullptr);
+            endedEarly = n != 0 && FYvParseTypedInputEndedEarly();
+            return n;
+        });
+        if (errors == 0)
             LinkAgain();
         return false;
     }
-    return yvDebugExpression(text.c_str(), 0);
+    return yvDebugExpression(text, 0);
 }
 
 } // namespace
