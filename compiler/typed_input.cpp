@@ -98,11 +98,16 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
         }
         if (gauss)
             iEmit(YVOP_POP, 0);
+        iEmit(YVOP_EXT, 0);
+        // A jump goes to a label of the same text only; the stubs of jumps
+        // that leave a switch come after the end.
+        fixGoto();
     } catch (const YvParseAbort &) { }
     int errors = ps.cErrors + IYvScanErrors();
-    if (errors)
+    if (errors) {
         setPcodeCount(start);
-    iEmit(YVOP_EXT, 0);
+        iEmit(YVOP_EXT, 0);
+    }
     if (gauss) {
         setNameSpace(nullptr);
         std::vector<int> &made = pendingGlobalsRef();

@@ -254,6 +254,13 @@ void os_system(const char *cmd)
     ISystemCallA(cmd ? cmd : "");
 }
 
+namespace {
+// Lines read at the prompts so far, for messages about the typed input.
+int s_typedLines = 0;
+} // namespace
+
+int TypedLineNumber() { return s_typedLines; }
+
 bool ReadTypedLine(std::string &line)
 {
     line.clear();
@@ -269,6 +276,8 @@ bool ReadTypedLine(std::string &line)
     }
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
+    if (any)
+        ++s_typedLines;
     return any;
 }
 
@@ -324,6 +333,8 @@ int PromptAndRead(const char *prompt)
     int c = YvGetc();
     if (c == EOF)
         YvPrintf("\n");
+    else if (c == '\n')
+        ++s_typedLines;
     return c;
 }
 

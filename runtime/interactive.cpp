@@ -235,7 +235,10 @@ void yvInteractiveInclude(const char *file, int fLink)
     }
     int r = IYvParseInsertFile(file ? file : "", fLink, 1);
     if (r == -1) {
-        YvCompileMessageName(file, "file not found", 0);
+        // The place is the prompt's line, not a file compiled before.
+        std::string message = "(yv) line " + std::to_string(TypedLineNumber()) + ": '" + (file ? file : "") +
+            "' file not found";
+        YvMessage(message.c_str());
     } else if (r == 0) {
         LinkAgain();
     }
