@@ -24,6 +24,8 @@
 #include "compiler/object_internal.h"
 #include "image/operator_classes.h"
 #include "yvcode.h"
+#include "yvcompile.h"
+#include "yvsource.h"
 #include "yvtokens.h"
 
 namespace {
@@ -382,7 +384,11 @@ bool Verifier::Step(int pc, State s, int region)
     int next = pc + 1;
     switch (ins.op) {
     case YVOP_EXT:
-        return true;
+        // The run stops here and checks that the stack is back where it
+        // began. Only the main of an interactive unit stops inside its
+        // frame, its work slot alone above its locals, and only a session
+        // (interactive or debugging) goes on from there.
+        return (YvIsInteractive() || YvIsDebug()) && !s.hidden && s.locals == YV_INTERACTIVE_LOCALS && depth == 1;
     case YVOP_NUM:
     case YVOP_NOP:
         break;
