@@ -138,8 +138,8 @@ void constArray(YvValue *v)
     do {
         HeldValue e;
         vDoConstExpression(e.get());
-        auto *grown = static_cast<YvValue *>(
-            std::realloc(array->arr, sizeof(YvValue) * (static_cast<size_t>(array->w1) + 1)));
+        auto *grown =
+            static_cast<YvValue *>(std::realloc(array->arr, sizeof(YvValue) * (static_cast<size_t>(array->w1) + 1)));
         if (!grown) {
             parseError(kErrOutOfMemory, nullptr);
             break;

@@ -200,17 +200,18 @@ int CompileTypedOnce(const std::string &source, const std::vector<const char *> 
 int CompileTyped(std::string source, const std::vector<const char *> &names, int cDeclArgs, int fDebug, YvValue *ap,
                  int *start)
 {
-    return CompileTypedLines(source, [&](const std::string &text, std::vector<std::string> &messages, bool &endedEarly) {
-        int errors = CompileTypedOnce(text, names, cDeclArgs, fDebug, ap, start, messages, endedEarly);
-        if (errors && YvIsGaussMode()) {
-            size_t last = text.find_last_not_of(" \t\r\n");
-            if (last != std::string::npos && text[last] != ';') {
-                bool ignored = false;
-                errors = CompileTypedOnce(text + ";", names, cDeclArgs, fDebug, ap, start, messages, ignored);
+    return CompileTypedLines(
+        source, [&](const std::string &text, std::vector<std::string> &messages, bool &endedEarly) {
+            int errors = CompileTypedOnce(text, names, cDeclArgs, fDebug, ap, start, messages, endedEarly);
+            if (errors && YvIsGaussMode()) {
+                size_t last = text.find_last_not_of(" \t\r\n");
+                if (last != std::string::npos && text[last] != ';') {
+                    bool ignored = false;
+                    errors = CompileTypedOnce(text + ";", names, cDeclArgs, fDebug, ap, start, messages, ignored);
+                }
             }
-        }
-        return errors;
-    });
+            return errors;
+        });
 }
 
 } // namespace

@@ -202,14 +202,14 @@ bool TypedInput(int c)
     if (gauss ? IsGaussDefinition(GaussWords(text)) : IsTopLevelDefinition(text)) {
         // A definition goes on over the lines that follow until the
         // parser has read it whole, as from a file.
-        const int errors = CompileTypedLines(text, [](const std::string &source, std::vector<std::string> &messages,
-                                                      bool &endedEarly) {
-            YvSetCompileMessageSink(&messages);
-            const int n = IYvParseInsertText(source.c_str());
-            YvSetCompileMessageSink(nullptr);
-            endedEarly = n != 0 && FYvParseTypedInputEndedEarly();
-            return n;
-        });
+        const int errors = CompileTypedLines(
+            text, [](const std::string &source, std::vector<std::string> &messages, bool &endedEarly) {
+                YvSetCompileMessageSink(&messages);
+                const int n = IYvParseInsertText(source.c_str());
+                YvSetCompileMessageSink(nullptr);
+                endedEarly = n != 0 && FYvParseTypedInputEndedEarly();
+                return n;
+            });
         if (errors == 0)
             LinkAgain();
         return false;
@@ -236,8 +236,8 @@ void yvInteractiveInclude(const char *file, int fLink)
     int r = IYvParseInsertFile(file ? file : "", fLink, 1);
     if (r == -1) {
         // The place is the prompt's line, not a file compiled before.
-        std::string message = "(yv) line " + std::to_string(TypedLineNumber()) + ": '" + (file ? file : "") +
-            "' file not found";
+        std::string message =
+            "(yv) line " + std::to_string(TypedLineNumber()) + ": '" + (file ? file : "") + "' file not found";
         YvMessage(message.c_str());
     } else if (r == 0) {
         LinkAgain();
