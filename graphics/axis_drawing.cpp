@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/intmath.h"
+#include "base/math_constants.h"
 #include "graphics/axis_scaling.h"
 #include "graphics/series_plots.h"
 #include "yvdata.h"
@@ -27,8 +28,6 @@ namespace {
 // No axis draws more ticks than this, whatever its step.
 constexpr int kMaxTicks = 10000;
 constexpr double kMonthStep = 30.5, kWeekStep = 7, kYear = 365.25;
-// Grid lines of a logarithmic axis closer than this (sheet units) are thinned.
-constexpr int kMinGridSpacing = 300;
 
 bool Logarithmic(int mode, double value) { return (mode == kAxisLn || mode == kAxisLog10) && std::fabs(value) <= 300; }
 
@@ -136,7 +135,7 @@ bool ClaimQuad(const LabelQuad &q)
 // text ending at the point), width long, from its descent to its ascent.
 LabelQuad TextQuad(double x, double y, double width, double size, int dir)
 {
-    double r = (dir == 360 ? 0 : dir) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+    double r = (dir == 360 ? 0 : dir) * kPi / 180, c = std::cos(r), sn = std::sin(r);
     double u0 = dir == 360 ? -width : 0, u1 = u0 + width, v0 = -0.25 * size, v1 = 0.75 * size;
     const double us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
     LabelQuad q;
@@ -248,11 +247,7 @@ private:
         double t0 = dAxVal(mode_, a.min, a.loc, a.scale), t1 = dAxVal(mode_, a.max, a.loc, a.scale);
         if (!(t1 > t0))
             return;
-        double decadeLength = length / (t1 - t0) * (mode_ == kAxisLn ? std::log(10.0) : 1);
-        // Labels read along the axis need their width, across it their height.
-        int widest = std::max(LabelWidth(NumberText(a.min), a.labelSize), LabelWidth(NumberText(a.max), a.labelSize));
-        double spacing = a.code == 0 ? 1.3 * a.labelSize : widest + a.labelSize;
-        LogTicks ticks = GetLogAxisTicks(a.min, a.max, decadeLength, spacing);
+        LogTicks ticks = LogTicksOf(length);
         for (double v : ticks.minor) {
             int px, py;
             wToPXYZ(a.code, &px, &py, dAxVal(mode_, v, a.loc, a.scale), a.a, a.b);
@@ -269,6 +264,26 @@ private:
         }
     }
 
+public:
+    // The ticks of a logarithmic axis whose line is length long on the
+    // sheet: labels as far apart as they need, minor ticks between.
+    LogTicks LogTicksOf(double length)
+    {
+        const AxisSpec &a = ax_;
+        mode_ = DrawnMode(a.mode, a.min, a.max);
+        InitGDIauto();
+        GetGDIautoAxisFormat(&fmtWidth_, &fmtPrecision_, &fmtCompact_, &fmtLeadZero_);
+        double t0 = dAxVal(mode_, a.min, a.loc, a.scale), t1 = dAxVal(mode_, a.max, a.loc, a.scale);
+        if (!(t1 > t0) || (mode_ != kAxisLn && mode_ != kAxisLog10))
+            return {};
+        double decadeLength = length / (t1 - t0) * (mode_ == kAxisLn ? std::log(10.0) : 1);
+        // Labels read along the axis need their width, across it their height.
+        int widest = std::max(LabelWidth(NumberText(a.min), a.labelSize), LabelWidth(NumberText(a.max), a.labelSize));
+        double spacing = a.code == 0 ? 1.3 * a.labelSize : widest + a.labelSize;
+        return GetLogAxisTicks(a.min, a.max, decadeLength, spacing);
+    }
+
+private:
     static int Scaled(double unit, int length) { return static_cast<int>(std::lround(unit * length)); }
 
     // The tick normal (into the area) and the label direction from the
@@ -279,7 +294,7 @@ private:
         const AxisSpec &a = ax_;
         double len = std::hypot(px1 - px0, py1 - py0);
         double ux = len > 0 ? (px1 - px0) / len : 1, uy = len > 0 ? (py1 - py0) / len : 0;
-        double axisDir = std::floor(std::atan2(uy, ux) * 180 / M_PI + 0.5);
+        double axisDir = std::floor(std::atan2(uy, ux) * 180 / kPi + 0.5);
         // Labels of an axis along the second coordinate read across it.
         int dir = static_cast<int>(a.code == 0 ? axisDir - 90 : axisDir);
         bool flip = a.fOtherSide != 0;
@@ -302,8 +317,23 @@ private:
             nx_ = -nx_;
             ny_ = -ny_;
         }
+        // On a 3-D box the ticks point into the box and the labels away from
+        // it, whatever the side the axis stands on.
+        GDIsheet *sheet = GDIgetSheet();
+        if (sheet && sheet->area->f3d) {
+            double x0, x1, y0, y1, z0, z1;
+            int cx, cy;
+            IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
+            GDIwToP3((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2, &cx, &cy);
+            if (nx_ * (cx - (px0 + px1) / 2.0) + ny_ * (cy - (py0 + py1) / 2.0) < 0) {
+                nx_ = -nx_;
+                ny_ = -ny_;
+            }
+        }
         labelDir_ = dir;
-        if (a.code == 0 && dir == 0 && !a.fOtherSide)
+        // Labels read across their axis, away from it: on the left a level
+        // one ends at its anchor.
+        if (a.code == 0 && dir == 0 && nx_ > 0)
             labelDir_ = 360;
     }
 
@@ -371,8 +401,18 @@ private:
         double ax = px + ox * gap, ay = py + oy * gap;
         if (labelDir_ == 360) {
             ay -= size / 3.0;
+        } else if (ax_.code == 0) {
+            // Read across the axis: from the anchor outwards, or ending there
+            // when the text runs towards the axis; centred on the tick.
+            double r = labelDir_ * kPi / 180, tx = std::cos(r), ty = std::sin(r);
+            if (tx * ox + ty * oy < 0) {
+                ax -= tx * width;
+                ay -= ty * width;
+            }
+            ax += ty * size / 4.0;
+            ay -= tx * size / 4.0;
         } else {
-            double r = labelDir_ * M_PI / 180, tx = std::cos(r), ty = std::sin(r);
+            double r = labelDir_ * kPi / 180, tx = std::cos(r), ty = std::sin(r);
             ax -= tx * width / 2;
             ay -= ty * width / 2;
             // On a 3-D box a label read along its axis stays within the
@@ -424,7 +464,7 @@ private:
     bool Overlaps(int x, int y, const std::string &text)
     {
         double size = ax_.labelSize, width = MeasuredWidth(text) + size / 6;
-        double r = (labelDir_ == 360 ? 0 : labelDir_) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+        double r = (labelDir_ == 360 ? 0 : labelDir_) * kPi / 180, c = std::cos(r), sn = std::sin(r);
         double u = x * c + y * sn, v = -x * sn + y * c;
         double u0 = labelDir_ == 360 ? u - width : u, u1 = u0 + width, v0 = v - 0.25 * size, v1 = v + 0.75 * size;
         if (shown_ && u0 < last_[1] && last_[0] < u1 && v0 < last_[3] && last_[2] < v1)
@@ -444,7 +484,7 @@ private:
         int size = ax_.labelSize;
         double width = MeasuredWidth(text);
         double x0 = labelDir_ == 360 ? -width : 0, x1 = x0 + width, y0 = -0.25 * size, y1 = 0.75 * size;
-        double r = (labelDir_ == 360 ? 0 : labelDir_) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+        double r = (labelDir_ == 360 ? 0 : labelDir_) * kPi / 180, c = std::cos(r), sn = std::sin(r);
         double lo = 1e300, hi = -1e300, across = -1e300;
         for (double u : {x0, x1})
             for (double v : {y0, y1}) {
@@ -603,44 +643,109 @@ double GDIaxisLabelReach(const AxisSpec *axis, const LabelSpan &span)
     return drawer.Reach();
 }
 
-void GDIplotXYZgrid(int code, double min, double max, double step, int mode, double loc, double scale, double a0,
-                    double b0, double a1, double b1)
+void GDIplotXYZgrid(const AxisSpec *axis, double a1, double b1)
 {
-    if (!(step > 0) || !GDIgetSheet())
+    if (!axis || !(axis->step > 0) || !GDIgetSheet())
         return;
     GDIclipArea(1);
-    int drawn = DrawnMode(mode, min, max);
+    const AxisSpec &ax = *axis;
+    int drawn = DrawnMode(ax.mode, ax.min, ax.max);
     auto line = [&](double t) {
-        double v = dAxVal(drawn, t, loc, scale), x, y, z;
-        XYZfromAxis(code, v, a0, b0, &x, &y, &z);
+        double v = dAxVal(drawn, t, ax.loc, ax.scale), x, y, z;
+        XYZfromAxis(ax.code, v, ax.a, ax.b, &x, &y, &z);
         GDImoveTo3(x, y, z);
-        lineToXYZ(code, v, a1, b1);
+        lineToXYZ(ax.code, v, a1, b1);
     };
     if (drawn == kAxisLn || drawn == kAxisLog10) {
-        // A line at each labelled value of the axis, no two closer than
-        // kMinGridSpacing.
+        // A line at each labelled value of the axis.
         int px0, py0, px1, py1;
-        double t0 = dAxVal(drawn, min, loc, scale), t1 = dAxVal(drawn, max, loc, scale);
-        wToPXYZ(code, &px0, &py0, t0, a0, b0);
-        wToPXYZ(code, &px1, &py1, t1, a0, b0);
-        if (!(t1 > t0))
-            return;
-        double decadeLength = std::hypot(px1 - px0, py1 - py0) / (t1 - t0) * (drawn == kAxisLn ? std::log(10.0) : 1);
-        for (double t : GetLogAxisTicks(min, max, decadeLength, kMinGridSpacing).labels)
+        wToPXYZ(ax.code, &px0, &py0, dAxVal(drawn, ax.min, ax.loc, ax.scale), ax.a, ax.b);
+        wToPXYZ(ax.code, &px1, &py1, dAxVal(drawn, ax.max, ax.loc, ax.scale), ax.a, ax.b);
+        for (double t : AxisDrawer(ax).LogTicksOf(std::hypot(px1 - px0, py1 - py0)).labels)
             line(t);
         return;
     }
-    double lo, hi, first = min, s = step, minor = 0, factor = 10;
+    double lo, hi, first = ax.min, s = ax.step, minor = 0, factor = 10;
     int ticks;
-    getAxisNewScale(drawn, &lo, &hi, dAxVal(drawn, min, loc, scale), step, 0, &first, &s, &minor, &factor, &ticks, loc,
-                    scale, dAxVal(drawn, min, loc, scale), dAxVal(drawn, max, loc, scale));
+    getAxisNewScale(drawn, &lo, &hi, dAxVal(drawn, ax.min, ax.loc, ax.scale), ax.step, 0, &first, &s, &minor, &factor,
+                    &ticks, ax.loc, ax.scale, dAxVal(drawn, ax.min, ax.loc, ax.scale),
+                    dAxVal(drawn, ax.max, ax.loc, ax.scale));
     if (drawn == kAxisLinear)
-        s = step;
+        s = ax.step;
     if (!(s > 0))
         return;
     double t = first;
-    for (int k = 0; k < kMaxTicks && t <= max + s / 10; ++k, t += s)
+    for (int k = 0; k < kMaxTicks && t <= ax.max + s / 10; ++k, t += s)
         line(t);
+}
+
+void GDIoutlineEdge3(int axis, double *a, double *b)
+{
+    double x0, x1, y0, y1, z0, z1;
+    IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
+    // The edges an axis may take, the first where it stands by default.
+    struct Edge {
+        double a, b;
+    };
+    std::vector<Edge> edges;
+    if (axis == 0)
+        edges = {{y0, z0}, {y1, z0}};
+    else if (axis == 1)
+        edges = {{x0, z0}, {x1, z0}};
+    else
+        edges = {{x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}};
+    *a = edges[0].a, *b = edges[0].b;
+    GDIsheet *sheet = GDIgetSheet();
+    if (!sheet || !sheet->area->f3d)
+        return;
+    // The box's corners as drawn; projected world points keep the outline
+    // that the area's mapping onto the sheet then scales.
+    auto project = [](double x, double y, double z, double p[2]) {
+        GDIworldToScreen3(&x, &y, &z);
+        p[0] = x, p[1] = y;
+    };
+    double corner[8][2], centre[2];
+    int k = 0;
+    for (double x : {x0, x1})
+        for (double y : {y0, y1})
+            for (double z : {z0, z1})
+                project(x, y, z, corner[k++]);
+    project((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2, centre);
+    double size = 0;
+    for (const auto &c : corner)
+        size = std::max(size, std::hypot(c[0] - centre[0], c[1] - centre[1]));
+    // An edge is on the outline when no corner lies beyond it: its score, how
+    // far the farthest corner lies beyond it on the side away from the
+    // centre, is 0 there and negative elsewhere.
+    int best = -1;
+    double bestScore = -1e300, bestLeft = 1e300;
+    for (size_t e = 0; e < edges.size(); ++e) {
+        double p[2], q[2];
+        if (axis == 0)
+            project(x0, edges[e].a, edges[e].b, p), project(x1, edges[e].a, edges[e].b, q);
+        else if (axis == 1)
+            project(edges[e].a, y0, edges[e].b, p), project(edges[e].a, y1, edges[e].b, q);
+        else
+            project(edges[e].a, edges[e].b, z0, p), project(edges[e].a, edges[e].b, z1, q);
+        double dx = q[0] - p[0], dy = q[1] - p[1], length = std::hypot(dx, dy);
+        if (!(length > 1e-9 * size))
+            continue;
+        double nx = -dy / length, ny = dx / length;
+        if (nx * (centre[0] - p[0]) + ny * (centre[1] - p[1]) < 0)
+            nx = -nx, ny = -ny;
+        double score = 0;
+        for (const auto &c : corner)
+            score = std::min(score, nx * (c[0] - p[0]) + ny * (c[1] - p[1]));
+        double left = std::min(p[0], q[0]);
+        bool tie = std::fabs(score - bestScore) <= 1e-9 * size;
+        if ((!tie && score > bestScore) || (tie && axis == 2 && left < bestLeft)) {
+            best = static_cast<int>(e);
+            bestScore = score;
+            bestLeft = left;
+        }
+    }
+    if (best >= 0)
+        *a = edges[static_cast<size_t>(best)].a, *b = edges[static_cast<size_t>(best)].b;
 }
 
 int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y)
@@ -675,31 +780,29 @@ struct TitleEdge {
 };
 
 // The edge of axis 0 (x), 1 (y) or 2 (z) of the current area's box that its
-// title goes beside, or the parallel edge on the far side of the box.
-TitleEdge TitleEdgeOf(int axis, bool far)
+// title goes beside: the edge its axis stands on.
+TitleEdge TitleEdgeOf(int axis)
 {
     double x0, x1, y0, y1, z0, z1;
     IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
-    double xEnd, yEnd;
-    GDIgetBoxEndXY(x0, y0, z0, x1, y1, z1, 1, &xEnd, &yEnd);
+    double e0, e1;
+    GDIoutlineEdge3(axis, &e0, &e1);
     double a[3], b[3];
     if (axis == 0) {
-        double y = far ? (yEnd == y0 ? y1 : y0) : yEnd;
-        a[0] = x0, a[1] = y, a[2] = z0;
-        b[0] = x1, b[1] = y, b[2] = z0;
+        a[0] = x0, a[1] = e0, a[2] = e1;
+        b[0] = x1, b[1] = e0, b[2] = e1;
     } else if (axis == 1) {
-        double x = far ? (xEnd == x0 ? x1 : x0) : xEnd;
-        a[0] = x, a[1] = y0, a[2] = z0;
-        b[0] = x, b[1] = y1, b[2] = z0;
-    } else { // where the z axis stands: at the least x and the greatest y
-        a[0] = x0, a[1] = y1, a[2] = z0;
-        b[0] = x0, b[1] = y1, b[2] = z1;
+        a[0] = e0, a[1] = y0, a[2] = e1;
+        b[0] = e0, b[1] = y1, b[2] = e1;
+    } else {
+        a[0] = e0, a[1] = e1, a[2] = z0;
+        b[0] = e0, b[1] = e1, b[2] = z1;
     }
     int cx, cy, ax, ay, bx, by;
     GDIwToP3((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2, &cx, &cy);
     GDIwToP3(a[0], a[1], a[2], &ax, &ay);
     GDIwToP3(b[0], b[1], b[2], &bx, &by);
-    int dir = IDoubleToInt(std::floor(std::atan2(by - ay, bx - ax) * 180 / M_PI + 0.5));
+    int dir = IDoubleToInt(std::floor(std::atan2(by - ay, bx - ax) * 180 / kPi + 0.5));
     while (dir > 90)
         dir -= 180;
     while (dir <= -90)
@@ -710,7 +813,7 @@ TitleEdge TitleEdgeOf(int axis, bool far)
         dir = 90;
     else if (std::abs(dir + 90) <= 2)
         dir = -90;
-    double r = dir * M_PI / 180, tx = std::cos(r), ty = std::sin(r);
+    double r = dir * kPi / 180, tx = std::cos(r), ty = std::sin(r);
     double mx = (ax + bx) / 2.0, my = (ay + by) / 2.0;
     double nx = -ty, ny = tx;
     if (nx * (mx - cx) + ny * (my - cy) < 0)
@@ -740,16 +843,16 @@ bool BoxesMeet(const double a[4], const double b[4])
     return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
 }
 
-// Where the title of an axis goes beside an edge (or the far one): the edge
+// Where the title of an axis goes beside the edge its axis stands on: the edge
 // and how far out from it, beyond the row of tick labels along the edge (a
 // label's height and gap, the title's own height).
 struct TitlePlace {
     TitleEdge edge;
     double away;
 };
-TitlePlace TitlePlaceOf(int width, int size, int axis, bool far, const AxisSpec *labels, int count)
+TitlePlace TitlePlaceOf(int width, int size, int axis, const AxisSpec *labels, int count)
 {
-    TitleEdge edge = TitleEdgeOf(axis, far);
+    TitleEdge edge = TitleEdgeOf(axis);
     double away = (std::abs(edge.dir) > 45 ? 2.2 : 2.4) * size;
     // The title's near side is its descent when its top faces away from the
     // box, else its ascent; that side clears the tick labels beside it.
@@ -770,7 +873,7 @@ long long GDIgetXYZlabelRoom(int size, int axis, const int *room)
     // The title's band, from its descent to its ascent, in the edge's
     // direction: its box is as wide as its length times the cosine and its
     // size times the sine, and as tall the other way round.
-    double r = TitleEdgeOf(axis, false).dir * M_PI / 180, c = std::fabs(std::cos(r)), sn = std::fabs(std::sin(r));
+    double r = TitleEdgeOf(axis).dir * kPi / 180, c = std::fabs(std::cos(r)), sn = std::fabs(std::sin(r));
     double w = sheet->width, h = sheet->height;
     if (room) {
         w = std::min<double>(room[2], w) - std::max(room[0], 0);
@@ -792,11 +895,8 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
         *x = *y = -1;
         return 0;
     }
-    // Beside the edge the title goes along, and beside the parallel edge on
-    // the far side of the box, tried when the near one has no room clear of
-    // others.
-    const TitlePlace place[2] = {TitlePlaceOf(width, size, axis, false, labels, count),
-                                 TitlePlaceOf(width, size, axis, true, labels, count)};
+    // Beside the edge its axis stands on, beyond that axis's tick labels.
+    const TitlePlace place = TitlePlaceOf(width, size, axis, labels, count);
     // The box of the title from its start: along by its measured width and
     // a tenth (as claimed), across from its descent to its ascent; held in
     // the box hold (x0, y0, x1, y1) however far out the box sends it.
@@ -823,7 +923,7 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     // First a place clear of every title and label placed before it within
     // the room the layout gave the area (its box and the title's place
     // beside the near edge, within its cell's room): a little further out or
-    // along the edge, then beside the far edge; then those places within the
+    // along the edge; then those places within the
     // room of the area's cell of the grid, then moved into it.
     double cell[4] = {whole[0], whole[1], whole[2], whole[3]}, near[4];
     if (areaRoom)
@@ -832,7 +932,7 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     int px0, py0, px1, py1;
     IGDIpgetArea(&px0, &py0, &px1, &py1);
     int sx, sy;
-    start(place[0], 0, place[0].away, &sx, &sy, near, whole);
+    start(place, 0, place.away, &sx, &sy, near, whole);
     const int firstX = sx, firstY = sy;
     near[0] = std::max(cell[0], std::min<double>(px0, near[0]));
     near[1] = std::max(cell[1], std::min<double>(py0, near[1]));
@@ -845,19 +945,18 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
         const double *room, *hold;
     };
     auto besideEdges = [&](const Pass &pass) {
-        for (int e = 0; e < 2; ++e)
-            for (int k = 0; k < 4; ++k)
-                for (int j : {0, 1, -1, 2, -2}) {
-                    const double *room = pass.room;
-                    double box[4];
-                    start(place[e], j * size, place[e].away + k * size / 2.0, &sx, &sy, box, pass.hold);
-                    if (box[0] < room[0] || box[1] < room[1] || box[2] > room[2] || box[3] > room[3])
-                        continue;
-                    if (GDIclaimLabel(sx, sy, width, size, place[e].edge.dir, false)) {
-                        *x = sx, *y = sy;
-                        return place[e].edge.dir;
-                    }
+        for (int k = 0; k < 4; ++k)
+            for (int j : {0, 1, -1, 2, -2}) {
+                const double *room = pass.room;
+                double box[4];
+                start(place, j * size, place.away + k * size / 2.0, &sx, &sy, box, pass.hold);
+                if (box[0] < room[0] || box[1] < room[1] || box[2] > room[2] || box[3] > room[3])
+                    continue;
+                if (GDIclaimLabel(sx, sy, width, size, place.edge.dir, false)) {
+                    *x = sx, *y = sy;
+                    return place.edge.dir;
                 }
+            }
         return kNoPlace;
     };
     if (cramped)
@@ -869,7 +968,7 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     // labels of its axes, in the near edge's direction, the places nearest
     // the first one tried first.
     {
-        const TitleEdge &edge = place[0].edge;
+        const TitleEdge &edge = place.edge;
         double lo[2], hi[2], body[4];
         extent(edge, lo, hi);
         BoxOnSheet(body);
@@ -907,7 +1006,7 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     if (cramped) {
         *cramped = true;
         *x = firstX, *y = firstY;
-        return place[0].edge.dir;
+        return place.edge.dir;
     }
     // Then beside the edges anywhere on the sheet; else further out beside
     // the near edge while it would cover a title or label placed before it.
@@ -915,13 +1014,13 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
         return dir;
     for (int k = 0; k < 16; ++k) {
         double box[4];
-        start(place[0], 0, place[0].away + k * size / 2.0, x, y, box, whole);
-        if (GDIclaimLabel(*x, *y, width, size, place[0].edge.dir, false))
-            return place[0].edge.dir;
+        start(place, 0, place.away + k * size / 2.0, x, y, box, whole);
+        if (GDIclaimLabel(*x, *y, width, size, place.edge.dir, false))
+            return place.edge.dir;
     }
     // A title placed where nothing is clear is still held, so that those
     // placed after it keep clear of it.
     if (s_collecting)
-        s_shownLabels.push_back(TextQuad(*x, *y, width * 1.1, size, place[0].edge.dir));
-    return place[0].edge.dir;
+        s_shownLabels.push_back(TextQuad(*x, *y, width * 1.1, size, place.edge.dir));
+    return place.edge.dir;
 }

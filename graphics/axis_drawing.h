@@ -67,9 +67,17 @@ struct LabelSpan {
 // line, towards the side measured; -1e9 when no label lies beside the span.
 double GDIaxisLabelReach(const AxisSpec *axis, const LabelSpan &span);
 
-// Grid lines at the major ticks of an axis, from (a0, b0) to (a1, b1).
-void GDIplotXYZgrid(int code, double min, double max, double step, int mode, double loc, double scale, double a0,
-                    double b0, double a1, double b1);
+// The edge of the current 3-D area's box that the axis of x (0), y (1) or
+// z (2) is drawn along when it is placed by the view: an edge on the
+// outline of the box on the sheet, so that its tick labels stand outside
+// the box (of x and y the edge on the floor, of z the vertical edge more to
+// the left). Gives the axis's two other coordinates, (y, z) for x, (x, z)
+// for y and (x, y) for z.
+void GDIoutlineEdge3(int axis, double *a, double *b);
+
+// Grid lines at the labelled ticks of an axis (on a logarithmic axis those
+// its labels take), from the axis's own (a, b) to (a1, b1).
+void GDIplotXYZgrid(const AxisSpec *axis, double a1, double b1);
 
 // The position and direction of a 2-D axis title: side 2 below the area,
 // side 3 left of it.
@@ -80,8 +88,8 @@ int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y);
 long long GDIgetXYZlabelRoom(int size, int axis, const int *room);
 // The position and direction of the title of axis 0 (x), 1 (y) or 2 (z) of a
 // 3-D area, beyond the tick labels of the axes given that lie beside it and,
-// while collecting labels, clear of those collected: beside its edge or the
-// far one within the room (x0, y0, x1, y1) of the area, else anywhere in
+// while collecting labels, clear of those collected: beside the edge its axis
+// stands on within the room (x0, y0, x1, y1) of the area, else anywhere in
 // that room clear of the box and of those labels. With cramped, a title with
 // no such place takes none and *cramped is set (so that it can be tried
 // smaller); without, it goes beside its edges anywhere on the sheet and is

@@ -11,9 +11,9 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+#include "base/math_constants.h"
 
-constexpr double kPi = 3.14159265358979323846;
+namespace {
 
 bool PowerOfTwo(int n, int *m)
 {

@@ -30,8 +30,9 @@ inline int GDIclampGap(int gap) { return gap < 0 ? 0 : gap > GDI_SHEET_WIDTH ? G
 
 // The pixel box of area k of a grid of rows by cols areas with a gap between
 // them (x0, y0, x1, y1), and the room around it its labels and titles may
-// take: the margin on its left, half the margin on its right, the margins
-// above and below, the sheet's edges for the outer areas.
+// take: the margin on its left (where its labels of y go), the margins above
+// and below, up to the next column on its right, the sheet's edges for the
+// outer areas.
 void GDIgridCell(int rows, int cols, int gap, int k, int cell[4]);
 void GDIgridRoom(int rows, int cols, int gap, int k, int room[4]);
 

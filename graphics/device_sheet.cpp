@@ -1,6 +1,7 @@
 // The device sheet: its code buffer of chained blocks, its 36 areas with their
 // world-to-sheet mappings, the conversions through the current area, and the
 // missing-value rule of the graphics.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -279,7 +280,9 @@ void GDIgridRoom(int rows, int cols, int gap, int k, int room[4])
     GDIgridCell(rows, cols, gap, k, cell);
     int r = k / cols, c = k % cols;
     room[0] = c == 0 ? 0 : cell[0] - (gap + gap / 4);
-    room[2] = c == cols - 1 ? width : cell[2] + (gap + gap / 4) / 2;
+    // On the right the room ends where the next column's begins: its
+    // margin holds that column's labels of y.
+    room[2] = c == cols - 1 ? width : cell[2];
     room[1] = r == rows - 1 ? 0 : cell[1] - gap;
     room[3] = r == 0 ? height : cell[3] + gap;
 }
@@ -307,10 +310,12 @@ void GDIclipArea(int f)
         ClipWholeSheet(sheet);
         return;
     }
-    sheet->clipX0 = sheet->area->px0;
-    sheet->clipY0 = sheet->area->py0;
-    sheet->clipX1 = sheet->area->px1;
-    sheet->clipY1 = sheet->area->py1;
+    // The part of the area on the sheet: an area may reach far beyond it,
+    // and what is drawn there is never seen.
+    sheet->clipX0 = std::max(sheet->area->px0, 0);
+    sheet->clipY0 = std::max(sheet->area->py0, 0);
+    sheet->clipX1 = std::min(sheet->area->px1, sheet->width);
+    sheet->clipY1 = std::min(sheet->area->py1, sheet->height);
 }
 
 // ---- Conversions ---------------------------------------------------------------

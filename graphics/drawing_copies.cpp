@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/math_constants.h"
 #include "graphics/drawing_internal.h"
 #include "graphics/surfaces.h"
 #include "yvdraw.h"
@@ -232,7 +233,7 @@ DrawObject *DrawingTextHitTest(const Drawing *d, int px, int py)
             x1 = t.iPX;
             x0 = static_cast<double>(t.iPX) - t.iTextWidth;
         } else if (t.iDirection != 0) {
-            double r = t.iDirection * M_PI / 180, dx = x1 - t.iPX, dy = y1 - t.iPY;
+            double r = t.iDirection * kPi / 180, dx = x1 - t.iPX, dy = y1 - t.iPY;
             double rx = dx * std::cos(r) - dy * std::sin(r), ry = dx * std::sin(r) + dy * std::cos(r);
             if (std::fabs(rx) < t.iFontSize)
                 rx = rx < 0 ? -t.iFontSize : t.iFontSize;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/intmath.h"
+#include "base/math_constants.h"
 #include "graphics/axis_drawing.h"
 #include "graphics/axis_scaling.h"
 #include "graphics/device_internal.h"
@@ -357,10 +358,16 @@ void Style(int colour, int line)
     GDIlineType(line);
 }
 
-// The two other coordinates of an axis at its anchor.
+// The two other coordinates of an axis at its anchor. On a 3-D box an axis
+// at the start of the others stands on the edge of the outline the view
+// gives it, so that its labels stand outside the box.
 void AnchorOf(const DrawAxisPart &a, const AreaBox &b, double *first, double *second)
 {
     int dir = DirOf(a.iAxis);
+    if (b.is3d && a.iAnchorMode == 0) {
+        GDIoutlineEdge3(dir, first, second);
+        return;
+    }
     if (dir == kZ) {
         *first = a.iAnchorMode == 2 ? a.dAnchor : a.iAnchorMode == 1 ? b.x1 : b.x0;
         *second = a.iAnchorMode == 2 ? a.dAnchor2 : a.iAnchorMode == 1 ? b.y0 : b.y1;
@@ -371,12 +378,16 @@ void AnchorOf(const DrawAxisPart &a, const AreaBox &b, double *first, double *se
     *second = b.is3d ? (a.iAnchorMode == 2 ? a.dAnchor2 : b.z0) : 0;
 }
 
+AxisSpec SpecOf(const DrawAxisPart &a, const AreaBox &b);
+
 void DrawGrid(const DrawAxisPart &a, const AreaBox &b)
 {
-    int dir = DirOf(a.iAxis), code = CodeOf(dir);
+    int dir = DirOf(a.iAxis);
     Style(a.iGridColour, a.iGridLine);
+    AxisSpec s = SpecOf(a, b);
     auto grid = [&](double a0, double b0, double a1, double b1) {
-        GDIplotXYZgrid(code, a.dMin, a.dMax, a.dLargeStep, a.iFormat, a.dAxisLocation, a.dAxisScale, a0, b0, a1, b1);
+        s.a = a0, s.b = b0;
+        GDIplotXYZgrid(&s, a1, b1);
     };
     if (dir == kX) {
         grid(b.y0, b.z0, b.y1, b.z0);
@@ -493,7 +504,7 @@ bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p);
 // width needs, across from its descent to its ascent.
 AxisLabelBox BoxOf(const PlacedText &p)
 {
-    double r = p.dir * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+    double r = p.dir * kPi / 180, c = std::cos(r), sn = std::sin(r);
     AxisLabelBox box{INT_MAX, INT_MAX, INT_MIN, INT_MIN, false};
     for (double u : {0.0, static_cast<double>(RoomFor(p.width))})
         for (double v : {-0.25 * p.size, 0.75 * p.size}) {
@@ -553,14 +564,14 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
             top = p.y + Ascent(p.size);
         }
     }
-    int left = c == 0 ? pad : cell.x0 - (gap + gap / 4) + pad;
-    // The margin on the right holds the labels of the area beside: keep to
-    // the cell there.
-    int right = c == cols - 1 ? sheet->width - pad : cell.x1;
-    int bottom = pad;
+    // Within the room of the cell, clear of the sheet's edges and of the
+    // title of the area below.
+    int room[4];
+    GDIgridRoom(rows, cols, gap, area, room);
+    int left = room[0] + pad, right = c == cols - 1 ? room[2] - pad : room[2], bottom = room[1] + pad;
     if (r < rows - 1) {
         int below = TitleSize(d, area + cols, 1);
-        bottom = cell.y0 - gap + pad + (below >= 0 ? TitleLift(below) + Ascent(below) : 0);
+        bottom += below >= 0 ? TitleLift(below) + Ascent(below) : 0;
     }
     int dl = std::max(0, left - l.x0), dr = std::max(0, l.x1 - right), db = std::max(0, bottom - l.y0),
         dt = r == 0 ? std::max(0, std::max(top, labelsTop) - (sheet->height - pad))
@@ -1011,22 +1022,32 @@ void DrawLegendOf(Drawing *d, int area, bool hold)
     };
     layOut();
     // A legend inside its area stays inside it: fewer columns first, then
-    // a smaller font, so that every entry is shown whole.
+    // a smaller font, but never below the size a legend is drawn at, then
+    // more columns where the rows run out of height; one that still does not
+    // fit is not drawn, as one whose scaled font is too small.
     if (l.iPX >= 0 && l.iPX <= 1000 && l.iPY >= 0 && l.iPY <= 1000) {
         auto roomX = [&] { return static_cast<long long>(b.px1) - x; };
         auto roomY = [&] { return static_cast<long long>(top) - gap - b.py0; };
-        auto fits = [&] { return totalWidth <= roomX() && static_cast<long long>(rows) * rowHeight + gap <= roomY(); };
+        auto tallEnough = [&] { return static_cast<long long>(rows) * rowHeight + gap <= roomY(); };
+        auto fits = [&] { return totalWidth <= roomX() && tallEnough(); };
         while (!fits() && cols > 1) {
             --cols;
             layOut();
         }
-        for (int round = 0; round < 8 && !fits() && size > 1; ++round) {
+        const int least = std::min(size, kMinLegendFont);
+        for (int round = 0; round < 8 && !fits() && size > least; ++round) {
             double scale = std::min(static_cast<double>(std::max(roomX(), 1LL)) / std::max(totalWidth, 1),
                                     static_cast<double>(std::max(roomY(), 1LL)) /
                                         std::max(static_cast<long long>(rows) * rowHeight + gap, 1LL));
-            size = std::max(1, std::min(size - 1, static_cast<int>(size * scale)));
+            size = std::max(least, std::min(size - 1, static_cast<int>(size * scale)));
             layOut();
         }
+        while (!tallEnough() && cols < count) {
+            ++cols;
+            layOut();
+        }
+        if (!fits())
+            return;
     }
     int boxX0 = x - gap, boxY1 = top + gap, boxX1 = x + totalWidth, boxY0 = top - rows * rowHeight - gap;
     if (hold) {
@@ -1275,7 +1296,7 @@ void DrawAdjust(Drawing *d, int index, int code, double d0, double d1, double d2
         DrawObject *a = getArea(d, index, make3d);
         return a ? &a->u.area : nullptr;
     };
-    const double radians = 2 * M_PI / 360;
+    const double radians = kTwoPi / 360;
     switch (code) {
     case 0:
         SetDrawColour(d, index, i0, i1);

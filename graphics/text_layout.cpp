@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/math_constants.h"
 #include "graphics/device_internal.h"
 #include "graphics/text_char_widths.h"
 #include "yvgdi.h"
@@ -324,7 +325,7 @@ public:
     {
         int d = sheet ? sheet->textDirection : 0;
         if (d != 0 && d != 360) {
-            double r = d * M_PI / 180;
+            double r = d * kPi / 180;
             cos_ = std::cos(r);
             sin_ = std::sin(r);
         }

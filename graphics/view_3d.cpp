@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/intmath.h"
+#include "base/math_constants.h"
 #include "graphics/device_internal.h"
 #include "yvgdi.h"
 
@@ -91,8 +92,8 @@ void UpdateViewPoint(GDIarea *view)
 {
     double z1[9], x[9], z2[9], r[9];
     RotationZ(view->twist, z1);
-    RotationX(M_PI / 2 - view->elevation, x);
-    RotationZ(M_PI / 2 + view->azimuth, z2);
+    RotationX(kPi / 2 - view->elevation, x);
+    RotationZ(kPi / 2 + view->azimuth, z2);
     Multiply(z1, x, r);
     Multiply(r, z2, r);
     for (int i = 0; i < 9; ++i)
@@ -238,7 +239,7 @@ int GDIgetTextDir3(double x0, double y0, double z0, double x1, double y1, double
     GDIwToP3(x0, y0, z0, &px0, &py0);
     GDIwToP3(x1, y1, z1, &px1, &py1);
     double dy = static_cast<double>(py1) - py0 + 1, dx = static_cast<double>(px1) - px0 + 1;
-    return IDoubleToInt(std::floor(std::atan2(dy, dx) * 180 / M_PI + 0.5));
+    return IDoubleToInt(std::floor(std::atan2(dy, dx) * 180 / kPi + 0.5));
 }
 
 int GDIcolorGradient(int c0, int c1, double t)

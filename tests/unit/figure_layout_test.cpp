@@ -4,6 +4,7 @@
 // saved again keeps its bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -61,7 +62,55 @@ std::vector<double> Wave(int n, double scale, double shift = 0)
     return y;
 }
 
-// Legends of long names, in grids of every size, stay in their areas whole.
+// Legends of many names in small cells are never set below 150 sheet
+// units: they take more columns, or are left out, but every text Ghostscript
+// finds is of a readable size.
+TEST_F(Figure, LegendsKeepTheirLeastSize)
+{
+    REQUIRE_GHOSTSCRIPT();
+    const double least = 150 * 432.0 / 15000;
+    for (int names : {8, 24, 32})
+        for (int areas : {1, 9, 16}) {
+            DrawResetForTests();
+            d = DrawingOpen();
+            for (int a = 0; a < areas; ++a)
+                for (int k = 0; k < names; ++k) {
+                    std::vector<double> y = Wave(24, 1 + k, k);
+                    std::string name = "consumption series " + std::to_string(k);
+                    IDrawVector(d, a, y.data(), 24, name.c_str(), nullptr, 0, nullptr, 1, 1, 0, 2 + k % 14);
+                }
+            std::string what = "legend_least_" + std::to_string(names) + "_" + std::to_string(areas);
+            SCOPED_TRACE(what);
+            ExpectLaidOut(what);
+            int legendTexts = 0;
+            for (const yvtest::DrawnText &t : yvtest::DrawnTexts(files.back())) {
+                EXPECT_GE(t.size, least - 0.01) << "\"" << t.text << "\"";
+                legendTexts += t.text.rfind("consumption", 0) == 0;
+            }
+            if (areas == 1) {
+                EXPECT_EQ(legendTexts, names);
+            }
+        }
+}
+
+// A line in an area far larger than the sheet is drawn once, clipped: the
+// saved file stays small.
+TEST_F(Figure, HugeAreasDrawTheVisiblePartOnly)
+{
+    REQUIRE_GHOSTSCRIPT();
+    double y[] = {0, 1};
+    IDrawVector(d, 0, y, 2, "line", nullptr, 0, nullptr, 1, 1, 0, 2);
+    DrawAdjust(d, 0, 11, 0, 0, 1e9, 1e9);
+    DrawDrawing(d);
+    std::string name = Name("huge_area", ".eps");
+    ASSERT_EQ(GDIsaveAsPostScriptFile(name.c_str(), d->pSheet, 1, 3), 1);
+    // The area reaches beyond the sheet: its labels there may too.
+    yvtest::ExpectGhostscriptReads(name, false);
+    EXPECT_LT(yvtest::FileText(name).size(), 40000u);
+}
+
+// Legends of long names, in grids of every size, stay in their areas whole,
+// or (where they would need a font below the least) are left out whole.
 TEST_F(Figure, LongLegendsStayInTheirAreas)
 {
     REQUIRE_GHOSTSCRIPT();
@@ -78,8 +127,12 @@ TEST_F(Figure, LongLegendsStayInTheirAreas)
             }
         ExpectLaidOut("legends_" + std::to_string(areas));
         std::string all = AllTexts();
+        bool shown = all.find("Household") != std::string::npos || all.find("Gross") != std::string::npos;
+        EXPECT_TRUE(shown || areas >= 9) << areas << " areas: no legend";
         for (const char *name : names)
-            EXPECT_NE(all.find(name), std::string::npos) << areas << " areas: " << name << " not drawn whole";
+            if (shown) {
+                EXPECT_NE(all.find(name), std::string::npos) << areas << " areas: " << name << " not drawn whole";
+            }
     }
 }
 
@@ -335,16 +388,15 @@ TEST_F(Figure, LongSurfaceAxisTitlesAreSetSmallerToTheirRoom)
         std::string what = "long_titles_" + std::to_string(c.areas) + "_" + std::to_string(c.length);
         SCOPED_TRACE(what);
         ExpectLaidOut(what);
-        // The room of a cell of the grid in points, as ExpectTextsLaidOut
-        // takes it (one of the middle, the widest and tallest there is).
+        // The widest and tallest room of a cell of the grid, in points.
         const double unit = 432.0 / d->pSheet->width;
-        int rows = d->cAreaRows, cols = d->cAreaCols, gap = d->iMargin;
-        double w = ((d->pSheet->width - gap) / cols - gap + gap / 4 + (gap + gap / 4) * 1.5) * unit,
-               h = ((d->pSheet->height - gap) / rows - gap + 2 * gap) * unit;
-        if (cols == 1)
-            w = d->pSheet->width * unit;
-        if (rows == 1)
-            h = d->pSheet->height * unit;
+        double w = 0, h = 0;
+        for (int k = 0; k < d->cAreaRows * d->cAreaCols; ++k) {
+            int room[4];
+            GDIgridRoom(d->cAreaRows, d->cAreaCols, d->iMargin, k, room);
+            w = std::max(w, (room[2] - room[0]) * unit);
+            h = std::max(h, (room[3] - room[1]) * unit);
+        }
         int drawn = 0;
         for (const yvtest::DrawnText &t : yvtest::DrawnTexts(files.back())) {
             int kind = t.text == names[0] ? 2 : t.text == names[1] ? 3 : t.text == names[2] ? 4 : 0;

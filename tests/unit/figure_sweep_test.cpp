@@ -142,6 +142,31 @@ void DrawKind(Drawing *d, int area, int kind, Lcg &g)
         IDrawLine(d, area, 1, y[0], n, y[n - 1], 3);
         IDrawSymbol(d, area, 5, y[5], 8, y[5] + scale * 0.2, 4, 4);
         break;
+    case 20:
+    case 21:
+    case 22:
+    case 23: { // x and y each linear or logarithmic (log10 or ln), with grids,
+        // over ranges decades apart
+        bool logX = kind & 1, logY = kind & 2;
+        double xScale = std::pow(10.0, kExponents[g.Below(9)] / 10),
+               yScale = std::pow(10.0, kExponents[g.Below(9)] / 30);
+        int xFormat = 1 + g.Below(2), yFormat = 1 + g.Below(2);
+        auto logOf = [](double v, int format) { return format == 1 ? std::log(v) : std::log10(v); };
+        std::vector<double> lx, ly;
+        for (int k = 0; k < n; ++k) {
+            double vx = xScale * (1 + k * (1 + g.Below(3)) * 0.7), vy = yScale * (2 + std::sin(k / 5.0)) * (1 + k);
+            lx.push_back(logX ? logOf(vx, xFormat) : vx);
+            ly.push_back(logY ? logOf(vy, yFormat) : vy);
+        }
+        IDrawXVector(d, area, ly.data(), n, name.c_str(), lx.data(), other.c_str(), g.Below(3), 2);
+        for (int axis : {1, 0}) {
+            IDrawAxisAuto3(d, area, axis, 1, 0, 0, 0);
+            if (axis == 1 ? logX : logY)
+                DrawAdjust(d, -1, 19, axis == 1 ? xFormat : yFormat, 1, 0, -1);
+            DrawAdjust(d, -1, 7, 1, -1, -1, 0);
+        }
+        break;
+    }
     default: { // a logarithmic axis over the data's logarithms
         std::vector<double> logs;
         int format = 1 + g.Below(2);
@@ -169,14 +194,16 @@ protected:
 
     // Draws figure number figure of the sweep of a seed in a grid of areas,
     // and checks it as a reader sees it and as it is kept.
-    void CheckFigure(unsigned long long seed, int figure, int areas)
+    // The kind of area a is (figure * 7 + a) % kKinds unless kinds (of
+    // which area a takes the kind a % count) are given.
+    void CheckFigure(unsigned long long seed, int figure, int areas, const std::vector<int> &kinds = {})
     {
         Lcg g{static_cast<unsigned long long>(figure) * 7919 + 17 + seed * 1000003};
         DrawResetForTests();
         GDIautoForget();
         d = DrawingOpen();
         for (int a = 0; a < areas; ++a)
-            DrawKind(d, a, (figure * 7 + a) % kKinds, g);
+            DrawKind(d, a, kinds.empty() ? (figure * 7 + a) % kKinds : kinds[static_cast<size_t>(a) % kinds.size()], g);
         DrawDrawing(d);
         std::string what = std::to_string(seed) + "_" + std::to_string(figure) + "_" + std::to_string(areas);
         SCOPED_TRACE("figure " + what);
@@ -212,6 +239,20 @@ TEST_F(FigureSweep, EveryKindInEveryGridIsLaidOutAndKeptWhole)
     int figure = 0;
     for (int areas : grids)
         CheckFigure(seed, figure++, areas);
+}
+
+// Every pair of linear and logarithmic axes of x and y, with their grids,
+// over ranges of their own, in grids of 1 to 9 areas.
+TEST_F(FigureSweep, LinearAndLogarithmicAxesWithGrids)
+{
+    if (!yvtest::HaveGhostscript())
+        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    const unsigned long long seed = SweepSeed();
+    int figure = 100;
+    for (int areas : {1, 2, 4, 9})
+        for (int first = 0; first < 4; ++first)
+            CheckFigure(seed, figure++, areas,
+                        {20 + first, 20 + (first + 1) % 4, 20 + (first + 2) % 4, 20 + (first + 3) % 4});
 }
 
 // Figures of other seeds: a time series beside 3-D boxes in 36 areas whose

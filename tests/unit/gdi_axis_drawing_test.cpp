@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -191,19 +192,64 @@ TEST_F(Axis, LogarithmicLabels)
     a.mode = 2;
     GDIplotXYZaxis(&a);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"0", "5", "10"}));
+}
 
-    // Grid lines at the labelled decades, none closer than 300 units.
-    GDIclearSheet(sheet);
-    GDIpredefineArea(2000, 2000, 12000, 8000);
-    GDIredefineArea(0, 0, 1, 4);
-    GDIplotXYZgrid(0, 1, 1e4, 1, 2, 0, 1, 0, 0, 1, 0);
-    EXPECT_EQ(Codes(GDI_LINE), 13);
+// Grid lines of a logarithmic axis stand at its labels, on x as on y, for
+// few and for many decades, in log10 and ln.
+TEST_F(Axis, LogGridFollowsTheLabels)
+{
+    struct Case {
+        int code, mode;
+        double min, max;
+    } const cases[] = {{1, 2, 0.01, 100}, {0, 2, 0.01, 100}, {1, 2, 1, 1e4},  {0, 2, 1, 1e4},
+                       {1, 1, 0.5, 2e3},  {0, 1, 0.5, 2e3},  {1, 2, 1, 1e30}, {0, 2, 3, 7}};
+    for (const Case &c : cases) {
+        double t0 = c.mode == 1 ? std::log(c.min) : std::log10(c.min),
+               t1 = c.mode == 1 ? std::log(c.max) : std::log10(c.max);
+        GDIclearSheet(sheet);
+        if (c.code == 1)
+            GDIredefineArea(t0, 0, t1, 1);
+        else
+            GDIredefineArea(0, t0, 1, t1);
+        AxisSpec a{};
+        a.min = c.min;
+        a.max = c.max;
+        a.step = 1;
+        a.code = c.code;
+        a.labelSize = 300;
+        a.mode = c.mode;
+        a.tickLength = 100;
+        GDIplotXYZaxis(&a);
+        // Where the axis's ticks and the grid's lines start, along the axis.
+        auto moves = [&] {
+            std::vector<int> at;
+            for (const GDIblock *b = sheet->first; b; b = b->next)
+                for (const GDIcode &k : b->codes)
+                    if (k.op == GDI_MOVE)
+                        at.push_back(c.code == 1 ? k.u.p.x : k.u.p.y);
+            return at;
+        };
+        std::vector<int> ticks = moves();
+        size_t labels = Texts().size();
+        GDIclearSheet(sheet);
+        GDIplotXYZgrid(&a, 1, 0);
+        std::vector<int> lines = moves();
+        EXPECT_EQ(lines.size(), labels) << c.code << " " << c.mode << " " << c.min << ".." << c.max;
+        for (int at : lines)
+            EXPECT_NE(std::find(ticks.begin(), ticks.end(), at), ticks.end())
+                << c.code << " " << c.min << ".." << c.max;
+        EXPECT_GE(labels, 2u) << c.code << " " << c.mode << " " << c.min << ".." << c.max;
+    }
 }
 
 TEST_F(Axis, GridsAndTitles)
 {
     GDIredefineArea(0, 0, 10, 10);
-    GDIplotXYZgrid(1, 0, 10, 2, 0, 0, 1, 0, 0, 10, 0);
+    AxisSpec grid{};
+    grid.max = 10;
+    grid.step = 2;
+    grid.code = 1;
+    GDIplotXYZgrid(&grid, 10, 0);
     EXPECT_EQ(Codes(GDI_LINE), 6);
 
     int x, y;

@@ -138,7 +138,9 @@ protected:
         y.step = 2;
         y.minor = 1;
         GDIplotXYZaxis(&y);
-        GDIplotXYZgrid(0, 0, 10, 2, 0, 0, 1, 0, 0, 1, 0);
+        AxisSpec grid = y;
+        grid.a = grid.b = 0;
+        GDIplotXYZgrid(&grid, 1, 0);
         GDIredefineArea(1990, 0, 2000, 10);
         AxisSpec ts = x;
         ts.min = 1990;

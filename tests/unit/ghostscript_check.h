@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/device_internal.h"
 #include "run_command.h"
 
 namespace yvtest {
@@ -96,37 +97,55 @@ inline std::string Attribute(const std::string &line, const std::string &key)
     return line.substr(at, line.find('"', at) - at);
 }
 
-// The texts an EPS or PostScript file draws on a page of the size of its
-// BoundingBox.
-inline std::vector<DrawnText> DrawnTexts(const std::string &name)
+// The texts of txtwrite's XML output, page by page, on pages pageHeight
+// points tall.
+inline std::vector<std::vector<DrawnText>> ReadTxtwrite(const std::string &out, double pageHeight)
 {
-    Box page{0, 0, 432, 288};
-    ReadBoundingBox(FileText(name), &page);
-    std::string out;
-    EXPECT_EQ(RunCommand(kGs + "-dFIXEDMEDIA -dDEVICEWIDTHPOINTS=" + std::to_string(page.x1) +
-                             " -dDEVICEHEIGHTPOINTS=" + std::to_string(page.y1) +
-                             " -sDEVICE=txtwrite -dTextFormat=0 -sOutputFile=- " + name,
-                         &out),
-              0)
-        << name << "\n"
-        << out;
-    std::vector<DrawnText> texts;
+    std::vector<std::vector<DrawnText>> pages;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("<span ", 0) == 0) {
+        if (line.rfind("<page", 0) == 0) {
+            pages.emplace_back();
+        } else if (line.rfind("<span ", 0) == 0) {
+            if (pages.empty())
+                pages.emplace_back();
             DrawnText t{};
             std::sscanf(Attribute(line, "bbox").c_str(), "%lf %lf %lf %lf", &t.x0, &t.y0, &t.x1, &t.y1);
-            t.y0 = page.y1 - t.y0;
-            t.y1 = page.y1 - t.y1;
+            t.y0 = pageHeight - t.y0;
+            t.y1 = pageHeight - t.y1;
             t.size = std::atof(Attribute(line, "size").c_str());
-            texts.push_back(t);
-        } else if (line.rfind("<char ", 0) == 0 && !texts.empty()) {
+            pages.back().push_back(t);
+        } else if (line.rfind("<char ", 0) == 0 && !pages.empty() && !pages.back().empty()) {
             std::string c = Attribute(line, "c");
-            texts.back().text += c == "&#x2212;" ? "-" : c == "&amp;" ? "&" : c == "&lt;" ? "<" : c;
+            pages.back().back().text += c == "&#x2212;" ? "-" : c == "&amp;" ? "&" : c == "&lt;" ? "<" : c;
         }
     }
-    return texts;
+    return pages;
 }
+
+// The texts that each of a set of EPS files of one size draws, read by one
+// run of Ghostscript, a page a file.
+inline std::vector<std::vector<DrawnText>> DrawnPages(const std::vector<std::string> &names)
+{
+    if (names.empty())
+        return {};
+    Box page{0, 0, 432, 288};
+    ReadBoundingBox(FileText(names[0]), &page);
+    std::string out,
+        command = kGs + "-dFIXEDMEDIA -dDEVICEWIDTHPOINTS=" + std::to_string(page.x1) +
+        " -dDEVICEHEIGHTPOINTS=" + std::to_string(page.y1) + " -sDEVICE=txtwrite -dTextFormat=0 -sOutputFile=-";
+    for (const std::string &name : names)
+        command += " " + name;
+    EXPECT_EQ(RunCommand(command, &out), 0) << names[0] << "\n" << out;
+    std::vector<std::vector<DrawnText>> pages = ReadTxtwrite(out, page.y1);
+    EXPECT_EQ(pages.size(), names.size()) << names[0] << "\n" << out;
+    pages.resize(names.size());
+    return pages;
+}
+
+// The texts an EPS or PostScript file draws on a page of the size of its
+// BoundingBox.
+inline std::vector<DrawnText> DrawnTexts(const std::string &name) { return DrawnPages({name})[0]; }
 
 // The four corners of the box a drawn text covers (glyphs reach 3/4 of the
 // size above the baseline and 1/4 below), drawn in by inset points all round.
@@ -178,16 +197,13 @@ struct SheetGrid {
 
 // The texts of a figure are laid out as a reader needs them: no two
 // overlap, none leaves the sheet, and each lies in the room of one area of
-// the grid (its box, the margin on its left where its y axis is labelled,
-// half the margin on its right and the margins above and below; the edges of
-// the sheet for the outer areas). Tolerance in points, for the rounding of
-// Ghostscript's boxes.
-inline void ExpectTextsLaidOut(const std::string &name, const SheetGrid &grid, double tolerance = 1.0)
+// the grid (GDIgridRoom, the room the layout keeps the texts of an area in).
+// Tolerance in points, for the rounding of Ghostscript's boxes.
+inline void ExpectTextsLaidOut(const std::vector<DrawnText> &texts, const std::string &name, const SheetGrid &grid,
+                               double tolerance = 1.0)
 {
-    std::vector<DrawnText> texts = DrawnTexts(name);
     const double unit = 432.0 / grid.width;
-    int gap = std::clamp(grid.margin, 0, grid.width), rows = std::max(grid.rows, 1), cols = std::max(grid.cols, 1);
-    int w = (grid.width - gap) / cols - gap, h = (grid.height - gap) / rows - gap;
+    int rows = std::max(grid.rows, 1), cols = std::max(grid.cols, 1);
     auto inside = [&](const DrawnText &t, double x0, double y0, double x1, double y1) {
         for (const auto &c : TextCorners(t, tolerance))
             if (c.first < x0 || c.first > x1 || c.second < y0 || c.second > y1)
@@ -198,15 +214,11 @@ inline void ExpectTextsLaidOut(const std::string &name, const SheetGrid &grid, d
         EXPECT_TRUE(inside(t, 0, 0, grid.width * unit, grid.height * unit))
             << name << ": \"" << t.text << "\" at " << t.x0 << " " << t.y0 << " leaves the sheet";
         bool placed = false;
-        for (int r = 0; r < rows && !placed; ++r)
-            for (int c = 0; c < cols && !placed; ++c) {
-                int px0 = gap / 4 + gap + c * (w + gap), px1 = px0 + w - gap / 4;
-                int py1 = grid.height - gap - r * (gap + h), py0 = py1 - h;
-                double x0 = c == 0 ? 0 : px0 - (gap + gap / 4),
-                       x1 = c == cols - 1 ? grid.width : px1 + (gap + gap / 4) / 2;
-                double y0 = r == rows - 1 ? 0 : py0 - gap, y1 = r == 0 ? grid.height : py1 + gap;
-                placed = inside(t, x0 * unit, y0 * unit, x1 * unit, y1 * unit);
-            }
+        for (int k = 0; k < rows * cols && !placed; ++k) {
+            int room[4];
+            GDIgridRoom(rows, cols, grid.margin, k, room);
+            placed = inside(t, room[0] * unit, room[1] * unit, room[2] * unit, room[3] * unit);
+        }
         EXPECT_TRUE(placed) << name << ": \"" << t.text << "\" at " << t.x0 << " " << t.y0 << " to " << t.x1 << " "
                             << t.y1 << " lies in the room of no area";
     }
@@ -215,6 +227,11 @@ inline void ExpectTextsLaidOut(const std::string &name, const SheetGrid &grid, d
             EXPECT_FALSE(TextsOverlap(texts[i], texts[j], tolerance))
                 << name << ": \"" << texts[i].text << "\" at " << texts[i].x0 << " " << texts[i].y0 << " and \""
                 << texts[j].text << "\" at " << texts[j].x0 << " " << texts[j].y0 << " overlap";
+}
+
+inline void ExpectTextsLaidOut(const std::string &name, const SheetGrid &grid, double tolerance = 1.0)
+{
+    ExpectTextsLaidOut(DrawnTexts(name), name, grid, tolerance);
 }
 
 } // namespace yvtest
