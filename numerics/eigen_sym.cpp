@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "numerics/decomp_work.h"
+#include "numerics/matmul_internal.h"
 #include "numerics/simd_rows.h"
 #include "yvdecomp.h"
 #include "yveigen.h"
@@ -23,21 +24,9 @@ constexpr double kEps = 2.220446049250313e-16;
 constexpr double kTol = 1.0020841800044864e-292;
 constexpr int kMaxIter = 50;
 
-// Dot product with four partial sums, the order the products use elsewhere.
-inline double dot4(const double *x, const double *y, int n)
-{
-    double p0 = 0, p1 = 0, p2 = 0, p3 = 0;
-    int j = 0;
-    for (; j + 4 <= n; j += 4) {
-        p0 += x[j] * y[j];
-        p1 += x[j + 1] * y[j + 1];
-        p2 += x[j + 2] * y[j + 2];
-        p3 += x[j + 3] * y[j + 3];
-    }
-    for (; j < n; ++j)
-        p0 += x[j] * y[j];
-    return ((p2 + p1) + p3) + p0;
-}
+// Dot product in the order of the products' own (vecXtY), so that the
+// reduction's sums have the bits a product of the same rows has.
+inline double dot4(const double *x, const double *y, int n) { return vecXtY(x, y, n); }
 
 int symmetricEigen(double **m, double *vEval, int n, bool vectors)
 {

@@ -16,9 +16,11 @@
 
 #include <immintrin.h>
 
+#include "numerics/vector_dispatch.h"
+
 template <int W>
 struct Lanes {
-    typedef double D __attribute__((vector_size(W * 8)));
+    typedef Vec<W> D;
     typedef int64_t I __attribute__((vector_size(W * 8)));
     typedef uint64_t U __attribute__((vector_size(W * 8)));
 };

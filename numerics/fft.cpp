@@ -164,8 +164,9 @@ constexpr double kR5 = 0.6180339887498949;
 constexpr double kC5 = 0.5590169943749475;
 constexpr double kC8 = 0.7071067811865476;
 
-// Four doubles processed together; unaligned, as the rows of a pass are.
-typedef double V4 __attribute__((vector_size(32), aligned(8)));
+// Four doubles processed together (read and written with memcpy: the rows of
+// a pass are unaligned).
+typedef Vec<4> V4;
 
 // The two outputs a butterfly ends with, from u and v (which may be the
 // outputs themselves): y[a] = u + w and y[b] = u - w, where w is v, or with

@@ -10,6 +10,7 @@
 #include "numerics/decomp_work.h"
 #include "numerics/lu_panels.h"
 #include "numerics/matmul_internal.h"
+#include "numerics/product_tile.h"
 #include "yvkernels.h"
 #include "yvlinalg.h"
 #include "yvmatrix.h"
@@ -148,7 +149,7 @@ inline double finishSum(const double *p, size_t plane, int np, const double *li,
     }
     for (; t < kEnd; ++t)
         p0 += li[t] * m[t][c];
-    return ((p2 + p1) + p3) + p0;
+    return fourSums(p0, p1, p2, p3);
 }
 
 // The first i in [from, to) where |v[i]| is largest, NaNs passed over (from
@@ -183,7 +184,7 @@ int firstLargest(const double *v, int from, int to)
 // time.
 void divideBy(double *dst, const double *src, int i0, int i1, double d)
 {
-    typedef double Two __attribute__((vector_size(2 * sizeof(double))));
+    typedef Vec<2> Two;
     const Two dd = {d, d};
     int i = i0;
     for (; i + 2 <= i1; i += 2) {
@@ -371,7 +372,7 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
                     }
                     for (; t < cj; ++t)
                         p0 += held[t * stride + cj] * uc[t];
-                    sum = ((p2 + p1) + p3) + p0;
+                    sum = fourSums(p0, p1, p2, p3);
                 }
                 held[c * stride + cj] = uc[cj] - sum;
             }

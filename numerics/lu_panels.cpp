@@ -8,18 +8,10 @@
 #include <type_traits>
 #include <utility>
 
+#include "numerics/product_tile.h"
 #include "numerics/vector_dispatch.h"
 
 namespace {
-
-// W doubles in one vector (an alias template would drop the attribute).
-template <int W>
-struct VecOf {
-    typedef double type __attribute__((vector_size(W * sizeof(double))));
-};
-template <int W>
-using Vec = typename VecOf<W>::type;
-static_assert(sizeof(Vec<8>) == 8 * sizeof(double), "vectors of 8 doubles");
 
 // Vectors are passed by reference: no version's calling convention changes.
 template <int W>
@@ -55,25 +47,9 @@ inline __attribute__((always_inline)) void Tile(const double *const *a, int k0, 
 #pragma GCC unroll 16
     for (int r = 0; r < RA; ++r)
         ar[r] = a[r] + k0;
-    for (int k = 0; k < kc; k += NP) {
-#pragma GCC unroll 16
-        for (int q = 0; q < NP; ++q) {
-            const double *ur = ub + (k + q) * ubStride;
-            Vec<W> b[NV];
-#pragma GCC unroll 16
-            for (int v = 0; v < NV; ++v)
-                std::memcpy(&b[v], ur + v * W, sizeof(Vec<W>));
-            keepInRegisters(b);
-#pragma GCC unroll 16
-            for (int r = 0; r < RA; ++r) {
-                Vec<W> x;
-                Splat<W>(x, ar[r][k + q]);
-#pragma GCC unroll 16
-                for (int v = 0; v < NV; ++v)
-                    acc[q][r][v] += x * b[v];
-            }
-        }
-    }
+    tileTerms<W, NP, RA, NV, true>(
+        acc, 0, kc, [&](int r, int t) __attribute__((always_inline)) { return ar[r][t]; },
+        [&](int t) __attribute__((always_inline)) { return ub + t * ubStride; });
 #pragma GCC unroll 16
     for (int q = 0; q < NP; ++q)
 #pragma GCC unroll 16
@@ -183,23 +159,15 @@ struct PrefixSums {
                                      int uOff, int width, int np, double *out, size_t rowStride, size_t planeStride,
                                      double *pack)
     {
-        // Tiles whose accumulators fill about two thirds of the registers.
-        if constexpr (L == kSimdAvx512) {
-            if (np == 4)
-                Sums<8, 4, 3, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
-            else
-                Sums<8, 1, 4, 4>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
-        } else if constexpr (L == kSimdAvx2) {
-            if (np == 4)
-                Sums<4, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
-            else
-                Sums<4, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
-        } else {
-            if (np == 4)
-                Sums<2, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
-            else
-                Sums<2, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
-        }
+        // Tiles whose accumulators fill about two thirds of the registers
+        // (32 with 512-bit vectors, 16 below).
+        constexpr int W = kWidth<L>;
+        constexpr bool kWide = W == 8;
+        if (np == 4)
+            Sums<W, 4, kWide ? 3 : 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
+        else
+            Sums<W, 1, kWide ? 4 : 3, kWide ? 4 : 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride,
+                                                     planeStride, pack);
     }
 };
 
@@ -244,9 +212,10 @@ inline __attribute__((always_inline)) void SumsFrom(Vec<W> (&sum)[NV], const dou
     }
 #pragma GCC unroll 4
     for (int v = 0; v < NV; ++v) {
-        sum[v] = acc[0][v];
         if constexpr (NP == 4)
-            sum[v] = ((acc[2][v] + acc[1][v]) + acc[3][v]) + acc[0][v];
+            fourSums(sum[v], acc[0][v], acc[1][v], acc[2][v], acc[3][v]);
+        else
+            sum[v] = acc[0][v];
     }
 }
 
@@ -312,24 +281,9 @@ inline __attribute__((always_inline)) void RowGroupAt(double *const *m, int r, i
 #pragma GCC unroll 4
     for (int d = 0; d < NR; ++d)
         l[d] = m[r + d];
-    for (int t = j0; t < base; t += NP) {
-#pragma GCC unroll 4
-        for (int q = 0; q < NP; ++q) {
-            const double *ut = m[t + q] + c;
-            Vec<W> b[NV];
-#pragma GCC unroll 4
-            for (int v = 0; v < NV; ++v)
-                std::memcpy(&b[v], ut + v * W, sizeof b[v]);
-#pragma GCC unroll 4
-            for (int d = 0; d < NR; ++d) {
-                Vec<W> a;
-                Splat<W>(a, l[d][t + q]);
-#pragma GCC unroll 4
-                for (int v = 0; v < NV; ++v)
-                    acc[q][d][v] += a * b[v];
-            }
-        }
-    }
+    tileTerms<W, NP, NR, NV, false>(
+        acc, j0, base, [&](int d, int t) __attribute__((always_inline)) { return l[d][t]; },
+        [&](int t) __attribute__((always_inline)) { return m[t] + c; });
     Vec<W> u[NR][NV];
 #pragma GCC unroll 4
     for (int d = 0; d < NR; ++d) {
@@ -357,7 +311,7 @@ inline __attribute__((always_inline)) void RowGroupAt(double *const *m, int r, i
         for (int v = 0; v < NV; ++v) {
             Vec<W> s = acc[0][d][v];
             if constexpr (NP == 4)
-                s = ((acc[2][d][v] + acc[1][d][v]) + acc[3][d][v]) + acc[0][d][v];
+                fourSums(s, acc[0][d][v], acc[1][d][v], acc[2][d][v], acc[3][d][v]);
             std::memcpy(&u[d][v], out + v * W, sizeof u[d][v]);
             u[d][v] -= s;
             std::memcpy(out + v * W, &u[d][v], sizeof u[d][v]);
@@ -405,7 +359,7 @@ struct FinishRows {
     static YV_KERNEL_INLINE void run(double *const *m, int n, int r, int nr, int j0, int col, int np, const double *p,
                                      size_t rowStride, size_t plane)
     {
-        constexpr int W = L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2);
+        constexpr int W = kWidth<L>;
         if (np == 4)
             FinishRowsOf<W, 4>(m, n, r, nr, j0, col, p, rowStride, plane);
         else
@@ -461,7 +415,7 @@ struct RowsSubtracted {
     template <int L>
     static YV_KERNEL_INLINE void run(double *x, const double *const *rows, const double *coef, int k0, int k1, int cols)
     {
-        SubtractRows<L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2)>(x, rows, coef, k0, k1, cols);
+        SubtractRows<kWidth<L>>(x, rows, coef, k0, k1, cols);
     }
 };
 
@@ -488,7 +442,7 @@ struct PanelColumns {
     static YV_KERNEL_INLINE void run(const double *cols, size_t stride, int cj, int cj4, int from, int rows,
                                      const double *pre, size_t prePlane, int np, double *v)
     {
-        constexpr int W = L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2);
+        constexpr int W = kWidth<L>;
         if (np == 4)
             PanelColumn<W, 4>(cols, stride, cj, cj4, from, rows, pre, prePlane, v);
         else
@@ -556,7 +510,7 @@ struct Transposed {
     static YV_KERNEL_INLINE void run(const double *const *src, int sCol, double *const *dst, int dCol, int rows,
                                      int cols)
     {
-        Transpose<L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2)>(src, sCol, dst, dCol, rows, cols);
+        Transpose<kWidth<L>>(src, sCol, dst, dCol, rows, cols);
     }
 };
 

@@ -7,12 +7,13 @@
 
 #include "numerics/kernel_slots.h"
 #include "numerics/matmul_internal.h"
+#include "numerics/product_tile.h"
 #include "numerics/vector_dispatch.h"
 #include "yvmatrix.h"
 
 namespace {
 
-typedef double v4d __attribute__((vector_size(32)));
+typedef Vec<4> v4d;
 
 // Unaligned load of four doubles (kept as a statement: vectors are not passed
 // by value, so the default build's calling convention does not matter).
@@ -51,7 +52,7 @@ inline __attribute__((always_inline)) void dotTile(const double *const *a, const
             double p0 = acc[i][j][0];
             for (int t = k4; t < k; ++t)
                 p0 += a[i][t] * b[j][t];
-            out[i * RB + j] = ((acc[i][j][2] + acc[i][j][1]) + acc[i][j][3]) + p0;
+            out[i * RB + j] = fourSums(p0, acc[i][j][1], acc[i][j][2], acc[i][j][3]);
         }
 }
 
@@ -163,26 +164,31 @@ void copyOperand(double **mA, int fTrans, int p0, int nb, int k0, int kb, double
 }
 
 bool packedColumnsAdd(double *const *mA, int rows, int k, double *const *mB, int k0, int j0, int nB, double *const *mR,
-                      int fSet, int iFrom, int kOff);
+                      int rCol, int fSet, int iFrom, int kOff);
 
 bool packedPays(int rows, int k, int nB);
 
-// Rows iFrom.. (rows of them) of R = A B for B in column form (k x cR),
-// inner blocks of bK: where every inner block takes the packed path, the
-// tiles run over all the columns at once, packed straight from B's rows, and
-// accumulate in R itself (each element still sums its inner blocks in
-// order). Only while that part of R stays in the second-level cache, since
-// each inner block sweeps all of it. False when it is not done; R is then
-// still to be computed.
-bool packedAcross(double **mA, int rows, int k, int bK, double **mB, int cR, double **mR, int iFrom)
+int packColumns(int k);
+
+// All of R = A B for B in column form through the packed tiles, when every
+// inner block of bK terms takes the packed path: blocks of columns about as
+// wide as the packed path packs at once (of equal widths), each against
+// every inner block in order and all the rows, so that A is packed once per
+// inner block and column block and each part of B once. False when it is
+// not done (R is then still to be computed).
+bool packedWide(double **mA, int rows, int k, int bK, double **mB, int cR, double **mR)
 {
-    constexpr int64_t kAcrossMaxResult = int64_t{1} << 17; // doubles (1 MiB)
-    if (int64_t(rows) * cR > kAcrossMaxResult || !packedPays(rows, std::min(bK, k), cR) ||
-        (k % bK != 0 && !packedPays(rows, k % bK, cR)))
+    const int nBlocks = (cR + packColumns(std::min(bK, k)) - 1) / packColumns(std::min(bK, k));
+    const int nc = (cR + nBlocks - 1) / nBlocks;
+    const int last = cR - (nBlocks - 1) * nc; // the narrowest block
+    if (!packedPays(rows, std::min(bK, k), last) || (k % bK != 0 && !packedPays(rows, k % bK, last)))
         return false;
-    for (int k0 = 0; k0 < k; k0 += bK)
-        if (!packedColumnsAdd(mA, rows, std::min(bK, k - k0), mB, k0, 0, cR, mR, k0 == 0, iFrom, k0))
-            return false;
+    for (int j0 = 0; j0 < cR; j0 += nc) {
+        const int nb = std::min(nc, cR - j0);
+        for (int k0 = 0; k0 < k; k0 += bK)
+            if (!packedColumnsAdd(mA, rows, std::min(bK, k - k0), mB, k0, j0, nb, mR, j0, k0 == 0, 0, k0))
+                return false;
+    }
     return true;
 }
 
@@ -202,10 +208,10 @@ int matABblocked(double **mA, int k, double **mB, int fTransA, int fTransB, doub
     if ((fTransA && !blkA.take(bR, bK)) || (!fitsB && !blkB.take(bC, bK)) || (!fitsR && !blkR.take(bR, bC)))
         return 0;
 
+    if (!fTransA && !fTransB && bR == rR && packedWide(mA, rR, k, bK, mB, cR, mR))
+        return 1;
     for (int i0 = 0; i0 < rR; i0 += bR) {
         const int rb = std::min(bR, rR - i0);
-        if (!fTransA && !fTransB && packedAcross(mA, rb, k, bK, mB, cR, mR + i0, i0))
-            continue;
         for (int j0 = 0; j0 < cR; j0 += bC) {
             const int nb = std::min(bC, cR - j0);
             double **r = fitsR ? mR : blkR.m;
@@ -213,7 +219,7 @@ int matABblocked(double **mA, int k, double **mB, int fTransA, int fTransB, doub
                 const int kb = std::min(bK, k - k0);
                 // B in column form is packed for the tiles straight from
                 // its rows where the packed path is taken.
-                if (!fTransA && !fTransB && packedColumnsAdd(mA, rb, kb, mB, k0, j0, nb, r, k0 == 0, i0, k0))
+                if (!fTransA && !fTransB && packedColumnsAdd(mA, rb, kb, mB, k0, j0, nb, r, 0, k0 == 0, i0, k0))
                     continue;
                 double **b = mB;
                 if (!fitsB) {
@@ -348,7 +354,7 @@ inline bool contiguousColumn(double **m, int rows) { return rows == 1 || m[1] ==
 
 // The packed path of matABtAdd. Each element's sum is the one the dot
 // products above take (four partial sums over the terms 4m..4m+3, the tail in
-// the first, combined as ((p2 + p1) + p3) + p0), but the SIMD lanes run across
+// the first, combined by fourSums), but the SIMD lanes run across
 // NR columns of the result instead of across the partial sums: a tile of MR
 // rows by NR columns keeps 4 x MR x NR/W vector accumulators, one set per
 // partial sum, so no lane ever adds terms of two different elements and no
@@ -356,11 +362,8 @@ inline bool contiguousColumn(double **m, int rows) { return rows == 1 || m[1] ==
 // NR columns interleaved term by term, zero-padded at the edges) so that the
 // tile walks contiguous memory; padding lanes are computed and dropped.
 // Products and sums stay separate operations (the build does not contract
-// them), so every element has the bits of the scalar sum.
-template <int W>
-struct Lanes {
-    typedef double type __attribute__((vector_size(W * 8)));
-};
+// them), so every element has the bits of the scalar sum. The tile itself is
+// the one the L U decomposition's sums run (tileTerms, product_tile.h).
 
 // Work memory of the packed path, kept between calls (the product of two
 // matrices of one shape then allocates nothing).
@@ -439,79 +442,58 @@ struct BSource {
 // One MR x (NV W) tile: s[i][v] = the sums of row i of the A sliver with the
 // columns of lane group v of the B sliver, over k >= 5 terms.
 template <int W, int MR, int NV>
-inline __attribute__((always_inline)) void tileSums(const double *ap, const double *bp, int k,
-                                                    typename Lanes<W>::type (&s)[MR][NV])
+inline __attribute__((always_inline)) void tileSums(const double *ap, const double *bp, int k, Vec<W> (&s)[MR][NV])
 {
-    typedef typename Lanes<W>::type V;
     constexpr int NR = W * NV;
-    V acc[4][MR][NV];
+    Vec<W> acc[4][MR][NV];
 #pragma GCC unroll 4
     for (int q = 0; q < 4; ++q)
 #pragma GCC unroll 8
         for (int i = 0; i < MR; ++i)
 #pragma GCC unroll 8
             for (int v = 0; v < NV; ++v)
-                acc[q][i][v] = V{};
+                acc[q][i][v] = Vec<W>{};
+    auto a = [ap](int i, int t) __attribute__((always_inline)) { return ap[t * MR + i]; };
+    auto b = [bp](int t) __attribute__((always_inline)) { return bp + t * NR; };
     const int k4 = k & ~3;
-    for (int t = 0; t < k4; t += 4) {
-#pragma GCC unroll 4
-        for (int q = 0; q < 4; ++q) {
-            const double *a = ap + (t + q) * MR;
-            const double *b = bp + (t + q) * NR;
-            V bv[NV];
-#pragma GCC unroll 8
-            for (int v = 0; v < NV; ++v)
-                std::memcpy(&bv[v], b + v * W, sizeof(V));
-            keepInRegisters(bv);
-#pragma GCC unroll 8
-            for (int i = 0; i < MR; ++i)
-#pragma GCC unroll 8
-                for (int v = 0; v < NV; ++v)
-                    acc[q][i][v] += a[i] * bv[v];
-        }
-    }
-    for (int t = k4; t < k; ++t) {
-        const double *a = ap + t * MR;
-        const double *b = bp + t * NR;
-#pragma GCC unroll 8
-        for (int v = 0; v < NV; ++v) {
-            V bv;
-            std::memcpy(&bv, b + v * W, sizeof(V));
-#pragma GCC unroll 8
-            for (int i = 0; i < MR; ++i)
-                acc[0][i][v] += a[i] * bv;
-        }
-    }
+    tileTerms<W, 4, MR, NV, true>(acc, 0, k4, a, b);
+    tileTerms<W, 1, MR, NV, false>(acc, k4, k, a, b);
 #pragma GCC unroll 8
     for (int i = 0; i < MR; ++i)
 #pragma GCC unroll 8
         for (int v = 0; v < NV; ++v)
-            s[i][v] = ((acc[2][i][v] + acc[1][i][v]) + acc[3][i][v]) + acc[0][i][v];
+            fourSums(s[i][v], acc[0][i][v], acc[1][i][v], acc[2][i][v], acc[3][i][v]);
 }
 
-// Block sizes of the packed path: rows of A and columns of B packed at once.
+// Block sizes of the packed path: rows of A packed at once, and columns of B
+// packed at once: as many as fill kPackColsBudget doubles (the second cache)
+// with the terms of one inner block, at least kPackCols.
 constexpr int kPackRows = 96;
 constexpr int kPackCols = 192;
+constexpr int kPackColsBudget = 1 << 17;
+
+int packColumns(int k) { return std::max(kPackCols, kPackColsBudget / k); }
 
 // matABtAdd for k >= 5 through packed tiles of MR x NV W.
 template <int W, int MR, int NV>
 inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA, int rows, int k, BSource src, int nB,
-                                                        double *const *mR, int fSet, int kOff, int fLower)
+                                                        double *const *mR, int rCol, int fSet, int kOff, int fLower)
 {
-    typedef typename Lanes<W>::type V;
+    typedef Vec<W> V;
     constexpr int NR = W * NV;
     constexpr int mcMax = (kPackRows + MR - 1) / MR * MR;
-    constexpr int ncMax = (kPackCols + NR - 1) / NR * NR;
+    const int packCols = (packColumns(k) + NR - 1) / NR * NR;
+    const int ncMax = packCols;
     double *const buf = packBuffer(size_t(mcMax + ncMax) * k);
     if (!buf)
         return false;
     double *const bPack = buf;
     double *const aPack = buf + size_t(ncMax) * k;
-    for (int j0 = 0; j0 < nB; j0 += kPackCols) {
+    for (int j0 = 0; j0 < nB; j0 += packCols) {
         // In the lower triangle no row before j0 needs these columns.
         if (fLower && j0 >= rows)
             break;
-        const int nc = std::min(kPackCols, nB - j0);
+        const int nc = std::min(packCols, nB - j0);
         if (src.colForm)
             packColumnSlivers<NR>(src.m, src.k0, src.j0 + j0, nc, k, bPack);
         else
@@ -535,7 +517,7 @@ inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA,
                         for (int ii = 0; ii < MR; ++ii)
 #pragma GCC unroll 8
                             for (int v = 0; v < NV; ++v) {
-                                double *dst = mR[i + ii] + j + v * W;
+                                double *dst = mR[i + ii] + rCol + j + v * W;
                                 V r = sums[ii][v];
                                 if (!fSet) {
                                     V old;
@@ -548,7 +530,7 @@ inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA,
                         for (int ii = 0; ii < mValid; ++ii) {
                             const int jEnd = fLower ? std::min(nValid, i + ii - j + 1) : nValid;
                             for (int jj = 0; jj < jEnd; ++jj)
-                                store(mR, i + ii, j + jj, sums[ii][jj / W][jj % W], fSet);
+                                store(mR, i + ii, rCol + j + jj, sums[ii][jj / W][jj % W], fSet);
                         }
                     }
                 }
@@ -565,14 +547,11 @@ struct PackedTiles {
     static constexpr const char *kName = "matmulPacked";
     template <int L>
     static YV_KERNEL_INLINE bool run(const double *const *mA, int rows, int k, BSource src, int nB, double *const *mR,
-                                     int fSet, int kOff, int fLower)
+                                     int rCol, int fSet, int kOff, int fLower)
     {
-        if constexpr (L == kSimdAvx512)
-            return packedABtAdd<8, 3, 2>(mA, rows, k, src, nB, mR, fSet, kOff, fLower);
-        else if constexpr (L == kSimdAvx2)
-            return packedABtAdd<4, 3, 1>(mA, rows, k, src, nB, mR, fSet, kOff, fLower);
-        else
-            return packedABtAdd<2, 3, 1>(mA, rows, k, src, nB, mR, fSet, kOff, fLower);
+        constexpr int W = kWidth<L>;
+        constexpr int NV = W == 8 ? 2 : 1;
+        return packedABtAdd<W, 3, NV>(mA, rows, k, src, nB, mR, rCol, fSet, kOff, fLower);
     }
 };
 
@@ -589,13 +568,13 @@ bool packedPays(int rows, int k, int nB)
 
 // matABtAdd over rows iFrom.. (rows of them) with B held in column form
 // (row j of the inner product's B is column j0 + j of mB from row k0 on),
-// packed straight from mB. False, with R untouched, where the packed path is
+// packed straight from mB, into columns rCol.. of R. False, with R untouched, where the packed path is
 // not taken: the caller then copies B into row form.
 bool packedColumnsAdd(double *const *mA, int rows, int k, double *const *mB, int k0, int j0, int nB, double *const *mR,
-                      int fSet, int iFrom, int kOff)
+                      int rCol, int fSet, int iFrom, int kOff)
 {
     return packedPays(rows, k, nB) &&
-        DispatchedKernel<PackedTiles>::call(mA + iFrom, rows, k, BSource{mB, 1, k0, j0}, nB, mR, fSet, kOff, 0);
+        DispatchedKernel<PackedTiles>::call(mA + iFrom, rows, k, BSource{mB, 1, k0, j0}, nB, mR, rCol, fSet, kOff, 0);
 }
 
 } // namespace
@@ -616,7 +595,7 @@ double vecXtY(const double *x, const double *y, int n)
     }
     for (int t = n4; t < n; ++t)
         p[0] += x[t] * y[t];
-    return ((p[2] + p[1]) + p[3]) + p[0];
+    return fourSums(p[0], p[1], p[2], p[3]);
 }
 
 void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, double *const *mR, int fSet, int iFrom,
@@ -635,7 +614,7 @@ void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, d
         return;
     }
     if (packedPays(rows, k, nB) &&
-        DispatchedKernel<PackedTiles>::call(mA + iFrom, rows, k, BSource{mB, 0, 0, 0}, nB, mR, fSet, kOff, fLower))
+        DispatchedKernel<PackedTiles>::call(mA + iFrom, rows, k, BSource{mB, 0, 0, 0}, nB, mR, 0, fSet, kOff, fLower))
         return;
     // Row pointers of the band at the column offset, in chunks.
     constexpr int kChunk = 64;

@@ -4,7 +4,7 @@
 
 // Dot product of n elements: lengths 1 to 4 summed in order; longer ones in
 // four partial sums p0..p3 over the terms 4m..4m+3, the remaining terms added
-// into p0, combined as ((p2 + p1) + p3) + p0. 0 when n < 1.
+// into p0, combined by fourSums (product_tile.h). 0 when n < 1.
 double vecXtY(const double *x, const double *y, int n);
 
 // R[r][j] (= or +=) dot(row iFrom + r of A from column kOff, row j of B) over

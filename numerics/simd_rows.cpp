@@ -5,7 +5,7 @@
 
 namespace {
 
-typedef double v8d __attribute__((vector_size(64)));
+typedef Vec<8> v8d;
 
 // Eight elements at a time, then the rest one by one; the same expression
 // either way (products and sums are never contracted in this build).

@@ -43,12 +43,25 @@ bool addDispatchedKernel(const char *name, const uint64_t *calls);
 #define YV_TARGET_AVX2   "avx2,fma"
 #define YV_TARGET_AVX512 "avx2,fma,avx512f,avx512cd,avx512bw,avx512dq,avx512vl"
 
+// Vec<W>: W doubles in one vector (W = 1 too, for the scalar tails of a
+// kernel written for vectors); kWidth<L>: the doubles in one vector at level
+// L. Vectors go to functions by reference: no version's calling convention
+// then depends on the level it is built for.
+template <int W>
+struct VecOf {
+    typedef double type __attribute__((vector_size(W * sizeof(double))));
+};
+template <int W>
+using Vec = typename VecOf<W>::type;
+template <int L>
+inline constexpr int kWidth = L == kSimdAvx512 ? 8 : (L == kSimdAvx2 ? 4 : 2);
+
 // DispatchedKernel<K>::call(args) runs K::run<L>(args) built for the level L
 // in use. K names itself (static constexpr const char *kName) and has
 //     template <int L> static YV_KERNEL_INLINE R run(A... args);
 // whose body, with everything it calls that can be, is inlined into each
-// level's version (`flatten`): write it with the width of its vectors taken
-// from L, or the same for every level and let the compiler choose. run is
+// level's version (`flatten`): write it with vectors of kWidth<L> doubles,
+// or the same for every level and let the compiler choose. run is
 // always inlined, so that it is never built apart from its level's version
 // (without the level's instructions, which unoptimised builds would do).
 #define YV_KERNEL_INLINE inline __attribute__((always_inline))

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "eigensym_reference.h"
+#include "matmul_reference.h"
 #include "numerics/decomp_work.h"
 #include "yvdecomp.h"
 #include "yveigen.h"
@@ -20,21 +21,9 @@ constexpr double kEps = 2.220446049250313e-16;
 constexpr double kTol = 1.0020841800044864e-292;
 constexpr int kMaxIter = 50;
 
-// Dot product with four partial sums, the order the products use elsewhere.
-inline double dot4(const double *x, const double *y, int n)
-{
-    double p0 = 0, p1 = 0, p2 = 0, p3 = 0;
-    int j = 0;
-    for (; j + 4 <= n; j += 4) {
-        p0 += x[j] * y[j];
-        p1 += x[j + 1] * y[j + 1];
-        p2 += x[j + 2] * y[j + 2];
-        p3 += x[j + 3] * y[j + 3];
-    }
-    for (; j < n; ++j)
-        p0 += x[j] * y[j];
-    return ((p2 + p1) + p3) + p0;
-}
+// Dot product in the order of the products' (the product's reference
+// vecXtY: lengths up to 4 summed in order, longer ones in four partial sums).
+inline double dot4(const double *x, const double *y, int n) { return matmul_reference::vecXtY(x, y, n); }
 
 // The rotation of rows zi and zj: (zi, zj) <- (c zi - s zj, s zi + c zj).
 void rotateRows(double *__restrict zi, double *__restrict zj, int n, double c, double s)

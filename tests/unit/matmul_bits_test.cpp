@@ -163,6 +163,33 @@ TEST(MatMulBits, EveryProductMatchesTheReferenceKernelOnEveryVectorUnit)
     setSimdLevel(-1);
 }
 
+// A B with more columns than the packed path packs at once: the columns go
+// in blocks of equal widths, each written from its own column of R on, with
+// every inner block (and a short last one) in order.
+TEST(MatMulBits, WideProductsInColumnBlocksMatchTheReference)
+{
+    struct Case {
+        int rA, cA, cB;
+    };
+    const Case cases[] = {{7, 261, 1030}, {12, 300, 2051}, {30, 1000, 1100}};
+    std::mt19937_64 rng(4546);
+    for (const int level : simdLevels()) {
+        ASSERT_EQ(setSimdLevel(level), level);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::to_string(c.rA) + "x" + std::to_string(c.cA) + " times " + std::to_string(c.cA) + "x" +
+                         std::to_string(c.cB) + " level " + std::to_string(level));
+            Mat a(c.rA, c.cA), b(c.cA, c.cB);
+            fillWide(a, rng, false);
+            fillWide(b, rng, true);
+            Mat got(c.rA, c.cB, 7.0), want(c.rA, c.cB, 7.0);
+            defaultMatMul(got.m, a.m, c.rA, c.cA, b.m, c.cA, c.cB, 0, 0);
+            matmul_reference::defaultMatMul(want.m, a.m, c.rA, c.cA, b.m, c.cA, c.cB, 0, 0);
+            ASSERT_EQ(firstDifference(got, want), "");
+        }
+    }
+    setSimdLevel(-1);
+}
+
 // The inner kernel as the decompositions call it: a band of rows from an
 // offset column, accumulating into a result whose rows are not one block,
 // with and without the lower triangle.

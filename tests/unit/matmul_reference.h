@@ -4,6 +4,7 @@
 
 namespace matmul_reference {
 
+double vecXtY(const double *x, const double *y, int n);
 void defaultMatMul(double **mR, double **mA, int rA, int cA, double **mB, int rB, int cB, int fTransA, int fTransB);
 void matABtAdd(double *const *mA, int nRows, int k, double *const *mB, int nB, double *const *mR, int fSet, int iFrom,
                int iTo, int kOff, int fLower);
