@@ -502,6 +502,7 @@ Database *DbQuickLoadData(const char *name, const char *group, Database *db, int
         *type = t;
     if (t == DATA_UNKNOWN)
         return nullptr;
+    const AtomicLock lock(name);
     InfoOwner owner{InfAlloc(name)};
     DataFileInfo *info = owner.info;
     if (info == nullptr)
@@ -555,6 +556,7 @@ int DbQuickLoadSheetRows(const char *name, int readText, SheetRowsFn rowsFor, vo
     *names = nullptr;
     if (IGetDataTypeFromExt(name) != DATA_CSV || s_checkMode > 0)
         return -1;
+    const AtomicLock lock(name);
     InfoOwner owner{InfAlloc(name)};
     DataFileInfo *info = owner.info;
     if (info == nullptr)
@@ -615,6 +617,7 @@ int DbQuickLoadSheetRows(const char *name, int readText, SheetRowsFn rowsFor, vo
 Database *DbLoadData(const char *name, int type, const SampleRecord *sample, int cVar, Database *db, int offendMissing,
                      int firstRow)
 {
+    const AtomicLock lock(name);
     InfoOwner owner{InfAlloc(name)};
     DataFileInfo *info = owner.info;
     if (info == nullptr)
@@ -806,6 +809,8 @@ int SaveData(Database *db, const char *name, int type, const int *index, int cIn
 {
     if (db == nullptr || name == nullptr)
         return 0;
+    // An append reads where the files end under the lock it writes under.
+    const AtomicLock lock(name, true);
     InfoOwner owner{InfAlloc(name)};
     DataFileInfo *info = owner.info;
     if (info == nullptr)
@@ -860,6 +865,7 @@ int IQuickSaveData(Database *db, const char *name, int backup)
     const int type = IGetDataTypeFromExt(file);
     if (type == DATA_UNKNOWN || type == DATA_DTA)
         return DATA_UNKNOWN;
+    const AtomicLock lock(file, true);
     InfoOwner owner{InfAlloc(file)};
     DataFileInfo *info = owner.info;
     if (info == nullptr)
