@@ -917,5 +917,3 @@ bool CommitOrReport(AtomicFile *const *files, int count, bool backup, bool compl
     PopErrorMessage(text.c_str());
     return false;
 }
-
-

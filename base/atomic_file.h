@@ -123,10 +123,10 @@ private:
     bool backup_ = false;
     bool closed_ = false; // closed and checked, waiting to be committed
     int err_ = 0;
-    int streamErr_ = 0;               // the first failed write's errno
-    std::string old_;                 // InPlace: the old bytes, put back on failure
-    std::unique_ptr<AtomicFile> bak_; // InPlace with backup: the copy of the old bytes
-    std::string why_;                 // a failure that no errno says
+    int streamErr_ = 0;                // the first failed write's errno
+    std::string old_;                  // InPlace: the old bytes, put back on failure
+    std::unique_ptr<AtomicFile> bak_;  // InPlace with backup: the copy of the old bytes
+    std::string why_;                  // a failure that no errno says
     std::unique_ptr<AtomicLock> lock_; // the folder's, from Open to the end of the commit
 };
 

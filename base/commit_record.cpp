@@ -227,8 +227,8 @@ bool refuse(const struct stat &record, const std::string &shown)
     static std::set<std::tuple<dev_t, ino_t, long long, long long>> s_said;
     std::lock_guard<std::mutex> guard(s_mutex);
     if (s_said.insert({record.st_dev, record.st_ino, record.st_ctim.tv_sec, record.st_ctim.tv_nsec}).second) {
-        const std::string text =
-            "an unfinished save of " + ShownFileName(shown) + " was left by " + userName(record.st_uid) + "; not recovered";
+        const std::string text = "an unfinished save of " + ShownFileName(shown) + " was left by " +
+            userName(record.st_uid) + "; not recovered";
         PopErrorMessage(text.c_str());
     }
     return false;
@@ -266,7 +266,8 @@ bool CommitRecord::Write(const std::vector<CommitEntry> &entries)
     const std::string folder = entries.front().folder;
     std::string temp;
     fd_ = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ < 0 && (fd_ = makeTemp(folder + "/" + SideName::Of(entries.front().base, SideName::Record), 0600, &temp)) < 0)
+    if (fd_ < 0 &&
+        (fd_ = makeTemp(folder + "/" + SideName::Of(entries.front().base, SideName::Record), 0600, &temp)) < 0)
         return false;
     bool ok = writeAll(fd_, bytes.data(), bytes.size(), 0) && !injected(AtomicOp::Fsync) && fsync(fd_) == 0;
     size_t made = 0;

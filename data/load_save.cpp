@@ -5,6 +5,7 @@
 #include "data/datafile_internal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -860,6 +861,10 @@ int IQuickSaveData(Database *db, const char *name, int backup)
 {
     if (db == nullptr || name == nullptr)
         return DATA_SAVE_FAILED;
+    if (std::strlen(name) >= DATA_FILE_NAME_SIZE) {
+        DbError("Cannot open %s: %s", ShownFileName(name).c_str(), std::strerror(ENAMETOOLONG));
+        return DATA_SAVE_FAILED;
+    }
     char file[DATA_FILE_NAME_SIZE];
     SetDefaultExt(file, name, ".in7");
     const int type = IGetDataTypeFromExt(file);

@@ -98,11 +98,10 @@ bool pairsOwn(const std::string &name)
 std::string identity(const struct stat &st)
 {
     std::string out;
-    for (unsigned long long v : {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-                                 static_cast<unsigned long long>(st.st_size),
-                                 static_cast<unsigned long long>(st.st_mtim.tv_sec),
-                                 static_cast<unsigned long long>(st.st_mtim.tv_nsec),
-                                 static_cast<unsigned long long>(st.st_uid)})
+    for (unsigned long long v :
+         {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<unsigned long long>(st.st_size), static_cast<unsigned long long>(st.st_mtim.tv_sec),
+          static_cast<unsigned long long>(st.st_mtim.tv_nsec), static_cast<unsigned long long>(st.st_uid)})
         out += std::to_string(v) + " ";
     return out;
 }

@@ -73,11 +73,10 @@ std::string record(const std::string &dir, const std::vector<std::pair<std::stri
     std::string bytes = "yv-commit 2\nP\n";
     for (const auto &[base, st] : entries) {
         bytes += "FA " + std::to_string(folder.st_dev) + " " + std::to_string(folder.st_ino) + " 0 0 0 0 0 0 ";
-        for (unsigned long long v : {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-                                     static_cast<unsigned long long>(st.st_size),
-                                     static_cast<unsigned long long>(st.st_mtim.tv_sec),
-                                     static_cast<unsigned long long>(st.st_mtim.tv_nsec),
-                                     static_cast<unsigned long long>(st.st_uid)})
+        for (unsigned long long v :
+             {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+              static_cast<unsigned long long>(st.st_size), static_cast<unsigned long long>(st.st_mtim.tv_sec),
+              static_cast<unsigned long long>(st.st_mtim.tv_nsec), static_cast<unsigned long long>(st.st_uid)})
             bytes += std::to_string(v) + " ";
         bytes += base;
         bytes += '\0';
@@ -164,8 +163,8 @@ TEST_F(AtomicNeighbours, PlantedRecordsTouchNothingTheyDidNotMake)
     for (const Format &f : kFormats)
         for (const Op op : {Load, Save, Append})
             for (const int plant : {0, 1}) {
-                const std::string where = std::string(f.file) + " op " + std::to_string(op) + " plant " +
-                    std::to_string(plant);
+                const std::string where =
+                    std::string(f.file) + " op " + std::to_string(op) + " plant " + std::to_string(plant);
                 clear();
                 ASSERT_EQ(mkdir(path("other").c_str(), 0700), 0);
                 write("other/thesis.txt", "thesis");
@@ -229,13 +228,14 @@ TEST_F(AtomicNeighbours, AnotherUsersRecordInAStickyFolderIsNotSettled)
             ASSERT_EQ(stat(name.c_str(), &target), 0);
             const std::string rec = std::string(".") + f.file + ".yv-commit";
             const std::string bytes = record(dir_, {{f.file, target}});
-            ASSERT_EQ(runAs(b, [&] {
-                          FILE *out = std::fopen(path(rec).c_str(), "wb");
-                          return out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
-                                  std::fclose(out) == 0
-                              ? 0
-                              : 1;
-                      }),
+            ASSERT_EQ(runAs(b,
+                            [&] {
+                                FILE *out = std::fopen(path(rec).c_str(), "wb");
+                                return out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
+                                        std::fclose(out) == 0
+                                    ? 0
+                                    : 1;
+                            }),
                       0)
                 << where;
             const auto before = folderBytes(dir_);
