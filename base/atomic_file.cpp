@@ -1,6 +1,8 @@
-// Files written whole or not at all, and the rules every writer follows (see
-// atomic_file.h).
+// The single-file writer: files written whole or not at all, alone or
+// committed together (see atomic_file.h); the record such a commit keeps is
+// in commit_record.cpp, the failure injection in atomic_faults.cpp.
 #include "base/atomic_file.h"
+#include "base/atomic_internal.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -20,26 +22,7 @@
 #include "yvfile.h"
 #include "yvtextwin.h"
 
-namespace {
-
-long long s_failAfter = -1;
-bool s_failRename = false;
-int s_failAt[static_cast<int>(AtomicOp::Count)] = {-1, -1, -1, -1, -1};
-int s_crashAt[static_cast<int>(AtomicOp::Count)] = {-1, -1, -1, -1, -1};
-int s_calls[static_cast<int>(AtomicOp::Count)] = {};
-
-// True when this call of op is the one a test made fail (errno is then set).
-// The call a test made the crash point ends the process before it is made.
-bool injected(AtomicOp op)
-{
-    const int k = static_cast<int>(op);
-    if (s_calls[k] == s_crashAt[k])
-        _exit(kAtomicCrashStatus);
-    const bool fails = s_calls[k]++ == s_failAt[k] || (op == AtomicOp::Rename && s_failRename);
-    if (fails)
-        errno = EIO;
-    return fails;
-}
+namespace atomic_detail {
 
 // The stream a writer writes to: it keeps the reason of the first failed
 // write (stdio forgets it), and under failure injection fails as a full disk
@@ -97,7 +80,7 @@ int sinkClose(void *cookie)
 // A stream on fd that owns it; null (fd closed) when none can be made.
 FILE *streamOn(int fd, const char *mode, int *err)
 {
-    auto *cookie = new Sink{fd, s_failAfter, err};
+    auto *cookie = new Sink{fd, byteBudget(), err};
     FILE *f = fopencookie(cookie, mode, {sinkRead, sinkWrite, sinkSeek, sinkClose});
     if (!f) {
         const int saved = errno;
@@ -305,16 +288,10 @@ bool copyRange(int src, int dst, off_t from, off_t to)
     return true;
 }
 
-int renameCall(const std::string &from, const std::string &to)
-{
-    return injected(AtomicOp::Rename) ? -1 : rename(from.c_str(), to.c_str());
-}
-
-int unlinkCall(const std::string &name) { return injected(AtomicOp::Unlink) ? -1 : unlink(name.c_str()); }
-
 // A second name for the file path names now, so that it can be put back: a
 // hard link, or a copy where the file system has none. The name is *kept when
-// given, else a new one beside path.
+// given (a name already taken is never written over), else a new one beside
+// path.
 bool keep(const std::string &path, std::string *kept)
 {
     std::string name = *kept;
@@ -324,8 +301,8 @@ bool keep(const std::string &path, std::string *kept)
         if (fd < 0)
             return false;
         close(fd);
+        unlink(name.c_str());
     }
-    unlink(name.c_str());
     if (!injected(AtomicOp::Link) && link(path.c_str(), name.c_str()) == 0) {
         *kept = name;
         return true;
@@ -346,7 +323,9 @@ bool keep(const std::string &path, std::string *kept)
     close(from);
     if (fd >= 0)
         ok = close(fd) == 0 && ok;
-    ok = ok && (copy == name || renameCall(copy, name) == 0);
+    ok = ok && link(copy.c_str(), name.c_str()) == 0;
+    if (ok)
+        unlink(copy.c_str());
     if (!ok) {
         if (fd >= 0)
             unlink(copy.c_str());
@@ -376,223 +355,34 @@ bool syncFolder(const std::string &folder)
     return ok;
 }
 
-// A commit that changes more than one name keeps a record of the change on
-// disk while the names change, under a name beside each file of the commit.
-// It lists every name the commit changes, whether that name led to a file
-// before (then kept under keptName until the commit is done) and the
-// temporaries; one state byte tells whether the commit went through. The
-// next process that reads or writes one of the files settles it: an
-// interrupted commit is undone, so that the old files come back together; a
-// finished one has its second names removed.
-const char kRecordMagic[] = "yv-commit\n";
-constexpr off_t kStateAt = sizeof kRecordMagic - 1;
-constexpr char kPending = 'P', kDone = 'C';
+std::string sideOf(const std::string &path, SideName::Kind kind)
+{
+    return folderOf(path) + "/" + SideName::Of(baseOf(path), kind);
+}
 
-struct Change {
-    char kind; // 'E' a file that existed, 'A' a name that led to none, 'T' a temporary, 'R' a name of the record
-    std::string path;
-};
-
-std::string hiddenBeside(const std::string &path, const char *suffix)
+std::string baseOf(const std::string &path)
 {
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return folder + "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + suffix;
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string keptName(const std::string &path) { return hiddenBeside(path, ".yv-old"); }
-std::string recordName(const std::string &path) { return hiddenBeside(path, ".yv-commit"); }
+} // namespace atomic_detail
 
-std::string absolute(const std::string &path)
+using namespace atomic_detail;
+
+std::string ResolvedFileName(const char *name)
 {
-    if (!path.empty() && path[0] == '/')
-        return path;
-    char *cwd = getcwd(nullptr, 0);
-    const std::string full = cwd ? std::string(cwd) + "/" + path : path;
-    std::free(cwd);
-    return full;
+    Resolved where;
+    if (name == nullptr || name[0] == '\0' || !resolve(name, &where) || where.special)
+        return std::string();
+    return where.path;
 }
 
-// Exclusive locks on folders (in one order, so that two processes cannot wait
-// for each other), held while a commit or a recovery changes their names.
-class FolderLocks {
-public:
-    explicit FolderLocks(std::vector<std::string> folders)
-    {
-        std::sort(folders.begin(), folders.end());
-        folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-        for (const auto &folder : folders) {
-            const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            while (flock(fd, LOCK_EX) != 0 && errno == EINTR) { }
-            fds_.push_back(fd);
-        }
-    }
-    FolderLocks(const FolderLocks &) = delete;
-    FolderLocks &operator=(const FolderLocks &) = delete;
-    ~FolderLocks()
-    {
-        for (int fd : fds_)
-            close(fd);
-    }
-
-private:
-    std::vector<int> fds_;
-};
-
-bool readRecord(const std::string &name, char *state, std::vector<Change> *changes)
+std::string LockFolderOf(const char *name)
 {
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    std::string bytes;
-    const bool read = readAll(fd, &bytes);
-    close(fd);
-    if (!read)
-        return false;
-    const size_t head = sizeof kRecordMagic - 1;
-    *state = kPending; // until the state byte says otherwise
-    if (bytes.size() < head + 2 || bytes.compare(0, head, kRecordMagic) != 0 || bytes[head + 1] != '\n')
-        return false;
-    *state = bytes[head];
-    changes->clear();
-    for (size_t at = head + 2; at < bytes.size();) {
-        const size_t end = bytes.find('\0', at);
-        if (end == std::string::npos || end == at + 1)
-            return false;
-        changes->push_back({bytes[at], bytes.substr(at + 1, end - at - 1)});
-        at = end + 1;
-    }
-    return *state == kPending || *state == kDone;
+    const std::string path = ResolvedFileName(name);
+    return folderOf(path.empty() ? std::string(name) : path);
 }
-
-// Whether the record at name may change what it lists: each file it names
-// has this record beside it (or lies in its folder, where the file system has
-// no hard links), and the other names are that file's backup, second names
-// and temporaries. A record put beside a file by someone else thus cannot
-// make a load change files elsewhere.
-bool trusted(const std::string &name, const std::vector<Change> &changes)
-{
-    struct stat record;
-    if (lstat(name.c_str(), &record) != 0)
-        return false;
-    const std::string here = folderOf(absolute(name));
-    auto isFile = [&](const std::string &path) {
-        struct stat st;
-        return !path.empty() && path[0] == '/' && path.find("/../") == std::string::npos &&
-            ((lstat(recordName(path).c_str(), &st) == 0 && st.st_dev == record.st_dev && st.st_ino == record.st_ino) ||
-             folderOf(path) == here);
-    };
-    std::vector<std::string> files;
-    for (const auto &change : changes)
-        if (change.kind == 'R' && change.path.size() > 10 &&
-            change.path.compare(change.path.size() - 10, 10, ".yv-commit") == 0) {
-            const size_t slash = change.path.rfind('/');
-            const std::string base = change.path.substr(slash + 2, change.path.size() - slash - 12);
-            const std::string file = change.path.substr(0, slash + 1) + base;
-            if (slash != std::string::npos && change.path[slash + 1] == '.' && isFile(file))
-                files.push_back(file);
-        }
-    for (const auto &change : changes) {
-        bool known = change.kind == 'R';
-        for (const auto &file : files) {
-            const std::string &p = change.path;
-            if (change.kind == 'E' || change.kind == 'A')
-                known = known || p == file || p == file + "~";
-            else if (change.kind == 'T')
-                known = known || p == hiddenBeside(file, ".yv-new") || p == hiddenBeside(file, ".yv-bak") ||
-                    (p.size() == file.size() + 7 && p.compare(0, file.size() + 1, file + ".") == 0 &&
-                     p.find('/', file.size()) == std::string::npos);
-        }
-        if (!known)
-            return false;
-    }
-    return !files.empty();
-}
-
-// Undoes or finishes the commit the record at name describes; the caller
-// holds the locks of its folder. Where a name cannot be put back (a folder
-// that became read-only) the record stays for a later try.
-void settle(const std::string &name)
-{
-    char state = 0;
-    std::vector<Change> changes;
-    if (!readRecord(name, &state, &changes)) {
-        // Cut short before it was synced: no name had changed.
-        if (state == kPending)
-            unlink(name.c_str());
-        return;
-    }
-    if (!trusted(name, changes))
-        return;
-    bool ok = true;
-    std::vector<std::string> folders;
-    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-        const std::string kept = keptName(it->path);
-        struct stat st;
-        if (it->kind == 'T') {
-            unlink(it->path.c_str());
-        } else if (it->kind == 'E' && state == kDone) {
-            if (unlink(kept.c_str()) != 0 && errno != ENOENT)
-                ok = false;
-        } else if (it->kind == 'E' && lstat(kept.c_str(), &st) == 0) {
-            ok = putBack(kept, it->path) && ok;
-            folders.push_back(folderOf(it->path));
-        } else if (it->kind == 'A' && state == kPending) {
-            if (unlink(it->path.c_str()) != 0 && errno != ENOENT)
-                ok = false;
-            folders.push_back(folderOf(it->path));
-        }
-    }
-    for (const auto &folder : folders)
-        ok = syncFolder(folder) && ok;
-    if (!ok)
-        return;
-    for (const auto &change : changes)
-        if (change.kind == 'R')
-            unlink(change.path.c_str());
-    unlink(name.c_str());
-}
-
-// Writes the record of changes under each of its 'R' names; false (errno
-// set, nothing left) when it cannot.
-bool writeRecord(const std::vector<Change> &changes, int *fd)
-{
-    std::string bytes = kRecordMagic;
-    bytes += kPending;
-    bytes += '\n';
-    std::vector<std::string> names;
-    for (const auto &change : changes) {
-        bytes += change.kind;
-        bytes += change.path;
-        bytes += '\0';
-        if (change.kind == 'R')
-            names.push_back(change.path);
-    }
-    // Written under its name: a record cut short by a crash lists changes
-    // not yet begun.
-    *fd = open(names[0].c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (*fd < 0)
-        return false;
-    bool ok = writeAll(*fd, bytes.data(), bytes.size(), 0) && !injected(AtomicOp::Fsync) && fsync(*fd) == 0;
-    // Where the file system has no hard links the record is found beside the
-    // first file only.
-    for (size_t k = 1; k < names.size() && ok; ++k)
-        ok = (!injected(AtomicOp::Link) && link(names[0].c_str(), names[k].c_str()) == 0) || errno == EEXIST ||
-            errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK;
-    if (!ok) {
-        const int saved = errno;
-        for (const auto &name : names)
-            unlink(name.c_str());
-        close(*fd);
-        *fd = -1;
-        errno = saved;
-    }
-    return ok;
-}
-
-} // namespace
 
 // What was changed on the way to committing files, to be undone in reverse
 // order on failure, and what is left to tidy after success.
@@ -600,13 +390,12 @@ struct AtomicFile::Journal {
     std::vector<std::function<void()>> undo, tidy;
     std::vector<std::pair<std::string, AtomicFile *>> folders; // to sync, and whose failure it is
     bool durable = false;                                      // the changes are recorded on disk
-    std::vector<Change> changes;                               // what the record lists
-    int recordFd = -1;
+    CommitRecord record;
     void rollBack()
     {
         for (auto it = undo.rbegin(); it != undo.rend(); ++it)
             (*it)();
-        if (recordFd >= 0)
+        if (record.Written())
             for (const auto &[name, file] : folders)
                 syncFolder(name);
         finish();
@@ -615,12 +404,7 @@ struct AtomicFile::Journal {
     {
         for (auto &f : tidy)
             f();
-        if (recordFd >= 0) {
-            close(recordFd);
-            for (const auto &change : changes)
-                if (change.kind == 'R')
-                    unlinkCall(change.path);
-        }
+        record.Remove();
     }
 };
 
@@ -637,7 +421,7 @@ std::string AtomicFile::Failure() const
 {
     if (err_ == 0)
         return std::string();
-    return target_ + ": " + std::strerror(err_);
+    return ShownFileName(target_) + ": " + (why_.empty() ? std::strerror(err_) : why_);
 }
 
 FILE *AtomicFile::Open(const char *target, bool append)
@@ -649,15 +433,32 @@ FILE *AtomicFile::Open(const char *target, bool append)
     append_ = append;
     base_ = 0;
     mode_ = Mode::Replace;
+    why_.clear();
     const char *checked = target ? checkPathA(target) : nullptr;
     target_ = checked ? checked : "";
     Resolved where;
     if (target_.empty() || !resolve(target_, &where)) {
-        fail(target_.empty() ? EINVAL : errno);
+        // A name too long to be taken is shown as given.
+        const bool tooLong = target_.empty() && target && std::strlen(target) > YV_MAX_PATH;
+        if (tooLong)
+            target_ = target;
+        fail(tooLong ? ENAMETOOLONG : target_.empty() ? EINVAL : errno);
         errno = err_;
         return nullptr;
     }
     path_ = where.path;
+    if (where.ownFd < 0 && !where.special) {
+        // From the first look at the target to the last rename: a save that
+        // a crash left is settled first, and no other save comes between.
+        lock_ = std::make_unique<AtomicLock>(path_.c_str(), true);
+        if (!SettleBeside(path_, target_)) {
+            why_ = "an unfinished save of it was left beside it";
+            lock_.reset();
+            fail(EEXIST);
+            errno = err_;
+            return nullptr;
+        }
+    }
     if (!(where.ownFd >= 0 ? openOwnFd(where.ownFd) : where.special ? openDirect() : openPath())) {
         const int saved = err_;
         Abandon();
@@ -829,7 +630,7 @@ bool AtomicFile::restoreInPlace()
 bool AtomicFile::prepare(Journal &journal, bool backup)
 {
     if (mode_ == Mode::Replace && existed_) {
-        std::string kept = journal.durable ? keptName(path_) : std::string();
+        std::string kept = journal.durable ? sideOf(path_, SideName::Old) : std::string();
         if (!keep(path_, &kept))
             return fail(errno);
         const std::string path = path_;
@@ -839,7 +640,7 @@ bool AtomicFile::prepare(Journal &journal, bool backup)
             const std::string bak = path_ + "~";
             struct stat st;
             if (lstat(bak.c_str(), &st) == 0) {
-                std::string keptBak = keptName(bak);
+                std::string keptBak = sideOf(bak, SideName::Old);
                 if (!keep(bak, &keptBak))
                     return fail(errno);
                 journal.undo.push_back([keptBak, bak] { putBack(keptBak, bak); });
@@ -961,6 +762,7 @@ void AtomicFile::Abandon()
     bak_.reset();
     backup_ = false;
     closed_ = false;
+    lock_.reset();
 }
 
 bool AtomicFile::Commit(bool backup)
@@ -982,47 +784,70 @@ bool CommitTogether(AtomicFile *const *files, int count, bool backup)
     // A single new file takes its name in one step; any other commit keeps a
     // record on disk while it changes names.
     journal.durable = ok && (renamed.size() > 1 || (renamed.size() == 1 && (backup || renamed[0]->existed_)));
-    std::unique_ptr<FolderLocks> locks;
+    FolderLock locks;
     if (journal.durable) {
         std::vector<std::string> folders;
-        for (AtomicFile *f : renamed) {
-            f->path_ = absolute(f->path_);
-            folders.push_back(folderOf(f->path_));
-        }
-        locks = std::make_unique<FolderLocks>(folders);
         for (AtomicFile *f : renamed)
-            settle(recordName(f->path_));
-        for (AtomicFile *f : renamed) {
-            const std::string bak = f->path_ + "~";
-            struct stat st;
+            folders.push_back(folderOf(f->path_));
+        locks.Take(folders, true);
+        // The describing file, given last and read first by a load, is
+        // listed first: its record is written first.
+        std::vector<CommitEntry> entries;
+        for (auto it = renamed.rbegin(); it != renamed.rend() && ok; ++it) {
+            AtomicFile *f = *it;
             f->backup_ = backup;
-            journal.changes.push_back({f->existed_ ? 'E' : 'A', f->path_});
-            // A file without a name gets one once the record lists it.
-            if (f->unnamedFd_ >= 0)
-                f->temp_ = hiddenBeside(f->path_, ".yv-new");
-            journal.changes.push_back({'T', absolute(f->temp_)});
+            CommitEntry e;
+            e.folder = folderOf(f->path_);
+            e.base = baseOf(f->path_);
+            struct stat st;
+            if (stat(e.folder.c_str(), &st) != 0) {
+                ok = f->fail(errno);
+                break;
+            }
+            e.folderDev = st.st_dev;
+            e.folderIno = st.st_ino;
+            if ((f->unnamedFd_ >= 0 ? fstat(f->unnamedFd_, &st) : lstat(f->temp_.c_str(), &st)) != 0) {
+                ok = f->fail(errno);
+                break;
+            }
+            e.newId = FileId::Of(st);
+            if (f->existed_) {
+                if (lstat(f->path_.c_str(), &st) != 0) {
+                    ok = f->fail(errno);
+                    break;
+                }
+                e.kind = 'E';
+                e.oldId = FileId::Of(st);
+            }
+            entries.push_back(e);
             if (backup && f->existed_) {
-                journal.changes.push_back({lstat(bak.c_str(), &st) == 0 ? 'E' : 'A', bak});
-                f->bakTemp_ = hiddenBeside(f->path_, ".yv-bak");
+                CommitEntry bak = e;
+                bak.role = 'K';
+                bak.base = e.base + "~";
+                bak.newId = e.oldId;
+                bak.kind = lstat((f->path_ + "~").c_str(), &st) == 0 ? 'E' : 'A';
+                bak.oldId = bak.kind == 'E' ? FileId::Of(st) : FileId{};
+                entries.push_back(bak);
+                f->bakTemp_ = sideOf(f->path_, SideName::Bak);
                 const std::string bakTemp = f->bakTemp_;
                 journal.tidy.push_back([bakTemp] { unlink(bakTemp.c_str()); });
-                journal.changes.push_back({'T', bakTemp});
             }
         }
-        // The describing file, given last and read first by a load, has the
-        // record first.
-        for (auto it = renamed.rbegin(); it != renamed.rend(); ++it)
-            journal.changes.push_back({'R', recordName((*it)->path_)});
-        if (ok && !writeRecord(journal.changes, &journal.recordFd))
+        if (ok && !journal.record.Write(entries))
             ok = renamed.back()->fail(errno);
-        for (AtomicFile *f : renamed)
-            if (ok && f->unnamedFd_ >= 0) {
-                unlink(f->temp_.c_str());
-                if (!nameFile(f->unnamedFd_, f->temp_)) {
-                    ok = f->fail(errno);
-                    f->temp_.clear();
-                }
+        // The new files take their hidden names once the record lists them.
+        for (AtomicFile *f : renamed) {
+            if (!ok)
+                break;
+            const std::string staged = sideOf(f->path_, SideName::New);
+            if (f->unnamedFd_ >= 0 ? nameFile(f->unnamedFd_, staged) : link(f->temp_.c_str(), staged.c_str()) == 0) {
+                if (!f->temp_.empty())
+                    unlink(f->temp_.c_str());
+                f->temp_ = staged;
+            } else {
+                ok = f->fail(errno);
             }
+        }
         for (size_t k = 0; k < folders.size() && ok; ++k)
             if (!syncFolder(folders[k]))
                 ok = renamed[k]->fail(errno);
@@ -1041,12 +866,8 @@ bool CommitTogether(AtomicFile *const *files, int count, bool backup)
         if (!syncFolder(journal.folders[k].first))
             ok = journal.folders[k].second->fail(errno);
     // The commit is done once the record says so.
-    if (ok && journal.recordFd >= 0) {
-        const char done = kDone;
-        if (!writeAll(journal.recordFd, &done, 1, kStateAt) || injected(AtomicOp::Fsync) ||
-            fdatasync(journal.recordFd) != 0)
-            ok = renamed.back()->fail(errno);
-    }
+    if (ok && journal.record.Written() && !journal.record.MarkDone())
+        ok = renamed.back()->fail(errno);
     if (ok)
         journal.finish();
     else
@@ -1096,42 +917,3 @@ bool CommitOrReport(AtomicFile *const *files, int count, bool backup, bool compl
     PopErrorMessage(text.c_str());
     return false;
 }
-
-void AtomicFileFailAfter(long long bytes, bool failRename)
-{
-    s_failAfter = bytes;
-    s_failRename = failRename;
-}
-
-void AtomicFileFailCall(AtomicOp op, int n)
-{
-    s_failAt[static_cast<int>(op)] = n;
-    s_calls[static_cast<int>(op)] = 0;
-}
-
-void AtomicFileCrashAt(AtomicOp op, int n)
-{
-    s_crashAt[static_cast<int>(op)] = n;
-    s_calls[static_cast<int>(op)] = 0;
-}
-
-void AtomicRecover(const char *name)
-{
-    if (name == nullptr || name[0] == '\0')
-        return;
-    std::string path = name;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        Resolved where;
-        if (!resolve(path, &where) || where.special)
-            return;
-        path = where.path;
-    }
-    const std::string record = recordName(path);
-    if (lstat(record.c_str(), &st) != 0)
-        return;
-    FolderLocks lock({folderOf(absolute(path))});
-    settle(record);
-}
-
-int AtomicFileCalls(AtomicOp op) { return s_calls[static_cast<int>(op)]; }

@@ -18,14 +18,17 @@
 // - files committed together are all new or all old, also after a crash at
 //   any point of the commit (files written in place excepted): while a commit
 //   replaces a file or changes more than one name, a record beside each file
-//   lists the changes and the old files keep a second name
-//   (".name.yv-commit", ".name.yv-old"); the next commit of one of the files
-//   or AtomicRecover (which every data-file load calls first) puts the old
-//   files back
-//   when the commit did not finish, and removes the second names and the
-//   temporaries either way. A record that names files other than the ones it
-//   lies beside (with their backups, second names and temporaries) is left
-//   alone.
+//   lists the changes by base name with the identity of every file it makes
+//   or keeps, and the old files keep a second name (".name.yv-commit",
+//   ".name.yv-old"); the next save of one of the files or AtomicRecover
+//   (which every data-file load calls first) puts the old files back when
+//   the commit did not finish, and removes the second names and the
+//   temporaries either way. Only a record of this user (or of the file's
+//   owner) whose files are all as it left them is settled; any other is left
+//   as it is and reported once;
+// - a save holds its folder's lock exclusive from Open to the end of the
+//   commit, a load (AtomicLock) holds it shared: saves, appends and loads of
+//   one file take turns.
 // On any failure no temporary is left and the failure names the file and the
 // reason (Failure()).
 #ifndef YV_BASE_ATOMIC_FILE_H
@@ -37,6 +40,29 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+
+// Holds the locks of the folders the named files lie in (links followed):
+// exclusive for a save or an append from its first look at the files to its
+// last write, shared for a load. A process may hold a folder more than once.
+class AtomicLock {
+public:
+    explicit AtomicLock(const char *name, bool exclusive = false, const char *other = nullptr);
+    AtomicLock(const AtomicLock &) = delete;
+    AtomicLock &operator=(const AtomicLock &) = delete;
+    ~AtomicLock();
+
+private:
+    struct Holds;
+    std::unique_ptr<Holds> holds_;
+};
+
+// The file a name leads to, links followed; empty for a name under /proc or
+// /sys, or one that cannot be followed.
+std::string ResolvedFileName(const char *name);
+// The folder whose lock guards the file a name leads to.
+std::string LockFolderOf(const char *name);
+// A file name as messages show it: cut in the middle past a few hundred bytes.
+std::string ShownFileName(const std::string &name);
 
 class AtomicFile {
 public:
@@ -97,9 +123,11 @@ private:
     bool backup_ = false;
     bool closed_ = false; // closed and checked, waiting to be committed
     int err_ = 0;
-    int streamErr_ = 0;               // the first failed write's errno
-    std::string old_;                 // InPlace: the old bytes, put back on failure
-    std::unique_ptr<AtomicFile> bak_; // InPlace with backup: the copy of the old bytes
+    int streamErr_ = 0;                // the first failed write's errno
+    std::string old_;                  // InPlace: the old bytes, put back on failure
+    std::unique_ptr<AtomicFile> bak_;  // InPlace with backup: the copy of the old bytes
+    std::string why_;                  // a failure that no errno says
+    std::unique_ptr<AtomicLock> lock_; // the folder's, from Open to the end of the commit
 };
 
 // Commits files that belong together (data and the description of it): each
@@ -134,11 +162,14 @@ int AtomicFileCalls(AtomicOp op);
 constexpr int kAtomicCrashStatus = 86;
 void AtomicFileCrashAt(AtomicOp op, int n);
 
-// Settles a commit of the file name (and the files committed with it) that a
-// crash interrupted: puts the old files back when it did not finish, removes
-// what it left. Costs a stat of the name and one of its record when there is
-// nothing to settle; where the folder cannot be changed, the files stay as
-// they are.
+// Settles a commit of the file name (and the files committed with it in its
+// folder) that a crash interrupted: puts the old files back when it did not
+// finish, removes what it left. Costs a stat of the name and one of its
+// record when there is nothing to settle; where the folder cannot be changed,
+// the files stay as they are. A record that is not this user's (or the
+// file's owner's), or whose files changed since, is left as it is and
+// reported once: "an unfinished save of NAME was left by USER; not
+// recovered".
 void AtomicRecover(const char *name);
 
 #endif

@@ -166,7 +166,16 @@ int fReadDtaFile(DataFileInfo *info, int readNames, int frequency)
         return 0;
     };
     unsigned char head[4];
-    if (!readBytes(f, head, 4) || (head[0] != 105 && head[0] != 108))
+    if (!readBytes(f, head, 4))
+        return refuse("Unknown Stata file format");
+    if (head[0] >= 110 && head[0] <= 119) {
+        // A later release: say which, as the only message.
+        char text[96];
+        Sprintf_s(text, sizeof text, "Unknown Stata file format: release %d (only releases 105 and 108 are read)",
+                  head[0]);
+        return refuse(text);
+    }
+    if (head[0] != 105 && head[0] != 108)
         return refuse("Unknown Stata file format");
     const bool big = head[1] == 1;
     if (head[2] != 1)

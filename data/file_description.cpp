@@ -4,6 +4,7 @@
 #include "data/datafile_internal.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,8 +36,10 @@ FILE *fileOpenMsg(const char *name, const char *mode)
     // A save of this file that a crash interrupted is settled first.
     AtomicRecover(name);
     FILE *f = FileOpen(name, mode);
-    if (f == nullptr)
-        DbError("Cannot open %s", name ? name : "");
+    if (f == nullptr) {
+        const int err = name && std::strlen(name) > YV_MAX_PATH ? ENAMETOOLONG : errno;
+        DbError("Cannot open %s: %s", ShownFileName(name ? name : "").c_str(), std::strerror(err));
+    }
     return f;
 }
 
@@ -144,6 +147,10 @@ extern "C" {
 
 DataFileInfo *InfAlloc(const char *name)
 {
+    if (name && std::strlen(name) >= DATA_FILE_NAME_SIZE) {
+        DbError("Cannot open %s: %s", ShownFileName(name).c_str(), std::strerror(ENAMETOOLONG));
+        return nullptr;
+    }
     auto *info = static_cast<DataFileInfo *>(std::calloc(1, sizeof(DataFileInfo)));
     if (info == nullptr)
         return nullptr;

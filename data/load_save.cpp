@@ -5,6 +5,7 @@
 #include "data/datafile_internal.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -502,6 +503,7 @@ Database *DbQuickLoadData(const char *name, const char *group, Database *db, int
         *type = t;
     if (t == DATA_UNKNOWN)
         return nullptr;
+    const AtomicLock lock(name);
     InfoOwner owner{InfAlloc(name)};
     DataFileInfo *info = owner.info;
     if (info == nullptr)
@@ -555,6 +557,7 @@ int DbQuickLoadSheetRows(const char *name, int readText, SheetRowsFn rowsFor, vo
     *names = nullptr;
     if (IGetDataTypeFromExt(name) != DATA_CSV || s_checkMode > 0)
         return -1;
+    const AtomicLock lock(name);
     InfoOwner owner{InfAlloc(name)};
     DataFileInfo *info = owner.info;
     if (info == nullptr)
@@ -615,6 +618,7 @@ int DbQuickLoadSheetRows(const char *name, int readText, SheetRowsFn rowsFor, vo
 Database *DbLoadData(const char *name, int type, const SampleRecord *sample, int cVar, Database *db, int offendMissing,
                      int firstRow)
 {
+    const AtomicLock lock(name);
     InfoOwner owner{InfAlloc(name)};
     DataFileInfo *info = owner.info;
     if (info == nullptr)
@@ -806,6 +810,8 @@ int SaveData(Database *db, const char *name, int type, const int *index, int cIn
 {
     if (db == nullptr || name == nullptr)
         return 0;
+    // An append reads where the files end under the lock it writes under.
+    const AtomicLock lock(name, true);
     InfoOwner owner{InfAlloc(name)};
     DataFileInfo *info = owner.info;
     if (info == nullptr)
@@ -855,11 +861,16 @@ int IQuickSaveData(Database *db, const char *name, int backup)
 {
     if (db == nullptr || name == nullptr)
         return DATA_SAVE_FAILED;
+    if (std::strlen(name) >= DATA_FILE_NAME_SIZE) {
+        DbError("Cannot open %s: %s", ShownFileName(name).c_str(), std::strerror(ENAMETOOLONG));
+        return DATA_SAVE_FAILED;
+    }
     char file[DATA_FILE_NAME_SIZE];
     SetDefaultExt(file, name, ".in7");
     const int type = IGetDataTypeFromExt(file);
     if (type == DATA_UNKNOWN || type == DATA_DTA)
         return DATA_UNKNOWN;
+    const AtomicLock lock(file, true);
     InfoOwner owner{InfAlloc(file)};
     DataFileInfo *info = owner.info;
     if (info == nullptr)

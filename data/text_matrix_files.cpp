@@ -49,6 +49,8 @@ extern "C" {
 double **FScanMatFile(const char *name, int *rows, int *columns, int maxRows, int maxColumns)
 {
     *rows = *columns = 0;
+    const AtomicLock lock(name);
+    AtomicRecover(name);
     FILE *f = FileOpen(name, "rb");
     if (f == nullptr)
         return nullptr;

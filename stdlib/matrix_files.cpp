@@ -209,6 +209,10 @@ void fnLoadmat(YvValue *rtn, YvValue *args, int count)
 {
     char buffer[kFileNameBuffer];
     const char *name = fileRunOpenName(buffer, builtin::StringArg(args, 0));
+    // No save of the file (or of its pair) comes between the reads.
+    const AtomicLock lock(name);
+    // A save that a crash cut short is settled first, for every kind of file.
+    AtomicRecover(name);
     int readText = 0;
     YvValue *namesOut = nullptr;
     if (count > 1 && builtin::Is(&args[1], YVT_INT))
@@ -235,6 +239,9 @@ void fnLoadmat(YvValue *rtn, YvValue *args, int count)
             namesInto(namesOut, loaded.db->asVarNames, loaded.db->cVar);
         return;
     }
+    // A Stata file that cannot be read has said why: it is no text matrix.
+    if (type == DATA_DTA)
+        return;
     if (!hasExtension(name, ".fmt")) {
         fScanMat(rtn, nullptr, name, nullptr, 0, 0, 0, nullptr);
         return;

@@ -175,7 +175,8 @@ FILE *fileRunOpen(const char *name, const char *mode, const char *caller)
             f = FileOpenA(found, mode);
     }
     if (!f && caller)
-        YvRunMessage("%s(): %s: \"%s\"", caller, reading ? "file not found" : "cannot open file", name);
+        YvRunMessage("%s(): %s: \"%s\"", caller, reading ? "file not found" : "cannot open file",
+                     ShownFileName(name ? name : "").c_str());
     return f;
 }
 
@@ -183,7 +184,8 @@ FILE *fileRunCreate(AtomicFile *file, const char *name, const char *caller)
 {
     FILE *f = file->Open(name);
     if (!f && caller)
-        YvRunMessage("%s(): %s: \"%s\": %s", caller, "cannot open file", name, std::strerror(errno));
+        YvRunMessage("%s(): %s: \"%s\": %s", caller, "cannot open file", ShownFileName(name ? name : "").c_str(),
+                     std::strerror(errno));
     return f;
 }
 

@@ -268,7 +268,9 @@ TEST_F(DataFileBinary, StataRefusalsAndHostileCounts)
         size_t at;
         std::string bytes;
         const char *message;
-    } cases[] = {{0, "\x70", "Error: Unknown Stata file format"},
+    } cases[] = {{0, "\x70", "Error: Unknown Stata file format: release 112 (only releases 105 and 108 are read)"},
+                 {0, "\x76", "Error: Unknown Stata file format: release 118 (only releases 105 and 108 are read)"},
+                 {0, "\x6a", "Error: Unknown Stata file format"},
                  {2, "\x02", "Error: Not a data file"},
                  {4, std::string("\0\0", 2), "Error: No observations in file"},
                  {6, std::string("\0\0\0\x80", 4), "Error: No observations in file"},

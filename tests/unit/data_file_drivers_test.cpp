@@ -133,7 +133,7 @@ TEST_F(DataFileDrivers, RefusedLoadsLeaveTheDatabaseAsItWas)
     write("lost.in7", "kivrel 700\ndata lost.bn7\n>A 1990 1 1990 4 4 32\n");
     messages().clear();
     EXPECT_EQ(DbQuickLoadData(path("lost.in7").c_str(), nullptr, nullptr, &type, 1), nullptr);
-    EXPECT_EQ(messages(), (Names{"Error: Cannot open " + path("lost.bn7")}));
+    EXPECT_EQ(messages(), (Names{"Error: Cannot open " + path("lost.bn7") + ": No such file or directory"}));
     EXPECT_EQ(DbLocate("lost.in7", 0), nullptr);
 
     // Sample counts far beyond what the files hold are refused.
@@ -162,7 +162,7 @@ TEST_F(DataFileDrivers, FormatsThatCannotTakeAnAppendAreRefused)
     ASSERT_EQ(SaveData(db, path("twice").c_str(), DATA_ASCII_BY_OBS, nullptr, 0, nullptr, 1, 0), 1);
     EXPECT_EQ(read("twice.dat").size(), 6u * 26);
     EXPECT_EQ(SaveData(db, path("absent.in7").c_str(), DATA_IN7, nullptr, 0, nullptr, 1, 0), 0);
-    EXPECT_EQ(messages(), (Names{"Error: Cannot open " + path("absent.in7")}));
+    EXPECT_EQ(messages(), (Names{"Error: Cannot open " + path("absent.in7") + ": No such file or directory"}));
     write("absent.in7", "kivrel 700\ndata gone.bn7\n");
     messages().clear();
     EXPECT_EQ(SaveData(db, path("absent.in7").c_str(), DATA_IN7, nullptr, 0, nullptr, 1, 0), 0);
