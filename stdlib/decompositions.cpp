@@ -102,12 +102,21 @@ void fnInvertsym(YvValue *rtn, YvValue *args, int count)
 }
 
 // The reciprocal pivots of an L D L' decomposition of 2^e A brought back to
-// those of A; the largest finite double that marks a failed pivot stays.
-void UnscaleReciprocals(YvValue *d, int e)
+// those of A; the largest finite double (or its negative) that marks a
+// failed pivot stays, and with stop set nothing after it is touched (the
+// band decomposition ends there).
+void UnscaleReciprocals(YvValue *d, int e, bool stop)
 {
-    for (int j = 0; j < d->w2 && e != 0; ++j)
-        if (d->mat[0][j] != std::numeric_limits<double>::max() && d->mat[0][j] != -std::numeric_limits<double>::max())
-            d->mat[0][j] = std::ldexp(d->mat[0][j], e);
+    constexpr double kMark = std::numeric_limits<double>::max();
+    for (int j = 0; j < d->w2 && e != 0; ++j) {
+        double &x = d->mat[0][j];
+        if (x == kMark || x == -kMark) {
+            if (stop)
+                return;
+            continue;
+        }
+        x = std::ldexp(x, e);
+    }
 }
 
 void fnDecldl(YvValue *rtn, YvValue *args, int)
@@ -125,7 +134,7 @@ void fnDecldl(YvValue *rtn, YvValue *args, int)
         YvValSetInt(rtn, 1);
     else
         Failed("decldl");
-    UnscaleReciprocals(d, sc.e);
+    UnscaleReciprocals(d, sc.e, false);
     for (int i = 0; i < n; ++i) {
         std::fill(l->mat[i] + i + 1, l->mat[i] + n, 0.0);
         l->mat[i][i] = 1.0;
@@ -174,7 +183,7 @@ void fnDecldlband(YvValue *rtn, YvValue *args, int)
         YvValSetInt(rtn, 1);
     else
         Failed("decldlband");
-    UnscaleReciprocals(d, sc.e);
+    UnscaleReciprocals(d, sc.e, true);
 }
 
 void fnSolveldlband(YvValue *rtn, YvValue *args, int)
@@ -504,8 +513,8 @@ void fnDecsvd(YvValue *rtn, YvValue *args, int count)
             Failed("decsvd");
             return;
         }
-        Mat a = CopyOf(&args[0], sc.e);
-        if (KernelCode(ISVDdecVals(a.v.mat, m, n, w.v.mat[0])) != 0) {
+        Mat a = sc.e != 0 ? CopyOf(&args[0], sc.e) : Mat(0, 0);
+        if (KernelCode(ISVDdecVals(sc.e != 0 ? a.v.mat : args[0].mat, m, n, w.v.mat[0])) != 0) {
             Failed("decsvd");
             return;
         }
@@ -637,8 +646,8 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
     switch (mode) {
     case 0: {
         x = Mat(n, m);
-        Mat as = CopyOf(&args[0], e);
-        ok = MatGenInvert(as.v.mat, m, n, x.v.mat, nullptr) != nullptr;
+        Mat as = e != 0 ? CopyOf(&args[0], e) : Mat(0, 0);
+        ok = MatGenInvert(e != 0 ? as.v.mat : a, m, n, x.v.mat, nullptr) != nullptr;
         break;
     }
     case 4:
