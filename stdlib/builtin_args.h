@@ -240,6 +240,80 @@ inline bool AnyNonFinite(const YvValue *m)
     return found;
 }
 
+// The largest |element| of the n elements at x; *finite is cleared when one
+// is a NaN or an infinity (x - x is 0 for a finite x, else NaN). Four
+// chains side by side, so that the scan costs little beside a decomposition.
+inline double LargestAbs(const double *x, int64_t n, bool *finite)
+{
+    double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0, z0 = 0.0, z1 = 0.0;
+    int64_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const double a0 = std::fabs(x[k]), a1 = std::fabs(x[k + 1]), a2 = std::fabs(x[k + 2]), a3 = std::fabs(x[k + 3]);
+        m0 = a0 > m0 ? a0 : m0;
+        m1 = a1 > m1 ? a1 : m1;
+        m2 = a2 > m2 ? a2 : m2;
+        m3 = a3 > m3 ? a3 : m3;
+        z0 += (x[k] - x[k]) + (x[k + 1] - x[k + 1]);
+        z1 += (x[k + 2] - x[k + 2]) + (x[k + 3] - x[k + 3]);
+    }
+    for (; k < n; ++k) {
+        const double a = std::fabs(x[k]);
+        m0 = a > m0 ? a : m0;
+        z0 += x[k] - x[k];
+    }
+    if (z0 + z1 != 0.0)
+        *finite = false;
+    return std::max(std::max(m0, m1), std::max(m2, m3));
+}
+
+// The power of 2 that brings big, the largest |element| of a matrix or a
+// variable, into [0.5, 1) when it lies from 2^limit on, or below
+// 2^(-limit-1) when small is set; 0 otherwise, and for 0.
+inline int ScaleExponent(double big, int limit, bool small)
+{
+    int e = 0;
+    std::frexp(big, &e);
+    return big != 0.0 && (e > limit || (small && e < -limit)) ? -e : 0;
+}
+
+// The linear algebra built-ins multiply a matrix whose largest element lies
+// outside [2^-401, 2^400) by a power of 2 before the kernel runs and scale
+// the results back: powers of 2 scale exactly, sums of squares of such
+// elements would overflow or sink below the normal range, and the
+// symmetric eigen reduction skips rows whose sum of squares is below
+// 1e-292, which is negligible only beside elements above about 1e-130.
+// Kernels that call a pivot singular by an absolute epsilon (the L U,
+// Choleski and L D L' ones) are scaled only from above, so that their
+// verdict on a small matrix stays what it is.
+constexpr int kMatrixScaleLimit = 400;
+
+// A matrix looked at before a decomposition: whether every element is
+// finite, and the exponent that ScaleExponent gives its largest element
+// (0 for a matrix that holds a NaN or an infinity).
+struct MatrixScale {
+    bool finite = true;
+    int e = 0;
+};
+
+inline MatrixScale ScaleOf(const YvValue *m, bool small, int limit = kMatrixScaleLimit)
+{
+    MatrixScale s;
+    double big = 0.0;
+    ForEachRun(m, [&](const double *x, int64_t n) { big = std::max(big, LargestAbs(x, n, &s.finite)); });
+    s.e = s.finite ? ScaleExponent(big, limit, small) : 0;
+    return s;
+}
+
+// The r x c elements of m multiplied by 2^e in place (nothing for e = 0).
+inline void ScaleMatrix(double **m, int r, int c, int e)
+{
+    if (e == 0)
+        return;
+    for (int i = 0; i < r; ++i)
+        for (int j = 0; j < c; ++j)
+            m[i][j] = std::ldexp(m[i][j], e);
+}
+
 // Every element of a matrix record set to x (nothing for an empty one).
 inline void FillMatrix(YvValue *m, double x)
 {
@@ -247,13 +321,14 @@ inline void FillMatrix(YvValue *m, double x)
         std::fill(m->mat[i], m->mat[i] + m->w2, x);
 }
 
-// A copy of a matrix argument (already checked).
-inline Mat CopyOf(const YvValue *m)
+// A copy of a matrix argument (already checked), times 2^e.
+inline Mat CopyOf(const YvValue *m, int e = 0)
 {
     Mat out(m->w1, m->w2);
     for (int i = 0; i < m->w1; ++i)
         for (int j = 0; j < m->w2; ++j)
             out(i, j) = m->mat[i][j];
+    ScaleMatrix(out.v.mat, out.r, out.c, e);
     return out;
 }
 

@@ -42,7 +42,7 @@ extern const BuiltinTable kFourierBuiltins;          // fourier_builtins.cpp
 extern const BuiltinTable kLagBuiltins;              // lags.cpp
 extern const BuiltinTable kLeastSquaresBuiltins;     // least_squares_builtins.cpp
 extern const BuiltinTable kPolynomialBuiltins;       // polynomials.cpp
-extern const BuiltinTable kPolynomialRootsBuiltins;  // polynomial_roots.cpp
+extern const BuiltinTable kPolynomialRootsBuiltins;  // polyroots_builtin.cpp
 extern const BuiltinTable kQueryBuiltins;            // queries.cpp
 extern const BuiltinTable kRandomStdBuiltins;        // random_builtins.cpp
 extern const BuiltinTable kSelectBuiltins;           // select_rows.cpp

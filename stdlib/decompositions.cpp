@@ -6,10 +6,13 @@
 // warning named after the built-in, never an error. A NaN or an infinity in
 // the matrix to decompose or invert is such a failure, found by a scan
 // before the kernel runs: kernels handed one may lose it in a comparison and
-// give a finite answer.
+// give a finite answer. The same scan finds the matrices to be multiplied
+// by a power of 2 before the kernel runs (kMatrixScaleLimit); the results
+// are scaled back, exactly where they are doubles in the normal range.
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -61,11 +64,15 @@ void FillPivots(YvValue *target, const int *piv, int n)
 void fnCholeski(YvValue *rtn, YvValue *args, int)
 {
     YvLibCheckSquareMatrix(args, 0, 0);
-    Mat x = CopyOf(&args[0]);
-    if (AnyNonFinite(&args[0]) || !FPPtDec(x.v.mat, x.r)) {
+    MatrixScale sc = ScaleOf(&args[0], false);
+    // An even power, so that the factor scales back by a power of 2.
+    const int e = sc.e & ~1;
+    Mat x = CopyOf(&args[0], e);
+    if (!sc.finite || !FPPtDec(x.v.mat, x.r)) {
         Failed("choleski");
         return;
     }
+    ScaleMatrix(x.v.mat, x.r, x.c, -e / 2);
     x.Give(rtn);
 }
 
@@ -74,13 +81,17 @@ void fnInvertsym(YvValue *rtn, YvValue *args, int count)
     YvLibCheckSquareMatrix(args, 0, 0);
     if (count > 1)
         AddressArg(args, 1);
-    Mat x = CopyOf(&args[0]);
+    MatrixScale sc = ScaleOf(&args[0], false);
+    Mat x = CopyOf(&args[0], sc.e);
     double logDet = 0.0;
-    bool ok = !AnyNonFinite(&args[0]);
+    bool ok = sc.finite;
     if (ok && x.r > 0) {
         ok = KernelCode(ISymInvDet(x.v.mat, x.r, count > 1 ? &logDet : nullptr)) == 0;
     }
     if (ok) {
+        // The inverse of 2^e A is 2^-e A^-1.
+        ScaleMatrix(x.v.mat, x.r, x.c, sc.e);
+        logDet -= x.r * sc.e * std::numbers::ln2;
         x.Give(rtn);
     } else {
         Failed("invertsym");
@@ -90,19 +101,40 @@ void fnInvertsym(YvValue *rtn, YvValue *args, int count)
         YvValSetDouble(AddressArg(args, 1), logDet);
 }
 
+// The reciprocal pivots of an L D L' decomposition of 2^e A brought back to
+// those of A; the largest finite double (or its negative) that marks a
+// failed pivot stays, and with stop set nothing after it is touched (the
+// band decomposition ends there).
+void UnscaleReciprocals(YvValue *d, int e, bool stop)
+{
+    constexpr double kMark = std::numeric_limits<double>::max();
+    for (int j = 0; j < d->w2 && e != 0; ++j) {
+        double &x = d->mat[0][j];
+        if (x == kMark || x == -kMark) {
+            if (stop)
+                return;
+            continue;
+        }
+        x = std::ldexp(x, e);
+    }
+}
+
 void fnDecldl(YvValue *rtn, YvValue *args, int)
 {
     YvLibCheckSquareMatrix(args, 0, 0);
     DistinctOutputs(args, 1, 2, {&args[0]});
     YvValue *l = AddressArg(args, 1), *d = AddressArg(args, 2);
     int n = args[0].w1;
+    MatrixScale sc = ScaleOf(&args[0], false);
     YvLibValMatDup(l, args[0].mat, n, n);
+    ScaleMatrix(l->mat, n, n, sc.e);
     YvLibValMatMalloc(d, 1, n);
     int code = n > 0 ? ILDLdec(l->mat, d->mat[0], n) : 0;
-    if (code == 0 && !AnyNonFinite(&args[0]))
+    if (code == 0 && sc.finite)
         YvValSetInt(rtn, 1);
     else
         Failed("decldl");
+    UnscaleReciprocals(d, sc.e, false);
     for (int i = 0; i < n; ++i) {
         std::fill(l->mat[i] + i + 1, l->mat[i] + n, 0.0);
         l->mat[i][i] = 1.0;
@@ -142,13 +174,16 @@ void fnDecldlband(YvValue *rtn, YvValue *args, int)
     DistinctOutputs(args, 1, 2, {&args[0]});
     YvValue *l = AddressArg(args, 1), *d = AddressArg(args, 2);
     int r = args[0].w1, n = args[0].w2;
+    MatrixScale sc = ScaleOf(&args[0], false);
     YvLibValMatDup(l, args[0].mat, r, n);
+    ScaleMatrix(l->mat, r, n, sc.e);
     YvLibValMatMalloc(d, 1, n);
     int code = n > 0 ? ILDLbandDec(l->mat, d->mat[0], r, n) : (r > 0 ? 0 : 3);
-    if (code == 0 && !AnyNonFinite(&args[0]))
+    if (code == 0 && sc.finite)
         YvValSetInt(rtn, 1);
     else
         Failed("decldlband");
+    UnscaleReciprocals(d, sc.e, true);
 }
 
 void fnSolveldlband(YvValue *rtn, YvValue *args, int)
@@ -174,7 +209,9 @@ void fnDeclu(YvValue *rtn, YvValue *args, int)
     YvValue *l = AddressArg(args, 1), *u = AddressArg(args, 2);
     YvValue *pivotsOut = pivoting ? AddressArg(args, 3) : nullptr;
     int n = args[0].w1;
+    MatrixScale sc = ScaleOf(&args[0], false);
     YvLibValMatDup(l, args[0].mat, n, n);
+    ScaleMatrix(l->mat, n, n, sc.e);
     YvLibValMatMalloc(u, n, n);
     for (int i = 0; i < n; ++i)
         std::fill(u->mat[i], u->mat[i] + n, 0.0);
@@ -183,7 +220,7 @@ void fnDeclu(YvValue *rtn, YvValue *args, int)
     double logDet = 0.0;
     if (n > 0)
         code = KernelCode(pivoting ? ILUPdec(l->mat, n, piv.data(), &logDet, &sign, u->mat) : ILUPdecNoPiv(l->mat, n));
-    if (code != 0 || AnyNonFinite(&args[0]))
+    if (code != 0 || !sc.finite)
         Failed("declu");
     else
         YvValSetInt(rtn, pivoting && std::abs(sign) == 2 ? 2 : 1);
@@ -197,6 +234,7 @@ void fnDeclu(YvValue *rtn, YvValue *args, int)
         }
         L[i][i] = 1.0;
     }
+    ScaleMatrix(U, n, n, -sc.e);
     if (pivoting)
         FillPivots(pivotsOut, piv.data(), n);
 }
@@ -288,17 +326,19 @@ void fnDecqr(YvValue *rtn, YvValue *args, int)
     YvValue *ht = AddressArg(args, 1), *rt = AddressArg(args, 2);
     YvValue *pivotsOut = pivoting ? AddressArg(args, 3) : nullptr;
     int m = args[0].w1, n = args[0].w2, k = std::min(m, n);
+    MatrixScale sc = ScaleOf(&args[0], true);
     YvLibValMatMalloc(ht, n, m);
     for (int i = 0; i < m; ++i)
         for (int j = 0; j < n; ++j)
             ht->mat[j][i] = args[0].mat[i][j];
+    ScaleMatrix(ht->mat, n, m, sc.e);
     YvLibValMatMalloc(rt, k, n);
     std::vector<int> piv = Block<int>(n);
     int rank = 0;
     int code = IDecQRt(ht->mat, n, m, pivoting ? piv.data() : nullptr, &rank);
     if (code == 0 && k > 0)
         OutOfMemory();
-    if (AnyNonFinite(&args[0])) {
+    if (!sc.finite) {
         code = 0;
         Failed("decqr");
     }
@@ -312,6 +352,7 @@ void fnDecqr(YvValue *rtn, YvValue *args, int)
         }
         H[i][i] = 1.0;
     }
+    ScaleMatrix(R, k, n, -sc.e);
     if (n > k) {
         // Only the first k rows hold reflections.
         YvValue keep{};
@@ -375,10 +416,15 @@ void fnDecqrupdate(YvValue *, YvValue *args, int count)
     int c = r->w2;
     if (n < 1 || c < 1)
         return;
+    // Rotations between subnormal elements lose their digits, and those
+    // between huge ones overflow: R is swept at a scale where neither can.
+    MatrixScale sc = ScaleOf(r, true);
+    ScaleMatrix(r->mat, n, c, sc.e);
     if (count > 3)
         GivensSweepQRCol(r->mat, n, c, q->mat, n, i, j);
     else
         GivensSweepQRDiag(r->mat, n, c, q->mat, n, 1, i);
+    ScaleMatrix(r->mat, n, c, -sc.e);
 }
 
 void fnSolvetoeplitz(YvValue *rtn, YvValue *args, int count)
@@ -401,16 +447,21 @@ void fnSolvetoeplitz(YvValue *rtn, YvValue *args, int count)
     std::vector<double> r = Block<double>(p);
     for (int k = 0; k < p; ++k)
         r[k] = scalar ? ScalarOf(a) : VectorAt(a, k);
-    for (double rk : r)
-        if (!std::isfinite(rk))
-            return;
+    bool finite = true;
+    const int e = ScaleExponent(LargestAbs(r.data(), p, &finite), kMatrixScaleLimit, true);
+    if (!finite)
+        return;
+    for (double &rk : r)
+        rk = std::ldexp(rk, e);
     Mat x = CopyOf(&args[2]);
     std::vector<double> work = Block<double>(std::max(n, 1));
     if (ToeplitzSolve(r.data(), p, n, x.v.mat, x.c, work.data()) != 0)
         return;
+    // The solution with 2^e T is 2^-e times that with T.
+    ScaleMatrix(x.v.mat, x.r, x.c, e);
     x.Give(rtn);
     if (count > 3)
-        YvValSetDouble(AddressArg(args, 3), work[0]);
+        YvValSetDouble(AddressArg(args, 3), work[0] - n * e * std::numbers::ln2);
 }
 
 void fnInvert(YvValue *rtn, YvValue *args, int count)
@@ -422,13 +473,17 @@ void fnInvert(YvValue *rtn, YvValue *args, int count)
         AddressArg(args, 1);
         AddressArg(args, 2);
     }
-    Mat x = CopyOf(&args[0]);
+    MatrixScale sc = ScaleOf(&args[0], false);
+    Mat x = CopyOf(&args[0], sc.e);
     double logDet = 0.0;
     int sign = 1;
-    bool ok = !AnyNonFinite(&args[0]);
+    bool ok = sc.finite;
     if (ok && x.r > 0)
         ok = KernelCode(IInvDet(x.v.mat, x.r, count > 2 ? &logDet : nullptr, &sign)) == 0;
     if (ok) {
+        // The inverse of 2^e A is 2^-e A^-1.
+        ScaleMatrix(x.v.mat, x.r, x.c, sc.e);
+        logDet -= x.r * sc.e * std::numbers::ln2;
         x.Give(rtn);
     } else {
         Failed("invert");
@@ -453,10 +508,17 @@ void fnDecsvd(YvValue *rtn, YvValue *args, int count)
             w.Give(rtn);
             return;
         }
-        if (AnyNonFinite(&args[0]) || KernelCode(ISVDdecVals(args[0].mat, m, n, w.v.mat[0])) != 0) {
+        MatrixScale sc = ScaleOf(&args[0], true);
+        if (!sc.finite) {
             Failed("decsvd");
             return;
         }
+        Mat a = sc.e != 0 ? CopyOf(&args[0], sc.e) : Mat(0, 0);
+        if (KernelCode(ISVDdecVals(sc.e != 0 ? a.v.mat : args[0].mat, m, n, w.v.mat[0])) != 0) {
+            Failed("decsvd");
+            return;
+        }
+        ScaleMatrix(w.v.mat, 1, w.c, -sc.e);
         w.Give(rtn);
         return;
     }
@@ -480,19 +542,24 @@ void fnDecsvd(YvValue *rtn, YvValue *args, int count)
         return;
     }
     // Code 1 is the kernel's own for a NaN met on the way.
-    const bool finite = !AnyNonFinite(&args[0]);
+    MatrixScale sc = ScaleOf(&args[0], true);
     int code = 1;
-    if (finite && m < n) {
+    if (sc.finite && m < n) {
         Mat a(n, n), uFull(n, n);
         a.Fill(0.0);
         for (int i = 0; i < m; ++i)
             std::copy(args[0].mat[i], args[0].mat[i] + n, a.v.mat[i]);
+        ScaleMatrix(a.v.mat, m, n, sc.e);
         code = IDecSVD(a.v.mat, n, n, w->mat[0], 1, uFull.v.mat, wantV, wantV ? v->mat : nullptr, 1);
         for (int i = 0; i < m; ++i)
             std::copy(uFull.v.mat[i], uFull.v.mat[i] + n, u->mat[i]);
-    } else if (finite) {
+    } else if (sc.finite && sc.e != 0) {
+        Mat a = CopyOf(&args[0], sc.e);
+        code = IDecSVD(a.v.mat, m, n, w->mat[0], 1, u->mat, wantV, wantV ? v->mat : nullptr, 1);
+    } else if (sc.finite) {
         code = IDecSVD(args[0].mat, m, n, w->mat[0], 1, u->mat, wantV, wantV ? v->mat : nullptr, 1);
     }
+    ScaleMatrix(w->mat, 1, n, -sc.e);
     if (KernelCode(code) != 0) {
         // What a failed decomposition leaves is partial: nothing of it is
         // handed back as found.
@@ -513,6 +580,7 @@ void fnNullspace(YvValue *rtn, YvValue *args, int)
         return;
     }
     int big = std::max(m, n), small = std::min(m, n);
+    MatrixScale sc = ScaleOf(&args[0], true);
     Mat work(big, big);
     work.Fill(0.0);
     for (int i = 0; i < m; ++i)
@@ -522,7 +590,9 @@ void fnNullspace(YvValue *rtn, YvValue *args, int)
             else
                 work(i, j) = args[0].mat[i][j];
         }
-    int k = AnyNonFinite(&args[0]) ? -1 : INullSpace(work.v.mat, big, small, 0);
+    // The basis of the null space of 2^e A is that of A.
+    ScaleMatrix(work.v.mat, big, big, sc.e);
+    int k = !sc.finite ? -1 : INullSpace(work.v.mat, big, small, 0);
     if (k < 0) {
         Failed("nullspace");
         return;
@@ -551,24 +621,35 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
     }
     double **a = args[0].mat;
     bool ok = true, singular = false;
+    // The result is that of 2^e A times 2^back.
+    MatrixScale sc = ScaleOf(&args[0], true);
+    int e = sc.e, back = sc.e;
     auto refresh = [&](Mat &x) {
         for (int i = 0; i < n; ++i)
             std::copy(a[i], a[i] + n, x.v.mat[i]);
+        ScaleMatrix(x.v.mat, n, n, sc.e);
+        back = sc.e;
     };
     // The symmetric and square modes need a square matrix; checked before
     // anything is allocated, as a failed check ends the run at once.
     if (mode == 1 || mode == 10 || mode == 2 || mode == 20 || mode == 3 || mode == 30)
         YvLibCheckSquareMatrix(args, 0, 0);
-    if (AnyNonFinite(&args[0])) {
+    if (!sc.finite) {
         Failed("invertgen");
         return;
     }
+    // The inverses by L U and L D L' compare pivots with an absolute
+    // epsilon: their matrix is scaled only from above.
+    if (mode == 2 || mode == 20 || mode == 3 || mode == 30)
+        back = e = std::min(sc.e, 0);
     Mat x(0, 0);
     switch (mode) {
-    case 0:
+    case 0: {
         x = Mat(n, m);
-        ok = MatGenInvert(a, m, n, x.v.mat, nullptr) != nullptr;
+        Mat as = e != 0 ? CopyOf(&args[0], e) : Mat(0, 0);
+        ok = MatGenInvert(e != 0 ? as.v.mat : a, m, n, x.v.mat, nullptr) != nullptr;
         break;
+    }
     case 4:
     case 40: {
         if (m < n) {
@@ -581,6 +662,9 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
         for (int i = 0; i < m; ++i)
             for (int j = 0; j < n; ++j)
                 work(j, i) = a[i][j];
+        ScaleMatrix(work.v.mat, n, m, e);
+        // (A'A)^-1 of 2^e A is 2^-2e (A'A)^-1.
+        back = 2 * e;
         // The rank code 0 is a decomposition without its work memory.
         int code = IOlsQR(work.v.mat, n, m, zeros.v.mat, 1, nullptr, x.v.mat, nullptr);
         if (code == 0)
@@ -594,7 +678,7 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
     case 20:
     case 3:
     case 30:
-        x = CopyOf(&args[0]);
+        x = CopyOf(&args[0], e);
         if (mode == 1 || mode == 10) {
             ok = MatGenInvertSym(x.v.mat, n, x.v.mat, nullptr) != nullptr;
         } else if (mode == 2 || mode == 20) {
@@ -619,6 +703,7 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
         Failed("invertgen");
         return;
     }
+    ScaleMatrix(x.v.mat, x.r, x.c, back);
     x.Give(rtn);
     if (singular && (mode == 10 || mode == 20 || mode == 30 || mode == 40))
         YvRunWarning("invertgen: singular matrix", -1);

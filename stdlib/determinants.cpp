@@ -4,9 +4,14 @@
 // infinity in the matrix makes the determinant, the log-determinant and
 // every norm that it enters NaN (infinite where it is an infinity): the
 // L U kernel would call such a matrix singular, and comparisons would drop
-// a NaN from a largest or smallest sum.
+// a NaN from a largest or smallest sum. A matrix whose elements lie
+// outside the range where the kernels work as they are is multiplied by a
+// power of 2 first (kMatrixScaleLimit) and the result scaled back: from
+// above for the L U decomposition, whose pivots are compared with an
+// absolute epsilon, either way for the norms and the rank.
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "yvdecomp.h"
@@ -26,11 +31,12 @@ namespace {
 using namespace builtin;
 
 // log|det| and the sign of a square matrix of two or more rows, as the L U
-// kernel gives them: sign 0 singular, -2 or 2 unreliable.
-void LogDeterminant(const YvValue *a, double *logDet, int *sign)
+// kernel gives them for the matrix times 2^e: sign 0 singular, -2 or 2
+// unreliable.
+void LogDeterminant(const YvValue *a, int e, double *logDet, int *sign)
 {
     int n = a->w1;
-    Mat copy = CopyOf(a);
+    Mat copy = CopyOf(a, e);
     std::vector<int> piv(static_cast<size_t>(n));
     // The kernel's blocked path keeps the transposed factor in a work block.
     YvValue work{};
@@ -41,6 +47,9 @@ void LogDeterminant(const YvValue *a, double *logDet, int *sign)
         MatFreeBlock(work.mat);
     if (code == -1)
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+    // det(2^e A) = 2^(n e) det(A).
+    if (code == 0 && *sign != 0)
+        *logDet -= n * e * std::numbers::ln2;
 }
 
 void fnDeterminant(YvValue *rtn, YvValue *args, int)
@@ -56,13 +65,14 @@ void fnDeterminant(YvValue *rtn, YvValue *args, int)
         YvValSetDouble(rtn, args[0].mat[0][0]);
         return;
     }
-    if (AnyNonFinite(&args[0])) {
+    MatrixScale sc = ScaleOf(&args[0], false);
+    if (!sc.finite) {
         YvValSetDouble(rtn, std::nan(""));
         return;
     }
     double logDet = 0.0;
     int sign = 0;
-    LogDeterminant(&args[0], &logDet, &sign);
+    LogDeterminant(&args[0], sc.e, &logDet, &sign);
     if (sign == 0) {
         YvRunWarning("determinant(): matrix is singular", YV_WARN_TEXT);
         logDet = 0.0;
@@ -91,11 +101,14 @@ void fnLogDeterminant(YvValue *rtn, YvValue *args, int)
         double x = args[0].mat[0][0];
         sign = x > 0 ? 1 : x < 0 ? -1 : 0;
         logDet = std::log(std::fabs(x));
-    } else if (n > 1 && AnyNonFinite(&args[0])) {
-        logDet = std::nan("");
-        sign = 0;
     } else if (n > 1) {
-        LogDeterminant(&args[0], &logDet, &sign);
+        MatrixScale sc = ScaleOf(&args[0], false);
+        if (sc.finite) {
+            LogDeterminant(&args[0], sc.e, &logDet, &sign);
+        } else {
+            logDet = std::nan("");
+            sign = 0;
+        }
     }
     if (sign != 0 || std::isnan(logDet))
         YvValSetDouble(rtn, logDet);
@@ -148,8 +161,21 @@ void fnNorm(YvValue *rtn, YvValue *args, int count)
         return;
     if (Is(x, YVT_MATRIX)) {
         bool vector = (x->w1 == 1 || x->w2 == 1) && x->w1 > 0 && x->w2 > 0;
-        double v = vector && type >= 3 ? PNorm(x, type) : DMatNorm(x->mat, x->w1, x->w2, type);
-        YvValSetDouble(rtn, AnyNonFinite(x) ? NonFiniteNorm(x, type, vector, v) : v);
+        MatrixScale sc = ScaleOf(x, true);
+        // The sums of squares and the singular values are taken of 2^e x,
+        // whose squares neither overflow nor sink below the normal range;
+        // sums of absolute values and p-norms need no scaling.
+        const bool squares = type == 2 || (!vector && (type == 70 || type == 102));
+        double v;
+        if (vector && type >= 3) {
+            v = PNorm(x, type);
+        } else if (squares && sc.e != 0) {
+            Mat xs = CopyOf(x, sc.e);
+            v = std::ldexp(DMatNorm(xs.v.mat, xs.r, xs.c, type), -sc.e);
+        } else {
+            v = DMatNorm(x->mat, x->w1, x->w2, type);
+        }
+        YvValSetDouble(rtn, sc.finite ? v : NonFiniteNorm(x, type, vector, v));
     } else {
         YvLibArgError(1);
     }
@@ -165,7 +191,11 @@ void fnRank(YvValue *rtn, YvValue *args, int count)
     } else if (Is(x, YVT_DOUBLE)) {
         YvValSetInt(rtn, absolute ? std::fabs(x->d) >= tol : x->d != 0.0);
     } else if (Is(x, YVT_MATRIX)) {
-        int rank = IMatRank(x->mat, x->w1, x->w2, tol, absolute);
+        // The singular values of 2^e x against a tolerance scaled alike.
+        MatrixScale sc = ScaleOf(x, true);
+        Mat xs = sc.e != 0 ? CopyOf(x, sc.e) : Mat(0, 0);
+        int rank =
+            IMatRank(sc.e != 0 ? xs.v.mat : x->mat, x->w1, x->w2, absolute ? std::ldexp(tol, sc.e) : tol, absolute);
         if (rank == -1)
             YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
         if (rank == -2)

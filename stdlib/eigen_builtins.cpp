@@ -3,7 +3,10 @@
 // an optional ordering by modulus, and the balancing of a general matrix.
 // Each works on copies and writes its outputs through address arguments; a
 // kernel that does not converge gives its status and a warning, never an
-// error.
+// error. The symmetric problems take their matrices times a power of 2
+// where the elements lie outside the range in which the reduction works as
+// it is (kMatrixScaleLimit), and scale the eigenvalues and vectors back.
+#include <algorithm>
 #include <cmath>
 
 #include "yveigen.h"
@@ -107,24 +110,28 @@ void fnEigensym(YvValue *rtn, YvValue *args, int count)
     YvValue *eval = args[1].ref;
     ZeroRow(eval, n);
     int code = 0;
-    if (AnyNonFinite(&args[0])) {
+    // The eigenvalues of 2^e A are 2^e times those of A, the vectors alike.
+    MatrixScale sc = ScaleOf(&args[0], true);
+    if (!sc.finite) {
         code = kNonFinite;
         if (count > 2)
             YvLibValMatMalloc(args[2].ref, n, n);
         NaNOutputs({eval, count > 2 ? args[2].ref : nullptr});
     } else if (count < 3) {
-        Mat copy = CopyOf(&args[0]);
+        Mat copy = CopyOf(&args[0], sc.e);
         if (n > 0)
             code = IEigenSym(copy.v.mat, n, eval->mat[0], 0);
     } else {
         YvValue *evec = args[2].ref;
         YvLibValMatDup(evec, args[0].mat, n, n);
+        ScaleMatrix(evec->mat, n, n, sc.e);
         if (n > 0) {
             code = IEigenSym(evec->mat, n, eval->mat[0], 1);
             MatTranspose(evec->mat, n);
         }
     }
     NeedMemory(code);
+    ScaleMatrix(eval->mat, 1, n, -sc.e);
     YvValSetInt(rtn, code);
     if (code != 0)
         YvRunWarning("eigensym", YV_WARN_ITERATIONS);
@@ -149,12 +156,22 @@ void fnEigensymgen(YvValue *rtn, YvValue *args, int)
     }
     Mat work(1, n);
     int code = kNonFinite;
-    if (AnyNonFinite(&args[0]) || AnyNonFinite(&args[1])) {
+    // With 2^ea A and 2^eb B the eigenvalues are 2^(ea - eb) times those of
+    // A and B, and the vectors, normalised to x'Bx = 1, 2^(-eb/2) times
+    // theirs. B's Choleski factor compares its pivots with an absolute
+    // epsilon: B is scaled from above only, by an even power.
+    MatrixScale sa = ScaleOf(&args[0], true), sb = ScaleOf(&args[1], false);
+    const int eb = std::min(sb.e, 0) & ~1;
+    if (!sa.finite || !sb.finite) {
         NaNOutputs({eval, evec});
     } else {
+        ScaleMatrix(evec->mat, n, n, sa.e);
+        ScaleMatrix(b.v.mat, n, n, eb);
         code = IGenEigVecSym(evec->mat, b.v.mat, eval->mat[0], work.v.mat[0], n);
         NeedMemory(code);
         MatTranspose(evec->mat, n);
+        ScaleMatrix(eval->mat, 1, n, eb - sa.e);
+        ScaleMatrix(evec->mat, n, n, eb / 2);
     }
     if (code == 0) {
         YvValSetInt(rtn, 0);

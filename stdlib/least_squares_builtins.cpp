@@ -88,32 +88,6 @@ Mat Transposed(double **m, int r, int c)
 
 constexpr int kScaleLimit = 480;
 
-// The largest |element| of the n elements at x; *finite is cleared when one
-// is a NaN or an infinity (x - x is 0 for a finite x, else NaN). Four
-// chains side by side, so that the scan costs little beside the fit.
-double LargestAbs(const double *x, int64_t n, bool *finite)
-{
-    double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0, z0 = 0.0, z1 = 0.0;
-    int64_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-        const double a0 = std::fabs(x[k]), a1 = std::fabs(x[k + 1]), a2 = std::fabs(x[k + 2]), a3 = std::fabs(x[k + 3]);
-        m0 = a0 > m0 ? a0 : m0;
-        m1 = a1 > m1 ? a1 : m1;
-        m2 = a2 > m2 ? a2 : m2;
-        m3 = a3 > m3 ? a3 : m3;
-        z0 += (x[k] - x[k]) + (x[k + 1] - x[k + 1]);
-        z1 += (x[k + 2] - x[k + 2]) + (x[k + 3] - x[k + 3]);
-    }
-    for (; k < n; ++k) {
-        const double a = std::fabs(x[k]);
-        m0 = a > m0 ? a : m0;
-        z0 += x[k] - x[k];
-    }
-    if (z0 + z1 != 0.0)
-        *finite = false;
-    return std::max(std::max(m0, m1), std::max(m2, m3));
-}
-
 // The largest |element| of column j of m.
 double ColumnLargestAbs(const YvValue *m, int j)
 {
@@ -123,15 +97,7 @@ double ColumnLargestAbs(const YvValue *m, int j)
     return big;
 }
 
-// The power of 2 that brings big, the largest |element| of a variable, into
-// [0.5, 1) when it lies from 2^kScaleLimit on, or below 2^-kScaleLimit-1
-// when small is set; 0 otherwise.
-int ScaleExponent(double big, bool small)
-{
-    int e = 0;
-    std::frexp(big, &e);
-    return big != 0.0 && (e > kScaleLimit || (small && e < -kScaleLimit)) ? -e : 0;
-}
+int ScaleExponent(double big, bool small) { return builtin::ScaleExponent(big, kScaleLimit, small); }
 
 // Variable j of m (column j when byColumn, else row j) multiplied by 2^s[j]
 // in place.

@@ -1,5 +1,6 @@
 // The scans that the linear-algebra built-ins run over their input: every
-// element of a matrix, whose rows lie end to end or not.
+// element of a matrix, whose rows lie end to end or not, for a NaN or an
+// infinity and for the power of 2 that scales it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,7 +37,7 @@ struct Rows {
     }
 };
 
-TEST(BuiltinArgs, AnyNonFiniteFindsEveryElementInEitherLayout)
+TEST(BuiltinArgs, ScansFindEveryElementInEitherLayout)
 {
     const double bad[] = {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
@@ -50,8 +51,14 @@ TEST(BuiltinArgs, AnyNonFiniteFindsEveryElementInEitherLayout)
                         for (double x : bad) {
                             m.rows[i][j] = x;
                             EXPECT_TRUE(builtin::AnyNonFinite(&m.v)) << r << "x" << c << " at " << i << "," << j;
-                            m.rows[i][j] = std::numeric_limits<double>::max();
+                            EXPECT_FALSE(builtin::ScaleOf(&m.v, true).finite)
+                                << r << "x" << c << " at " << i << "," << j;
+                            m.rows[i][j] = -std::numeric_limits<double>::max();
                             EXPECT_FALSE(builtin::AnyNonFinite(&m.v));
+                            // The largest element, wherever it is, sets the power: 2^-1024.
+                            builtin::MatrixScale sc = builtin::ScaleOf(&m.v, false);
+                            EXPECT_TRUE(sc.finite);
+                            EXPECT_EQ(sc.e, -1024) << r << "x" << c << " at " << i << "," << j;
                             m.rows[i][j] = 1.0;
                         }
                 if (!contiguous)
@@ -59,12 +66,46 @@ TEST(BuiltinArgs, AnyNonFiniteFindsEveryElementInEitherLayout)
                     for (auto &b : m.blocks)
                         b[static_cast<size_t>(c)] = std::nan("");
                 EXPECT_FALSE(builtin::AnyNonFinite(&m.v));
+                EXPECT_TRUE(builtin::ScaleOf(&m.v, true).finite);
+                EXPECT_EQ(builtin::ScaleOf(&m.v, true).e, 0);
             }
     // Matrices without elements, with or without rows.
     Rows none(0, 0, true), tall(3, 0, true), wide(0, 3, true);
     for (Rows *m : {&none, &tall, &wide}) {
         EXPECT_FALSE(builtin::AnyNonFinite(&m->v));
+        EXPECT_TRUE(builtin::ScaleOf(&m->v, true).finite);
         builtin::FillMatrix(&m->v, 2.0);
+    }
+}
+
+// The power of 2 that brings the largest element into [0.5, 1), only for
+// elements from 2^limit on, or below 2^(-limit-1) when small ones count.
+TEST(BuiltinArgs, ScaleExponentOnlyOutsideTheRange)
+{
+    const int limit = builtin::kMatrixScaleLimit;
+    struct Case {
+        double big;
+        bool small;
+        int e;
+    } cases[] = {
+        {0.0, true, 0},
+        {1.0, true, 0},
+        {std::ldexp(1.0, limit) * (1 - 0x1p-53), true, 0}, // just below 2^limit
+        {std::ldexp(1.0, limit), true, -limit - 1},
+        {std::numeric_limits<double>::max(), false, -1024},
+        {std::ldexp(1.0, -limit - 1), true, 0},
+        {std::ldexp(1.0, -limit - 1) * (1 - 0x1p-53), true, limit + 1},
+        {std::ldexp(1.0, -limit - 1) * (1 - 0x1p-53), false, 0}, // small ones left as they are
+        {std::numeric_limits<double>::denorm_min(), true, 1073},
+        {std::numeric_limits<double>::denorm_min(), false, 0},
+    };
+    for (const Case &c : cases) {
+        const int e = builtin::ScaleExponent(c.big, limit, c.small);
+        EXPECT_EQ(e, c.e) << c.big << (c.small ? " small" : "");
+        if (e != 0) {
+            const double scaled = std::ldexp(c.big, e);
+            EXPECT_TRUE(scaled >= 0.5 && scaled < 1) << c.big;
+        }
     }
 }
 

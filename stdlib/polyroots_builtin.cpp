@@ -1,5 +1,5 @@
-// The roots of a polynomial held as a row of coefficients, highest power
-// first, as the eigenvalues of its companion matrix.
+// The polyroots built-in: the roots of a polynomial held as a row of
+// coefficients, highest power first, as the eigenvalues of its companion matrix.
 #include <cmath>
 
 #include "yveigen.h"
