@@ -284,7 +284,7 @@ struct Chain {
     bool calls = false;        // a call lies between the concatenation and the store
     int storeOp = 0;           // the store's instruction, and its operand
     int storeArg = 0;
-    bool nextMayAdd = false;   // the next concatenation is a $+, which adds unless both are strings
+    bool nextMayAdd = false; // the next concatenation is a $+, which adds unless both are strings
 };
 
 // Facts about each instruction of the running code, kept while it stays the
@@ -460,8 +460,9 @@ Chain FollowChain(int pc)
     if (shape.store < 0 || (shape.calls && !OutOfCallsReach(code, count, shape.store)))
         return {};
     const PcodeInstr store = code[shape.store];
-    return {VariableOf(store), shape.next, shape.calls, static_cast<int>(store.op), store.arg,
-            shape.next >= 0 && code[shape.next].arg == YVTK_G_STRPLUS};
+    Chain chain{VariableOf(store), shape.next, shape.calls, static_cast<int>(store.op), store.arg};
+    chain.nextMayAdd = shape.next >= 0 && code[shape.next].arg == YVTK_G_STRPLUS;
+    return chain;
 }
 
 // A chain's next concatenation, whose left operand has the size the
@@ -996,8 +997,9 @@ void CopyRow(YvValue *out, const YvValue *a, int i)
 YvValue *NewRecords(int64_t count)
 {
     size_t bytes = 0;
-    auto *block = YvMemoryFor(count, sizeof(YvValue), &bytes) ? static_cast<YvValue *>(std::calloc(1, bytes ? bytes : 1))
-                                                             : nullptr;
+    auto *block = YvMemoryFor(count, sizeof(YvValue), &bytes)
+        ? static_cast<YvValue *>(std::calloc(1, bytes ? bytes : 1))
+        : nullptr;
     if (!block)
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
     return block;
@@ -1012,8 +1014,7 @@ bool RowsAppendInPlace(YvValue *left, YvValue *right)
     Chain chain = FollowChain(s_iPcode);
     YvValue *var = chain.target;
     if (!var || chain.next >= 0 || var->type != (YVT_ARRAY | YVF_OWNED) || Storage(var) != Storage(left) ||
-        Storage(right) == Storage(var) || var->w1 != left->w1 || var->w1 < 1 || !var->arr ||
-        (right->type & YVF_INDEX))
+        Storage(right) == Storage(var) || var->w1 != left->w1 || var->w1 < 1 || !var->arr || (right->type & YVF_INDEX))
         return false;
     const YvValue *first = var >= pvStack && var < left ? var + 1 : pvStack;
     if (YvRunStorageShared(Storage(var), first, pvSP, left))
@@ -1021,8 +1022,9 @@ bool RowsAppendInPlace(YvValue *left, YvValue *right)
     const int rowsL = var->w1, rowsR = right->w1 > 0 ? right->w1 : 0;
     for (int i = 0; i < rowsL; ++i) {
         const YvValue &row = var->arr[i];
-        if (IsArray(&row) && ((row.type & (YVF_INDEX | YVF_OWNED)) != YVF_OWNED || !row.arr || row.w1 < 1 ||
-                              StackReads(Storage(&row), nullptr)))
+        if (IsArray(&row) &&
+            ((row.type & (YVF_INDEX | YVF_OWNED)) != YVF_OWNED || !row.arr || row.w1 < 1 ||
+             StackReads(Storage(&row), nullptr)))
             return false;
         if (!IsArray(&row) && (row.type & YVF_OWNED) && StackReads(Storage(&row), nullptr))
             return false;
@@ -1049,7 +1051,8 @@ bool RowsAppendInPlace(YvValue *left, YvValue *right)
     for (int i = 0; i < rows; ++i) {
         const int more = starts[static_cast<size_t>(i) + 1] - starts[static_cast<size_t>(i)];
         if (i < rowsL && IsArray(&table[i])) {
-            auto *block = static_cast<YvValue *>(ReserveRoom(table[i].arr, int64_t{table[i].w1} + more, sizeof(YvValue)));
+            auto *block =
+                static_cast<YvValue *>(ReserveRoom(table[i].arr, int64_t{table[i].w1} + more, sizeof(YvValue)));
             if (!block)
                 YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
             table[i].arr = block;

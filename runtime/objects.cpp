@@ -25,7 +25,7 @@ namespace {
 // list per size for the next object of that size, so that making and
 // deleting objects in a loop costs no allocation.
 struct TableHead {
-    size_t bytes;   // the whole block's
+    size_t bytes;    // the whole block's
     TableHead *next; // the next block waiting, in a list of blocks to reuse
 };
 static_assert(sizeof(TableHead) % alignof(YvSymbol) == 0, "members follow the head");
