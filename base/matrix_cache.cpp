@@ -4,6 +4,7 @@
 
 #include "yvmatrix.h"
 
+#include "base/huge_pages.h"
 #include "base/matrix_cache_internal.h"
 #include "base/memory_limit.h"
 
@@ -66,6 +67,27 @@ void HoldLarge(double **m, int r, int c)
     for (int k = 1; k < kLargeSlots; ++k)
         s_large[k - 1] = s_large[k];
     s_large[kLargeSlots - 1] = LargeBlock{m, r, c};
+}
+
+// The C library maps a block of its own from 128 KiB on, and when such a
+// block is freed raises that threshold to its size and the one for handing
+// the heap's top back to the system to twice that. A loop whose values take
+// two blocks of one size (a column's row pointers and its elements, each
+// 160 KB for 20,000 rows) then frees twice the threshold at the heap's top
+// at every step: the heap shrinks and grows by a system call each time,
+// and every element lands on a fresh page (1.5 s for 2,000 steps of `v - 5`
+// against 0.03 s for the row of the same length). The thresholds are set
+// once to the largest the library would reach by itself: blocks of up to
+// 32 MB come from the heap, and its top goes back to the system from 64 MB
+// free on.
+void SettleHeapThresholds()
+{
+    static bool s_settled = false;
+    if (s_settled)
+        return;
+    s_settled = true;
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHugePagesOwnBlock));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kHugePagesOwnBlock));
 }
 
 bool SlotsExist() { return s_cache.cache != nullptr; }
@@ -182,6 +204,7 @@ void SetMatCacheSize(int entries, int limit)
 
 void MatCacheInit()
 {
+    SettleHeapThresholds();
     // A second start without an exit in between must not leak the old slots.
     if (SlotsExist()) {
         MatCacheFlush();

@@ -84,6 +84,20 @@ void binaryOperator(ExprDesc *desc, LevelFn next, int op, int operandFni)
     *desc = ExprDesc{};
 }
 
+// Both operands cast to arrays, then OPR op: the string array operators.
+void arrayOperator(ExprDesc *desc, LevelFn next, int op)
+{
+    doRvalue(desc);
+    iEmit(YVOP_OPR, YVTK_ARRAY);
+    iEmit(YVOP_PSH, 0);
+    ExprDesc r;
+    next(&r);
+    doRvalue(&r);
+    iEmit(YVOP_OPR, YVTK_ARRAY);
+    iEmit(YVOP_OPR, op);
+    *desc = ExprDesc{};
+}
+
 void binaryLevel(ExprDesc *desc, LevelFn next, const int *ops, int n, int operandFni)
 {
     next(desc);
@@ -208,10 +222,7 @@ void levelPlus(ExprDesc *d)
             s_pendingSign = op;
             break;
         }
-        if (op == YVTK_G_STRPLUS)
-            supportCall(d, levelPercent, "gauss::__opstrplus__", 0, 0);
-        else
-            binaryOperator(d, levelPercent, op, 0);
+        binaryOperator(d, levelPercent, op, 0);
     }
 }
 void levelTilde(ExprDesc *d)
@@ -233,22 +244,14 @@ void levelStrTilde(ExprDesc *d)
     static const int ops[] = {YVTK_G_STRTILDE};
     levelBar(d);
     while (matchSolidArray(ops, 1))
-        supportCall(d, levelBar, "gauss::__opstrarrayhcat__", 0, YVTK_ARRAY);
+        arrayOperator(d, levelBar, YVTK_G_STRTILDE);
 }
 void levelStrBar(ExprDesc *d)
 {
     static const int ops[] = {YVTK_G_STRBAR};
     levelStrTilde(d);
-    while (matchSolidArray(ops, 1)) {
-        doRvalue(d);
-        iEmit(YVOP_OPR, YVTK_ARRAY);
-        iEmit(YVOP_PSH, 0);
-        ExprDesc r;
-        levelStrTilde(&r);
-        doRvalue(&r);
-        iEmit(YVOP_OPR, YVTK_BAR);
-        *d = ExprDesc{};
-    }
+    while (matchSolidArray(ops, 1))
+        arrayOperator(d, levelStrTilde, YVTK_BAR);
 }
 void levelDotRel(ExprDesc *d)
 {

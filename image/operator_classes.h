@@ -68,12 +68,14 @@ inline bool IsMatrixRelational(int op)
 // .&& .||
 inline bool IsElementLogical(int op) { return op == YVTK_DOTANDAND || op == YVTK_DOTOROR; }
 
-// Every operator that takes two operands: the classes above and the
-// concatenations ~ | and the range :.
+// Every operator that takes two operands: the classes above, the
+// concatenations ~ | and the range :, and the GAUSS dialect's $+ (which
+// joins two strings and adds any other operands) and $~ (the rows of two
+// arrays side by side).
 inline bool IsBinaryOperator(int op)
 {
     return IsBinaryArithmetic(op) || IsElementRelational(op) || IsMatrixRelational(op) || IsElementLogical(op) ||
-        op == YVTK_TILDE || op == YVTK_BAR || op == YVTK_COLON;
+        op == YVTK_TILDE || op == YVTK_BAR || op == YVTK_COLON || op == YVTK_G_STRPLUS || op == YVTK_G_STRTILDE;
 }
 
 #endif

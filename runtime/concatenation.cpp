@@ -284,6 +284,7 @@ struct Chain {
     bool calls = false;        // a call lies between the concatenation and the store
     int storeOp = 0;           // the store's instruction, and its operand
     int storeArg = 0;
+    bool nextMayAdd = false; // the next concatenation is a $+, which adds unless both are strings
 };
 
 // Facts about each instruction of the running code, kept while it stays the
@@ -425,7 +426,7 @@ ChainShape ShapeAt(const PcodeInstr *code, int count, int pc)
             if (!IsPlainOperator(in.arg) || depth == 0)
                 return {};
             if (IsBinaryOperator(in.arg) && --depth == 0) {
-                if (in.arg != YVTK_TILDE && in.arg != YVTK_BAR)
+                if (in.arg != YVTK_TILDE && in.arg != YVTK_BAR && in.arg != YVTK_G_STRPLUS)
                     return {};
                 if (next < 0)
                     next = k;
@@ -459,7 +460,9 @@ Chain FollowChain(int pc)
     if (shape.store < 0 || (shape.calls && !OutOfCallsReach(code, count, shape.store)))
         return {};
     const PcodeInstr store = code[shape.store];
-    return {VariableOf(store), shape.next, shape.calls, static_cast<int>(store.op), store.arg};
+    Chain chain{VariableOf(store), shape.next, shape.calls, static_cast<int>(store.op), store.arg};
+    chain.nextMayAdd = shape.next >= 0 && code[shape.next].arg == YVTK_G_STRPLUS;
+    return chain;
 }
 
 // A chain's next concatenation, whose left operand has the size the
@@ -709,6 +712,11 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
     }
     if (!var || var->type != (type | YVF_OWNED) || Storage(var) != Storage(left) || Storage(right) == Storage(var))
         return false;
+    // A $+ that may add instead would leave an append waiting past the
+    // variable's end: such a chain goes the general way, unless it is a
+    // string's that takes each append at once.
+    if (chain.nextMayAdd && (type != YVT_STRING || chain.calls))
+        return false;
     PendingAppend pending;
     const bool continues = TakePending(var, s_iPcode, &pending);
     if (continues) {
@@ -939,6 +947,175 @@ YvValue *AppendLiteralElement(YvValue *top)
     top->type = YVT_INT;
     ++s_iPcode;
     return array;
+}
+
+// ---- Rows of string arrays side by side ($~) ----------------------------
+//
+// Both operands are arrays of rows; row i of the result is row i of the
+// left operand followed by row i of the right one, where a row is an array
+// of elements, any other value is a row of that one element, and a missing
+// row is a row of one empty string. "t = t $~ x" into a variable that owns
+// its rows grows each row in place, under the rule of the appends above
+// (the store follows at once, and no stack slot reads the variable or any
+// of its rows), so that adding columns in a loop costs linear time.
+
+namespace {
+
+int RowLength(const YvValue *a, int i) { return i < a->w1 && IsArray(&a->arr[i]) ? a->arr[i].w1 : 1; }
+
+YvValue EmptyString()
+{
+    auto *s = static_cast<char *>(std::malloc(1));
+    if (!s)
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+    s[0] = '\0';
+    YvValue v{};
+    v.type = YVT_STRING | YVF_OWNED;
+    v.str = s;
+    return v;
+}
+
+// Owned copies of the elements of row i of a into out.
+void CopyRow(YvValue *out, const YvValue *a, int i)
+{
+    if (i >= a->w1) {
+        *out = EmptyString();
+        return;
+    }
+    const YvValue &row = a->arr[i];
+    if (!IsArray(&row)) {
+        *out = CopiedElement(row);
+        out->type &= ~YVF_CONST;
+        return;
+    }
+    for (int k = 0; k < row.w1; ++k) {
+        out[k] = CopiedElement(row.arr[k]);
+        out[k].type &= ~YVF_CONST;
+    }
+}
+
+YvValue *NewRecords(int64_t count)
+{
+    size_t bytes = 0;
+    auto *block = YvMemoryFor(count, sizeof(YvValue), &bytes)
+        ? static_cast<YvValue *>(std::calloc(1, bytes ? bytes : 1))
+        : nullptr;
+    if (!block)
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+    return block;
+}
+
+bool RowsAppendInPlace(YvValue *left, YvValue *right)
+{
+    if (left->type != (YVT_ARRAY | YVF_OWNED) && left->type != YVT_ARRAY)
+        return false;
+    if (right != pvSP || left != pvSP - 1)
+        return false;
+    Chain chain = FollowChain(s_iPcode);
+    YvValue *var = chain.target;
+    if (!var || chain.next >= 0 || var->type != (YVT_ARRAY | YVF_OWNED) || Storage(var) != Storage(left) ||
+        Storage(right) == Storage(var) || var->w1 != left->w1 || var->w1 < 1 || !var->arr || (right->type & YVF_INDEX))
+        return false;
+    const YvValue *first = var >= pvStack && var < left ? var + 1 : pvStack;
+    if (YvRunStorageShared(Storage(var), first, pvSP, left))
+        return false;
+    const int rowsL = var->w1, rowsR = right->w1 > 0 ? right->w1 : 0;
+    for (int i = 0; i < rowsL; ++i) {
+        const YvValue &row = var->arr[i];
+        if (IsArray(&row) &&
+            ((row.type & (YVF_INDEX | YVF_OWNED)) != YVF_OWNED || !row.arr || row.w1 < 1 ||
+             StackReads(Storage(&row), nullptr)))
+            return false;
+        if (!IsArray(&row) && (row.type & YVF_OWNED) && StackReads(Storage(&row), nullptr))
+            return false;
+    }
+    const int rows = rowsL > rowsR ? rowsL : rowsR;
+    // The new elements first, then room for them: until both are there the
+    // variable's rows keep their contents and counts.
+    std::vector<YvValue> added;
+    std::vector<int> starts(static_cast<size_t>(rows) + 1);
+    for (int i = 0; i < rows; ++i) {
+        starts[static_cast<size_t>(i)] = static_cast<int>(added.size());
+        added.resize(added.size() + static_cast<size_t>(RowLength(right, i)) + (i >= rowsL ? 1 : 0));
+        YvValue *out = added.data() + starts[static_cast<size_t>(i)];
+        if (i >= rowsL)
+            *out++ = EmptyString();
+        CopyRow(out, right, i);
+    }
+    starts[static_cast<size_t>(rows)] = static_cast<int>(added.size());
+    auto *table = static_cast<YvValue *>(ReserveRoom(var->arr, rows, sizeof(YvValue)));
+    if (!table)
+        YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+    var->arr = table;
+    std::vector<YvValue *> blocks(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i) {
+        const int more = starts[static_cast<size_t>(i) + 1] - starts[static_cast<size_t>(i)];
+        if (i < rowsL && IsArray(&table[i])) {
+            auto *block =
+                static_cast<YvValue *>(ReserveRoom(table[i].arr, int64_t{table[i].w1} + more, sizeof(YvValue)));
+            if (!block)
+                YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+            table[i].arr = block;
+            blocks[static_cast<size_t>(i)] = block;
+        } else {
+            blocks[static_cast<size_t>(i)] = NewRecords(int64_t{i < rowsL ? 1 : 0} + more);
+        }
+    }
+    for (int i = 0; i < rows; ++i) {
+        const int more = starts[static_cast<size_t>(i) + 1] - starts[static_cast<size_t>(i)];
+        const YvValue *from = added.data() + starts[static_cast<size_t>(i)];
+        YvValue *block = blocks[static_cast<size_t>(i)];
+        if (i < rowsL && IsArray(&table[i])) {
+            std::memcpy(block + table[i].w1, from, sizeof(YvValue) * static_cast<size_t>(more));
+            table[i].w1 += more;
+            continue;
+        }
+        int at = 0;
+        if (i < rowsL)
+            block[at++] = table[i]; // the row's one value moves into its array
+        std::memcpy(block + at, from, sizeof(YvValue) * static_cast<size_t>(more));
+        YvValue row{};
+        row.type = YVT_ARRAY | YVF_OWNED;
+        row.w1 = at + more;
+        row.arr = block;
+        table[i] = row;
+    }
+    var->w1 = rows;
+    // What the store leaves on the stack: the stored value, not owned.
+    *left = *var;
+    left->type &= ~YVF_OWNED;
+    ++s_iPcode;
+    return true;
+}
+
+} // namespace
+
+void opStrArrayCat(YvValue *left, YvValue *right)
+{
+    if (!IsArray(left))
+        castToArray(left);
+    if (!IsArray(right))
+        castToArray(right);
+    if (RowsAppendInPlace(left, right))
+        return;
+    const int rowsL = left->w1 > 0 ? left->w1 : 0, rowsR = right->w1 > 0 ? right->w1 : 0;
+    const int rows = rowsL > rowsR ? rowsL : rowsR;
+    YvValue *table = rows > 0 ? NewRecords(rows) : nullptr;
+    for (int i = 0; i < rows; ++i) {
+        const int a = RowLength(left, i), b = RowLength(right, i);
+        YvValue *block = NewRecords(int64_t{a} + b);
+        CopyRow(block, left, i);
+        CopyRow(block + a, right, i);
+        table[i].type = YVT_ARRAY | YVF_OWNED;
+        table[i].w1 = a + b;
+        table[i].arr = block;
+    }
+    YvRunFreeByValue(left);
+    YvValue v{};
+    v.type = YVT_ARRAY | YVF_OWNED;
+    v.w1 = rows;
+    v.arr = table;
+    *left = v;
 }
 
 void opCat(int op, YvValue *left, YvValue *right)

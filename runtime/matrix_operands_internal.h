@@ -27,6 +27,8 @@ void OprNot(YvValue *value);
 
 // Concatenation "~" or "|" into left.
 void opCat(int op, YvValue *left, YvValue *right);
+// The GAUSS dialect's "$~" into left: the rows of two arrays side by side.
+void opStrArrayCat(YvValue *left, YvValue *right);
 // The element of an array literal on top appended to the array below it,
 // when the code builds the literal; the array, or null when it does not
 // apply (the instruction then runs as a cast).

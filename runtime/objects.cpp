@@ -2,12 +2,14 @@
 // (NTP) and the preparation of indexed stores into scalar variables (XRS).
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "base/memory_limit.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/operators_internal.h"
+#include "runtime/scalar_runs_internal.h"
 #include "runtime/values_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"
@@ -18,25 +20,182 @@
 
 namespace {
 
-// Member tables of the objects made in this run and not yet deleted, with
-// their member counts. Object values are references, so no stack slot or
-// variable owns one: a run that ends (also by a run-time error) before a
-// delete leaves them here, and the run's finish frees them.
-std::unordered_map<YvSymbol *, int> &LiveObjects()
+// An object's member table is one block: a head with the block's size, the
+// members, and their names after them. Blocks of a deleted object wait in a
+// list per size for the next object of that size, so that making and
+// deleting objects in a loop costs no allocation.
+struct TableHead {
+    size_t bytes;    // the whole block's
+    TableHead *next; // the next block waiting, in a list of blocks to reuse
+};
+static_assert(sizeof(TableHead) % alignof(YvSymbol) == 0, "members follow the head");
+
+constexpr size_t kTableGrain = 16;
+constexpr size_t kPooledTableBytes = 4096; // larger blocks go back to the allocator
+TableHead *s_waiting[kPooledTableBytes / kTableGrain + 1];
+
+TableHead *HeadOf(YvSymbol *members) { return reinterpret_cast<TableHead *>(members) - 1; }
+
+// A block for count members whose names take nameBytes; null when memory is
+// short.
+YvSymbol *TakeTable(int count, size_t nameBytes)
 {
-    static std::unordered_map<YvSymbol *, int> s_live;
-    return s_live;
+    size_t bytes = 0;
+    if (!YvMemoryFor(count, sizeof(YvSymbol), &bytes) || !YvMemoryFits(bytes + sizeof(TableHead) + nameBytes))
+        return nullptr;
+    bytes = (bytes + sizeof(TableHead) + nameBytes + kTableGrain - 1) / kTableGrain * kTableGrain;
+    TableHead *head = nullptr;
+    if (bytes <= kPooledTableBytes && s_waiting[bytes / kTableGrain]) {
+        head = s_waiting[bytes / kTableGrain];
+        s_waiting[bytes / kTableGrain] = head->next;
+    } else {
+        head = static_cast<TableHead *>(std::malloc(bytes));
+        if (!head)
+            return nullptr;
+        head->bytes = bytes;
+    }
+    head->next = nullptr;
+    return reinterpret_cast<YvSymbol *>(head + 1);
 }
+
+void GiveTable(YvSymbol *members)
+{
+    TableHead *head = HeadOf(members);
+    if (head->bytes > kPooledTableBytes) {
+        std::free(head);
+        return;
+    }
+    head->next = s_waiting[head->bytes / kTableGrain];
+    s_waiting[head->bytes / kTableGrain] = head;
+}
+
+void FreeWaitingTables()
+{
+    for (TableHead *&list : s_waiting) {
+        while (list) {
+            TableHead *next = list->next;
+            std::free(list);
+            list = next;
+        }
+    }
+}
+
+// The member tables of the objects made in this run and not yet deleted,
+// with their member counts and stamps: a set open by addresses, whose slots
+// are allocated only as it grows. Object values are references, so no
+// stack slot or variable owns one: a run that ends (also by a run-time
+// error) before a delete leaves them here, and the run's finish frees them.
+// Each object gets a stamp of its own, which its values carry: a table
+// reused by a new object is not the deleted one's for the deleted one's
+// other references.
+class LiveTables {
+public:
+    // Whether members is a live table of count members made with stamp.
+    bool Live(const YvSymbol *members, int count, int32_t stamp) const
+    {
+        if (slots_.empty())
+            return false;
+        for (size_t k = Home(members);; k = (k + 1) & (slots_.size() - 1)) {
+            if (slots_[k].members == members)
+                return slots_[k].count == count && slots_[k].stamp == stamp;
+            if (!slots_[k].members)
+                return false;
+        }
+    }
+    bool Insert(YvSymbol *members, int count, int32_t stamp)
+    {
+        if ((used_ + 1) * 2 > slots_.size() && !Grow())
+            return false;
+        Place(Slot{members, count, stamp});
+        ++used_;
+        return true;
+    }
+    // Takes a live table out; false when it was not one.
+    bool Erase(const YvSymbol *members, int count, int32_t stamp)
+    {
+        if (slots_.empty())
+            return false;
+        const size_t mask = slots_.size() - 1;
+        size_t k = Home(members);
+        while (slots_[k].members != members) {
+            if (!slots_[k].members)
+                return false;
+            k = (k + 1) & mask;
+        }
+        if (slots_[k].count != count || slots_[k].stamp != stamp)
+            return false;
+        // The slots after it that it kept from their homes move back.
+        for (size_t j = (k + 1) & mask; slots_[j].members; j = (j + 1) & mask) {
+            const size_t home = Home(slots_[j].members);
+            if (((j - home) & mask) >= ((j - k) & mask)) {
+                slots_[k] = slots_[j];
+                k = j;
+            }
+        }
+        slots_[k] = Slot{};
+        --used_;
+        return true;
+    }
+    // Every table and its count, the set left empty.
+    template <class F>
+    void Drain(F f)
+    {
+        std::vector<Slot> slots;
+        slots.swap(slots_);
+        used_ = 0;
+        for (const Slot &s : slots)
+            if (s.members)
+                f(s.members, s.count);
+    }
+
+private:
+    struct Slot {
+        YvSymbol *members = nullptr;
+        int count = 0;
+        int32_t stamp = 0;
+    };
+    size_t Home(const YvSymbol *members) const
+    {
+        auto h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(members)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> 32) & (slots_.size() - 1);
+    }
+    void Place(const Slot &slot)
+    {
+        size_t k = Home(slot.members);
+        while (slots_[k].members)
+            k = (k + 1) & (slots_.size() - 1);
+        slots_[k] = slot;
+    }
+    bool Grow()
+    {
+        std::vector<Slot> old;
+        try {
+            old.assign(slots_.empty() ? 64 : slots_.size() * 2, Slot{});
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        old.swap(slots_);
+        for (const Slot &s : old)
+            if (s.members)
+                Place(s);
+        return true;
+    }
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
+LiveTables s_live;
+int32_t s_lastStamp = 0;
 
 bool IsObject(const YvValue *v) { return YvValType(v) == YVT_CLASS; }
 
 void FreeMemberTable(YvSymbol *members, int count)
 {
-    for (int i = 0; members && i < count; ++i) {
+    if (!members)
+        return;
+    for (int i = 0; i < count; ++i)
         YvRunFreeVariable(&members[i].val);
-        std::free(members[i].name);
-    }
-    std::free(members);
+    GiveTable(members);
 }
 
 // Member n of an object; a static member is the class's own record. Null
@@ -137,9 +296,8 @@ bool YvRunIsLiveObject(const YvValue *object)
         return true;
     // Objects are references: the table of one deleted through another
     // reference is gone, even when a new object's table took its place.
-    auto live = LiveObjects().find(object->members);
-    if (live != LiveObjects().end())
-        return live->second == object->w1;
+    if (s_live.Live(object->members, object->w1, object->w2))
+        return true;
     const YvSymbol *cls = YvRunClassSymbol(object);
     return cls && cls->val.members == object->members && cls->val.w1 == object->w1;
 }
@@ -197,7 +355,7 @@ void YvRunFreeObjectMembers(YvValue *object)
     if (!IsObject(object))
         return;
     // A second delete through another reference finds the table gone.
-    if (LiveObjects().erase(object->members))
+    if (s_live.Erase(object->members, object->w1, object->w2))
         FreeMemberTable(object->members, object->w1);
     object->members = nullptr;
 }
@@ -206,10 +364,8 @@ void YvRunFreeLiveObjects()
 {
     // Taken out first; freeing a member value never reaches another object,
     // as object values own nothing.
-    std::unordered_map<YvSymbol *, int> live;
-    live.swap(LiveObjects());
-    for (auto &[members, count] : live)
-        FreeMemberTable(members, count);
+    s_live.Drain(FreeMemberTable);
+    FreeWaitingTables();
 }
 
 void doNewClass(YvValue *target, const YvValue *cls)
@@ -220,21 +376,35 @@ void doNewClass(YvValue *target, const YvValue *cls)
     object.w2 = cls->w2;
     object.w3 = cls->w3;
     if (cls->w1 > 0) {
-        object.members = static_cast<YvSymbol *>(std::calloc(static_cast<size_t>(cls->w1), sizeof(YvSymbol)));
+        // Each object owns its member table and the names in it, as a
+        // class does: the names lie in the table's block.
+        size_t nameBytes = 0;
+        for (int i = 0; i < cls->w1; ++i)
+            nameBytes += cls->members[i].name ? std::strlen(cls->members[i].name) + 1 : 0;
+        object.members = TakeTable(cls->w1, nameBytes);
         if (!object.members)
             YvRunError(YVERR_OUT_OF_MEMORY, "new class");
-        // Each object owns its member table and the names in it, as a
-        // class does.
+        char *names = reinterpret_cast<char *>(object.members + cls->w1);
         for (int i = 0; i < cls->w1; ++i) {
             const YvSymbol &m = cls->members[i];
-            object.members[i].name = m.name ? StrDup(m.name) : nullptr;
-            if (m.name && !object.members[i].name) {
-                FreeMemberTable(object.members, i);
-                YvRunError(YVERR_OUT_OF_MEMORY, "new class");
+            YvSymbol &member = object.members[i];
+            member = YvSymbol{};
+            if (m.name) {
+                const size_t length = std::strlen(m.name) + 1;
+                std::memcpy(names, m.name, length);
+                member.name = names;
+                names += length;
             }
-            object.members[i].val.type = YVT_INT | YVF_NULL | (m.val.type & kMemberFlags);
+            member.val.type = YVT_INT | YVF_NULL | (m.val.type & kMemberFlags);
         }
-        LiveObjects().emplace(object.members, object.w1);
+        // The stamp rides in the value's second word, which is the base
+        // class's index in a class's own value (an object's class and its
+        // bases are found through the class, word 3).
+        object.w2 = ++s_lastStamp;
+        if (!s_live.Insert(object.members, object.w1, object.w2)) {
+            GiveTable(object.members);
+            YvRunError(YVERR_OUT_OF_MEMORY, "new class");
+        }
     }
     *target = object;
 }
@@ -502,8 +672,19 @@ YvValue *DoDestruct(YvValue *top)
     YvValue *address = top - 4;
     YvValue *object = YvValIsAddress(address) && address->w1 ? address->ref : nullptr;
     YvSymbol *cls = object ? YvRunClassSymbol(object) : nullptr;
+    // The destructor's index, kept for the class last deleted from while
+    // the code stays the same.
+    static struct {
+        const YvSymbol *cls = nullptr, *functions = nullptr;
+        const char *name = nullptr;
+        int32_t epoch = 0;
+        int index = -1;
+    } s_last;
     int index = -1;
-    if (cls && cls->name) {
+    if (cls && cls->name && cls == s_last.cls && cls->val.functions == s_last.functions && cls->name == s_last.name &&
+        YvRunCodeEpoch() == s_last.epoch) {
+        index = s_last.index;
+    } else if (cls && cls->name) {
         const char *colon = std::strrchr(cls->name, ':');
         std::string name = std::string("~") + (colon ? colon + 1 : cls->name);
         int i = 0;
@@ -512,6 +693,7 @@ YvValue *DoDestruct(YvValue *top)
                 index = i;
                 break;
             }
+        s_last = {cls, cls->val.functions, cls->name, YvRunCodeEpoch(), index};
     }
     if (index < 0) {
         top[-1].type |= YVF_NULL;

@@ -132,6 +132,15 @@ void badOpToken(int op, const YvValue *left, const YvValue *right) { badOp(SYvTo
 
 YvValue *DoOpr(YvValue *top, int op)
 {
+    // $+ is the concatenation of two strings and the addition of anything
+    // else, and runs as that operator (an append in place included).
+    if (op == YVTK_G_STRPLUS)
+        op = YvValType(top - 1) == YVT_STRING && YvValType(top) == YVT_STRING ? YVTK_TILDE : YVTK_PLUS;
+    if (op == YVTK_G_STRTILDE) {
+        opStrArrayCat(top - 1, top);
+        YvRunFreeByValue(top);
+        return top - 1;
+    }
     // The loop's common case first: two scalars, which own nothing.
     switch (op) {
     case YVTK_PLUS:

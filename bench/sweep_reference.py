@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""NumPy's side of bench/run-sweep, and the operations it sweeps.
+
+OPERATIONS maps a name to the yv expression and NumPy's own routine for
+the same result (a comparison gives NumPy's booleans, yv's doubles 0 and 1).
+Run as `sweep_reference.py r c budget op...`, it times each operation on
+an r x c shape as the yv program does and prints "<name> <ns per element>"."""
+import sys
+
+OPERATIONS = {
+    "plus": ("x + y", lambda x, y, cond: x + y),
+    "minus_s": ("x - 5", lambda x, y, cond: x - 5),
+    "times": ("x .* y", lambda x, y, cond: x * y),
+    "times_s": ("x .* 2", lambda x, y, cond: x * 2),
+    "divide": ("x ./ y", lambda x, y, cond: x / y),
+    "divide_s": ("x ./ 3", lambda x, y, cond: x / 3),
+    "power2": ("x .^ 2", lambda x, y, cond: x ** 2),
+    "negate": ("-x", lambda x, y, cond: -x),
+    "eq_s": ("x .== 5", lambda x, y, cond: x == 5),
+    "ne": ("x .!= y", lambda x, y, cond: x != y),
+    "lt_s": ("x .< 0.5", lambda x, y, cond: x < 0.5),
+    "le": ("x .<= y", lambda x, y, cond: x <= y),
+    "gt_s": ("x .> 0.5", lambda x, y, cond: x > 0.5),
+    "ge": ("x .>= y", lambda x, y, cond: x >= y),
+    "and": ("x .&& y", lambda x, y, cond: (x != 0) & (y != 0)),
+    "or": ("x .|| y", lambda x, y, cond: (x != 0) | (y != 0)),
+    "not": ("!x", lambda x, y, cond: x == 0),
+    "sumc": ("sumc(x)", lambda x, y, cond: x.sum(axis=0)),
+    "meanc": ("meanc(x)", lambda x, y, cond: x.mean(axis=0)),
+    "sortc": ("sortc(x)", lambda x, y, cond: __import__("numpy").sort(x, axis=0)),
+    "cumsum": ("cumsum(x, 1)", lambda x, y, cond: x.cumsum(axis=0)),
+    "lag0": ("lag0(x, 1)", lambda x, y, cond: lag0(x)),
+    "selectifr": ("selectifr(x, cond)", lambda x, y, cond: x[cond]),
+}
+
+
+def lag0(x):
+    import numpy as np
+    out = np.empty_like(x)
+    out[0] = 0
+    out[1:] = x[:-1]
+    return out
+
+
+def main():
+    from reference_timing import best_of  # noqa: F401 (one thread before NumPy loads)
+    import time
+    import numpy as np
+
+    r, c, budget = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+    rng = np.random.default_rng(1)
+    x = rng.random((r, c))
+    y = rng.random((r, c)) + 0.5
+    cond = x[:, 0] > 0.5
+    for name in sys.argv[4:]:
+        f = OPERATIONS[name][1]
+        k = 1
+        while True:
+            t0 = time.process_time()
+            for _ in range(k):
+                z = f(x, y, cond)
+            t = time.process_time() - t0
+            if t >= budget:
+                break
+            k *= 8 if t < budget / 8 else 2
+        del z
+        print("%s %.6g" % (name, t / k * 1e9 / (r * c)))
+
+
+if __name__ == "__main__":
+    main()
