@@ -6,12 +6,16 @@
 # the same status. A program that does not compile must fail the same way
 # when compiled with -c.
 #
-#   object_sweep.sh <yv> <tests dir>
+#   object_sweep.sh <yv> <tests dir> [<part> <parts>]
 #
-# Programs run in a scratch copy of their folder, one program at a time.
+# Programs run in a scratch copy of their folder, one program at a time. With
+# <part> and <parts>, only every <parts>-th program from the <part>-th on (0
+# first) runs, so that the sweep can be spread over several tests.
 set -u
 yv=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 tests=$(cd "$2" && pwd)
+part=${3:-0}
+parts=${4:-1}
 
 # Programs whose two runs differ by design, as paths below tests/:
 declare -A excluded=(
@@ -101,8 +105,10 @@ sweep_one() {
     fi
 }
 
+index=0
 while IFS= read -r -d '' prog; do
-    sweep_one "$prog"
+    [ $((index % parts)) -eq "$part" ] && sweep_one "$prog"
+    index=$((index + 1))
 done < <(find "$tests/programs" "$tests/fuzz/crashes/source_fuzzer" \( -name '*.yv' -o -name '*.g' \) \
     -not -path '*/gauss_corpus/*' -not -name 'yvgauss.yv' -print0 | sort -z)
 echo "$checked programs run from source and from their object files"
