@@ -17,6 +17,7 @@ declare -A known=(
   # A run-time error at the prompt is the typed line's own: no call trace.
   [programs/gauss/control.g]=1
   [programs/gauss/indexing.g]=1
+  [programs/gauss/building_forms.g]=1
   # Open, not yet examined one by one: procedures typed over several lines,
   # labels and gosub across lines, autoloaded names, #include and new typed,
   # print options and echo, messages and errors.
