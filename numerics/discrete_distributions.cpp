@@ -366,8 +366,8 @@ double DDensLogarithmic(double x, double theta)
     if (LogarithmicEdge(x, theta, &k, &edge))
         return edge;
     if (k == 1)
-        return -theta / std::log(1 - theta);
-    return -std::pow(theta, k) / (k * std::log(1 - theta));
+        return -theta / std::log1p(-theta);
+    return -std::pow(theta, k) / (k * std::log1p(-theta));
 }
 
 double DProbLogarithmic(double x, double theta)
@@ -375,7 +375,7 @@ double DProbLogarithmic(double x, double theta)
     double k, edge;
     if (LogarithmicEdge(x, theta, &k, &edge))
         return edge;
-    const double L = -std::log(1 - theta);
+    const double L = -std::log1p(-theta); // 1 - theta loses a small theta
     double term = theta / L;
     double sum = term;
     // The terms fall, so once one leaves the sum unchanged every later one
@@ -387,10 +387,10 @@ double DProbLogarithmic(double x, double theta)
         term *= theta * (j - 1) / j;
         const double next = sum + term;
         if (next == sum || !std::isfinite(next))
-            return next;
+            return theta > 0 && theta < 1 ? std::fmin(next, 1.0) : next;
         sum = next;
     }
-    return sum;
+    return theta > 0 && theta < 1 ? std::fmin(sum, 1.0) : sum;
 }
 
 // ---- Poisson ----
