@@ -96,8 +96,8 @@ double DRanPoissonCount(double mu)
         const double v = alpha - beta * x;
         const double e = 1.0 + std::exp(v);
         const double logU = std::log(RanUniform()) - 2.0 * std::log(e);
-        const double bound = saddle ? s_kSaddle + (n == 0.0 ? -mu : LogPoissonWeight(n, mu))
-                                    : k + n * logMu - LogFactorial(n);
+        const double bound =
+            saddle ? s_kSaddle + (n == 0.0 ? -mu : LogPoissonWeight(n, mu)) : k + n * logMu - LogFactorial(n);
         if (v + logU <= bound)
             return n;
     }

@@ -12,8 +12,8 @@
 #include <cmath>
 
 #include "base/intmath.h"
-#include "numerics/random_internal.h"
 #include "numerics/random_counts.h"
+#include "numerics/random_internal.h"
 #include "yvrandom.h"
 
 void RanDirichlet(double *out, const double *alpha, int n)
