@@ -20,6 +20,7 @@
 // to the hypergeometric distribution", JASA 79(385), 49-60, is off in the
 // third digit there and only answers when a sum of the short tail fails.
 #include <cmath>
+#include <limits>
 
 #include "numerics/discrete_internal.h"
 #include "numerics/gamma_internal.h"
@@ -375,6 +376,9 @@ double DProbLogarithmic(double x, double theta)
     double k, edge;
     if (LogarithmicEdge(x, theta, &k, &edge))
         return edge;
+    // Outside (0, 1) the terms need not fall (theta = -1 alternates for ever).
+    if (!(theta > 0 && theta < 1))
+        return std::numeric_limits<double>::quiet_NaN();
     const double L = -std::log1p(-theta); // 1 - theta loses a small theta
     double term = theta / L;
     double sum = term;

@@ -32,6 +32,7 @@
 //   the mixture of normal tails over the chi-squared variable
 //   (NoncentralTLowerTail).  The upper tail is the lower one of -T.
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "base/math_constants.h"
@@ -364,11 +365,32 @@ double DProbTNc(double t, double df, double delta)
         TTails(t, df, &lower, &upper);
         return lower;
     }
+    if (std::isinf(t))
+        return t > 0.0 ? 1.0 : 0.0;
+    if (std::isinf(delta))
+        return delta > 0.0 ? 0.0 : 1.0;
     const bool negative = t < 0.0;
     double tt = t, del = delta;
     if (negative) {
         tt = -tt;
         del = -del;
+    }
+    // Where t^2 and delta^2 are below 1e-17 df, T is Z + delta to the last
+    // digit.
+    if ((tt * tt + del * del + 1.0) < 1e-17 * df)
+        return negative ? DProbNormal(del - tt) : DProbNormal(tt - del);
+    // The series from the peak takes some sqrt(lambda) terms, too many past
+    // |delta| = 1e5. Where delta sqrt(2/df), the spread that V gives to
+    // T = (Z + delta) / sqrt(V/df), passes 1e17, Z is below the last digit
+    // and P(T <= t) = P(V >= df (delta/t)^2), a chi-squared tail; between
+    // the two there is no method here, and the result is NaN.
+    if (std::fabs(del) > 1e5) {
+        if (!(std::fabs(del) * std::sqrt(2.0 / df) >= 1e17))
+            return std::numeric_limits<double>::quiet_NaN();
+        double r = del < 0.0 ? 1.0 : tt == 0.0 ? 0.0 : DTailProbChi(df * (del / tt) * (del / tt), df);
+        if (negative)
+            r = 1.0 - r;
+        return r;
     }
     const double x = tt * tt / (tt * tt + df);
     const double y = df / (tt * tt + df); // 1 - x, which keeps its digits for large t
@@ -389,6 +411,14 @@ double DProbTNc(double t, double df, double delta)
     const double b = 0.5 * df;
     const double rxb = std::pow(y, b);
     const double albeta = kLogGammaHalf + DLogGamma(b) - DLogGamma(a + b);
+    // 1 - x underflowed: beyond t the upper tail, below (sqrt(df)/t)^df, is
+    // nothing beside 1 for df >= 1; for smaller df it is not, and there is
+    // no method here.
+    if (y == 0.0) {
+        if (df < 1.0)
+            return std::numeric_limits<double>::quiet_NaN();
+        return negative ? NoncentralTLowerTail(t, df, delta) : 1.0;
+    }
     if (lambda >= 100.0) {
         double r = NoncentralTSeriesFromPeak(x, y, df, del);
         if (negative)
