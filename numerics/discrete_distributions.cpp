@@ -20,6 +20,7 @@
 // to the hypergeometric distribution", JASA 79(385), 49-60, is off in the
 // third digit there and only answers when a sum of the short tail fails.
 #include <cmath>
+#include <limits>
 
 #include "numerics/discrete_internal.h"
 #include "numerics/gamma_internal.h"
@@ -366,8 +367,8 @@ double DDensLogarithmic(double x, double theta)
     if (LogarithmicEdge(x, theta, &k, &edge))
         return edge;
     if (k == 1)
-        return -theta / std::log(1 - theta);
-    return -std::pow(theta, k) / (k * std::log(1 - theta));
+        return -theta / std::log1p(-theta);
+    return -std::pow(theta, k) / (k * std::log1p(-theta));
 }
 
 double DProbLogarithmic(double x, double theta)
@@ -375,7 +376,10 @@ double DProbLogarithmic(double x, double theta)
     double k, edge;
     if (LogarithmicEdge(x, theta, &k, &edge))
         return edge;
-    const double L = -std::log(1 - theta);
+    // Outside (0, 1) the terms need not fall (theta = -1 alternates for ever).
+    if (!(theta > 0 && theta < 1))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double L = -std::log1p(-theta); // 1 - theta loses a small theta
     double term = theta / L;
     double sum = term;
     // The terms fall, so once one leaves the sum unchanged every later one
@@ -387,10 +391,10 @@ double DProbLogarithmic(double x, double theta)
         term *= theta * (j - 1) / j;
         const double next = sum + term;
         if (next == sum || !std::isfinite(next))
-            return next;
+            return theta > 0 && theta < 1 ? std::fmin(next, 1.0) : next;
         sum = next;
     }
-    return sum;
+    return theta > 0 && theta < 1 ? std::fmin(sum, 1.0) : sum;
 }
 
 // ---- Poisson ----

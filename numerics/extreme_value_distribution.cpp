@@ -10,6 +10,9 @@ double DProbExtremeValue(double x, double alpha, double beta) { return std::exp(
 double DDensExtremeValue(double x, double alpha, double beta)
 {
     const double e = std::exp(-(x - alpha) / beta);
+    // Far below alpha e overflows, and the density is 0, not Inf * 0.
+    if (e == INFINITY)
+        return 0.0;
     return e * std::exp(-e) / beta;
 }
 

@@ -57,6 +57,21 @@ double FTails(int fUpper, double x, double df1, double df2)
         LargeBetaTails(df2 / 2, df1 / 2, w, y, d, &upper, &lower);
         return PickTail(fUpper != 0, lower, upper);
     }
+    // With df1 x / df2 below 1e-300 (or its inverse), 1 - w would be
+    // subnormal or 0 (or x df1 overflow).  Where moreover df2 passes 1e40
+    // and df1 stays below 1e10, F df1 is chi-squared with df1 degrees of
+    // freedom (df2/F with df2, the other way round) to far below the
+    // rounding of a double: the corrections are about df1^2/df2 and
+    // (df1 x)^2/df2 relative.
+    const double r = x * (df1 / df2);
+    if (r < 1e-300 && df2 > 1e40 && df1 < 1e10) {
+        const double c = df1 * x;
+        return fUpper ? DTailProbChi(c, df1) : DProbChi(c, df1);
+    }
+    if (!(r <= 1e300) && df1 > 1e40 && df2 < 1e10) {
+        const double c = df2 / x;
+        return fUpper ? DProbChi(c, df2) : DTailProbChi(c, df2);
+    }
     const double w = df2 / (x * df1 + df2);
     const double y = x * df1 / (x * df1 + df2); // 1 - w, exact also where w rounds to 1
     if (w == 0.0)

@@ -21,7 +21,13 @@ double s_dNu = NAN;
 double s_dOmega = NAN;
 double s_dSave_bk = 0.0;
 
-double LogBesselK(double z, double nu) { return std::log(DBesselNu(z, 'K' + 100, nu)) - z; }
+// log K_nu(z); K_nu(z) falls like e^-z, so that an infinite z gives -Inf.
+double LogBesselK(double z, double nu)
+{
+    if (std::isinf(z))
+        return -z;
+    return std::log(DBesselNu(z, 'K' + 100, nu)) - z;
+}
 
 // -log K_nu(omega), from the cache when the pair is the last one.
 double MinusLogK(double nu, double omega)
@@ -59,6 +65,9 @@ double DDensGH(double x, double nu, double delta, double gamma, double beta)
     double nan;
     if (FAnyNaN(&nan, x, nu, delta, gamma, beta))
         return nan;
+    // The density falls like e^(beta x - alpha |x|), alpha > |beta|.
+    if (std::isinf(x))
+        return 0.0;
     const double big = std::fmax(std::fabs(gamma), std::fabs(beta));
     const double small = std::fmin(std::fabs(gamma), std::fabs(beta));
     const double alpha = big == 0.0 ? 0.0 : big * std::sqrt(1.0 + (small / big) * (small / big));

@@ -81,11 +81,13 @@ void IncompleteBetaTails(double x, double y, double a, double b, double *pLower,
     const double front = a + b > 1000
         ? BetaFront(a, b, x, y)
         : std::exp(a * logX + b * logY - (DLogGamma(a) + DLogGamma(b) - DLogGamma(a + b)));
+    // The factor and the fraction each carry rounding, which near 1 (tiny
+    // shapes) can take their product past it: a probability stays at most 1.
     if (x < (a + 1.0) / (a + b + 2.0)) {
-        *pLower = front * dBetaFunc1(x, a, b) / a;
+        *pLower = std::fmin(1.0, front * dBetaFunc1(x, a, b) / a);
         *pUpper = ComplementTail(*pLower);
     } else {
-        *pUpper = front * dBetaFunc1(y, b, a) / b;
+        *pUpper = std::fmin(1.0, front * dBetaFunc1(y, b, a) / b);
         *pLower = ComplementTail(*pUpper);
     }
 }

@@ -107,7 +107,14 @@ double DDensInvGaussian(double x, double mu, double lambda)
         return nan;
     if (x <= 0.0)
         return 0.0;
-    return std::sqrt(lambda / (kTwoPi * x * x * x)) * std::exp(-lambda / (2.0 * mu) * (x / mu - 2.0 + mu / x));
+    // The exponent -lambda (x - mu)^2 / (2 mu^2 x), and the factor in logs,
+    // so that neither x^3 underflows (0 * Inf at tiny x) nor the exponent
+    // overflows to -Inf + Inf.
+    const double r = (x - mu) / mu;
+    const double exponent = -0.5 * lambda * (r / x) * r;
+    if (!(exponent > -1e300))
+        return 0.0;
+    return std::exp(0.5 * (std::log(lambda) - std::log(kTwoPi) - 3.0 * std::log(x)) + exponent);
 }
 
 // Newton's method on the log of the smaller tail (TailQuantile) from the

@@ -49,5 +49,9 @@ double DQuanPareto(double p, double k, double a)
         return k;
     if (p >= 1.0)
         return DInf();
-    return std::exp(std::log(k) - std::log1p(-p) / a);
+    // k times e^e, which is at least 1: formed as exp(log k + e) only where
+    // e^e alone overflows, as the rounding of log k would otherwise take
+    // the result below k.
+    const double e = -std::log1p(-p) / a;
+    return std::fmax(k, e < 700.0 ? k * std::exp(e) : std::exp(std::log(k) + e));
 }

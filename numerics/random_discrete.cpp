@@ -8,14 +8,21 @@
 // - Hypergeometric: inversion by the discrete quantile.
 // - Logarithmic: Kemp (1981), "Efficient generation of logarithmically
 //   distributed pseudo-random variables", Applied Statistics 30, algorithm LK.
-// Invalid parameters (NaN among them) give 0 without a draw; counts are
-// kept in doubles and converted once by the saturating IDoubleToInt, so a
-// count beyond the int range is INT_MIN, never undefined.
+// - Negative binomial: the sum of n geometric counts; above kNegBinSum
+//   trials, where the sum would take too long, the Poisson draw of mean
+//   G (1 - p)/p with G a gamma draw of shape n, the same distribution.
+// Invalid parameters (NaN among them) give 0 without a draw.  The counts
+// are made as doubles (numerics/random_counts.h), which the built-ins
+// return; the int kernels of yvrandom.h convert them once by the
+// saturating IDoubleToInt, so that a count beyond the int range is INT_MIN
+// there, never undefined.
 #include <cmath>
 
 #include "base/intmath.h"
 #include "base/math_constants.h"
+#include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
+#include "numerics/random_counts.h"
 #include "numerics/random_internal.h"
 #include "yvprob.h"
 #include "yvrandom.h"
@@ -39,12 +46,16 @@ double LogFactorial(double n)
     return s_table[static_cast<int>(n)];
 }
 
+// Trials above which a negative binomial count is drawn as a gamma
+// mixture of Poisson counts rather than summed.
+constexpr int kNegBinSum = 100000;
+
 } // namespace
 
-int IRanPoisson(double mu)
+double DRanPoissonCount(double mu)
 {
     if (!(mu > 0.0))
-        return 0;
+        return 0.0;
     if (mu < 30.0) {
         const double limit = std::exp(-mu);
         double p = 1.0;
@@ -56,9 +67,14 @@ int IRanPoisson(double mu)
         return k - 1;
     }
     if (!std::isfinite(mu))
-        return IDoubleToInt(mu);
+        return DomainNaN();
     // The set-up of the mean last used, kept for the next call.
-    static double s_mu = 0.0, s_alpha, s_beta, s_k, s_logMu;
+    // The acceptance test compares with K + n log mu - log n!, K = log c -
+    // mu - log beta; past mu = 1e7 the terms of that sum carry more rounding
+    // than the test can afford (and beyond 1e300 they overflow, so that it
+    // never accepts), and there the log of the Poisson term is taken in its
+    // saddle-point form, the same value free of cancellation.
+    static double s_mu = 0.0, s_alpha, s_beta, s_k, s_logMu, s_kSaddle;
     if (mu != s_mu) {
         const double c = 0.767 - 3.36 / mu;
         s_mu = mu;
@@ -66,8 +82,10 @@ int IRanPoisson(double mu)
         s_alpha = s_beta * mu;
         s_k = std::log(c) - mu - std::log(s_beta);
         s_logMu = std::log(mu);
+        s_kSaddle = std::log(c) - std::log(s_beta);
     }
     const double alpha = s_alpha, beta = s_beta, k = s_k, logMu = s_logMu;
+    const bool saddle = mu > 1e7;
     for (;;) {
         double x;
         do {
@@ -77,10 +95,15 @@ int IRanPoisson(double mu)
         const double n = std::trunc(x + 0.5);
         const double v = alpha - beta * x;
         const double e = 1.0 + std::exp(v);
-        if (v + std::log(RanUniform() / (e * e)) <= k + n * logMu - LogFactorial(n))
-            return IDoubleToInt(n);
+        const double logU = std::log(RanUniform()) - 2.0 * std::log(e);
+        const double bound =
+            saddle ? s_kSaddle + (n == 0.0 ? -mu : LogPoissonWeight(n, mu)) : k + n * logMu - LogFactorial(n);
+        if (v + logU <= bound)
+            return n;
     }
 }
+
+int IRanPoisson(double mu) { return IDoubleToInt(DRanPoissonCount(mu)); }
 
 int IRanBinomial(int n, double p)
 {
@@ -93,16 +116,30 @@ int IRanBinomial(int n, double p)
     return k;
 }
 
-int IRanNegBin(int n, double p)
+double DRanNegBinCount(int n, double p)
 {
     if (n < 1 || !(p > 0.0 && p <= 1.0))
-        return 0;
-    const double logQ = std::log(1.0 - p);
+        return 0.0;
+    if (p == 1.0)
+        return 0.0;
+    const double logQ = std::log1p(-p); // log(1 - p) loses a small p
+    if (n > kNegBinSum) {
+        double shape = n;
+        double g;
+        do
+            g = DRanGamma(shape, 1.0);
+        while (!(g > 0.0));
+        return DRanPoissonCount(g * ((1.0 - p) / p));
+    }
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
         sum += std::trunc(std::log(RanUniform()) / logQ);
-    return IDoubleToInt(sum);
+    return sum;
 }
+
+int IRanNegBin(int n, double p) { return IDoubleToInt(DRanNegBinCount(n, p)); }
+
+double DRanGeometricCount(double p) { return DRanNegBinCount(1, p); }
 
 int IRanGeometric(double p) { return IRanNegBin(1, p); }
 
@@ -125,15 +162,20 @@ double DRanHypergeometric(double n, double M, double N)
     return DomainNaN();
 }
 
-int IRanLogarithmic(double p)
+double DRanLogarithmicCount(double p)
 {
     if (!(p > 0.0 && p < 1.0))
-        return 0;
+        return 0.0;
     const double u1 = RanUniform();
     if (u1 > p)
-        return 1;
-    const double q = 1.0 - std::exp(std::log(1.0 - p) * RanUniform());
+        return 1.0;
+    // q = 1 - (1 - p)^U2 and log q, each without the rounding of 1 - x
+    // near 1, so that p near 1 gives a finite count.
+    const double e = std::exp(std::log1p(-p) * RanUniform());
+    const double q = 1.0 - e;
     if (u1 < q * q)
-        return IDoubleToInt(std::trunc(std::log(u1) / std::log(q) + 1.0));
-    return u1 > q ? 1 : 2;
+        return std::trunc(std::log(u1) / std::log1p(-e) + 1.0);
+    return u1 > q ? 1.0 : 2.0;
 }
+
+int IRanLogarithmic(double p) { return IDoubleToInt(DRanLogarithmicCount(p)); }

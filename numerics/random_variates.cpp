@@ -137,8 +137,10 @@ void GkmFill(const GkmSetUp &s, double b, double **m, int c, int &i, int &j, int
     }
 }
 
-// Gamma with shape a > 0 (finite) and scale 1.
-double GammaShape(double a)
+// Gamma with shape a > 0 (finite) and scale 1; with pLog, its logarithm
+// too, which keeps a draw of a tiny shape that underflows (p^(1/a) with
+// a = 1e-10).
+double GammaShape(double a, double *pLog = nullptr)
 {
     if (a < 1.0) {
         const double c = (a + kE) / kE;
@@ -147,14 +149,25 @@ double GammaShape(double a)
             const double u2 = RanUniform();
             if (p <= 1.0) {
                 const double x = std::pow(p, 1.0 / a);
-                if (-std::log(u2) >= x)
+                if (-std::log(u2) >= x) {
+                    if (pLog)
+                        *pLog = std::log(p) / a;
                     return x;
+                }
             } else {
                 const double x = -std::log((c - p) / a);
-                if (u2 <= std::pow(x, a - 1.0))
+                if (u2 <= std::pow(x, a - 1.0)) {
+                    if (pLog)
+                        *pLog = std::log(x);
                     return x;
+                }
             }
         }
+    }
+    if (pLog) {
+        const double x = GammaShape(a);
+        *pLog = std::log(x);
+        return x;
     }
     if (a == 1.0)
         return -std::log(RanUniform());
@@ -255,18 +268,29 @@ double DRanF(double df1, double df2)
 {
     if (!(df1 > 0.0 && df1 < INFINITY) || !(df2 > 0.0 && df2 < INFINITY))
         return DomainNaN();
-    const double x1 = DRanChi(df1);
-    const double x2 = DRanChi(df2);
-    return df2 * x1 / (df1 * x2);
+    // The chi-squared draws as DRanChi makes them, gamma draws of shape
+    // df/2 over 1/2; where df times a draw overflows (df near 1e308) or
+    // underflows, the ratio of the two means-scaled draws instead.
+    const double g1 = GammaShape(0.5 * df1);
+    const double g2 = GammaShape(0.5 * df2);
+    const double r = df2 * (g1 / 0.5) / (df1 * (g2 / 0.5));
+    if (r > 0.0 && r < INFINITY)
+        return r;
+    return (g1 / (0.5 * df1)) / (g2 / (0.5 * df2));
 }
 
 double DRanBeta(double a, double b)
 {
     if (!(a > 0.0 && a < INFINITY) || !(b > 0.0 && b < INFINITY))
         return DomainNaN();
-    const double x = GammaShape(a);
-    const double y = GammaShape(b);
-    return x / (y + x);
+    double logX, logY;
+    const double x = GammaShape(a, &logX);
+    const double y = GammaShape(b, &logY);
+    if (x > 0.0 && y > 0.0)
+        return x / (y + x);
+    // Draws of tiny shapes underflow: x/(x + y) from their logarithms.
+    const double d = logY - logX;
+    return d <= 0.0 ? 1.0 / (1.0 + std::exp(d)) : std::exp(-d) / (1.0 + std::exp(-d));
 }
 
 // Pareto and Weibull by inversion of their distribution functions.
@@ -286,11 +310,25 @@ double DRanInvGaussian(double mu, double lambda)
 {
     if (!(mu > 0.0 && mu < INFINITY) || !(lambda > 0.0 && lambda < INFINITY))
         return DomainNaN();
+    // With y = mu z^2 and w = y/lambda, the smaller root
+    // mu + mu (y - sqrt(4 lambda y + y^2)) / (2 lambda) is
+    // mu (2 / (sqrt(w) + sqrt(4 + w)))^2, free of the cancellation that
+    // makes it negative for y far above lambda, and for w above 1 it is
+    // (lambda / z^2) (2 / (1 + sqrt(1 + 4/w)))^2, which neither y nor
+    // mu/lambda can overflow.
     const double z = DRanNormal();
-    const double y = mu * z * z;
-    double x = mu + mu * (y - std::sqrt(4.0 * lambda * y + y * y)) / (2.0 * lambda);
+    const double z2 = z * z;
+    const double w = z2 * (mu / lambda);
+    double x;
+    if (w <= 1.0) {
+        const double f = 2.0 / (std::sqrt(w) + std::sqrt(4.0 + w));
+        x = mu * f * f;
+    } else {
+        const double f = 2.0 / (1.0 + std::sqrt(1.0 + 4.0 / w));
+        x = lambda / z2 * f * f;
+    }
     if (RanUniform() >= mu / (mu + x))
-        x = mu * mu / x;
+        x = mu * (mu / x);
     return x;
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "base/intmath.h"
+#include "numerics/random_counts.h"
 #include "numerics/random_internal.h"
 #include "yvrandom.h"
 
@@ -102,9 +103,9 @@ void RanPoissonProcess(double *out, int n, const double *t, double lambda)
 {
     if (n < 1)
         return;
-    out[0] = IRanPoisson(lambda * t[0]);
+    out[0] = DRanPoissonCount(lambda * t[0]);
     for (int i = 1; i < n; ++i)
-        out[i] = out[i - 1] + IRanPoisson(lambda * (t[i] - t[i - 1]));
+        out[i] = out[i - 1] + DRanPoissonCount(lambda * (t[i] - t[i - 1]));
 }
 
 void RanBrownianMotion(double *out, int n, const double *t)

@@ -19,13 +19,21 @@
 //   Statistics 38(1): a Poisson mixture of incomplete beta functions at
 //   x = t^2/(t^2 + df), whose weights are kept relative to a running
 //   exponent, so that large noncentralities neither underflow nor overflow;
-//   1 - x is formed apart, so that large |t| keep their tails.  Without convergence in
-//   1000 terms the normal approximation of Abramowitz and Stegun 26.7.10.
+//   1 - x is formed apart, so that large |t| keep their tails.  Summed
+//   from j = 0 up, the series needs about lambda + 9 sqrt(lambda) terms
+//   (lambda = delta^2/2); from lambda = 100 on (and wherever 1000 terms
+//   from 0 do not converge) it is summed instead from the largest Poisson
+//   weight outward in both directions (NoncentralTSeriesFromPeak), the
+//   incomplete betas carried by their recurrences in the shape, as
+//   Benton and Krishnamoorthy (2003) do, so that no noncentrality is too
+//   large for it.
 //   A lower tail below 0.01, where the series gives 1 minus something
 //   close to 1 or stops on its absolute bound, is instead integrated as
 //   the mixture of normal tails over the chi-squared variable
 //   (NoncentralTLowerTail).  The upper tail is the lower one of -T.
 #include <cmath>
+#include <limits>
+#include <numbers>
 
 #include "base/math_constants.h"
 #include "numerics/gamma_internal.h"
@@ -174,12 +182,25 @@ void TTails(double x, double df, double *pLower, double *pUpper)
 // it outwards until the terms fall below 1e-18 of the peak.  Every term is
 // positive and each normal tail keeps its relative accuracy, so that the
 // lower tail keeps it too, where 1 minus the series of AS 243 keeps none.
+// log Phi(z), for z below -37 (where Phi itself nears the smallest
+// doubles) from the asymptotic series of Mills' ratio, whose first omitted
+// term is below 5e-15 there: the search for the peak then sees the slope
+// of the integrand where Phi underflows.
+double LogProbNormal(double z)
+{
+    if (z > -37.0)
+        return std::log(DProbNormal(z));
+    const double r = 1.0 / (z * z);
+    return -0.5 * z * z - std::log(-z) - kLogRootTwoPi +
+        std::log1p(r * (-1.0 + r * (3.0 + r * (-15.0 + r * (105.0 - r * 945.0)))));
+}
+
 double NoncentralTLowerTail(double t, double df, double delta)
 {
     const double logNorm = 0.5 * df * 0.6931471805599453 + DLogGamma(0.5 * df);
     const auto logIntegrand = [&](double u) {
-        const double P = DProbNormal(t * std::sqrt(std::exp(u) / df) - delta);
-        return P > 0.0 ? 0.5 * df * u - 0.5 * std::exp(u) - logNorm + std::log(P) : -DInf();
+        const double logP = LogProbNormal(t * std::sqrt(std::exp(u) / df) - delta);
+        return 0.5 * df * u - 0.5 * std::exp(u) - logNorm + logP;
     };
     double lo = std::log(df) - 80.0 / df - 50.0, hi = std::log(df) + 5.0;
     constexpr double kGolden = 0.6180339887498949;
@@ -215,6 +236,64 @@ double NoncentralTLowerTail(double t, double df, double delta)
                 break;
         }
     return std::exp(top + std::log(h * sum));
+}
+
+// P(T <= t) for t > 0 with x = t^2/(t^2 + df), y = 1 - x given apart, as
+// Phi(-delta) + sum_j [p_j I_x(j + 1/2, df/2) + q_j I_x(j + 1, df/2)] with
+// p_j = e^-lambda lambda^j / j! / 2 and q_j = p_j delta / sqrt(2)
+// Gamma(j + 1) / Gamma(j + 3/2), lambda = delta^2/2, summed from
+// j = floor(lambda) outward: I_x(a + 1, b) = I_x(a, b) - G(a) with
+// G(a) = x^a y^b / (a B(a, b)), G(a + 1) = G(a) x (a + b)/(a + 1).  Each
+// direction stops once the weights left, bounded by a geometric series,
+// times the incomplete beta left, fall below 1e-17: the absolute accuracy
+// that a distribution function above 0.01 needs (smaller lower tails are
+// integrated by NoncentralTLowerTail).
+double NoncentralTSeriesFromPeak(double x, double y, double df, double delta)
+{
+    const double lambda = 0.5 * delta * delta, b = 0.5 * df;
+    const double k = std::floor(lambda);
+    const double pk = 0.5 * PoissonTerm(k, lambda);
+    const double qk = pk * delta / std::numbers::sqrt2 * std::exp(-LogGammaRatioHalf(k + 1.0));
+    double iHalfK, iOneK, upper; // I_x(k + 1/2, b), I_x(k + 1, b)
+    IncompleteBetaTails(x, y, k + 0.5, b, &iHalfK, &upper);
+    IncompleteBetaTails(x, y, k + 1.0, b, &iOneK, &upper);
+    const double gHalfK = BetaFront(k + 0.5, b, x, y) / (k + 0.5);
+    const double gOneK = BetaFront(k + 1.0, b, x, y) / (k + 1.0);
+    double sum = pk * iHalfK + qk * iOneK;
+    // Upward from k.
+    double p = pk, q = qk, iHalf = iHalfK, iOne = iOneK, gHalf = gHalfK, gOne = gOneK;
+    for (double j = k + 1.0;; j += 1.0) {
+        iHalf -= gHalf;
+        iOne -= gOne;
+        gHalf *= x * (j - 0.5 + b) / (j + 0.5);
+        gOne *= x * (j + b) / (j + 1.0);
+        p *= lambda / j;
+        q *= lambda / (j + 0.5);
+        if (iHalf < 0.0)
+            iHalf = 0.0;
+        if (iOne < 0.0)
+            iOne = 0.0;
+        sum += p * iHalf + q * iOne;
+        if (j > lambda + 1.0 && (p + std::fabs(q)) * std::fmax(iHalf, iOne) * (j + 1.0) / (j + 1.0 - lambda) < 1e-17)
+            break;
+        if (p == 0.0 || !(std::fmax(iHalf, iOne) > 0.0))
+            break;
+    }
+    // Downward from k: I_x(a - 1, b) = I_x(a, b) + G(a - 1),
+    // G(a - 1) = G(a) a / (x (a + b - 1)).
+    p = pk, q = qk, iHalf = iHalfK, iOne = iOneK, gHalf = gHalfK, gOne = gOneK;
+    for (double j = k - 1.0; j >= 0.0; j -= 1.0) {
+        gHalf *= (j + 1.5) / (x * (j + 0.5 + b));
+        gOne *= (j + 2.0) / (x * (j + 1.0 + b));
+        iHalf += gHalf;
+        iOne += gOne;
+        p *= (j + 1.0) / lambda;
+        q *= (j + 1.5) / lambda;
+        sum += p * std::fmin(iHalf, 1.0) + q * std::fmin(iOne, 1.0);
+        if ((p + std::fabs(q)) * lambda / (lambda - j) < 1e-17)
+            break;
+    }
+    return std::fmin(1.0, std::fmax(0.0, DTailProbNormal(delta) + sum));
 }
 
 } // namespace
@@ -286,11 +365,32 @@ double DProbTNc(double t, double df, double delta)
         TTails(t, df, &lower, &upper);
         return lower;
     }
+    if (std::isinf(t))
+        return t > 0.0 ? 1.0 : 0.0;
+    if (std::isinf(delta))
+        return delta > 0.0 ? 0.0 : 1.0;
     const bool negative = t < 0.0;
     double tt = t, del = delta;
     if (negative) {
         tt = -tt;
         del = -del;
+    }
+    // Where t^2 and delta^2 are below 1e-17 df, T is Z + delta to the last
+    // digit.
+    if ((tt * tt + del * del + 1.0) < 1e-17 * df)
+        return negative ? DProbNormal(del - tt) : DProbNormal(tt - del);
+    // The series from the peak takes some sqrt(lambda) terms, too many past
+    // |delta| = 1e5. Where delta sqrt(2/df), the spread that V gives to
+    // T = (Z + delta) / sqrt(V/df), passes 1e17, Z is below the last digit
+    // and P(T <= t) = P(V >= df (delta/t)^2), a chi-squared tail; between
+    // the two there is no method here, and the result is NaN.
+    if (std::fabs(del) > 1e5) {
+        if (!(std::fabs(del) * std::sqrt(2.0 / df) >= 1e17))
+            return std::numeric_limits<double>::quiet_NaN();
+        double r = del < 0.0 ? 1.0 : tt == 0.0 ? 0.0 : DTailProbChi(df * (del / tt) * (del / tt), df);
+        if (negative)
+            r = 1.0 - r;
+        return r;
     }
     const double x = tt * tt / (tt * tt + df);
     const double y = df / (tt * tt + df); // 1 - x, which keeps its digits for large t
@@ -311,6 +411,22 @@ double DProbTNc(double t, double df, double delta)
     const double b = 0.5 * df;
     const double rxb = std::pow(y, b);
     const double albeta = kLogGammaHalf + DLogGamma(b) - DLogGamma(a + b);
+    // 1 - x underflowed: beyond t the upper tail, below (sqrt(df)/t)^df, is
+    // nothing beside 1 for df >= 1; for smaller df it is not, and there is
+    // no method here.
+    if (y == 0.0) {
+        if (df < 1.0)
+            return std::numeric_limits<double>::quiet_NaN();
+        return negative ? NoncentralTLowerTail(t, df, delta) : 1.0;
+    }
+    if (lambda >= 100.0) {
+        double r = NoncentralTSeriesFromPeak(x, y, df, del);
+        if (negative)
+            r = 1.0 - r;
+        if (r < 0.01)
+            return NoncentralTLowerTail(t, df, delta);
+        return std::fmin(1.0, std::fmax(0.0, r));
+    }
     double xodd = x < 0.5 ? DBetaFunc(x, a, b) / std::exp(albeta) : 1.0 - DBetaFunc(y, b, a) / std::exp(albeta);
     double godd = 2.0 * rxb * std::exp(a * std::log1p(-y) - albeta);
     double xeven = -std::expm1(b * std::log(y));
@@ -341,9 +457,7 @@ double DProbTNc(double t, double df, double delta)
             break;
         }
     }
-    if (!converged)
-        return DProbNormal((t * (1.0 - 1.0 / (4.0 * df)) - delta) / std::sqrt(1.0 + t * t / (2.0 * df)));
-    double r = std::exp(-exponent) * tnc + DTailProbNormal(del);
+    double r = converged ? std::exp(-exponent) * tnc + DTailProbNormal(del) : NoncentralTSeriesFromPeak(x, y, df, del);
     if (negative)
         r = 1.0 - r;
     // 1 minus the series keeps no digits of a small lower tail, and the

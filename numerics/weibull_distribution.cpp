@@ -1,4 +1,6 @@
-// The Weibull distribution F(x) = 1 - exp(-a x^b), and its quantile.
+// The Weibull distribution F(x) = 1 - exp(-a x^b), and its quantile.  A
+// rate a or shape b that is not positive gives NaN (the formulas would give
+// numbers outside [0, 1] and negative densities).
 #include <cmath>
 
 #include "numerics/probability_conventions.h"
@@ -9,6 +11,8 @@ double DProbWeibull(double x, double a, double b)
     double nan;
     if (FAnyNaN(&nan, x, a, b))
         return nan;
+    if (!(a > 0.0 && b > 0.0))
+        return DomainNaN();
     return x <= 0.0 ? 0.0 : -std::expm1(-a * std::pow(x, b));
 }
 
@@ -17,10 +21,16 @@ double DDensWeibull(double x, double a, double b)
     double nan;
     if (FAnyNaN(&nan, x, a, b))
         return nan;
+    if (!(a > 0.0 && b > 0.0))
+        return DomainNaN();
     if (x <= 0.0)
         return 0.0;
-    // x^(b-1) apart, as x^b / x underflows first for tiny x.
-    return a * b * std::pow(x, b - 1.0) * std::exp(-a * std::pow(x, b));
+    // x^(b-1) apart, as x^b / x underflows first for tiny x; where the
+    // exponential factor is 0 the density is, whatever x^(b-1) overflows to.
+    const double e = std::exp(-a * std::pow(x, b));
+    if (e == 0.0)
+        return 0.0;
+    return a * b * std::pow(x, b - 1.0) * e;
 }
 
 double DQuanWeibull(double p, double a, double b)
@@ -28,6 +38,8 @@ double DQuanWeibull(double p, double a, double b)
     double nan;
     if (FAnyNaN(&nan, p, a, b))
         return nan;
+    if (!(a > 0.0 && b > 0.0))
+        return DomainNaN();
     if (p <= 0.0)
         return 0.0;
     if (p >= 1.0)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/intmath.h"
+#include "numerics/random_counts.h"
 #include "numerics/random_fill.h"
 #include "yvext.h"
 #include "yvhost.h"
@@ -77,15 +78,21 @@ void fnRanDouble1(YvValue *rtn, YvValue *args, double (*kernel)(double))
     FillResult(rtn, r, c, [&](int i, int j) { return kernel(p1.At(i, j)); });
 }
 
-void fnRanDouble1Int(YvValue *rtn, YvValue *args, int (*kernel)(double))
+// The counts come as doubles: one draw is an int where it fits the int
+// range, else the double itself (never a saturated int).
+void fnRanDouble1Int(YvValue *rtn, YvValue *args, double (*kernel)(double))
 {
     int r = IntArg(args, 0), c = IntArg(args, 1);
     Param p1 = ElementParam(args, 2, r, c);
     if (r == 1 && c == 1) {
-        YvValSetInt(rtn, kernel(p1.At(0, 0)));
+        const double x = kernel(p1.At(0, 0));
+        if (x >= -2147483648.0 && x <= 2147483647.0)
+            YvValSetInt(rtn, static_cast<int>(x));
+        else
+            YvValSetDouble(rtn, x);
         return;
     }
-    FillResult(rtn, r, c, [&](int i, int j) { return static_cast<double>(kernel(p1.At(i, j))); });
+    FillResult(rtn, r, c, [&](int i, int j) { return kernel(p1.At(i, j)); });
 }
 
 void fnRanDouble2(YvValue *rtn, YvValue *args, double (*kernel)(double, double))
@@ -229,17 +236,17 @@ static void fnRangamma(YvValue *rtn, YvValue *args, int)
     MatRanGamma(out.v.mat, r, c, a.s, b.s);
     out.Give(rtn);
 }
-static void fnRangeometric(YvValue *rtn, YvValue *args, int) { fnRanDouble1Int(rtn, args, IRanGeometric); }
+static void fnRangeometric(YvValue *rtn, YvValue *args, int) { fnRanDouble1Int(rtn, args, DRanGeometricCount); }
 static void fnRangig(YvValue *rtn, YvValue *args, int) { fnRanDouble3(rtn, args, DRanGIG); }
 static void fnRanhypergeometric(YvValue *rtn, YvValue *args, int) { fnRanDouble3(rtn, args, DRanHypergeometric); }
 static void fnRaninvgaussian(YvValue *rtn, YvValue *args, int) { fnRanDouble2(rtn, args, DRanInvGaussian); }
-static void fnRanlogarithmic(YvValue *rtn, YvValue *args, int) { fnRanDouble1Int(rtn, args, IRanLogarithmic); }
+static void fnRanlogarithmic(YvValue *rtn, YvValue *args, int) { fnRanDouble1Int(rtn, args, DRanLogarithmicCount); }
 static void fnRanlogistic(YvValue *rtn, YvValue *args, int) { fnRanDouble0(rtn, args, DRanLogistic); }
 static void fnRanlogn(YvValue *rtn, YvValue *args, int) { fnRanDouble0(rtn, args, DRanLogNormal); }
 static void fnRanmises(YvValue *rtn, YvValue *args, int) { fnRanDouble1(rtn, args, DRanMises); }
 static void fnRanpareto(YvValue *rtn, YvValue *args, int) { fnRanDouble2(rtn, args, DRanPareto); }
 static void fnRanweibull(YvValue *rtn, YvValue *args, int) { fnRanDouble2(rtn, args, DRanWeibull); }
-static void fnRanpoisson(YvValue *rtn, YvValue *args, int) { fnRanDouble1Int(rtn, args, IRanPoisson); }
+static void fnRanpoisson(YvValue *rtn, YvValue *args, int) { fnRanDouble1Int(rtn, args, DRanPoissonCount); }
 static void fnRanstable(YvValue *rtn, YvValue *args, int) { fnRanDouble2(rtn, args, DRanStable); }
 static void fnRant(YvValue *rtn, YvValue *args, int) { fnRanDouble1(rtn, args, DRanStudentT); }
 
@@ -255,7 +262,7 @@ static void fnRannegbin(YvValue *rtn, YvValue *args, int)
     int r = IntArg(args, 0), c = IntArg(args, 1);
     int n = IDoubleToInt(std::trunc(DoubleArg(args, 2)));
     double p = DoubleArg(args, 3);
-    FillResult(rtn, r, c, [&](int, int) { return static_cast<double>(IRanNegBin(n, p)); });
+    FillResult(rtn, r, c, [&](int, int) { return DRanNegBinCount(n, p); });
 }
 
 static void fnRangh(YvValue *rtn, YvValue *args, int)

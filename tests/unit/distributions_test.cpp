@@ -181,9 +181,11 @@ TEST(Distributions, FixedValuesAtTheEdges)
     const double c = 1 + 1e6 / (3 + 1e6);
     EXPECT_EQ(DProbChiNc(1e6, 3, 1e6), DProbChi(1e6 / c, (3 + 1e6) / c));
 
-    // Noncentralities too large for 1000 terms: the approximations.
-    const double t = 210, df = 8, delta = 200;
-    EXPECT_EQ(DProbTNc(t, df, delta), DProbNormal((t * (1 - 1 / (4 * df)) - delta) / std::sqrt(1 + t * t / (2 * df))));
+    // Noncentralities too large for 1000 terms: the noncentral t summed from
+    // its largest Poisson weight (mpmath: 0.5092609870284723, where the
+    // normal approximation gives 0.526), the noncentral beta Patnaik's
+    // approximation.
+    EXPECT_NEAR(DProbTNc(210, 8, 200), 0.5092609870284723, 1e-13);
     const double x = 0.99, a = 2, b = 3, lambda = 1e6;
     EXPECT_EQ(DProbBetaNc(x, a, b, lambda),
               DProbF(x * 2 * a * b / ((2 * a + lambda) * a * (1 - x)),

@@ -57,7 +57,9 @@ TEST(Quantiles, AgreeWithReferenceQuantiles)
         double rel = 1e-9;
         if (p < 1e-4 || p > 1 - 1e-4)
             rel = 1e-7;
-        EXPECT_NEAR(Evaluate(fn, p, a, b), expected, rel * std::fabs(expected) + 2e-10)
+        // Relative only: the quantiles reach 1e-100 (chi-squared with 0.1
+        // degrees of freedom at p = 1e-5).
+        EXPECT_NEAR(Evaluate(fn, p, a, b), expected, rel * std::fabs(expected))
             << fn << "(" << p << ", " << a << ", " << b << ")";
     }
     EXPECT_GT(lines.size(), 290u);
@@ -65,17 +67,20 @@ TEST(Quantiles, AgreeWithReferenceQuantiles)
 
 TEST(Quantiles, InvertTheDistributionFunctionsInTheTails)
 {
-    // The stopping rule's 1e-10 on the distribution function is the bound.
+    // Relative to the smaller tail, min(p, 1 - p), on which the quantile is
+    // found (an absolute bound would pass an 11 % error at p = 1e-9), plus
+    // the rounding of a distribution function near 1.
     for (double p : {1e-9, 1e-6, 0.999999, 1 - 1e-8}) {
+        const double tol = 1e-9 * std::fmin(p, 1 - p) + 2.3e-16;
         for (double df : {1.0, 3.0, 30.0}) {
-            EXPECT_NEAR(DProbT(DQuanT(p, static_cast<int>(df)), static_cast<int>(df)), p, 1.1e-10) << p;
-            EXPECT_NEAR(DProbChi(DQuanChi(p, df), df), p, 1.1e-10) << p;
-            EXPECT_NEAR(DProbGamma(DQuanGamma(p, df, 2), df, 2), p, 1.1e-10) << p;
-            EXPECT_NEAR(DProbF(DQuanF(p, 4, df), 4, df), p, 1.1e-10) << p;
-            EXPECT_NEAR(DProbF(DQuanF(p, 1, df), 1, df), p, 1.1e-10) << p;
-            EXPECT_NEAR(DProbBeta(DQuanBeta(p, df, 2), df, 2), p, 1.1e-10) << p;
-            EXPECT_NEAR(DProbInvGaussian(DQuanInvGaussian(p, 1, df), 1, df), p, 1.1e-10) << p;
-            EXPECT_NEAR(DProbMises(DQuanMises(p, 1, df), 1, df), p, 1.1e-10) << p;
+            EXPECT_NEAR(DProbT(DQuanT(p, static_cast<int>(df)), static_cast<int>(df)), p, tol) << p << " " << df;
+            EXPECT_NEAR(DProbChi(DQuanChi(p, df), df), p, tol) << p << " " << df;
+            EXPECT_NEAR(DProbGamma(DQuanGamma(p, df, 2), df, 2), p, tol) << p << " " << df;
+            EXPECT_NEAR(DProbF(DQuanF(p, 4, df), 4, df), p, tol) << p << " " << df;
+            EXPECT_NEAR(DProbF(DQuanF(p, 1, df), 1, df), p, tol) << p << " " << df;
+            EXPECT_NEAR(DProbBeta(DQuanBeta(p, df, 2), df, 2), p, tol) << p << " " << df;
+            EXPECT_NEAR(DProbInvGaussian(DQuanInvGaussian(p, 1, df), 1, df), p, tol) << p << " " << df;
+            EXPECT_NEAR(DProbMises(DQuanMises(p, 1, df), 1, df), p, tol) << p << " " << df;
         }
     }
     // Below the tolerance of the AS 91 start the series start is kept.

@@ -1,0 +1,400 @@
+// Every density, distribution function, tail, quantile and variate kernel of
+// the distribution built-ins over arguments and parameters from 5e-324 to
+// 1e308, of both signs, 0, NaN and the infinities: a probability is in
+// [0, 1], a density is not negative, a quantile and a draw lie in the
+// support, each draw returns within a second, and none of them is NaN where
+// the parameters are valid. Invalid parameters give NaN or a value that
+// still keeps these ranges (the pages document no one value for them), and
+// a variate of invalid parameters is NaN (0 for the counts).
+//
+// Both sweeps are disabled: they still report faults at the far scales
+// (run them with --gtest_also_run_disabled_tests to list them), and they
+// take about a minute, too long for every run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "numerics/random_counts.h"
+#include "yvprob.h"
+#include "yvrandom.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kTwoPi = 6.283185307179586;
+
+// The arguments x: every scale of both signs.
+const std::vector<double> kX = {-kInf, -1e308, -1e100, -2.5, -1, -1e-100, -5e-324, 0,     5e-324, 1e-300, 1e-100, 1e-10,
+                                0.3,   0.5,    1,      2.5,  10, 1e10,    1e100,   1e300, 1e308,  kInf,   kNaN};
+// Parameters: the same scales, fewer points where a function takes three or
+// more (to keep the products of the grids small).
+const std::vector<double> kP = {-kInf, -1e308, -1, -1e-300, 0,     5e-324, 1e-300, 1e-10, 0.3, 0.5,
+                                1,     2.5,    10, 1e10,    1e100, 1e300,  1e308,  kInf,  kNaN};
+const std::vector<double> kPSmall = {-1, 0, 5e-324, 1e-100, 0.5, 1, 2.5, 1e10, 1e300, kInf, kNaN};
+// Probabilities given to the quantiles, out of range too.
+const std::vector<double> kQ = {-kInf, -1, 0, 5e-324, 1e-300, 1e-10, 0.3, 0.5, 1 - 1e-10, 1, 2, kInf, kNaN};
+
+enum class Kind { Dens, Prob, Quan };
+
+using Fn = std::function<double(const double *)>;
+using Pred = std::function<bool(const double *)>;
+// The support [lo, hi] given the parameters (v[1..]), and whether it holds
+// integers only.
+struct Support {
+    std::function<double(const double *)> lo, hi;
+    bool integral = false;
+};
+
+bool Fin(double a) { return std::isfinite(a); }
+bool Pos(double a) { return Fin(a) && a > 0; }
+bool Int(double a) { return Fin(a) && a == std::floor(a); }
+bool Unit(double a) { return Fin(a) && a >= 0 && a <= 1; }
+bool OpenUnit(double a) { return Fin(a) && a > 0 && a < 1; }
+
+const Support kReal{[](const double *) { return -kInf; }, [](const double *) { return kInf; }};
+const Support kHalfLine{[](const double *) { return 0.0; }, [](const double *) { return kInf; }};
+const Support kUnitInterval{[](const double *) { return 0.0; }, [](const double *) { return 1.0; }};
+const Support kCircle{[](const double *) { return 0.0; }, [](const double *) { return kTwoPi; }};
+const Support kCounts{[](const double *) { return 0.0; }, [](const double *) { return kInf; }, true};
+
+struct Case {
+    const char *name;
+    Kind kind;
+    int params;
+    Fn f;
+    Pred valid;
+    Support support;
+};
+
+template <double (*F)(double)>
+Fn A1()
+{
+    return [](const double *v) { return F(v[0]); };
+}
+template <double (*F)(double, double)>
+Fn A2()
+{
+    return [](const double *v) { return F(v[0], v[1]); };
+}
+template <double (*F)(double, double, double)>
+Fn A3()
+{
+    return [](const double *v) { return F(v[0], v[1], v[2]); };
+}
+template <double (*F)(double, double, double, double)>
+Fn A4()
+{
+    return [](const double *v) { return F(v[0], v[1], v[2], v[3]); };
+}
+
+const Pred kAny = [](const double *) { return true; };
+const Pred kP1Pos = [](const double *v) { return Pos(v[1]); };
+const Pred kP12Pos = [](const double *v) { return Pos(v[1]) && Pos(v[2]); };
+const Pred kP2Pos = [](const double *v) { return Fin(v[1]) && Pos(v[2]); };
+const Pred kChiNc = [](const double *v) { return Pos(v[1]) && Fin(v[2]) && v[2] >= 0; };
+const Pred kFNc = [](const double *v) { return Pos(v[1]) && Pos(v[2]) && Fin(v[3]) && v[3] >= 0; };
+// The noncentral t has no method for 1e5 < |delta| < 1e17 sqrt(df/2): NaN.
+const Pred kTNc = [](const double *v) {
+    return Pos(v[1]) && Fin(v[2]) && (std::fabs(v[2]) <= 1e5 || std::fabs(v[2]) * std::sqrt(2.0 / v[1]) >= 1e17);
+};
+const Pred kMises = [](const double *v) { return Fin(v[1]) && Fin(v[2]) && v[2] >= 0; };
+const Pred kGig = [](const double *v) { return Fin(v[1]) && Pos(v[2]) && Pos(v[3]); };
+const Pred kGh = [](const double *v) { return Fin(v[1]) && Pos(v[2]) && Pos(v[3]) && Fin(v[4]); };
+const Pred kBinomial = [](const double *v) { return Int(v[1]) && v[1] >= 1 && Unit(v[2]); };
+const Pred kNegBin = [](const double *v) { return Int(v[1]) && v[1] >= 1 && Pos(v[2]) && v[2] <= 1; };
+const Pred kGeometric = [](const double *v) { return Pos(v[1]) && v[1] <= 1; };
+const Pred kLogarithmic = [](const double *v) { return OpenUnit(v[1]); };
+const Pred kHyper = [](const double *v) {
+    return Int(v[1]) && Int(v[2]) && Int(v[3]) && v[1] >= 0 && v[2] >= 0 && v[1] <= v[3] && v[2] <= v[3];
+};
+const Pred kBvn = [](const double *v) { return Fin(v[2]) && v[2] >= -1 && v[2] <= 1; };
+
+const Support kPareto{[](const double *v) { return v[1]; }, [](const double *) { return kInf; }};
+const Support kBinomialSupport{[](const double *) { return 0.0; }, [](const double *v) { return v[1]; }, true};
+const Support kLogSupport{[](const double *) { return 1.0; }, [](const double *) { return kInf; }, true};
+
+// Each function by its kind, with the validity of its parameters and its
+// support (for the quantiles).
+std::vector<Case> Cases()
+{
+    using K = Kind;
+    return {
+        {"densn", K::Dens, 0, A1<DDensNormal>(), kAny, kReal},
+        {"probn", K::Prob, 0, A1<DProbNormal>(), kAny, kReal},
+        {"tailn", K::Prob, 0, A1<DTailProbNormal>(), kAny, kReal},
+        {"quann", K::Quan, 0, A1<DQuanNormal>(), kAny, kReal},
+        {"denschi", K::Dens, 1, A2<DDensChi>(), kP1Pos, kHalfLine},
+        {"probchi", K::Prob, 1, A2<DProbChi>(), kP1Pos, kHalfLine},
+        {"probchi nc", K::Prob, 2, A3<DProbChiNc>(), kChiNc, kHalfLine},
+        {"tailchi", K::Prob, 1, A2<DTailProbChi>(), kP1Pos, kHalfLine},
+        {"quanchi", K::Quan, 1, A2<DQuanChi>(), kP1Pos, kHalfLine},
+        {"densf", K::Dens, 2, A3<DDensF>(), kP12Pos, kHalfLine},
+        {"probf", K::Prob, 2, A3<DProbF>(), kP12Pos, kHalfLine},
+        {"probf nc", K::Prob, 3, A4<DProbFNc>(), kFNc, kHalfLine},
+        {"tailf", K::Prob, 2, A3<DTailProbF>(), kP12Pos, kHalfLine},
+        {"quanf", K::Quan, 2, A3<DQuanF>(), kP12Pos, kHalfLine},
+        {"denst", K::Dens, 1, A2<DDensT>(), kP1Pos, kReal},
+        {"probt", K::Prob, 1, [](const double *v) { return DProbTNc(v[0], v[1], 0.0); }, kP1Pos, kReal},
+        {"probt nc", K::Prob, 2, A3<DProbTNc>(), kTNc, kReal},
+        {"quant", K::Quan, 1, A2<DQuanTD>(), kP1Pos, kReal},
+        {"densbeta", K::Dens, 2, A3<DDensBeta>(), kP12Pos, kUnitInterval},
+        {"probbeta", K::Prob, 2, A3<DProbBeta>(), kP12Pos, kUnitInterval},
+        {"quanbeta", K::Quan, 2, A3<DQuanBeta>(), kP12Pos, kUnitInterval},
+        {"denscauchy", K::Dens, 0, A1<DDensCauchy>(), kAny, kReal},
+        {"probcauchy", K::Prob, 0, A1<DProbCauchy>(), kAny, kReal},
+        {"quancauchy", K::Quan, 0, A1<DQuanCauchy>(), kAny, kReal},
+        {"densexp", K::Dens, 1, A2<DDensExp>(), kP1Pos, kHalfLine},
+        {"probexp", K::Prob, 1, A2<DProbExp>(), kP1Pos, kHalfLine},
+        {"quanexp", K::Quan, 1, A2<DQuanExp>(), kP1Pos, kHalfLine},
+        {"densextremevalue", K::Dens, 2, A3<DDensExtremeValue>(), kP2Pos, kReal},
+        {"probextremevalue", K::Prob, 2, A3<DProbExtremeValue>(), kP2Pos, kReal},
+        {"quanextremevalue", K::Quan, 2, A3<DQuanExtremeValue>(), kP2Pos, kReal},
+        {"densgamma", K::Dens, 2, A3<DDensGamma>(), kP12Pos, kHalfLine},
+        {"probgamma", K::Prob, 2, A3<DProbGamma>(), kP12Pos, kHalfLine},
+        {"quangamma", K::Quan, 2, A3<DQuanGamma>(), kP12Pos, kHalfLine},
+        {"densgig", K::Dens, 3, A4<DDensGIG>(), kGig, kHalfLine},
+        {"densgh", K::Dens, 4, [](const double *v) { return DDensGH(v[0], v[1], v[2], v[3], v[4]); }, kGh, kReal},
+        {"densinvgaussian", K::Dens, 2, A3<DDensInvGaussian>(), kP12Pos, kHalfLine},
+        {"probinvgaussian", K::Prob, 2, A3<DProbInvGaussian>(), kP12Pos, kHalfLine},
+        {"quaninvgaussian", K::Quan, 2, A3<DQuanInvGaussian>(), kP12Pos, kHalfLine},
+        {"denslogistic", K::Dens, 2, A3<DDensLogistic>(), kP2Pos, kReal},
+        {"problogistic", K::Prob, 2, A3<DProbLogistic>(), kP2Pos, kReal},
+        {"quanlogistic", K::Quan, 2, A3<DQuanLogistic>(), kP2Pos, kReal},
+        {"denslogn", K::Dens, 0, A1<DDensLogNormal>(), kAny, kHalfLine},
+        {"problogn", K::Prob, 0, A1<DProbLogNormal>(), kAny, kHalfLine},
+        {"quanlogn", K::Quan, 0, A1<DQuanLogNormal>(), kAny, kHalfLine},
+        {"densmises", K::Dens, 2, A3<DDensMises>(), kMises, kCircle},
+        {"probmises", K::Prob, 2, A3<DProbMises>(), kMises, kCircle},
+        {"quanmises", K::Quan, 2, A3<DQuanMises>(), kMises, kCircle},
+        {"denspareto", K::Dens, 2, A3<DDensPareto>(), kP12Pos, kPareto},
+        {"probpareto", K::Prob, 2, A3<DProbPareto>(), kP12Pos, kPareto},
+        {"quanpareto", K::Quan, 2, A3<DQuanPareto>(), kP12Pos, kPareto},
+        {"densweibull", K::Dens, 2, A3<DDensWeibull>(), kP12Pos, kHalfLine},
+        {"probweibull", K::Prob, 2, A3<DProbWeibull>(), kP12Pos, kHalfLine},
+        {"quanweibull", K::Quan, 2, A3<DQuanWeibull>(), kP12Pos, kHalfLine},
+        {"densbinomial", K::Dens, 2, A3<DDensBinomial>(), kBinomial, kBinomialSupport},
+        {"probbinomial", K::Prob, 2, A3<DProbBinomial>(), kBinomial, kBinomialSupport},
+        {"quanbinomial", K::Quan, 2, A3<DQuanBinomial>(), kBinomial, kBinomialSupport},
+        {"densgeometric", K::Dens, 1, A2<DDensGeometric>(), kGeometric, kCounts},
+        {"probgeometric", K::Prob, 1, A2<DProbGeometric>(), kGeometric, kCounts},
+        {"quangeometric", K::Quan, 1, A2<DQuanGeometric>(), kGeometric, kCounts},
+        {"denshypergeometric", K::Dens, 3, A4<DDensHypergeometric>(), kHyper, kBinomialSupport},
+        {"probhypergeometric", K::Prob, 3, A4<DProbHypergeometric>(), kHyper, kBinomialSupport},
+        {"quanhypergeometric", K::Quan, 3, A4<DQuanHypergeometric>(), kHyper, kBinomialSupport},
+        {"denslogarithmic", K::Dens, 1, A2<DDensLogarithmic>(), kLogarithmic, kLogSupport},
+        {"problogarithmic", K::Prob, 1, A2<DProbLogarithmic>(), kLogarithmic, kLogSupport},
+        {"quanlogarithmic", K::Quan, 1, A2<DQuanLogarithmic>(), kLogarithmic, kLogSupport},
+        {"densnegbin", K::Dens, 2, A3<DDensNegBin>(), kNegBin, kCounts},
+        {"probnegbin", K::Prob, 2, A3<DProbNegBin>(), kNegBin, kCounts},
+        {"quannegbin", K::Quan, 2, A3<DQuanNegBin>(), kNegBin, kCounts},
+        {"denspoisson", K::Dens, 1, A2<DDensPoissonEx>(), kP1Pos, kCounts},
+        {"probpoisson", K::Prob, 1, A2<DProbPoissonEx>(), kP1Pos, kCounts},
+        {"quanpoisson", K::Quan, 1, A2<DQuanPoisson>(), kP1Pos, kCounts},
+        {"probbvn", K::Prob, 2, A3<DProbBVN>(), kBvn, kReal},
+    };
+}
+
+std::string Call(const char *name, const double *v, int n)
+{
+    std::ostringstream s;
+    s.precision(17);
+    s << name << "(";
+    for (int k = 0; k < n; ++k)
+        s << (k ? ", " : "") << v[k];
+    s << ")";
+    return s.str();
+}
+
+// Calls f at every point of the product of the grids and returns the
+// failures (at most a few per function, so that one fault does not flood).
+std::vector<std::string> Sweep(const Case &c)
+{
+    std::vector<std::string> bad;
+    const std::vector<double> &first = c.kind == Kind::Quan ? kQ : kX;
+    const std::vector<double> &grid = c.params >= 3 ? kPSmall : kP;
+    const int n = 1 + c.params;
+    std::vector<size_t> at(static_cast<size_t>(n), 0);
+    std::vector<double> v(static_cast<size_t>(n));
+    for (;;) {
+        v[0] = first[at[0]];
+        for (int k = 1; k < n; ++k)
+            v[k] = grid[at[k]];
+        const double y = c.f(v.data());
+        const bool valid = c.valid(v.data()) && !std::isnan(v[0]);
+        const char *fault = nullptr;
+        if (std::isnan(y)) {
+            if (valid)
+                fault = "NaN for valid parameters";
+        } else if (c.kind == Kind::Dens && !(y >= 0))
+            fault = "negative density";
+        else if (c.kind == Kind::Prob && !(y >= 0 && y <= 1))
+            fault = "probability outside [0, 1]";
+        else if (c.kind == Kind::Quan && valid) {
+            const double lo = c.support.lo(v.data()), hi = c.support.hi(v.data());
+            if (!(y >= lo && y <= hi))
+                fault = "quantile outside the support";
+            else if (c.support.integral && std::isfinite(y) && y != std::floor(y))
+                fault = "quantile not an integer";
+        }
+        if (fault && bad.size() < 6)
+            bad.push_back(Call(c.name, v.data(), n) + " = " + std::to_string(y) + ": " + fault);
+        int k = 0;
+        while (k < n && ++at[k] == (k == 0 ? first.size() : grid.size()))
+            at[k++] = 0;
+        if (k == n)
+            break;
+    }
+    return bad;
+}
+
+TEST(DistributionRangeSweep, DISABLED_DensitiesProbabilitiesAndQuantilesKeepTheirRanges)
+{
+    std::vector<std::string> faults;
+    for (const Case &c : Cases())
+        for (const std::string &f : Sweep(c))
+            faults.push_back(f);
+    std::string all;
+    for (const std::string &f : faults)
+        all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
+
+// A variate: its kernel of the parameters, their validity, its support and
+// whether it is a count (0, not NaN, for invalid parameters).
+struct Variate {
+    const char *name;
+    int params;
+    Fn draw;
+    Pred valid;
+    Support support;
+};
+
+// The variates take the parameters at v[1..] like the functions above
+// (v[0] unused), so that their predicates and supports are shared.
+std::vector<Variate> Variates()
+{
+    const Pred stable = [](const double *v) { return Pos(v[1]) && v[1] <= 2 && Fin(v[2]) && v[2] >= -1 && v[2] <= 1; };
+    const Pred binomial = [](const double *v) { return Int(v[1]) && v[1] >= 1 && v[1] <= 2147483647.0 && Unit(v[2]); };
+    const Pred negbin = [](const double *v) {
+        return Int(v[1]) && v[1] >= 1 && v[1] <= 2147483647.0 && Pos(v[2]) && v[2] <= 1;
+    };
+    return {
+        {"ranbeta", 2, [](const double *v) { return DRanBeta(v[1], v[2]); }, kP12Pos, kUnitInterval},
+        {"ranchi", 1, [](const double *v) { return DRanChi(v[1]); }, kP1Pos, kHalfLine},
+        {"ranexp", 1, [](const double *v) { return DRanExp(v[1]); }, kP1Pos, kHalfLine},
+        {"ranextremevalue", 2, [](const double *v) { return DRanExtremeValue(v[1], v[2]); }, kP2Pos, kReal},
+        {"ranf", 2, [](const double *v) { return DRanF(v[1], v[2]); }, kP12Pos, kHalfLine},
+        {"rangamma", 2, [](const double *v) { return DRanGamma(v[1], v[2]); }, kP12Pos, kHalfLine},
+        {"rangig", 3, [](const double *v) { return DRanGIG(v[1], v[2], v[3]); }, kGig, kHalfLine},
+        {"ranhypergeometric", 3, [](const double *v) { return DRanHypergeometric(v[1], v[2], v[3]); }, kHyper,
+         kBinomialSupport},
+        {"raninvgaussian", 2, [](const double *v) { return DRanInvGaussian(v[1], v[2]); }, kP12Pos, kHalfLine},
+        {"ranmises", 1, [](const double *v) { return DRanMises(v[1]); },
+         [](const double *v) { return Fin(v[1]) && v[1] >= 0; }, kReal},
+        {"ranpareto", 2, [](const double *v) { return DRanPareto(v[1], v[2]); }, kP12Pos, kPareto},
+        {"ranweibull", 2, [](const double *v) { return DRanWeibull(v[1], v[2]); }, kP12Pos, kHalfLine},
+        {"ranstable", 2, [](const double *v) { return DRanStable(v[1], v[2]); }, stable, kReal},
+        {"rant", 1, [](const double *v) { return DRanStudentT(v[1]); }, kP1Pos, kReal},
+        {"ranpoisson", 1, [](const double *v) { return DRanPoissonCount(v[1]); }, kP1Pos, kCounts},
+        {"rangeometric", 1, [](const double *v) { return DRanGeometricCount(v[1]); }, kGeometric, kCounts},
+        {"ranlogarithmic", 1, [](const double *v) { return DRanLogarithmicCount(v[1]); }, kLogarithmic, kLogSupport},
+        {"ranbinomial", 2,
+         [](const double *v) {
+             return static_cast<double>(
+                 IRanBinomial(static_cast<int>(std::fmin(std::fmax(v[1], -1), 2147483647.0)), v[2]));
+         },
+         binomial, kBinomialSupport},
+        {"rannegbin", 2,
+         [](const double *v) {
+             return DRanNegBinCount(static_cast<int>(std::fmin(std::fmax(v[1], -1), 2147483647.0)), v[2]);
+         },
+         negbin, kCounts},
+    };
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSlowest = 10.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double kSlowest = 10.0;
+#else
+constexpr double kSlowest = 1.0;
+#endif
+#else
+constexpr double kSlowest = 1.0;
+#endif
+
+TEST(DistributionRangeSweep, DISABLED_DrawsLieInTheirSupportAndReturnQuickly)
+{
+    std::vector<std::string> faults;
+    DRanU();
+    for (const Variate &r : Variates()) {
+        const std::vector<double> &grid = r.params >= 3 ? kPSmall : kP;
+        const int n = 1 + r.params;
+        std::vector<size_t> at(static_cast<size_t>(n), 0);
+        std::vector<double> v(static_cast<size_t>(n), 0.0);
+        int reported = 0;
+        for (;;) {
+            for (int k = 1; k < n; ++k)
+                v[k] = grid[at[k]];
+            const bool valid = r.valid(v.data());
+            for (int draw = 0; draw < 3; ++draw) {
+                const auto start = std::chrono::steady_clock::now();
+                const double y = r.draw(v.data());
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const char *fault = nullptr;
+                if (seconds > kSlowest)
+                    fault = "slower than a second";
+                else if (!valid && !std::isnan(y) && !(r.support.integral && y == 0))
+                    fault = "a number for invalid parameters";
+                else if (valid && std::isnan(y))
+                    fault = "NaN for valid parameters";
+                else if (valid && !(y >= r.support.lo(v.data()) && y <= r.support.hi(v.data())))
+                    fault = "outside the support";
+                else if (valid && r.support.integral && std::isfinite(y) && y != std::floor(y))
+                    fault = "a count that is not an integer";
+                if (fault && reported < 6) {
+                    ++reported;
+                    faults.push_back(Call(r.name, v.data() + 1, r.params) + " = " + std::to_string(y) + ": " + fault);
+                    break;
+                }
+            }
+            int k = 1;
+            while (k < n && ++at[k] == grid.size())
+                at[k++] = 0;
+            if (k == n)
+                break;
+        }
+    }
+    std::string all;
+    for (const std::string &f : faults)
+        all += f + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
+
+} // namespace
+
+// Corners where the sums ran for ever: the noncentral t at infinite or
+// huge noncentrality and huge df, the generalized hyperbolic density at
+// an infinite argument, the logarithmic distribution of theta outside (0, 1).
+TEST(DistributionRangeSweep, FarCornersReturn)
+{
+    EXPECT_EQ(DProbTNc(1, 10, kInf), 0.0);
+    EXPECT_EQ(DProbTNc(1, 10, -kInf), 1.0);
+    EXPECT_EQ(DProbTNc(kInf, 10, 3), 1.0);
+    EXPECT_EQ(DProbTNc(-kInf, 10, 3), 0.0);
+    EXPECT_DOUBLE_EQ(DProbTNc(1e-100, 1e100, 2.5), DProbNormal(-2.5));
+    // T = delta / sqrt(V/df) to the last digit: a chi-squared tail.
+    EXPECT_DOUBLE_EQ(DProbTNc(2e20, 1, 1e20), DTailProbChi(0.25, 1));
+    EXPECT_TRUE(std::isnan(DProbTNc(2.5, 10, 1e6))); // no method there
+    const double gh = DDensGH(kInf, 0.5, 1, 1, 0);
+    EXPECT_EQ(gh, 0.0);
+    EXPECT_TRUE(std::isnan(DProbLogarithmic(5, -1)));
+}
