@@ -68,6 +68,12 @@ double DRanPoissonCount(double mu)
     }
     if (!std::isfinite(mu))
         return DomainNaN();
+    // Past 2^52 the rejection method's terms cancel to nothing (the count's
+    // spread, sqrt(mu), is far below mu's own rounding from about 1e32 on, so
+    // its test may never accept); there the count is the normal limit, whose
+    // skewness 1/sqrt(mu) is below 1.5e-8.
+    if (mu > 0x1p52)
+        return std::fmax(0.0, std::nearbyint(mu + std::sqrt(mu) * DRanNormal()));
     // The set-up of the mean last used, kept for the next call.
     // The acceptance test compares with K + n log mu - log n!, K = log c -
     // mu - log beta; past mu = 1e7 the terms of that sum carry more rounding
