@@ -66,15 +66,25 @@ std::vector<std::string> LinkSwitches(const fs::path &program)
 
 // Every program test and example, compiled with its imports into an object
 // file and read back, passes the verifier: those of the GAUSS dialect too.
-TEST_F(Verifier, EveryCompiledProgramPasses)
+// The programs are dealt to four shards so that each stays well inside the
+// test time limit of the sanitizer build.
+class VerifierShard : public Verifier, public ::testing::WithParamInterface<int> { };
+
+constexpr int kVerifierShards = 4;
+
+TEST_P(VerifierShard, EveryCompiledProgramPasses)
 {
     const fs::path source = fs::path(YV_TEST_DATA_DIR).parent_path().parent_path();
-    std::vector<fs::path> programs;
+    std::vector<fs::path> all;
     for (const char *folder : {"tests/programs", "examples"})
         for (const auto &e : fs::recursive_directory_iterator(source / folder))
             if (e.path().extension() == ".yv" || e.path().extension() == ".g")
-                programs.push_back(e.path());
-    ASSERT_GT(programs.size(), 50u);
+                all.push_back(e.path());
+    ASSERT_GT(all.size(), 50u);
+    std::sort(all.begin(), all.end());
+    std::vector<fs::path> programs;
+    for (size_t i = static_cast<size_t>(GetParam()); i < all.size(); i += kVerifierShards)
+        programs.push_back(all[i]);
 
     const std::string yv = std::string(YV_TEST_BINARY_DIR) + "/bin/yv";
     int verified = 0;
@@ -103,12 +113,14 @@ TEST_F(Verifier, EveryCompiledProgramPasses)
         }
     // Every program that is to run without an error compiles (a program with
     // a .status file may stop at a compile error on purpose), but for the few
-    // that need a test library.
+    // that need a test library (none today; two a shard are allowed).
     int meantToRun = 0;
     for (const fs::path &program : programs)
         meantToRun += !fs::exists(fs::path(program).replace_extension(".status"));
-    EXPECT_GE(verified, 2 * (meantToRun - 6));
+    EXPECT_GE(verified, 2 * (meantToRun - 2));
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, VerifierShard, ::testing::Range(0, kVerifierShards));
 
 namespace {
 
