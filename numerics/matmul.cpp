@@ -393,6 +393,12 @@ inline __attribute__((always_inline)) void packSlivers(const double *const *m, i
         for (int rr = 0; rr < S; ++rr) {
             if (rr < rows) {
                 const double *src = m[p0 + q + rr] + kOff;
+                // The same row of the next sliver is fetched meanwhile: the
+                // rows are far apart, and each is a new start for the
+                // processor's own fetching.
+                if (q + S + rr < n)
+                    for (int t = 0; t < k; t += 8)
+                        __builtin_prefetch(m[p0 + q + S + rr] + kOff + t);
                 for (int t = 0; t < k; ++t)
                     dst[t * S + rr] = src[t];
             } else {
