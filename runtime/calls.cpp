@@ -111,22 +111,35 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
 
 [[gnu::noinline]] void CallBuiltin(YvValue *f, int n)
 {
-    s_sIntFunc = SYvFunctionName(f);
+    // The name is read from the signature, kept for the last built-in.
+    static const char *s_lastSig = nullptr, *s_lastName = nullptr;
+    static YvLibFunction s_lastFn = nullptr;
+    static int32_t s_lastCount = 0;
+    if (f->sig != s_lastSig || f->fn != s_lastFn || f->w1 != s_lastCount || !f->sig) {
+        s_lastName = SYvFunctionName(f);
+        s_lastSig = f->sig;
+        s_lastFn = f->fn;
+        s_lastCount = f->w1;
+    }
+    s_sIntFunc = s_lastName;
     int declared = f->w1;
     if (declared < 0 ? n < -declared : n != declared)
         ArgumentCountError(s_sIntFunc, declared, n);
     if (!f->fn || (f->type & YVF_EXTERN))
         YvRunError(YVERR_UNDEFINED_FUNCTION, s_sIntFunc);
     for (int i = 1; i <= n; ++i)
-        SettleArgument(&f[i]);
+        if (!YvRunSettledAlready(&f[i]))
+            SettleArgument(&f[i]);
     YvValue result{};
     OverwriteWithInt(&result, 0);
     f->fn(&result, f + 1, n);
     // A result that is not owned may point into an argument: copy it while
     // the arguments still live.
-    YvRunMakeByValue(&result);
+    if (!YvRunSettledAlready(&result))
+        YvRunMakeByValue(&result);
     while (pvSP > f) {
-        YvRunFreeByValue(pvSP);
+        if (pvSP->type & kYvRunFreeFlags)
+            YvRunFreeByValue(pvSP);
         --pvSP;
     }
     *f = result;

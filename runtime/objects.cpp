@@ -57,14 +57,20 @@ TableHead *HeadOf(const YvSymbol *members)
     return reinterpret_cast<TableHead *>(const_cast<YvSymbol *>(members)) - 1;
 }
 
-// A block for count members whose names take nameBytes; null when memory is
-// short.
-YvSymbol *TakeTable(int count, size_t nameBytes)
+// The size of the block for count members whose names take nameBytes; 0
+// when it cannot be one.
+size_t TableBytes(int count, size_t nameBytes)
 {
     size_t bytes = 0;
-    if (!YvMemoryFor(count, sizeof(YvSymbol), &bytes) || !YvMemoryFits(bytes + sizeof(TableHead) + nameBytes))
-        return nullptr;
-    bytes = (bytes + sizeof(TableHead) + nameBytes + kTableGrain - 1) / kTableGrain * kTableGrain;
+    if (!YvMemoryFor(count, sizeof(YvSymbol), &bytes) || bytes + sizeof(TableHead) + nameBytes < bytes)
+        return 0;
+    return (bytes + sizeof(TableHead) + nameBytes + kTableGrain - 1) / kTableGrain * kTableGrain;
+}
+
+// A block of the given size (TableBytes) for count members; null when
+// memory is short.
+YvSymbol *TakeTable(int count, size_t bytes)
+{
     TableHead *head = nullptr;
     TableHead **list = bytes <= kListedTableBytes ? &s_waiting[bytes / kTableGrain] : &s_waitingLarge;
     // Large blocks are looked for among the first few waiting.
@@ -76,6 +82,8 @@ YvSymbol *TakeTable(int count, size_t nameBytes)
         }
     }
     if (!head) {
+        if (!bytes || !YvMemoryFits(bytes))
+            return nullptr;
         head = static_cast<TableHead *>(std::malloc(bytes));
         if (!head)
             return nullptr;
@@ -314,6 +322,13 @@ YvSymbol *YvRunFindFunctionMember(const YvSymbol *cls, const char *name, bool wi
 static void YvRunAssignMember(YvValue *member, YvValue *value)
 {
     uint32_t keep = member->type & kMemberFlags;
+    if (YvValType(value) == YVT_CLASS && !(member->type & kYvRunFreeFlags)) {
+        // An object is a reference that owns nothing: copied as it is.
+        *member = *value;
+        member->type = (AssignedType(value->type) & ~kMemberFlags) | keep;
+        value->type &= ~YVF_OWNED;
+        return;
+    }
     YvRunDoAssignment(member, value);
     member->type = (member->type & ~kMemberFlags) | keep;
 }
@@ -353,6 +368,7 @@ struct TableImage {
     const YvSymbol *members = nullptr; // the class's table it was made from
     int count = 0;
     int32_t epoch = 0;
+    size_t bytes = 0; // the block's (TableBytes)
     std::vector<YvSymbol> image;
     std::vector<int32_t> nameAt;
     std::string names;
@@ -383,6 +399,7 @@ const TableImage *ImageOf(const YvValue *cls)
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
+    t.bytes = TableBytes(cls->w1, t.names.size());
     t.members = cls->members;
     t.count = cls->w1;
     t.epoch = epoch;
@@ -402,7 +419,7 @@ void doNewClass(YvValue *target, const YvValue *cls)
         // Each object owns its member table and the names in it, as a
         // class does: the names lie in the table's block.
         const TableImage *image = ImageOf(cls);
-        object.members = image ? TakeTable(cls->w1, image->names.size()) : nullptr;
+        object.members = image ? TakeTable(cls->w1, image->bytes) : nullptr;
         if (!object.members)
             YvRunError(YVERR_OUT_OF_MEMORY, "new class");
         const size_t count = static_cast<size_t>(cls->w1);
@@ -552,8 +569,25 @@ void doScalarTarget(int n)
     *pvSP = copy;
 }
 
+// The record of member n of a live object when the object holds it itself
+// (it is not static); else null, and MemberAt finds it or fails.
+[[gnu::always_inline]] static inline YvValue *OwnMember(const YvValue *object, int n)
+{
+    if (!IsObject(object) || !object->members || static_cast<unsigned>(n) >= static_cast<unsigned>(object->w1) ||
+        !IsLiveTable(object->members, object->w1, object->w2))
+        return nullptr;
+    YvValue *v = &object->members[n].val;
+    return v->type & YVF_STATIC ? nullptr : v;
+}
+
 void YvRunLoadMember(int n)
 {
+    if (const YvValue *v = OwnMember(pvSP, n); v && !(v->type & YVF_NULL)) {
+        YvValue copy = *v;
+        copy.type &= ~YVF_OWNED;
+        *pvSP = copy; // an object slot owns nothing
+        return;
+    }
     YvSymbol *member = MemberAt(pvSP, n);
     if (member->val.type & YVF_NULL)
         YvRunError(YVERR_NO_VALUE, member->name);
@@ -598,7 +632,8 @@ YvValue *YvRunMemberRecord(const YvValue *object, int n)
 void YvRunStoreMember(int n)
 {
     YvValue *object = pvSP - 1;
-    YvRunAssignMember(&MemberAt(object, n)->val, pvSP);
+    YvValue *member = OwnMember(object, n);
+    YvRunAssignMember(member ? member : &MemberAt(object, n)->val, pvSP);
     YvValue moved = *pvSP;
     moved.type &= ~YVF_OWNED;
     *object = moved;
