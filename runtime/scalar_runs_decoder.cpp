@@ -1336,29 +1336,14 @@ bool Decoder::ReturnsAt(int index) const
     // A few loads and markers, and plain jumps, before the return.
     for (int steps = 0; steps < 8 && index >= 0 && index < count_; ++steps) {
         const PcodeInstr &ins = code_[index];
-        switch (ins.op) {
-        case YVOP_RET:
+        if (ins.op == YVOP_RET)
             return true;
-        case YVOP_JMP:
+        if (ins.op == YVOP_JMP)
             index = ins.arg;
-            continue;
-        case YVOP_NUM:
-        case YVOP_ELT:
-        case YVOP_NOP:
-        case YVOP_PSH:
-        case YVOP_LTI:
-        case YVOP_LTD:
-        case YVOP_LIT:
-        case YVOP_LBP:
-        case YVOP_LAP:
-        case YVOP_LOD:
-        case YVOP_PBP:
-        case YVOP_PAP:
+        else if (IsLoad(ins.op))
             ++index;
-            continue;
-        default:
+        else
             return false;
-        }
     }
     return false;
 }
@@ -1370,6 +1355,8 @@ bool Decoder::JumpsAt(int index) const
     return index >= 0 && index < count_ && code_[index].op == YVOP_JMP;
 }
 
+// Loads, pushes and markers: what a run of nothing but them does the loop
+// does as fast.
 bool Decoder::IsLoad(uint32_t op)
 {
     switch (op) {
