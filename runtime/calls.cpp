@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/interpreter_internal.h"
+#include "runtime/scalar_runs_internal.h"
 #include "runtime/values_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"
@@ -110,22 +111,35 @@ bool SpreadArrayArguments(YvValue *first, int n, int k)
 
 [[gnu::noinline]] void CallBuiltin(YvValue *f, int n)
 {
-    s_sIntFunc = SYvFunctionName(f);
+    // The name is read from the signature, kept for the last built-in.
+    static const char *s_lastSig = nullptr, *s_lastName = nullptr;
+    static YvLibFunction s_lastFn = nullptr;
+    static int32_t s_lastCount = 0;
+    if (f->sig != s_lastSig || f->fn != s_lastFn || f->w1 != s_lastCount || !f->sig) {
+        s_lastName = SYvFunctionName(f);
+        s_lastSig = f->sig;
+        s_lastFn = f->fn;
+        s_lastCount = f->w1;
+    }
+    s_sIntFunc = s_lastName;
     int declared = f->w1;
     if (declared < 0 ? n < -declared : n != declared)
         ArgumentCountError(s_sIntFunc, declared, n);
     if (!f->fn || (f->type & YVF_EXTERN))
         YvRunError(YVERR_UNDEFINED_FUNCTION, s_sIntFunc);
     for (int i = 1; i <= n; ++i)
-        SettleArgument(&f[i]);
+        if (!YvRunSettledAlready(&f[i]))
+            SettleArgument(&f[i]);
     YvValue result{};
     OverwriteWithInt(&result, 0);
     f->fn(&result, f + 1, n);
     // A result that is not owned may point into an argument: copy it while
     // the arguments still live.
-    YvRunMakeByValue(&result);
+    if (!YvRunSettledAlready(&result))
+        YvRunMakeByValue(&result);
     while (pvSP > f) {
-        YvRunFreeByValue(pvSP);
+        if (pvSP->type & kYvRunFreeFlags)
+            YvRunFreeByValue(pvSP);
         --pvSP;
     }
     *f = result;
@@ -160,6 +174,34 @@ bool IsClassOrBase(int classIndex, int wanted)
         classIndex = YvRunGlobal(classIndex)->val.w2;
     }
     return false;
+}
+
+// The function member named by selector that a call on object finds in its
+// class or the class's bases; null when there is none. The names a call
+// site selects by are its literals, which stay in place while the code is
+// the same: the member found for a literal and a class is kept in a small
+// table until the code changes.
+YvSymbol *FunctionMemberByName(const YvValue *object, const YvValue *selector)
+{
+    const char *name = selector->str;
+    if (selector->type & YVF_OWNED)
+        return YvRunFindFunctionMember(YvRunClassSymbol(object), name, true);
+    struct Entry {
+        const char *name = nullptr;
+        int32_t cls = -1;
+        int32_t epoch = 0;
+        YvSymbol *member = nullptr;
+    };
+    static Entry s_found[64];
+    const auto key = reinterpret_cast<uintptr_t>(name) ^ static_cast<uint32_t>(object->w3) * 0x9E3779B9u;
+    Entry &e = s_found[(key >> 4 ^ key >> 10) & 63];
+    const int32_t epoch = YvRunCodeEpoch();
+    if (e.name == name && e.cls == object->w3 && e.epoch == epoch && name)
+        return e.member;
+    YvSymbol *member = YvRunFindFunctionMember(YvRunClassSymbol(object), name, true);
+    if (member)
+        e = Entry{name, object->w3, epoch, member};
+    return member;
 }
 
 } // namespace
@@ -301,7 +343,7 @@ bool fDoCam(int n)
         const char *name = selector->str;
         if (YvValType(object) != YVT_CLASS)
             YvRunError(YVERR_NEED_OBJECT, name);
-        YvSymbol *member = YvRunFindFunctionMember(YvRunClassSymbol(object), name, true);
+        YvSymbol *member = FunctionMemberByName(object, selector);
         if (member) {
             if (member->val.type & YVF_EXTERN)
                 YvRunError(YVERR_UNDEFINED_MEMBER_FUNCTION, name);

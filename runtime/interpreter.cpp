@@ -670,6 +670,21 @@ void interpret()
             // locals) follows here without going round the loop.
             pc = YvRunEnterFunctionBody(code, count, markers);
             continue;
+        case YVOP_CAM: {
+            // A member call: the function found, then entered as a call is.
+            if (!fDoCam(n))
+                break;
+            YvValue *const f = pvSP - n - 2;
+            if ((f->type & (YVT_MASK | YVF_EXTERN)) == YVT_FUNCTION && !((f->type & YVF_MEMBER) && f->bound) &&
+                f->w1 == n + 2)
+                YvRunEnterFunction(f, n + 2, n + 2, markers);
+            else
+                doCal(n + 2);
+            code = s_pcode;
+            count = s_cPcode;
+            pc = YvRunEnterFunctionBody(code, count, markers);
+            continue;
+        }
         case YVOP_RET:
             YvRunLeaveFunction(n);
             if (s_pvDebugAPout && !s_cNoBreaks && FYvRunSteppedOut())

@@ -208,6 +208,14 @@ inline bool YvRunIsNumber(const YvValue *v)
     return type == YVT_INT || type == YVT_DOUBLE;
 }
 
+// Whether an argument or result needs no settling: a number, or an object
+// (a reference, which owns nothing and is the same value copied).
+inline bool YvRunSettledAlready(const YvValue *v)
+{
+    uint32_t type = v->type & YVT_MASK;
+    return type == YVT_INT || type == YVT_DOUBLE || type == YVT_CLASS;
+}
+
 // The common call: a defined function that is not a bound member, with its
 // declared argument count.
 constexpr uint32_t kYvRunPlainCallMask = YVT_MASK | YVF_EXTERN | YVF_MEMBER;
@@ -291,7 +299,7 @@ inline uint64_t YvRunFrameWordPair(int32_t first, int32_t second)
     for (int i = 0; i < n; ++i) {
         YvValue *a = &ap[i];
         bool byValue = i < k && !(sig && sig[i] == 'c');
-        if (!YvRunIsNumber(a))
+        if (!YvRunSettledAlready(a))
             YvRunSettleOtherArgument(a, byValue);
         if (byValue)
             a->type &= ~YVF_CONST;
@@ -364,7 +372,7 @@ struct YvRunReturned {
     uint32_t resultType;
     if (n == 1) {
         YvValue *top = sp;
-        if (!YvRunIsNumber(top))
+        if (!YvRunSettledAlready(top))
             YvRunSettleOtherResult(top);
         const uint32_t type = top->type & ~YVF_CONST;
         if (result->type & kYvRunFreeFlags) {

@@ -20,172 +20,146 @@
 
 namespace {
 
-// An object's member table is one block: a head with the block's size, the
-// members, and their names after them. Blocks of a deleted object wait in a
-// list per size for the next object of that size, so that making and
-// deleting objects in a loop costs no allocation.
+// An object's member table is one block: a head, the members, and their
+// names after them. The head says whether the block is an object's live
+// table and which object's (its stamp, which every value of that object
+// carries): objects are references, and one deleted through another
+// reference must read as gone, even when a new object took its block.
+// Blocks of a deleted object wait in a list per size for the next object
+// of that size, so that making and deleting objects in a loop costs no
+// allocation; a block goes back to the allocator only at the end of the
+// run (YvRunFreeLiveObjects), so a head is always there to be read while
+// values made in the run may still point at it.
 struct TableHead {
     size_t bytes;    // the whole block's
-    TableHead *next; // the next block waiting, in a list of blocks to reuse
+    TableHead *next; // the next block: live ones in a ring, waiting ones in a list per size
+    TableHead *prev; // the previous block of the ring of live ones
+    int32_t stamp;   // the stamp of the object whose live table this is, else 0
+    int32_t count;   // its number of members
 };
 static_assert(sizeof(TableHead) % alignof(YvSymbol) == 0, "members follow the head");
 
 constexpr size_t kTableGrain = 16;
-constexpr size_t kPooledTableBytes = 4096; // larger blocks go back to the allocator
-TableHead *s_waiting[kPooledTableBytes / kTableGrain + 1];
+constexpr size_t kListedTableBytes = 4096; // larger blocks wait in one list
+TableHead *s_waiting[kListedTableBytes / kTableGrain + 1];
+TableHead *s_waitingLarge;
+TableHead s_live{0, &s_live, &s_live, 0, 0}; // the ring of live tables
 
-TableHead *HeadOf(YvSymbol *members) { return reinterpret_cast<TableHead *>(members) - 1; }
+// Stamps are negative from -2 down: a class's own value (which is also of
+// the class type and has a member table that is not such a block) holds
+// the index of its base class, at least -1, in that word. Stamps given
+// before the last end of a run are of blocks given back since.
+int32_t s_lastStamp = -1;
+int32_t s_firstStampOfRun = -2;
 
-// A block for count members whose names take nameBytes; null when memory is
-// short.
-YvSymbol *TakeTable(int count, size_t nameBytes)
+TableHead *HeadOf(const YvSymbol *members)
+{
+    return reinterpret_cast<TableHead *>(const_cast<YvSymbol *>(members)) - 1;
+}
+
+// The size of the block for count members whose names take nameBytes; 0
+// when it cannot be one.
+size_t TableBytes(int count, size_t nameBytes)
 {
     size_t bytes = 0;
-    if (!YvMemoryFor(count, sizeof(YvSymbol), &bytes) || !YvMemoryFits(bytes + sizeof(TableHead) + nameBytes))
-        return nullptr;
-    bytes = (bytes + sizeof(TableHead) + nameBytes + kTableGrain - 1) / kTableGrain * kTableGrain;
+    if (!YvMemoryFor(count, sizeof(YvSymbol), &bytes) || bytes + sizeof(TableHead) + nameBytes < bytes)
+        return 0;
+    return (bytes + sizeof(TableHead) + nameBytes + kTableGrain - 1) / kTableGrain * kTableGrain;
+}
+
+// A block of the given size (TableBytes) for count members; null when
+// memory is short.
+YvSymbol *TakeTable(int count, size_t bytes)
+{
     TableHead *head = nullptr;
-    if (bytes <= kPooledTableBytes && s_waiting[bytes / kTableGrain]) {
-        head = s_waiting[bytes / kTableGrain];
-        s_waiting[bytes / kTableGrain] = head->next;
-    } else {
+    TableHead **list = bytes <= kListedTableBytes ? &s_waiting[bytes / kTableGrain] : &s_waitingLarge;
+    // Large blocks are looked for among the first few waiting.
+    for (int look = 0; *list && look < 8; ++look, list = &(*list)->next) {
+        if ((*list)->bytes == bytes) {
+            head = *list;
+            *list = head->next;
+            break;
+        }
+    }
+    if (!head) {
+        if (!bytes || !YvMemoryFits(bytes))
+            return nullptr;
         head = static_cast<TableHead *>(std::malloc(bytes));
         if (!head)
             return nullptr;
         head->bytes = bytes;
     }
-    head->next = nullptr;
+    head->next = head->prev = nullptr;
+    head->stamp = 0;
+    head->count = count;
     return reinterpret_cast<YvSymbol *>(head + 1);
 }
 
 void GiveTable(YvSymbol *members)
 {
     TableHead *head = HeadOf(members);
-    if (head->bytes > kPooledTableBytes) {
-        std::free(head);
-        return;
+    head->stamp = 0;
+    TableHead **list = head->bytes <= kListedTableBytes ? &s_waiting[head->bytes / kTableGrain] : &s_waitingLarge;
+    head->next = *list;
+    *list = head;
+}
+
+void FreeWaitingList(TableHead *&list)
+{
+    while (list) {
+        TableHead *next = list->next;
+        std::free(list);
+        list = next;
     }
-    head->next = s_waiting[head->bytes / kTableGrain];
-    s_waiting[head->bytes / kTableGrain] = head;
 }
 
 void FreeWaitingTables()
 {
-    for (TableHead *&list : s_waiting) {
-        while (list) {
-            TableHead *next = list->next;
-            std::free(list);
-            list = next;
-        }
-    }
+    for (TableHead *&list : s_waiting)
+        FreeWaitingList(list);
+    FreeWaitingList(s_waitingLarge);
 }
 
-// The member tables of the objects made in this run and not yet deleted,
-// with their member counts and stamps: a set open by addresses, whose slots
-// are allocated only as it grows. Object values are references, so no
-// stack slot or variable owns one: a run that ends (also by a run-time
-// error) before a delete leaves them here, and the run's finish frees them.
-// Each object gets a stamp of its own, which its values carry: a table
-// reused by a new object is not the deleted one's for the deleted one's
-// other references.
-class LiveTables {
-public:
-    // Whether members is a live table of count members made with stamp.
-    bool Live(const YvSymbol *members, int count, int32_t stamp) const
-    {
-        if (slots_.empty())
-            return false;
-        for (size_t k = Home(members);; k = (k + 1) & (slots_.size() - 1)) {
-            if (slots_[k].members == members)
-                return slots_[k].count == count && slots_[k].stamp == stamp;
-            if (!slots_[k].members)
-                return false;
-        }
+// Makes members the live table of a new object; its stamp.
+int32_t MakeLive(YvSymbol *members)
+{
+    TableHead *head = HeadOf(members);
+    if (s_lastStamp == INT32_MIN) {
+        s_lastStamp = -2;
+        s_firstStampOfRun = -2;
+    } else {
+        --s_lastStamp;
     }
-    bool Insert(YvSymbol *members, int count, int32_t stamp)
-    {
-        if ((used_ + 1) * 2 > slots_.size() && !Grow())
-            return false;
-        Place(Slot{members, count, stamp});
-        ++used_;
-        return true;
-    }
-    // Takes a live table out; false when it was not one.
-    bool Erase(const YvSymbol *members, int count, int32_t stamp)
-    {
-        if (slots_.empty())
-            return false;
-        const size_t mask = slots_.size() - 1;
-        size_t k = Home(members);
-        while (slots_[k].members != members) {
-            if (!slots_[k].members)
-                return false;
-            k = (k + 1) & mask;
-        }
-        if (slots_[k].count != count || slots_[k].stamp != stamp)
-            return false;
-        // The slots after it that it kept from their homes move back.
-        for (size_t j = (k + 1) & mask; slots_[j].members; j = (j + 1) & mask) {
-            const size_t home = Home(slots_[j].members);
-            if (((j - home) & mask) >= ((j - k) & mask)) {
-                slots_[k] = slots_[j];
-                k = j;
-            }
-        }
-        slots_[k] = Slot{};
-        --used_;
-        return true;
-    }
-    // Every table and its count, the set left empty.
-    template <class F>
-    void Drain(F f)
-    {
-        std::vector<Slot> slots;
-        slots.swap(slots_);
-        used_ = 0;
-        for (const Slot &s : slots)
-            if (s.members)
-                f(s.members, s.count);
-    }
+    head->stamp = s_lastStamp;
+    head->next = &s_live;
+    head->prev = s_live.prev;
+    s_live.prev->next = head;
+    s_live.prev = head;
+    return head->stamp;
+}
 
-private:
-    struct Slot {
-        YvSymbol *members = nullptr;
-        int count = 0;
-        int32_t stamp = 0;
-    };
-    size_t Home(const YvSymbol *members) const
-    {
-        auto h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(members)) * 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(h >> 32) & (slots_.size() - 1);
-    }
-    void Place(const Slot &slot)
-    {
-        size_t k = Home(slot.members);
-        while (slots_[k].members)
-            k = (k + 1) & (slots_.size() - 1);
-        slots_[k] = slot;
-    }
-    bool Grow()
-    {
-        std::vector<Slot> old;
-        try {
-            old.assign(slots_.empty() ? 64 : slots_.size() * 2, Slot{});
-        } catch (const std::bad_alloc &) {
-            return false;
-        }
-        old.swap(slots_);
-        for (const Slot &s : old)
-            if (s.members)
-                Place(s);
-        return true;
-    }
-    std::vector<Slot> slots_;
-    size_t used_ = 0;
-};
+// Whether the value with members, count and stamp is an object whose table
+// is live.
+bool IsLiveTable(const YvSymbol *members, int count, int32_t stamp)
+{
+    if (stamp > -2 || stamp > s_firstStampOfRun)
+        return false;
+    const TableHead *head = HeadOf(members);
+    return head->stamp == stamp && head->count == count;
+}
 
-LiveTables s_live;
-int32_t s_lastStamp = 0;
+// Takes a live table out of the ring; false when it was not one.
+bool TakeLive(const YvSymbol *members, int count, int32_t stamp)
+{
+    if (!members || !IsLiveTable(members, count, stamp))
+        return false;
+    TableHead *head = HeadOf(members);
+    head->prev->next = head->next;
+    head->next->prev = head->prev;
+    head->next = head->prev = nullptr;
+    head->stamp = 0;
+    return true;
+}
 
 bool IsObject(const YvValue *v) { return YvValType(v) == YVT_CLASS; }
 
@@ -202,7 +176,9 @@ void FreeMemberTable(YvSymbol *members, int count)
 // when the object has no such member.
 YvSymbol *FindMemberAt(const YvValue *object, int n)
 {
-    if (!IsObject(object) || !object->members || n < 0 || n >= object->w1 || !YvRunIsLiveObject(object))
+    if (!IsObject(object) || !object->members || n < 0 || n >= object->w1)
+        return nullptr;
+    if (!IsLiveTable(object->members, object->w1, object->w2) && !YvRunIsLiveObject(object))
         return nullptr;
     YvSymbol *member = &object->members[n];
     if (member->val.type & YVF_STATIC) {
@@ -296,7 +272,7 @@ bool YvRunIsLiveObject(const YvValue *object)
         return true;
     // Objects are references: the table of one deleted through another
     // reference is gone, even when a new object's table took its place.
-    if (s_live.Live(object->members, object->w1, object->w2))
+    if (IsLiveTable(object->members, object->w1, object->w2))
         return true;
     const YvSymbol *cls = YvRunClassSymbol(object);
     return cls && cls->val.members == object->members && cls->val.w1 == object->w1;
@@ -346,6 +322,13 @@ YvSymbol *YvRunFindFunctionMember(const YvSymbol *cls, const char *name, bool wi
 static void YvRunAssignMember(YvValue *member, YvValue *value)
 {
     uint32_t keep = member->type & kMemberFlags;
+    if (YvValType(value) == YVT_CLASS && !(member->type & kYvRunFreeFlags)) {
+        // An object is a reference that owns nothing: copied as it is.
+        *member = *value;
+        member->type = (AssignedType(value->type) & ~kMemberFlags) | keep;
+        value->type &= ~YVF_OWNED;
+        return;
+    }
     YvRunDoAssignment(member, value);
     member->type = (member->type & ~kMemberFlags) | keep;
 }
@@ -355,7 +338,7 @@ void YvRunFreeObjectMembers(YvValue *object)
     if (!IsObject(object))
         return;
     // A second delete through another reference finds the table gone.
-    if (s_live.Erase(object->members, object->w1, object->w2))
+    if (TakeLive(object->members, object->w1, object->w2))
         FreeMemberTable(object->members, object->w1);
     object->members = nullptr;
 }
@@ -364,9 +347,66 @@ void YvRunFreeLiveObjects()
 {
     // Taken out first; freeing a member value never reaches another object,
     // as object values own nothing.
-    s_live.Drain(FreeMemberTable);
+    while (s_live.next != &s_live) {
+        TableHead *head = s_live.next;
+        head->prev->next = head->next;
+        head->next->prev = head->prev;
+        head->stamp = 0;
+        FreeMemberTable(reinterpret_cast<YvSymbol *>(head + 1), head->count);
+    }
     FreeWaitingTables();
+    // The values made in the run that are left point at blocks given back.
+    s_firstStampOfRun = s_lastStamp == INT32_MIN ? -2 : s_lastStamp - 1;
 }
+
+namespace {
+
+// The first image of the member table of a class's objects: the members as
+// a new object has them, with the offsets of their names (-1: none) in the
+// names that follow. Kept per class until the code changes.
+struct TableImage {
+    const YvSymbol *members = nullptr; // the class's table it was made from
+    int count = 0;
+    int32_t epoch = 0;
+    size_t bytes = 0; // the block's (TableBytes)
+    std::vector<YvSymbol> image;
+    std::vector<int32_t> nameAt;
+    std::string names;
+};
+TableImage s_images[16];
+
+// The image for the class value cls (with members); null when memory is
+// short.
+const TableImage *ImageOf(const YvValue *cls)
+{
+    TableImage &t = s_images[static_cast<uint32_t>(cls->w3) % 16];
+    const int32_t epoch = YvRunCodeEpoch();
+    if (t.members == cls->members && t.count == cls->w1 && t.epoch == epoch)
+        return &t;
+    t.members = nullptr;
+    try {
+        t.image.assign(static_cast<size_t>(cls->w1), YvSymbol{});
+        t.nameAt.assign(static_cast<size_t>(cls->w1), -1);
+        t.names.clear();
+        for (int i = 0; i < cls->w1; ++i) {
+            const YvSymbol &m = cls->members[i];
+            if (m.name) {
+                t.nameAt[i] = static_cast<int32_t>(t.names.size());
+                t.names.append(m.name, std::strlen(m.name) + 1);
+            }
+            t.image[i].val.type = YVT_INT | YVF_NULL | (m.val.type & kMemberFlags);
+        }
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    t.bytes = TableBytes(cls->w1, t.names.size());
+    t.members = cls->members;
+    t.count = cls->w1;
+    t.epoch = epoch;
+    return &t;
+}
+
+} // namespace
 
 void doNewClass(YvValue *target, const YvValue *cls)
 {
@@ -378,33 +418,21 @@ void doNewClass(YvValue *target, const YvValue *cls)
     if (cls->w1 > 0) {
         // Each object owns its member table and the names in it, as a
         // class does: the names lie in the table's block.
-        size_t nameBytes = 0;
-        for (int i = 0; i < cls->w1; ++i)
-            nameBytes += cls->members[i].name ? std::strlen(cls->members[i].name) + 1 : 0;
-        object.members = TakeTable(cls->w1, nameBytes);
+        const TableImage *image = ImageOf(cls);
+        object.members = image ? TakeTable(cls->w1, image->bytes) : nullptr;
         if (!object.members)
             YvRunError(YVERR_OUT_OF_MEMORY, "new class");
-        char *names = reinterpret_cast<char *>(object.members + cls->w1);
-        for (int i = 0; i < cls->w1; ++i) {
-            const YvSymbol &m = cls->members[i];
-            YvSymbol &member = object.members[i];
-            member = YvSymbol{};
-            if (m.name) {
-                const size_t length = std::strlen(m.name) + 1;
-                std::memcpy(names, m.name, length);
-                member.name = names;
-                names += length;
-            }
-            member.val.type = YVT_INT | YVF_NULL | (m.val.type & kMemberFlags);
-        }
+        const size_t count = static_cast<size_t>(cls->w1);
+        std::memcpy(static_cast<void *>(object.members), image->image.data(), count * sizeof(YvSymbol));
+        char *names = reinterpret_cast<char *>(object.members + count);
+        std::memcpy(names, image->names.data(), image->names.size());
+        for (size_t i = 0; i < count; ++i)
+            if (image->nameAt[i] >= 0)
+                object.members[i].name = names + image->nameAt[i];
         // The stamp rides in the value's second word, which is the base
         // class's index in a class's own value (an object's class and its
         // bases are found through the class, word 3).
-        object.w2 = ++s_lastStamp;
-        if (!s_live.Insert(object.members, object.w1, object.w2)) {
-            GiveTable(object.members);
-            YvRunError(YVERR_OUT_OF_MEMORY, "new class");
-        }
+        object.w2 = MakeLive(object.members);
     }
     *target = object;
 }
@@ -541,8 +569,25 @@ void doScalarTarget(int n)
     *pvSP = copy;
 }
 
+// The record of member n of a live object when the object holds it itself
+// (it is not static); else null, and MemberAt finds it or fails.
+[[gnu::always_inline]] static inline YvValue *OwnMember(const YvValue *object, int n)
+{
+    if (!IsObject(object) || !object->members || static_cast<unsigned>(n) >= static_cast<unsigned>(object->w1) ||
+        !IsLiveTable(object->members, object->w1, object->w2))
+        return nullptr;
+    YvValue *v = &object->members[n].val;
+    return v->type & YVF_STATIC ? nullptr : v;
+}
+
 void YvRunLoadMember(int n)
 {
+    if (const YvValue *v = OwnMember(pvSP, n); v && !(v->type & YVF_NULL)) {
+        YvValue copy = *v;
+        copy.type &= ~YVF_OWNED;
+        *pvSP = copy; // an object slot owns nothing
+        return;
+    }
     YvSymbol *member = MemberAt(pvSP, n);
     if (member->val.type & YVF_NULL)
         YvRunError(YVERR_NO_VALUE, member->name);
@@ -587,7 +632,8 @@ YvValue *YvRunMemberRecord(const YvValue *object, int n)
 void YvRunStoreMember(int n)
 {
     YvValue *object = pvSP - 1;
-    YvRunAssignMember(&MemberAt(object, n)->val, pvSP);
+    YvValue *member = OwnMember(object, n);
+    YvRunAssignMember(member ? member : &MemberAt(object, n)->val, pvSP);
     YvValue moved = *pvSP;
     moved.type &= ~YVF_OWNED;
     *object = moved;

@@ -141,8 +141,18 @@ YvValue *DoOpr(YvValue *top, int op)
         YvRunFreeByValue(top);
         return top - 1;
     }
-    // The loop's common case first: two scalars, which own nothing.
+    // The loop's common case first: two scalars, which own nothing; then
+    // the object operators.
     switch (op) {
+    case YVTK_AMP:
+        return DoAdr(top);
+    case YVTK_NEW:
+        top->type |= YVF_OWNED;
+        return top;
+    case YVTK_DELETE:
+        return DoDelete(top);
+    case YVTK_DESTRUCT:
+        return DoDestruct(top);
     case YVTK_PLUS:
     case YVTK_MINUS:
     case YVTK_MUL:
@@ -185,17 +195,8 @@ YvValue *DoOpr(YvValue *top, int op)
         return top;
     }
     switch (op) {
-    case YVTK_AMP:
-        return DoAdr(top);
-    case YVTK_NEW:
-        top->type |= YVF_OWNED;
-        return top;
     case YVTK_BRACKETS:
         return PushFullRange(top);
-    case YVTK_DELETE:
-        return DoDelete(top);
-    case YVTK_DESTRUCT:
-        return DoDestruct(top);
     case YVTK_DOTQUEST: {
         // The element-wise conditional with a scalar condition.
         YvValue *cond = top - 2;

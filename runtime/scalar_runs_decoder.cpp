@@ -320,6 +320,7 @@ private:
     bool ChainOperandStep(const PcodeInstr &ins, Ref var);
     bool IndexPart(int from, int p, int *stop);
     bool Visited(int index) const;
+    static bool IsLoad(uint32_t op);
     // Whether the code from index returns after a few loads and jumps;
     // whether it jumps at once.
     bool ReturnsAt(int index) const;
@@ -1335,29 +1336,14 @@ bool Decoder::ReturnsAt(int index) const
     // A few loads and markers, and plain jumps, before the return.
     for (int steps = 0; steps < 8 && index >= 0 && index < count_; ++steps) {
         const PcodeInstr &ins = code_[index];
-        switch (ins.op) {
-        case YVOP_RET:
+        if (ins.op == YVOP_RET)
             return true;
-        case YVOP_JMP:
+        if (ins.op == YVOP_JMP)
             index = ins.arg;
-            continue;
-        case YVOP_NUM:
-        case YVOP_ELT:
-        case YVOP_NOP:
-        case YVOP_PSH:
-        case YVOP_LTI:
-        case YVOP_LTD:
-        case YVOP_LIT:
-        case YVOP_LBP:
-        case YVOP_LAP:
-        case YVOP_LOD:
-        case YVOP_PBP:
-        case YVOP_PAP:
+        else if (IsLoad(ins.op))
             ++index;
-            continue;
-        default:
+        else
             return false;
-        }
     }
     return false;
 }
@@ -1367,6 +1353,29 @@ bool Decoder::JumpsAt(int index) const
     while (index >= 0 && index < count_ && (code_[index].op == YVOP_NUM || code_[index].op == YVOP_NOP))
         ++index;
     return index >= 0 && index < count_ && code_[index].op == YVOP_JMP;
+}
+
+// Loads, pushes and markers: what a run of nothing but them does the loop
+// does as fast.
+bool Decoder::IsLoad(uint32_t op)
+{
+    switch (op) {
+    case YVOP_NUM:
+    case YVOP_ELT:
+    case YVOP_NOP:
+    case YVOP_PSH:
+    case YVOP_LTI:
+    case YVOP_LTD:
+    case YVOP_LIT:
+    case YVOP_PAP:
+    case YVOP_PBP:
+    case YVOP_LAP:
+    case YVOP_LBP:
+    case YVOP_LOD:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool Decoder::Visited(int index) const
@@ -1389,6 +1398,9 @@ int32_t Decoder::Decode(int start)
         uint8_t type;
         ReadNumber(0, &result, &type);
     }
+    // A run of loads alone that the next instruction stops costs more to
+    // enter than the loop takes for them (the loads before a member call).
+    bool loadsOnly = true, stopped = false;
     while (index >= 0 && index < count_ && !Visited(index) && length < kMaxRunLength) {
         // Work on copies: an instruction that cannot join leaves the run as
         // it stood before it.
@@ -1409,8 +1421,10 @@ int32_t Decoder::Decode(int start)
             r_.consts.resize(constMark);
             top_ = top, low_ = low, maxDepth_ = maxDepth;
             topRead_ = topRead, topWritten_ = topWritten;
+            stopped = true;
             break;
         }
+        loadsOnly = loadsOnly && IsLoad(ins.op);
         visited_.push_back(index);
         if (ins.op != YVOP_NUM && ins.op != YVOP_ELT && ins.op != YVOP_NOP && ins.op != YVOP_JMP)
             ++decoded;
@@ -1419,7 +1433,7 @@ int32_t Decoder::Decode(int start)
         ++length;
         index = follow_;
     }
-    if (decoded < 2)
+    if (decoded < 2 || (loadsOnly && stopped))
         return kScalarRunNone;
     MaterialiseAll();
     FuseStoresAndJumps();
