@@ -18,7 +18,7 @@ double DDensGamma(double x, double r, double a)
     double nan;
     if (FAnyNaN(&nan, x, r, a))
         return nan;
-    if (x <= 0.0 || r <= 0.0 || a <= 0.0)
+    if (x <= 0.0 || r <= 0.0 || a <= 0.0 || x == INFINITY)
         return 0.0;
     if (r == 1.0)
         return a * std::exp(-a * x);
@@ -47,6 +47,8 @@ double DQuanGamma(double p, double r, double a)
         return nan;
     if (p <= 0.0)
         return 0.0;
+    if (!(r > 0.0 && a > 0.0))
+        return DomainNaN();
     if (p >= 1.0)
         return DInf();
     return DQuanChi(p, 2.0 * r) / (2.0 * a);
