@@ -40,7 +40,7 @@ const std::vector<double> kP = {-kInf, -1e308, -1, -1e-300, 0,     5e-324, 1e-30
 const std::vector<double> kPSmall = {-1, 0, 5e-324, 1e-100, 0.5, 1, 2.5, 1e10, 1e300, kInf, kNaN};
 
 // Known faults: NaN for valid parameters at the far scales, at most this
-// many points per function (the sweep fails when a count grows or another
+// many points per function (the sweep fails when a count changes or another
 // function gains one).  Each is a limit not yet short-circuited:
 // densbeta and densnegbin at a 5e-324 shape; densf at x = 1e308 with
 // df1 x overflowing beyond 1000 degrees of freedom; densgamma at x = 1e308
@@ -48,16 +48,15 @@ const std::vector<double> kPSmall = {-1, 0, 5e-324, 1e-100, 0.5, 1, 2.5, 1e10, 1
 // (the Bessel factor); denshypergeometric and quanhypergeometric with
 // N = 1e300; probbeta(0.5, 1e308, 1e308); probchi with noncentrality at
 // df = 5e-324 or 1e308; probf with noncentrality at a 5e-324 df;
-// probinvgaussian with lambda / mu below 1e-300 or x = 1e308;
 // quanbinomial(5e-324, 1e308, 1e-300); the noncentral t at df = 5e-324.
 struct KnownFault {
     const char *name;
     int count;
 };
 const std::vector<KnownFault> kKnownNaN = {
-    {"densbeta", 23},           {"densf", 4},       {"densgamma", 176}, {"densgh", 34862},   {"densgig", 2332},
-    {"denshypergeometric", 11}, {"densnegbin", 70}, {"probbeta", 1},    {"probchi nc", 30},  {"probf nc", 432},
-    {"probinvgaussian", 491},   {"probt nc", 38},   {"probt", 2},       {"quanbinomial", 1}, {"quanhypergeometric", 17},
+    {"densbeta", 23},           {"densf", 4},       {"densgamma", 176},  {"densgh", 34862},          {"densgig", 2332},
+    {"denshypergeometric", 11}, {"densnegbin", 70}, {"probbeta", 1},     {"probchi nc", 30},         {"probf nc", 432},
+    {"probt nc", 38},           {"probt", 2},       {"quanbinomial", 1}, {"quanhypergeometric", 17},
 };
 int KnownNaN(const char *name)
 {
@@ -315,6 +314,10 @@ std::vector<std::string> Sweep(const Case &c)
         if (k == n)
             break;
     }
+    // The table stays exact: a fixed known fault is taken out of it.
+    if (knownNaN < KnownNaN(c.name))
+        bad.push_back(std::string(c.name) + ": " + std::to_string(knownNaN) + " known NaN points, not " +
+                      std::to_string(KnownNaN(c.name)));
     return bad;
 }
 
@@ -461,4 +464,42 @@ TEST(DistributionRangeSweep, FarCornersReturn)
     const double gh = DDensGH(kInf, 0.5, 1, 1, 0);
     EXPECT_EQ(gh, 0.0);
     EXPECT_TRUE(std::isnan(DProbLogarithmic(5, -1)));
+}
+
+// Far tails and ends that are limits, short-circuited: the
+// incomplete gamma beyond the deviance where the small tail underflows,
+// densities at +Inf, the Poisson at counts near the largest double, the
+// geometric quantile past 2^53 (log 2 / p), the inverse Gaussian where
+// lambda / x overflows, and NaN for a rate or scale whose formula would
+// give a negative density.
+TEST(DistributionRangeSweep, FarTailsAreTheirLimits)
+{
+    struct Row {
+        const char *call;
+        double got, want;
+    };
+    const Row rows[] = {
+        {"probgamma(1e308, 1e10, 0.5)", DProbGamma(1e308, 1e10, 0.5), 1.0},
+        {"probgamma(1e-10, 1e10, 1e308)", DProbGamma(1e-10, 1e10, 1e308), 1.0},
+        {"tailchi(1e308, 1e10)", DTailProbChi(1e308, 1e10), 0.0},
+        {"probchi(1e300, 1e10)", DProbChi(1e300, 1e10), 1.0},
+        {"probchi(1e5, 1e10)", DProbChi(1e5, 1e10), 0.0},
+        {"denschi(Inf, 2.5)", DDensChi(kInf, 2.5), 0.0},
+        {"densgamma(Inf, 0.5, 2)", DDensGamma(kInf, 0.5, 2), 0.0},
+        {"densf(Inf, 2.5, 1e-300)", DDensF(kInf, 2.5, 1e-300), 0.0},
+        {"denspoisson(Inf, 2)", DDensPoissonEx(kInf, 2), 0.0},
+        {"probpoisson(1e308, 2)", DProbPoissonEx(1e308, 2), 1.0},
+        {"probpoisson(Inf, 1e300)", DProbPoissonEx(kInf, 1e300), 1.0},
+        {"densgeometric(Inf, 1e-300)", DDensGeometric(kInf, 1e-300), 0.0},
+        {"probinvgaussian(5e-324, 5e-324, 1e300)", DProbInvGaussian(5e-324, 5e-324, 1e300), 0.5},
+        {"probinvgaussian(5e-324, 5e-324, 1)", DProbInvGaussian(5e-324, 5e-324, 1), 0.5},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(r.got, r.want) << r.call;
+    EXPECT_NEAR(DQuanGeometric(0.5, 1e-300), 6.931471805599453e299, 1e285);
+    EXPECT_NEAR(DProbGeometric(1e20, 1e-20), -std::expm1(-1.0), 1e-15);
+    for (double y : {DDensExp(1, -2), DProbExp(1, -kInf), DDensPareto(3, 2, -1), DProbPareto(3, 0, -kInf),
+                     DDensExtremeValue(0, 0, -1), DDensLogistic(0, 0, -1e308), DProbGeometric(2, 1.5),
+                     DDensLogarithmic(2.5, -1), DQuanExp(-1, 1e-300), DQuanGamma(0.5, 1, -1)})
+        EXPECT_TRUE(std::isnan(y)) << y;
 }
