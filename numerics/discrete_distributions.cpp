@@ -204,7 +204,14 @@ double DDensNegBin(double x, double r, double p)
             value *= (r + k) * (1 - p) / (k + 1);
         return value;
     }
-    return std::exp(DLogGamma(x + r) - DLogGamma(x + 1) - DLogGamma(r) + r * std::log(p) + x * std::log(1 - p));
+    if (x == 0)
+        return std::exp(r * std::log(p)); // p^r, also where log Gamma(r) overflows
+    // Where log Gamma(x + r) overflows (x near the largest double),
+    // log Gamma(x + r) - log Gamma(x + 1) = sum log(x + k), k < r, is
+    // (r - 1) log x to the last digit for r below 1e100.
+    const double lg =
+        DLogGamma(x + r) < INFINITY || !(r < 1e100) ? DLogGamma(x + r) - DLogGamma(x + 1) : (r - 1) * std::log(x);
+    return std::exp(lg - DLogGamma(r) + r * std::log(p) + x * std::log(1 - p));
 }
 
 double DProbNegBin(double x, double r, double p)

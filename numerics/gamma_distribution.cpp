@@ -18,7 +18,9 @@ double DDensGamma(double x, double r, double a)
     double nan;
     if (FAnyNaN(&nan, x, r, a))
         return nan;
-    if (x <= 0.0 || r <= 0.0 || a <= 0.0 || x == INFINITY)
+    // Where a x overflows the density is 0: e^(-a x) is, and for shapes
+    // near the largest double a x / r is still far enough above 1.
+    if (x <= 0.0 || r <= 0.0 || a <= 0.0 || x == INFINITY || a * x == INFINITY)
         return 0.0;
     if (r == 1.0)
         return a * std::exp(-a * x);
