@@ -8,8 +8,10 @@
 // give NaN or a value that still keeps these ranges, and a variate of
 // invalid parameters is NaN (0 for the counts).
 //
-// The variates' sweep is disabled: it does not yet finish within minutes
-// (run it with --gtest_also_run_disabled_tests).
+// The variates' sweep is disabled (run it with
+// --gtest_also_run_disabled_tests): ranbinomial draws n uniforms a draw,
+// seconds each at n near 2^31, and at least 63 faults remain at the far
+// scales (NaN draws at 5e-324 shapes, numbers for invalid parameters).
 #include <gtest/gtest.h>
 
 #include <chrono>
