@@ -27,7 +27,7 @@ double DDensChi(double x, double df)
     double nan;
     if (FAnyNaN(&nan, x, df))
         return nan;
-    if (x <= 0.0)
+    if (x <= 0.0 || x == INFINITY)
         return 0.0;
     const double h = df / 2;
     // Above 2000 degrees of freedom the log-gamma form loses more than 1e-12

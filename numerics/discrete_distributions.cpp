@@ -174,6 +174,10 @@ double DProbBinomial(double x, double n, double p)
         }
         return 1 - std::pow(p, n) * sum;
     }
+    // Where 2 (n - x) overflows, the F upper tail is the chi-squared one,
+    // the Poisson limit: the corrections are about x / n, below 1e-290.
+    if (2 * (n - x) == INFINITY && 2 * (x + 1) < 1e10)
+        return DTailProbChi(2 * ((n - x) * (p / (1 - p))), 2 * (x + 1));
     return DTailProbF((n - x) / (x + 1) * p / (1 - p), 2 * (x + 1), 2 * (n - x));
 }
 
@@ -186,7 +190,7 @@ double DDensNegBin(double x, double r, double p)
         return nan;
     x = std::floor(x);
     r = std::floor(r);
-    if (r <= 0 || x < 0)
+    if (r <= 0 || x < 0 || x == INFINITY)
         return 0.0;
     if (p == 1)
         return x == 0 ? 1.0 : 0.0;
@@ -200,7 +204,14 @@ double DDensNegBin(double x, double r, double p)
             value *= (r + k) * (1 - p) / (k + 1);
         return value;
     }
-    return std::exp(DLogGamma(x + r) - DLogGamma(x + 1) - DLogGamma(r) + r * std::log(p) + x * std::log(1 - p));
+    if (x == 0)
+        return std::exp(r * std::log(p)); // p^r, also where log Gamma(r) overflows
+    // Where log Gamma(x + r) overflows (x near the largest double),
+    // log Gamma(x + r) - log Gamma(x + 1) = sum log(x + k), k < r, is
+    // (r - 1) log x to the last digit for r below 1e100.
+    const double lg =
+        DLogGamma(x + r) < INFINITY || !(r < 1e100) ? DLogGamma(x + r) - DLogGamma(x + 1) : (r - 1) * std::log(x);
+    return std::exp(lg - DLogGamma(r) + r * std::log(p) + x * std::log(1 - p));
 }
 
 double DProbNegBin(double x, double r, double p)
@@ -208,6 +219,9 @@ double DProbNegBin(double x, double r, double p)
     double nan;
     if (FAnyNaN(&nan, x, r, p))
         return nan;
+    // A p outside [0, 1] would give numbers outside [0, 1].
+    if (!(p >= 0.0 && p <= 1.0))
+        return DomainNaN();
     r = std::floor(r);
     if (x < 0)
         return 0.0;
@@ -223,6 +237,9 @@ double DProbNegBin(double x, double r, double p)
             }
             return p * sum;
         }
+        // 1 - p keeps nothing of a p below the rounding of 1.
+        if (p < 1e-3)
+            return -std::expm1((x + 1) * std::log1p(-p));
         return 1 - std::pow(1 - p, x + 1);
     }
     // P(X <= x) = P(at least r successes in x + r trials).  Where that is
@@ -366,6 +383,9 @@ double DDensLogarithmic(double x, double theta)
     double k, edge;
     if (LogarithmicEdge(x, theta, &k, &edge))
         return edge;
+    // Outside (0, 1) the terms are not probabilities (some negative).
+    if (!(theta > 0 && theta < 1))
+        return DomainNaN();
     if (k == 1)
         return -theta / std::log1p(-theta);
     return -std::pow(theta, k) / (k * std::log1p(-theta));
@@ -426,6 +446,8 @@ double DDensPoissonEx(double x, double lambda)
     double edge;
     if (PoissonEdge(x, lambda, &edge))
         return edge;
+    if (x == INFINITY)
+        return 0.0;
     if (x < 11 && lambda <= 100) {
         const double k = std::trunc(x);
         double value = std::exp(-lambda) * lambda;
@@ -460,7 +482,14 @@ double DProbPoissonEx(double x, double lambda)
             return 1.0;
         return value;
     }
-    return DTailProbChi(2 * lambda, 2 * (std::floor(x) + 1));
+    // P(X > k) is at most e^-deviance (Chernoff): past 45 the result is 1
+    // to the last bit, also where 2 (k + 1) degrees of freedom overflow.
+    const double k = std::floor(x);
+    if (k == INFINITY)
+        return 1.0;
+    if (k > lambda && PoissonDeviance(k + 1, lambda) > 45)
+        return 1.0;
+    return DTailProbChi(2 * lambda, 2 * (k + 1));
 }
 
 double DDensPoisson(double lambda, int k) { return DDensPoissonEx(k, lambda); }

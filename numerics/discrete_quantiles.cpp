@@ -192,6 +192,18 @@ bool CountQuantileEdge(double p, double n, double *pX)
 
 double Clamp(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
+// Beyond 2^53 neighbouring counts are no longer apart by 1 and the walks
+// cannot step; there the quantile is the Cornish-Fisher one of the mean,
+// standard deviation and skewness, whose error, about sigma / r or less,
+// is below the spacing of the doubles (+Inf where the mean overflows).
+constexpr double kLargestStep = 9007199254740992.0;
+
+double CornishFisherCount(double p, double mu, double sigma, double skew)
+{
+    const double z = DQuanNormal(p);
+    return std::fmax(0.0, std::floor(mu + sigma * (z + (z * z - 1) * skew / 6)));
+}
+
 } // namespace
 
 double DQuanBinomial(double p, double n, double pi)
@@ -205,6 +217,9 @@ double DQuanBinomial(double p, double n, double pi)
     double edge;
     if (CountQuantileEdge(p, n, &edge))
         return edge;
+    const double sd = std::sqrt(n * pi * (1 - pi));
+    if (n * pi - 40 * sd > kLargestStep)
+        return Clamp(CornishFisherCount(p, n * pi, sd, (1 - 2 * pi) / sd), 0, n);
     const double z = DQuanNormal(p);
     const double x0 = Clamp(std::floor(n * pi + z * std::sqrt(n * pi * (1 - pi))), 0, n);
     const auto cdf = [n, pi](double x) { return DProbBinomial(x, n, pi); };
@@ -292,6 +307,16 @@ double DQuanNegBin(double p, double r, double pi)
         return INFINITY;
     if (std::pow(pi, r) >= p)
         return 0.0;
+    // The geometric quantile where counts pass 2^53: (1 - pi)^(x+1) <= 1 - p.
+    if (r == 1 && (1 - pi) / pi > kLargestStep)
+        return std::fmax(0.0, std::ceil(std::log1p(-p) / std::log1p(-pi)) - 1);
+    // For small pi, pi X is gamma distributed with shape r to a relative
+    // pi; for large r, X is normal to a relative 1/r.
+    const double mean = r * ((1 - pi) / pi), sd = std::sqrt(r * (1 - pi)) / pi;
+    if (pi < 1e-6 && mean > kLargestStep)
+        return std::floor(DQuanGamma(p, r, -std::log1p(-pi)));
+    if (mean - 40 * sd > kLargestStep || mean == INFINITY)
+        return CornishFisherCount(p, mean, sd, (2 - pi) / std::sqrt(r * (1 - pi)));
     const double eps = p * kFuzz;
     const double z = DQuanNormal(p);
     const double mu = r * (1 - pi) / pi;

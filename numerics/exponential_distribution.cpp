@@ -4,11 +4,21 @@
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
+namespace {
+
+// A rate outside (0, Inf) gives NaN: the formulas would give negative or
+// infinite densities and probabilities outside [0, 1].
+bool FRate(double lambda) { return lambda > 0.0 && lambda < INFINITY; }
+
+} // namespace
+
 double DProbExp(double x, double lambda)
 {
     double nan;
     if (FAnyNaN(&nan, x, lambda))
         return nan;
+    if (!FRate(lambda))
+        return DomainNaN();
     return x <= 0.0 ? 0.0 : -std::expm1(-lambda * x);
 }
 
@@ -17,7 +27,10 @@ double DDensExp(double x, double lambda)
     double nan;
     if (FAnyNaN(&nan, x, lambda))
         return nan;
+    if (!FRate(lambda))
+        return DomainNaN();
     return x <= 0.0 ? 0.0 : lambda * std::exp(-lambda * x);
 }
 
-double DQuanExp(double p, double lambda) { return -std::log1p(-p) / lambda; }
+// A p below 0 gives NaN (the formula would give a number below 0).
+double DQuanExp(double p, double lambda) { return p < 0.0 || !(lambda > 0.0) ? DomainNaN() : -std::log1p(-p) / lambda; }

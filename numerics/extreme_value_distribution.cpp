@@ -9,6 +9,9 @@ double DProbExtremeValue(double x, double alpha, double beta) { return std::exp(
 
 double DDensExtremeValue(double x, double alpha, double beta)
 {
+    // A scale that is not positive would give a negative density.
+    if (!(beta > 0.0))
+        return beta != beta ? beta : DomainNaN();
     const double e = std::exp(-(x - alpha) / beta);
     // Far below alpha e overflows, and the density is 0, not Inf * 0.
     if (e == INFINITY)

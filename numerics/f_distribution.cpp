@@ -15,6 +15,7 @@
 // noncentral distribution function is the noncentral beta of
 // numerics/beta_distribution.cpp at df1 x/(df2 + df1 x).
 #include <cmath>
+#include <numbers>
 
 #include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
@@ -84,6 +85,30 @@ double FTails(int fUpper, double x, double df1, double df2)
     return PickTail(fUpper != 0, lower, upper);
 }
 
+// The F density where a half degree of freedom underflows to 0 (a df of
+// 5e-324): its logarithm from log(df/2), with Gamma(s) = 1/s to the last
+// digit below s = 1e-300.
+double TinyHalfFDensity(double x, double df1, double df2)
+{
+    const double m = df1 / 2, n = df2 / 2;
+    const double lm = std::log(df1) - std::numbers::ln2, ln = std::log(df2) - std::numbers::ln2;
+    // 1/B(m, n) = Gamma(m + n) / (Gamma(m) Gamma(n)); one shape is below
+    // the other's rounding, which leaves Gamma(m + n) / Gamma(m) = 1,
+    // unless both are below 1e-300.
+    double logInvB;
+    if (m < 1e-300 && n < 1e-300)
+        logInvB = lm + ln - (std::fmax(lm, ln) + std::log1p(std::exp(-std::fabs(lm - ln))));
+    else
+        logInvB = m == 0.0 ? lm : ln;
+    // m log(m/n) + (m - 1) log x - (m + n) log(1 + r), r = m x / n, as
+    // -m log(1 + n/(m x)) - log x - n log(1 + r), free of the overflow of
+    // its terms.
+    const double logX = std::log(x), lr = lm - ln + logX, ls = ln - lm - logX;
+    const double log1pR = lr < 690.0 ? std::log1p(std::exp(lr)) : lr;
+    const double log1pS = ls < 690.0 ? std::log1p(std::exp(ls)) : ls;
+    return std::exp(logInvB - m * log1pS - logX - n * log1pR);
+}
+
 } // namespace
 
 double DProbF(double x, double df1, double df2) { return FTails(0, x, df1, df2); }
@@ -95,9 +120,11 @@ double DDensF(double x, double df1, double df2)
     double nan;
     if (FAnyNaN(&nan, x, df1, df2))
         return nan;
-    if (x <= 0.0)
+    if (x <= 0.0 || x == INFINITY)
         return 0.0;
     const double m = df1 / 2, n = df2 / 2;
+    if ((m == 0.0 || n == 0.0) && df1 > 0.0 && df2 > 0.0)
+        return TinyHalfFDensity(x, df1, df2);
     if (FLargeBetaShapes(df1 / 2, df2 / 2)) {
         double w, y, d;
         if (!LargeFBeta(x, df1, df2, &w, &y, &d))
@@ -124,6 +151,11 @@ double DDensF(double x, double df1, double df2)
 
 double DProbFNc(double x, double df1, double df2, double lambda)
 {
+    // The ends, where df1 x / (df2 + df1 x) is Inf / Inf.
+    if (x == INFINITY && df1 > 0.0 && df2 > 0.0 && lambda >= 0.0)
+        return 1.0;
+    if (x <= 0.0 && df1 > 0.0 && df2 > 0.0 && lambda >= 0.0)
+        return 0.0;
     return DProbBetaNc(df1 * x / (df2 + df1 * x), df1 / 2, df2 / 2, lambda);
 }
 

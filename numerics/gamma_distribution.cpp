@@ -18,7 +18,9 @@ double DDensGamma(double x, double r, double a)
     double nan;
     if (FAnyNaN(&nan, x, r, a))
         return nan;
-    if (x <= 0.0 || r <= 0.0 || a <= 0.0)
+    // Where a x overflows the density is 0: e^(-a x) is, and for shapes
+    // near the largest double a x / r is still far enough above 1.
+    if (x <= 0.0 || r <= 0.0 || a <= 0.0 || x == INFINITY || a * x == INFINITY)
         return 0.0;
     if (r == 1.0)
         return a * std::exp(-a * x);
@@ -47,6 +49,8 @@ double DQuanGamma(double p, double r, double a)
         return nan;
     if (p <= 0.0)
         return 0.0;
+    if (!(r > 0.0 && a > 0.0))
+        return DomainNaN();
     if (p >= 1.0)
         return DInf();
     return DQuanChi(p, 2.0 * r) / (2.0 * a);

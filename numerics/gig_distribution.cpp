@@ -21,11 +21,15 @@ double s_dNu = NAN;
 double s_dOmega = NAN;
 double s_dSave_bk = 0.0;
 
-// log K_nu(z); K_nu(z) falls like e^-z, so that an infinite z gives -Inf.
+// log K_nu(z); K_nu(z) falls like e^-z, so that an infinite z gives -Inf,
+// and grows without bound as z falls to 0 (where delta gamma underflows),
+// so that 0 gives +Inf.
 double LogBesselK(double z, double nu)
 {
     if (std::isinf(z))
         return -z;
+    if (z == 0.0)
+        return INFINITY;
     return std::log(DBesselNu(z, 'K' + 100, nu)) - z;
 }
 
@@ -74,9 +78,11 @@ double DDensGH(double x, double nu, double delta, double gamma, double beta)
     if (delta == 0.0 && nu == 1.0)
         return gamma * gamma / (2.0 * alpha) * std::exp(beta * x - alpha * std::fabs(x));
     const double s = std::sqrt(1.0 + (x / delta) * (x / delta));
+    // q = delta s = sqrt(delta^2 + x^2), apart where x / delta overflows.
+    const double q = std::isinf(s) ? std::hypot(delta, x) : delta * s;
     const double fac = nu * std::log(gamma / delta);
-    const double logK = LogBesselK(alpha * delta * s, nu - 0.5);
-    return std::exp(fac - (nu - 0.5) * std::log(alpha) + logK + beta * x + (nu - 0.5) * std::log(delta * s) +
+    const double logK = LogBesselK(std::isinf(s) ? alpha * q : alpha * delta * s, nu - 0.5);
+    return std::exp(fac - (nu - 0.5) * std::log(alpha) + logK + beta * x + (nu - 0.5) * std::log(q) +
                     MinusLogK(nu, delta * gamma)) /
         kRootTwoPi;
 }

@@ -115,12 +115,20 @@ void LargeShape(double x, double a, double *pP, double *pQ)
         *pQ = 0.0;
         return;
     }
+    // The smaller tail is at most about e^-deviance: past 760 it is below
+    // the smallest double, where the sums would run for up to kMaxSteps
+    // steps (x^a e^-x over- and underflowing on the way) to reach it.
+    const double deviance = PoissonDeviance(a, x);
+    if (deviance > 760.0) {
+        *pP = x < a ? 0.0 : 1.0;
+        *pQ = x < a ? 1.0 : 0.0;
+        return;
+    }
     if (a > 1e8) {
         // Temme's uniform expansion, Q = erfc(eta sqrt(a/2))/2 +
         // e^(-a eta^2/2) / sqrt(2 pi a) (c0(eta) + c1(eta)/a), with
         // a eta^2/2 = a log(a/x) + x - a; below |eta| = 0.1 the Taylor
         // terms of c0 and c1 kept here leave less than 1e-17.
-        const double deviance = PoissonDeviance(a, x);
         const double eta = std::copysign(std::sqrt(2.0 * deviance / a), x - a);
         if (std::fabs(eta) < 0.1) {
             const double y = eta * std::sqrt(a);

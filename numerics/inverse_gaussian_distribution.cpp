@@ -26,6 +26,10 @@ namespace {
 
 double MillsRatio(double b)
 {
+    // Beyond 1e150 the fraction is 1/b to the last digit (and its working
+    // terms would overflow).
+    if (b > 1e150)
+        return 1.0 / b;
     if (b < 5.0)
         return DTailProbNormal(b) / DDensNormal(b);
     // b_k = b, a_k = k.
@@ -62,9 +66,18 @@ void InvGaussianTails(double x, double mu, double lambda, double *pLower, double
         *pUpper = 0.0;
         return;
     }
-    const double s = std::sqrt(lambda / x);
-    const double a = s * (x - mu) / mu;
-    const double b = s * (x + mu) / mu;
+    double s = std::sqrt(lambda / x);
+    if (s == INFINITY) // lambda / x overflows where its root does not
+        s = std::sqrt(lambda) / std::sqrt(x);
+    double a = s * (x - mu) / mu;
+    double b = s * (x + mu) / mu;
+    // Where s (x - mu) or x + mu over- or underflows on its own, the ratio
+    // x / mu first.
+    if (!std::isfinite(a) || !std::isfinite(b)) {
+        const double t = x / mu;
+        a = x == mu ? 0.0 : s * (t - 1.0); // s may be infinite
+        b = s * (t + 1.0);
+    }
     const double second = DDensNormal(a) * MillsRatio(b); // e^(2 lambda/mu) Phi(-b)
     const double lower = DProbNormal(a) + second;
     const double first = DTailProbNormal(a);

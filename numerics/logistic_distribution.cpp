@@ -9,6 +9,9 @@ double DProbLogistic(double x, double alpha, double beta) { return 1.0 / (1.0 + 
 
 double DDensLogistic(double x, double alpha, double beta)
 {
+    // A scale that is not positive would give a negative density.
+    if (!(beta > 0.0))
+        return beta != beta ? beta : DomainNaN();
     // F (1 - F) with 1 - F taken as the other logistic term, which keeps
     // the upper tail's digits.
     const double e = std::exp(-(x - alpha) / beta);

@@ -13,6 +13,11 @@ bool ParetoEdge(double x, double k, double a, double *pValue)
 {
     if (FAnyNaN(pValue, x, k, a))
         return true;
+    // A scale or shape outside (0, Inf) gives NaN.
+    if (!(k > 0.0 && k < INFINITY && a > 0.0 && a < INFINITY)) {
+        *pValue = DomainNaN();
+        return true;
+    }
     if (k >= x) {
         *pValue = 0.0;
         return true;
@@ -37,7 +42,9 @@ double DDensPareto(double x, double k, double a)
     double edge;
     if (ParetoEdge(x, k, a, &edge))
         return edge;
-    return a * std::exp(a * std::log(k) - (a + 1.0) * std::log(x));
+    const double f = a * std::exp(a * std::log(k) - (a + 1.0) * std::log(x));
+    // a log k and (a + 1) log x both overflow for a huge shape.
+    return f == f ? f : a * std::exp(a * (std::log(k) - std::log(x)) - std::log(x));
 }
 
 double DQuanPareto(double p, double k, double a)

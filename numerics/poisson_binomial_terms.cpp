@@ -33,6 +33,10 @@ double StirlingError(double k)
 
 double PoissonDeviance(double k, double lambda)
 {
+    // The deviance is homogeneous of degree 1: where k + lambda overflows,
+    // that of the halves, doubled.
+    if (k + lambda == INFINITY && k < INFINITY && lambda < INFINITY)
+        return 2 * PoissonDeviance(k / 2, lambda / 2);
     if (std::fabs(k - lambda) < 0.1 * (k + lambda)) {
         // k log(k/lambda) + lambda - k = (k - lambda) v + 2k sum v^(2j+1)/(2j+1)
         // with v = (k - lambda)/(k + lambda).
@@ -56,7 +60,9 @@ double PoissonTerm(double k, double lambda)
 {
     if (k == 0)
         return std::exp(-lambda);
-    return std::exp(-StirlingError(k) - PoissonDeviance(k, lambda)) / std::sqrt(kTwoPi * k);
+    // 2 pi k overflows beyond 2.8e307.
+    const double root = k < 1e300 ? std::sqrt(kTwoPi * k) : std::sqrt(kTwoPi) * std::sqrt(k);
+    return std::exp(-StirlingError(k) - PoissonDeviance(k, lambda)) / root;
 }
 
 double BinomialTerm(double k, double n, double p, double q)

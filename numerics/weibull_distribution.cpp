@@ -30,7 +30,12 @@ double DDensWeibull(double x, double a, double b)
     const double e = std::exp(-a * std::pow(x, b));
     if (e == 0.0)
         return 0.0;
-    return a * b * std::pow(x, b - 1.0) * e;
+    // Where a b or x^(b-1) under- or overflows (tiny or huge parameters,
+    // tiny x), the three factors together as one logarithm.
+    const double f = a * b * std::pow(x, b - 1.0) * e;
+    if (f > 0.0 && f < INFINITY)
+        return f;
+    return std::exp(std::log(a) + std::log(b) + (b - 1.0) * std::log(x)) * e;
 }
 
 double DQuanWeibull(double p, double a, double b)

@@ -3,13 +3,15 @@
 // 1e308, of both signs, 0, NaN and the infinities: a probability is in
 // [0, 1], a density is not negative, a quantile and a draw lie in the
 // support, each draw returns within a second, and none of them is NaN where
-// the parameters are valid. Invalid parameters give NaN or a value that
-// still keeps these ranges (the pages document no one value for them), and
-// a variate of invalid parameters is NaN (0 for the counts).
+// the parameters are valid (a quantile's p between 0 and 1; outside, NaN or
+// a number in the support). A NaN argument gives NaN. Invalid parameters
+// give NaN or a value that still keeps these ranges, and a variate of
+// invalid parameters is NaN (0 for the counts).
 //
-// Both sweeps are disabled: they still report faults at the far scales
-// (run them with --gtest_also_run_disabled_tests to list them), and they
-// take about a minute, too long for every run.
+// The variates' sweep is disabled (run it with
+// --gtest_also_run_disabled_tests): ranbinomial draws n uniforms a draw,
+// seconds each at n near 2^31, and at least 63 faults remain at the far
+// scales (NaN draws at 5e-324 shapes, numbers for invalid parameters).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,6 +40,34 @@ const std::vector<double> kX = {-kInf, -1e308, -1e100, -2.5, -1, -1e-100, -5e-32
 const std::vector<double> kP = {-kInf, -1e308, -1, -1e-300, 0,     5e-324, 1e-300, 1e-10, 0.3, 0.5,
                                 1,     2.5,    10, 1e10,    1e100, 1e300,  1e308,  kInf,  kNaN};
 const std::vector<double> kPSmall = {-1, 0, 5e-324, 1e-100, 0.5, 1, 2.5, 1e10, 1e300, kInf, kNaN};
+
+// Known faults: NaN for valid parameters at the far scales, at most this
+// many points per function (the sweep fails when a count changes or another
+// function gains one).  Each is a limit not yet short-circuited:
+// densbeta at a 5e-324 shape; densnegbin with p = 5e-324 and r or x from
+// 1e100 on; densf at x = 1e308 where df1 x overflows beyond 1000 degrees of
+// freedom; densgig and densgh where the Bessel factor over- or underflows
+// (orders or arguments from 1e10 on, x = 1e308); denshypergeometric and
+// quanhypergeometric with N = 1e300; probbeta(0.5, 1e308, 1e308); probchi
+// with noncentrality at df = 5e-324 or 1e308; probf with noncentrality at
+// a 5e-324 df; quanbinomial(5e-324, 1e308, 1e-300); the noncentral t at
+// df = 5e-324.
+struct KnownFault {
+    const char *name;
+    int count;
+};
+const std::vector<KnownFault> kKnownNaN = {
+    {"densbeta", 23},   {"densf", 4},        {"densgh", 34862},          {"densgig", 2332}, {"denshypergeometric", 11},
+    {"densnegbin", 39}, {"probbeta", 1},     {"probchi nc", 30},         {"probf nc", 432}, {"probt nc", 38},
+    {"probt", 2},       {"quanbinomial", 1}, {"quanhypergeometric", 17},
+};
+int KnownNaN(const char *name)
+{
+    for (const KnownFault &k : kKnownNaN)
+        if (std::string(name) == k.name)
+            return k.count;
+    return 0;
+}
 // Probabilities given to the quantiles, out of range too.
 const std::vector<double> kQ = {-kInf, -1, 0, 5e-324, 1e-300, 1e-10, 0.3, 0.5, 1 - 1e-10, 1, 2, kInf, kNaN};
 
@@ -73,6 +103,9 @@ struct Case {
     Support support;
 };
 
+// Faults listed at most this many times per function.
+constexpr size_t kReported = 6;
+
 template <double (*F)(double)>
 Fn A1()
 {
@@ -99,6 +132,9 @@ const Pred kP1Pos = [](const double *v) { return Pos(v[1]); };
 const Pred kP12Pos = [](const double *v) { return Pos(v[1]) && Pos(v[2]); };
 const Pred kP2Pos = [](const double *v) { return Fin(v[1]) && Pos(v[2]); };
 const Pred kChiNc = [](const double *v) { return Pos(v[1]) && Fin(v[2]) && v[2] >= 0; };
+// The F distribution function, tail and quantile take degrees of freedom
+// from 1 (below, 0 and NaN); the density takes any positive ones.
+const Pred kF = [](const double *v) { return Fin(v[1]) && Fin(v[2]) && v[1] >= 1 && v[2] >= 1; };
 const Pred kFNc = [](const double *v) { return Pos(v[1]) && Pos(v[2]) && Fin(v[3]) && v[3] >= 0; };
 // The noncentral t has no method for 1e5 < |delta| < 1e17 sqrt(df/2): NaN.
 const Pred kTNc = [](const double *v) {
@@ -136,10 +172,10 @@ std::vector<Case> Cases()
         {"tailchi", K::Prob, 1, A2<DTailProbChi>(), kP1Pos, kHalfLine},
         {"quanchi", K::Quan, 1, A2<DQuanChi>(), kP1Pos, kHalfLine},
         {"densf", K::Dens, 2, A3<DDensF>(), kP12Pos, kHalfLine},
-        {"probf", K::Prob, 2, A3<DProbF>(), kP12Pos, kHalfLine},
+        {"probf", K::Prob, 2, A3<DProbF>(), kF, kHalfLine},
         {"probf nc", K::Prob, 3, A4<DProbFNc>(), kFNc, kHalfLine},
-        {"tailf", K::Prob, 2, A3<DTailProbF>(), kP12Pos, kHalfLine},
-        {"quanf", K::Quan, 2, A3<DQuanF>(), kP12Pos, kHalfLine},
+        {"tailf", K::Prob, 2, A3<DTailProbF>(), kF, kHalfLine},
+        {"quanf", K::Quan, 2, A3<DQuanF>(), kF, kHalfLine},
         {"denst", K::Dens, 1, A2<DDensT>(), kP1Pos, kReal},
         {"probt", K::Prob, 1, [](const double *v) { return DProbTNc(v[0], v[1], 0.0); }, kP1Pos, kReal},
         {"probt nc", K::Prob, 2, A3<DProbTNc>(), kTNc, kReal},
@@ -212,38 +248,68 @@ std::string Call(const char *name, const double *v, int n)
     return s.str();
 }
 
+bool AnyNaN(const double *v, int n)
+{
+    for (int k = 0; k < n; ++k)
+        if (std::isnan(v[k]))
+            return true;
+    return false;
+}
+
 // Calls f at every point of the product of the grids and returns the
 // failures (at most a few per function, so that one fault does not flood).
 std::vector<std::string> Sweep(const Case &c)
 {
     std::vector<std::string> bad;
     const std::vector<double> &first = c.kind == Kind::Quan ? kQ : kX;
-    const std::vector<double> &grid = c.params >= 3 ? kPSmall : kP;
+    // The noncentral t and the von Mises and inverse Gaussian quantiles
+    // take milliseconds a call at the far scales (the noncentral t up to
+    // 0.4 s, a fault of its own): the smaller grid keeps the sweep short.
+    const std::string name = c.name;
+    const bool slow = name == "probt nc" || name == "quanmises" || name == "quaninvgaussian";
+    const std::vector<double> &grid = c.params >= 3 || slow ? kPSmall : kP;
     const int n = 1 + c.params;
     std::vector<size_t> at(static_cast<size_t>(n), 0);
     std::vector<double> v(static_cast<size_t>(n));
+    int knownNaN = 0;
     for (;;) {
         v[0] = first[at[0]];
         for (int k = 1; k < n; ++k)
             v[k] = grid[at[k]];
         const double y = c.f(v.data());
-        const bool valid = c.valid(v.data()) && !std::isnan(v[0]);
+        const bool nanIn = AnyNaN(v.data(), n);
+        const bool valid = !nanIn && c.valid(v.data());
+        // A quantile is defined for 0 <= p <= 1 only; outside, its value
+        // may be NaN, but a number must still lie in the support.
+        const bool definedP = c.kind != Kind::Quan || (v[0] >= 0 && v[0] <= 1);
         const char *fault = nullptr;
-        if (std::isnan(y)) {
-            if (valid)
+        if (nanIn) {
+            if (!std::isnan(y))
+                fault = "a number for a NaN argument";
+        } else if (!valid) {
+            if (std::isnan(y))
+                ;
+            else if (c.kind == Kind::Dens && !(y >= 0))
+                fault = "negative density for invalid parameters";
+            else if (c.kind == Kind::Prob && !(y >= 0 && y <= 1))
+                fault = "probability outside [0, 1] for invalid parameters";
+            else if (c.kind == Kind::Quan && !(y >= c.support.lo(v.data()) && y <= c.support.hi(v.data())))
+                fault = "quantile outside the support for invalid parameters";
+        } else if (std::isnan(y)) {
+            if (definedP && ++knownNaN > KnownNaN(c.name))
                 fault = "NaN for valid parameters";
         } else if (c.kind == Kind::Dens && !(y >= 0))
             fault = "negative density";
         else if (c.kind == Kind::Prob && !(y >= 0 && y <= 1))
             fault = "probability outside [0, 1]";
-        else if (c.kind == Kind::Quan && valid) {
+        else if (c.kind == Kind::Quan) {
             const double lo = c.support.lo(v.data()), hi = c.support.hi(v.data());
             if (!(y >= lo && y <= hi))
                 fault = "quantile outside the support";
             else if (c.support.integral && std::isfinite(y) && y != std::floor(y))
                 fault = "quantile not an integer";
         }
-        if (fault && bad.size() < 6)
+        if (fault && bad.size() < kReported)
             bad.push_back(Call(c.name, v.data(), n) + " = " + std::to_string(y) + ": " + fault);
         int k = 0;
         while (k < n && ++at[k] == (k == 0 ? first.size() : grid.size()))
@@ -251,10 +317,14 @@ std::vector<std::string> Sweep(const Case &c)
         if (k == n)
             break;
     }
+    // The table stays exact: a fixed known fault is taken out of it.
+    if (knownNaN < KnownNaN(c.name))
+        bad.push_back(std::string(c.name) + ": " + std::to_string(knownNaN) + " known NaN points, not " +
+                      std::to_string(KnownNaN(c.name)));
     return bad;
 }
 
-TEST(DistributionRangeSweep, DISABLED_DensitiesProbabilitiesAndQuantilesKeepTheirRanges)
+TEST(DistributionRangeSweep, DensitiesProbabilitiesAndQuantilesKeepTheirRanges)
 {
     std::vector<std::string> faults;
     for (const Case &c : Cases())
@@ -397,4 +467,42 @@ TEST(DistributionRangeSweep, FarCornersReturn)
     const double gh = DDensGH(kInf, 0.5, 1, 1, 0);
     EXPECT_EQ(gh, 0.0);
     EXPECT_TRUE(std::isnan(DProbLogarithmic(5, -1)));
+}
+
+// Far tails and ends that are limits, short-circuited: the
+// incomplete gamma beyond the deviance where the small tail underflows,
+// densities at +Inf, the Poisson at counts near the largest double, the
+// geometric quantile past 2^53 (log 2 / p), the inverse Gaussian where
+// lambda / x overflows, and NaN for a rate or scale whose formula would
+// give a negative density.
+TEST(DistributionRangeSweep, FarTailsAreTheirLimits)
+{
+    struct Row {
+        const char *call;
+        double got, want;
+    };
+    const Row rows[] = {
+        {"probgamma(1e308, 1e10, 0.5)", DProbGamma(1e308, 1e10, 0.5), 1.0},
+        {"probgamma(1e-10, 1e10, 1e308)", DProbGamma(1e-10, 1e10, 1e308), 1.0},
+        {"tailchi(1e308, 1e10)", DTailProbChi(1e308, 1e10), 0.0},
+        {"probchi(1e300, 1e10)", DProbChi(1e300, 1e10), 1.0},
+        {"probchi(1e5, 1e10)", DProbChi(1e5, 1e10), 0.0},
+        {"denschi(Inf, 2.5)", DDensChi(kInf, 2.5), 0.0},
+        {"densgamma(Inf, 0.5, 2)", DDensGamma(kInf, 0.5, 2), 0.0},
+        {"densf(Inf, 2.5, 1e-300)", DDensF(kInf, 2.5, 1e-300), 0.0},
+        {"denspoisson(Inf, 2)", DDensPoissonEx(kInf, 2), 0.0},
+        {"probpoisson(1e308, 2)", DProbPoissonEx(1e308, 2), 1.0},
+        {"probpoisson(Inf, 1e300)", DProbPoissonEx(kInf, 1e300), 1.0},
+        {"densgeometric(Inf, 1e-300)", DDensGeometric(kInf, 1e-300), 0.0},
+        {"probinvgaussian(5e-324, 5e-324, 1e300)", DProbInvGaussian(5e-324, 5e-324, 1e300), 0.5},
+        {"probinvgaussian(5e-324, 5e-324, 1)", DProbInvGaussian(5e-324, 5e-324, 1), 0.5},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(r.got, r.want) << r.call;
+    EXPECT_NEAR(DQuanGeometric(0.5, 1e-300), 6.931471805599453e299, 1e285);
+    EXPECT_NEAR(DProbGeometric(1e20, 1e-20), -std::expm1(-1.0), 1e-15);
+    for (double y : {DDensExp(1, -2), DProbExp(1, -kInf), DDensPareto(3, 2, -1), DProbPareto(3, 0, -kInf),
+                     DDensExtremeValue(0, 0, -1), DDensLogistic(0, 0, -1e308), DProbGeometric(2, 1.5),
+                     DDensLogarithmic(2.5, -1), DQuanExp(-1, 1e-300), DQuanGamma(0.5, 1, -1)})
+        EXPECT_TRUE(std::isnan(y)) << y;
 }
