@@ -184,7 +184,7 @@ static void fnCumsum(YvValue *rtn, YvValue *args, int count)
     for (int t = 0; t < head; ++t)
         for (int j = 0; j < c; ++j)
             y(t, j) = count >= 3 && t < p ? args[2].mat[t][j] : x->mat[t][j];
-    if (p == 1 && shape == kShared && T > 0 && y.v.mat[T - 1] == y.v.mat[0] + static_cast<int64_t>(T - 1) * c) {
+    if (p == 1 && shape == kShared && T > 0 && IsFlat(&y.v)) {
         // The result's rows lie in one block: the recursion walks it flat.
         const double a1 = a->mat[0][0];
         double *yt = y.v.mat[0] + static_cast<int64_t>(head) * c;
