@@ -190,9 +190,8 @@ void ColumnMeans(const YvValue *x, double *out)
     int r = x->w1, c = x->w2;
     std::fill(out, out + c, 0.0);
     FoldRowsInto(x, out, [](double s, double v) { return s + v; });
-    double n = r;
-    for (int j = 0; j < c; ++j)
-        out[j] /= n;
+    const double n = r;
+    UnaryElements(out, out, static_cast<size_t>(c), [n](double s) { return s / n; });
 }
 
 void ColumnVariances(const YvValue *x, double *out)
