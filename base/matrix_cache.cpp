@@ -21,19 +21,26 @@ namespace {
 MatCache s_cache; // all zero at load
 
 // Large blocks come from the system as untouched pages, whose faults cost
-// more than the arithmetic on them. The last few freed are held apart from
-// the slots for a request of the same shape, so that a chain of element-wise
-// operations on big matrices reuses its temporaries; a large request that
-// finds none frees the held ones first, so that they never add to the peak.
+// more than the arithmetic on them, and a block of many rows costs a row
+// pointer per row when it is made, as much again as writing its elements
+// once for a column. The last few such blocks freed are held apart from
+// the slots (row pointers and all) for a request of the same shape, so that
+// a chain of element-wise operations on big matrices or long columns reuses
+// its temporaries; such a request that finds none frees the held ones
+// first, so that they never add to the peak.
 constexpr int kLargeSlots = 4;
 constexpr int64_t kLargeElements = int64_t{1} << 17; // 1 MiB of doubles
+constexpr int kManyRows = 1024;
 struct LargeBlock {
     double **m;
     int r, c;
 };
 LargeBlock s_large[kLargeSlots]; // oldest first; empty when m is null
 
-bool IsLarge(int r, int c) { return r > 0 && c > 0 && static_cast<int64_t>(r) * c >= kLargeElements; }
+bool IsLarge(int r, int c)
+{
+    return r > 0 && c > 0 && (r >= kManyRows || static_cast<int64_t>(r) * c >= kLargeElements);
+}
 
 double **TakeLarge(int r, int c)
 {

@@ -54,6 +54,8 @@ def main():
     cond = x[:, 0] > 0.5
     for name in sys.argv[4:]:
         f = OPERATIONS[name][1]
+        z = f(x, y, cond)  # the first results' page faults untimed, as on yv's side
+        z = f(x, y, cond)
         k = 1
         while True:
             t0 = time.process_time()

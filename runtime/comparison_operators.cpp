@@ -5,6 +5,7 @@
 // The relations and truth of the elements are the scalar kernels' (missing
 // values included).
 #include <cstring>
+#include <type_traits>
 
 #include "image/scalar_kernels.h"
 #include "runtime/matrix_operands_internal.h"
@@ -21,30 +22,61 @@ static int fOpMatVec(YvValue *left, YvValue *right);
 
 namespace {
 
-// Calls fn with the relation of a whole-matrix token as a function object.
+// Calls fn with the whole-matrix token of a relational token as a type
+// (std::integral_constant).
 template <class Fn>
 void WithRelation(int op, Fn fn)
 {
     switch (WholeRelationToken(op)) {
     case YVTK_EQ:
-        fn([](double a, double b) { return Holds<YVTK_EQ>(a, b); });
+        fn(std::integral_constant<int, YVTK_EQ>{});
         return;
     case YVTK_NE:
-        fn([](double a, double b) { return Holds<YVTK_NE>(a, b); });
+        fn(std::integral_constant<int, YVTK_NE>{});
         return;
     case YVTK_LT:
-        fn([](double a, double b) { return Holds<YVTK_LT>(a, b); });
+        fn(std::integral_constant<int, YVTK_LT>{});
         return;
     case YVTK_LE:
-        fn([](double a, double b) { return Holds<YVTK_LE>(a, b); });
+        fn(std::integral_constant<int, YVTK_LE>{});
         return;
     case YVTK_GT:
-        fn([](double a, double b) { return Holds<YVTK_GT>(a, b); });
+        fn(std::integral_constant<int, YVTK_GT>{});
         return;
     default:
-        fn([](double a, double b) { return Holds<YVTK_GE>(a, b); });
+        fn(std::integral_constant<int, YVTK_GE>{});
         return;
     }
+}
+
+// Relation Op of two elements as 1.0 or 0.0: Holds<Op>'s rule (two NaN are
+// equal) without a branch, so that the loops over the elements vectorise.
+template <int Op>
+inline double ElementHolds(double a, double b)
+{
+    const bool bothNaN = (a != a) & (b != b);
+    bool holds;
+    switch (Op) {
+    case YVTK_EQ:
+        holds = (a == b) | bothNaN;
+        break;
+    case YVTK_NE:
+        holds = (a != b) & !bothNaN;
+        break;
+    case YVTK_LT:
+        holds = a < b;
+        break;
+    case YVTK_LE:
+        holds = (a <= b) | bothNaN;
+        break;
+    case YVTK_GT:
+        holds = a > b;
+        break;
+    default:
+        holds = (a >= b) | bothNaN;
+        break;
+    }
+    return holds ? 1.0 : 0.0;
 }
 
 bool IsString(const YvValue *v) { return YvValType(v) == YVT_STRING; }
@@ -83,7 +115,8 @@ double SingleValue(const YvValue *v) { return IsScalar(v) ? ScalarValue(v) : v->
 bool WholeRelation(int op, YvValue *left, YvValue *right)
 {
     bool result = false;
-    WithRelation(op, [&](auto rel) {
+    WithRelation(op, [&](auto token) {
+        auto rel = [](double a, double b) { return Holds<decltype(token)::value>(a, b); };
         bool singleL = IsScalar(left) || IsOneByOne(left);
         bool singleR = IsScalar(right) || IsOneByOne(right);
         if (singleL && singleR) {
@@ -180,8 +213,8 @@ void OprElementRelational(int op, YvValue *left, YvValue *right)
         return;
     ReduceOneByOne(left, right);
     const char *text = SYvTokenName(op);
-    WithRelation(op, [&](auto rel) {
-        ElementWise(text, left, right, [rel](double a, double b) { return rel(a, b) ? 1.0 : 0.0; });
+    WithRelation(op, [&](auto token) {
+        ElementWise(text, left, right, [](double a, double b) { return ElementHolds<decltype(token)::value>(a, b); });
     });
 }
 
@@ -199,10 +232,11 @@ void OprElementLogical(int op, YvValue *left, YvValue *right)
         badOpToken(op, left, right);
     ReduceOneByOne(left, right);
     const char *text = SYvTokenName(op);
+    // Both truths are taken (& and |, not && and ||): no branch per element.
     if (op == YVTK_DOTANDAND)
-        ElementWise(text, left, right, [](double a, double b) { return DoubleTruth(a) && DoubleTruth(b) ? 1.0 : 0.0; });
+        ElementWise(text, left, right, [](double a, double b) { return DoubleTruth(a) & DoubleTruth(b) ? 1.0 : 0.0; });
     else
-        ElementWise(text, left, right, [](double a, double b) { return DoubleTruth(a) || DoubleTruth(b) ? 1.0 : 0.0; });
+        ElementWise(text, left, right, [](double a, double b) { return DoubleTruth(a) | DoubleTruth(b) ? 1.0 : 0.0; });
 }
 
 void OprNot(YvValue *v)

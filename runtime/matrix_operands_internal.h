@@ -9,6 +9,7 @@
 
 #include <cstddef>
 
+#include "numerics/element_runs.h"
 #include "runtime/operators_internal.h"
 #include "runtime/values_internal.h"
 
@@ -68,9 +69,8 @@ void ApplyInPlace(YvValue *v, F f)
     double **block = matRealloc(v, v->w1, v->w2);
     size_t n = ElementCount(v);
     const double *a = MatrixData(v);
-    double *out = n ? block[0] : nullptr;
-    for (size_t k = 0; k < n; ++k)
-        out[k] = f(a[k]);
+    if (n)
+        UnaryElements(block[0], a, n, f);
     SetMatrixResult(v, block, v->w1, v->w2);
 }
 
@@ -96,10 +96,8 @@ void ElementWise(const char *opText, YvValue *left, YvValue *right, F f)
         } else {
             block = NewBlock(rows, cols);
         }
-        const double *b = MatrixData(right);
-        double *out = n ? block[0] : nullptr;
-        for (size_t k = 0; k < n; ++k)
-            out[k] = f(s, b[k]);
+        if (n)
+            UnaryElements(block[0], MatrixData(right), n, [s, f](double b) { return f(s, b); });
         SetMatrixResult(left, block, rows, cols);
         return;
     }
@@ -108,10 +106,8 @@ void ElementWise(const char *opText, YvValue *left, YvValue *right, F f)
         double s = ScalarValue(right);
         size_t n = ElementCount(left);
         double **block = matRealloc(left, rows, cols);
-        const double *a = MatrixData(left);
-        double *out = n ? block[0] : nullptr;
-        for (size_t k = 0; k < n; ++k)
-            out[k] = f(a[k], s);
+        if (n)
+            UnaryElements(block[0], MatrixData(left), n, [s, f](double a) { return f(a, s); });
         SetMatrixResult(left, block, rows, cols);
         return;
     }
@@ -125,11 +121,8 @@ void ElementWise(const char *opText, YvValue *left, YvValue *right, F f)
         } else {
             block = matRealloc(left, rows, cols);
         }
-        const double *a = MatrixData(left);
-        const double *b = MatrixData(right);
-        double *out = n ? block[0] : nullptr;
-        for (size_t k = 0; k < n; ++k)
-            out[k] = f(a[k], b[k]);
+        if (n)
+            BinaryElements(block[0], MatrixData(left), MatrixData(right), n, f);
         SetMatrixResult(left, block, rows, cols);
         return;
     }

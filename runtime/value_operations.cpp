@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "numerics/element_runs.h"
 #include "runtime/indexing_internal.h"
 #include "runtime/values_internal.h"
 #include "yvhost.h"
@@ -62,9 +63,10 @@ void valMatValloc(YvValue *v, int rows, int cols, double x)
     YvRunValMatAlloc(v, rows, cols);
     if (!v->mat)
         return;
+    // The row pointer read once per row (a store through v->mat[i][j] would
+    // make the compiler read it again for every element).
     for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j)
-            v->mat[i][j] = x;
+        FillElements(v->mat[i], static_cast<size_t>(cols), x);
 }
 
 void matReassign(YvValue *v, double **block, int rows, int cols)

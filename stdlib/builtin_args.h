@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "numerics/element_runs.h"
 #include "numerics/elementary_vectors.h"
 #include "yvext.h"
 #include "yvhost.h"
@@ -168,9 +169,10 @@ struct Mat {
     {
         if (c < 1) // no elements, whatever the rows
             return;
+        // A row pointer is read once per row: through v.mat[i][j], every
+        // store of an element would make the compiler read it again.
         for (int i = 0; i < r; ++i)
-            for (int j = 0; j < c; ++j)
-                v.mat[i][j] = x;
+            FillElements(v.mat[i], static_cast<size_t>(c), x);
     }
     void Give(YvValue *rtn) { GiveResult(rtn, v); }
 };
@@ -204,18 +206,24 @@ inline void ElementRunBuiltin(YvValue *rtn, YvValue *args, double (*f)(double),
     out.Give(rtn);
 }
 
+// True when a matrix with elements has its rows end to end in one block
+// from row 0, as the run time's matrices do (an extension's may not).
+inline bool IsFlat(const YvValue *m)
+{
+    const int rows = m->w2 > 0 ? m->w1 : 0;
+    return rows > 0 && m->mat[rows - 1] == m->mat[0] + static_cast<int64_t>(rows - 1) * m->w2;
+}
+
 // Calls run(elements, count) over every element of a matrix: once when its
-// rows lie end to end, as the run time's matrices do, else once per row;
-// never for an empty matrix.
+// rows lie end to end, else once per row; never for an empty matrix.
 template <typename Run>
 void ForEachRun(const YvValue *m, Run run)
 {
     const int rows = m->w2 > 0 ? m->w1 : 0, cols = m->w2;
     if (rows < 1)
         return;
-    const int64_t span = static_cast<int64_t>(rows - 1) * cols;
-    if (m->mat[rows - 1] == m->mat[0] + span) {
-        run(static_cast<const double *>(m->mat[0]), span + cols);
+    if (IsFlat(m)) {
+        run(static_cast<const double *>(m->mat[0]), static_cast<int64_t>(rows) * cols);
         return;
     }
     for (int i = 0; i < rows; ++i)

@@ -184,10 +184,26 @@ static void fnCumsum(YvValue *rtn, YvValue *args, int count)
     for (int t = 0; t < head; ++t)
         for (int j = 0; j < c; ++j)
             y(t, j) = count >= 3 && t < p ? args[2].mat[t][j] : x->mat[t][j];
-    if (p == 1 && shape == kShared && T > 0 && y.v.mat[T - 1] == y.v.mat[0] + static_cast<int64_t>(T - 1) * c) {
+    if (p == 1 && shape == kShared && T > 0 && IsFlat(&y.v)) {
         // The result's rows lie in one block: the recursion walks it flat.
         const double a1 = a->mat[0][0];
         double *yt = y.v.mat[0] + static_cast<int64_t>(head) * c;
+        if (c == 1 && head < T) {
+            // One column: y_(t-1) stays in a register (read back from the
+            // block, each step would also wait for its store), and with
+            // a_1 = 1 the product 1 * y_(t-1), which is y_(t-1) itself, is
+            // not formed: the same additions, half the chain.
+            double prev = yt[-1];
+            if (a1 == 1.0) {
+                for (int t = head; t < T; ++t, ++yt)
+                    *yt = prev = x->mat[t][0] + prev;
+            } else {
+                for (int t = head; t < T; ++t, ++yt)
+                    *yt = prev = x->mat[t][0] + a1 * prev;
+            }
+            y.Give(rtn);
+            return;
+        }
         for (int t = head; t < T; ++t, yt += c) {
             const double *xt = x->mat[t];
             for (int j = 0; j < c; ++j)

@@ -2,9 +2,11 @@
 // and leads, differences, the lagged columns of one group, the search for
 // the span of observations without missing values, and the program's own
 // argument list.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/intmath.h"
@@ -127,6 +129,20 @@ static void fnLag0(YvValue *rtn, YvValue *args, int count)
     if (width > INT_MAX)
         OutOfMemory();
     Mat out(T, static_cast<int>(width));
+    if (lags.size() == 1 && T > 0 && c > 0 && IsFlat(x) && IsFlat(&out.v)) {
+        // One block of rows lying end to end: rows s = t - lag copied as one
+        // run, the rows outside the data filled.
+        const int64_t lag = lags[0];
+        const int64_t first = lag > 0 ? (lag < T ? lag : T) : 0;     // first row read from the data
+        const int64_t last = lag < 0 ? (-lag < T ? T + lag : 0) : T; // past the last such row
+        double *o = out.v.mat[0];
+        std::fill(o, o + first * c, fill);
+        if (last > first)
+            std::memcpy(o + first * c, x->mat[0] + (first - lag) * c, static_cast<size_t>((last - first) * c) * 8);
+        std::fill(o + (last > first ? last : first) * c, o + static_cast<int64_t>(T) * c, fill);
+        out.Give(rtn);
+        return;
+    }
     for (size_t b = 0; b < lags.size(); ++b)
         for (int t = 0; t < T; ++t) {
             int64_t s = Shifted(t, lags[b], T);

@@ -44,6 +44,19 @@ void KeepMarked(YvValue *rtn, const Lines &l, const std::vector<char> &marks)
     const int len = l.Length();
     Mat out(l.rows ? kept : len, l.rows ? len : kept);
     int n = 0;
+    if (l.rows && len == 1 && IsFlat(l.m) && IsFlat(&out.v)) {
+        // Rows of one element: each is written at the next place, kept or
+        // not, and the place moves on by its mark, without a branch per row
+        // (which the marks of data would mispredict half of the time).
+        const double *x = l.m->mat[0];
+        double *o = out.v.mat[0], spare;
+        for (int line = 0; line < l.Count(); ++line) {
+            *(n < kept ? o + n : &spare) = x[line];
+            n += marks[line];
+        }
+        out.Give(rtn);
+        return;
+    }
     for (int line = 0; line < l.Count(); ++line) {
         if (!marks[line])
             continue;

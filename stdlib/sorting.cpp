@@ -76,14 +76,26 @@ void GiveSortedArray(YvValue *rtn, const YvValue *array)
     GiveResult(rtn, copy);
 }
 
-// Sorts the r rows of column j; a one-column block that lies in one piece is
-// sorted where it is.
-void SortColumn(Mat &m, int j)
+// Sorts each column of m. A column of one row is sorted already; a single
+// column lying in one piece is sorted where it is; other columns go through
+// one contiguous copy each (the same exchanges as in place, without a row
+// pointer per access), made in one work vector for all of them.
+void SortColumns(Mat &m)
 {
-    if (m.c == 1 && m.r > 0 && m.v.mat[m.r - 1] == m.v.mat[0] + (m.r - 1))
+    if (m.r < 2 || m.c < 1)
+        return;
+    if (m.c == 1 && IsFlat(&m.v)) {
         SortVec(m.v.mat[0], m.r);
-    else
-        SortMatCol(m.v.mat, j, m.r);
+        return;
+    }
+    std::vector<double> work(static_cast<size_t>(m.r));
+    for (int j = 0; j < m.c; ++j) {
+        for (int i = 0; i < m.r; ++i)
+            work[i] = m.v.mat[i][j];
+        SortVec(work.data(), m.r);
+        for (int i = 0; i < m.r; ++i)
+            m.v.mat[i][j] = work[i];
+    }
 }
 
 // "sortc" (columns) and "sortr" (rows).
@@ -105,8 +117,7 @@ void Sort(YvValue *rtn, YvValue *args, bool byRow)
         for (int i = 0; i < out.r; ++i)
             SortVec(RowOf(&out.v, i), out.c);
     } else {
-        for (int j = 0; j < out.c; ++j)
-            SortColumn(out, j);
+        SortColumns(out);
     }
     out.Give(rtn);
 }

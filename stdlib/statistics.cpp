@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/intmath.h"
+#include "numerics/element_runs.h"
 #include "yvdecomp.h"
 #include "yvext.h"
 #include "yvhost.h"
@@ -108,10 +109,39 @@ void ColumnExtreme(YvValue *rtn, YvValue *args, bool fMax, bool index)
 // Sums (of squares) and products of the columns (byRow false) or rows.
 enum class Fold { kSum, kSumSquares, kProduct };
 
+// acc[j] = combine(acc[j], x[i][j]) for every row i in order, j < c: each
+// column's terms go in row order, which is the bit rule of the column sums.
+// A single column keeps its one accumulator in a register: the same
+// operations in the same order, without the store and reload of acc[0]
+// that every row would otherwise add to the chain of dependent additions.
+template <class Combine>
+void FoldRowsInto(const YvValue *x, double *acc, Combine combine)
+{
+    const int r = x->w1, c = x->w2;
+    if (c == 1) {
+        double s = acc[0];
+        for (int i = 0; i < r; ++i)
+            s = combine(s, x->mat[i][0]);
+        acc[0] = s;
+        return;
+    }
+    // Row after row, so that each row is read once and in order; rows of a
+    // few vectors' width and more through the vector loops.
+    for (int i = 0; i < r; ++i) {
+        const double *row = x->mat[i];
+        if (c >= 16) {
+            BinaryElements(acc, acc, row, static_cast<size_t>(c), combine);
+            continue;
+        }
+        for (int j = 0; j < c; ++j)
+            acc[j] = combine(acc[j], row[j]);
+    }
+}
+
 void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)
 {
     const YvValue *x = DataArg(args);
-    int r = x->w1, c = x->w2;
+    int c = x->w2;
     Mat out(1, c);
     out.Fill(fold == Fold::kProduct ? 1.0 : 0.0);
     if (c < 1) {
@@ -119,23 +149,16 @@ void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)
         return;
     }
     double *acc = out.v.mat[0];
-    // Row after row, so that each row is read once and in order.
-    for (int i = 0; i < r; ++i) {
-        const double *row = x->mat[i];
-        switch (fold) {
-        case Fold::kSum:
-            for (int j = 0; j < c; ++j)
-                acc[j] += row[j];
-            break;
-        case Fold::kSumSquares:
-            for (int j = 0; j < c; ++j)
-                acc[j] += row[j] * row[j];
-            break;
-        case Fold::kProduct:
-            for (int j = 0; j < c; ++j)
-                acc[j] *= row[j];
-            break;
-        }
+    switch (fold) {
+    case Fold::kSum:
+        FoldRowsInto(x, acc, [](double s, double v) { return s + v; });
+        break;
+    case Fold::kSumSquares:
+        FoldRowsInto(x, acc, [](double s, double v) { return s + v * v; });
+        break;
+    case Fold::kProduct:
+        FoldRowsInto(x, acc, [](double s, double v) { return s * v; });
+        break;
     }
     out.Give(rtn);
 }
@@ -166,14 +189,9 @@ void ColumnMeans(const YvValue *x, double *out)
 {
     int r = x->w1, c = x->w2;
     std::fill(out, out + c, 0.0);
-    for (int i = 0; i < r; ++i) {
-        const double *row = x->mat[i];
-        for (int j = 0; j < c; ++j)
-            out[j] += row[j];
-    }
-    double n = r;
-    for (int j = 0; j < c; ++j)
-        out[j] /= n;
+    FoldRowsInto(x, out, [](double s, double v) { return s + v; });
+    const double n = r;
+    UnaryElements(out, out, static_cast<size_t>(c), [n](double s) { return s / n; });
 }
 
 void ColumnVariances(const YvValue *x, double *out)

@@ -3,6 +3,7 @@
 #include "base/matrix_cache_internal.h"
 
 #include <climits>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -194,4 +195,39 @@ TEST_F(MatCacheTest, LargeBlocksAreHeldForTheSameShapeOnly)
     double **fresh = CMatAlloc(256, 1024);
     ASSERT_NE(fresh, nullptr);
     CMatFree(fresh, 256, 1024);
+}
+
+TEST_F(MatCacheTest, LongColumnsAreHeldWithTheirRowPointers)
+{
+    // Blocks of 1,024 rows and more are held like those of 2^17 elements:
+    // the next request of the shape gets the block back, its rows where
+    // they were, so that it writes no row pointer again.
+    const struct {
+        int r, c;
+    } shapes[] = {{1024, 1}, {20000, 1}, {4096, 3}, {1100, 120}};
+    for (const auto &s : shapes) {
+        double **a = CMatAlloc(s.r, s.c);
+        ASSERT_NE(a, nullptr);
+        a[s.r - 1][s.c - 1] = 5;
+        CMatFree(a, s.r, s.c);
+        // Blocks the C library would hand out from the freed ones, had they
+        // gone back to it.
+        void *elements = std::malloc(sizeof(double) * static_cast<size_t>(s.r) * static_cast<size_t>(s.c));
+        void *pointers = std::malloc(sizeof(double *) * (static_cast<size_t>(s.r) + 1));
+        double **again = CMatAlloc(s.r, s.c);
+        std::free(elements);
+        std::free(pointers);
+        EXPECT_EQ(again, a) << s.r << " x " << s.c;
+        if (again != a) {
+            CMatFree(again, s.r, s.c);
+            continue;
+        }
+        EXPECT_EQ(again[s.r - 1][s.c - 1], 5);
+        bool rowsInPlace = true;
+        for (int i = 0; i < s.r; ++i)
+            rowsInPlace = rowsInPlace && again[i] == again[0] + static_cast<ptrdiff_t>(i) * s.c;
+        EXPECT_TRUE(rowsInPlace) << s.r << " x " << s.c;
+        CMatFree(again, s.r, s.c);
+    }
+    MatCacheFlush();
 }

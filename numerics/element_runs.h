@@ -1,0 +1,135 @@
+// Element-wise loops over flat arrays of doubles, built for each vector
+// level (numerics/vector_dispatch.h) and run at the level in use: the
+// operators' element loops and the built-ins' row-by-row folds.
+#ifndef YV_NUMERICS_ELEMENT_RUNS_H
+#define YV_NUMERICS_ELEMENT_RUNS_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "numerics/vector_dispatch.h"
+
+// out[k] = f(a[k]) and out[k] = f(a[k], b[k]) for k < n, built for each vector
+// level and run at the level in use: f computes each element alone, so every
+// level gives the same bits, but for the sign of a NaN where the compiler
+// folds a constant of f differently in vectors (-(x * 3) as x * -3: the
+// operators' kernels have no constants). The operands of two vectors' worth of elements
+// are copied apart first, so that out may be an operand's own block (as the
+// operators' results are) and the compiler still makes the lanes vectors.
+namespace flat_elements {
+
+template <int L, class F>
+inline __attribute__((always_inline)) void Unary(double *out, const double *a, size_t n, F f)
+{
+    constexpr int W = 2 * kWidth<L>;
+    size_t k = 0;
+    for (; k + W <= n; k += W) {
+        double x[W], y[W];
+        std::memcpy(x, a + k, sizeof x);
+        for (int l = 0; l < W; ++l)
+            y[l] = f(x[l]);
+        std::memcpy(out + k, y, sizeof y);
+    }
+    for (; k < n; ++k)
+        out[k] = f(a[k]);
+}
+
+template <int L, class F>
+inline __attribute__((always_inline)) void Binary(double *out, const double *a, const double *b, size_t n, F f)
+{
+    constexpr int W = 2 * kWidth<L>;
+    size_t k = 0;
+    for (; k + W <= n; k += W) {
+        double x[W], y[W], z[W];
+        std::memcpy(x, a + k, sizeof x);
+        std::memcpy(y, b + k, sizeof y);
+        for (int l = 0; l < W; ++l)
+            z[l] = f(x[l], y[l]);
+        std::memcpy(out + k, z, sizeof z);
+    }
+    for (; k < n; ++k)
+        out[k] = f(a[k], b[k]);
+}
+
+template <class F>
+__attribute__((flatten)) void UnaryBase(double *out, const double *a, size_t n, F f)
+{
+    Unary<kSimdBase>(out, a, n, f);
+}
+template <class F>
+__attribute__((target(YV_TARGET_AVX2), flatten)) void UnaryAvx2(double *out, const double *a, size_t n, F f)
+{
+    Unary<kSimdAvx2>(out, a, n, f);
+}
+template <class F>
+__attribute__((target(YV_TARGET_AVX512), flatten)) void UnaryAvx512(double *out, const double *a, size_t n, F f)
+{
+    Unary<kSimdAvx512>(out, a, n, f);
+}
+template <class F>
+__attribute__((flatten)) void BinaryBase(double *out, const double *a, const double *b, size_t n, F f)
+{
+    Binary<kSimdBase>(out, a, b, n, f);
+}
+template <class F>
+__attribute__((target(YV_TARGET_AVX2), flatten)) void BinaryAvx2(double *out, const double *a, const double *b,
+                                                                 size_t n, F f)
+{
+    Binary<kSimdAvx2>(out, a, b, n, f);
+}
+template <class F>
+__attribute__((target(YV_TARGET_AVX512), flatten)) void BinaryAvx512(double *out, const double *a, const double *b,
+                                                                     size_t n, F f)
+{
+    Binary<kSimdAvx512>(out, a, b, n, f);
+}
+
+} // namespace flat_elements
+
+// out[k] = f(a[k]) for k < n (out == a allowed).
+template <class F>
+void UnaryElements(double *out, const double *a, size_t n, F f)
+{
+    switch (simdLevel()) {
+    case kSimdAvx512:
+        flat_elements::UnaryAvx512(out, a, n, f);
+        return;
+    case kSimdAvx2:
+        flat_elements::UnaryAvx2(out, a, n, f);
+        return;
+    default:
+        flat_elements::UnaryBase(out, a, n, f);
+        return;
+    }
+}
+
+// out[k] = f(a[k], b[k]) for k < n (out == a or out == b allowed).
+template <class F>
+void BinaryElements(double *out, const double *a, const double *b, size_t n, F f)
+{
+    switch (simdLevel()) {
+    case kSimdAvx512:
+        flat_elements::BinaryAvx512(out, a, b, n, f);
+        return;
+    case kSimdAvx2:
+        flat_elements::BinaryAvx2(out, a, b, n, f);
+        return;
+    default:
+        flat_elements::BinaryBase(out, a, b, n, f);
+        return;
+    }
+}
+
+// out[k] = x for k < n. +0.0 is all zero bits: the library's block fill,
+// which uses the vector unit where -O2 leaves a plain loop scalar.
+inline void FillElements(double *out, size_t n, double x)
+{
+    if (x == 0.0 && !std::signbit(x))
+        std::memset(out, 0, n * sizeof(double));
+    else
+        std::fill(out, out + n, x);
+}
+
+#endif

@@ -1,0 +1,85 @@
+// The element loops of numerics/element_runs.h give, at every vector level
+// the machine has, each element exactly as the plain loop of the same
+// function does, for every count up to a few vectors past the widest (the
+// whole blocks and every leftover), with the result in a block of its own
+// or in either operand's block; FillElements keeps the sign of a zero.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "numerics/element_runs.h"
+#include "simd_levels.h"
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+// Values that any slip of a lane would show: NaN, signed zeros,
+// infinities, a subnormal, and ordinary numbers.
+std::vector<double> values(size_t n, int seed)
+{
+    const double special[] = {kNaN, 0.0, -0.0, kInf, -kInf, 5e-324, 1.5, -2.25, 3.0, 0.1};
+    std::vector<double> v(n);
+    for (size_t k = 0; k < n; ++k)
+        v[k] = special[(k * 7 + static_cast<size_t>(seed) * 3) % 10] * (1.0 + static_cast<double>(k) / 64);
+    return v;
+}
+
+bool sameBits(const std::vector<double> &a, const std::vector<double> &b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+template <class F>
+void checkBinary(F f, const char *name)
+{
+    for (const int level : simdLevels()) {
+        ASSERT_EQ(setSimdLevel(level), level);
+        for (size_t n = 0; n <= 70; ++n) {
+            const std::vector<double> a = values(n, 1), b = values(n, 2);
+            std::vector<double> want(n);
+            for (size_t k = 0; k < n; ++k)
+                want[k] = f(a[k], b[k]);
+            std::vector<double> out(n, 9.0), inA = a, inB = b;
+            BinaryElements(out.data(), a.data(), b.data(), n, f);
+            BinaryElements(inA.data(), inA.data(), b.data(), n, f);
+            BinaryElements(inB.data(), a.data(), inB.data(), n, f);
+            EXPECT_TRUE(sameBits(out, want)) << name << " level " << level << " n " << n;
+            EXPECT_TRUE(sameBits(inA, want)) << name << " into a, level " << level << " n " << n;
+            EXPECT_TRUE(sameBits(inB, want)) << name << " into b, level " << level << " n " << n;
+            std::vector<double> neg(n), negWant(n), inPlace = a;
+            for (size_t k = 0; k < n; ++k)
+                negWant[k] = -(a[k] * a[k] - a[k]);
+            UnaryElements(neg.data(), a.data(), n, [](double x) { return -(x * x - x); });
+            UnaryElements(inPlace.data(), inPlace.data(), n, [](double x) { return -(x * x - x); });
+            EXPECT_TRUE(sameBits(neg, negWant)) << "unary, level " << level << " n " << n;
+            EXPECT_TRUE(sameBits(inPlace, negWant)) << "unary in place, level " << level << " n " << n;
+        }
+    }
+    setSimdLevel(-1);
+}
+
+} // namespace
+
+TEST(ElementRuns, EveryLevelAndCountGivesThePlainLoopsBits)
+{
+    checkBinary([](double a, double b) { return a - b; }, "a - b");
+    checkBinary([](double a, double b) { return a / b; }, "a / b");
+    checkBinary([](double a, double b) { return ((a == b) | ((a != a) & (b != b))) ? 1.0 : 0.0; }, "a == b");
+    checkBinary([](double a, double b) { return a * b + a; }, "a * b + a");
+}
+
+TEST(ElementRuns, FillKeepsTheSignOfZero)
+{
+    for (const double x : {0.0, -0.0, kNaN, 2.5}) {
+        std::vector<double> v(37, 7.0);
+        FillElements(v.data(), 36, x);
+        for (size_t k = 0; k < 36; ++k)
+            EXPECT_EQ(std::memcmp(&v[k], &x, sizeof x), 0) << x << " at " << k;
+        EXPECT_EQ(v[36], 7.0);
+    }
+}
