@@ -258,13 +258,28 @@ void os_system(const char *cmd)
 namespace {
 // Lines read at the prompts so far, for messages about the typed input.
 int s_typedLines = 0;
+// A line read ahead and given back, with its newline: the prompt and the
+// line readers take it before the input.
+std::string s_heldLine;
 } // namespace
 
 int TypedLineNumber() { return s_typedLines; }
 
+void UnreadTypedLine(const std::string &line)
+{
+    s_heldLine = line + '\n';
+    --s_typedLines;
+}
+
 bool ReadTypedLine(std::string &line)
 {
     line.clear();
+    if (!s_heldLine.empty()) {
+        line.assign(s_heldLine, 0, s_heldLine.size() - 1);
+        s_heldLine.clear();
+        ++s_typedLines;
+        return true;
+    }
     bool any = false;
     char piece[kLineSize + 1];
     for (;;) {
@@ -331,7 +346,13 @@ int PromptAndRead(const char *prompt)
     YvPrintf("%s", prompt);
     YvFlush();
     YvSetDidNewline(1);
-    int c = YvGetc();
+    int c = EOF;
+    if (!s_heldLine.empty()) {
+        c = static_cast<unsigned char>(s_heldLine[0]);
+        s_heldLine.erase(0, 1);
+    } else {
+        c = YvGetc();
+    }
     if (c == EOF)
         YvPrintf("\n");
     else if (c == '\n')
