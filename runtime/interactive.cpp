@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/messages.h"
+#include "image/keywords.h"
 #include "image/values.h"
 #include "runtime/debugger_internal.h"
 #include "runtime/interpreter_internal.h"
@@ -53,15 +54,9 @@ bool IsDeclarationWord(const std::string &word)
     return false;
 }
 
-bool IsStatementWord(const std::string &word)
-{
-    static const char kWords[][9] = {"decl", "if",     "for",      "while", "do",    "return",  "break", "switch",
-                                     "goto", "delete", "continue", "new",   "print", "println", "sizeof"};
-    for (const char *w : kWords)
-        if (word == w)
-            return true;
-    return false;
-}
+// A keyword that is not a declaration word opens a statement: no function
+// is named so.
+bool IsStatementWord(const std::string &word) { return IKeywordFind(g_yvKeywords, word.c_str()) != 0; }
 
 // A typed text that defines something at the top level: a class or other
 // declaration word, or a name with a parameter list followed by "{".
