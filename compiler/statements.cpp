@@ -569,10 +569,13 @@ bool fDoTypedStatement()
 {
     switch (iPeekToken()) {
     case YVTK_DECL:
+    case YVTK_DELETE:
     case YVTK_DO:
     case YVTK_FOR:
     case YVTK_IF:
     case YVTK_SEMICOLON:
+    case YVTK_SWITCH:
+    case YVTK_SWITCH_SINGLE:
     case YVTK_WHILE:
     case YVTK_LBRACE:
         doStatement(0);

@@ -258,13 +258,28 @@ void os_system(const char *cmd)
 namespace {
 // Lines read at the prompts so far, for messages about the typed input.
 int s_typedLines = 0;
+// A line read ahead and given back, with its newline: the prompt and the
+// line readers take it before the input.
+std::string s_heldLine;
 } // namespace
 
 int TypedLineNumber() { return s_typedLines; }
 
+void UnreadTypedLine(const std::string &line)
+{
+    s_heldLine = line + '\n';
+    --s_typedLines;
+}
+
 bool ReadTypedLine(std::string &line)
 {
     line.clear();
+    if (!s_heldLine.empty()) {
+        line.assign(s_heldLine, 0, s_heldLine.size() - 1);
+        s_heldLine.clear();
+        ++s_typedLines;
+        return true;
+    }
     bool any = false;
     char piece[kLineSize + 1];
     for (;;) {
@@ -292,10 +307,52 @@ bool ReadRestOfLine(char *buffer, int size)
     return any;
 }
 
+namespace {
+
+// The first word of a line, letters, digits and "_".
+std::string FirstWord(const std::string &line)
+{
+    size_t i = line.find_first_not_of(" \t\r");
+    size_t end = i;
+    while (end < line.size() && (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_'))
+        ++end;
+    return i == std::string::npos ? std::string() : line.substr(i, end - i);
+}
+
+// Whether a Yv text may be an if statement whose else is on the next line:
+// its last line ends with "}" and an "if" comes before it.
+bool MayGoOnWithElse(const std::string &source)
+{
+    size_t last = source.find_last_not_of(" \t\r\n");
+    if (last == std::string::npos || source[last] != '}')
+        return false;
+    for (size_t at = source.find("if"); at != std::string::npos; at = source.find("if", at + 2)) {
+        auto isWord = [&](size_t k) {
+            return k < source.size() && (std::isalnum(static_cast<unsigned char>(source[k])) || source[k] == '_');
+        };
+        if ((at == 0 || !isWord(at - 1)) && !isWord(at + 2))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int CompileTypedLines(std::string &source, const TypedCompile &compileOnce)
 {
     std::vector<std::string> messages;
     for (int lines = 0;; ++lines) {
+        // A file reads an else on the line after the if's block as part of
+        // the if; another line is read again afterwards.
+        std::string next;
+        if (!YvIsGaussMode() && lines < kMaxTypedLines && MayGoOnWithElse(source) && ReadTypedLine(next)) {
+            if (FirstWord(next) == "else") {
+                source += '\n';
+                source += next;
+                continue;
+            }
+            UnreadTypedLine(next);
+        }
         messages.clear();
         bool endedEarly = false;
         const int errors = compileOnce(source, messages, endedEarly);
@@ -331,7 +388,13 @@ int PromptAndRead(const char *prompt)
     YvPrintf("%s", prompt);
     YvFlush();
     YvSetDidNewline(1);
-    int c = YvGetc();
+    int c = EOF;
+    if (!s_heldLine.empty()) {
+        c = static_cast<unsigned char>(s_heldLine[0]);
+        s_heldLine.erase(0, 1);
+    } else {
+        c = YvGetc();
+    }
     if (c == EOF)
         YvPrintf("\n");
     else if (c == '\n')

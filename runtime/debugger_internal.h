@@ -39,6 +39,8 @@ void os_system(const char *cmd);
 // The rest of the current input line (after the character read alone),
 // without its newline, whole at any length; false at the end of input.
 bool ReadTypedLine(std::string &line);
+// Gives a line read ahead back: the next prompt reads it again.
+void UnreadTypedLine(const std::string &line);
 // The number of the last line read at a prompt, counted from 1.
 int TypedLineNumber();
 // The same for a command line, cut to fit buffer; false at the end of input.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/messages.h"
+#include "image/keywords.h"
 #include "image/values.h"
 #include "runtime/debugger_internal.h"
 #include "runtime/interpreter_internal.h"
@@ -53,15 +54,9 @@ bool IsDeclarationWord(const std::string &word)
     return false;
 }
 
-bool IsStatementWord(const std::string &word)
-{
-    static const char kWords[][9] = {"decl", "if",     "for",      "while", "do",    "return",  "break", "switch",
-                                     "goto", "delete", "continue", "new",   "print", "println", "sizeof"};
-    for (const char *w : kWords)
-        if (word == w)
-            return true;
-    return false;
-}
+// A keyword that is not a declaration word opens a statement: no function
+// is named so.
+bool IsStatementWord(const std::string &word) { return IKeywordFind(g_yvKeywords, word.c_str()) != 0; }
 
 // A typed text that defines something at the top level: a class or other
 // declaration word, or a name with a parameter list followed by "{".
@@ -98,6 +93,103 @@ bool IsTopLevelDefinition(const std::string &text)
     ++i;
     skipBlanks();
     return i < text.size() && text[i] == '{';
+}
+
+// Whether name is a variable in the scope of typed input: one of main's
+// locals or a global that holds no function or class.
+bool IsVariableInScope(const std::string &name)
+{
+    int nameBase = 0, cNames = 0;
+    YvRunGetCallInfo(nullptr, &nameBase, &cNames, nullptr);
+    const std::vector<const char *> &list = YvRunLocalNameList();
+    for (int k = 0; k < cNames; ++k) {
+        size_t at = static_cast<size_t>(nameBase + k);
+        if (at < list.size() && list[at] && name == list[at])
+            return true;
+    }
+    const YvSymbol *base = YvGetSymGloBase();
+    const int n = YvGetSymTabCount();
+    for (int i = 0; base && i < n; ++i) {
+        if (base[i].name && name == base[i].name) {
+            const unsigned type = YvValType(&base[i].val);
+            return type != YVT_FUNCTION && type != YVT_CLASS && type != YVT_LIBFUNCTION;
+        }
+    }
+    return false;
+}
+
+// A typed line that is only a function's head, a name and a list of
+// parameter names with nothing after it ("main()", "f(x, y)"): from a file
+// it begins a definition when the next line opens with "{". A list of
+// variables in scope only is a call, typed to see its value ("sqrt(x)").
+bool IsFunctionHead(const std::string &text)
+{
+    size_t i = 0;
+    auto skipBlanks = [&]() {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+    };
+    auto readName = [&]() {
+        size_t start = i;
+        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+            ++i;
+        if (start < i && std::isdigit(static_cast<unsigned char>(text[start])))
+            i = start;
+        return text.substr(start, i - start);
+    };
+    skipBlanks();
+    std::string name = readName();
+    if (name.empty() || IsStatementWord(name) || IsDeclarationWord(name))
+        return false;
+    skipBlanks();
+    if (i >= text.size() || text[i] != '(')
+        return false;
+    ++i;
+    std::vector<std::string> params;
+    for (;;) {
+        skipBlanks();
+        if (i < text.size() && text[i] == ')' && params.empty())
+            break;
+        std::string param = readName();
+        if (param == "const") {
+            skipBlanks();
+            param = readName();
+        }
+        if (param.empty() && text.compare(i, 3, "...") == 0) {
+            param = "...";
+            i += 3;
+        }
+        if (param.empty())
+            return false;
+        params.push_back(param);
+        skipBlanks();
+        if (i < text.size() && text[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (i < text.size() && text[i] == ')')
+            break;
+        return false;
+    }
+    ++i;
+    skipBlanks();
+    if (i < text.size() && text.compare(i, 2, "//") != 0)
+        return false;
+    if (params.empty())
+        return true;
+    for (const std::string &p : params)
+        if (!IsVariableInScope(p))
+            return true;
+    return false;
+}
+
+// The first character of a line other than a blank, or 0.
+char FirstNonBlank(const std::string &line)
+{
+    for (char c : line)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            return c;
+    return 0;
 }
 
 // The words of a GAUSS text in lower case, strings and comments left out.
@@ -199,7 +291,22 @@ bool TypedInput(int c)
     ReadTypedLine(rest);
     text += rest;
     const bool gauss = YvIsGaussMode() != 0;
-    if (gauss ? IsGaussDefinition(GaussWords(text)) : IsTopLevelDefinition(text)) {
+    bool definition = gauss ? IsGaussDefinition(GaussWords(text)) : IsTopLevelDefinition(text);
+    if (!gauss && !definition && IsFunctionHead(text)) {
+        // The next line tells a head from a call, as in a file; one that
+        // does not open the body is read again at the next prompt.
+        std::string next;
+        if (ReadTypedLine(next)) {
+            if (FirstNonBlank(next) == '{') {
+                text += '\n';
+                text += next;
+                definition = true;
+            } else {
+                UnreadTypedLine(next);
+            }
+        }
+    }
+    if (definition) {
         // A definition goes on over the lines that follow until the
         // parser has read it whole, as from a file.
         const int errors = CompileTypedLines(
