@@ -36,6 +36,7 @@
 #include <numbers>
 
 #include "base/math_constants.h"
+#include "numerics/double_exponential_rules.h"
 #include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
@@ -109,14 +110,8 @@ double TTailQuadrature(double u, double df)
 {
     const double slope = (df + 1.0) * u / (df + u * u);
     const double c = 1.0 / std::fmax(1.0, slope);
-    constexpr double kHalfPi = 1.5707963267948966, h = 1.0 / 32;
-    double sum = 0.0;
-    for (int k = -144; k <= 144; ++k) {
-        const double tau = k * h;
-        const double v = c * std::exp(kHalfPi * std::sinh(tau));
-        sum += DDensT(u + v, df) * v * kHalfPi * std::cosh(tau);
-    }
-    return sum * h;
+    constexpr double h = 1.0 / 32;
+    return ExpSinhSum(c, h, 144, [u, df](double v) { return DDensT(u + v, df); }) * h;
 }
 
 // Both tails at x for real df > 0: P(|T| > |x|) = I_w(df/2, 1/2) with
