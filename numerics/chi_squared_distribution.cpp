@@ -114,7 +114,7 @@ double DProbChiNc(double x, double df, double lambda)
     const double r = std::exp(logT0 - exponent) * sum;
     if (r > 1.0)
         return 1.0;
-    return r < 1e-16 ? 0.0 : r;
+    return r;
 }
 
 // Newton's method on the log of the smaller tail (TailQuantile) from the

@@ -10,6 +10,7 @@
 // serves the other side.  At most 1000 pairs, stopped at 1e-13 relative.
 #include <cmath>
 
+#include "base/math_constants.h"
 #include "numerics/double_exponential_rules.h"
 #include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
@@ -135,11 +136,10 @@ double LargeBetaExcess(double a, double b, double d) { return a * LogGap(-d / a)
 // x^a y^b / B(a, b) without the deviances: the log of its value at the mean.
 double LargeBetaPeak(double a, double b)
 {
-    constexpr double kLog2Pi = 1.8378770664093453;
     // ab/(a + b) = lo/(1 + lo/hi), without the rounding of log a + log b.
     const double lo = std::fmin(a, b), hi = std::fmax(a, b);
     return StirlingError(a + b) - StirlingError(a) - StirlingError(b) +
-        0.5 * (std::log(lo) - std::log1p(lo / hi) - kLog2Pi);
+        0.5 * (std::log(lo) - std::log1p(lo / hi) - kLogTwoPi);
 }
 
 // I_x(a, b) for d = a y - b x >= 0 (x at most the mean).
@@ -219,9 +219,8 @@ void LargeBetaTails(double a, double b, double x, double y, double d, double *pL
 
 double SkewedBetaLogFront(double a, double b, double x, double t)
 {
-    constexpr double kLogRoot2Pi = 0.91893853320467274;
     const double r = a / b;
-    return -PoissonDeviance(a, t) - StirlingError(a) + 0.5 * std::log(a) - kLogRoot2Pi - b * LogGap(-x) +
+    return -PoissonDeviance(a, t) - StirlingError(a) + 0.5 * std::log(a) - kLogRootTwoPi - b * LogGap(-x) +
         StirlingError(a + b) - StirlingError(b) + (a - 0.5) * std::log1p(r) - b * LogGap(r);
 }
 

@@ -44,8 +44,7 @@
 
 namespace {
 
-constexpr double kOneOverPi = 0.3183098861837907;
-constexpr double kLogGammaHalf = 0.5723649429247001; // log Gamma(1/2) = log sqrt(pi)
+constexpr double kLogGammaHalf = kLogRootPi; // log Gamma(1/2)
 
 // log Gamma(a + 1/2) - log Gamma(a): for large a from the expansion of
 // Gamma(a + 1/2)/Gamma(a) = sqrt(a) (1 - 1/(8a) + 1/(128a^2) + 5/(1024a^3)
@@ -409,15 +408,28 @@ double DProbTNc(double t, double df, double delta)
         return nan;
     if (df <= 0.0)
         return 0.0;
+    if (std::isinf(t))
+        return t > 0.0 ? 1.0 : 0.0;
     if (delta == 0.0) {
         double lower, upper;
         TTails(t, df, &lower, &upper);
         return lower;
     }
-    if (std::isinf(t))
-        return t > 0.0 ? 1.0 : 0.0;
     if (std::isinf(delta))
         return delta > 0.0 ? 0.0 : 1.0;
+    // Below 1e-20 degrees of freedom sqrt(V/df) is nearly always far below
+    // any scale (log V is about -2/df times an exponential variable), so
+    // that T is +-Inf with the sign of Z + delta: P(T <= t) is Phi(-delta)
+    // but for about df/2 log(t^2/df) (the chance that sqrt(V/df) is not
+    // tiny), taken here where that is below the last digit.  Otherwise the
+    // mixture is spread over some 1/df in log V, beyond the reach of the
+    // methods below: NaN.
+    if (df < 1e-20) {
+        const double limit = DProbNormal(-delta);
+        const double spread =
+            df * (2.0 * std::fabs(std::log(std::fabs(t) + 1e-300)) - std::log(df) + 10.0 + 2.0 * std::log1p(std::fabs(delta)));
+        return spread < 1e-17 * limit ? limit : std::numeric_limits<double>::quiet_NaN();
+    }
     const bool negative = t < 0.0;
     double tt = t, del = delta;
     if (negative) {
@@ -571,7 +583,7 @@ double HillStart(double P, double df)
     const double a = 1.0 / (df - 0.5);
     const double b = 48.0 / (a * a);
     double c = ((20700.0 * a / b - 98.0) * a - 16.0) * a + 96.36;
-    const double d = ((94.5 / (b + c) - 3.0) / b + 1.0) * std::sqrt(a * M_PI / 2) * df;
+    const double d = ((94.5 / (b + c) - 3.0) / b + 1.0) * std::sqrt(a * kPi / 2) * df;
     double y = std::pow(d * P, 2.0 / df);
     if (y > a + 0.05) {
         const double xn = DQuanNormal(P / 2);
@@ -607,14 +619,14 @@ double TQuantile(double p, double df, Tails tails)
     const double q = upper ? 1.0 - p : p; // the smaller tail, exact
     double magnitude;
     if (df == 1.0) {
-        magnitude = q < 0.25 ? 1.0 / std::tan(M_PI * q) : std::tan(M_PI * (0.5 - q));
+        magnitude = q < 0.25 ? 1.0 / std::tan(kPi * q) : std::tan(kPi * (0.5 - q));
     } else if (df == 2.0) {
         // q = (1 - x/sqrt(2 + x^2))/2 at x < 0: x^2 = (1 - 2q)^2 / (2 q (1 - q)).
         magnitude = (1.0 - 2.0 * q) / std::sqrt(2.0 * q * (1.0 - q));
     } else {
         const double z = std::fabs(DQuanNormal(q));
         double x0 = df > 2.0 ? HillStart(2.0 * q, df) : std::fabs(CornishFisherT(z, df));
-        const double logK = DLogGamma((df + 1) / 2) - DLogGamma(df / 2) - 0.5723649429247001;
+        const double logK = DLogGamma((df + 1) / 2) - DLogGamma(df / 2) - kLogGammaHalf;
         const double bound = std::exp((logK + (0.5 * df - 1.0) * std::log(df) - std::log(q)) / df);
         if (!(x0 >= z))
             x0 = z;
