@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // clang-format off
 
 // Entry k - 1 holds log((k-1)!) = log Gamma(k), k = 1..50, five to a row,

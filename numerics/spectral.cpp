@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // The Parzen lag window at lag j of m.
 double parzen(int j, int m)
 {

@@ -426,8 +426,9 @@ double DProbTNc(double t, double df, double delta)
     // methods below: NaN.
     if (df < 1e-20) {
         const double limit = DProbNormal(-delta);
-        const double spread =
-            df * (2.0 * std::fabs(std::log(std::fabs(t) + 1e-300)) - std::log(df) + 10.0 + 2.0 * std::log1p(std::fabs(delta)));
+        const double spread = df *
+            (2.0 * std::fabs(std::log(std::fabs(t) + 1e-300)) - std::log(df) + 10.0 +
+             2.0 * std::log1p(std::fabs(delta)));
         return spread < 1e-17 * limit ? limit : std::numeric_limits<double>::quiet_NaN();
     }
     const bool negative = t < 0.0;

@@ -15,8 +15,7 @@ TEST(DoubleExponentialRules, IntegrateKnownFunctions)
     constexpr double h = 1.0 / 32;
     // Over (0, inf): exponential decay, an algebraic one, and a peak off 0.
     EXPECT_NEAR(ExpSinhSum(1.0, h, 144, [](double v) { return std::exp(-v); }) * h, 1.0, 1e-15);
-    EXPECT_NEAR(ExpSinhSum(1.0, h, 144, [](double v) { return 1.0 / (1.0 + v * v); }) * h, std::numbers::pi / 2,
-                1e-12);
+    EXPECT_NEAR(ExpSinhSum(1.0, h, 144, [](double v) { return 1.0 / (1.0 + v * v); }) * h, std::numbers::pi / 2, 1e-12);
     EXPECT_NEAR(ExpSinhSum(0.25, h, 144, [](double v) { return v * v * std::exp(-4.0 * v); }) * h, 2.0 / 64, 1e-16);
     // An empty optional ends the sum: nothing past the first node beyond 1.
     int beyond = 0;
@@ -29,8 +28,7 @@ TEST(DoubleExponentialRules, IntegrateKnownFunctions)
     });
     EXPECT_EQ(beyond, 1);
     // Over (a, b), with an end singularity and a piece far from 0.
-    EXPECT_NEAR(TanhSinhSum(0.0, 1.0, 1.0 / 64, 224, [](double t) { return std::sqrt(t); }) * 0.5 / 64, 2.0 / 3,
-                1e-15);
+    EXPECT_NEAR(TanhSinhSum(0.0, 1.0, 1.0 / 64, 224, [](double t) { return std::sqrt(t); }) * 0.5 / 64, 2.0 / 3, 1e-15);
     // (the nodes stop at about e^-52 from the end, which leaves 2e-11 of it)
     EXPECT_NEAR(TanhSinhSum(0.0, 1.0, 1.0 / 64, 224, [](double t) { return 1.0 / std::sqrt(t); }) * 0.5 / 64, 2.0,
                 2e-11);
