@@ -480,7 +480,10 @@ double DProbTNc(double t, double df, double delta)
     double sumP = p;
     double a = 0.5;
     const double b = 0.5 * df;
-    const double rxb = std::pow(y, b);
+    // (1 - x)^b from log1p(t^2/df) above df = 1000, where the rounding of
+    // 1 - x itself, b times over, would cost 5e-11 at df = 1e6.
+    const double logY = b < 500.0 ? std::log(y) : (tt < 1e150 ? -std::log1p(tt * tt / df) : std::log(y));
+    const double rxb = b < 500.0 ? std::pow(y, b) : std::exp(b * logY);
     // log B(1/2, df/2), whose log-gamma difference above df = 1000 would
     // lose its size times the rounding (1e-9 at df = 1e6).
     const double albeta =
@@ -508,8 +511,8 @@ double DProbTNc(double t, double df, double delta)
         double upper;
         IncompleteBetaTails(x, y, a, b, &xodd, &upper);
     }
-    double godd = 2.0 * rxb * std::exp(a * std::log1p(-y) - albeta);
-    double xeven = -std::expm1(b * std::log(y));
+    double godd = 2.0 * rxb * std::exp(a * (b < 500.0 ? std::log1p(-y) : std::log(x)) - albeta);
+    double xeven = -std::expm1(b * logY);
     double geven = b * x * rxb;
     double tnc = p * xodd + q * xeven;
     bool converged = false;
