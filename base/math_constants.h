@@ -7,10 +7,18 @@
 #include <numbers>
 
 inline constexpr double kPi = std::numbers::pi;
-inline constexpr double kHalfPi = std::numbers::pi / 2;         // exact: a power of two
-inline constexpr double kTwoPi = 2 * std::numbers::pi;          // exact: a power of two
-inline constexpr double kRootTwoPi = 2.5066282746310007;        // sqrt(2 pi), the normal density's divisor
-inline constexpr double kOneOverRootTwoPi = 0.3989422804014327; // 1 / sqrt(2 pi), the density at 0
-inline constexpr double kLogRootTwoPi = 0.9189385332046728;     // log(sqrt(2 pi)), Stirling's series
+inline constexpr double kHalfPi = std::numbers::pi / 2;                // exact: a power of two
+inline constexpr double kTwoPi = 2 * std::numbers::pi;                 // exact: a power of two
+inline constexpr double kRootTwoPi = 2.5066282746310007;               // sqrt(2 pi), the normal density's divisor
+inline constexpr double kOneOverRootTwoPi = 0.3989422804014327;        // 1 / sqrt(2 pi), the density at 0
+inline constexpr double kLogRootTwoPi = 0.9189385332046728;            // log(sqrt(2 pi)), Stirling's series
+inline constexpr double kLogTwoPi = 1.8378770664093456;                // log(2 pi)
+inline constexpr double kQuarterPi = std::numbers::pi / 4;             // exact: a power of two
+inline constexpr double kFourPi = 4 * std::numbers::pi;                // exact: a power of two
+inline constexpr double kOneOverPi = std::numbers::inv_pi;             // 1 / pi
+inline constexpr double kTwoOverPi = 2 * std::numbers::inv_pi;         // 2 / pi, exact from 1/pi
+inline constexpr double kRootPi = 1.772453850905516;                   // sqrt(pi)
+inline constexpr double kTwoOverRootPi = 2 * std::numbers::inv_sqrtpi; // 2 / sqrt(pi), erf'(0)
+inline constexpr double kLogRootPi = 0.5723649429247001;               // log(sqrt(pi)) = log Gamma(1/2)
 
 #endif

@@ -418,8 +418,6 @@ const double ak12cs[14] = {
 
 namespace {
 
-constexpr double kPi4 = 0.7853981633974483;
-constexpr double kTwoOverPi = 0.6366197723675814;
 constexpr double kXsml = 2.1073424255447017e-8;  // J0, Y, I0, K
 constexpr double kXsml1 = 2.9802322387695312e-8; // J1, I1
 constexpr double kXmin = 4.450147717014403e-308;
@@ -446,7 +444,7 @@ void ModulusPhase(double x, int order, double *pM, double *pTheta)
 {
     const double z = 32.0 / (x * x) - 1.0;
     *pM = (0.75 + Csevl(z, order == 0 ? bm0cs : bm1cs, 21)) / std::sqrt(x);
-    *pTheta = x - (order == 0 ? kPi4 : 3.0 * kPi4) + Csevl(z, order == 0 ? bth0cs : bth1cs, 24) / x;
+    *pTheta = x - (order == 0 ? kQuarterPi : 3.0 * kQuarterPi) + Csevl(z, order == 0 ? bth0cs : bth1cs, 24) / x;
 }
 
 // J0(x) (order 0) or J1(x) (order 1).

@@ -62,6 +62,34 @@ double NoncentralBetaLower(double x, double a, double b, double c, int J)
                                   [a, b](int j) { return (a + j) / (a + b + j - 1.0); });
 }
 
+// For x above the upper end of the weights, where the distribution
+// function is near 1: 1 minus the mixture of the upper tails
+// Q_j = 1 - I_x(a + j, b) over the weights within 12 sqrt(c) + 30 of c
+// (those beyond hold below e^-72 of the mass, less than the last digit of
+// 1), summed upwards with Q_(j+1) = Q_j + T(j): every step adds positive
+// terms.  Lenth's series, summed from 0, needs more than its 1000 terms
+// there from c about 700 on, and below can stall on its stopping test (the
+// sum of its weights, rescaled, stays some 2e-15 short of 1); Patnaik's
+// approximation, which it then falls back on, is off by up to 1e-6.
+double NoncentralBetaUpper(double x, double a, double b, double c)
+{
+    const double y = 1.0 - x;
+    const double spread = 12.0 * std::sqrt(c) + 30.0;
+    const double j0 = std::fmax(0.0, std::floor(c - spread)), top = c + spread;
+    double lower, Q;
+    IncompleteBetaTails(x, y, a + j0, b, &lower, &Q);
+    double T = std::exp(LogBetaFront(a + j0, b, x, y)) / (a + j0);
+    double w = j0 > 0.0 ? std::exp(LogPoissonWeight(j0, c)) : std::exp(-c);
+    double sum = 0.0;
+    for (double j = j0; j <= top; j += 1.0) {
+        sum += w * Q;
+        Q = std::fmin(1.0, Q + T);
+        T *= x * (a + b + j) / (a + j + 1.0);
+        w *= c / (j + 1.0);
+    }
+    return std::fmin(1.0, std::fmax(0.0, 1.0 - sum));
+}
+
 } // namespace
 
 double DProbBeta(double x, double a, double b)
@@ -114,9 +142,18 @@ double DProbBetaNc(double x, double a, double b, double lambda)
         if (x < (a + J + 1.0) / (a + J + b + 2.0))
             return std::fmin(1.0, NoncentralBetaLower(x, a, b, c, J));
     }
-    const double logB = LogBeta(a, b);
-    double gx = std::exp(a * std::log(x) + b * std::log1p(-x) - logB - std::log(a));
-    double I = DBetaFunc(x, a, b) / std::exp(logB);
+    // Above a + b = 1000 the log-gamma form of B(a, b) loses its size times
+    // the rounding (3.5e-10 at a = 5e5): the saddle-point forms instead.
+    double gx, I;
+    if (a + b > 1000.0) {
+        double upper;
+        IncompleteBetaTails(x, 1.0 - x, a, b, &I, &upper);
+        gx = std::exp(LogBetaFront(a, b, x, 1.0 - x) - std::log(a));
+    } else {
+        const double logB = LogBeta(a, b);
+        gx = std::exp(a * std::log(x) + b * std::log1p(-x) - logB - std::log(a));
+        I = DBetaFunc(x, a, b) / std::exp(logB);
+    }
     // Poisson weights e^-c c^j / j! without their factor e^-exponent.
     double exponent = c;
     double q = 1.0, sumQ = 1.0;
@@ -136,6 +173,8 @@ double DProbBetaNc(double x, double a, double b, double lambda)
         if ((1.0 - std::exp(-exponent) * sumQ) * (I - gx) < 1e-15)
             return std::fmin(1.0, std::fmax(0.0, std::exp(-exponent) * sum));
     }
+    if (c <= 1e5)
+        return NoncentralBetaUpper(x, a, b, c);
     return DProbF(x * 2.0 * a * b / ((2.0 * a + lambda) * a * (1.0 - x)),
                   (2.0 * a + lambda) * (2.0 * a + lambda) / (2.0 * a + 2.0 * lambda), 2.0 * b);
 }

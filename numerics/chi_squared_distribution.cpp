@@ -65,6 +65,30 @@ double NoncentralChiLower(double z, double a, double mu, int J)
                                   [a](int j) { return a + j; });
 }
 
+// For z above the upper end of the weights, where the distribution
+// function is near 1: 1 minus the mixture of the upper tails
+// Q(a + j, z) over the weights within 12 sqrt(mu) + 30 of mu (those beyond
+// hold below e^-72 of the mass), summed upwards with
+// Q(b + 1, z) = Q(b, z) + z^b e^-z / Gamma(b + 1): every step adds positive
+// terms.  Ding's series needs more than its 999 terms there from mu about
+// 700 on, and Patnaik's approximation is off by 1e-9 and more.
+double NoncentralChiUpper(double z, double a, double mu)
+{
+    const double spread = 12.0 * std::sqrt(mu) + 30.0;
+    const double j0 = std::fmax(0.0, std::floor(mu - spread)), top = mu + spread;
+    double Q = dGammaFunc(1, z, a + j0);
+    double t = std::exp(LogPoissonWeight(a + j0, z));
+    double w = j0 > 0.0 ? std::exp(LogPoissonWeight(j0, mu)) : std::exp(-mu);
+    double sum = 0.0;
+    for (double j = j0; j <= top; j += 1.0) {
+        sum += w * Q;
+        Q = std::fmin(1.0, Q + t);
+        t *= z / (a + j + 1.0);
+        w *= mu / (j + 1.0);
+    }
+    return std::fmin(1.0, std::fmax(0.0, 1.0 - sum));
+}
+
 } // namespace
 
 double DProbChiNc(double x, double df, double lambda)
@@ -84,11 +108,17 @@ double DProbChiNc(double x, double df, double lambda)
             return std::fmin(1.0, NoncentralChiLower(x / 2, df / 2, mu, J));
     }
     const double half = lambda / 2;
-    double logT0 = (df / 2) * std::log(x / 2) - x / 2 - DLogGamma(1.0 + df / 2);
+    // log(z^a e^-z / Gamma(a + 1)), z = x/2, a = df/2: above df = 1000 in
+    // saddle-point form, where the log-gamma form loses its size times the
+    // rounding (1.3e-9 at df = 1e6).
+    double logT0 =
+        df > 1000.0 ? LogPoissonWeight(df / 2, x / 2) : (df / 2) * std::log(x / 2) - x / 2 - DLogGamma(1.0 + df / 2);
     double exponent = half;
     double u = 1.0, v = 1.0, t = 1.0, sum = 1.0;
     for (int n = 1;; ++n) {
         if (n > 999) {
+            if (half > 0.0 && half <= 1e5)
+                return NoncentralChiUpper(x / 2, df / 2, half);
             const double c = 1.0 + lambda / (df + lambda);
             return DProbChi(x / c, (df + lambda) / c);
         }
@@ -114,7 +144,7 @@ double DProbChiNc(double x, double df, double lambda)
     const double r = std::exp(logT0 - exponent) * sum;
     if (r > 1.0)
         return 1.0;
-    return r < 1e-16 ? 0.0 : r;
+    return r;
 }
 
 // Newton's method on the log of the smaller tail (TailQuantile) from the

@@ -15,15 +15,12 @@
 //   poles, where the result is +Inf.
 #include <cmath>
 
+#include "base/math_constants.h"
 #include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
-// log(sqrt(2 pi)).
-constexpr double kLogRootTwoPi = 0.9189385332046727;
 
 // clang-format off
 

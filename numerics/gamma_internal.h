@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/intmath.h"
+#include "base/math_constants.h"
 
 // Temme's auxiliary functions for |mu| <= 1/2, from the power series of
 // 1/Gamma: *pG1 = (1/Gamma(1-mu) - 1/Gamma(1+mu)) / (2 mu) and
@@ -108,8 +109,7 @@ inline Scaled ScaledExp(double logValue)
 // saddle-point form that keeps its digits for large j and mu.
 inline double LogPoissonWeight(double j, double mu)
 {
-    constexpr double kLog2Pi = 1.8378770664093453;
-    return -StirlingError(j) - PoissonDeviance(j, mu) - 0.5 * (kLog2Pi + std::log(j));
+    return -StirlingError(j) - PoissonDeviance(j, mu) - 0.5 * (kLogTwoPi + std::log(j));
 }
 
 // The sum over j = J, J-1, ..., 0 of w_j S_j, with Poisson weights w_j of

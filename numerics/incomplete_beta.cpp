@@ -10,6 +10,8 @@
 // serves the other side.  At most 1000 pairs, stopped at 1e-13 relative.
 #include <cmath>
 
+#include "base/math_constants.h"
+#include "numerics/double_exponential_rules.h"
 #include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
@@ -134,11 +136,10 @@ double LargeBetaExcess(double a, double b, double d) { return a * LogGap(-d / a)
 // x^a y^b / B(a, b) without the deviances: the log of its value at the mean.
 double LargeBetaPeak(double a, double b)
 {
-    constexpr double kLog2Pi = 1.8378770664093453;
     // ab/(a + b) = lo/(1 + lo/hi), without the rounding of log a + log b.
     const double lo = std::fmin(a, b), hi = std::fmax(a, b);
     return StirlingError(a + b) - StirlingError(a) - StirlingError(b) +
-        0.5 * (std::log(lo) - std::log1p(lo / hi) - kLog2Pi);
+        0.5 * (std::log(lo) - std::log1p(lo / hi) - kLogTwoPi);
 }
 
 // I_x(a, b) for d = a y - b x >= 0 (x at most the mean).
@@ -153,18 +154,15 @@ double LargeBetaLower(double a, double b, double x, double y, double d)
         return 0.0;
     const double sd = std::sqrt(x) * std::sqrt(y) / std::sqrt(n);
     const double c = d > 0.0 ? std::fmin(sd, x * y / d) : sd;
-    constexpr double kHalfPi = 1.5707963267948966, h = 1.0 / 32;
-    double sum = 0.0;
-    for (int k = -144; k <= 144; ++k) {
-        const double tau = k * h;
-        const double v = c * std::exp(kHalfPi * std::sinh(tau));
+    constexpr double h = 1.0 / 32;
+    const double sum = ExpSinhSum(c, h, 144, [&](double v) -> std::optional<double> {
         if (!(v < x))
-            break;
+            return std::nullopt;
         const double logRatio = excess0 - LargeBetaExcess(a, b, d + n * v) - std::log1p(-v / x) - std::log1p(v / y);
         if (logRatio < -750.0)
-            break;
-        sum += std::exp(logRatio) * v * kHalfPi * std::cosh(tau);
-    }
+            return std::nullopt;
+        return std::exp(logRatio);
+    });
     // The density at x is x^a y^b / B(a, b) / (x y); x y stays out of the
     // exponent, whose rounding grows with its size.
     return std::exp(logPeak - excess0) * (sum * h / x / y);
@@ -221,9 +219,8 @@ void LargeBetaTails(double a, double b, double x, double y, double d, double *pL
 
 double SkewedBetaLogFront(double a, double b, double x, double t)
 {
-    constexpr double kLogRoot2Pi = 0.91893853320467274;
     const double r = a / b;
-    return -PoissonDeviance(a, t) - StirlingError(a) + 0.5 * std::log(a) - kLogRoot2Pi - b * LogGap(-x) +
+    return -PoissonDeviance(a, t) - StirlingError(a) + 0.5 * std::log(a) - kLogRootTwoPi - b * LogGap(-x) +
         StirlingError(a + b) - StirlingError(b) + (a - 0.5) * std::log1p(r) - b * LogGap(r);
 }
 

@@ -28,6 +28,7 @@
 // uniform asymptotic expansion answers to full precision.
 #include <cmath>
 
+#include "base/math_constants.h"
 #include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
@@ -134,7 +135,7 @@ void LargeShape(double x, double a, double *pP, double *pQ)
             const double y = eta * std::sqrt(a);
             const double c0 = -1.0 / 3 + eta * (1.0 / 12 + eta * (-2.0 / 135 + eta * (1.0 / 864 + eta / 2835)));
             const double c1 = -1.0 / 540 - eta / 288;
-            const double r = std::exp(-deviance) / std::sqrt(6.283185307179586 * a) * (c0 + c1 / a);
+            const double r = std::exp(-deviance) / std::sqrt(kTwoPi * a) * (c0 + c1 / a);
             *pQ = DTailProbNormal(y) + r;
             *pP = DProbNormal(y) - r;
             return;

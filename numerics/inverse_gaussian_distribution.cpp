@@ -18,6 +18,7 @@
 
 #include "base/math_constants.h"
 #include "numerics/continued_fraction.h"
+#include "numerics/double_exponential_rules.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
 #include "yvprob.h"
@@ -48,13 +49,9 @@ double UpperTailQuadrature(double a, double c)
 {
     const double r = 1.0 / std::fmax(1.0, a);
     const double phiA = DDensNormal(a);
-    constexpr double kHalfPi = 1.5707963267948966, h = 1.0 / 64;
-    double sum = 0.0;
-    for (int k = -288; k <= 288; ++k) {
-        const double tau = k * h;
-        const double u = r * std::exp(kHalfPi * std::sinh(tau));
-        sum += std::exp(-u * (a + 0.5 * u)) * -std::expm1(-c * u) * u * kHalfPi * std::cosh(tau);
-    }
+    constexpr double h = 1.0 / 64;
+    const double sum =
+        ExpSinhSum(r, h, 288, [a, c](double u) { return std::exp(-u * (a + 0.5 * u)) * -std::expm1(-c * u); });
     return phiA * sum * h;
 }
 

@@ -59,8 +59,6 @@ constexpr double s_adWG[6] = {
 
 // clang-format on
 
-constexpr double kFourPi = 12.566370614359172;
-
 // The trivariate integral starts here: below it the normal density times a
 // probability is under 1e-16 of anything the integral can add.
 constexpr double kLowerLimit = -8.5;

@@ -85,9 +85,8 @@ double BetaFront(double a, double b, double x, double y)
 double LogBetaFront(double a, double b, double x, double y)
 {
     // log(ab/(a+b)) + log C(a+b, a) x^a y^b, as in BinomialTerm with n = a + b.
-    constexpr double k2Pi = 6.283185307179586477;
     const double n = a + b;
     const double lc =
         StirlingError(n) - StirlingError(a) - StirlingError(b) - PoissonDeviance(a, n * x) - PoissonDeviance(b, n * y);
-    return std::log(a * b / n) + lc + 0.5 * std::log(n / (k2Pi * a * b));
+    return std::log(a * b / n) + lc + 0.5 * std::log(n / (kTwoPi * a * b));
 }

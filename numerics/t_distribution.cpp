@@ -36,6 +36,7 @@
 #include <numbers>
 
 #include "base/math_constants.h"
+#include "numerics/double_exponential_rules.h"
 #include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
@@ -43,8 +44,7 @@
 
 namespace {
 
-constexpr double kOneOverPi = 0.3183098861837907;
-constexpr double kLogGammaHalf = 0.5723649429247001; // log Gamma(1/2) = log sqrt(pi)
+constexpr double kLogGammaHalf = kLogRootPi; // log Gamma(1/2)
 
 // log Gamma(a + 1/2) - log Gamma(a): for large a from the expansion of
 // Gamma(a + 1/2)/Gamma(a) = sqrt(a) (1 - 1/(8a) + 1/(128a^2) + 5/(1024a^3)
@@ -109,14 +109,8 @@ double TTailQuadrature(double u, double df)
 {
     const double slope = (df + 1.0) * u / (df + u * u);
     const double c = 1.0 / std::fmax(1.0, slope);
-    constexpr double kHalfPi = 1.5707963267948966, h = 1.0 / 32;
-    double sum = 0.0;
-    for (int k = -144; k <= 144; ++k) {
-        const double tau = k * h;
-        const double v = c * std::exp(kHalfPi * std::sinh(tau));
-        sum += DDensT(u + v, df) * v * kHalfPi * std::cosh(tau);
-    }
-    return sum * h;
+    constexpr double h = 1.0 / 32;
+    return ExpSinhSum(c, h, 144, [u, df](double v) { return DDensT(u + v, df); }) * h;
 }
 
 // Both tails at x for real df > 0: P(|T| > |x|) = I_w(df/2, 1/2) with
@@ -195,38 +189,92 @@ double LogProbNormal(double z)
         std::log1p(r * (-1.0 + r * (3.0 + r * (-15.0 + r * (105.0 - r * 945.0)))));
 }
 
-double NoncentralTLowerTail(double t, double df, double delta)
+// The peak of g in [lo, hi] by golden-section search.
+template <typename G>
+double GoldenSectionPeak(G g, double lo, double hi)
 {
-    const double logNorm = 0.5 * df * 0.6931471805599453 + DLogGamma(0.5 * df);
-    const auto logIntegrand = [&](double u) {
-        const double logP = LogProbNormal(t * std::sqrt(std::exp(u) / df) - delta);
-        return 0.5 * df * u - 0.5 * std::exp(u) - logNorm + logP;
-    };
-    double lo = std::log(df) - 80.0 / df - 50.0, hi = std::log(df) + 5.0;
     constexpr double kGolden = 0.6180339887498949;
     double u1 = hi - kGolden * (hi - lo), u2 = lo + kGolden * (hi - lo);
-    double g1 = logIntegrand(u1), g2 = logIntegrand(u2);
+    double g1 = g(u1), g2 = g(u2);
     for (int i = 0; i < 200 && hi - lo > 1e-9 * (1.0 + std::fabs(lo)); ++i) {
         if (g1 < g2) {
             lo = u1;
             u1 = u2;
             g1 = g2;
             u2 = lo + kGolden * (hi - lo);
-            g2 = logIntegrand(u2);
+            g2 = g(u2);
         } else {
             hi = u2;
             u2 = u1;
             g2 = g1;
             u1 = hi - kGolden * (hi - lo);
-            g1 = logIntegrand(u1);
+            g1 = g(u1);
         }
     }
-    const double peak = 0.5 * (lo + hi), top = logIntegrand(peak);
+    return 0.5 * (lo + hi);
+}
+
+// The search for the peak first spans [log df - 80/df - 50, log df + 5],
+// where the chi-squared variable lies unless Phi pulls it away; where the
+// peak ends on a side of that span it lies beyond it (a huge |t| needs
+// S near df/t^2, a large delta/t S near df (delta/t)^2), and the search
+// is repeated over a span reaching those.  Above 100 degrees of freedom
+// the chi-squared part is taken in its saddle-point form, whose pieces
+// stay small where (df/2) u and e^u/2 nearly cancel (at df = 1e6 the
+// direct form loses 4e-10).  t sqrt(S/df) is formed from logarithms where
+// S itself underflows.
+double NoncentralTLowerTail(double t, double df, double delta)
+{
+    const double a = 0.5 * df;
+    const double logNorm = 0.5 * df * 0.6931471805599453 + DLogGamma(0.5 * df);
+    const double logFront = 0.5 * std::log(a) - kLogRootTwoPi - StirlingError(a);
+    const double logAbsT = std::log(std::fabs(t)), logDf = std::log(df);
+    const auto logIntegrand = [&](double u) {
+        const double s = std::exp(u);
+        if (s == HUGE_VAL)
+            return -HUGE_VAL;
+        const double z = u > -700.0 ? t * std::sqrt(s / df) : std::copysign(std::exp(logAbsT + 0.5 * (u - logDf)), t);
+        const double logP = LogProbNormal(z - delta);
+        if (df > 100.0)
+            return logFront - PoissonDeviance(a, 0.5 * s) + logP;
+        return 0.5 * df * u - 0.5 * s - logNorm + logP;
+    };
+    const double lo = std::log(df) - 80.0 / df - 50.0, hi = std::log(df) + 5.0;
+    double peak = GoldenSectionPeak(logIntegrand, lo, hi);
+    const double edge = 1e-6 * (hi - lo);
+    if (peak < lo + edge || peak > hi - edge) {
+        const double ratio = std::fabs(delta) / std::fabs(t);
+        const double wideLo = lo - 2.0 * std::log1p(std::fabs(t));
+        const double wideHi = std::fmin(700.0, hi + 2.0 * std::log1p(std::fmin(ratio, 1e300)));
+        peak = GoldenSectionPeak(logIntegrand, wideLo, wideHi);
+    }
+    const double top = logIntegrand(peak);
     if (!std::isfinite(top))
         return 0.0;
     const double d = 1e-3;
-    const double curvature = -(logIntegrand(peak + d) - 2.0 * top + logIntegrand(peak - d)) / (d * d);
+    const auto curvatureAt = [&](double u) {
+        return -(logIntegrand(u + d) - 2.0 * logIntegrand(u) + logIntegrand(u - d)) / (d * d);
+    };
+    const double curvature = curvatureAt(peak);
     const double h = curvature > 0.0 ? 1.0 / (6.0 * std::sqrt(curvature)) : 0.1;
+    // Where t is far out, Phi cuts the integrand off on one side of the
+    // peak over about 2/delta in u while the other side falls slowly (as
+    // S^(df/2)): the curvature at the peak fits neither side.  There each
+    // side is integrated from the peak outward by the exp-sinh rule, c the
+    // length over which that side falls by e.
+    const double width = 6.0 * h;
+    if (curvature > 0.0 &&
+        (curvatureAt(peak - 2.0 * width) > 4.0 * curvature || curvatureAt(peak + 2.0 * width) > 4.0 * curvature)) {
+        constexpr double hTau = 1.0 / 32;
+        double total = 0.0;
+        for (int side = -1; side <= 1; side += 2) {
+            double c = width * 0x1p-20;
+            while (c < 1e3 && top - logIntegrand(peak + side * c) < 1.0)
+                c *= 2.0;
+            total += ExpSinhSum(c, hTau, 144, [&](double v) { return std::exp(logIntegrand(peak + side * v) - top); });
+        }
+        return std::exp(top + std::log(hTau * total));
+    }
     double sum = 1.0;
     for (int side = -1; side <= 1; side += 2)
         for (int k = 1; k < 1000000; ++k) {
@@ -360,15 +408,29 @@ double DProbTNc(double t, double df, double delta)
         return nan;
     if (df <= 0.0)
         return 0.0;
+    if (std::isinf(t))
+        return t > 0.0 ? 1.0 : 0.0;
     if (delta == 0.0) {
         double lower, upper;
         TTails(t, df, &lower, &upper);
         return lower;
     }
-    if (std::isinf(t))
-        return t > 0.0 ? 1.0 : 0.0;
     if (std::isinf(delta))
         return delta > 0.0 ? 0.0 : 1.0;
+    // Below 1e-20 degrees of freedom sqrt(V/df) is nearly always far below
+    // any scale (log V is about -2/df times an exponential variable), so
+    // that T is +-Inf with the sign of Z + delta: P(T <= t) is Phi(-delta)
+    // but for about df/2 log(t^2/df) (the chance that sqrt(V/df) is not
+    // tiny), taken here where that is below the last digit.  Otherwise the
+    // mixture is spread over some 1/df in log V, beyond the reach of the
+    // methods below: NaN.
+    if (df < 1e-20) {
+        const double limit = DProbNormal(-delta);
+        const double spread = df *
+            (2.0 * std::fabs(std::log(std::fabs(t) + 1e-300)) - std::log(df) + 10.0 +
+             2.0 * std::log1p(std::fabs(delta)));
+        return spread < 1e-17 * limit ? limit : std::numeric_limits<double>::quiet_NaN();
+    }
     const bool negative = t < 0.0;
     double tt = t, del = delta;
     if (negative) {
@@ -392,8 +454,17 @@ double DProbTNc(double t, double df, double delta)
             r = 1.0 - r;
         return r;
     }
-    const double x = tt * tt / (tt * tt + df);
-    const double y = df / (tt * tt + df); // 1 - x, which keeps its digits for large t
+    // 1 - x apart, which keeps its digits for large t; past t = 1e150,
+    // where t^2 would overflow, both from (sqrt(df)/t)^2.
+    double x, y;
+    if (tt < 1e150) {
+        x = tt * tt / (tt * tt + df);
+        y = df / (tt * tt + df);
+    } else {
+        const double r = std::sqrt(df) / tt, r2 = r * r;
+        x = 1.0 / (1.0 + r2);
+        y = r2 / (1.0 + r2);
+    }
     if (!(x > 0.0)) {
         double r = DTailProbNormal(del);
         if (negative)
@@ -409,15 +480,21 @@ double DProbTNc(double t, double df, double delta)
     double sumP = p;
     double a = 0.5;
     const double b = 0.5 * df;
-    const double rxb = std::pow(y, b);
-    const double albeta = kLogGammaHalf + DLogGamma(b) - DLogGamma(a + b);
-    // 1 - x underflowed: beyond t the upper tail, below (sqrt(df)/t)^df, is
-    // nothing beside 1 for df >= 1; for smaller df it is not, and there is
-    // no method here.
+    // (1 - x)^b from log1p(t^2/df) above df = 1000, where the rounding of
+    // 1 - x itself, b times over, would cost 5e-11 at df = 1e6.
+    const double logY = b < 500.0 ? std::log(y) : (tt < 1e150 ? -std::log1p(tt * tt / df) : std::log(y));
+    const double rxb = b < 500.0 ? std::pow(y, b) : std::exp(b * logY);
+    // log B(1/2, df/2), whose log-gamma difference above df = 1000 would
+    // lose its size times the rounding (1e-9 at df = 1e6).
+    const double albeta =
+        b < 500.0 ? kLogGammaHalf + DLogGamma(b) - DLogGamma(a + b) : kLogGammaHalf - LogGammaRatioHalf(b);
+    // 1 - x underflowed: the tail beyond t, below (sqrt(df)/t)^df, is the
+    // integral of the mixture of normal tails; beside 1 it is nothing for
+    // df >= 1.
     if (y == 0.0) {
-        if (df < 1.0)
-            return std::numeric_limits<double>::quiet_NaN();
-        return negative ? NoncentralTLowerTail(t, df, delta) : 1.0;
+        if (negative)
+            return NoncentralTLowerTail(t, df, delta);
+        return df >= 1.0 ? 1.0 : 1.0 - NoncentralTLowerTail(-t, df, -delta);
     }
     if (lambda >= 100.0) {
         double r = NoncentralTSeriesFromPeak(x, y, df, del);
@@ -427,9 +504,15 @@ double DProbTNc(double t, double df, double delta)
             return NoncentralTLowerTail(t, df, delta);
         return std::fmin(1.0, std::fmax(0.0, r));
     }
-    double xodd = x < 0.5 ? DBetaFunc(x, a, b) / std::exp(albeta) : 1.0 - DBetaFunc(y, b, a) / std::exp(albeta);
-    double godd = 2.0 * rxb * std::exp(a * std::log1p(-y) - albeta);
-    double xeven = -std::expm1(b * std::log(y));
+    double xodd;
+    if (b < 500.0) {
+        xodd = x < 0.5 ? DBetaFunc(x, a, b) / std::exp(albeta) : 1.0 - DBetaFunc(y, b, a) / std::exp(albeta);
+    } else {
+        double upper;
+        IncompleteBetaTails(x, y, a, b, &xodd, &upper);
+    }
+    double godd = 2.0 * rxb * std::exp(a * (b < 500.0 ? std::log1p(-y) : std::log(x)) - albeta);
+    double xeven = -std::expm1(b * logY);
     double geven = b * x * rxb;
     double tnc = p * xodd + q * xeven;
     bool converged = false;
@@ -504,7 +587,7 @@ double HillStart(double P, double df)
     const double a = 1.0 / (df - 0.5);
     const double b = 48.0 / (a * a);
     double c = ((20700.0 * a / b - 98.0) * a - 16.0) * a + 96.36;
-    const double d = ((94.5 / (b + c) - 3.0) / b + 1.0) * std::sqrt(a * M_PI / 2) * df;
+    const double d = ((94.5 / (b + c) - 3.0) / b + 1.0) * std::sqrt(a * kPi / 2) * df;
     double y = std::pow(d * P, 2.0 / df);
     if (y > a + 0.05) {
         const double xn = DQuanNormal(P / 2);
@@ -540,14 +623,14 @@ double TQuantile(double p, double df, Tails tails)
     const double q = upper ? 1.0 - p : p; // the smaller tail, exact
     double magnitude;
     if (df == 1.0) {
-        magnitude = q < 0.25 ? 1.0 / std::tan(M_PI * q) : std::tan(M_PI * (0.5 - q));
+        magnitude = q < 0.25 ? 1.0 / std::tan(kPi * q) : std::tan(kPi * (0.5 - q));
     } else if (df == 2.0) {
         // q = (1 - x/sqrt(2 + x^2))/2 at x < 0: x^2 = (1 - 2q)^2 / (2 q (1 - q)).
         magnitude = (1.0 - 2.0 * q) / std::sqrt(2.0 * q * (1.0 - q));
     } else {
         const double z = std::fabs(DQuanNormal(q));
         double x0 = df > 2.0 ? HillStart(2.0 * q, df) : std::fabs(CornishFisherT(z, df));
-        const double logK = DLogGamma((df + 1) / 2) - DLogGamma(df / 2) - 0.5723649429247001;
+        const double logK = DLogGamma((df + 1) / 2) - DLogGamma(df / 2) - kLogGammaHalf;
         const double bound = std::exp((logK + (0.5 * df - 1.0) * std::log(df) - std::log(q)) / df);
         if (!(x0 >= z))
             x0 = z;

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "base/math_constants.h"
+#include "numerics/double_exponential_rules.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
 #include "yvprob.h"
@@ -132,20 +133,12 @@ double MisesArc(double l, double r, double mu, double kappa)
     if (n == 3 && cuts[2] < cuts[1])
         std::swap(cuts[1], cuts[2]);
     cuts[n] = r;
-    constexpr double kHalfPi = 1.5707963267948966, h = 1.0 / 64;
+    constexpr double h = 1.0 / 64;
     double total = 0.0;
     for (int piece = 0; piece < n; ++piece) {
         const double a = cuts[piece], b = cuts[piece + 1], half = 0.5 * (b - a);
-        double sum = 0.0;
-        for (int k = -224; k <= 224; ++k) {
-            const double tau = k * h;
-            const double u = kHalfPi * std::sinh(std::fabs(tau));
-            const double e = std::exp(-2.0 * u);
-            const double d = half * 2.0 * e / (1.0 + e); // distance to the nearer end
-            const double t = tau < 0.0 ? a + d : b - d;
-            const double weight = kHalfPi * std::cosh(tau) * 4.0 * e / ((1.0 + e) * (1.0 + e));
-            sum += weight * std::exp(kappa * CosMinusOne(t - mu));
-        }
+        const double sum =
+            TanhSinhSum(a, b, h, 224, [mu, kappa](double t) { return std::exp(kappa * CosMinusOne(t - mu)); });
         total += half * h * sum;
     }
     return total;

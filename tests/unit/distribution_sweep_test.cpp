@@ -4,7 +4,10 @@
 // mpmath (tests/data/sweep/reference.csv, made by make_reference.py beside
 // it), with the cases at the far edges of tests/data/edges/ (quantiles at
 // p = 1e-100 and 1e-300, t tails of real degrees of freedom, the noncentral
-// beta and F far below their means).  The largest relative error measured for each family and kind of
+// beta and F far below their means) and the noncentral t, chi-squared,
+// beta and F of tests/data/noncentral/ (noncentralities 0, 1, ..., 100 and
+// on to 1e4, degrees of freedom 0.5 to 1e6, both tails from 1 down to
+// 1e-300).  The largest relative error measured for each family and kind of
 // function is printed, and docs/accuracy.md states these maxima: the test
 // fails when a measured error exceeds the page's figure, and when the page
 // states a bound more than ten times looser than the sweep finds (a hope,
@@ -177,8 +180,9 @@ TEST(DistributionSweep, ErrorsAreWhatThePageStates)
 {
     // The grid, and the cases at the far edges of tests/data/edges/.
     std::vector<std::string> lines = yvtest::ReferenceLines("sweep/reference.csv");
-    for (const std::string &line : yvtest::ReferenceLines("edges/reference.csv"))
-        lines.push_back(line);
+    for (const char *more : {"edges/reference.csv", "noncentral/reference.csv"})
+        for (const std::string &line : yvtest::ReferenceLines(more))
+            lines.push_back(line);
     Maxima measured;
     std::map<std::string, std::array<std::string, 3>> worst;
     for (const std::string &line : lines) {
