@@ -513,3 +513,49 @@ TEST(DistributionRangeSweep, FarTailsAreTheirLimits)
                      DDensLogarithmic(2.5, -1), DQuanExp(-1, 1e-300), DQuanGamma(0.5, 1, -1)})
         EXPECT_TRUE(std::isnan(y)) << y;
 }
+
+// Draws at the limits the variates take where their methods' terms
+// underflow or overflow: each case many draws, every one the limit or in
+// the limit's set.
+TEST(DistributionRangeSweep, DrawsAtTheirLimits)
+{
+    constexpr double kTiny = 4.9406564584124654e-324;
+    struct Case {
+        const char *what;
+        std::function<double()> draw;
+        std::vector<double> limits;
+    };
+    const std::vector<Case> cases = {
+        {"ranchi(5e-324)", [] { return DRanChi(kTiny); }, {0}},
+        {"rant(5e-324)", [] { return DRanStudentT(kTiny); }, {-kInf, kInf}},
+        {"ranbeta(5e-324, 5e-324)", [] { return DRanBeta(kTiny, kTiny); }, {0, 1}},
+        {"ranf(5e-324, 5e-324)", [] { return DRanF(kTiny, kTiny); }, {0, kInf}},
+        {"ranf(1, 5e-324)", [] { return DRanF(1, kTiny); }, {kInf}},
+        {"ranhypergeometric(7, 3, 7)", [] { return DRanHypergeometric(7, 3, 7); }, {3}},
+        {"ranhypergeometric(1e300, 1, 1e300)", [] { return DRanHypergeometric(1e300, 1, 1e300); }, {1}},
+        {"ranhypergeometric(1e10, 1e10, 1e300)", [] { return DRanHypergeometric(1e10, 1e10, 1e300); }, {0}},
+        {"rannegbin(1e9, 1e-300)", [] { return DRanNegBinCount(1000000000, 1e-300); }, {kInf}},
+        {"rangig(1, 1e300, 1e-100)", [] { return DRanGIG(1, 1e300, 1e-100); }, {kInf}},
+        {"rangig(0.5, 1e300, 1e-300)", [] { return DRanGIG(0.5, 1e300, 1e-300); }, {kInf}},
+        {"rangig(-1, 5e-324, 5e-324)", [] { return DRanGIG(-1, kTiny, kTiny); }, {0}},
+    };
+    for (const Case &c : cases)
+        for (int i = 0; i < 200; ++i) {
+            const double y = c.draw();
+            bool found = false;
+            for (double l : c.limits)
+                found = found || y == l;
+            EXPECT_TRUE(found) << c.what << " = " << y;
+        }
+    // The stable law of a tiny index: huge in modulus, or 0, never NaN.
+    for (int i = 0; i < 200; ++i) {
+        const double y = DRanStable(1e-10, -1);
+        EXPECT_FALSE(std::isnan(y));
+    }
+    // Invalid parameters: NaN (0 for counts).
+    for (double y : {DRanExp(kInf), DRanGamma(1, kInf), DRanPareto(-1, 2), DRanPareto(1, kInf), DRanWeibull(kInf, 1),
+                     DRanExtremeValue(kInf, 1), DRanExtremeValue(0, -1), DRanMises(-1), DRanHypergeometric(2.5, 1, 3)})
+        EXPECT_TRUE(std::isnan(y)) << y;
+    EXPECT_EQ(IRanBinomial(10, 1.5), 0);
+    EXPECT_EQ(IRanBinomial(10, -0.5), 0);
+}
