@@ -113,7 +113,7 @@ int IRanPoisson(double mu) { return IDoubleToInt(DRanPoissonCount(mu)); }
 
 int IRanBinomial(int n, double p)
 {
-    if (n < 1 || std::isnan(p))
+    if (n < 1 || !(p >= 0.0 && p <= 1.0))
         return 0;
     int k = 0;
     for (int i = 0; i < n; ++i)
@@ -135,7 +135,10 @@ double DRanNegBinCount(int n, double p)
         do
             g = DRanGamma(shape, 1.0);
         while (!(g > 0.0));
-        return DRanPoissonCount(g * ((1.0 - p) / p));
+        // A mean beyond the double range: the count is too (as the sum
+        // below gives for fewer trials).
+        const double mean = g * ((1.0 - p) / p);
+        return mean == INFINITY ? INFINITY : DRanPoissonCount(mean);
     }
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
@@ -155,11 +158,17 @@ int IRanGeometric(double p) { return IRanNegBin(1, p); }
 double DRanHypergeometric(double n, double M, double N)
 {
     constexpr int kHyperTries = 100;
-    n = std::floor(n);
-    M = std::floor(M);
-    N = std::floor(N);
+    if (n != std::floor(n) || M != std::floor(M) || N != std::floor(N))
+        return DomainNaN();
     if (!(M >= 0 && M <= N && n >= 0 && n <= N && N < INFINITY))
         return DomainNaN();
+    // Where the count is certain (all items drawn, all successes, or a mean
+    // below the uniforms' resolution, 2^-53) it is returned for the uniform the
+    // quantile would have taken: the quantile can fail at N near 1e300.
+    if (n == N || M == N || n * (M / N) < 1e-17) {
+        RanUniform();
+        return n == N ? M : M == N ? n : 0.0;
+    }
     for (int tries = 0; tries < kHyperTries; ++tries) {
         const double x = DQuanHypergeometric(RanUniform(), n, M, N);
         if (!std::isnan(x))

@@ -94,6 +94,27 @@ double StandardGig()
     return DomainNaN();
 }
 
+// Where the set-up fails (or delta gamma underflows to 0) because omega is
+// tiny, or |lambda| so large against omega^2 that x^(lambda-1) outweighs one
+// of the exponential terms over the whole spread: the limit. For lambda > 0
+// the gamma of shape lambda and rate gamma^2/2, for lambda < 0 the inverse
+// gamma of shape -lambda and scale delta^2/2; for lambda = 0 the density
+// 1/x between about delta^2/2 and 2/gamma^2, uniform in log x.
+double GigLimit(double lambda, double delta, double gamma)
+{
+    if (lambda > 0.0) {
+        const double g = DRanGamma(lambda, 1.0);
+        return g == 0.0 ? 0.0 : g / gamma * (2.0 / gamma);
+    }
+    if (lambda < 0.0) {
+        const double g = DRanGamma(-lambda, 1.0);
+        return g == 0.0 ? INFINITY : delta / g * delta * 0.5;
+    }
+    const double ln2 = std::log(2.0);
+    const double logLo = 2.0 * std::log(delta) - ln2, logHi = ln2 - 2.0 * std::log(gamma);
+    return std::exp(logLo + RanUniform() * (logHi - logLo));
+}
+
 } // namespace
 
 double DRanGIG(double lambda, double delta, double gamma)
@@ -101,9 +122,22 @@ double DRanGIG(double lambda, double delta, double gamma)
     if (!std::isfinite(lambda) || !(delta > 0.0 && delta < INFINITY) || !(gamma > 0.0 && gamma < INFINITY))
         return DomainNaN();
     const double omega = delta * gamma;
+    if (omega == 0.0)
+        return GigLimit(lambda, delta, gamma);
     if (lambda != s_gig.lambda || omega != s_gig.omega)
         ComputeSetup(lambda, omega);
-    if (!s_gig.usable)
+    if (!s_gig.usable) {
+        if (omega < 1e-10 || std::fabs(lambda) > 1e10 * std::fmax(1.0, omega * omega))
+            return GigLimit(lambda, delta, gamma);
+        if (omega > 1e32) {
+            // The spread about the mode (relative 1/sqrt(omega) or less) is
+            // below the rounding of the mode
+            // r + sqrt(r^2 + 1), r = (lambda - 1)/omega.
+            const double r = (lambda - 1.0) / omega;
+            const double mode = r >= 0.0 ? r + std::hypot(r, 1.0) : 1.0 / (std::hypot(r, 1.0) - r);
+            return mode * delta / gamma;
+        }
         return DomainNaN();
+    }
     return StandardGig() * delta / gamma;
 }

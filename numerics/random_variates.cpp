@@ -38,6 +38,7 @@ constexpr double kE = 2.718281828459045;
 constexpr double kMisesNormalLimit = 1e8;
 constexpr double kMisesUniformLimit = 1e-300;
 constexpr double kMisesSmall = 1e-3;
+constexpr double kLeastDenormal = 4.9406564584124654e-324;
 
 // The set-up of Cheng and Feast's methods for shape a > 1: a - 1,
 // (a - 1 / (6a)) / (a - 1), 2 / (a - 1) and the root of a.
@@ -197,14 +198,14 @@ double GammaShape(double a, double *pLog = nullptr)
 
 double DRanExp(double lambda)
 {
-    if (!(lambda > 0.0))
+    if (!(lambda > 0.0 && lambda < INFINITY))
         return DomainNaN();
     return -std::log(RanUniform()) / lambda;
 }
 
 double DRanGamma(double a, double b)
 {
-    if (!(a > 0.0 && a < INFINITY) || !(b > 0.0))
+    if (!(a > 0.0 && a < INFINITY) || !(b > 0.0 && b < INFINITY))
         return DomainNaN();
     return GammaShape(a) / b;
 }
@@ -245,6 +246,10 @@ double DRanChi(double df)
 {
     if (!(df > 0.0))
         return DomainNaN();
+    // Half the least denormal rounds to 0: a gamma draw of a shape that
+    // small is 0 in double precision.
+    if (0.5 * df == 0.0)
+        return 0.0;
     return DRanGamma(0.5 * df, 0.5);
 }
 
@@ -253,6 +258,10 @@ double DRanStudentT(double df)
     if (!(df > 0.0 && df < INFINITY))
         return DomainNaN();
     const double z = DRanNormal();
+    // Half the least denormal rounds to 0 (a chi-squared draw of 0): the
+    // t draw is infinite, of the normal's sign.
+    if (0.5 * df == 0.0)
+        return std::copysign(INFINITY, z);
     return z * std::sqrt(df / DRanGamma(0.5 * df, 0.5));
 }
 
@@ -271,12 +280,21 @@ double DRanF(double df1, double df2)
     // The chi-squared draws as DRanChi makes them, gamma draws of shape
     // df/2 over 1/2; where df times a draw overflows (df near 1e308) or
     // underflows, the ratio of the two means-scaled draws instead.
-    const double g1 = GammaShape(0.5 * df1);
-    const double g2 = GammaShape(0.5 * df2);
+    // Half the least denormal would round to 0: its shape is kept there.
+    const double h1 = std::fmax(0.5 * df1, kLeastDenormal);
+    const double h2 = std::fmax(0.5 * df2, kLeastDenormal);
+    const double g1 = GammaShape(h1);
+    const double g2 = GammaShape(h2);
     const double r = df2 * (g1 / 0.5) / (df1 * (g2 / 0.5));
     if (r > 0.0 && r < INFINITY)
         return r;
-    return (g1 / (0.5 * df1)) / (g2 / (0.5 * df2));
+    const double q = (g1 / h1) / (g2 / h2);
+    if (!std::isnan(q))
+        return q;
+    // Both draws underflowed to 0 (shapes below about 1e-300): g1/(g1 + g2)
+    // is then a beta draw of tiny shapes, 1 with probability h1/(h1 + h2)
+    // and 0 otherwise, and the ratio infinite or 0.
+    return RanUniform() * (h1 + h2) < h1 ? INFINITY : 0.0;
 }
 
 double DRanBeta(double a, double b)
@@ -290,15 +308,36 @@ double DRanBeta(double a, double b)
         return x / (y + x);
     // Draws of tiny shapes underflow: x/(x + y) from their logarithms.
     const double d = logY - logX;
+    if (std::isnan(d)) {
+        // Both logarithms -Inf (shapes near the least denormal): the beta
+        // of shapes tending to 0 is 1 with probability a/(a + b), else 0.
+        return RanUniform() * (a + b) < a ? 1.0 : 0.0;
+    }
     return d <= 0.0 ? 1.0 / (1.0 + std::exp(d)) : std::exp(-d) / (1.0 + std::exp(-d));
 }
 
 // Pareto and Weibull by inversion of their distribution functions.
-double DRanPareto(double k, double a) { return DQuanPareto(RanUniform(), k, a); }
+// Parameters outside (0, Inf) give NaN before any uniform is drawn.
+double DRanPareto(double k, double a)
+{
+    if (!(k > 0.0 && k < INFINITY) || !(a > 0.0 && a < INFINITY))
+        return DomainNaN();
+    return DQuanPareto(RanUniform(), k, a);
+}
 
-double DRanWeibull(double a, double b) { return DQuanWeibull(RanUniform(), a, b); }
+double DRanWeibull(double a, double b)
+{
+    if (!(a > 0.0 && a < INFINITY) || !(b > 0.0 && b < INFINITY))
+        return DomainNaN();
+    return DQuanWeibull(RanUniform(), a, b);
+}
 
-double DRanExtremeValue(double mu, double sigma) { return mu - sigma * std::log(-std::log(RanUniform())); }
+double DRanExtremeValue(double mu, double sigma)
+{
+    if (std::isinf(mu) || !(sigma > 0.0 && sigma < INFINITY))
+        return DomainNaN();
+    return mu - sigma * std::log(-std::log(RanUniform()));
+}
 
 double DRanLogistic(void) { return -std::log(1.0 / RanUniform() - 1.0); }
 
@@ -334,8 +373,6 @@ double DRanInvGaussian(double mu, double lambda)
 
 double DRanMises(double kappa)
 {
-    if (kappa < 0.0)
-        return 0.0;
     if (!(kappa >= 0.0))
         return DomainNaN();
     // No concentration, or too little to change the density in double
@@ -373,9 +410,19 @@ double DRanStable(double alpha, double beta)
     const double w = -std::log(RanUniform());
     if (alpha != 1.0) {
         const double b = -kHalfPi * beta * (1.0 - std::fabs(1.0 - alpha)) / alpha;
-        return std::sin(alpha * (v - b)) *
+        const double x = std::sin(alpha * (v - b)) *
             std::pow(std::cos((1.0 - alpha) * v + alpha * b) / w, (1.0 - alpha) / alpha) /
             std::pow(std::cos(v), 1.0 / alpha);
+        if (!std::isnan(x))
+            return x;
+        // For a tiny alpha both powers overflow (or underflow): their
+        // quotient from the logarithms.
+        const double s = alpha * (v - b);
+        const bool small = std::fabs(s) < 1e-8;
+        const double logSin = small ? std::log(alpha) + std::log(std::fabs(v - b)) : std::log(std::fabs(std::sin(s)));
+        const double logX = logSin +
+            ((1.0 - alpha) * std::log(std::cos((1.0 - alpha) * v + alpha * b) / w) - std::log(std::cos(v))) / alpha;
+        return std::copysign(std::exp(logX), small ? v - b : std::sin(s));
     }
     const double s = kHalfPi + beta * v;
     return (2.0 / kPi) * (s * std::tan(v) - beta * std::log(kHalfPi * w * std::cos(v) / s));

@@ -346,15 +346,25 @@ struct Variate {
     Support support;
 };
 
+constexpr double kBinomialCap = 1e5;
+
+// An int count of trials as the kernels get it: clamped to [-1, cap] (NaN
+// to -1) and truncated.
+double Trials(double v, double cap) { return std::trunc(std::fmin(std::fmax(v, -1.0), cap)); }
+
 // The variates take the parameters at v[1..] like the functions above
 // (v[0] unused), so that their predicates and supports are shared.
 std::vector<Variate> Variates()
 {
     const Pred stable = [](const double *v) { return Pos(v[1]) && v[1] <= 2 && Fin(v[2]) && v[2] >= -1 && v[2] <= 1; };
-    const Pred binomial = [](const double *v) { return Int(v[1]) && v[1] >= 1 && v[1] <= 2147483647.0 && Unit(v[2]); };
-    const Pred negbin = [](const double *v) {
-        return Int(v[1]) && v[1] >= 1 && v[1] <= 2147483647.0 && Pos(v[2]) && v[2] <= 1;
-    };
+    // The binomial and negative binomial kernels take the trials as an int:
+    // the sweep passes the grid's value clamped to the int range and
+    // truncated, and judges what the kernel gets. The binomial draws one
+    // uniform per trial (seconds near 2^31 trials), so its trials are capped
+    // at kBinomialCap here; the cap keeps every grid point's count within its
+    // support [0, n].
+    const Pred binomial = [](const double *v) { return Trials(v[1], kBinomialCap) >= 1 && Unit(v[2]); };
+    const Pred negbin = [](const double *v) { return Trials(v[1], 2147483647.0) >= 1 && Pos(v[2]) && v[2] <= 1; };
     return {
         {"ranbeta", 2, [](const double *v) { return DRanBeta(v[1], v[2]); }, kP12Pos, kUnitInterval},
         {"ranchi", 1, [](const double *v) { return DRanChi(v[1]); }, kP1Pos, kHalfLine},
@@ -366,8 +376,8 @@ std::vector<Variate> Variates()
         {"ranhypergeometric", 3, [](const double *v) { return DRanHypergeometric(v[1], v[2], v[3]); }, kHyper,
          kBinomialSupport},
         {"raninvgaussian", 2, [](const double *v) { return DRanInvGaussian(v[1], v[2]); }, kP12Pos, kHalfLine},
-        {"ranmises", 1, [](const double *v) { return DRanMises(v[1]); },
-         [](const double *v) { return Fin(v[1]) && v[1] >= 0; }, kReal},
+        {"ranmises", 1, [](const double *v) { return DRanMises(v[1]); }, [](const double *v) { return v[1] >= 0; },
+         kReal}, // kappa = Inf: the point pi
         {"ranpareto", 2, [](const double *v) { return DRanPareto(v[1], v[2]); }, kP12Pos, kPareto},
         {"ranweibull", 2, [](const double *v) { return DRanWeibull(v[1], v[2]); }, kP12Pos, kHalfLine},
         {"ranstable", 2, [](const double *v) { return DRanStable(v[1], v[2]); }, stable, kReal},
@@ -377,15 +387,12 @@ std::vector<Variate> Variates()
         {"ranlogarithmic", 1, [](const double *v) { return DRanLogarithmicCount(v[1]); }, kLogarithmic, kLogSupport},
         {"ranbinomial", 2,
          [](const double *v) {
-             return static_cast<double>(
-                 IRanBinomial(static_cast<int>(std::fmin(std::fmax(v[1], -1), 2147483647.0)), v[2]));
+             return static_cast<double>(IRanBinomial(static_cast<int>(Trials(v[1], kBinomialCap)), v[2]));
          },
          binomial, kBinomialSupport},
         {"rannegbin", 2,
-         [](const double *v) {
-             return DRanNegBinCount(static_cast<int>(std::fmin(std::fmax(v[1], -1), 2147483647.0)), v[2]);
-         },
-         negbin, kCounts},
+         [](const double *v) { return DRanNegBinCount(static_cast<int>(Trials(v[1], 2147483647.0)), v[2]); }, negbin,
+         kCounts},
     };
 }
 
@@ -401,7 +408,7 @@ constexpr double kSlowest = 1.0;
 constexpr double kSlowest = 1.0;
 #endif
 
-TEST(DistributionRangeSweep, DISABLED_DrawsLieInTheirSupportAndReturnQuickly)
+TEST(DistributionRangeSweep, DrawsLieInTheirSupportAndReturnQuickly)
 {
     std::vector<std::string> faults;
     DRanU();
@@ -505,4 +512,50 @@ TEST(DistributionRangeSweep, FarTailsAreTheirLimits)
                      DDensExtremeValue(0, 0, -1), DDensLogistic(0, 0, -1e308), DProbGeometric(2, 1.5),
                      DDensLogarithmic(2.5, -1), DQuanExp(-1, 1e-300), DQuanGamma(0.5, 1, -1)})
         EXPECT_TRUE(std::isnan(y)) << y;
+}
+
+// Draws at the limits the variates take where their methods' terms
+// underflow or overflow: each case many draws, every one the limit or in
+// the limit's set.
+TEST(DistributionRangeSweep, DrawsAtTheirLimits)
+{
+    constexpr double kTiny = 4.9406564584124654e-324;
+    struct Case {
+        const char *what;
+        std::function<double()> draw;
+        std::vector<double> limits;
+    };
+    const std::vector<Case> cases = {
+        {"ranchi(5e-324)", [] { return DRanChi(kTiny); }, {0}},
+        {"rant(5e-324)", [] { return DRanStudentT(kTiny); }, {-kInf, kInf}},
+        {"ranbeta(5e-324, 5e-324)", [] { return DRanBeta(kTiny, kTiny); }, {0, 1}},
+        {"ranf(5e-324, 5e-324)", [] { return DRanF(kTiny, kTiny); }, {0, kInf}},
+        {"ranf(1, 5e-324)", [] { return DRanF(1, kTiny); }, {kInf}},
+        {"ranhypergeometric(7, 3, 7)", [] { return DRanHypergeometric(7, 3, 7); }, {3}},
+        {"ranhypergeometric(1e300, 1, 1e300)", [] { return DRanHypergeometric(1e300, 1, 1e300); }, {1}},
+        {"ranhypergeometric(1e10, 1e10, 1e300)", [] { return DRanHypergeometric(1e10, 1e10, 1e300); }, {0}},
+        {"rannegbin(1e9, 1e-300)", [] { return DRanNegBinCount(1000000000, 1e-300); }, {kInf}},
+        {"rangig(1, 1e300, 1e-100)", [] { return DRanGIG(1, 1e300, 1e-100); }, {kInf}},
+        {"rangig(0.5, 1e300, 1e-300)", [] { return DRanGIG(0.5, 1e300, 1e-300); }, {kInf}},
+        {"rangig(-1, 5e-324, 5e-324)", [] { return DRanGIG(-1, kTiny, kTiny); }, {0}},
+    };
+    for (const Case &c : cases)
+        for (int i = 0; i < 200; ++i) {
+            const double y = c.draw();
+            bool found = false;
+            for (double l : c.limits)
+                found = found || y == l;
+            EXPECT_TRUE(found) << c.what << " = " << y;
+        }
+    // The stable law of a tiny index: huge in modulus, or 0, never NaN.
+    for (int i = 0; i < 200; ++i) {
+        const double y = DRanStable(1e-10, -1);
+        EXPECT_FALSE(std::isnan(y));
+    }
+    // Invalid parameters: NaN (0 for counts).
+    for (double y : {DRanExp(kInf), DRanGamma(1, kInf), DRanPareto(-1, 2), DRanPareto(1, kInf), DRanWeibull(kInf, 1),
+                     DRanExtremeValue(kInf, 1), DRanExtremeValue(0, -1), DRanMises(-1), DRanHypergeometric(2.5, 1, 3)})
+        EXPECT_TRUE(std::isnan(y)) << y;
+    EXPECT_EQ(IRanBinomial(10, 1.5), 0);
+    EXPECT_EQ(IRanBinomial(10, -0.5), 0);
 }

@@ -299,7 +299,7 @@ TEST_F(RandomVariates, InvalidAndNaNParameters)
         {"logarithmic(NaN)", [&] { return double(IRanLogarithmic(nan)); }, 0},
         {"invgaussian(NaN, 1)", [&] { return DRanInvGaussian(nan, 1); }, nan},
         {"invgaussian(1, -1)", [] { return DRanInvGaussian(1, -1); }, nan},
-        {"mises(-1)", [] { return DRanMises(-1); }, 0},
+        {"mises(-1)", [] { return DRanMises(-1); }, nan},
         {"mises(NaN)", [&] { return DRanMises(nan); }, nan},
         {"mises(Inf)", [&] { return DRanMises(inf); }, 3.141592653589793},
         {"stable(2.5, 0)", [] { return DRanStable(2.5, 0); }, nan},
