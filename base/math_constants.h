@@ -12,5 +12,8 @@ inline constexpr double kTwoPi = 2 * std::numbers::pi;          // exact: a powe
 inline constexpr double kRootTwoPi = 2.5066282746310007;        // sqrt(2 pi), the normal density's divisor
 inline constexpr double kOneOverRootTwoPi = 0.3989422804014327; // 1 / sqrt(2 pi), the density at 0
 inline constexpr double kLogRootTwoPi = 0.9189385332046728;     // log(sqrt(2 pi)), Stirling's series
+// 2^-52, the spacing of the doubles at 1 (DBL_EPSILON): the relative rounding
+// of one operation, on which the iterations' convergence tests rest.
+inline constexpr double kEps = 2.220446049250313e-16;
 
 #endif

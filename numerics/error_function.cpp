@@ -15,6 +15,7 @@
 //   cosh(ny) and sinh(ny) advance by the addition formulas.
 #include <cmath>
 
+#include "base/math_constants.h"
 #include "numerics/probability_conventions.h"
 #include "yvlinalg.h"
 #include "yvprob.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr double kTwoOverRootPi = 1.1283791670955126;
 constexpr double kRootPi = 1.7724538509055159;
-constexpr double kPi = 3.141592653589793;
 constexpr double kTinyImaginary = 4.930380657631324e-32; // 2^-104
 
 double ErfSeries(double x)

@@ -4,12 +4,11 @@
 // autocovariances.
 #include <cmath>
 
+#include "base/math_constants.h"
 #include "numerics/decomp_work.h"
 #include "yvtimeseries.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The Parzen lag window at lag j of m.
 double parzen(int j, int m)
