@@ -20,5 +20,8 @@ inline constexpr double kTwoOverPi = 2 * std::numbers::inv_pi;         // 2 / pi
 inline constexpr double kRootPi = 1.772453850905516;                   // sqrt(pi)
 inline constexpr double kTwoOverRootPi = 2 * std::numbers::inv_sqrtpi; // 2 / sqrt(pi), erf'(0)
 inline constexpr double kLogRootPi = 0.5723649429247001;               // log(sqrt(pi)) = log Gamma(1/2)
+// 2^-52, the spacing of the doubles at 1 (DBL_EPSILON): the relative rounding
+// of one operation, on which the iterations' convergence tests rest.
+inline constexpr double kEps = 2.220446049250313e-16;
 
 #endif

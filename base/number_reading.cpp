@@ -10,9 +10,11 @@
 #include <limits>
 #include <string>
 
+#include "base/char_classes.h"
+
 namespace {
 
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
+using chars::isDigit;
 bool isHexDigit(int c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int lower(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 

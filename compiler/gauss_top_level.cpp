@@ -25,7 +25,7 @@ std::string lowerCase(std::string s)
     return s;
 }
 
-void skipToSemicolon()
+void skipPastSemicolon()
 {
     while (iPeekToken() != YVTK_SEMICOLON && iPeekToken() != YVTK_EOF)
         iNextToken();
@@ -128,7 +128,7 @@ void doProcedure(int kind)
     }
     if (iNextToken() != YVTK_IDENT) {
         parseError(kErrExpected, SYvTokenName(YVTK_IDENT));
-        skipToSemicolon();
+        skipPastSemicolon();
         return;
     }
     std::string full = SGaussName(STokenText());
@@ -292,7 +292,7 @@ void doGaussExternal()
         if (s && added && (word & YVT_MASK) == YVT_FUNCTION)
             s->val.w1 = 0;
     });
-    skipToSemicolon();
+    skipPastSemicolon();
 }
 
 void doGaussDeclare(bool isLet)
@@ -302,7 +302,7 @@ void doGaussDeclare(bool isLet)
         int tok = iPeekToken();
         if (tok == YVTK_G_FN || tok == YVTK_G_PROC || tok == YVTK_G_KEYWORD) {
             parseError(kErrOutOfPlace, SYvTokenName(tok));
-            skipToSemicolon();
+            skipPastSemicolon();
             return;
         }
         if (tok == YVTK_MATRIX) {
@@ -317,7 +317,7 @@ void doGaussDeclare(bool isLet)
                 if (iNextToken() == YVTK_IDENT)
                     insertGaussGlobal(STokenText(), word, false, nullptr);
             }
-            skipToSemicolon();
+            skipPastSemicolon();
             return;
         }
     } else {
@@ -328,7 +328,7 @@ void doGaussDeclare(bool isLet)
     }
     if (iNextToken() != YVTK_IDENT) {
         parseError(kErrExpected, SYvTokenName(YVTK_IDENT));
-        skipToSemicolon();
+        skipPastSemicolon();
         return;
     }
     std::string name = STokenText();

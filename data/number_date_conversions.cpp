@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/char_classes.h"
 #include "base/intmath.h"
 #include "base/number_reading.h"
 #include "yvnan.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+using chars::isDigit;
+using chars::isSpace;
 
 // Digits after p, at most 9 of them counted into the value: unsigned fields
 // of dates and times. Returns the position after the digits, or null.

@@ -9,6 +9,7 @@
 #include <string>
 #include <strings.h>
 
+#include "base/char_classes.h"
 #include "yvsort.h"
 #include "yvstring.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 char s_valueText[YV_DATA_TEXT_SIZE];
 
-bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using chars::isLetter;
 bool isSeparator(int c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 bool validCell(const Database *db, int i, int t)

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/char_classes.h"
+
 namespace {
 
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using chars::isDigit;
+using chars::isLetter;
+using chars::isSpace;
 bool isNameChar(int c) { return isLetter(c) || isDigit(c) || c == '_'; }
-bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // Position of the lag suffix "_[-]d{1,4}" at the end of name, or -1.
 int suffixPosition(const char *name)

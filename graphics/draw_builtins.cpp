@@ -542,7 +542,7 @@ void fnCloseDrawWindow(YvValue *rtn, YvValue *, int)
     SetResult(rtn, 0);
 }
 
-const BuiltinEntry kEntries[] = {
+const BuiltinEntry kDrawEntries[] = {
     {"$CloseDrawWindow", fnCloseDrawWindow, 0},
     {"c$SaveDrawWindow", fnSaveDrawWindow, 0},
     {"c$SetDrawWindow", fnSetDrawWindow, 0},
@@ -579,4 +579,4 @@ const BuiltinEntry kEntries[] = {
 
 } // namespace
 
-extern const BuiltinTable kDrawBuiltins = kEntries;
+extern const BuiltinTable kDrawBuiltins = kDrawEntries;

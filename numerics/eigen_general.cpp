@@ -12,13 +12,12 @@
 #include <cmath>
 
 #include "base/intmath.h"
+#include "base/math_constants.h"
 #include "numerics/decomp_work.h"
 #include "yveigen.h"
 #include "yvlinalg.h"
 
 namespace {
-
-constexpr double kEps = 2.220446049250313e-16;
 
 // Swaps columns j and k over rows 0..hi and rows j and k from column lo on.
 void exchange(double **a, int n, int j, int k, int lo, int hi)

@@ -9,6 +9,7 @@
 // the matrix reflected about its anti-diagonal. Eigenvectors are rows.
 #include <cmath>
 
+#include "base/math_constants.h"
 #include "numerics/decomp_work.h"
 #include "numerics/matmul_internal.h"
 #include "numerics/simd_rows.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr double kEps = 2.220446049250313e-16;
 // The smallest normal double divided by 2^-52.
 constexpr double kTol = 1.0020841800044864e-292;
 constexpr int kMaxIter = 50;

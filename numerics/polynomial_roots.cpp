@@ -33,6 +33,7 @@
 #include <cmath>
 #include <complex>
 
+#include "base/math_constants.h"
 #include "yveigen.h"
 #include "yvlinalg.h"
 #include "yvmatrix.h"
@@ -42,8 +43,6 @@
 namespace {
 
 using Complex = std::complex<double>;
-
-constexpr double kEps = 2.220446049250313e-16;
 
 // A computed root is accepted when it is the exact root of a polynomial
 // whose coefficients differ from the given ones by at most this relative

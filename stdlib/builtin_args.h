@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -19,6 +20,9 @@
 #include "yvrunerrors.h"
 
 namespace builtin {
+
+// The quiet NaN that built-ins return where a result is missing.
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 inline bool IsNull(const YvValue *v) { return (v->type & YVF_NULL) != 0; }
 inline bool Is(const YvValue *v, int type) { return !IsNull(v) && YvValType(v) == type; }

@@ -18,8 +18,6 @@ namespace {
 
 using namespace builtin;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 bool Empty(const YvValue *m) { return m->w1 < 1 || m->w2 < 1; }
 
 // Real and imaginary part of element j (imaginary 0 for one row).
@@ -113,7 +111,7 @@ void fnCerf(YvValue *rtn, YvValue *args, int) { ComplexFunction(rtn, args, c_erf
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kComplexEntries[] = {
     {"c$cabs", fnCabs, 0},
     {"cc$cdiv", fnCdiv, 0},
     {"c$cerf", fnCerf, 0},
@@ -123,4 +121,4 @@ static const BuiltinEntry kEntries[] = {
     {"c$csqrt", fnCsqrt, 0},
 };
 // clang-format on
-const BuiltinTable kComplexBuiltins = kEntries;
+const BuiltinTable kComplexBuiltins = kComplexEntries;

@@ -594,7 +594,7 @@ static void fnReverser(YvValue *rtn, YvValue *args, int) { Reverse(rtn, args, fa
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kConstructionEntries[] = {
     {"cc$aggregatec", fnAggregatec, 0},
     {"cc$aggregater", fnAggregater, 0},
     {"cc$constant", fnConstant, 1},
@@ -627,4 +627,4 @@ static const BuiltinEntry kEntries[] = {
     {"c$zeros", fnZeros, 1},
 };
 // clang-format on
-const BuiltinTable kConstructionBuiltins = kEntries;
+const BuiltinTable kConstructionBuiltins = kConstructionEntries;

@@ -126,7 +126,7 @@ static void fnVaArglist(YvValue *rtn, YvValue *, int)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kControlEntries[] = {
     {"c$exit", fnExit, 0},
     {"c$getenv", fnGetenv, 0},
     {"c$systemcall", fnSystemcall, 0},
@@ -137,4 +137,4 @@ static const BuiltinEntry kEntries[] = {
     {"c$yvwarning", fnYvwarning, 0},
 };
 // clang-format on
-const BuiltinTable kControlBuiltins = kEntries;
+const BuiltinTable kControlBuiltins = kControlEntries;

@@ -349,7 +349,7 @@ static void fnBincomp(YvValue *rtn, YvValue *args, int) { YvValSetInt(rtn, ~IntA
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kCumulationEntries[] = {
     {"cc$binand", fnBinand, 1},
     {"c$bincomp", fnBincomp, 0},
     {"cc$binor", fnBinor, 1},
@@ -364,4 +364,4 @@ static const BuiltinEntry kEntries[] = {
     {"cc$imod", fnImod, 0},
 };
 // clang-format on
-const BuiltinTable kCumulationBuiltins = kEntries;
+const BuiltinTable kCumulationBuiltins = kCumulationEntries;

@@ -224,7 +224,7 @@ static void fnTiming(YvValue *rtn, YvValue *args, int count)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kDateEntries[] = {
     {"$date", fnDate, 0},
     {"c$dayofcalendar", fnDayofcalendar, 1},
     {"c$dayofcalender", fnDayofcalendar, 1},
@@ -240,4 +240,4 @@ static const BuiltinEntry kEntries[] = {
     {"$today", fnToday, 0},
 };
 // clang-format on
-const BuiltinTable kDateBuiltins = kEntries;
+const BuiltinTable kDateBuiltins = kDateEntries;

@@ -32,8 +32,6 @@ namespace {
 
 using namespace builtin;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 void Failed(const char *name) { YvRunWarning(name, YV_WARN_DECOMPOSITION); }
 
 // Rows of a matrix argument that B must match; the shape error names the
@@ -713,7 +711,7 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kDecompositionEntries[] = {
     {"c$choleski", fnCholeski, 0},
     {"ccc$decldl", fnDecldl, 0},
     {"ccc$decldlband", fnDecldlband, 0},
@@ -732,4 +730,4 @@ static const BuiltinEntry kEntries[] = {
     {"ccc$solvetoeplitz", fnSolvetoeplitz, 1},
 };
 // clang-format on
-const BuiltinTable kDecompositionBuiltins = kEntries;
+const BuiltinTable kDecompositionBuiltins = kDecompositionEntries;

@@ -235,7 +235,7 @@ void fnReflect(YvValue *rtn, YvValue *args, int)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kDeterminantEntries[] = {
     {"c$determinant", fnDeterminant, 0},
     {"cc$logdet", fnLogDeterminant, 0},
     {"c$norm", fnNorm, 1},
@@ -244,4 +244,4 @@ static const BuiltinEntry kEntries[] = {
     {"c$trace", fnTrace, 0},
 };
 // clang-format on
-const BuiltinTable kDeterminantBuiltins = kEntries;
+const BuiltinTable kDeterminantBuiltins = kDeterminantEntries;

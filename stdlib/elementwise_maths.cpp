@@ -172,7 +172,7 @@ static void fnPow(YvValue *rtn, YvValue *args, int)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kElementwiseMathsEntries[] = {
     {"c$acos", fn_acos, 0},
     {"c$asin", fn_asin, 0},
     {"c$atan", fn_atan, 0},
@@ -195,4 +195,4 @@ static const BuiltinEntry kEntries[] = {
     {"c$trunc", fn_trunc, 0},
 };
 // clang-format on
-const BuiltinTable kElementwiseMathsBuiltins = kEntries;
+const BuiltinTable kElementwiseMathsBuiltins = kElementwiseMathsEntries;

@@ -60,7 +60,7 @@ FILE *openFor(YvValue *args, int bit)
 
 bool bigEndian(const YvValue *file) { return (file->w2 & kFileModeBig) != 0; }
 
-int64_t bytesLeft(FILE *f)
+int64_t bytesToEnd(FILE *f)
 {
     const long here = std::ftell(f);
     const int length = IFileLength(f);
@@ -259,7 +259,7 @@ void fnFread(YvValue *rtn, YvValue *args, int count)
         // Rows beyond what the file can hold are not allocated; nor is a
         // matrix file's row longer than the rest of the file, as its columns
         // come from the header.
-        const int64_t left = bytesLeft(f) / size;
+        const int64_t left = bytesToEnd(f) / size;
         if (static_cast<int64_t>(rows) * cols > (int64_t{1} << 20)) {
             const int64_t fit = cols > 0 ? (left + cols - 1) / cols : 0;
             if (rows > fit)
@@ -587,7 +587,7 @@ int FileTableClose(FILE *stream)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kFileEntries[] = {
     {"c$chdir", fnChdir, 0},
     {"c$fclose", fnFclose, 0},
     {"c$feof", fnFeof, 0},
@@ -609,5 +609,5 @@ static const BuiltinEntry kGaussEntries[] = {
     {"c$gauss::cdir", fnGetcwdD, 0},
 };
 // clang-format on
-const BuiltinTable kFileBuiltins = kEntries;
+const BuiltinTable kFileBuiltins = kFileEntries;
 const BuiltinTable kGaussFileBuiltins = kGaussEntries;

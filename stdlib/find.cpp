@@ -120,9 +120,9 @@ static void fnVecrindex(YvValue *rtn, YvValue *args, int count) { VecIndex(rtn, 
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kFindEntries[] = {
         {"c$vecindex", fnVecindex, 1},
     {"c$vecrindex", fnVecrindex, 1},
 };
 // clang-format on
-const BuiltinTable kFindBuiltins = kEntries;
+const BuiltinTable kFindBuiltins = kFindEntries;

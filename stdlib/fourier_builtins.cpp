@@ -20,8 +20,6 @@ namespace {
 
 using namespace builtin;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // Transform modes: 1 the inverse, 2 the inverse keeping only the real part,
 // anything else the forward transform.
 constexpr int kInverse = 1, kInverseReal = 2;

@@ -382,7 +382,7 @@ void fnGaussOutwidth(YvValue *rtn, YvValue *args, int)
     YvValSetInt(rtn, 0);
 }
 
-const BuiltinEntry kEntries[] = {
+const BuiltinEntry kGaussPrintEntries[] = {
     {"ccc$gauss::format", fnGaussFormat, 0},
     {"c$gauss::outwidth", fnGaussOutwidth, 0},
     {"c$gauss::print", fnGaussPrint, 1},
@@ -391,7 +391,7 @@ const BuiltinEntry kEntries[] = {
 
 } // namespace
 
-const BuiltinTable kGaussPrintBuiltins{kEntries};
+const BuiltinTable kGaussPrintBuiltins{kGaussPrintEntries};
 
 // Called by the interpreter for the print of an expression statement.
 void FnGaussPrintInline(YvValue *value, int flag);

@@ -22,8 +22,6 @@ namespace {
 
 using namespace builtin;
 
-const double kNaN = std::nan("");
-
 // The elements of a matrix argument row by row, each truncated to an int.
 std::vector<int> IntsOf(const YvValue *m)
 {
@@ -265,7 +263,7 @@ static void fnArglist(YvValue *rtn, YvValue *, int)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kLagEntries[] = {
     {"$arglist", fnArglist, 0},
     {"cc$diff0", fnDiff0, 1},
     {"cccccccc$findsample", fnFindsample, 0},
@@ -273,4 +271,4 @@ static const BuiltinEntry kEntries[] = {
     {"cc$lag0", fnLag0, 1},
 };
 // clang-format on
-const BuiltinTable kLagBuiltins = kEntries;
+const BuiltinTable kLagBuiltins = kLagEntries;

@@ -246,11 +246,11 @@ void fnOls2r(YvValue *rtn, YvValue *args, int count) { Ols(rtn, args, count, fal
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kLeastSquaresEntries[] = {
     {"ccc$ols2c", fnOls2c, 1},
     {"ccc$ols2r", fnOls2r, 1},
     {"ccc$olsc", fnOlsc, 1},
     {"ccc$olsr", fnOlsr, 1},
 };
 // clang-format on
-const BuiltinTable kLeastSquaresBuiltins = kEntries;
+const BuiltinTable kLeastSquaresBuiltins = kLeastSquaresEntries;

@@ -531,11 +531,11 @@ int64_t iSeekRow(int mode, int cols, int64_t r)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kMatrixFileEntries[] = {
     {"cccccccccccc$loaddata", fnLoaddata, 1},
     {"c$loadmat", fnLoadmat, 1},
     {"cccccccccccc$savedata", fnSavedata, 1},
     {"cc$savemat", fnSavemat, 1},
 };
 // clang-format on
-const BuiltinTable kMatrixFileBuiltins = kEntries;
+const BuiltinTable kMatrixFileBuiltins = kMatrixFileEntries;

@@ -117,12 +117,6 @@ void printElement(PrintSink *sink, const Column &col, int dotMissing, double x)
         yvprintDouble(sink, col.width, col.format, dotMissing, x);
 }
 
-void putText(PrintSink *sink, const char *text)
-{
-    if (text)
-        yvwrite(sink, text, std::strlen(text));
-}
-
 } // namespace
 
 int iArrayStringCheck(const YvValue *array, int maxCount, int *longest)

@@ -129,11 +129,11 @@ void fnPolyeval(YvValue *rtn, YvValue *args, int)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kPolynomialEntries[] = {
     {"ccc$polydiv", fnPolydiv, 0},
     {"cc$polyeval", fnPolyeval, 0},
     {"c$polymake", fnPolymake, 0},
     {"cc$polymul", fnPolymul, 0},
 };
 // clang-format on
-const BuiltinTable kPolynomialBuiltins = kEntries;
+const BuiltinTable kPolynomialBuiltins = kPolynomialEntries;

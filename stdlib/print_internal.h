@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "yvstdsvc.h"
 #include "yvvalue.h"
@@ -43,6 +44,12 @@ void yvprintf(PrintSink *sink, const char *format, ...) __attribute__((format(pr
 void yvputc(PrintSink *sink, int c);
 // Writes the bytes as they are (no formatting).
 void yvwrite(PrintSink *sink, const char *text, size_t length);
+// Writes a NUL-terminated text as it is; a null text writes nothing.
+inline void putText(PrintSink *sink, const char *text)
+{
+    if (text)
+        yvwrite(sink, text, std::strlen(text));
+}
 void yvflushbuffer(PrintSink *sink);
 // Bounds the bytes all console output (stdout, stderr, the host pipe) may
 // still take: the write that passes them ends the run with the run-time

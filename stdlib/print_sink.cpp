@@ -305,8 +305,8 @@ void YvStdClosePrintBuffer(void)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kPrintBufferEntries[] = {
     {"c$sprintbuffer", fnSprintbuffer, 0},
 };
 // clang-format on
-const BuiltinTable kPrintBufferBuiltins = kEntries;
+const BuiltinTable kPrintBufferBuiltins = kPrintBufferEntries;

@@ -288,7 +288,7 @@ static void fnIsclass(YvValue *rtn, YvValue *args, int count)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kQueryEntries[] = {
     {"c$any", fnAny, 0},
     {"c$columns", fnColumns, 0},
     {"c$fuzziness", fnFuzziness, 0},
@@ -319,4 +319,4 @@ static const BuiltinEntry kEntries[] = {
     {"c$truncf", fnTruncf, 0},
 };
 // clang-format on
-const BuiltinTable kQueryBuiltins = kEntries;
+const BuiltinTable kQueryBuiltins = kQueryEntries;

@@ -369,7 +369,7 @@ static void fnResTestAnalyticalJacobian(YvValue *rtn, YvValue *args, int)
     out.Give(rtn);
 }
 
-const BuiltinEntry kEntries[] = {
+const BuiltinEntry kRestrictionEntries[] = {
     {"ccc$ResCompileParam", fnResCompileParam, 1},
     {"c$ResMapToUnConstrained", fnResMapToUnConstrained, 0},
     {"c$ResMapToConstrained", fnResMapToConstrained, 0},
@@ -380,6 +380,6 @@ const BuiltinEntry kEntries[] = {
     {"c$ResTestAnalyticalJacobian", fnResTestAnalyticalJacobian, 0},
 };
 
-const BuiltinTable kRestrictionBuiltins = kEntries;
+const BuiltinTable kRestrictionBuiltins = kRestrictionEntries;
 
 extern "C" void YvAddLibRestr(void) { YvRegisterBuiltins(kRestrictionBuiltins); }

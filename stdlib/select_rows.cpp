@@ -235,7 +235,7 @@ static void fnSelectrc(YvValue *rtn, YvValue *args, int)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kSelectEntries[] = {
     {"c$deletec", fnDeletec, 1},
     {"cc$deleteifc", fnDeleteifc, 0},
     {"cc$deleteifr", fnDeleteifr, 0},
@@ -251,4 +251,4 @@ static const BuiltinEntry kEntries[] = {
     {"ccc$selectrc", fnSelectrc, 0},
 };
 // clang-format on
-const BuiltinTable kSelectBuiltins = kEntries;
+const BuiltinTable kSelectBuiltins = kSelectEntries;

@@ -349,7 +349,7 @@ static void fnSubmat(YvValue *rtn, YvValue *args, int count)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kSortingEntries[] = {
     {"cc$exclusion", fnExclusion, 1},
     {"cc$intersection", fnIntersection, 1},
     {"cc$sortbyc", fnSortbyc, 0},
@@ -361,4 +361,4 @@ static const BuiltinEntry kEntries[] = {
     {"c$unique", fnUnique, 0},
 };
 // clang-format on
-const BuiltinTable kSortingBuiltins = kEntries;
+const BuiltinTable kSortingBuiltins = kSortingEntries;

@@ -27,8 +27,6 @@ namespace {
 
 using namespace builtin;
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // The matrix argument 0 (ints and doubles become 1 x 1).
 const YvValue *DataArg(YvValue *args)
 {
@@ -426,7 +424,7 @@ static void fnMoments(YvValue *rtn, YvValue *args, int count)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kStatisticsEntries[] = {
     {"c$correlation", fnCorrelation, 0},
     {"c$limits", fnLimits, 1},
     {"c$max", fnMax, 1},
@@ -452,4 +450,4 @@ static const BuiltinEntry kEntries[] = {
     {"c$varr", fnVarr, 0},
 };
 // clang-format on
-const BuiltinTable kStatisticsBuiltins = kEntries;
+const BuiltinTable kStatisticsBuiltins = kStatisticsEntries;

@@ -185,7 +185,7 @@ static void fnStrtrim(YvValue *rtn, YvValue *args, int)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kStringEntries[] = {
     {"c$strlwr", fnStrlwr, 0},
     {"c$strtrim", fnStrtrim, 0},
     {"c$strupr", fnStrupr, 0},
@@ -195,4 +195,4 @@ static const BuiltinEntry kEntries[] = {
     {"cc$strifindr", fnStrifindr, 1},
 };
 // clang-format on
-const BuiltinTable kStringBuiltins = kEntries;
+const BuiltinTable kStringBuiltins = kStringEntries;

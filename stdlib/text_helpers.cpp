@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/char_classes.h"
 #include "base/escapes.h"
 #include "base/number_reading.h"
 #include "data/data_internal.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
+using chars::isDigit;
+using chars::isSpace;
 
 int hexValue(int c)
 {

@@ -21,12 +21,6 @@ constexpr int kMaxIndexDepth = 9;
 // Nesting beyond which the "%v" form prints "{...}".
 constexpr int kMaxRereadDepth = 64;
 
-void putText(PrintSink *sink, const char *text)
-{
-    if (text)
-        yvwrite(sink, text, std::strlen(text));
-}
-
 // Characters of a string value (its length, or up to a NUL within it).
 std::string stringOf(const YvValue *v)
 {
@@ -604,7 +598,7 @@ static void fnFormat(YvValue *result, YvValue *args, int count)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kPrintEntries[] = {
     {"c$eprint", fnEprint, 1},
     {"c$format", fnFormat, 0},
     {"cc$fprint", fnFprint, 1},
@@ -614,4 +608,4 @@ static const BuiltinEntry kEntries[] = {
     {"c$sprint", fnSprint, 1},
 };
 // clang-format on
-const BuiltinTable kPrintBuiltins = kEntries;
+const BuiltinTable kPrintBuiltins = kPrintEntries;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/char_classes.h"
 #include "base/number_reading.h"
 #include "stdlib/builtin_args.h"
 #include "stdlib/builtin_table.h"
@@ -25,8 +26,8 @@
 
 namespace {
 
-bool isSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
+using chars::isDigit;
+using chars::isSpace;
 bool isAlpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 int digitIn(int c, int base)
 {
@@ -1072,10 +1073,10 @@ void fnFscan(YvValue *rtn, YvValue *args, int count)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kEntries[] = {
+static const BuiltinEntry kScanEntries[] = {
     {"cc$fscan", fnFscan, 1},
     {"c$scan", fnScan, 1},
     {"cc$sscan", fnSscan, 1},
 };
 // clang-format on
-const BuiltinTable kScanBuiltins = kEntries;
+const BuiltinTable kScanBuiltins = kScanEntries;
