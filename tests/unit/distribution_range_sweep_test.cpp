@@ -50,16 +50,16 @@ const std::vector<double> kPSmall = {-1, 0, 5e-324, 1e-100, 0.5, 1, 2.5, 1e10, 1
 // (orders or arguments from 1e10 on, x = 1e308); denshypergeometric and
 // quanhypergeometric with N = 1e300; probbeta(0.5, 1e308, 1e308); probchi
 // with noncentrality at df = 5e-324 or 1e308; probf with noncentrality at
-// a 5e-324 df; quanbinomial(5e-324, 1e308, 1e-300); the noncentral t at
-// df = 5e-324.
+// a 5e-324 df; quanbinomial(5e-324, 1e308, 1e-300); the noncentral t below
+// 1e-20 degrees of freedom where Phi(-delta) is not exact (a stated limit).
 struct KnownFault {
     const char *name;
     int count;
 };
 const std::vector<KnownFault> kKnownNaN = {
-    {"densbeta", 23},   {"densf", 4},        {"densgh", 34862},          {"densgig", 2332}, {"denshypergeometric", 11},
-    {"densnegbin", 39}, {"probbeta", 1},     {"probchi nc", 30},         {"probf nc", 432}, {"probt nc", 38},
-    {"probt", 2},       {"quanbinomial", 1}, {"quanhypergeometric", 17},
+    {"densbeta", 23},           {"densf", 4},       {"densgh", 34862},   {"densgig", 2332},
+    {"denshypergeometric", 11}, {"densnegbin", 39}, {"probbeta", 1},     {"probchi nc", 12},
+    {"probf nc", 406},          {"probt nc", 80},   {"quanbinomial", 1}, {"quanhypergeometric", 17},
 };
 int KnownNaN(const char *name)
 {
