@@ -150,8 +150,9 @@ class AxisDrawer {
 public:
     // With a box the drawer only measures: the box takes in every label, and
     // nothing is drawn.
-    explicit AxisDrawer(const AxisSpec &a, AxisLabelBox *box = nullptr, const LabelSpan *span = nullptr)
-        : ax_(a), box_(box), span_(span)
+    explicit AxisDrawer(const AxisSpec &a, AxisLabelBox *box = nullptr, const LabelSpan *span = nullptr,
+                        std::vector<LabelQuad> *quads = nullptr)
+        : ax_(a), box_(box), span_(span), quads_(quads)
     { }
 
     // Measuring beside a span: how far the labels there reach across it.
@@ -505,6 +506,8 @@ private:
                 box_->x1 = std::max(box_->x1, px + 1);
                 box_->y1 = std::max(box_->y1, py + 1);
             }
+        if (quads_)
+            quads_->push_back(TextQuad(x, y, width, size, labelDir_));
         if (span_ && lo < span_->half && hi > -span_->half)
             reach_ = std::max(reach_, across);
     }
@@ -512,6 +515,7 @@ private:
     const AxisSpec &ax_;
     AxisLabelBox *box_;
     const LabelSpan *span_;
+    std::vector<LabelQuad> *quads_;
     double reach_ = -1e9;
     int mode_ = 0;
     double nx_ = 0, ny_ = 1;
@@ -688,10 +692,13 @@ void GDIoutlineEdge3(int axis, double *a, double *b)
         double a, b;
     };
     std::vector<Edge> edges;
+    // An axis of x or y stands on the floor where the floor's edge is on
+    // the outline, else on the top's (seen from high above in perspective,
+    // the top may hide both edges of the floor).
     if (axis == 0)
-        edges = {{y0, z0}, {y1, z0}};
+        edges = {{y0, z0}, {y1, z0}, {y0, z1}, {y1, z1}};
     else if (axis == 1)
-        edges = {{x0, z0}, {x1, z0}};
+        edges = {{x0, z0}, {x1, z0}, {x0, z1}, {x1, z1}};
     else
         edges = {{x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}};
     *a = edges[0].a, *b = edges[0].b;
@@ -714,10 +721,35 @@ void GDIoutlineEdge3(int axis, double *a, double *b)
     double size = 0;
     for (const auto &c : corner)
         size = std::max(size, std::hypot(c[0] - centre[0], c[1] - centre[1]));
+    // An axis leaves the line of an axis placed before it (of x for y, of x
+    // and y for z) to that one: seen level with the floor, its edges lie on
+    // one line, and looking along x the edges of x and z do.
+    std::vector<std::array<double, 4>> taken;
+    for (int before = 0; before < axis; ++before) {
+        double ta, tb, p[2], q[2];
+        GDIoutlineEdge3(before, &ta, &tb);
+        if (before == 0)
+            project(x0, ta, tb, p), project(x1, ta, tb, q);
+        else
+            project(ta, y0, tb, p), project(ta, y1, tb, q);
+        taken.push_back({p[0], p[1], q[0], q[1]});
+    }
+    auto onTakenLine = [&](const double p[2], const double q[2]) {
+        for (const auto &t : taken) {
+            double dx = t[2] - t[0], dy = t[3] - t[1], length = std::hypot(dx, dy);
+            if (!(length > 1e-9 * size))
+                continue;
+            auto off = [&](const double r[2]) { return std::fabs((r[0] - t[0]) * dy - (r[1] - t[1]) * dx) / length; };
+            if (off(p) < 0.02 * size && off(q) < 0.02 * size)
+                return true;
+        }
+        return false;
+    };
     // An edge is on the outline when no corner lies beyond it: its score, how
     // far the farthest corner lies beyond it on the side away from the
     // centre, is 0 there and negative elsewhere.
     int best = -1;
+    bool bestOnTaken = false;
     double bestScore = -1e300, bestLeft = 1e300;
     for (size_t e = 0; e < edges.size(); ++e) {
         double p[2], q[2];
@@ -737,11 +769,12 @@ void GDIoutlineEdge3(int axis, double *a, double *b)
         for (const auto &c : corner)
             score = std::min(score, nx * (c[0] - p[0]) + ny * (c[1] - p[1]));
         double left = std::min(p[0], q[0]);
-        bool tie = std::fabs(score - bestScore) <= 1e-9 * size;
-        if ((!tie && score > bestScore) || (tie && axis == 2 && left < bestLeft)) {
+        bool tie = std::fabs(score - bestScore) <= 1e-9 * size, onTaken = onTakenLine(p, q);
+        if (!tie ? score > bestScore : bestOnTaken != onTaken ? !onTaken : axis == 2 && left < bestLeft) {
             best = static_cast<int>(e);
             bestScore = score;
             bestLeft = left;
+            bestOnTaken = onTaken;
         }
     }
     if (best >= 0)
@@ -887,6 +920,24 @@ long long GDIgetXYZlabelRoom(int size, int axis, const int *room)
     return static_cast<long long>(std::clamp(along, 0.0, 1e18));
 }
 
+AxisLabelBox GDIgetXYZlabelWish(int width, int size, int axis, const AxisSpec *labels, int count)
+{
+    if (!GDIgetSheet())
+        return {};
+    const TitlePlace place = TitlePlaceOf(width, size, axis, labels, count);
+    const TitleEdge &e = place.edge;
+    LabelQuad q = TextQuad(e.mx - e.tx * width / 2.0 + e.nx * place.away, e.my - e.ty * width / 2.0 + e.ny * place.away,
+                           width * 1.1, size, e.dir);
+    AxisLabelBox box{INT_MAX, INT_MAX, INT_MIN, INT_MIN, false};
+    for (int k = 0; k < 4; ++k) {
+        box.x0 = std::min(box.x0, static_cast<int>(std::floor(q.x[k])));
+        box.y0 = std::min(box.y0, static_cast<int>(std::floor(q.y[k])));
+        box.x1 = std::max(box.x1, static_cast<int>(std::ceil(q.x[k])));
+        box.y1 = std::max(box.y1, static_cast<int>(std::ceil(q.y[k])));
+    }
+    return box;
+}
+
 int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisSpec *labels, int count,
                       const int *areaRoom, bool *cramped)
 {
@@ -897,6 +948,18 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     }
     // Beside the edge its axis stands on, beyond that axis's tick labels.
     const TitlePlace place = TitlePlaceOf(width, size, axis, labels, count);
+    // The boxes of the tick labels of the area's axes: a title keeps clear
+    // of them, so that no axis loses its labels to a title.
+    std::vector<LabelQuad> labelQuads;
+    for (int k = 0; k < count; ++k) {
+        AxisLabelBox box;
+        AxisDrawer(labels[k], &box, nullptr, &labelQuads).Draw();
+    }
+    auto clearOfLabels = [&](int sx, int sy) {
+        LabelQuad q = TextQuad(sx, sy, width * 1.1, size, place.edge.dir);
+        return std::none_of(labelQuads.begin(), labelQuads.end(),
+                            [&](const LabelQuad &l) { return QuadsOverlap(q, l); });
+    };
     // The box of the title from its start: along by its measured width and
     // a tenth (as claimed), across from its descent to its ascent; held in
     // the box hold (x0, y0, x1, y1) however far out the box sends it.
@@ -950,7 +1013,8 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
                 const double *room = pass.room;
                 double box[4];
                 start(place, j * size, place.away + k * size / 2.0, &sx, &sy, box, pass.hold);
-                if (box[0] < room[0] || box[1] < room[1] || box[2] > room[2] || box[3] > room[3])
+                if (box[0] < room[0] || box[1] < room[1] || box[2] > room[2] || box[3] > room[3] ||
+                    !clearOfLabels(sx, sy))
                     continue;
                 if (GDIclaimLabel(sx, sy, width, size, place.edge.dir, false)) {
                     *x = sx, *y = sy;

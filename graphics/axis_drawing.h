@@ -70,8 +70,8 @@ double GDIaxisLabelReach(const AxisSpec *axis, const LabelSpan &span);
 // The edge of the current 3-D area's box that the axis of x (0), y (1) or
 // z (2) is drawn along when it is placed by the view: an edge on the
 // outline of the box on the sheet, so that its tick labels stand outside
-// the box (of x and y the edge on the floor, of z the vertical edge more to
-// the left). Gives the axis's two other coordinates, (y, z) for x, (x, z)
+// the box (of x and y the edge on the floor, or on the top where the floor
+// has none on the outline; of z the vertical edge more to the left). Gives the axis's two other coordinates, (y, z) for x, (x, z)
 // for y and (x, y) for z.
 void GDIoutlineEdge3(int axis, double *a, double *b);
 
@@ -86,6 +86,10 @@ int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y);
 // of the current 3-D area can have along the edge it goes beside within the
 // room (x0, y0, x1, y1) (the sheet when null).
 long long GDIgetXYZlabelRoom(int size, int axis, const int *room);
+// The box on the sheet that the title of axis 0 (x), 1 (y) or 2 (z) of the
+// current 3-D area wants: beside the edge its axis stands on, beyond the tick
+// labels of the axes given, wherever that is (the layout makes room for it).
+AxisLabelBox GDIgetXYZlabelWish(int width, int size, int axis, const AxisSpec *labels, int count);
 // The position and direction of the title of axis 0 (x), 1 (y) or 2 (z) of a
 // 3-D area, beyond the tick labels of the axes given that lie beside it and,
 // while collecting labels, clear of those collected: beside the edge its axis

@@ -425,6 +425,17 @@ AxisSpec SpecOf(const DrawAxisPart &a, const AreaBox &b)
     return s;
 }
 
+// How the shown axes of an area are drawn.
+std::vector<AxisSpec> ShownAxes(Drawing *d, int area, const AreaBox &b)
+{
+    std::vector<AxisSpec> axes;
+    ForArea(d, area, [&](DrawObject *o) {
+        if (o->iType == DRAW_AXIS && !o->u.axis.fHidden)
+            axes.push_back(SpecOf(o->u.axis, b));
+    });
+    return axes;
+}
+
 // The box that the tick labels of an area's shown axes of one direction
 // (of every direction when dir < 0) cover, the area mapped as it is now.
 AxisLabelBox AreaLabels(Drawing *d, int area, int dir)
@@ -536,16 +547,21 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
     // Axis titles go beyond the labels: below and left of a flat area, on
     // any side of a 3-D box.
     if (b.is3d) {
-        // Where they are placed, beside the edges of the box.
+        // Where they are placed, and where they want to be: beside the
+        // edges their axes stand on, beyond those axes' labels.
+        std::vector<AxisSpec> labels = ShownAxes(d, area, b);
         ForArea(d, area, [&](DrawObject *o) {
             PlacedText p;
             if (o->iType != DRAW_TEXT || o->u.text.iTitle < 2 || o->u.text.iTitle > 4 || !PlaceText(d, o, b, &p))
                 return;
-            AxisLabelBox t = BoxOf(p);
-            l.x0 = std::min(l.x0, t.x0);
-            l.y0 = std::min(l.y0, t.y0);
-            l.x1 = std::max(l.x1, t.x1);
-            l.y1 = std::max(l.y1, t.y1);
+            for (const AxisLabelBox &t : {BoxOf(p),
+                                          GDIgetXYZlabelWish(p.width, p.size, o->u.text.iTitle - 2, labels.data(),
+                                                             static_cast<int>(labels.size()))}) {
+                l.x0 = std::min(l.x0, t.x0);
+                l.y0 = std::min(l.y0, t.y0);
+                l.x1 = std::max(l.x1, t.x1);
+                l.y1 = std::max(l.y1, t.y1);
+            }
         });
     } else {
         if (int size = TitleSize(d, area, 2); size >= 0)
@@ -737,11 +753,7 @@ bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p)
         }
     } else if (t.iTitle >= 2 && t.iTitle <= 4) {
         if (b.is3d) {
-            std::vector<AxisSpec> labels;
-            ForArea(d, o->iArea, [&](DrawObject *a) {
-                if (a->iType == DRAW_AXIS && !a->u.axis.fHidden)
-                    labels.push_back(SpecOf(a->u.axis, b));
-            });
+            std::vector<AxisSpec> labels = ShownAxes(d, o->iArea, b);
             // In the room of the area's cell of the grid: one longer than
             // half the larger side of the box, or than that room has along
             // its edge, is set smaller to fit it, and one with no clear place

@@ -4,11 +4,16 @@
 // axis title lies nearer its own axis's tick labels than any other axis's
 // (a label tells its axis by its value: the axes' ranges lie decades apart),
 // no tick label lies inside the projected box or is crossed by its edges,
-// and the texts keep apart and within their rooms. Many figures go to one
-// Ghostscript run; each test writes into a folder of its own.
+// every axis shows at least one label (but one seen end on, shorter than
+// two label sizes, whose labels may all give way to those of the axes
+// meeting at its ends), and the texts keep apart and within their rooms.
+// Contour levels are labelled on the surface: a z value inside the box is a
+// level's, no axis label. Many figures go to one Ghostscript run; each test
+// writes into a folder of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -176,6 +181,19 @@ bool PolygonsMeet(const std::vector<Point> &a, const std::vector<Point> &b)
     return true;
 }
 
+// Whether a point lies inside a convex polygon (corners in order).
+bool Inside(const Point &p, const std::vector<Point> &polygon)
+{
+    bool left = false, right = false;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Point &u = polygon[i], &w = polygon[(i + 1) % polygon.size()];
+        double side = (w.first - u.first) * (p.second - u.second) - (w.second - u.second) * (p.first - u.first);
+        left = left || side > 0;
+        right = right || side < 0;
+    }
+    return !(left && right);
+}
+
 // The corners of a text's box in order round it.
 std::vector<Point> Quad(const yvtest::DrawnText &t, double inset)
 {
@@ -241,6 +259,8 @@ struct Figure {
     std::vector<View> views;
     std::vector<AreaData> data;
     std::vector<std::vector<Point>> outlines;
+    // Of each area, each axis's (x, y, z) length on the sheet in label sizes.
+    std::vector<std::array<double, 3>> axisLengths;
 };
 
 class FigureViews : public yvtest::DrawingTest {
@@ -264,8 +284,18 @@ protected:
     void Save(Figure &f, const std::string &what)
     {
         DrawDrawing(d);
-        for (int a = 0; a < static_cast<int>(f.views.size()); ++a)
+        for (int a = 0; a < static_cast<int>(f.views.size()); ++a) {
             f.outlines.push_back(BoxOutline(d, a));
+            std::array<double, 3> lengths{1e300, 1e300, 1e300};
+            for (int j = 0; DrawObject *o = GetDrawObject(d, a, DRAW_AXIS, j); ++j) {
+                const DrawAxisPart &axis = o->u.axis;
+                int k = axis.iAxis == 0 ? 1 : axis.iAxis == 1 ? 0 : 2;
+                lengths[static_cast<size_t>(k)] =
+                    std::hypot(axis.aiPixel[2] - axis.aiPixel[0], axis.aiPixel[3] - axis.aiPixel[1]) /
+                    std::max(axis.iFontSize, 1);
+            }
+            f.axisLengths.push_back(lengths);
+        }
         f.eps = dir + "/" + what + ".eps";
         f.rows = d->cAreaRows, f.cols = d->cAreaCols, f.margin = d->iMargin;
         f.width = d->pSheet->width, f.height = d->pSheet->height;
@@ -343,12 +373,18 @@ protected:
                             if (dist < best)
                                 best = dist, nearest = b;
                         }
-                    if (nearest == a)
+                    // Contour levels are labelled on the surface, inside
+                    // the box: they are no axis's labels.
+                    bool level = k == 2 && f.views[a].kind == kContour &&
+                        Inside({(t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2}, f.outlines[a]);
+                    if (nearest == a && !level)
                         labels[k].push_back(&t);
                 }
             }
             for (int k = 0; k < 3; ++k) {
-                // Contour levels are labelled on the surface, inside.
+                // Contour levels are labelled on the surface: one may
+                // cross the box's outline (and no value tells it from the
+                // axis's own labels).
                 for (const yvtest::DrawnText *l : labels[k]) {
                     if (!(k == 2 && f.views[a].kind == kContour)) {
                         EXPECT_FALSE(PolygonsMeet(Quad(*l, 0.5), f.outlines[a]))
@@ -356,7 +392,12 @@ protected:
                             << l->x0 << " " << l->y0 << " lies in its box";
                     }
                 }
-                EXPECT_TRUE(titles[k] && !labels[k].empty())
+                // An axis seen end on, shorter than two labels' sizes (where
+                // a label's text is shortened as crowded), may lose all its
+                // labels to those of the axes meeting at its ends; every
+                // other shows at least one.
+                bool endOn = f.axisLengths[a][static_cast<size_t>(k)] < 2;
+                EXPECT_TRUE(titles[k] && (!labels[k].empty() || endOn))
                     << what << ": axis " << k << " of area " << a << " (" << data.axis[k].name << " " << data.axis[k].lo
                     << ".." << data.axis[k].hi << ") has " << (titles[k] ? "a" : "no") << " title and "
                     << labels[k].size() << " labels";
