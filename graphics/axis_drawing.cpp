@@ -17,6 +17,7 @@
 #include "base/math_constants.h"
 #include "graphics/axis_scaling.h"
 #include "graphics/series_plots.h"
+#include "graphics/text_box.h"
 #include "yvdata.h"
 #include "yvgdi.h"
 #include "yvgdiauto.h"
@@ -87,9 +88,7 @@ double NextCalendarTick(double previous, double step)
 }
 
 // The corners of a label shown on the sheet.
-struct LabelQuad {
-    double x[4], y[4];
-};
+using LabelQuad = TextBox;
 
 // Whether two convex quadrilaterals overlap: no edge of either separates
 // them.
@@ -136,14 +135,8 @@ bool ClaimQuad(const LabelQuad &q)
 LabelQuad TextQuad(double x, double y, double width, double size, int dir)
 {
     double r = (dir == 360 ? 0 : dir) * kPi / 180, c = std::cos(r), sn = std::sin(r);
-    double u0 = dir == 360 ? -width : 0, u1 = u0 + width, v0 = -0.25 * size, v1 = 0.75 * size;
-    const double us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-    LabelQuad q;
-    for (int k = 0; k < 4; ++k) {
-        q.x[k] = x + us[k] * c - vs[k] * sn;
-        q.y[k] = y + us[k] * sn + vs[k] * c;
-    }
-    return q;
+    double start = dir == 360 ? -width : 0;
+    return GDItextBox(x + start * c, y + start * sn, width, size, c, sn);
 }
 
 class AxisDrawer {
@@ -410,8 +403,9 @@ private:
                 ax -= tx * width;
                 ay -= ty * width;
             }
-            ax += ty * size / 4.0;
-            ay -= tx * size / 4.0;
+            double centre = (kTextAscent - kTextDescent) / 2 * size;
+            ax += ty * centre;
+            ay -= tx * centre;
         } else {
             double r = labelDir_ * kPi / 180, tx = std::cos(r), ty = std::sin(r);
             ax -= tx * width / 2;
@@ -445,15 +439,14 @@ private:
         GDItext(text.c_str());
     }
 
-    // The width of a label from the table of character widths. The table's
-    // widths are rounded to thirteenths of the size, digits down by up to 8%:
-    // the measure allows a tenth more.
+    // The width of a label from the table of character widths, with the room
+    // a drawn text may take beyond it.
     double MeasuredWidth(const std::string &text) const
     {
         double width = 0;
         for (unsigned char c : text)
-            width += static_cast<double>(getCharWidth(c, 0)) * ax_.labelSize / 300 * 1.1;
-        return width;
+            width += static_cast<double>(getCharWidth(c, 0)) * ax_.labelSize / 300;
+        return GDItextRoom(width);
     }
 
     // Whether a label shown from (x, y) would overlap the label shown before
@@ -467,7 +460,8 @@ private:
         double size = ax_.labelSize, width = MeasuredWidth(text) + size / 6;
         double r = (labelDir_ == 360 ? 0 : labelDir_) * kPi / 180, c = std::cos(r), sn = std::sin(r);
         double u = x * c + y * sn, v = -x * sn + y * c;
-        double u0 = labelDir_ == 360 ? u - width : u, u1 = u0 + width, v0 = v - 0.25 * size, v1 = v + 0.75 * size;
+        double u0 = labelDir_ == 360 ? u - width : u, u1 = u0 + width, v0 = v - kTextDescent * size,
+               v1 = v + kTextAscent * size;
         if (shown_ && u0 < last_[1] && last_[0] < u1 && v0 < last_[3] && last_[2] < v1)
             return true;
         if (!box_ && !ClaimQuad(TextQuad(x, y, width, size, labelDir_)))
@@ -484,30 +478,27 @@ private:
     {
         int size = ax_.labelSize;
         double width = MeasuredWidth(text);
-        double x0 = labelDir_ == 360 ? -width : 0, x1 = x0 + width, y0 = -0.25 * size, y1 = 0.75 * size;
-        double r = (labelDir_ == 360 ? 0 : labelDir_) * kPi / 180, c = std::cos(r), sn = std::sin(r);
+        const LabelQuad q = TextQuad(x, y, width, size, labelDir_);
         double lo = 1e300, hi = -1e300, across = -1e300;
-        for (double u : {x0, x1})
-            for (double v : {y0, y1}) {
-                int px = static_cast<int>(std::floor(x + u * c - v * sn)),
-                    py = static_cast<int>(std::floor(y + u * sn + v * c));
-                if (span_) {
-                    double along = (px - span_->ox) * span_->tx + (py - span_->oy) * span_->ty;
-                    lo = std::min(lo, along);
-                    hi = std::max(hi, along);
-                    across = std::max(across, (px - span_->ox) * span_->nx + (py - span_->oy) * span_->ny);
-                }
-                if (box_->empty) {
-                    *box_ = {px, py, px + 1, py + 1, false};
-                    continue;
-                }
-                box_->x0 = std::min(box_->x0, px);
-                box_->y0 = std::min(box_->y0, py);
-                box_->x1 = std::max(box_->x1, px + 1);
-                box_->y1 = std::max(box_->y1, py + 1);
+        for (int k = 0; k < 4; ++k) {
+            int px = static_cast<int>(std::floor(q.x[k])), py = static_cast<int>(std::floor(q.y[k]));
+            if (span_) {
+                double along = (px - span_->ox) * span_->tx + (py - span_->oy) * span_->ty;
+                lo = std::min(lo, along);
+                hi = std::max(hi, along);
+                across = std::max(across, (px - span_->ox) * span_->nx + (py - span_->oy) * span_->ny);
             }
+            if (box_->empty) {
+                *box_ = {px, py, px + 1, py + 1, false};
+                continue;
+            }
+            box_->x0 = std::min(box_->x0, px);
+            box_->y0 = std::min(box_->y0, py);
+            box_->x1 = std::max(box_->x1, px + 1);
+            box_->y1 = std::max(box_->y1, py + 1);
+        }
         if (quads_)
-            quads_->push_back(TextQuad(x, y, width, size, labelDir_));
+            quads_->push_back(q);
         if (span_ && lo < span_->half && hi > -span_->half)
             reach_ = std::max(reach_, across);
     }
@@ -534,9 +525,7 @@ bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea)
     GDIsheet *sheet = GDIgetSheet();
     if (!s_collecting || !sheet)
         return true;
-    // Measured widths run short of the drawn ones by up to a tenth (see
-    // MeasuredWidth).
-    LabelQuad q = TextQuad(x, y, width * 1.1, size, dir);
+    LabelQuad q = TextQuad(x, y, GDItextRoom(width), size, dir);
     int px0, py0, px1, py1;
     IGDIpgetArea(&px0, &py0, &px1, &py1);
     for (int k = 0; k < 4 && insideArea; ++k)
@@ -890,7 +879,7 @@ TitlePlace TitlePlaceOf(int width, int size, int axis, const AxisSpec *labels, i
     // The title's near side is its descent when its top faces away from the
     // box, else its ascent; that side clears the tick labels beside it.
     LabelSpan span{edge.mx, edge.my, edge.tx, edge.ty, edge.nx, edge.ny, width / 2.0 + size};
-    double nearSide = (-edge.ty * edge.nx + edge.tx * edge.ny > 0 ? 0.25 : 0.75) * size;
+    double nearSide = (-edge.ty * edge.nx + edge.tx * edge.ny > 0 ? kTextDescent : kTextAscent) * size;
     for (int k = 0; k < count; ++k)
         away = std::max(away, GDIaxisLabelReach(&labels[k], span) + size / 4.0 + nearSide);
     return {edge, away};
@@ -927,7 +916,7 @@ AxisLabelBox GDIgetXYZlabelWish(int width, int size, int axis, const AxisSpec *l
     const TitlePlace place = TitlePlaceOf(width, size, axis, labels, count);
     const TitleEdge &e = place.edge;
     LabelQuad q = TextQuad(e.mx - e.tx * width / 2.0 + e.nx * place.away, e.my - e.ty * width / 2.0 + e.ny * place.away,
-                           width * 1.1, size, e.dir);
+                           GDItextRoom(width), size, e.dir);
     AxisLabelBox box{INT_MAX, INT_MAX, INT_MIN, INT_MIN, false};
     for (int k = 0; k < 4; ++k) {
         box.x0 = std::min(box.x0, static_cast<int>(std::floor(q.x[k])));
@@ -956,7 +945,7 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
         AxisDrawer(labels[k], &box, nullptr, &labelQuads).Draw();
     }
     auto clearOfLabels = [&](int sx, int sy) {
-        LabelQuad q = TextQuad(sx, sy, width * 1.1, size, place.edge.dir);
+        LabelQuad q = TextQuad(sx, sy, GDItextRoom(width), size, place.edge.dir);
         return std::none_of(labelQuads.begin(), labelQuads.end(),
                             [&](const LabelQuad &l) { return QuadsOverlap(q, l); });
     };
@@ -965,12 +954,11 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     // the box hold (x0, y0, x1, y1) however far out the box sends it.
     auto extent = [&](const TitleEdge &p, double lo[2], double hi[2]) {
         lo[0] = lo[1] = hi[0] = hi[1] = 0;
-        for (double u : {0.0, width * 1.1})
-            for (double v : {-0.25 * size, 0.75 * size}) {
-                double qx = u * p.tx - v * p.ty, qy = u * p.ty + v * p.tx;
-                lo[0] = std::min(lo[0], qx), hi[0] = std::max(hi[0], qx);
-                lo[1] = std::min(lo[1], qy), hi[1] = std::max(hi[1], qy);
-            }
+        const TextBox q = GDItextBox(0, 0, GDItextRoom(width), size, p.tx, p.ty);
+        for (int k = 0; k < 4; ++k) {
+            lo[0] = std::min(lo[0], q.x[k]), hi[0] = std::max(hi[0], q.x[k]);
+            lo[1] = std::min(lo[1], q.y[k]), hi[1] = std::max(hi[1], q.y[k]);
+        }
     };
     const double whole[4] = {0, 0, static_cast<double>(sheet->width), static_cast<double>(sheet->height)};
     auto start = [&](const TitlePlace &p, double along, double out, int *sx, int *sy, double box[4],
@@ -1085,6 +1073,6 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     // A title placed where nothing is clear is still held, so that those
     // placed after it keep clear of it.
     if (s_collecting)
-        s_shownLabels.push_back(TextQuad(*x, *y, width * 1.1, size, place.edge.dir));
+        s_shownLabels.push_back(TextQuad(*x, *y, GDItextRoom(width), size, place.edge.dir));
     return place.edge.dir;
 }

@@ -20,6 +20,7 @@
 #include "graphics/rendering.h"
 #include "graphics/series_plots.h"
 #include "graphics/surfaces.h"
+#include "graphics/text_box.h"
 #include "yvdraw.h"
 #include "yvgdiauto.h"
 
@@ -460,22 +461,17 @@ AxisLabelBox AreaLabels(Drawing *d, int area, int dir)
     return box;
 }
 
-// Glyphs reach about this far above and below their baseline.
-int Ascent(int size) { return 3 * size / 4; }
-int Descent(int size) { return size / 4; }
+// Glyphs reach this far above and below their baseline.
+int Ascent(int size) { return static_cast<int>(kTextAscent * size); }
+int Descent(int size) { return static_cast<int>(kTextDescent * size); }
 // Between labels, titles and what is beside them.
 int Clearance(int size) { return size / 6; }
 // An area's title stands this far above its box (above the labels that
 // stand over the box, but within its cell's room: the area above keeps its
 // texts clear of a title this far above the cell).
 int TitleLift(int size) { return size / 5; }
-// The room a text of a measured width needs: the width table rounds each
-// character to 1/13 of the size, so a long text may be drawn several per
-// cent wider than it measures.
-int RoomFor(int width)
-{
-    return static_cast<int>(std::min<long long>(width + static_cast<long long>(width) / 12, INT_MAX / 2));
-}
+// The room a text of a measured width needs along its line.
+int RoomFor(int width) { return static_cast<int>(std::min<double>(GDItextRoom(width), INT_MAX / 2)); }
 
 int TitleSize(Drawing *d, int area, int kind)
 {
@@ -500,10 +496,6 @@ int FlatAxisTitle(Drawing *d, int area, int kind, int width, int size, int *x, i
     return dir;
 }
 
-// Narrows the pixel box of a flat area in a grid when its tick labels and
-// titles reach beyond the room around the box the grid gave it (cell): the
-// sheet's edge, the neighbour on the left, the title of the area below.
-// Whether the box changed.
 // Where a text of an area goes: its position, direction and the size it is
 // set in, with its width at that size. False for a text that is not drawn.
 struct PlacedText {
@@ -515,17 +507,21 @@ bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p);
 // width needs, across from its descent to its ascent.
 AxisLabelBox BoxOf(const PlacedText &p)
 {
-    double r = p.dir * kPi / 180, c = std::cos(r), sn = std::sin(r);
+    double r = p.dir * kPi / 180;
+    const TextBox q = GDItextBox(p.x, p.y, RoomFor(p.width), p.size, std::cos(r), std::sin(r));
     AxisLabelBox box{INT_MAX, INT_MAX, INT_MIN, INT_MIN, false};
-    for (double u : {0.0, static_cast<double>(RoomFor(p.width))})
-        for (double v : {-0.25 * p.size, 0.75 * p.size}) {
-            int x = static_cast<int>(p.x + u * c - v * sn), y = static_cast<int>(p.y + u * sn + v * c);
-            box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
-            box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
-        }
+    for (int k = 0; k < 4; ++k) {
+        int x = static_cast<int>(q.x[k]), y = static_cast<int>(q.y[k]);
+        box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+        box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
+    }
     return box;
 }
 
+// Narrows the pixel box of a flat area in a grid when its tick labels and
+// titles reach beyond the room around the box the grid gave it (cell): the
+// sheet's edge, the neighbour on the left, the title of the area below.
+// Whether the box changed.
 bool FitLabels(Drawing *d, int area, const PixelBox &cell)
 {
     int rows = std::max(d->cAreaRows, 1), cols = std::max(d->cAreaCols, 1), gap = GDIclampGap(d->iMargin);

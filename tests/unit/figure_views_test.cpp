@@ -153,9 +153,6 @@ int AxisOfLabel(const std::string &text, const AreaData &data)
 
 using Point = std::pair<double, double>;
 
-// The corners of a drawn text's box, drawn in by inset points all round.
-std::vector<Point> Corners(const yvtest::DrawnText &t, double inset) { return yvtest::TextCorners(t, inset); }
-
 double SegmentDistance(const Point &p, const Point &a, const Point &b)
 {
     double dx = b.first - a.first, dy = b.second - a.second, len2 = dx * dx + dy * dy;
@@ -194,12 +191,9 @@ bool Inside(const Point &p, const std::vector<Point> &polygon)
     return !(left && right);
 }
 
-// The corners of a text's box in order round it.
-std::vector<Point> Quad(const yvtest::DrawnText &t, double inset)
-{
-    std::vector<Point> c = Corners(t, inset);
-    return {c[0], c[2], c[3], c[1]};
-}
+// The corners of a drawn text's box in order round it, drawn in by inset
+// points all round.
+std::vector<Point> Quad(const yvtest::DrawnText &t, double inset) { return yvtest::TextCorners(t, inset); }
 
 double Distance(const yvtest::DrawnText &a, const yvtest::DrawnText &b)
 {
