@@ -410,24 +410,42 @@ protected:
     std::string dir;
 };
 
-// The seed of the sweep: 0 unless YV_SWEEP_SEED names another.
-unsigned long long SweepSeed()
+// The seeds of the sweep: 0 unless YV_SWEEP_SEEDS names others, one ("7")
+// or a range ("1-10").
+std::vector<unsigned long long> SweepSeeds()
 {
-    const char *text = std::getenv("YV_SWEEP_SEED");
-    return text ? std::strtoull(text, nullptr, 10) : 0;
+    const char *text = std::getenv("YV_SWEEP_SEEDS");
+    if (!text)
+        return {0};
+    char *end = nullptr;
+    unsigned long long first = std::strtoull(text, &end, 10),
+                       last = *end == '-' ? std::strtoull(end + 1, nullptr, 10) : first;
+    std::vector<unsigned long long> seeds;
+    for (unsigned long long s = first; s <= last && seeds.size() < 1000; ++s)
+        seeds.push_back(s);
+    return seeds;
 }
 
+// Seed 0 takes every view; another seed, with other data, a twelfth of
+// them (every twelfth from its own start), so that many seeds stay cheap.
 // Left out of the default run: it still finds labels inside the box or left
-// out, and titles nearer another axis's labels, most from high and low
-// elevations and in cells of 4 and 9 areas. Run it with
-// --gtest_also_run_disabled_tests (and YV_SWEEP_SEED for other data).
+// out, and titles nearer another axis's labels, most in cells of 4 and 9
+// areas. Run it with --gtest_also_run_disabled_tests (and YV_SWEEP_SEEDS for
+// other data); tests/CMakeLists.txt holds the runs of other seeds that CI
+// makes once it passes.
 TEST_F(FigureViews, DISABLED_EveryKindFromEveryViewInGridsOf1And4And9)
 {
     if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    const std::vector<View> views = AllViews();
-    for (int areas : {1, 4, 9})
-        Sweep(SweepSeed(), views, areas);
+    const std::vector<View> all = AllViews();
+    for (unsigned long long seed : SweepSeeds()) {
+        std::vector<View> views;
+        for (size_t k = 0; k < all.size(); ++k)
+            if (seed == 0 || k % 12 == seed % 12)
+                views.push_back(all[k]);
+        for (int areas : {1, 4, 9})
+            Sweep(seed, views, areas);
+    }
 }
 
 // A surface over FIRST 0..10 (rows) and SECOND 100..200 (columns) with a
