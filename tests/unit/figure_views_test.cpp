@@ -346,27 +346,33 @@ protected:
     {
         std::string what = Describe(f);
         yvtest::ExpectTextsLaidOut(texts, what, {f.rows, f.cols, f.margin, f.width, f.height});
-        // The area a text belongs to: the one whose titles name it, or for
-        // a label the nearest outline whose ranges hold its value.
+        // The distance of a text's middle from the outline of area b.
+        auto fromOutline = [&](const yvtest::DrawnText &t, size_t b) {
+            double best = 1e300;
+            for (size_t i = 0; i < f.outlines[b].size(); ++i)
+                best = std::min(best,
+                                SegmentDistance({(t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2}, f.outlines[b][i],
+                                                f.outlines[b][(i + 1) % f.outlines[b].size()]));
+            return best;
+        };
+        // The area a text belongs to: for a title, of the areas whose axes
+        // it names (two areas may name theirs alike) the one with the
+        // nearest outline; for a label, the area with the nearest outline
+        // whose ranges hold its value.
         for (size_t a = 0; a < f.views.size(); ++a) {
             const AreaData &data = f.data[a];
             std::vector<const yvtest::DrawnText *> labels[3];
             const yvtest::DrawnText *titles[3] = {};
             for (const yvtest::DrawnText &t : texts) {
                 for (int k = 0; k < 3; ++k)
-                    if (t.text == data.axis[k].name)
+                    if (t.text == data.axis[k].name && (!titles[k] || fromOutline(t, a) < fromOutline(*titles[k], a)))
                         titles[k] = &t;
                 if (int k = AxisOfLabel(t.text, data); k >= 0) {
-                    // The nearest outline is the label's area's.
                     size_t nearest = a;
                     double best = 1e300;
                     for (size_t b = 0; b < f.outlines.size(); ++b)
-                        for (size_t i = 0; i < f.outlines[b].size(); ++i) {
-                            double dist = SegmentDistance({(t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2}, f.outlines[b][i],
-                                                          f.outlines[b][(i + 1) % f.outlines[b].size()]);
-                            if (dist < best)
-                                best = dist, nearest = b;
-                        }
+                        if (double dist = fromOutline(t, b); dist < best && AxisOfLabel(t.text, f.data[b]) >= 0)
+                            best = dist, nearest = b;
                     // Contour levels are labelled on the surface, inside
                     // the box: they are no axis's labels.
                     bool level = k == 2 && f.views[a].kind == kContour &&
