@@ -1067,7 +1067,7 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     for (int k = 0; k < 16; ++k) {
         double box[4];
         start(place, 0, place.away + k * size / 2.0, x, y, box, whole);
-        if (GDIclaimLabel(*x, *y, width, size, place.edge.dir, false))
+        if (clearOfLabels(*x, *y) && GDIclaimLabel(*x, *y, width, size, place.edge.dir, false))
             return place.edge.dir;
     }
     // A title placed where nothing is clear is still held, so that those
