@@ -142,10 +142,12 @@ LabelQuad TextQuad(double x, double y, double width, double size, int dir)
 class AxisDrawer {
 public:
     // With a box the drawer only measures: the box takes in every label, and
-    // nothing is drawn.
+    // nothing is drawn. With quads and every, the places of all the labels the axis may show
+    // are measured, those a label before them would leave out included: the
+    // one before may itself give way to a text placed earlier when drawn.
     explicit AxisDrawer(const AxisSpec &a, AxisLabelBox *box = nullptr, const LabelSpan *span = nullptr,
-                        std::vector<LabelQuad> *quads = nullptr)
-        : ax_(a), box_(box), span_(span), quads_(quads)
+                        std::vector<LabelQuad> *quads = nullptr, bool every = false)
+        : ax_(a), box_(box), span_(span), quads_(quads), every_(every)
     { }
 
     // Measuring beside a span: how far the labels there reach across it.
@@ -462,7 +464,7 @@ private:
         double u = x * c + y * sn, v = -x * sn + y * c;
         double u0 = labelDir_ == 360 ? u - width : u, u1 = u0 + width, v0 = v - kTextDescent * size,
                v1 = v + kTextAscent * size;
-        if (shown_ && u0 < last_[1] && last_[0] < u1 && v0 < last_[3] && last_[2] < v1)
+        if (shown_ && !every_ && u0 < last_[1] && last_[0] < u1 && v0 < last_[3] && last_[2] < v1)
             return true;
         if (!box_ && !ClaimQuad(TextQuad(x, y, width, size, labelDir_)))
             return true;
@@ -497,8 +499,10 @@ private:
             box_->x1 = std::max(box_->x1, px + 1);
             box_->y1 = std::max(box_->y1, py + 1);
         }
+        // The place a label claims when drawn: with the sixth of its size
+        // it keeps clear of the label before it.
         if (quads_)
-            quads_->push_back(q);
+            quads_->push_back(TextQuad(x, y, width + size / 6.0, size, labelDir_));
         if (span_ && lo < span_->half && hi > -span_->half)
             reach_ = std::max(reach_, across);
     }
@@ -507,6 +511,7 @@ private:
     AxisLabelBox *box_;
     const LabelSpan *span_;
     std::vector<LabelQuad> *quads_;
+    bool every_ = false;
     double reach_ = -1e9;
     int mode_ = 0;
     double nx_ = 0, ny_ = 1;
@@ -942,7 +947,7 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     std::vector<LabelQuad> labelQuads;
     for (int k = 0; k < count; ++k) {
         AxisLabelBox box;
-        AxisDrawer(labels[k], &box, nullptr, &labelQuads).Draw();
+        AxisDrawer(labels[k], &box, nullptr, &labelQuads, true).Draw();
     }
     auto clearOfLabels = [&](int sx, int sy) {
         LabelQuad q = TextQuad(sx, sy, GDItextRoom(width), size, place.edge.dir);
@@ -1050,7 +1055,7 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
         std::stable_sort(spots.begin(), spots.end(),
                          [](const Spot &a, const Spot &b) { return a.distance < b.distance; });
         for (const Spot &spot : spots)
-            if (GDIclaimLabel(spot.x, spot.y, width, size, edge.dir, false)) {
+            if (clearOfLabels(spot.x, spot.y) && GDIclaimLabel(spot.x, spot.y, width, size, edge.dir, false)) {
                 *x = spot.x, *y = spot.y;
                 return edge.dir;
             }
