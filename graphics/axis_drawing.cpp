@@ -116,6 +116,9 @@ bool QuadsOverlap(const LabelQuad &a, const LabelQuad &b)
 // the axes of a 3-D box meet), and contour labels those of the axes.
 bool s_collecting = false;
 std::vector<LabelQuad> s_shownLabels;
+// The places the tick labels of the current area's 3-D axes may take, noted
+// before its contours are labelled: a contour label gives way to them.
+std::vector<LabelQuad> s_axisLabelPlaces;
 
 // Whether a label is free to be shown, clear of those collected; a free one
 // is collected. Every label is free while collecting is off.
@@ -536,6 +539,10 @@ bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea)
     for (int k = 0; k < 4 && insideArea; ++k)
         if (q.x[k] < px0 || q.x[k] > px1 || q.y[k] < py0 || q.y[k] > py1)
             return false;
+    if (insideArea && std::any_of(s_axisLabelPlaces.begin(), s_axisLabelPlaces.end(), [&](const LabelQuad &l) {
+            return QuadsOverlap(q, l);
+        }))
+        return false;
     return ClaimQuad(q);
 }
 
@@ -547,10 +554,22 @@ void GDIholdLabelBox(int x0, int y0, int x1, int y1)
     }
 }
 
+void GDInoteAxisLabelPlaces(const AxisSpec *axes, int count)
+{
+    s_axisLabelPlaces.clear();
+    if (!s_collecting || !GDIgetSheet())
+        return;
+    for (int k = 0; k < count; ++k) {
+        AxisLabelBox box;
+        AxisDrawer(axes[k], &box, nullptr, &s_axisLabelPlaces, true).Draw();
+    }
+}
+
 void GDIcollectAxisLabels(bool on)
 {
     s_collecting = on;
     s_shownLabels.clear();
+    s_axisLabelPlaces.clear();
 }
 
 void XYZfromAxis(int code, double v, double a, double b, double *x, double *y, double *z)

@@ -41,13 +41,17 @@ void GDIplotXYZaxis(const AxisSpec *axis);
 void GDIcollectAxisLabels(bool on);
 // While collecting: whether a text of the given width and size shown from
 // (x, y) in the direction dir lies clear of every label collected, and
-// inside the current area when asked (it is then collected too). Always true
-// otherwise.
+// inside the current area when asked, then clear of the places noted for
+// its axes' labels too (it is then collected). Always true otherwise.
 bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea = true);
 // While collecting: holds the box (x0, y0)-(x1, y1) of something placed
 // before the labels are (a legend, a title of a flat area), so that every
 // label claimed after it keeps clear of it. Nothing otherwise.
 void GDIholdLabelBox(int x0, int y0, int x1, int y1);
+// While collecting: notes the places the tick labels of the given axes of
+// the current area may take (forgetting those of the area before), so that
+// a text claimed inside the area (a contour label) gives way to them.
+void GDInoteAxisLabelPlaces(const AxisSpec *axes, int count);
 
 // The box, in sheet units, that the tick labels of an axis would cover.
 struct AxisLabelBox {

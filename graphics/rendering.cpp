@@ -1130,6 +1130,10 @@ void DrawArea(Drawing *d, int area)
     AreaBox b = CurrentBox();
     DrawObject *areaObj = GetDrawObject(d, area, DRAW_AREA, 0);
     bool box = d->fBox || (areaObj && areaObj->u.area.fAreaBox);
+    // The tick labels of a 3-D box are drawn after its contours: their places
+    // are kept from the contour labels.
+    std::vector<AxisSpec> axes = b.is3d ? ShownAxes(d, area, b) : std::vector<AxisSpec>{};
+    GDInoteAxisLabelPlaces(axes.data(), static_cast<int>(axes.size()));
 
     ForArea(d, area, [&](DrawObject *o) {
         if (o->iType == DRAW_AXIS && o->u.axis.fGrid)
