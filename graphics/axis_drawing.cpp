@@ -17,6 +17,7 @@
 #include "base/math_constants.h"
 #include "graphics/axis_scaling.h"
 #include "graphics/series_plots.h"
+#include "graphics/text_box.h"
 #include "yvdata.h"
 #include "yvgdi.h"
 #include "yvgdiauto.h"
@@ -87,9 +88,7 @@ double NextCalendarTick(double previous, double step)
 }
 
 // The corners of a label shown on the sheet.
-struct LabelQuad {
-    double x[4], y[4];
-};
+using LabelQuad = TextBox;
 
 // Whether two convex quadrilaterals overlap: no edge of either separates
 // them.
@@ -117,6 +116,9 @@ bool QuadsOverlap(const LabelQuad &a, const LabelQuad &b)
 // the axes of a 3-D box meet), and contour labels those of the axes.
 bool s_collecting = false;
 std::vector<LabelQuad> s_shownLabels;
+// The places the tick labels of the current area's 3-D axes may take, noted
+// before its contours are labelled: a contour label gives way to them.
+std::vector<LabelQuad> s_axisLabelPlaces;
 
 // Whether a label is free to be shown, clear of those collected; a free one
 // is collected. Every label is free while collecting is off.
@@ -136,22 +138,19 @@ bool ClaimQuad(const LabelQuad &q)
 LabelQuad TextQuad(double x, double y, double width, double size, int dir)
 {
     double r = (dir == 360 ? 0 : dir) * kPi / 180, c = std::cos(r), sn = std::sin(r);
-    double u0 = dir == 360 ? -width : 0, u1 = u0 + width, v0 = -0.25 * size, v1 = 0.75 * size;
-    const double us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-    LabelQuad q;
-    for (int k = 0; k < 4; ++k) {
-        q.x[k] = x + us[k] * c - vs[k] * sn;
-        q.y[k] = y + us[k] * sn + vs[k] * c;
-    }
-    return q;
+    double start = dir == 360 ? -width : 0;
+    return GDItextBox(x + start * c, y + start * sn, width, size, c, sn);
 }
 
 class AxisDrawer {
 public:
     // With a box the drawer only measures: the box takes in every label, and
-    // nothing is drawn.
-    explicit AxisDrawer(const AxisSpec &a, AxisLabelBox *box = nullptr, const LabelSpan *span = nullptr)
-        : ax_(a), box_(box), span_(span)
+    // nothing is drawn. With quads and every, the places of all the labels the axis may show
+    // are measured, those a label before them would leave out included: the
+    // one before may itself give way to a text placed earlier when drawn.
+    explicit AxisDrawer(const AxisSpec &a, AxisLabelBox *box = nullptr, const LabelSpan *span = nullptr,
+                        std::vector<LabelQuad> *quads = nullptr, bool every = false)
+        : ax_(a), box_(box), span_(span), quads_(quads), every_(every)
     { }
 
     // Measuring beside a span: how far the labels there reach across it.
@@ -409,8 +408,9 @@ private:
                 ax -= tx * width;
                 ay -= ty * width;
             }
-            ax += ty * size / 4.0;
-            ay -= tx * size / 4.0;
+            double centre = (kTextAscent - kTextDescent) / 2 * size;
+            ax += ty * centre;
+            ay -= tx * centre;
         } else {
             double r = labelDir_ * kPi / 180, tx = std::cos(r), ty = std::sin(r);
             ax -= tx * width / 2;
@@ -444,15 +444,14 @@ private:
         GDItext(text.c_str());
     }
 
-    // The width of a label from the table of character widths. The table's
-    // widths are rounded to thirteenths of the size, digits down by up to 8%:
-    // the measure allows a tenth more.
+    // The width of a label from the table of character widths, with the room
+    // a drawn text may take beyond it.
     double MeasuredWidth(const std::string &text) const
     {
         double width = 0;
         for (unsigned char c : text)
-            width += static_cast<double>(getCharWidth(c, 0)) * ax_.labelSize / 300 * 1.1;
-        return width;
+            width += static_cast<double>(getCharWidth(c, 0)) * ax_.labelSize / 300;
+        return GDItextRoom(width);
     }
 
     // Whether a label shown from (x, y) would overlap the label shown before
@@ -466,8 +465,9 @@ private:
         double size = ax_.labelSize, width = MeasuredWidth(text) + size / 6;
         double r = (labelDir_ == 360 ? 0 : labelDir_) * kPi / 180, c = std::cos(r), sn = std::sin(r);
         double u = x * c + y * sn, v = -x * sn + y * c;
-        double u0 = labelDir_ == 360 ? u - width : u, u1 = u0 + width, v0 = v - 0.25 * size, v1 = v + 0.75 * size;
-        if (shown_ && u0 < last_[1] && last_[0] < u1 && v0 < last_[3] && last_[2] < v1)
+        double u0 = labelDir_ == 360 ? u - width : u, u1 = u0 + width, v0 = v - kTextDescent * size,
+               v1 = v + kTextAscent * size;
+        if (shown_ && !every_ && u0 < last_[1] && last_[0] < u1 && v0 < last_[3] && last_[2] < v1)
             return true;
         if (!box_ && !ClaimQuad(TextQuad(x, y, width, size, labelDir_)))
             return true;
@@ -483,28 +483,29 @@ private:
     {
         int size = ax_.labelSize;
         double width = MeasuredWidth(text);
-        double x0 = labelDir_ == 360 ? -width : 0, x1 = x0 + width, y0 = -0.25 * size, y1 = 0.75 * size;
-        double r = (labelDir_ == 360 ? 0 : labelDir_) * kPi / 180, c = std::cos(r), sn = std::sin(r);
+        const LabelQuad q = TextQuad(x, y, width, size, labelDir_);
         double lo = 1e300, hi = -1e300, across = -1e300;
-        for (double u : {x0, x1})
-            for (double v : {y0, y1}) {
-                int px = static_cast<int>(std::floor(x + u * c - v * sn)),
-                    py = static_cast<int>(std::floor(y + u * sn + v * c));
-                if (span_) {
-                    double along = (px - span_->ox) * span_->tx + (py - span_->oy) * span_->ty;
-                    lo = std::min(lo, along);
-                    hi = std::max(hi, along);
-                    across = std::max(across, (px - span_->ox) * span_->nx + (py - span_->oy) * span_->ny);
-                }
-                if (box_->empty) {
-                    *box_ = {px, py, px + 1, py + 1, false};
-                    continue;
-                }
-                box_->x0 = std::min(box_->x0, px);
-                box_->y0 = std::min(box_->y0, py);
-                box_->x1 = std::max(box_->x1, px + 1);
-                box_->y1 = std::max(box_->y1, py + 1);
+        for (int k = 0; k < 4; ++k) {
+            int px = static_cast<int>(std::floor(q.x[k])), py = static_cast<int>(std::floor(q.y[k]));
+            if (span_) {
+                double along = (px - span_->ox) * span_->tx + (py - span_->oy) * span_->ty;
+                lo = std::min(lo, along);
+                hi = std::max(hi, along);
+                across = std::max(across, (px - span_->ox) * span_->nx + (py - span_->oy) * span_->ny);
             }
+            if (box_->empty) {
+                *box_ = {px, py, px + 1, py + 1, false};
+                continue;
+            }
+            box_->x0 = std::min(box_->x0, px);
+            box_->y0 = std::min(box_->y0, py);
+            box_->x1 = std::max(box_->x1, px + 1);
+            box_->y1 = std::max(box_->y1, py + 1);
+        }
+        // The place a label claims when drawn: with the sixth of its size
+        // it keeps clear of the label before it.
+        if (quads_)
+            quads_->push_back(TextQuad(x, y, width + size / 6.0, size, labelDir_));
         if (span_ && lo < span_->half && hi > -span_->half)
             reach_ = std::max(reach_, across);
     }
@@ -512,6 +513,8 @@ private:
     const AxisSpec &ax_;
     AxisLabelBox *box_;
     const LabelSpan *span_;
+    std::vector<LabelQuad> *quads_;
+    bool every_ = false;
     double reach_ = -1e9;
     int mode_ = 0;
     double nx_ = 0, ny_ = 1;
@@ -530,14 +533,16 @@ bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea)
     GDIsheet *sheet = GDIgetSheet();
     if (!s_collecting || !sheet)
         return true;
-    // Measured widths run short of the drawn ones by up to a tenth (see
-    // MeasuredWidth).
-    LabelQuad q = TextQuad(x, y, width * 1.1, size, dir);
+    LabelQuad q = TextQuad(x, y, GDItextRoom(width), size, dir);
     int px0, py0, px1, py1;
     IGDIpgetArea(&px0, &py0, &px1, &py1);
     for (int k = 0; k < 4 && insideArea; ++k)
         if (q.x[k] < px0 || q.x[k] > px1 || q.y[k] < py0 || q.y[k] > py1)
             return false;
+    if (insideArea && std::any_of(s_axisLabelPlaces.begin(), s_axisLabelPlaces.end(), [&](const LabelQuad &l) {
+            return QuadsOverlap(q, l);
+        }))
+        return false;
     return ClaimQuad(q);
 }
 
@@ -549,10 +554,22 @@ void GDIholdLabelBox(int x0, int y0, int x1, int y1)
     }
 }
 
+void GDInoteAxisLabelPlaces(const AxisSpec *axes, int count)
+{
+    s_axisLabelPlaces.clear();
+    if (!s_collecting || !GDIgetSheet())
+        return;
+    for (int k = 0; k < count; ++k) {
+        AxisLabelBox box;
+        AxisDrawer(axes[k], &box, nullptr, &s_axisLabelPlaces, true).Draw();
+    }
+}
+
 void GDIcollectAxisLabels(bool on)
 {
     s_collecting = on;
     s_shownLabels.clear();
+    s_axisLabelPlaces.clear();
 }
 
 void XYZfromAxis(int code, double v, double a, double b, double *x, double *y, double *z)
@@ -688,10 +705,13 @@ void GDIoutlineEdge3(int axis, double *a, double *b)
         double a, b;
     };
     std::vector<Edge> edges;
+    // An axis of x or y stands on the floor where the floor's edge is on
+    // the outline, else on the top's (seen from high above in perspective,
+    // the top may hide both edges of the floor).
     if (axis == 0)
-        edges = {{y0, z0}, {y1, z0}};
+        edges = {{y0, z0}, {y1, z0}, {y0, z1}, {y1, z1}};
     else if (axis == 1)
-        edges = {{x0, z0}, {x1, z0}};
+        edges = {{x0, z0}, {x1, z0}, {x0, z1}, {x1, z1}};
     else
         edges = {{x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}};
     *a = edges[0].a, *b = edges[0].b;
@@ -714,10 +734,35 @@ void GDIoutlineEdge3(int axis, double *a, double *b)
     double size = 0;
     for (const auto &c : corner)
         size = std::max(size, std::hypot(c[0] - centre[0], c[1] - centre[1]));
+    // An axis leaves the line of an axis placed before it (of x for y, of x
+    // and y for z) to that one: seen level with the floor, its edges lie on
+    // one line, and looking along x the edges of x and z do.
+    std::vector<std::array<double, 4>> taken;
+    for (int before = 0; before < axis; ++before) {
+        double ta, tb, p[2], q[2];
+        GDIoutlineEdge3(before, &ta, &tb);
+        if (before == 0)
+            project(x0, ta, tb, p), project(x1, ta, tb, q);
+        else
+            project(ta, y0, tb, p), project(ta, y1, tb, q);
+        taken.push_back({p[0], p[1], q[0], q[1]});
+    }
+    auto onTakenLine = [&](const double p[2], const double q[2]) {
+        for (const auto &t : taken) {
+            double dx = t[2] - t[0], dy = t[3] - t[1], length = std::hypot(dx, dy);
+            if (!(length > 1e-9 * size))
+                continue;
+            auto off = [&](const double r[2]) { return std::fabs((r[0] - t[0]) * dy - (r[1] - t[1]) * dx) / length; };
+            if (off(p) < 0.02 * size && off(q) < 0.02 * size)
+                return true;
+        }
+        return false;
+    };
     // An edge is on the outline when no corner lies beyond it: its score, how
     // far the farthest corner lies beyond it on the side away from the
     // centre, is 0 there and negative elsewhere.
     int best = -1;
+    bool bestOnTaken = false;
     double bestScore = -1e300, bestLeft = 1e300;
     for (size_t e = 0; e < edges.size(); ++e) {
         double p[2], q[2];
@@ -737,11 +782,12 @@ void GDIoutlineEdge3(int axis, double *a, double *b)
         for (const auto &c : corner)
             score = std::min(score, nx * (c[0] - p[0]) + ny * (c[1] - p[1]));
         double left = std::min(p[0], q[0]);
-        bool tie = std::fabs(score - bestScore) <= 1e-9 * size;
-        if ((!tie && score > bestScore) || (tie && axis == 2 && left < bestLeft)) {
+        bool tie = std::fabs(score - bestScore) <= 1e-9 * size, onTaken = onTakenLine(p, q);
+        if (!tie ? score > bestScore : bestOnTaken != onTaken ? !onTaken : axis == 2 && left < bestLeft) {
             best = static_cast<int>(e);
             bestScore = score;
             bestLeft = left;
+            bestOnTaken = onTaken;
         }
     }
     if (best >= 0)
@@ -857,7 +903,7 @@ TitlePlace TitlePlaceOf(int width, int size, int axis, const AxisSpec *labels, i
     // The title's near side is its descent when its top faces away from the
     // box, else its ascent; that side clears the tick labels beside it.
     LabelSpan span{edge.mx, edge.my, edge.tx, edge.ty, edge.nx, edge.ny, width / 2.0 + size};
-    double nearSide = (-edge.ty * edge.nx + edge.tx * edge.ny > 0 ? 0.25 : 0.75) * size;
+    double nearSide = (-edge.ty * edge.nx + edge.tx * edge.ny > 0 ? kTextDescent : kTextAscent) * size;
     for (int k = 0; k < count; ++k)
         away = std::max(away, GDIaxisLabelReach(&labels[k], span) + size / 4.0 + nearSide);
     return {edge, away};
@@ -887,6 +933,24 @@ long long GDIgetXYZlabelRoom(int size, int axis, const int *room)
     return static_cast<long long>(std::clamp(along, 0.0, 1e18));
 }
 
+AxisLabelBox GDIgetXYZlabelWish(int width, int size, int axis, const AxisSpec *labels, int count)
+{
+    if (!GDIgetSheet())
+        return {};
+    const TitlePlace place = TitlePlaceOf(width, size, axis, labels, count);
+    const TitleEdge &e = place.edge;
+    LabelQuad q = TextQuad(e.mx - e.tx * width / 2.0 + e.nx * place.away, e.my - e.ty * width / 2.0 + e.ny * place.away,
+                           GDItextRoom(width), size, e.dir);
+    AxisLabelBox box{INT_MAX, INT_MAX, INT_MIN, INT_MIN, false};
+    for (int k = 0; k < 4; ++k) {
+        box.x0 = std::min(box.x0, static_cast<int>(std::floor(q.x[k])));
+        box.y0 = std::min(box.y0, static_cast<int>(std::floor(q.y[k])));
+        box.x1 = std::max(box.x1, static_cast<int>(std::ceil(q.x[k])));
+        box.y1 = std::max(box.y1, static_cast<int>(std::ceil(q.y[k])));
+    }
+    return box;
+}
+
 int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisSpec *labels, int count,
                       const int *areaRoom, bool *cramped)
 {
@@ -897,17 +961,28 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     }
     // Beside the edge its axis stands on, beyond that axis's tick labels.
     const TitlePlace place = TitlePlaceOf(width, size, axis, labels, count);
+    // The boxes of the tick labels of the area's axes: a title keeps clear
+    // of them, so that no axis loses its labels to a title.
+    std::vector<LabelQuad> labelQuads;
+    for (int k = 0; k < count; ++k) {
+        AxisLabelBox box;
+        AxisDrawer(labels[k], &box, nullptr, &labelQuads, true).Draw();
+    }
+    auto clearOfLabels = [&](int sx, int sy) {
+        LabelQuad q = TextQuad(sx, sy, GDItextRoom(width), size, place.edge.dir);
+        return std::none_of(labelQuads.begin(), labelQuads.end(),
+                            [&](const LabelQuad &l) { return QuadsOverlap(q, l); });
+    };
     // The box of the title from its start: along by its measured width and
     // a tenth (as claimed), across from its descent to its ascent; held in
     // the box hold (x0, y0, x1, y1) however far out the box sends it.
     auto extent = [&](const TitleEdge &p, double lo[2], double hi[2]) {
         lo[0] = lo[1] = hi[0] = hi[1] = 0;
-        for (double u : {0.0, width * 1.1})
-            for (double v : {-0.25 * size, 0.75 * size}) {
-                double qx = u * p.tx - v * p.ty, qy = u * p.ty + v * p.tx;
-                lo[0] = std::min(lo[0], qx), hi[0] = std::max(hi[0], qx);
-                lo[1] = std::min(lo[1], qy), hi[1] = std::max(hi[1], qy);
-            }
+        const TextBox q = GDItextBox(0, 0, GDItextRoom(width), size, p.tx, p.ty);
+        for (int k = 0; k < 4; ++k) {
+            lo[0] = std::min(lo[0], q.x[k]), hi[0] = std::max(hi[0], q.x[k]);
+            lo[1] = std::min(lo[1], q.y[k]), hi[1] = std::max(hi[1], q.y[k]);
+        }
     };
     const double whole[4] = {0, 0, static_cast<double>(sheet->width), static_cast<double>(sheet->height)};
     auto start = [&](const TitlePlace &p, double along, double out, int *sx, int *sy, double box[4],
@@ -950,7 +1025,8 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
                 const double *room = pass.room;
                 double box[4];
                 start(place, j * size, place.away + k * size / 2.0, &sx, &sy, box, pass.hold);
-                if (box[0] < room[0] || box[1] < room[1] || box[2] > room[2] || box[3] > room[3])
+                if (box[0] < room[0] || box[1] < room[1] || box[2] > room[2] || box[3] > room[3] ||
+                    !clearOfLabels(sx, sy))
                     continue;
                 if (GDIclaimLabel(sx, sy, width, size, place.edge.dir, false)) {
                     *x = sx, *y = sy;
@@ -998,7 +1074,7 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
         std::stable_sort(spots.begin(), spots.end(),
                          [](const Spot &a, const Spot &b) { return a.distance < b.distance; });
         for (const Spot &spot : spots)
-            if (GDIclaimLabel(spot.x, spot.y, width, size, edge.dir, false)) {
+            if (clearOfLabels(spot.x, spot.y) && GDIclaimLabel(spot.x, spot.y, width, size, edge.dir, false)) {
                 *x = spot.x, *y = spot.y;
                 return edge.dir;
             }
@@ -1015,12 +1091,12 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     for (int k = 0; k < 16; ++k) {
         double box[4];
         start(place, 0, place.away + k * size / 2.0, x, y, box, whole);
-        if (GDIclaimLabel(*x, *y, width, size, place.edge.dir, false))
+        if (clearOfLabels(*x, *y) && GDIclaimLabel(*x, *y, width, size, place.edge.dir, false))
             return place.edge.dir;
     }
     // A title placed where nothing is clear is still held, so that those
     // placed after it keep clear of it.
     if (s_collecting)
-        s_shownLabels.push_back(TextQuad(*x, *y, width * 1.1, size, place.edge.dir));
+        s_shownLabels.push_back(TextQuad(*x, *y, GDItextRoom(width), size, place.edge.dir));
     return place.edge.dir;
 }

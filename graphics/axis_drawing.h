@@ -41,13 +41,17 @@ void GDIplotXYZaxis(const AxisSpec *axis);
 void GDIcollectAxisLabels(bool on);
 // While collecting: whether a text of the given width and size shown from
 // (x, y) in the direction dir lies clear of every label collected, and
-// inside the current area when asked (it is then collected too). Always true
-// otherwise.
+// inside the current area when asked, then clear of the places noted for
+// its axes' labels too (it is then collected). Always true otherwise.
 bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea = true);
 // While collecting: holds the box (x0, y0)-(x1, y1) of something placed
 // before the labels are (a legend, a title of a flat area), so that every
 // label claimed after it keeps clear of it. Nothing otherwise.
 void GDIholdLabelBox(int x0, int y0, int x1, int y1);
+// While collecting: notes the places the tick labels of the given axes of
+// the current area may take (forgetting those of the area before), so that
+// a text claimed inside the area (a contour label) gives way to them.
+void GDInoteAxisLabelPlaces(const AxisSpec *axes, int count);
 
 // The box, in sheet units, that the tick labels of an axis would cover.
 struct AxisLabelBox {
@@ -70,8 +74,8 @@ double GDIaxisLabelReach(const AxisSpec *axis, const LabelSpan &span);
 // The edge of the current 3-D area's box that the axis of x (0), y (1) or
 // z (2) is drawn along when it is placed by the view: an edge on the
 // outline of the box on the sheet, so that its tick labels stand outside
-// the box (of x and y the edge on the floor, of z the vertical edge more to
-// the left). Gives the axis's two other coordinates, (y, z) for x, (x, z)
+// the box (of x and y the edge on the floor, or on the top where the floor
+// has none on the outline; of z the vertical edge more to the left). Gives the axis's two other coordinates, (y, z) for x, (x, z)
 // for y and (x, y) for z.
 void GDIoutlineEdge3(int axis, double *a, double *b);
 
@@ -86,6 +90,10 @@ int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y);
 // of the current 3-D area can have along the edge it goes beside within the
 // room (x0, y0, x1, y1) (the sheet when null).
 long long GDIgetXYZlabelRoom(int size, int axis, const int *room);
+// The box on the sheet that the title of axis 0 (x), 1 (y) or 2 (z) of the
+// current 3-D area wants: beside the edge its axis stands on, beyond the tick
+// labels of the axes given, wherever that is (the layout makes room for it).
+AxisLabelBox GDIgetXYZlabelWish(int width, int size, int axis, const AxisSpec *labels, int count);
 // The position and direction of the title of axis 0 (x), 1 (y) or 2 (z) of a
 // 3-D area, beyond the tick labels of the axes given that lie beside it and,
 // while collecting labels, clear of those collected: beside the edge its axis

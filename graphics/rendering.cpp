@@ -20,6 +20,7 @@
 #include "graphics/rendering.h"
 #include "graphics/series_plots.h"
 #include "graphics/surfaces.h"
+#include "graphics/text_box.h"
 #include "yvdraw.h"
 #include "yvgdiauto.h"
 
@@ -425,6 +426,17 @@ AxisSpec SpecOf(const DrawAxisPart &a, const AreaBox &b)
     return s;
 }
 
+// How the shown axes of an area are drawn.
+std::vector<AxisSpec> ShownAxes(Drawing *d, int area, const AreaBox &b)
+{
+    std::vector<AxisSpec> axes;
+    ForArea(d, area, [&](DrawObject *o) {
+        if (o->iType == DRAW_AXIS && !o->u.axis.fHidden)
+            axes.push_back(SpecOf(o->u.axis, b));
+    });
+    return axes;
+}
+
 // The box that the tick labels of an area's shown axes of one direction
 // (of every direction when dir < 0) cover, the area mapped as it is now.
 AxisLabelBox AreaLabels(Drawing *d, int area, int dir)
@@ -449,22 +461,17 @@ AxisLabelBox AreaLabels(Drawing *d, int area, int dir)
     return box;
 }
 
-// Glyphs reach about this far above and below their baseline.
-int Ascent(int size) { return 3 * size / 4; }
-int Descent(int size) { return size / 4; }
+// Glyphs reach this far above and below their baseline.
+int Ascent(int size) { return static_cast<int>(kTextAscent * size); }
+int Descent(int size) { return static_cast<int>(kTextDescent * size); }
 // Between labels, titles and what is beside them.
 int Clearance(int size) { return size / 6; }
 // An area's title stands this far above its box (above the labels that
 // stand over the box, but within its cell's room: the area above keeps its
 // texts clear of a title this far above the cell).
 int TitleLift(int size) { return size / 5; }
-// The room a text of a measured width needs: the width table rounds each
-// character to 1/13 of the size, so a long text may be drawn several per
-// cent wider than it measures.
-int RoomFor(int width)
-{
-    return static_cast<int>(std::min<long long>(width + static_cast<long long>(width) / 12, INT_MAX / 2));
-}
+// The room a text of a measured width needs along its line.
+int RoomFor(int width) { return static_cast<int>(std::min<double>(GDItextRoom(width), INT_MAX / 2)); }
 
 int TitleSize(Drawing *d, int area, int kind)
 {
@@ -489,10 +496,6 @@ int FlatAxisTitle(Drawing *d, int area, int kind, int width, int size, int *x, i
     return dir;
 }
 
-// Narrows the pixel box of a flat area in a grid when its tick labels and
-// titles reach beyond the room around the box the grid gave it (cell): the
-// sheet's edge, the neighbour on the left, the title of the area below.
-// Whether the box changed.
 // Where a text of an area goes: its position, direction and the size it is
 // set in, with its width at that size. False for a text that is not drawn.
 struct PlacedText {
@@ -504,17 +507,21 @@ bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p);
 // width needs, across from its descent to its ascent.
 AxisLabelBox BoxOf(const PlacedText &p)
 {
-    double r = p.dir * kPi / 180, c = std::cos(r), sn = std::sin(r);
+    double r = p.dir * kPi / 180;
+    const TextBox q = GDItextBox(p.x, p.y, RoomFor(p.width), p.size, std::cos(r), std::sin(r));
     AxisLabelBox box{INT_MAX, INT_MAX, INT_MIN, INT_MIN, false};
-    for (double u : {0.0, static_cast<double>(RoomFor(p.width))})
-        for (double v : {-0.25 * p.size, 0.75 * p.size}) {
-            int x = static_cast<int>(p.x + u * c - v * sn), y = static_cast<int>(p.y + u * sn + v * c);
-            box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
-            box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
-        }
+    for (int k = 0; k < 4; ++k) {
+        int x = static_cast<int>(q.x[k]), y = static_cast<int>(q.y[k]);
+        box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+        box.x1 = std::max(box.x1, x), box.y1 = std::max(box.y1, y);
+    }
     return box;
 }
 
+// Narrows the pixel box of a flat area in a grid when its tick labels and
+// titles reach beyond the room around the box the grid gave it (cell): the
+// sheet's edge, the neighbour on the left, the title of the area below.
+// Whether the box changed.
 bool FitLabels(Drawing *d, int area, const PixelBox &cell)
 {
     int rows = std::max(d->cAreaRows, 1), cols = std::max(d->cAreaCols, 1), gap = GDIclampGap(d->iMargin);
@@ -536,16 +543,21 @@ bool FitLabels(Drawing *d, int area, const PixelBox &cell)
     // Axis titles go beyond the labels: below and left of a flat area, on
     // any side of a 3-D box.
     if (b.is3d) {
-        // Where they are placed, beside the edges of the box.
+        // Where they are placed, and where they want to be: beside the
+        // edges their axes stand on, beyond those axes' labels.
+        std::vector<AxisSpec> labels = ShownAxes(d, area, b);
         ForArea(d, area, [&](DrawObject *o) {
             PlacedText p;
             if (o->iType != DRAW_TEXT || o->u.text.iTitle < 2 || o->u.text.iTitle > 4 || !PlaceText(d, o, b, &p))
                 return;
-            AxisLabelBox t = BoxOf(p);
-            l.x0 = std::min(l.x0, t.x0);
-            l.y0 = std::min(l.y0, t.y0);
-            l.x1 = std::max(l.x1, t.x1);
-            l.y1 = std::max(l.y1, t.y1);
+            for (const AxisLabelBox &t : {BoxOf(p),
+                                          GDIgetXYZlabelWish(p.width, p.size, o->u.text.iTitle - 2, labels.data(),
+                                                             static_cast<int>(labels.size()))}) {
+                l.x0 = std::min(l.x0, t.x0);
+                l.y0 = std::min(l.y0, t.y0);
+                l.x1 = std::max(l.x1, t.x1);
+                l.y1 = std::max(l.y1, t.y1);
+            }
         });
     } else {
         if (int size = TitleSize(d, area, 2); size >= 0)
@@ -737,11 +749,7 @@ bool PlaceText(Drawing *d, DrawObject *o, const AreaBox &b, PlacedText *p)
         }
     } else if (t.iTitle >= 2 && t.iTitle <= 4) {
         if (b.is3d) {
-            std::vector<AxisSpec> labels;
-            ForArea(d, o->iArea, [&](DrawObject *a) {
-                if (a->iType == DRAW_AXIS && !a->u.axis.fHidden)
-                    labels.push_back(SpecOf(a->u.axis, b));
-            });
+            std::vector<AxisSpec> labels = ShownAxes(d, o->iArea, b);
             // In the room of the area's cell of the grid: one longer than
             // half the larger side of the box, or than that room has along
             // its edge, is set smaller to fit it, and one with no clear place
@@ -1122,6 +1130,10 @@ void DrawArea(Drawing *d, int area)
     AreaBox b = CurrentBox();
     DrawObject *areaObj = GetDrawObject(d, area, DRAW_AREA, 0);
     bool box = d->fBox || (areaObj && areaObj->u.area.fAreaBox);
+    // The tick labels of a 3-D box are drawn after its contours: their places
+    // are kept from the contour labels.
+    std::vector<AxisSpec> axes = b.is3d ? ShownAxes(d, area, b) : std::vector<AxisSpec>{};
+    GDInoteAxisLabelPlaces(axes.data(), static_cast<int>(axes.size()));
 
     ForArea(d, area, [&](DrawObject *o) {
         if (o->iType == DRAW_AXIS && o->u.axis.fGrid)

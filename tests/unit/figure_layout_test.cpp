@@ -30,16 +30,17 @@ namespace {
 
 class Figure : public yvtest::FigureTest {
 protected:
-    // Lays the drawing out, saves it as EPS and checks what Ghostscript
-    // finds in it.
-    void ExpectLaidOut(const std::string &what)
+    // Lays the drawing out and saves it as EPS, to be checked with others.
+    yvtest::SavedFigure Save(const std::string &what)
     {
         DrawDrawing(d);
         std::string name = Name(what, ".eps");
-        ASSERT_EQ(GDIsaveAsPostScriptFile(name.c_str(), d->pSheet, 1, 3), 1);
-        yvtest::ExpectGhostscriptReads(name);
-        yvtest::ExpectTextsLaidOut(name, {d->cAreaRows, d->cAreaCols, d->iMargin, d->pSheet->width, d->pSheet->height});
+        EXPECT_EQ(GDIsaveAsPostScriptFile(name.c_str(), d->pSheet, 1, 3), 1);
+        return {name, {d->cAreaRows, d->cAreaCols, d->iMargin, d->pSheet->width, d->pSheet->height}};
     }
+    // Lays the drawing out, saves it as EPS and checks what Ghostscript
+    // finds in it.
+    void ExpectLaidOut(const std::string &what) { yvtest::ExpectFiguresLaidOut({Save(what)}); }
     // Everything Ghostscript finds drawn in the last figure saved.
     std::string AllTexts()
     {
@@ -69,6 +70,11 @@ TEST_F(Figure, LegendsKeepTheirLeastSize)
 {
     REQUIRE_GHOSTSCRIPT();
     const double least = 150 * 432.0 / 15000;
+    struct Case {
+        int names, areas;
+    };
+    std::vector<Case> cases;
+    std::vector<yvtest::SavedFigure> figures;
     for (int names : {8, 24, 32})
         for (int areas : {1, 9, 16}) {
             DrawResetForTests();
@@ -79,18 +85,21 @@ TEST_F(Figure, LegendsKeepTheirLeastSize)
                     std::string name = "consumption series " + std::to_string(k);
                     IDrawVector(d, a, y.data(), 24, name.c_str(), nullptr, 0, nullptr, 1, 1, 0, 2 + k % 14);
                 }
-            std::string what = "legend_least_" + std::to_string(names) + "_" + std::to_string(areas);
-            SCOPED_TRACE(what);
-            ExpectLaidOut(what);
-            int legendTexts = 0;
-            for (const yvtest::DrawnText &t : yvtest::DrawnTexts(files.back())) {
-                EXPECT_GE(t.size, least - 0.01) << "\"" << t.text << "\"";
-                legendTexts += t.text.rfind("consumption", 0) == 0;
-            }
-            if (areas == 1) {
-                EXPECT_EQ(legendTexts, names);
-            }
+            cases.push_back({names, areas});
+            figures.push_back(Save("legend_least_" + std::to_string(names) + "_" + std::to_string(areas)));
         }
+    std::vector<std::vector<yvtest::DrawnText>> pages = yvtest::ExpectFiguresLaidOut(figures);
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(figures[c].eps);
+        int legendTexts = 0;
+        for (const yvtest::DrawnText &t : pages[c]) {
+            EXPECT_GE(t.size, least - 0.01) << "\"" << t.text << "\"";
+            legendTexts += t.text.rfind("consumption", 0) == 0;
+        }
+        if (cases[c].areas == 1) {
+            EXPECT_EQ(legendTexts, cases[c].names);
+        }
+    }
 }
 
 // A line in an area far larger than the sheet is drawn once, clipped: the

@@ -193,10 +193,11 @@ protected:
     FigureSweep() { prefix = "sweep"; }
 
     // Draws figure number figure of the sweep of a seed in a grid of areas,
-    // and checks it as a reader sees it and as it is kept.
+    // checks that it is kept (saved, read and saved again, the same bytes)
+    // and saves it as EPS for Check, which checks it as a reader sees it.
     // The kind of area a is (figure * 7 + a) % kKinds unless kinds (of
     // which area a takes the kind a % count) are given.
-    void CheckFigure(unsigned long long seed, int figure, int areas, const std::vector<int> &kinds = {})
+    void DrawFigure(unsigned long long seed, int figure, int areas, const std::vector<int> &kinds = {})
     {
         Lcg g{static_cast<unsigned long long>(figure) * 7919 + 17 + seed * 1000003};
         DrawResetForTests();
@@ -209,8 +210,7 @@ protected:
         SCOPED_TRACE("figure " + what);
         std::string eps = Name(what, ".eps");
         ASSERT_EQ(GDIsaveAsPostScriptFile(eps.c_str(), d->pSheet, 1, 3), 1);
-        yvtest::ExpectGhostscriptReads(eps);
-        yvtest::ExpectTextsLaidOut(eps, {d->cAreaRows, d->cAreaCols, d->iMargin, d->pSheet->width, d->pSheet->height});
+        pending.push_back({eps, {d->cAreaRows, d->cAreaCols, d->iMargin, d->pSheet->width, d->pSheet->height}});
         std::string first = Name(what + "_first", ".vpl"), second = Name(what + "_second", ".vpl");
         ASSERT_EQ(DrawingWrite(first.c_str(), d), 1);
         GDIautoForget();
@@ -220,6 +220,16 @@ protected:
         EXPECT_TRUE(yvtest::FileText(first) == yvtest::FileText(second)) << "saved, read and saved again differs";
         DrawingClose(read);
     }
+
+    // Checks the figures drawn since the last check, all in two runs of
+    // Ghostscript.
+    void Check()
+    {
+        yvtest::ExpectFiguresLaidOut(pending);
+        pending.clear();
+    }
+
+    std::vector<yvtest::SavedFigure> pending;
 };
 
 // The seed of the sweep: 0 unless YV_SWEEP_SEED names another, so that a
@@ -238,7 +248,8 @@ TEST_F(FigureSweep, EveryKindInEveryGridIsLaidOutAndKeptWhole)
     const unsigned long long seed = SweepSeed();
     int figure = 0;
     for (int areas : grids)
-        CheckFigure(seed, figure++, areas);
+        DrawFigure(seed, figure++, areas);
+    Check();
 }
 
 // Every pair of linear and logarithmic axes of x and y, with their grids,
@@ -251,8 +262,9 @@ TEST_F(FigureSweep, LinearAndLogarithmicAxesWithGrids)
     int figure = 100;
     for (int areas : {1, 2, 4, 9})
         for (int first = 0; first < 4; ++first)
-            CheckFigure(seed, figure++, areas,
-                        {20 + first, 20 + (first + 1) % 4, 20 + (first + 2) % 4, 20 + (first + 3) % 4});
+            DrawFigure(seed, figure++, areas,
+                       {20 + first, 20 + (first + 1) % 4, 20 + (first + 2) % 4, 20 + (first + 3) % 4});
+    Check();
 }
 
 // Figures of other seeds: a time series beside 3-D boxes in 36 areas whose
@@ -280,7 +292,8 @@ TEST_F(FigureSweep, FiguresOfOtherSeeds)
                        {36, 4, 2},   {35, 7, 4},   {26, 12, 8},   {7, 22, 36}, {8, 15, 10},
                        {39, 19, 20}, {14, 22, 36}, {121, 21, 30}, {100, 1, 1}, {171, 22, 36}};
     for (const Case &c : cases)
-        CheckFigure(c.seed, c.figure, c.areas);
+        DrawFigure(c.seed, c.figure, c.areas);
+    Check();
 }
 
 } // namespace

@@ -4,11 +4,16 @@
 // axis title lies nearer its own axis's tick labels than any other axis's
 // (a label tells its axis by its value: the axes' ranges lie decades apart),
 // no tick label lies inside the projected box or is crossed by its edges,
-// and the texts keep apart and within their rooms. Many figures go to one
-// Ghostscript run; each test writes into a folder of its own.
+// every axis shows at least one label (but one seen end on, shorter than
+// two label sizes, whose labels may all give way to those of the axes
+// meeting at its ends), and the texts keep apart and within their rooms.
+// Contour levels are labelled on the surface: a z value inside the box is a
+// level's, no axis label. Many figures go to one Ghostscript run; each test
+// writes into a folder of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -148,9 +153,6 @@ int AxisOfLabel(const std::string &text, const AreaData &data)
 
 using Point = std::pair<double, double>;
 
-// The corners of a drawn text's box, drawn in by inset points all round.
-std::vector<Point> Corners(const yvtest::DrawnText &t, double inset) { return yvtest::TextCorners(t, inset); }
-
 double SegmentDistance(const Point &p, const Point &a, const Point &b)
 {
     double dx = b.first - a.first, dy = b.second - a.second, len2 = dx * dx + dy * dy;
@@ -176,12 +178,22 @@ bool PolygonsMeet(const std::vector<Point> &a, const std::vector<Point> &b)
     return true;
 }
 
-// The corners of a text's box in order round it.
-std::vector<Point> Quad(const yvtest::DrawnText &t, double inset)
+// Whether a point lies inside a convex polygon (corners in order).
+bool Inside(const Point &p, const std::vector<Point> &polygon)
 {
-    std::vector<Point> c = Corners(t, inset);
-    return {c[0], c[2], c[3], c[1]};
+    bool left = false, right = false;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Point &u = polygon[i], &w = polygon[(i + 1) % polygon.size()];
+        double side = (w.first - u.first) * (p.second - u.second) - (w.second - u.second) * (p.first - u.first);
+        left = left || side > 0;
+        right = right || side < 0;
+    }
+    return !(left && right);
 }
+
+// The corners of a drawn text's box in order round it, drawn in by inset
+// points all round.
+std::vector<Point> Quad(const yvtest::DrawnText &t, double inset) { return yvtest::TextCorners(t, inset); }
 
 double Distance(const yvtest::DrawnText &a, const yvtest::DrawnText &b)
 {
@@ -241,6 +253,8 @@ struct Figure {
     std::vector<View> views;
     std::vector<AreaData> data;
     std::vector<std::vector<Point>> outlines;
+    // Of each area, each axis's (x, y, z) length on the sheet in label sizes.
+    std::vector<std::array<double, 3>> axisLengths;
 };
 
 class FigureViews : public yvtest::DrawingTest {
@@ -264,8 +278,18 @@ protected:
     void Save(Figure &f, const std::string &what)
     {
         DrawDrawing(d);
-        for (int a = 0; a < static_cast<int>(f.views.size()); ++a)
+        for (int a = 0; a < static_cast<int>(f.views.size()); ++a) {
             f.outlines.push_back(BoxOutline(d, a));
+            std::array<double, 3> lengths{1e300, 1e300, 1e300};
+            for (int j = 0; DrawObject *o = GetDrawObject(d, a, DRAW_AXIS, j); ++j) {
+                const DrawAxisPart &axis = o->u.axis;
+                int k = axis.iAxis == 0 ? 1 : axis.iAxis == 1 ? 0 : 2;
+                lengths[static_cast<size_t>(k)] =
+                    std::hypot(axis.aiPixel[2] - axis.aiPixel[0], axis.aiPixel[3] - axis.aiPixel[1]) /
+                    std::max(axis.iFontSize, 1);
+            }
+            f.axisLengths.push_back(lengths);
+        }
         f.eps = dir + "/" + what + ".eps";
         f.rows = d->cAreaRows, f.cols = d->cAreaCols, f.margin = d->iMargin;
         f.width = d->pSheet->width, f.height = d->pSheet->height;
@@ -322,33 +346,45 @@ protected:
     {
         std::string what = Describe(f);
         yvtest::ExpectTextsLaidOut(texts, what, {f.rows, f.cols, f.margin, f.width, f.height});
-        // The area a text belongs to: the one whose titles name it, or for
-        // a label the nearest outline whose ranges hold its value.
+        // The distance of a text's middle from the outline of area b.
+        auto fromOutline = [&](const yvtest::DrawnText &t, size_t b) {
+            double best = 1e300;
+            for (size_t i = 0; i < f.outlines[b].size(); ++i)
+                best = std::min(best,
+                                SegmentDistance({(t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2}, f.outlines[b][i],
+                                                f.outlines[b][(i + 1) % f.outlines[b].size()]));
+            return best;
+        };
+        // The area a text belongs to: for a title, of the areas whose axes
+        // it names (two areas may name theirs alike) the one with the
+        // nearest outline; for a label, the area with the nearest outline
+        // whose ranges hold its value.
         for (size_t a = 0; a < f.views.size(); ++a) {
             const AreaData &data = f.data[a];
             std::vector<const yvtest::DrawnText *> labels[3];
             const yvtest::DrawnText *titles[3] = {};
             for (const yvtest::DrawnText &t : texts) {
                 for (int k = 0; k < 3; ++k)
-                    if (t.text == data.axis[k].name)
+                    if (t.text == data.axis[k].name && (!titles[k] || fromOutline(t, a) < fromOutline(*titles[k], a)))
                         titles[k] = &t;
                 if (int k = AxisOfLabel(t.text, data); k >= 0) {
-                    // The nearest outline is the label's area's.
                     size_t nearest = a;
                     double best = 1e300;
                     for (size_t b = 0; b < f.outlines.size(); ++b)
-                        for (size_t i = 0; i < f.outlines[b].size(); ++i) {
-                            double dist = SegmentDistance({(t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2}, f.outlines[b][i],
-                                                          f.outlines[b][(i + 1) % f.outlines[b].size()]);
-                            if (dist < best)
-                                best = dist, nearest = b;
-                        }
-                    if (nearest == a)
+                        if (double dist = fromOutline(t, b); dist < best && AxisOfLabel(t.text, f.data[b]) >= 0)
+                            best = dist, nearest = b;
+                    // Contour levels are labelled on the surface, inside
+                    // the box: they are no axis's labels.
+                    bool level = k == 2 && f.views[a].kind == kContour &&
+                        Inside({(t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2}, f.outlines[a]);
+                    if (nearest == a && !level)
                         labels[k].push_back(&t);
                 }
             }
             for (int k = 0; k < 3; ++k) {
-                // Contour levels are labelled on the surface, inside.
+                // Contour levels are labelled on the surface: one may
+                // cross the box's outline (and no value tells it from the
+                // axis's own labels).
                 for (const yvtest::DrawnText *l : labels[k]) {
                     if (!(k == 2 && f.views[a].kind == kContour)) {
                         EXPECT_FALSE(PolygonsMeet(Quad(*l, 0.5), f.outlines[a]))
@@ -356,7 +392,12 @@ protected:
                             << l->x0 << " " << l->y0 << " lies in its box";
                     }
                 }
-                EXPECT_TRUE(titles[k] && !labels[k].empty())
+                // An axis seen end on, shorter than two labels' sizes (where
+                // a label's text is shortened as crowded), may lose all its
+                // labels to those of the axes meeting at its ends; every
+                // other shows at least one.
+                bool endOn = f.axisLengths[a][static_cast<size_t>(k)] < 2;
+                EXPECT_TRUE(titles[k] && (!labels[k].empty() || endOn))
                     << what << ": axis " << k << " of area " << a << " (" << data.axis[k].name << " " << data.axis[k].lo
                     << ".." << data.axis[k].hi << ") has " << (titles[k] ? "a" : "no") << " title and "
                     << labels[k].size() << " labels";
@@ -375,24 +416,42 @@ protected:
     std::string dir;
 };
 
-// The seed of the sweep: 0 unless YV_SWEEP_SEED names another.
-unsigned long long SweepSeed()
+// The seeds of the sweep: 0 unless YV_SWEEP_SEEDS names others, one ("7")
+// or a range ("1-10").
+std::vector<unsigned long long> SweepSeeds()
 {
-    const char *text = std::getenv("YV_SWEEP_SEED");
-    return text ? std::strtoull(text, nullptr, 10) : 0;
+    const char *text = std::getenv("YV_SWEEP_SEEDS");
+    if (!text)
+        return {0};
+    char *end = nullptr;
+    unsigned long long first = std::strtoull(text, &end, 10),
+                       last = *end == '-' ? std::strtoull(end + 1, nullptr, 10) : first;
+    std::vector<unsigned long long> seeds;
+    for (unsigned long long s = first; s <= last && seeds.size() < 1000; ++s)
+        seeds.push_back(s);
+    return seeds;
 }
 
+// Seed 0 takes every view; another seed, with other data, a twelfth of
+// them (every twelfth from its own start), so that many seeds stay cheap.
 // Left out of the default run: it still finds labels inside the box or left
-// out, and titles nearer another axis's labels, most from high and low
-// elevations and in cells of 4 and 9 areas. Run it with
-// --gtest_also_run_disabled_tests (and YV_SWEEP_SEED for other data).
+// out, and titles nearer another axis's labels, most in cells of 4 and 9
+// areas. Run it with --gtest_also_run_disabled_tests (and YV_SWEEP_SEEDS for
+// other data); tests/CMakeLists.txt holds the runs of other seeds that CI
+// makes once it passes.
 TEST_F(FigureViews, DISABLED_EveryKindFromEveryViewInGridsOf1And4And9)
 {
     if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    const std::vector<View> views = AllViews();
-    for (int areas : {1, 4, 9})
-        Sweep(SweepSeed(), views, areas);
+    const std::vector<View> all = AllViews();
+    for (unsigned long long seed : SweepSeeds()) {
+        std::vector<View> views;
+        for (size_t k = 0; k < all.size(); ++k)
+            if (seed == 0 || k % 12 == seed % 12)
+                views.push_back(all[k]);
+        for (int areas : {1, 4, 9})
+            Sweep(seed, views, areas);
+    }
 }
 
 // A surface over FIRST 0..10 (rows) and SECOND 100..200 (columns) with a

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graphics/device_internal.h"
+#include "graphics/text_box.h"
 #include "run_command.h"
 
 namespace yvtest {
@@ -77,6 +78,45 @@ inline Box ExpectGhostscriptReads(const std::string &name, bool insideBox = true
         << " outside its bounding box " << declared.x0 << " " << declared.y0 << " " << declared.x1 << " "
         << declared.y1;
     return drawn;
+}
+
+// Ghostscript reads each of a set of EPS files, in one run (a page a file),
+// without an error or a substituted font, and each draws inside the
+// BoundingBox it declares. Skip the test first when Ghostscript is absent.
+inline void ExpectGhostscriptReadsAll(const std::vector<std::string> &names)
+{
+    if (names.empty())
+        return;
+    // Each page shifted away from the origin, so that marks left of or below
+    // it count too.
+    const int shift = 100;
+    std::string out, command = kGs + "-sDEVICE=bbox";
+    for (const std::string &name : names)
+        command +=
+            " -c \"initmatrix " + std::to_string(shift) + " " + std::to_string(shift) + " translate\" -f " + name;
+    EXPECT_EQ(yvtest::RunCommand(command, &out), 0) << names[0] << "\n" << out;
+    EXPECT_EQ(out.find("Substituting font"), std::string::npos) << names[0] << "\n" << out;
+    EXPECT_EQ(out.find("Error"), std::string::npos) << names[0] << "\n" << out;
+    std::istringstream in(out);
+    size_t page = 0;
+    for (std::string line; std::getline(in, line);) {
+        Box drawn, declared;
+        if (!ReadBoundingBox(line, &drawn))
+            continue;
+        if (page >= names.size())
+            break;
+        const std::string &name = names[page++];
+        EXPECT_TRUE(ReadBoundingBox(FileText(name), &declared)) << name;
+        if (drawn.x1 == 0 && drawn.y1 == 0) // nothing drawn
+            continue;
+        drawn = {drawn.x0 - shift, drawn.y0 - shift, drawn.x1 - shift, drawn.y1 - shift};
+        EXPECT_TRUE(drawn.x0 >= declared.x0 && drawn.y0 >= declared.y0 && drawn.x1 <= declared.x1 &&
+                    drawn.y1 <= declared.y1)
+            << name << " draws " << drawn.x0 << " " << drawn.y0 << " " << drawn.x1 << " " << drawn.y1
+            << " outside its bounding box " << declared.x0 << " " << declared.y0 << " " << declared.x1 << " "
+            << declared.y1;
+    }
+    EXPECT_EQ(page, names.size()) << names[0] << "\n" << out;
 }
 
 // One text as Ghostscript's txtwrite device finds it: its baseline from
@@ -147,36 +187,35 @@ inline std::vector<std::vector<DrawnText>> DrawnPages(const std::vector<std::str
 // BoundingBox.
 inline std::vector<DrawnText> DrawnTexts(const std::string &name) { return DrawnPages({name})[0]; }
 
-// The four corners of the box a drawn text covers (glyphs reach 3/4 of the
-// size above the baseline and 1/4 below), drawn in by inset points all round.
+// The corners of the box a drawn text covers, in order round it (the
+// layout's text box, GDItextBox), drawn in by inset points all round.
 inline std::vector<std::pair<double, double>> TextCorners(const DrawnText &t, double inset)
 {
     double dx = t.x1 - t.x0, dy = t.y1 - t.y0, length = std::hypot(dx, dy);
-    double ux = length > 0 ? dx / length : 1, uy = length > 0 ? dy / length : 0, nx = -uy, ny = ux;
-    double a0 = inset, a1 = std::max(inset, length - inset), up = 0.75 * t.size - inset, down = -0.25 * t.size + inset;
-    if (up < down)
-        up = down = (up + down) / 2;
+    double ux = length > 0 ? dx / length : 1, uy = length > 0 ? dy / length : 0;
+    TextBox box = GDItextBox(t.x0, t.y0, length, t.size, ux, uy, inset);
     std::vector<std::pair<double, double>> corners;
-    for (double along : {a0, a1})
-        for (double across : {down, up})
-            corners.push_back({t.x0 + along * ux + across * nx, t.y0 + along * uy + across * ny});
+    for (int k = 0; k < 4; ++k)
+        corners.push_back({box.x[k], box.y[k]});
     return corners;
 }
 
 // Whether the boxes of two texts, each drawn in by half the tolerance,
-// overlap (no axis of either box separates them).
+// overlap (no side of either box separates them).
 inline bool TextsOverlap(const DrawnText &a, const DrawnText &b, double tolerance)
 {
     auto ca = TextCorners(a, tolerance / 2), cb = TextCorners(b, tolerance / 2);
     for (const auto *c : {&ca, &cb})
-        for (int e : {1, 2}) {
-            double ax = (*c)[static_cast<size_t>(e)].first - (*c)[0].first,
-                   ay = (*c)[static_cast<size_t>(e)].second - (*c)[0].second;
+        for (size_t e = 0; e < c->size(); ++e) {
+            const auto &u = (*c)[e], &w = (*c)[(e + 1) % c->size()];
+            double nx = w.second - u.second, ny = u.first - w.first;
+            if (nx == 0 && ny == 0)
+                continue;
             auto project = [&](const std::vector<std::pair<double, double>> &p, double *lo, double *hi) {
                 *lo = 1e300;
                 *hi = -1e300;
                 for (const auto &q : p) {
-                    double v = q.first * ax + q.second * ay;
+                    double v = q.first * nx + q.second * ny;
                     *lo = std::min(*lo, v);
                     *hi = std::max(*hi, v);
                 }
@@ -232,6 +271,28 @@ inline void ExpectTextsLaidOut(const std::vector<DrawnText> &texts, const std::s
 inline void ExpectTextsLaidOut(const std::string &name, const SheetGrid &grid, double tolerance = 1.0)
 {
     ExpectTextsLaidOut(DrawnTexts(name), name, grid, tolerance);
+}
+
+// A figure saved as EPS for a later check, with the grid it was laid out in.
+struct SavedFigure {
+    std::string eps;
+    SheetGrid grid;
+};
+
+// Checks saved figures of one page size as a reader sees them, all in two
+// runs of Ghostscript: each is read without an error and draws inside its
+// BoundingBox, and its texts are laid out (ExpectTextsLaidOut). Gives the
+// texts of each.
+inline std::vector<std::vector<DrawnText>> ExpectFiguresLaidOut(const std::vector<SavedFigure> &figures)
+{
+    std::vector<std::string> names;
+    for (const SavedFigure &f : figures)
+        names.push_back(f.eps);
+    ExpectGhostscriptReadsAll(names);
+    std::vector<std::vector<DrawnText>> pages = DrawnPages(names);
+    for (size_t k = 0; k < figures.size(); ++k)
+        ExpectTextsLaidOut(pages[k], names[k], figures[k].grid);
+    return pages;
 }
 
 } // namespace yvtest
