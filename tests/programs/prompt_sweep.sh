@@ -9,7 +9,7 @@
 # Each program is typed twice, comments and all:
 #   lines  the text line by line as it stands;
 #   cuts   the text with blanks turned into line ends at random (seeded by
-#          YV_SWEEP_SEED, default 69, and the program's number): blanks
+#          YV_SWEEP_SEED, default 69, and the program's path): blanks
 #          after a token that cannot end an expression, between statements
 #          and inside /* */ and @ @ comments. Lines of the preprocessor and
 #          strings are not cut.
@@ -81,7 +81,6 @@ declare -A known=(
   # left without ";" in cut text; the call trace of errors in functions.
   [programs/accuracy/linear_algebra.yv]=1
   [programs/accuracy/transcendental_functions.yv]=1
-  [programs/call_arguments.yv]=1
   [programs/call_sites.yv]=1
   [programs/class_member_errors.yv]=1
   [programs/classes.yv]=1
@@ -94,17 +93,14 @@ declare -A known=(
   [programs/examples/loops.yv]=1
   [programs/examples/ols.g]=1
   [programs/examples/strings.yv]=1
+  [programs/exit_code.yv]=1
   [programs/fatal_compile_error.yv]=1
   [programs/gauss/building_forms.g]=1
-  [programs/gauss/command_errors.g]=1
   [programs/gauss/command_layout.g]=1
   [programs/gauss/control.g]=1
   [programs/gauss/declarations.g]=1
-  [programs/gauss/errors.g]=1
-  [programs/gauss/for_loops.g]=1
+  [programs/gauss/function_arguments.g]=1
   [programs/gauss/import_object.yv]=1
-  [programs/gauss/issue_program_fact.g]=1
-  [programs/gauss/messages.g]=1
   [programs/gauss/missing_values.g]=1
   [programs/gauss/yvgauss.yv]=1
   [programs/import_unit_missing.yv]=1
@@ -126,31 +122,35 @@ declare -A known=(
   [programs/loops/element_store_row_range.yv]=1
   [programs/loops/element_type_change.yv]=1
   [programs/loops/elements.yv]=1
+  [programs/member_call_sites.yv]=1
   [programs/memory/assigned_while_held.yv]=1
-  [programs/memory/deleted_object_reference.yv]=1
   [programs/memory/global_values.yv]=1
   [programs/memory/number_over_statement_value.yv]=1
   [programs/memory/object_tables_reused.yv]=1
   [programs/memory/objects_abandoned_by_error.yv]=1
   [programs/memory/objects_never_deleted.yv]=1
+  [programs/memory/statement_value_freed.yv]=1
   [programs/memory/view_dropped_statement.yv]=1
   [programs/memory/view_list_error.yv]=1
   [programs/memory/view_row_error.yv]=1
+  [programs/memory/view_shared_list_error.yv]=1
   [programs/nan_comparisons.yv]=1
   [programs/numerics/complex.yv]=1
   [programs/numerics/decompositions.yv]=1
   [programs/numerics/determinants.yv]=1
   [programs/numerics/distribution_edges.yv]=1
-  [programs/numerics/interchange_checked_first.yv]=1
   [programs/numerics/least_squares.yv]=1
   [programs/numerics/least_squares_scale.yv]=1
   [programs/numerics/linear_algebra_scale.yv]=1
   [programs/numerics/missing_values.yv]=1
   [programs/numerics/output_aliasing.yv]=1
+  [programs/numerics/output_is_input.yv]=1
   [programs/numerics/probability.yv]=1
   [programs/numerics/scaled_matrices.yv]=1
   [programs/numerics2/arma.yv]=1
+  [programs/numerics2/decschurgen_five.yv]=1
   [programs/numerics2/eigen.yv]=1
+  [programs/numerics2/eigen_aliasing.yv]=1
   [programs/numerics2/eigen_nan.yv]=1
   [programs/numerics2/fourier.yv]=1
   [programs/numerics2/polyroots.yv]=1
@@ -160,6 +160,7 @@ declare -A known=(
   [programs/operators/bad_operand.yv]=1
   [programs/operators/concatenation.yv]=1
   [programs/operators/constant_folding.yv]=1
+  [programs/operators/element_relations_lengths.yv]=1
   [programs/operators/indexing.yv]=1
   [programs/operators/nan_truth.yv]=1
   [programs/return_frees_slots.yv]=1
@@ -168,22 +169,24 @@ declare -A known=(
   [programs/stdio/scan_like_c.yv]=1
   [programs/stdio/scan_numbers.yv]=1
   [programs/stdio/scan_values.yv]=1
+  [programs/stdlib/column_shapes.yv]=1
   [programs/stdlib/construction.yv]=1
   [programs/stdlib/control.yv]=1
   [programs/stdlib/cumulation.yv]=1
   [programs/stdlib/dates.yv]=1
   [programs/stdlib/elementwise_maths.yv]=1
   [programs/stdlib/empty_arguments.yv]=1
-  [programs/stdlib/empty_matrices.yv]=1
   [programs/stdlib/find.yv]=1
   [programs/stdlib/lags.yv]=1
   [programs/stdlib/limits_missing.yv]=1
   [programs/stdlib/line_length_extremes.yv]=1
+  [programs/stdlib/normal_draws_fixed_seed.yv]=1
   [programs/stdlib/print_formats.yv]=1
   [programs/stdlib/queries.yv]=1
+  [programs/stdlib/random.yv]=1
+  [programs/stdlib/reread_form.yv]=1
   [programs/stdlib/restrictions.yv]=1
   [programs/stdlib/runerror.yv]=1
-  [programs/stdlib/select_rows.yv]=1
   [programs/stdlib/sorting.yv]=1
   [programs/stdlib/sprint_buffer.yv]=1
   [programs/stdlib/sprint_buffer_bound.yv]=1
@@ -363,8 +366,11 @@ while IFS= read -r -d '' prog; do
         if [ $mode = lines ]; then
             cp "$work/pre.all" "$work/pre" && cp "$work/body.all" "$work/body"
         else
-            cut_text "$work/pre.all" "$((seed * 7919 + index))" "${flag:+1}" > "$work/pre"
-            cut_text "$work/body.all" "$((seed * 7919 + index + 1))" "${flag:+1}" > "$work/body"
+            # The cuts of a program depend on its path alone, not on
+            # the programs before it, so that adding a test moves no cut.
+            pathsum=$(printf '%s' "$rel" | cksum | cut -d' ' -f1)
+            cut_text "$work/pre.all" "$(((seed * 7919 + pathsum) % 2147483647))" "${flag:+1}" > "$work/pre"
+            cut_text "$work/body.all" "$(((seed * 7919 + pathsum + 1) % 2147483647))" "${flag:+1}" > "$work/body"
         fi
         compare "$rel" "$dir" "$name" "$flag" $mode || agree=0
     done
