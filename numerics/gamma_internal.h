@@ -65,7 +65,15 @@ void LargeBetaTails(double a, double b, double x, double y, double d, double *pL
 // overflows, and every rescaling is exact.
 struct Scaled {
     double m;
-    int e;
+    // A whole number held as a double, so that sums of exponents over a
+    // long series never wrap (they are exact to 2^53, far past where the
+    // value is 0 or Inf); only the exponents handed to ldexp are brought
+    // within an int (beyond +-2^20 ldexp's answer is 0 or Inf alike).
+    double e;
+    static int Shift(double k)
+    {
+        return k >= 0x1p20 ? 1 << 20 : k > -0x1p20 ? static_cast<int>(k) : -(1 << 20); // NaN: the low end
+    }
     void Normalise()
     {
         if (m == 0.0)
@@ -78,19 +86,19 @@ struct Scaled {
         }
     }
     // Adds tm 2^te.
-    void Add(double tm, int te)
+    void Add(double tm, double te)
     {
         if (tm == 0.0)
             return;
         if (m == 0.0 || te > e + 60) {
-            m = std::ldexp(m, e - te) + tm;
+            m = std::ldexp(m, Shift(e - te)) + tm;
             e = te;
         } else {
-            m += std::ldexp(tm, te - e);
+            m += std::ldexp(tm, Shift(te - e));
         }
         Normalise();
     }
-    double Value() const { return std::ldexp(m, e); }
+    double Value() const { return std::ldexp(m, Shift(e)); }
 };
 
 // e^logValue as a Scaled number (0 for -Inf, which no tail can be below).
@@ -100,7 +108,7 @@ inline Scaled ScaledExp(double logValue)
         return Scaled{0.0, 0};
     constexpr double kLog2 = 0.6931471805599453;
     const double e = std::floor(logValue / kLog2);
-    Scaled s{std::exp(logValue - e * kLog2), IDoubleToInt(e)};
+    Scaled s{std::exp(logValue - e * kLog2), e};
     s.Normalise();
     return s;
 }
