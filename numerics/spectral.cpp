@@ -1,6 +1,6 @@
-// Spectral density estimates: the smoothed periodogram of a series from its
-// autocovariances, with the Parzen lag window (Priestley, Spectral Analysis
-// and Time Series, 1981, section 6.2.3), and the same from given
+// Power density estimates of a series: the smoothed periodogram from its
+// autocovariances, with the Parzen lag window (Priestley's 1981 book on the
+// frequency analysis of time series, section 6.2.3), and the same from given
 // autocovariances.
 #include <cmath>
 

@@ -58,7 +58,7 @@ void fnBessel(YvValue *rtn, YvValue *args, int)
 
 // The built-ins of this file, one per line.
 // clang-format off
-static const BuiltinEntry kSpecialFunctionEntries[] = {
+static const BuiltinEntry kBesselGammaEntries[] = {
     {"ccc$bessel", fnBessel, 0},
     {"ccc$betafunc", fnBetafunc, 0},
     {"cc$binomial", fnBinomial, 0},
@@ -72,4 +72,4 @@ static const BuiltinEntry kSpecialFunctionEntries[] = {
     {"cc$polygamma", fnPolygamma, 0},
 };
 // clang-format on
-const BuiltinTable kSpecialFunctionBuiltins = kSpecialFunctionEntries;
+const BuiltinTable kSpecialFunctionBuiltins = kBesselGammaEntries;
