@@ -377,6 +377,14 @@ static void DotPower(const char *opText, YvValue *left, YvValue *right)
         double p = ScalarValue(right);
         if (IsEmptyMatrix(left))
             return;
+        // The square as x * x: one rounding of the exact product, where the
+        // C library's pow may be off by one unit in the last place. Each
+        // element depends on its own alone, so the vector loops may take
+        // them in any order.
+        if (p == 2.0) {
+            ApplyInPlace(left, [](double x) { return x * x; });
+            return;
+        }
         double **block = matRealloc(left, left->w1, left->w2);
         const double *a = MatrixData(left);
         double *out = block[0];
@@ -384,9 +392,6 @@ static void DotPower(const char *opText, YvValue *left, YvValue *right)
         if (p == 1.0) {
             if (out != a)
                 std::memcpy(out, a, ElementCount(left) * sizeof(double));
-        } else if (p == 2.0) {
-            for (size_t k = ElementCount(left); k-- > 0;)
-                out[k] = a[k] * a[k];
         } else {
             for (size_t k = ElementCount(left); k-- > 0;)
                 out[k] = DoublePower(a[k], p);
