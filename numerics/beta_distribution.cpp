@@ -116,8 +116,10 @@ double DDensBeta(double x, double a, double b)
     if (FLargeBetaShapes(a, b))
         return std::exp(LargeBetaLogFront(a, b, BetaShapeGap(a, b, x))) / x / (1.0 - x);
     if (FSkewedBetaShapes(a, b)) {
-        const double logFront =
-            a <= b ? SkewedBetaLogFront(a, b, x, b * x) : SkewedBetaLogFront(b, a, 1.0 - x, a * (1.0 - x));
+        // 1 - x is at least 2^-53 and a (1 - x) stays normal.
+        const double t = b * x;
+        const double logFront = a <= b ? SkewedBetaLogFront(a, b, x, t, SubnormalProductLog(t, b, x))
+                                       : SkewedBetaLogFront(b, a, 1.0 - x, a * (1.0 - x), 0.0);
         return std::exp(logFront - std::log(x) - std::log1p(-x));
     }
     // For a + b beyond 1000 the log-gamma form loses more than 1e-12 to

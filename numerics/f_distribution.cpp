@@ -135,8 +135,11 @@ double DDensF(double x, double df1, double df2)
     // that keeps the smaller shape, which needs n w or m (1 - w) apart.
     if (FSkewedBetaShapes(m, n) && std::isfinite(x)) {
         const double r = x * (m / n), w = r / (1.0 + r), v = 1.0 / (1.0 + r);
-        const double logFront =
-            m <= n ? SkewedBetaLogFront(m, n, w, m * x / (1.0 + r)) : SkewedBetaLogFront(n, m, v, n / (n / m + x));
+        // t = m x/(1 + r) = n w, as n w where m x overflows; n/(n/m + x)
+        // stays normal for x up to the largest double.
+        const double t = m * x < INFINITY ? m * x / (1.0 + r) : n * w;
+        const double logFront = m <= n ? SkewedBetaLogFront(m, n, w, t, SubnormalProductLog(t, m, x / (1.0 + r)))
+                                       : SkewedBetaLogFront(n, m, v, n / (n / m + x), 0.0);
         return std::exp(logFront - std::log(x));
     }
     // Beyond 1000 degrees of freedom, in the saddle-point form of the beta

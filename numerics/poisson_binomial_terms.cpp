@@ -53,7 +53,12 @@ double PoissonDeviance(double k, double lambda)
         }
         return s;
     }
-    return k * std::log(k / lambda) + lambda - k;
+    // A ratio beyond the normal doubles (a shape or mean of 5e-324) keeps
+    // its logarithm only as a difference.
+    const double ratio = k / lambda;
+    if (ratio < 0x1p-1022 || ratio > 0x1.fffffffffffffp1023)
+        return k * (std::log(k) - std::log(lambda)) + lambda - k;
+    return k * std::log(ratio) + lambda - k;
 }
 
 double PoissonTerm(double k, double lambda)
