@@ -177,8 +177,16 @@ double DProbBetaNc(double x, double a, double b, double lambda)
     }
     if (c <= 1e5)
         return NoncentralBetaUpper(x, a, b, c);
-    return DProbF(x * 2.0 * a * b / ((2.0 * a + lambda) * a * (1.0 - x)),
-                  (2.0 * a + lambda) * (2.0 * a + lambda) / (2.0 * a + 2.0 * lambda), 2.0 * b);
+    // Patnaik's F, its argument and first degrees of freedom rearranged
+    // where their products overflow (shapes or noncentralities past 1e150).
+    double f = x * 2.0 * a * b / ((2.0 * a + lambda) * a * (1.0 - x));
+    double df1 = (2.0 * a + lambda) * (2.0 * a + lambda) / (2.0 * a + 2.0 * lambda);
+    if (!(f < INFINITY && df1 < INFINITY)) {
+        const double s = 2.0 * a + lambda;
+        f = x / (1.0 - x) * (2.0 * b / s);
+        df1 = s / (1.0 + lambda / s);
+    }
+    return DProbF(f, df1, 2.0 * b);
 }
 
 // Newton's method on the log of the smaller tail (TailQuantile), from the

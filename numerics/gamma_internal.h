@@ -12,6 +12,8 @@
 // *pG2 = (1/Gamma(1-mu) + 1/Gamma(1+mu)) / 2, both free of cancellation
 // near mu = 0.
 void TemmeGammas(double mu, double *pG1, double *pG2);
+// log Gamma(1 + e) for |e| <= 1/2, to its relative accuracy near e = 0.
+double LogGammaNearOne(double e);
 
 // The saddle-point pieces of large Poisson, binomial and hypergeometric
 // terms (numerics/poisson_binomial_terms.cpp), for k > 0: the error of Stirling's
