@@ -53,10 +53,11 @@ double PoissonDeviance(double k, double lambda)
         }
         return s;
     }
-    // A ratio beyond the normal doubles (a shape or mean of 5e-324) keeps
-    // its logarithm only as a difference.
+    // A ratio below the normal doubles (a shape of 5e-324) keeps its
+    // logarithm only as a difference.  (Above, where it overflows, the
+    // deviance is +Inf, which the callers take as a term below any double.)
     const double ratio = k / lambda;
-    if (ratio < 0x1p-1022 || ratio > 0x1.fffffffffffffp1023)
+    if (ratio < 0x1p-1022)
         return k * (std::log(k) - std::log(lambda)) + lambda - k;
     return k * std::log(ratio) + lambda - k;
 }
