@@ -116,8 +116,10 @@ double DDensBeta(double x, double a, double b)
     if (FLargeBetaShapes(a, b))
         return std::exp(LargeBetaLogFront(a, b, BetaShapeGap(a, b, x))) / x / (1.0 - x);
     if (FSkewedBetaShapes(a, b)) {
-        const double logFront =
-            a <= b ? SkewedBetaLogFront(a, b, x, b * x) : SkewedBetaLogFront(b, a, 1.0 - x, a * (1.0 - x));
+        // 1 - x is at least 2^-53 and a (1 - x) stays normal.
+        const double t = b * x;
+        const double logFront = a <= b ? SkewedBetaLogFront(a, b, x, t, SubnormalProductLog(t, b, x))
+                                       : SkewedBetaLogFront(b, a, 1.0 - x, a * (1.0 - x), 0.0);
         return std::exp(logFront - std::log(x) - std::log1p(-x));
     }
     // For a + b beyond 1000 the log-gamma form loses more than 1e-12 to
@@ -175,8 +177,16 @@ double DProbBetaNc(double x, double a, double b, double lambda)
     }
     if (c <= 1e5)
         return NoncentralBetaUpper(x, a, b, c);
-    return DProbF(x * 2.0 * a * b / ((2.0 * a + lambda) * a * (1.0 - x)),
-                  (2.0 * a + lambda) * (2.0 * a + lambda) / (2.0 * a + 2.0 * lambda), 2.0 * b);
+    // Patnaik's F, its argument and first degrees of freedom rearranged
+    // where their products overflow (shapes or noncentralities past 1e150).
+    double f = x * 2.0 * a * b / ((2.0 * a + lambda) * a * (1.0 - x));
+    double df1 = (2.0 * a + lambda) * (2.0 * a + lambda) / (2.0 * a + 2.0 * lambda);
+    if (!(f < INFINITY && df1 < INFINITY)) {
+        const double s = 2.0 * a + lambda;
+        f = x / (1.0 - x) * (2.0 * b / s);
+        df1 = s / (1.0 + lambda / s);
+    }
+    return DProbF(f, df1, 2.0 * b);
 }
 
 // Newton's method on the log of the smaller tail (TailQuantile), from the

@@ -12,15 +12,56 @@
 // bound of its remainder x t / (df + 2n - x) < 1e-16; after 999 terms it
 // gives way to Patnaik's (1949) two-moment chi-squared approximation.
 #include <cmath>
+#include <numbers>
 
 #include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
 #include "numerics/quantile_internal.h"
 #include "yvprob.h"
 
-double DProbChi(double x, double df) { return dGammaFunc(0, x / 2, df / 2); }
+namespace {
 
-double DTailProbChi(double x, double df) { return dGammaFunc(1, x / 2, df / 2); }
+// Below 2^-1021 halving x or df leaves the normal doubles (5e-324 halves
+// to 0), so that P(df/2, x/2) cannot be formed as it stands; below 2e-20
+// degrees of freedom the upper tail is a E1(x/2), a = df/2, to a relative
+// a |log(x/2)| (at most 1e-17), where 1 - P would keep no digit of it.
+constexpr double kHalvable = 0x1p-1021;
+constexpr double kTinyDf = 2e-20;
+
+// log P(df/2, x/2) and Q(df/2, x/2) for x below kHalvable or df below
+// kTinyDf, x, df > 0.  For such df, Q(a, z) = a E1(z) (1 + O(a log z)) and
+// P is 1 to the last digit;
+// for such x, z is below the normal doubles and Pearson's series is its
+// first term, P = z^a / Gamma(1 + a), to 1e-300 relative.
+double TinyChiLogLower(double x, double df, double *pUpper)
+{
+    const double logZ = x < kHalvable ? std::log(x) - std::numbers::ln2 : std::log(x / 2);
+    if (df < kTinyDf) {
+        const double e1 = x < kHalvable ? -std::numbers::egamma - logZ : x < INFINITY ? DExpInt1(x / 2) : 0.0;
+        *pUpper = 0.5 * (df * e1);
+        return -*pUpper;
+    }
+    const double a = df / 2;
+    const double g = a * logZ - (a <= 0.5 ? LogGammaNearOne(a) : DLogGamma(a + 1.0));
+    *pUpper = -std::expm1(g);
+    return g;
+}
+
+double ChiTail(int fUpper, double x, double df)
+{
+    if ((x < kHalvable || df < kTinyDf) && x > 0.0 && df > 0.0) {
+        double upper;
+        const double logLower = TinyChiLogLower(x, df, &upper);
+        return fUpper ? upper : std::exp(logLower);
+    }
+    return dGammaFunc(fUpper, x / 2, df / 2);
+}
+
+} // namespace
+
+double DProbChi(double x, double df) { return ChiTail(0, x, df); }
+
+double DTailProbChi(double x, double df) { return ChiTail(1, x, df); }
 
 double DDensChi(double x, double df)
 {
@@ -76,8 +117,10 @@ double NoncentralChiUpper(double z, double a, double mu)
 {
     const double spread = 12.0 * std::sqrt(mu) + 30.0;
     const double j0 = std::fmax(0.0, std::floor(mu - spread)), top = mu + spread;
-    double Q = dGammaFunc(1, z, a + j0);
-    double t = std::exp(LogPoissonWeight(a + j0, z));
+    // Q(0, z) = 0: the chi-squared law of 0 degrees of freedom is the point 0.
+    const bool none = a + j0 == 0.0;
+    double Q = none ? 0.0 : dGammaFunc(1, z, a + j0);
+    double t = none ? std::exp(-z) : std::exp(LogPoissonWeight(a + j0, z));
     double w = j0 > 0.0 ? std::exp(LogPoissonWeight(j0, mu)) : std::exp(-mu);
     double sum = 0.0;
     for (double j = j0; j <= top; j += 1.0) {
@@ -89,6 +132,24 @@ double NoncentralChiUpper(double z, double a, double mu)
     return std::fmin(1.0, std::fmax(0.0, 1.0 - sum));
 }
 
+// The log of Chernoff's bound on the lower tail at x below the mean df +
+// lambda, min over s > 0 of e^(s x) E e^(-s X) = e^(s x) (1 + 2s)^(-df/2)
+// e^(-lambda s/(1 + 2s)), at its minimum u = 1 + 2s = (df + sqrt(df^2 +
+// 4 x lambda))/(2x) (held below 1e300, where the bound still holds); 0 at
+// and above the mean, and NaN where its terms overflow.
+double NoncentralChiLowerBound(double x, double df, double lambda)
+{
+    if (!(x < df + lambda))
+        return 0.0;
+    // u = (df/2 + sqrt((df/2)^2 + x lambda))/x, in halves that do not overflow.
+    const double h = std::hypot(0.5 * df, std::sqrt(x) * std::sqrt(lambda));
+    const double u = std::fmin((0.5 * df) / x + h / x, 1e300);
+    if (!(u > 1.0))
+        return 0.0;
+    const double s = 0.5 * (u - 1.0);
+    return s * x - 0.5 * df * std::log(u) - lambda * (s / u);
+}
+
 } // namespace
 
 double DProbChiNc(double x, double df, double lambda)
@@ -98,6 +159,19 @@ double DProbChiNc(double x, double df, double lambda)
         return nan;
     if (df <= 0.0 || lambda < 0.0 || x <= 0.0)
         return 0.0;
+    // x/2 below the normal doubles: the first term of the Poisson mixture,
+    // e^(-lambda/2) P(df/2, x/2); the others are below it by lambda x / 4.
+    if (x < kHalvable) {
+        double upper;
+        return std::exp(TinyChiLogLower(x, df, &upper) - lambda / 2);
+    }
+    // df below 2^-1021: P(df/2, x/2) is 1 to the last digit and the
+    // mixture's other terms are P(j, x/2), as at df = 0.
+    if (df < kHalvable) {
+        if (lambda == 0.0)
+            return ChiTail(0, x, df);
+        df = 0.0;
+    }
     // Below the far upper end of the Poisson weights the downward sum keeps
     // the relative accuracy of the lower tail; beyond it, and for
     // noncentralities past 2e5 (whose sum would be long), Ding's series.
@@ -107,6 +181,10 @@ double DProbChiNc(double x, double df, double lambda)
         if (x / 2 < df / 2 + J)
             return std::fmin(1.0, NoncentralChiLower(x / 2, df / 2, mu, J));
     }
+    // Far below the mean, where Ding's series and Patnaik's approximation
+    // over- or underflow: a bound below the least double is 0.
+    if (NoncentralChiLowerBound(x, df, lambda) < -746.0)
+        return 0.0;
     const double half = lambda / 2;
     // log(z^a e^-z / Gamma(a + 1)), z = x/2, a = df/2: above df = 1000 in
     // saddle-point form, where the log-gamma form loses its size times the

@@ -15,6 +15,7 @@
 // noncentral distribution function is the noncentral beta of
 // numerics/beta_distribution.cpp at df1 x/(df2 + df1 x).
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "numerics/gamma_internal.h"
@@ -135,8 +136,11 @@ double DDensF(double x, double df1, double df2)
     // that keeps the smaller shape, which needs n w or m (1 - w) apart.
     if (FSkewedBetaShapes(m, n) && std::isfinite(x)) {
         const double r = x * (m / n), w = r / (1.0 + r), v = 1.0 / (1.0 + r);
-        const double logFront =
-            m <= n ? SkewedBetaLogFront(m, n, w, m * x / (1.0 + r)) : SkewedBetaLogFront(n, m, v, n / (n / m + x));
+        // t = m x/(1 + r) = n w, as n w where m x overflows; n/(n/m + x)
+        // stays normal for x up to the largest double.
+        const double t = m * x < INFINITY ? m * x / (1.0 + r) : n * w;
+        const double logFront = m <= n ? SkewedBetaLogFront(m, n, w, t, SubnormalProductLog(t, m, x / (1.0 + r)))
+                                       : SkewedBetaLogFront(n, m, v, n / (n / m + x), 0.0);
         return std::exp(logFront - std::log(x));
     }
     // Beyond 1000 degrees of freedom, in the saddle-point form of the beta
@@ -149,6 +153,85 @@ double DDensF(double x, double df1, double df2)
                     (m + n) * std::log1p(x * m / n));
 }
 
+namespace {
+
+// The noncentral F where df1 x or df2 + df1 x overflows or df1 x / (df2 +
+// df1 x) rounds to 1, for valid parameters.  With r = df1 x / df2 and the beta variable Y = X1/(X1 + X2)
+// (X1 noncentral chi-squared of df1 degrees of freedom, X2 chi-squared of
+// df2), P(F > x) = P(X2 < X1/r) = E[P(df2/2, X1/(2r))], at most
+// E[(X1/(2r))^b]/Gamma(1 + b) <= ((df1 + lambda)/(2r))^b / Gamma(1 + b)
+// for b = min(df2/2, 1) (P(s, z) falls as s grows, and z^b is concave):
+// where that is below 2^-54 the result is 1 to the last digit.  At df2/2
+// below the least double (df2 = 5e-324) F is +Inf with certainty and the
+// result 0, as the noncentral beta gives it.  Where X1 is concentrated
+// (its relative spread, at most 2/sqrt(df1 + lambda), times the
+// sensitivity 1 + z + df2/2 of the gamma tail to its argument z is below
+// 1e-17), P(F <= x) = Q(df2/2, z) at z = (df1 + lambda)/(2r).  Where df2
+// is below 2e-20 and X1/(2r) below 1e-17 of its mean, Q(b, z) = b E1(z) =
+// b (-gamma - log z) to a relative b |log z| (NoncentralTTinyDfIntegral's
+// limit) and P(F <= x) = b (log r - gamma - E psi(df1/2 + J)), J the
+// Poisson index of the noncentral chi-squared, taken while that is below
+// 1e-16.  Otherwise, where r is a double, the noncentral beta at r/(1 + r).
+double FarNoncentralF(double x, double df1, double df2, double lambda)
+{
+    if (df2 / 2 == 0.0)
+        return 0.0;
+    const double logR = std::log(df1) + std::log(x) - std::log(df2);
+    const double hi = std::fmax(df1, lambda), lo = std::fmin(df1, lambda);
+    const double logMean = std::log(hi) + std::log1p(lo / hi) - std::numbers::ln2;
+    const double b = std::fmin(0.5 * df2, 1.0);
+    if (b * (logMean - logR) - DLogGamma(1.0 + b) < -38.0)
+        return 1.0;
+    const double logZ = logMean - logR, z = std::exp(logZ);
+    const double spread = 2.0 * std::exp(-0.5 * (logMean + std::numbers::ln2));
+    // X1 within 1 % of its mean and z beyond 2 (0.7 df2/2 + 750): the
+    // gamma tail, at most e^(-z/2) 2^(df2/2), is below the least double.
+    if (spread < 1e-3 && 0.99 * z > 2.0 * (0.35 * df2 + 750.0))
+        return 0.0;
+    if (spread * (1.0 + z + 0.5 * df2) < 1e-17) {
+        // Below z = e^-700 the series of P(b, z) is its first term,
+        // z^b / Gamma(1 + b).
+        if (logZ < -700.0) {
+            const double h = 0.5 * df2;
+            return -std::expm1(0.5 * (df2 * logZ) - (h <= 0.5 ? LogGammaNearOne(h) : DLogGamma(1.0 + h)));
+        }
+        return DTailProbChi(2.0 * z, df2);
+    }
+    if (df2 < 2e-20 && logMean - logR < -39.0) {
+        const double a = df1 / 2, c = lambda / 2;
+        double meanPsi;
+        if (c == 0.0) {
+            meanPsi = DPolyGamma(a, 0);
+        } else if (c <= 1e5) {
+            const double width = 12.0 * std::sqrt(c) + 30.0;
+            double sumW = 0.0, sum = 0.0;
+            for (double j = std::fmax(0.0, std::floor(c - width)); j <= c + width; j += 1.0) {
+                const double w = j == 0.0 ? std::exp(-c) : std::exp(LogPoissonWeight(j, c));
+                sumW += w;
+                sum += w * DPolyGamma(a + j, 0);
+            }
+            meanPsi = sum / sumW;
+        } else {
+            // psi(m + d) about m = a + c, with E d^2 = E d^3 = c and
+            // E d^4 = 3c^2 + c, psi^(k)(m) by its leading term.
+            const double m = a + c;
+            meanPsi =
+                DPolyGamma(m, 0) - c / (2.0 * m * m) + c / (3.0 * m * m * m) - 0.75 * (c / (m * m)) * (c / (m * m));
+        }
+        const double p = 0.5 * (df2 * (logR - std::numbers::egamma - meanPsi));
+        if (p >= 0.0 && p < 1e-16)
+            return p;
+    }
+    double r = x * (df1 / df2);
+    if (!(r < INFINITY))
+        r = x * df1 / df2;
+    if (r < INFINITY)
+        return DProbBetaNc(r / (1.0 + r), df1 / 2, df2 / 2, lambda);
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+} // namespace
+
 double DProbFNc(double x, double df1, double df2, double lambda)
 {
     // The ends, where df1 x / (df2 + df1 x) is Inf / Inf.
@@ -156,6 +239,11 @@ double DProbFNc(double x, double df1, double df2, double lambda)
         return 1.0;
     if (x <= 0.0 && df1 > 0.0 && df2 > 0.0 && lambda >= 0.0)
         return 0.0;
+    // Where df1 x overflows or the beta variable rounds to 1, which leaves
+    // its complement no digit.
+    const double num = df1 * x;
+    if (!(num / (df2 + num) < 1.0) && x > 0.0 && df1 > 0.0 && df2 > 0.0 && lambda >= 0.0 && lambda < INFINITY)
+        return FarNoncentralF(x, df1, df2, lambda);
     return DProbBetaNc(df1 * x / (df2 + df1 * x), df1 / 2, df2 / 2, lambda);
 }
 

@@ -115,6 +115,18 @@ constexpr double adStirling[8] = {
 
 bool IsInteger(double x) { return x == std::trunc(x); }
 
+// 1/Gamma(x) for 0 < x <= 1, with fewer terms where they suffice.
+double ReciprocalGamma(double x)
+{
+    const int m = x < 0.1 ? 11 : x < 0.3 ? 14 : x < 0.55 ? 18 : x < 0.75 ? 21 : 24;
+    double s = adGammaCoefs[m - 1];
+    for (int j = m - 2; j >= 0; --j)
+        s = s * x + adGammaCoefs[j];
+    return x + s * x * x;
+}
+
+} // namespace
+
 // log Gamma(1 + e) for |e| <= 1/2 by its Taylor series
 // -gamma e + sum_k (-1)^k zeta(k) e^k / k, k = 2..60 (the coefficients
 // from tests/data/edges/make_loggamma.py), which keeps the relative
@@ -149,18 +161,6 @@ double LogGammaNearOne(double e)
         s = s * e + coefs[k];
     return s * e;
 }
-
-// 1/Gamma(x) for 0 < x <= 1, with fewer terms where they suffice.
-double ReciprocalGamma(double x)
-{
-    const int m = x < 0.1 ? 11 : x < 0.3 ? 14 : x < 0.55 ? 18 : x < 0.75 ? 21 : 24;
-    double s = adGammaCoefs[m - 1];
-    for (int j = m - 2; j >= 0; --j)
-        s = s * x + adGammaCoefs[j];
-    return x + s * x * x;
-}
-
-} // namespace
 
 double DLogGamma(double x)
 {

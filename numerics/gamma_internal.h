@@ -12,6 +12,8 @@
 // *pG2 = (1/Gamma(1-mu) + 1/Gamma(1+mu)) / 2, both free of cancellation
 // near mu = 0.
 void TemmeGammas(double mu, double *pG1, double *pG2);
+// log Gamma(1 + e) for |e| <= 1/2, to its relative accuracy near e = 0.
+double LogGammaNearOne(double e);
 
 // The saddle-point pieces of large Poisson, binomial and hypergeometric
 // terms (numerics/poisson_binomial_terms.cpp), for k > 0: the error of Stirling's
@@ -48,14 +50,21 @@ double BetaShapeGap(double a, double b, double x);
 // FLargeBetaShapes: a + b loses the smaller shape to rounding, so that the
 // factor in log-gamma or binomial form fails.  SkewedBetaLogFront is
 // log(x^a y^b / B(a, b)) for a < b there, with t = b x given apart, which
-// keeps its digits where x underflows; IncompleteBetaTails takes this path
-// by itself.
+// keeps its digits where x underflows, and log t, which it reads only where
+// t is below the normal doubles and has lost digits (SubnormalProductLog
+// forms it there); IncompleteBetaTails takes this path by itself.
 inline bool FSkewedBetaShapes(double a, double b)
 {
     const double lo = std::fmin(a, b), hi = std::fmax(a, b);
     return hi >= 1e4 && lo * 1e3 <= hi && !FLargeBetaShapes(a, b);
 }
-double SkewedBetaLogFront(double a, double b, double x, double t);
+double SkewedBetaLogFront(double a, double b, double x, double t, double logT);
+// log(c u) where the product t = c u is below the normal doubles, from the
+// factors; 0 elsewhere (where SkewedBetaLogFront does not read it).
+inline double SubnormalProductLog(double t, double c, double u)
+{
+    return t < 0x1p-1022 ? std::log(c) + std::log(u) : 0.0;
+}
 double LargeBetaLogFront(double a, double b, double d);
 void LargeBetaTails(double a, double b, double x, double y, double d, double *pLower, double *pUpper);
 

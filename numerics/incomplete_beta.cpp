@@ -9,6 +9,7 @@
 // x < (a+1)/(a+b+2), and the symmetry B_x(a, b) = B(a, b) - B_(1-x)(b, a)
 // serves the other side.  At most 1000 pairs, stopped at 1e-13 relative.
 #include <cmath>
+#include <numbers>
 
 #include "base/math_constants.h"
 #include "numerics/double_exponential_rules.h"
@@ -145,20 +146,24 @@ double LargeBetaPeak(double a, double b)
 // I_x(a, b) for d = a y - b x >= 0 (x at most the mean).
 double LargeBetaLower(double a, double b, double x, double y, double d)
 {
-    const double n = a + b;
+    // Where a + b overflows (both shapes near the largest double), n v is
+    // formed as 2 (n/2) v and sqrt(n) as sqrt(2) sqrt(n/2).
+    const double n = a + b, half = 0.5 * a + 0.5 * b;
+    const bool overflows = n == INFINITY;
     const double excess0 = LargeBetaExcess(a, b, d);
     // The tail is at most about the density times x y / d: nothing there
     // reaches the doubles (excess0 is infinite where x rounds onto 0).
     const double logPeak = LargeBetaPeak(a, b);
     if (!(logPeak - excess0 > -760.0))
         return 0.0;
-    const double sd = std::sqrt(x) * std::sqrt(y) / std::sqrt(n);
+    const double sd = std::sqrt(x) * std::sqrt(y) / (overflows ? std::numbers::sqrt2 * std::sqrt(half) : std::sqrt(n));
     const double c = d > 0.0 ? std::fmin(sd, x * y / d) : sd;
     constexpr double h = 1.0 / 32;
     const double sum = ExpSinhSum(c, h, 144, [&](double v) -> std::optional<double> {
         if (!(v < x))
             return std::nullopt;
-        const double logRatio = excess0 - LargeBetaExcess(a, b, d + n * v) - std::log1p(-v / x) - std::log1p(v / y);
+        const double shift = overflows ? 2.0 * (half * v) : n * v;
+        const double logRatio = excess0 - LargeBetaExcess(a, b, d + shift) - std::log1p(-v / x) - std::log1p(v / y);
         if (logRatio < -750.0)
             return std::nullopt;
         return std::exp(logRatio);
@@ -217,11 +222,12 @@ void LargeBetaTails(double a, double b, double x, double y, double d, double *pL
 // upper tail is the integral of the density instead (LargeBetaLower with
 // the roles swapped), which needs no condition on a.
 
-double SkewedBetaLogFront(double a, double b, double x, double t)
+double SkewedBetaLogFront(double a, double b, double x, double t, double logT)
 {
     const double r = a / b;
-    return -PoissonDeviance(a, t) - StirlingError(a) + 0.5 * std::log(a) - kLogRootTwoPi - b * LogGap(-x) +
-        StirlingError(a + b) - StirlingError(b) + (a - 0.5) * std::log1p(r) - b * LogGap(r);
+    const double deviance = t < 0x1p-1022 ? a * (std::log(a) - logT) + t - a : PoissonDeviance(a, t);
+    return -deviance - StirlingError(a) + 0.5 * std::log(a) - kLogRootTwoPi - b * LogGap(-x) + StirlingError(a + b) -
+        StirlingError(b) + (a - 0.5) * std::log1p(r) - b * LogGap(r);
 }
 
 namespace {
@@ -229,7 +235,8 @@ namespace {
 void SkewedBetaTails(double x, double y, double a, double b, double *pLower, double *pUpper)
 {
     if (x < (a + 1.0) / (a + b + 2.0)) {
-        *pLower = std::exp(SkewedBetaLogFront(a, b, x, b * x)) * dBetaFunc1(x, a, b) / a;
+        const double t = b * x;
+        *pLower = std::exp(SkewedBetaLogFront(a, b, x, t, SubnormalProductLog(t, b, x))) * dBetaFunc1(x, a, b) / a;
         *pUpper = ComplementTail(*pLower);
     } else {
         *pUpper = LargeBetaLower(b, a, y, x, -BetaShapeGap(a, b, x));

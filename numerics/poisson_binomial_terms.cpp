@@ -53,7 +53,13 @@ double PoissonDeviance(double k, double lambda)
         }
         return s;
     }
-    return k * std::log(k / lambda) + lambda - k;
+    // A ratio below the normal doubles (a shape of 5e-324) keeps its
+    // logarithm only as a difference.  (Above, where it overflows, the
+    // deviance is +Inf, which the callers take as a term below any double.)
+    const double ratio = k / lambda;
+    if (ratio < 0x1p-1022)
+        return k * (std::log(k) - std::log(lambda)) + lambda - k;
+    return k * std::log(ratio) + lambda - k;
 }
 
 double PoissonTerm(double k, double lambda)

@@ -296,6 +296,62 @@ double NoncentralTLowerTail(double t, double df, double delta)
 // times the incomplete beta left, fall below 1e-17: the absolute accuracy
 // that a distribution function above 0.01 needs (smaller lower tails are
 // integrated by NoncentralTLowerTail).
+// Below 1e-20 degrees of freedom, with V chi-squared of df degrees of
+// freedom and a = df/2, P(V >= v) = Q(a, v/2) = a E1(v/2) to a relative
+// a (|log v| + 1), below the last digit there, so that for t > 0
+//   P(T <= t) = Phi(-delta) + E[1{Z + delta > 0} Q(a, df (Z + delta)^2/(2 t^2))]
+//             = Phi(-delta) + a J(delta, df/(2 t^2)),
+//   J(d, k) = int_0^inf phi(u - d) E1(k u^2) du,
+// and for t < 0 Phi(-delta) - a J(-delta, k); as df goes to 0 they tend
+// to Phi(-delta) for every finite t.  With E1(z) = int_1^inf e^(-z s)/s ds
+// the Gaussian integral in u is closed, and in v = log w, w = 2 k s,
+//   J(d, k) = int_(log 2k)^inf h(e^v) dv,
+//   h(w) = (1 + w)^(-1/2) e^(-d^2 w / (2 (1 + w))) Phi(d / sqrt(1 + w)),
+// an integrand that is flat, Phi(d), below w = 1/(1 + d^2) and falls off
+// beyond it over some units of v: below w = 1e-9/(1 + d^2) it is taken
+// as Phi(d) + h'(0) w, h'(0) = -(Phi(d) (1 + d^2) + d phi(d))/2, exactly,
+// and above by the tanh-sinh rule on panels of width 2, up to where
+// (1 + w)^(-1/2) or e^(-d^2 w / (2 (1 + w))) has fallen below 1e-19.
+double NoncentralTTinyDfIntegral(double d, double logTwoK)
+{
+    const double phiD = DDensNormal(d), PhiD = DProbNormal(d);
+    if (PhiD == 0.0)
+        return 0.0;
+    // log(1 + d^2), without overflow.
+    const double logScale =
+        std::fabs(d) > 1.0 ? 2.0 * std::log(std::fabs(d)) + std::log1p(1.0 / (d * d)) : std::log1p(d * d);
+    const double vc = std::log(1e-9) - logScale;
+    double J = 0.0, from = logTwoK;
+    if (logTwoK < vc) {
+        J = PhiD * (vc - logTwoK) - 0.5 * (PhiD + d * phiD / (1.0 + d * d)) * (1e-9 - std::exp(logTwoK + logScale));
+        from = vc;
+    }
+    double to = std::fmax(from, 0.0) + 90.0;
+    if (d * d > 3000.0)
+        to = std::fmin(to, std::log(1500.0) - (d < 1e150 ? std::log(d * d - 1500.0) : logScale));
+    const auto h = [d, phiD](double v) {
+        const double w = std::exp(v);
+        const double log1pW = std::log1p(w);
+        const double x = d * std::exp(-0.5 * log1pW);
+        // Below 0 the factors' exponents cancel to phi(d): e^(-d^2 w /
+        // (2 (1 + w))) phi(x) = phi(d), and Phi(x) = phi(x) (Phi(x)/phi(x)).
+        if (d < 0.0)
+            return std::exp(-0.5 * log1pW) * phiD * (DProbNormal(x) / DDensNormal(x));
+        // d^2 w / (1 + w), from logarithms where d^2 overflows or w underflows.
+        const double dd = d * d;
+        const double q = dd < INFINITY && w >= 0x1p-1022 ? dd * (w / (1.0 + w))
+            : d == 0.0                                   ? 0.0
+                                                         : std::exp(2.0 * std::log(d) + v - log1pW);
+        return std::exp(-0.5 * log1pW - 0.5 * q) * DProbNormal(x);
+    };
+    constexpr double kPanel = 2.0, kStep = 1.0 / 8;
+    for (double a = from; a < to; a += kPanel) {
+        const double b = std::fmin(a + kPanel, to);
+        J += 0.5 * (b - a) * kStep * TanhSinhSum(a, b, kStep, 26, h);
+    }
+    return J;
+}
+
 double NoncentralTSeriesFromPeak(double x, double y, double df, double delta)
 {
     const double lambda = 0.5 * delta * delta, b = 0.5 * df;
@@ -410,7 +466,10 @@ double DProbTNc(double t, double df, double delta)
         return 0.0;
     if (std::isinf(t))
         return t > 0.0 ? 1.0 : 0.0;
-    if (delta == 0.0) {
+    // (The central t below 1e-20 degrees of freedom takes the limiting form
+    // below: its incomplete beta factor loses the last digits there, and
+    // underflows at df = 5e-324.)
+    if (delta == 0.0 && df >= 1e-20) {
         double lower, upper;
         TTails(t, df, &lower, &upper);
         return lower;
@@ -421,15 +480,19 @@ double DProbTNc(double t, double df, double delta)
     // any scale (log V is about -2/df times an exponential variable), so
     // that T is +-Inf with the sign of Z + delta: P(T <= t) is Phi(-delta)
     // but for about df/2 log(t^2/df) (the chance that sqrt(V/df) is not
-    // tiny), taken here where that is below the last digit.  Otherwise the
-    // mixture is spread over some 1/df in log V, beyond the reach of the
-    // methods below: NaN.
+    // tiny), taken where that is below the last digit, and otherwise from
+    // the limiting form of NoncentralTTinyDfIntegral.
     if (df < 1e-20) {
         const double limit = DProbNormal(-delta);
         const double spread = df *
             (2.0 * std::fabs(std::log(std::fabs(t) + 1e-300)) - std::log(df) + 10.0 +
              2.0 * std::log1p(std::fabs(delta)));
-        return spread < 1e-17 * limit ? limit : std::numeric_limits<double>::quiet_NaN();
+        if (spread < 1e-17 * limit || t == 0.0)
+            return limit;
+        const double logTwoK = std::log(df) - 2.0 * std::log(std::fabs(t));
+        if (t > 0.0)
+            return std::fmin(1.0, limit + 0.5 * (df * NoncentralTTinyDfIntegral(delta, logTwoK)));
+        return std::fmax(0.0, limit - 0.5 * (df * NoncentralTTinyDfIntegral(-delta, logTwoK)));
     }
     const bool negative = t < 0.0;
     double tt = t, del = delta;

@@ -1,7 +1,8 @@
-# Writes the reference table of scale_edges.yv (the values printed between
-# its "// --- references" markers): distribution functions at noncentralities
-# and degrees of freedom where their series and formulas give out, computed
-# with mpmath in 60 digits.
+# Writes the reference tables of scale_edges.yv: distribution functions at
+# noncentralities and degrees of freedom where their series and formulas
+# give out, and beta and F densities and probabilities at the ends of the
+# doubles, computed with mpmath in 60 digits (700 for the densities at
+# shapes near 1e308, whose log-gamma differences cancel).
 import mpmath as mp
 
 mp.mp.dps = 60
@@ -48,5 +49,40 @@ with mp.workdps(400):
         ("tailf", (1e10, 1e300, 3), f_up(1e10, 1e300, 3)),
         ("tailf", (1e20, 1e300, 1), f_up(1e20, 1e300, 1)),
     ]
+
+
+def beta_dens(x, a, b):
+    # In as many digits as the shapes' log-gamma differences need.
+    with mp.workdps(700):
+        x, a, b = mp.mpf(x), mp.mpf(a), mp.mpf(b)
+        return mp.exp((a - 1) * mp.log(x) + (b - 1) * mp.log1p(-x) - mp.loggamma(a) - mp.loggamma(b) +
+                      mp.loggamma(a + b))
+
+
+def f_dens(x, d1, d2):
+    with mp.workdps(700):
+        x, d1, d2 = mp.mpf(x), mp.mpf(d1), mp.mpf(d2)
+        return beta_dens(d1 * x / (d2 + d1 * x), d1 / 2, d2 / 2) * d1 * d2 / (d2 + d1 * x) ** 2
+
+
+def beta_low(x, a, b):
+    with mp.workdps(100):
+        return mp.betainc(mp.mpf(a), mp.mpf(b), 0, mp.mpf(x), regularized=True)
+
+
+# Shapes of 5e-324 and past 1e300, x = 5e-324 and 1e308.
+cases += [
+    ("densbeta", (5e-324, 1, 1e10), beta_dens(5e-324, 1, 1e10)),
+    ("densbeta", (7e-322, 0.3, 12345.678), beta_dens(7e-322, 0.3, 12345.678)),
+    ("densbeta", (0.5, 1e10, 5e-324), beta_dens(0.5, 1e10, 5e-324)),
+    ("densbeta", (1e-10, 1e308, 5e-324), beta_dens(1e-10, 1e308, 5e-324)),
+    ("probbeta", (7e-322, 0.3, 12345.678), beta_low(7e-322, 0.3, 12345.678)),
+    ("probbeta", (0.5, 1e308, 1e308), mp.mpf(0.5)),  # a = b: 1/2 by symmetry
+    ("densf", (5e-324, 0.5, 1e10), f_dens(5e-324, 0.5, 1e10)),
+    ("densf", (1e308, 10, 1e10), f_dens(1e308, 10, 1e10)),
+    ("densf", (1e308, 10, 1e308), f_dens(1e308, 10, 1e308)),
+]
 for name, args, value in cases:
-    print("    %s, %s, %s;" % (", ".join(repr(float(a)) for a in args), mp.nstr(value, 17), name))
+    # A value below the least double is the 0 it rounds to.
+    text = mp.nstr(value, 17) if float(value) != 0 else "0"
+    print("    %s, %s, %s;" % (", ".join(repr(float(a)) for a in args), text, name))
