@@ -44,20 +44,17 @@ const std::vector<double> kPSmall = {-1, 0, 5e-324, 1e-100, 0.5, 1, 2.5, 1e10, 1
 // Known faults: NaN for valid parameters at the far scales, at most this
 // many points per function (the sweep fails when a count changes or another
 // function gains one).  Each is a limit not yet short-circuited:
-// densbeta at a 5e-324 shape; densnegbin with p = 5e-324 and r or x from
-// 1e100 on; densf at x = 1e308 where df1 x overflows beyond 1000 degrees of
-// freedom; denshypergeometric and
-// quanhypergeometric with N = 1e300; probbeta(0.5, 1e308, 1e308); probchi
+// densbeta at a 5e-324 shape; densf at x = 1e308 where df1 x overflows
+// beyond 1000 degrees of freedom; probbeta(0.5, 1e308, 1e308); probchi
 // with noncentrality at df = 5e-324 or 1e308; probf with noncentrality at
-// a 5e-324 df; quanbinomial(5e-324, 1e308, 1e-300); the noncentral t below
-// 1e-20 degrees of freedom where Phi(-delta) is not exact (a stated limit).
+// a 5e-324 df; the noncentral t below 1e-20 degrees of freedom where
+// Phi(-delta) is not exact (a stated limit).
 struct KnownFault {
     const char *name;
     int count;
 };
 const std::vector<KnownFault> kKnownNaN = {
-    {"densbeta", 23},   {"densf", 4},      {"denshypergeometric", 11}, {"densnegbin", 39},  {"probbeta", 1},
-    {"probchi nc", 12}, {"probf nc", 406}, {"probt nc", 80},           {"quanbinomial", 1}, {"quanhypergeometric", 17},
+    {"densbeta", 23}, {"densf", 4}, {"probbeta", 1}, {"probchi nc", 12}, {"probf nc", 406}, {"probt nc", 80},
 };
 int KnownNaN(const char *name)
 {
