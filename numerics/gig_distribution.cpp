@@ -66,6 +66,9 @@ double DDensGIG(double x, double nu, double delta, double gamma)
     double nan;
     if (FAnyNaN(&nan, x, nu, delta, gamma))
         return nan;
+    // delta = 0 and gamma = 0 are the gamma and inverse gamma limits.
+    if (!(FLocationScale(nu, 1.0) && delta >= 0.0 && delta < INFINITY && gamma >= 0.0 && gamma < INFINITY))
+        return DomainNaN();
     if (x <= 0.0 || x == INFINITY)
         return 0.0;
     if (delta == 0.0)
@@ -89,6 +92,10 @@ double DDensGH(double x, double nu, double delta, double gamma, double beta)
     double nan;
     if (FAnyNaN(&nan, x, nu, delta, gamma, beta))
         return nan;
+    // delta = 0 with nu = 1 is the limit below.
+    if (!(FLocationScale(nu, gamma) && FLocationScale(beta, 1.0) && delta < INFINITY &&
+          (delta > 0.0 || (delta == 0.0 && nu == 1.0))))
+        return DomainNaN();
     // The density falls like e^(beta x - alpha |x|), alpha > |beta|.
     if (std::isinf(x))
         return 0.0;
