@@ -396,6 +396,12 @@ bool LogarithmicEdge(double x, double theta, double *pK, double *pValue)
 {
     if (FAnyNaN(pValue, x, theta))
         return true;
+    // Outside (0, 1) the terms are not probabilities (some negative, and
+    // at theta = -1 they alternate for ever).
+    if (!(theta > 0 && theta < 1)) {
+        *pValue = DomainNaN();
+        return true;
+    }
     *pK = std::trunc(x);
     if (*pK < 1) {
         *pValue = 0.0;
@@ -411,9 +417,6 @@ double DDensLogarithmic(double x, double theta)
     double k, edge;
     if (LogarithmicEdge(x, theta, &k, &edge))
         return edge;
-    // Outside (0, 1) the terms are not probabilities (some negative).
-    if (!(theta > 0 && theta < 1))
-        return DomainNaN();
     if (k == 1)
         return -theta / std::log1p(-theta);
     return -std::pow(theta, k) / (k * std::log1p(-theta));
@@ -424,9 +427,6 @@ double DProbLogarithmic(double x, double theta)
     double k, edge;
     if (LogarithmicEdge(x, theta, &k, &edge))
         return edge;
-    // Outside (0, 1) the terms need not fall (theta = -1 alternates for ever).
-    if (!(theta > 0 && theta < 1))
-        return std::numeric_limits<double>::quiet_NaN();
     const double L = -std::log1p(-theta); // 1 - theta loses a small theta
     double term = theta / L;
     double sum = term;

@@ -271,6 +271,8 @@ double DQuanPoisson(double p, double lambda)
     double nan;
     if (FAnyNaN(&nan, p, lambda))
         return nan;
+    if (lambda == INFINITY)
+        return DomainNaN();
     if (p >= 1)
         return INFINITY;
     if (std::exp(-lambda) >= p)
