@@ -33,6 +33,7 @@
 #include <complex>
 
 #include "base/math_constants.h"
+#include "numerics/bessel_internal.h"
 #include "numerics/continued_fraction.h"
 #include "numerics/gamma_internal.h"
 #include "numerics/probability_conventions.h"
@@ -725,6 +726,78 @@ double BesselKNu(double x, double nu, bool fScaled)
     return k0;
 }
 
+// ---- log K at every order and argument ----
+
+// log K_nu(z) for z below 1e-10 where z^2 is negligible beside 1 and
+// L = log(2/z): (Gamma(nu) (2/z)^nu + Gamma(-nu) (z/2)^nu) / 2, the second
+// term kept only where nu L is small (nu < 0.05 where it matters), through
+// Temme's g1 and g2 so that the two terms' cancellation near nu = 0 (where
+// K_0 = L - Euler's gamma) costs nothing.
+double LogBesselKSmall(double nu, double L)
+{
+    const double y = nu * L;
+    if (y > 20.0 || nu > 0.5)
+        return DLogGamma(nu) - std::numbers::ln2 + y;
+    double g1, g2;
+    TemmeGammas(nu, &g1, &g2);
+    const double sh = y < 1e-8 ? L : std::sinh(y) / nu;
+    return std::log((g2 * sh + g1 * std::cosh(y)) / (g2 * g2 - nu * nu * g1 * g1));
+}
+
+// log(e^x K_nu(x)) by Debye's uniform expansion (to the fourth term), for
+// x = xs 2^s with s >= 0, so that x may lie beyond the doubles; in it
+// u_k(t) / nu^k = w^k p_k(t^2) with w = 1 / sqrt(nu^2 + x^2), which holds
+// down to nu = 0, where it is Hankel's expansion for a large argument.
+// Its error is about w^5: used where sqrt(nu^2 + x^2) >= 1e4.
+double LogBesselKeDebye(double nu, double xs, int s)
+{
+    const double nus = std::ldexp(nu, -s);
+    const double hs = std::hypot(nus, xs);
+    const double logHyp = std::log(hs) + s * std::numbers::ln2;
+    const double w = std::exp(-logHyp);
+    const double t = nus / hs, t2 = t * t;
+    const double p1 = (3.0 - 5.0 * t2) / 24.0;
+    const double p2 = (81.0 - 462.0 * t2 + 385.0 * t2 * t2) / 1152.0;
+    const double p3 = (30375.0 + t2 * (-369603.0 + t2 * (765765.0 - 425425.0 * t2))) / 414720.0;
+    const double p4 =
+        (4465125.0 + t2 * (-94121676.0 + t2 * (349922430.0 + t2 * (-446185740.0 + 185910725.0 * t2)))) / 39813120.0;
+    const double series = 1.0 - w * (p1 - w * (p2 - w * (p3 - w * p4)));
+    // nu eta - x = sqrt(nu^2 + x^2) - x + nu log((nu + sqrt(nu^2 + x^2)) / x),
+    // the first part as nu^2 / (sqrt(nu^2 + x^2) + x) and the logarithm by
+    // log1p where nu is below x.
+    const double gap = nu * (nus / (hs + xs));
+    double logRatio;
+    if (nus <= xs) {
+        const double r = nus / xs;
+        logRatio = std::log1p(r + r * (nus / (hs + xs)));
+    } else {
+        logRatio = std::log(nus) + std::log1p(hs / nus) - std::log(xs);
+    }
+    return 0.5 * std::log(kHalfPi) - 0.5 * logHyp - gap + nu * logRatio + std::log(series);
+}
+
+// log(e^x K_nu(x)) for 2 <= x, nu <= 1e6 by Temme's start and the forward
+// recurrence, its values rescaled by 2^-900 whenever they pass 2^900.
+double LogBesselKeRecurrence(double x, double nu)
+{
+    const int nl = IDoubleToInt(nu + 0.5);
+    const double mu = nu - nl;
+    double k0, k1;
+    TemmeK(x, mu, true, &k0, &k1);
+    int rescaled = 0;
+    for (int i = 1; i <= nl; ++i) {
+        const double k2 = 2.0 * (mu + i) / x * k1 + k0;
+        k0 = k1;
+        k1 = k2;
+        if (k1 > 0x1p900) {
+            k0 = std::ldexp(k0, -900);
+            k1 = std::ldexp(k1, -900);
+            ++rescaled;
+        }
+    }
+    return std::log(k0) + 900.0 * rescaled * std::numbers::ln2;
+}
+
 // J_nu(x) and Y_nu(x) for nu >= 0 and x > 0.
 void BesselJY(double x, double nu, double *pJ, double *pY)
 {
@@ -980,4 +1053,26 @@ double DBesselNu(double x, int type, double nu)
     default:
         return DomainNaN();
     }
+}
+
+double LogBesselKScaledProduct(double nu, double a, double b)
+{
+    nu = std::fabs(nu);
+    const double x = a * b;
+    if (std::isinf(x)) {
+        int ea = std::ilogb(a), eb = std::ilogb(b);
+        return LogBesselKeDebye(nu, std::ldexp(a, -ea) * std::ldexp(b, -eb), ea + eb);
+    }
+    if (x < DBL_MIN) // the product's digits are lost: its logarithm kept
+        return LogBesselKSmall(nu, std::numbers::ln2 - std::log(a) - std::log(b)) + x;
+    if (nu <= kMaxOrder && x <= 1e300) {
+        const double ke = BesselKNu(x, nu, true);
+        if (ke > 0.0 && ke < INFINITY)
+            return std::log(ke);
+    }
+    if (std::hypot(nu, x) >= 1e4)
+        return LogBesselKeDebye(nu, x, 0);
+    if (x < 1e-10)
+        return LogBesselKSmall(nu, std::numbers::ln2 - std::log(x)) + x;
+    return LogBesselKeRecurrence(x, nu);
 }

@@ -19,6 +19,7 @@
 // R. F. Ling and J. W. Pratt (1984), "The accuracy of Peizer approximations
 // to the hypergeometric distribution", JASA 79(385), 49-60, is off in the
 // third digit there and only answers when a sum of the short tail fails.
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -211,7 +212,18 @@ double DDensNegBin(double x, double r, double p)
     // (r - 1) log x to the last digit for r below 1e100.
     const double lg =
         DLogGamma(x + r) < INFINITY || !(r < 1e100) ? DLogGamma(x + r) - DLogGamma(x + 1) : (r - 1) * std::log(x);
-    return std::exp(lg - DLogGamma(r) + r * std::log(p) + x * std::log(1 - p));
+    const double value = std::exp(lg - DLogGamma(r) + r * std::log(p) + x * std::log(1 - p));
+    if (!std::isnan(value))
+        return value;
+    // Where log Gamma(x + r) and log Gamma(r) both overflow: r / (x + r)
+    // times the binomial term C(x + r, r) p^r q^x in the saddle-point form,
+    // its deviances those of the halves doubled (x + r may overflow) and its
+    // Stirling errors 0 beyond the doubles.
+    const double q = 1 - p, half = x / 2 + r / 2;
+    const double deviance = 2 * (PoissonDeviance(r / 2, half * p) + PoissonDeviance(x / 2, half * q));
+    const double stirling = (half < DBL_MAX / 2 ? StirlingError(2 * half) : 0.0) - StirlingError(r) - StirlingError(x);
+    const double logRoot = 0.5 * (std::log(half) + std::log(2.0) - std::log(kTwoPi) - std::log(r) - std::log(x));
+    return std::exp(stirling - deviance + logRoot) / (1 + x / r);
 }
 
 double DProbNegBin(double x, double r, double p)
@@ -296,6 +308,22 @@ double dProbHyper(int fPdf, double x, double n, double N, double M)
         return 1.0;
     if (!fPdf && x == Min(n, M))
         return 1.0;
+    // Where n M is below 1e-20 N (N far beyond the draws and successes),
+    // P(K = k) = C(n, k) prod_(i<k) (M - i)/(N - i) e^(-(n - k)(M - k)/N)
+    // to a relative n M (n + M) / N^2, and below 1e-20^k / k!: 0 from
+    // k = 20 on.  Saddle-point terms of N near the largest double overflow.
+    if (n * M < 1e-20 * N) {
+        double term = 1.0, sum = 0.0;
+        for (double k = 0; k <= x && k < 20; ++k) {
+            if (k > 0)
+                term *= (n - k + 1) * (M - k + 1) / (k * (N - k + 1));
+            const double pk = term * std::exp(-(n - k) * (M - k) / N);
+            if (fPdf && k == x)
+                return pk;
+            sum += pk;
+        }
+        return fPdf ? 0.0 : Min(sum, 1.0);
+    }
 
     // Few draws of few successes: n and M may change roles.
     if (Min(n, N - n) > Min(M, N - M)) {
@@ -368,6 +396,12 @@ bool LogarithmicEdge(double x, double theta, double *pK, double *pValue)
 {
     if (FAnyNaN(pValue, x, theta))
         return true;
+    // Outside (0, 1) the terms are not probabilities (some negative, and
+    // at theta = -1 they alternate for ever).
+    if (!(theta > 0 && theta < 1)) {
+        *pValue = DomainNaN();
+        return true;
+    }
     *pK = std::trunc(x);
     if (*pK < 1) {
         *pValue = 0.0;
@@ -383,9 +417,6 @@ double DDensLogarithmic(double x, double theta)
     double k, edge;
     if (LogarithmicEdge(x, theta, &k, &edge))
         return edge;
-    // Outside (0, 1) the terms are not probabilities (some negative).
-    if (!(theta > 0 && theta < 1))
-        return DomainNaN();
     if (k == 1)
         return -theta / std::log1p(-theta);
     return -std::pow(theta, k) / (k * std::log1p(-theta));
@@ -396,9 +427,6 @@ double DProbLogarithmic(double x, double theta)
     double k, edge;
     if (LogarithmicEdge(x, theta, &k, &edge))
         return edge;
-    // Outside (0, 1) the terms need not fall (theta = -1 alternates for ever).
-    if (!(theta > 0 && theta < 1))
-        return std::numeric_limits<double>::quiet_NaN();
     const double L = -std::log1p(-theta); // 1 - theta loses a small theta
     double term = theta / L;
     double sum = term;

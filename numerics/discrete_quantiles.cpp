@@ -217,6 +217,11 @@ double DQuanBinomial(double p, double n, double pi)
     double edge;
     if (CountQuantileEdge(p, n, &edge))
         return edge;
+    // Where 2 n overflows and the mean is small, the distribution function
+    // is the Poisson one (numerics/discrete_distributions.cpp), its
+    // corrections about x / n, below 1e-290.
+    if (2 * n == INFINITY && n * pi < 1e9)
+        return Clamp(DQuanPoisson(p, n * pi), 0, n);
     const double sd = std::sqrt(n * pi * (1 - pi));
     if (n * pi - 40 * sd > kLargestStep)
         return Clamp(CornishFisherCount(p, n * pi, sd, (1 - 2 * pi) / sd), 0, n);
@@ -249,6 +254,11 @@ double DQuanHypergeometric(double p, double n, double M, double N)
     // The start stays inside the support, where the point probabilities
     // that the walks step by are not 0.
     const double lo = std::fmax(0, n - (N - M)), hi = std::fmin(n, M);
+    // Every item drawn, or all or none successes (N - M may round to N).
+    if (n == N || M == N || M == 0)
+        return M == N ? n : M;
+    if (lo == hi)
+        return lo;
     const double x0 = Clamp(Clamp(std::floor(mu + z * std::sqrt(var)), 0, n), lo, hi);
     const auto cdf = [n, M, N](double x) { return DProbHypergeometric(x, n, M, N); };
     const auto pdf = [n, M, N](double x) { return DDensHypergeometric(x, n, M, N); };
@@ -261,6 +271,8 @@ double DQuanPoisson(double p, double lambda)
     double nan;
     if (FAnyNaN(&nan, p, lambda))
         return nan;
+    if (lambda == INFINITY)
+        return DomainNaN();
     if (p >= 1)
         return INFINITY;
     if (std::exp(-lambda) >= p)

@@ -33,4 +33,7 @@ double DDensExp(double x, double lambda)
 }
 
 // A p below 0 gives NaN (the formula would give a number below 0).
-double DQuanExp(double p, double lambda) { return p < 0.0 || !(lambda > 0.0) ? DomainNaN() : -std::log1p(-p) / lambda; }
+double DQuanExp(double p, double lambda)
+{
+    return p < 0.0 || !FLocationScale(0.0, lambda) ? DomainNaN() : -std::log1p(-p) / lambda;
+}

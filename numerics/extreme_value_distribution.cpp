@@ -5,13 +5,23 @@
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
-double DProbExtremeValue(double x, double alpha, double beta) { return std::exp(-std::exp(-(x - alpha) / beta)); }
+double DProbExtremeValue(double x, double alpha, double beta)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, alpha, beta))
+        return nan;
+    if (!FLocationScale(alpha, beta))
+        return DomainNaN();
+    return std::exp(-std::exp(-(x - alpha) / beta));
+}
 
 double DDensExtremeValue(double x, double alpha, double beta)
 {
-    // A scale that is not positive would give a negative density.
-    if (!(beta > 0.0))
-        return beta != beta ? beta : DomainNaN();
+    double nan;
+    if (FAnyNaN(&nan, x, alpha, beta))
+        return nan;
+    if (!FLocationScale(alpha, beta))
+        return DomainNaN();
     const double e = std::exp(-(x - alpha) / beta);
     // Far below alpha e overflows, and the density is 0, not Inf * 0.
     if (e == INFINITY)
@@ -22,5 +32,10 @@ double DDensExtremeValue(double x, double alpha, double beta)
 // -log p as -log1p(p - 1) above p = 1/2, where p - 1 is exact.
 double DQuanExtremeValue(double p, double alpha, double beta)
 {
+    double nan;
+    if (FAnyNaN(&nan, p, alpha, beta))
+        return nan;
+    if (!FLocationScale(alpha, beta))
+        return DomainNaN();
     return alpha - beta * std::log(p > 0.5 ? -std::log1p(p - 1.0) : -std::log(p));
 }

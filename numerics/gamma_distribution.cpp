@@ -49,7 +49,7 @@ double DQuanGamma(double p, double r, double a)
         return nan;
     if (p <= 0.0)
         return 0.0;
-    if (!(r > 0.0 && a > 0.0))
+    if (!(r > 0.0 && a > 0.0 && r < INFINITY && a < INFINITY))
         return DomainNaN();
     if (p >= 1.0)
         return DInf();

@@ -91,6 +91,9 @@ double DProbInvGaussian(double x, double mu, double lambda)
     double nan;
     if (FAnyNaN(&nan, x, mu, lambda))
         return nan;
+    // A mean or shape that is not positive and finite means nothing.
+    if (!(FLocationScale(0.0, mu) && FLocationScale(0.0, lambda)))
+        return DomainNaN();
     if (x <= 0.0)
         return 0.0;
     double lower, upper;
@@ -103,6 +106,9 @@ double DTailProbInvGaussian(double x, double mu, double lambda)
     double nan;
     if (FAnyNaN(&nan, x, mu, lambda))
         return nan;
+    // A mean or shape that is not positive and finite means nothing.
+    if (!(FLocationScale(0.0, mu) && FLocationScale(0.0, lambda)))
+        return DomainNaN();
     if (x <= 0.0)
         return 1.0;
     double lower, upper;
@@ -115,6 +121,9 @@ double DDensInvGaussian(double x, double mu, double lambda)
     double nan;
     if (FAnyNaN(&nan, x, mu, lambda))
         return nan;
+    // A mean or shape that is not positive and finite means nothing.
+    if (!(FLocationScale(0.0, mu) && FLocationScale(0.0, lambda)))
+        return DomainNaN();
     if (x <= 0.0)
         return 0.0;
     // The exponent -lambda (x - mu)^2 / (2 mu^2 x), and the factor in logs,
@@ -135,6 +144,9 @@ double DQuanInvGaussian(double p, double mu, double lambda)
     double nan;
     if (FAnyNaN(&nan, p, mu, lambda))
         return nan;
+    // A mean or shape that is not positive and finite means nothing.
+    if (!(FLocationScale(0.0, mu) && FLocationScale(0.0, lambda)))
+        return DomainNaN();
     if (p <= 0.0)
         return 0.0;
     if (p >= 1.0)

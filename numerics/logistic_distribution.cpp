@@ -5,13 +5,23 @@
 #include "numerics/probability_conventions.h"
 #include "yvprob.h"
 
-double DProbLogistic(double x, double alpha, double beta) { return 1.0 / (1.0 + std::exp(-(x - alpha) / beta)); }
+double DProbLogistic(double x, double alpha, double beta)
+{
+    double nan;
+    if (FAnyNaN(&nan, x, alpha, beta))
+        return nan;
+    if (!FLocationScale(alpha, beta))
+        return DomainNaN();
+    return 1.0 / (1.0 + std::exp(-(x - alpha) / beta));
+}
 
 double DDensLogistic(double x, double alpha, double beta)
 {
-    // A scale that is not positive would give a negative density.
-    if (!(beta > 0.0))
-        return beta != beta ? beta : DomainNaN();
+    double nan;
+    if (FAnyNaN(&nan, x, alpha, beta))
+        return nan;
+    if (!FLocationScale(alpha, beta))
+        return DomainNaN();
     // F (1 - F) with 1 - F taken as the other logistic term, which keeps
     // the upper tail's digits.
     const double e = std::exp(-(x - alpha) / beta);
@@ -24,5 +34,10 @@ double DDensLogistic(double x, double alpha, double beta)
 // 1/p - 1 would keep only the rounding of 1/p.
 double DQuanLogistic(double p, double alpha, double beta)
 {
+    double nan;
+    if (FAnyNaN(&nan, p, alpha, beta))
+        return nan;
+    if (!FLocationScale(alpha, beta))
+        return DomainNaN();
     return alpha - beta * std::log(p > 0.5 ? (1.0 - p) / p : 1.0 / p - 1.0);
 }

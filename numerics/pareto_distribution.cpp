@@ -52,6 +52,8 @@ double DQuanPareto(double p, double k, double a)
     double nan;
     if (FAnyNaN(&nan, p, k, a))
         return nan;
+    if (!(FLocationScale(0.0, k) && FLocationScale(0.0, a)))
+        return DomainNaN();
     if (p <= 0.0)
         return k;
     if (p >= 1.0)

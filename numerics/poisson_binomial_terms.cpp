@@ -79,7 +79,9 @@ double BinomialTerm(double k, double n, double p, double q)
         return std::exp(q < 0.1 ? -PoissonDeviance(n, n * p) - n * q : n * std::log(p));
     const double lc = StirlingError(n) - StirlingError(k) - StirlingError(n - k) - PoissonDeviance(k, n * p) -
         PoissonDeviance(n - k, n * q);
-    return std::exp(lc) * std::sqrt(n / (kTwoPi * k * (n - k)));
+    // 2 pi k (n - k) overflows where n is near the largest double.
+    const double spread = kTwoPi * k * (n - k);
+    return std::exp(lc) * (spread < INFINITY ? std::sqrt(n / spread) : std::sqrt(n / (n - k) / (kTwoPi * k)));
 }
 
 double BetaFront(double a, double b, double x, double y)

@@ -41,6 +41,13 @@
 // missing value of the engine.
 inline double DomainNaN() { return DNaN(); }
 
+// Whether a location is finite and a scale positive and finite: the
+// location-scale families give DomainNaN() otherwise.
+inline bool FLocationScale(double location, double scale)
+{
+    return location - location == 0.0 && scale > 0.0 && scale - scale == 0.0;
+}
+
 // The tail a worker was asked for by its flag fUpper.
 inline double PickTail(bool fUpper, double lower, double upper) { return fUpper ? upper : lower; }
 

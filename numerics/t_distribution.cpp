@@ -434,6 +434,8 @@ double DDensT(double x, double df)
     double nan;
     if (FAnyNaN(&nan, x, df))
         return nan;
+    if (!(df > 0.0))
+        return DomainNaN();
     if (std::isinf(df))
         return DDensNormal(x);
     const double a = df / 2;
@@ -729,10 +731,10 @@ double DQuanTD(double p, double df)
     double nan;
     if (FAnyNaN(&nan, p, df))
         return nan;
+    if (!(df > 0.0))
+        return DomainNaN();
     double edge;
     if (FRealLineQuantileEdge(p, &edge))
         return edge;
-    if (!(df > 0.0))
-        return DomainNaN();
     return TQuantile(p, df, [df](double x, double *pLower, double *pUpper) { TTails(x, df, pLower, pUpper); });
 }

@@ -170,7 +170,9 @@ double DProbMises(double x, double mu, double kappa)
     double nan;
     if (FAnyNaN(&nan, x, mu, kappa))
         return nan;
-    if (x <= 0.0 || kappa < 0.0)
+    if (!(FLocationScale(mu, 1.0) && kappa >= 0.0 && kappa < INFINITY))
+        return DomainNaN();
+    if (x <= 0.0)
         return 0.0;
     if (x >= kTwoPi)
         return 1.0;
@@ -184,7 +186,9 @@ double DDensMises(double x, double mu, double kappa)
     double nan;
     if (FAnyNaN(&nan, x, mu, kappa))
         return nan;
-    if (kappa < 0.0 || x < 0.0 || x >= kTwoPi)
+    if (!(FLocationScale(mu, 1.0) && kappa >= 0.0 && kappa < INFINITY))
+        return DomainNaN();
+    if (x < 0.0 || x >= kTwoPi)
         return 0.0;
     // With the scaled I0 the factor e^kappa cancels before it can overflow.
     return std::exp(kappa * CosMinusOne(x - mu)) / (kTwoPi * DBessel01(kappa, 'I' + 100, 0));
@@ -197,12 +201,12 @@ double DQuanMises(double p, double mu, double kappa)
     double nan;
     if (FAnyNaN(&nan, p, mu, kappa))
         return nan;
+    if (!(FLocationScale(mu, 1.0) && kappa >= 0.0 && kappa < INFINITY))
+        return DomainNaN();
     if (p <= 0.0)
         return 0.0;
     if (p >= 1.0)
         return kTwoPi;
-    if (kappa < 0.0)
-        return DomainNaN();
     return TailQuantile(
         p, kTwoPi * p, 0.0, kTwoPi,
         [mu, kappa](double x, double *pLower, double *pUpper) {

@@ -1,5 +1,5 @@
 // The Weibull distribution F(x) = 1 - exp(-a x^b), and its quantile.  A
-// rate a or shape b that is not positive gives NaN (the formulas would give
+// rate a or shape b that is not positive and finite gives NaN (the formulas would give
 // numbers outside [0, 1] and negative densities).
 #include <cmath>
 
@@ -11,7 +11,7 @@ double DProbWeibull(double x, double a, double b)
     double nan;
     if (FAnyNaN(&nan, x, a, b))
         return nan;
-    if (!(a > 0.0 && b > 0.0))
+    if (!(FLocationScale(0.0, a) && FLocationScale(0.0, b)))
         return DomainNaN();
     return x <= 0.0 ? 0.0 : -std::expm1(-a * std::pow(x, b));
 }
@@ -21,7 +21,7 @@ double DDensWeibull(double x, double a, double b)
     double nan;
     if (FAnyNaN(&nan, x, a, b))
         return nan;
-    if (!(a > 0.0 && b > 0.0))
+    if (!(FLocationScale(0.0, a) && FLocationScale(0.0, b)))
         return DomainNaN();
     if (x <= 0.0)
         return 0.0;
@@ -43,7 +43,7 @@ double DQuanWeibull(double p, double a, double b)
     double nan;
     if (FAnyNaN(&nan, p, a, b))
         return nan;
-    if (!(a > 0.0 && b > 0.0))
+    if (!(FLocationScale(0.0, a) && FLocationScale(0.0, b)))
         return DomainNaN();
     if (p <= 0.0)
         return 0.0;

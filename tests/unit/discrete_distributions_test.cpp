@@ -229,3 +229,38 @@ TEST(DiscreteDistributions, NaNGivesNaN)
     EXPECT_TRUE(std::isnan(DDensPoisson(kNaN, 3)));
     EXPECT_TRUE(std::isnan(DProbPoisson(kNaN, 3)));
 }
+
+namespace {
+
+// Where log-gamma values, 2 pi k (n - k) or saddle-point terms of N leave the
+// doubles (values from tests/data/discrete/make_far_counts.py).
+TEST(DiscreteDistributions, FarCountsAreExact)
+{
+    struct Row {
+        const char *call;
+        double got, want, tol;
+    };
+    const Row rows[] = {
+        {"densnegbin(1e308, 1e308, 0.5)", DDensNegBin(1e308, 1e308, 0.5), 2.8209479177387814e-155, 1e-13},
+        {"densnegbin(1e307, 1e307, 0.5)", DDensNegBin(1e307, 1e307, 0.5), 8.9206205807638556e-155, 1e-13},
+        {"densnegbin(3e307, 7e307, 0.7)", DDensNegBin(3e307, 7e307, 0.7), 0, 0},
+        {"densnegbin(1e10, 1e308, 5e-324)", DDensNegBin(1e10, 1e308, 5e-324), 0, 0},
+        {"denshypergeometric(0, 1e10, 1e10, 1e300)", DDensHypergeometric(0, 1e10, 1e10, 1e300), 1, 1e-15},
+        {"denshypergeometric(1, 1e10, 1e10, 1e300)", DDensHypergeometric(1, 1e10, 1e10, 1e300), 9.9999999999999995e-281,
+         1e-14},
+        {"denshypergeometric(5, 1e10, 1e10, 1e300)", DDensHypergeometric(5, 1e10, 1e10, 1e300), 0, 0},
+        {"denshypergeometric(1, 1e10, 1e10, 1e25)", DDensHypergeometric(1, 1e10, 1e10, 1e25), 9.9999000005000174e-6,
+         1e-14},
+        {"denshypergeometric(2, 1e10, 1e10, 1e25)", DDensHypergeometric(2, 1e10, 1e10, 1e25), 4.9999499992500283e-11,
+         1e-14},
+        {"probhypergeometric(1, 1e10, 1e10, 1e300)", DProbHypergeometric(1, 1e10, 1e10, 1e300), 1, 1e-15},
+        {"quanhypergeometric(0.3, 1e300, 1, 1e300)", DQuanHypergeometric(0.3, 1e300, 1, 1e300), 1, 0},
+        {"quanhypergeometric(0.3, 1e10, 1e10, 1e300)", DQuanHypergeometric(0.3, 1e10, 1e10, 1e300), 0, 0},
+        {"densbinomial(1e8, 1e308, 1e-300)", DDensBinomial(1e8, 1e308, 1e-300), 3.9894228006898078e-5, 1e-13},
+        {"quanbinomial(1e-300, 1e308, 1e-300)", DQuanBinomial(1e-300, 1e308, 1e-300), 99629758, 0},
+    };
+    for (const Row &r : rows)
+        EXPECT_NEAR(r.got, r.want, r.tol * r.want) << r.call;
+}
+
+} // namespace

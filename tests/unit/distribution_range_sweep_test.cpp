@@ -5,8 +5,10 @@
 // support, each draw returns within a second, and none of them is NaN where
 // the parameters are valid (a quantile's p between 0 and 1; outside, NaN or
 // a number in the support). A NaN argument gives NaN. Invalid parameters
-// give NaN or a value that still keeps these ranges, and a variate of
-// invalid parameters is NaN (0 for the counts).
+// give NaN, or the value the function's entry states for them, which still
+// keeps these ranges (the families with a stated set are checked for NaN
+// everywhere else), and a variate of invalid parameters is NaN (0 for the
+// counts).
 //
 // The variates' sweep is disabled (run it with
 // --gtest_also_run_disabled_tests): ranbinomial draws n uniforms a draw,
@@ -41,28 +43,6 @@ const std::vector<double> kP = {-kInf, -1e308, -1, -1e-300, 0,     5e-324, 1e-30
                                 1,     2.5,    10, 1e10,    1e100, 1e300,  1e308,  kInf,  kNaN};
 const std::vector<double> kPSmall = {-1, 0, 5e-324, 1e-100, 0.5, 1, 2.5, 1e10, 1e300, kInf, kNaN};
 
-// Known faults: NaN for valid parameters at the far scales, at most this
-// many points per function (the sweep fails when a count changes or another
-// function gains one).  Each is a limit not yet short-circuited:
-// densnegbin with p = 5e-324 and r or x from 1e100 on; densgig and densgh
-// where the Bessel factor over- or underflows (orders or arguments from
-// 1e10 on, x = 1e308); denshypergeometric and quanhypergeometric with
-// N = 1e300; quanbinomial(5e-324, 1e308, 1e-300).
-struct KnownFault {
-    const char *name;
-    int count;
-};
-const std::vector<KnownFault> kKnownNaN = {
-    {"densgh", 34862},  {"densgig", 2332},   {"denshypergeometric", 11},
-    {"densnegbin", 39}, {"quanbinomial", 1}, {"quanhypergeometric", 17},
-};
-int KnownNaN(const char *name)
-{
-    for (const KnownFault &k : kKnownNaN)
-        if (std::string(name) == k.name)
-            return k.count;
-    return 0;
-}
 // Probabilities given to the quantiles, out of range too.
 const std::vector<double> kQ = {-kInf, -1, 0, 5e-324, 1e-300, 1e-10, 0.3, 0.5, 1 - 1e-10, 1, 2, kInf, kNaN};
 
@@ -96,6 +76,9 @@ struct Case {
     Fn f;
     Pred valid;
     Support support;
+    // Where set, the parameters whose entry states a value (the valid ones
+    // and the limits the page names); every other parameter gives NaN.
+    Pred stated = nullptr;
 };
 
 // Faults listed at most this many times per function.
@@ -147,6 +130,18 @@ const Pred kHyper = [](const double *v) {
 };
 const Pred kBvn = [](const double *v) { return Fin(v[2]) && v[2] >= -1 && v[2] <= 1; };
 
+// The parameters these families state values for: a finite location, a
+// positive finite scale; the t at df = +Inf is the normal; the GIG at delta
+// or gamma 0 its gamma limits, the GH at delta = 0 with nu = 1.
+const Pred kScale1 = [](const double *v) { return Pos(v[1]); };
+const Pred kScales12 = [](const double *v) { return Pos(v[1]) && Pos(v[2]); };
+const Pred kLocationScale = [](const double *v) { return Fin(v[1]) && Pos(v[2]); };
+const Pred kTStated = [](const double *v) { return v[1] > 0; };
+const Pred kGigStated = [](const double *v) { return Fin(v[1]) && Fin(v[2]) && Fin(v[3]) && v[2] >= 0 && v[3] >= 0; };
+const Pred kGhStated = [](const double *v) {
+    return Fin(v[1]) && Pos(v[3]) && Fin(v[4]) && (Pos(v[2]) || (v[2] == 0 && v[1] == 1));
+};
+
 const Support kPareto{[](const double *v) { return v[1]; }, [](const double *) { return kInf; }};
 const Support kBinomialSupport{[](const double *) { return 0.0; }, [](const double *v) { return v[1]; }, true};
 const Support kLogSupport{[](const double *) { return 1.0; }, [](const double *) { return kInf; }, true};
@@ -171,10 +166,10 @@ std::vector<Case> Cases()
         {"probf nc", K::Prob, 3, A4<DProbFNc>(), kFNc, kHalfLine},
         {"tailf", K::Prob, 2, A3<DTailProbF>(), kF, kHalfLine},
         {"quanf", K::Quan, 2, A3<DQuanF>(), kF, kHalfLine},
-        {"denst", K::Dens, 1, A2<DDensT>(), kP1Pos, kReal},
+        {"denst", K::Dens, 1, A2<DDensT>(), kP1Pos, kReal, kTStated},
         {"probt", K::Prob, 1, [](const double *v) { return DProbTNc(v[0], v[1], 0.0); }, kP1Pos, kReal},
         {"probt nc", K::Prob, 2, A3<DProbTNc>(), kTNc, kReal},
-        {"quant", K::Quan, 1, A2<DQuanTD>(), kP1Pos, kReal},
+        {"quant", K::Quan, 1, A2<DQuanTD>(), kP1Pos, kReal, kTStated},
         {"densbeta", K::Dens, 2, A3<DDensBeta>(), kP12Pos, kUnitInterval},
         {"probbeta", K::Prob, 2, A3<DProbBeta>(), kP12Pos, kUnitInterval},
         {"quanbeta", K::Quan, 2, A3<DQuanBeta>(), kP12Pos, kUnitInterval},
@@ -183,33 +178,34 @@ std::vector<Case> Cases()
         {"quancauchy", K::Quan, 0, A1<DQuanCauchy>(), kAny, kReal},
         {"densexp", K::Dens, 1, A2<DDensExp>(), kP1Pos, kHalfLine},
         {"probexp", K::Prob, 1, A2<DProbExp>(), kP1Pos, kHalfLine},
-        {"quanexp", K::Quan, 1, A2<DQuanExp>(), kP1Pos, kHalfLine},
-        {"densextremevalue", K::Dens, 2, A3<DDensExtremeValue>(), kP2Pos, kReal},
-        {"probextremevalue", K::Prob, 2, A3<DProbExtremeValue>(), kP2Pos, kReal},
-        {"quanextremevalue", K::Quan, 2, A3<DQuanExtremeValue>(), kP2Pos, kReal},
+        {"quanexp", K::Quan, 1, A2<DQuanExp>(), kP1Pos, kHalfLine, kScale1},
+        {"densextremevalue", K::Dens, 2, A3<DDensExtremeValue>(), kP2Pos, kReal, kLocationScale},
+        {"probextremevalue", K::Prob, 2, A3<DProbExtremeValue>(), kP2Pos, kReal, kLocationScale},
+        {"quanextremevalue", K::Quan, 2, A3<DQuanExtremeValue>(), kP2Pos, kReal, kLocationScale},
         {"densgamma", K::Dens, 2, A3<DDensGamma>(), kP12Pos, kHalfLine},
         {"probgamma", K::Prob, 2, A3<DProbGamma>(), kP12Pos, kHalfLine},
         {"quangamma", K::Quan, 2, A3<DQuanGamma>(), kP12Pos, kHalfLine},
-        {"densgig", K::Dens, 3, A4<DDensGIG>(), kGig, kHalfLine},
-        {"densgh", K::Dens, 4, [](const double *v) { return DDensGH(v[0], v[1], v[2], v[3], v[4]); }, kGh, kReal},
-        {"densinvgaussian", K::Dens, 2, A3<DDensInvGaussian>(), kP12Pos, kHalfLine},
-        {"probinvgaussian", K::Prob, 2, A3<DProbInvGaussian>(), kP12Pos, kHalfLine},
-        {"quaninvgaussian", K::Quan, 2, A3<DQuanInvGaussian>(), kP12Pos, kHalfLine},
-        {"denslogistic", K::Dens, 2, A3<DDensLogistic>(), kP2Pos, kReal},
-        {"problogistic", K::Prob, 2, A3<DProbLogistic>(), kP2Pos, kReal},
-        {"quanlogistic", K::Quan, 2, A3<DQuanLogistic>(), kP2Pos, kReal},
+        {"densgig", K::Dens, 3, A4<DDensGIG>(), kGig, kHalfLine, kGigStated},
+        {"densgh", K::Dens, 4, [](const double *v) { return DDensGH(v[0], v[1], v[2], v[3], v[4]); }, kGh, kReal,
+         kGhStated},
+        {"densinvgaussian", K::Dens, 2, A3<DDensInvGaussian>(), kP12Pos, kHalfLine, kScales12},
+        {"probinvgaussian", K::Prob, 2, A3<DProbInvGaussian>(), kP12Pos, kHalfLine, kScales12},
+        {"quaninvgaussian", K::Quan, 2, A3<DQuanInvGaussian>(), kP12Pos, kHalfLine, kScales12},
+        {"denslogistic", K::Dens, 2, A3<DDensLogistic>(), kP2Pos, kReal, kLocationScale},
+        {"problogistic", K::Prob, 2, A3<DProbLogistic>(), kP2Pos, kReal, kLocationScale},
+        {"quanlogistic", K::Quan, 2, A3<DQuanLogistic>(), kP2Pos, kReal, kLocationScale},
         {"denslogn", K::Dens, 0, A1<DDensLogNormal>(), kAny, kHalfLine},
         {"problogn", K::Prob, 0, A1<DProbLogNormal>(), kAny, kHalfLine},
         {"quanlogn", K::Quan, 0, A1<DQuanLogNormal>(), kAny, kHalfLine},
-        {"densmises", K::Dens, 2, A3<DDensMises>(), kMises, kCircle},
-        {"probmises", K::Prob, 2, A3<DProbMises>(), kMises, kCircle},
-        {"quanmises", K::Quan, 2, A3<DQuanMises>(), kMises, kCircle},
-        {"denspareto", K::Dens, 2, A3<DDensPareto>(), kP12Pos, kPareto},
-        {"probpareto", K::Prob, 2, A3<DProbPareto>(), kP12Pos, kPareto},
-        {"quanpareto", K::Quan, 2, A3<DQuanPareto>(), kP12Pos, kPareto},
-        {"densweibull", K::Dens, 2, A3<DDensWeibull>(), kP12Pos, kHalfLine},
-        {"probweibull", K::Prob, 2, A3<DProbWeibull>(), kP12Pos, kHalfLine},
-        {"quanweibull", K::Quan, 2, A3<DQuanWeibull>(), kP12Pos, kHalfLine},
+        {"densmises", K::Dens, 2, A3<DDensMises>(), kMises, kCircle, kMises},
+        {"probmises", K::Prob, 2, A3<DProbMises>(), kMises, kCircle, kMises},
+        {"quanmises", K::Quan, 2, A3<DQuanMises>(), kMises, kCircle, kMises},
+        {"denspareto", K::Dens, 2, A3<DDensPareto>(), kP12Pos, kPareto, kScales12},
+        {"probpareto", K::Prob, 2, A3<DProbPareto>(), kP12Pos, kPareto, kScales12},
+        {"quanpareto", K::Quan, 2, A3<DQuanPareto>(), kP12Pos, kPareto, kScales12},
+        {"densweibull", K::Dens, 2, A3<DDensWeibull>(), kP12Pos, kHalfLine, kScales12},
+        {"probweibull", K::Prob, 2, A3<DProbWeibull>(), kP12Pos, kHalfLine, kScales12},
+        {"quanweibull", K::Quan, 2, A3<DQuanWeibull>(), kP12Pos, kHalfLine, kScales12},
         {"densbinomial", K::Dens, 2, A3<DDensBinomial>(), kBinomial, kBinomialSupport},
         {"probbinomial", K::Prob, 2, A3<DProbBinomial>(), kBinomial, kBinomialSupport},
         {"quanbinomial", K::Quan, 2, A3<DQuanBinomial>(), kBinomial, kBinomialSupport},
@@ -219,9 +215,9 @@ std::vector<Case> Cases()
         {"denshypergeometric", K::Dens, 3, A4<DDensHypergeometric>(), kHyper, kBinomialSupport},
         {"probhypergeometric", K::Prob, 3, A4<DProbHypergeometric>(), kHyper, kBinomialSupport},
         {"quanhypergeometric", K::Quan, 3, A4<DQuanHypergeometric>(), kHyper, kBinomialSupport},
-        {"denslogarithmic", K::Dens, 1, A2<DDensLogarithmic>(), kLogarithmic, kLogSupport},
-        {"problogarithmic", K::Prob, 1, A2<DProbLogarithmic>(), kLogarithmic, kLogSupport},
-        {"quanlogarithmic", K::Quan, 1, A2<DQuanLogarithmic>(), kLogarithmic, kLogSupport},
+        {"denslogarithmic", K::Dens, 1, A2<DDensLogarithmic>(), kLogarithmic, kLogSupport, kLogarithmic},
+        {"problogarithmic", K::Prob, 1, A2<DProbLogarithmic>(), kLogarithmic, kLogSupport, kLogarithmic},
+        {"quanlogarithmic", K::Quan, 1, A2<DQuanLogarithmic>(), kLogarithmic, kLogSupport, kLogarithmic},
         {"densnegbin", K::Dens, 2, A3<DDensNegBin>(), kNegBin, kCounts},
         {"probnegbin", K::Prob, 2, A3<DProbNegBin>(), kNegBin, kCounts},
         {"quannegbin", K::Quan, 2, A3<DQuanNegBin>(), kNegBin, kCounts},
@@ -266,7 +262,6 @@ std::vector<std::string> Sweep(const Case &c)
     const int n = 1 + c.params;
     std::vector<size_t> at(static_cast<size_t>(n), 0);
     std::vector<double> v(static_cast<size_t>(n));
-    int knownNaN = 0;
     for (;;) {
         v[0] = first[at[0]];
         for (int k = 1; k < n; ++k)
@@ -284,6 +279,8 @@ std::vector<std::string> Sweep(const Case &c)
         } else if (!valid) {
             if (std::isnan(y))
                 ;
+            else if (c.stated && !c.stated(v.data()))
+                fault = "a number for parameters outside their ranges";
             else if (c.kind == Kind::Dens && !(y >= 0))
                 fault = "negative density for invalid parameters";
             else if (c.kind == Kind::Prob && !(y >= 0 && y <= 1))
@@ -291,7 +288,7 @@ std::vector<std::string> Sweep(const Case &c)
             else if (c.kind == Kind::Quan && !(y >= c.support.lo(v.data()) && y <= c.support.hi(v.data())))
                 fault = "quantile outside the support for invalid parameters";
         } else if (std::isnan(y)) {
-            if (definedP && ++knownNaN > KnownNaN(c.name))
+            if (definedP)
                 fault = "NaN for valid parameters";
         } else if (c.kind == Kind::Dens && !(y >= 0))
             fault = "negative density";
@@ -312,10 +309,6 @@ std::vector<std::string> Sweep(const Case &c)
         if (k == n)
             break;
     }
-    // The table stays exact: a fixed known fault is taken out of it.
-    if (knownNaN < KnownNaN(c.name))
-        bad.push_back(std::string(c.name) + ": " + std::to_string(knownNaN) + " known NaN points, not " +
-                      std::to_string(KnownNaN(c.name)));
     return bad;
 }
 

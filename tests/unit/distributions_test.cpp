@@ -260,11 +260,12 @@ TEST(Distributions, VonMisesAndKernels)
 {
     EXPECT_EQ(DProbMises(0, 1, 2), 0.0);
     EXPECT_EQ(DProbMises(kTwoPi, 1, 2), 1.0);
-    EXPECT_EQ(DProbMises(1, 1, -2), 0.0);
+    // A negative concentration is outside the family: NaN, as the variate.
+    EXPECT_TRUE(std::isnan(DProbMises(1, 1, -2)));
     EXPECT_NEAR(DProbMises(2, 0, 1e-13), 2 / kTwoPi, 1e-16);
     EXPECT_EQ(DDensMises(-0.1, 1, 2), 0.0);
     EXPECT_EQ(DDensMises(kTwoPi, 1, 2), 0.0);
-    EXPECT_EQ(DDensMises(1, 1, -2), 0.0);
+    EXPECT_TRUE(std::isnan(DDensMises(1, 1, -2)));
     // Concentrations far beyond the series' reach answer at once.
     EXPECT_EQ(DProbMises(3, 1, 1e15), 1.0);
     EXPECT_NEAR(DProbMises(1, 1, 1e15), 0.5, 1e-15);

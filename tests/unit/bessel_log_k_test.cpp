@@ -1,0 +1,90 @@
+// log(e^z K_nu(z)) at orders and arguments from 1e-300 to 1e300, products
+// beyond the doubles included, against 50-digit values
+// (tests/data/bessel/log_k.csv, made by make_log_k.py beside it), and the
+// bits of the Bessel routine kept wherever it gives a finite K.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "numerics/bessel_internal.h"
+#include "yvprob.h"
+
+namespace {
+
+TEST(BesselLogK, MatchesReferenceAtEveryScale)
+{
+    std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/bessel/log_k.csv");
+    ASSERT_TRUE(in.good()) << "log_k.csv missing";
+    std::string line;
+    std::getline(in, line);
+    int rows = 0;
+    while (std::getline(in, line)) {
+        for (char &c : line)
+            if (c == ',')
+                c = ' ';
+        std::istringstream fields(line);
+        double nu, a, b, want;
+        fields >> nu >> a >> b >> want;
+        const double got = LogBesselKScaledProduct(nu, a, b);
+        // The absolute error of the logarithm is the relative error of K;
+        // beyond 1 the logarithm's own rounding sets the scale.
+        EXPECT_LE(std::fabs(got - want), 4e-15 * std::fmax(1.0, std::fabs(want)))
+            << "nu = " << nu << ", z = " << a << " * " << b << ": " << got << ", want " << want;
+        // The sign of the order does not matter.
+        EXPECT_EQ(LogBesselKScaledProduct(-nu, a, b), got);
+        ++rows;
+    }
+    EXPECT_GT(rows, 200);
+}
+
+TEST(BesselLogK, KeepsTheRoutinesBitsWhereTheyAreFinite)
+{
+    int finite = 0;
+    for (double nu : {0.0, 0.3, 1.0, 2.5, 10.0, 150.0})
+        for (double z : {1e-300, 1e-10, 0.3, 1.0, 2.5, 10.0, 150.0, 1e4, 1e300}) {
+            const double ke = DBesselNu(z, 'K' + 100, nu);
+            if (!(std::isfinite(ke) && ke > 0))
+                continue;
+            ++finite;
+            EXPECT_EQ(LogBesselKScaledProduct(nu, z, 1.0), std::log(ke)) << nu << ", " << z;
+        }
+    EXPECT_GT(finite, 40);
+}
+
+} // namespace
+
+namespace {
+
+// The GIG and GH densities where the Bessel factor leaves the doubles
+// (values from tests/data/bessel/make_far_densities.py).  At an order nu the
+// terms of the density's logarithm reach nu log(...), so that its relative
+// error grows like 1e-16 nu (and like 1e-16 times the logarithms of the
+// parameters).
+TEST(BesselLogK, GigAndGhDensitiesWhereTheBesselFactorLeavesTheDoubles)
+{
+    struct Row {
+        double x, nu, delta, gamma, beta; // beta NaN: the GIG
+        double want, tol;
+    };
+    const double gig = NAN;
+    const Row rows[] = {
+        {1, 0.5, 1e300, 1e300, gig, 3.989422804014327e+299, 1e-14},
+        {1e-300, 2.5, 1e-200, 1e-200, gig, 0, 0},
+        {2, 1e10, 1e5, 1e5, gig, 0, 0},
+        {1, 1, 1e300, 1e300, 0, 0.39894228040143268, 1e-14},
+        {1e-300, 0.5, 1e-200, 1e-200, 1e-100, 2.1991758181138266e-198, 5e-14},
+        {3, 1e6, 1e3, 1e3, 0.5, 0.13194584772881684, 1e-9},
+        {1, 1e10, 1e10, 1e-10, 0, 2.8209479178445671e-16, 1e-4},
+    };
+    for (const Row &r : rows) {
+        const double got =
+            std::isnan(r.beta) ? DDensGIG(r.x, r.nu, r.delta, r.gamma) : DDensGH(r.x, r.nu, r.delta, r.gamma, r.beta);
+        EXPECT_NEAR(got, r.want, r.tol * r.want)
+            << r.x << ", " << r.nu << ", " << r.delta << ", " << r.gamma << ", " << r.beta;
+    }
+}
+
+} // namespace
