@@ -137,6 +137,38 @@ SheetOutline OutlineOf(const LabelQuad &q)
     return {{q.x[0], q.y[0]}, {q.x[1], q.y[1]}, {q.x[2], q.y[2]}, {q.x[3], q.y[3]}};
 }
 
+// The outline on the sheet of the current area's 3-D box.
+SheetOutline BoxOutline()
+{
+    double x0, x1, y0, y1, z0, z1;
+    IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
+    SheetOutline corners;
+    for (double x : {x0, x1})
+        for (double y : {y0, y1})
+            for (double z : {z0, z1}) {
+                int px, py;
+                GDIwToP3(x, y, z, &px, &py);
+                corners.push_back({static_cast<double>(px), static_cast<double>(py)});
+            }
+    return GDIconvexHull(corners);
+}
+
+// Whether a quadrilateral lies within a convex outline (corners in either
+// order round it).
+bool WithinOutline(const LabelQuad &q, const SheetOutline &o)
+{
+    bool left = false, right = false;
+    for (size_t e = 0; e < o.size(); ++e) {
+        const auto &u = o[e], &w = o[(e + 1) % o.size()];
+        for (int k = 0; k < 4; ++k) {
+            double side = (w.first - u.first) * (q.y[k] - u.second) - (w.second - u.second) * (q.x[k] - u.first);
+            left = left || side > 0;
+            right = right || side < 0;
+        }
+    }
+    return o.size() >= 3 && !(left && right);
+}
+
 // The labels shown since GDIcollectAxisLabels turned collecting on, so that
 // the labels of one axis leave out those that would overlap another's (where
 // the axes of a 3-D box meet), and contour labels those of the axes.
@@ -565,6 +597,10 @@ bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea)
     for (int k = 0; k < 4 && insideArea; ++k)
         if (q.x[k] < px0 || q.x[k] > px1 || q.y[k] < py0 || q.y[k] > py1)
             return false;
+    // In a 3-D area, within the box's outline too: a contour label reaching
+    // over it stands beside the axes' labels and reads as one of them.
+    if (insideArea && sheet->area && sheet->area->f3d && !WithinOutline(q, BoxOutline()))
+        return false;
     if (insideArea && std::any_of(s_axisLabelPlaces.begin(), s_axisLabelPlaces.end(), [&](const LabelQuad &l) {
             return QuadsOverlap(q, l);
         }))
@@ -896,22 +932,6 @@ TitleEdge TitleEdgeOf(int axis)
 // The world coordinate, 0 (x), 1 (y) or 2 (z), that an axis of the given
 // orientation code runs along.
 int AxisOfCode(int code) { return code == 0 || code == 10 ? 1 : code == 2 || code == 12 ? 2 : 0; }
-
-// The outline on the sheet of the current area's 3-D box.
-SheetOutline BoxOutline()
-{
-    double x0, x1, y0, y1, z0, z1;
-    IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
-    SheetOutline corners;
-    for (double x : {x0, x1})
-        for (double y : {y0, y1})
-            for (double z : {z0, z1}) {
-                int px, py;
-                GDIwToP3(x, y, z, &px, &py);
-                corners.push_back({static_cast<double>(px), static_cast<double>(py)});
-            }
-    return GDIconvexHull(corners);
-}
 
 // Where the title of an axis goes beside the edge its axis stands on: the edge
 // and how far out from it, beyond the row of tick labels along the edge (a
