@@ -111,6 +111,64 @@ bool QuadsOverlap(const LabelQuad &a, const LabelQuad &b)
     return true;
 }
 
+// How far apart two convex quadrilaterals lie: 0 where they overlap, else
+// the least distance of a corner of either from a side of the other.
+double QuadsDistance(const LabelQuad &a, const LabelQuad &b)
+{
+    if (QuadsOverlap(a, b))
+        return 0;
+    double best = 1e300;
+    for (const LabelQuad *p : {&a, &b}) {
+        const LabelQuad &o = p == &a ? b : a;
+        for (int c = 0; c < 4; ++c)
+            for (int e = 0; e < 4; ++e) {
+                double ux = o.x[e], uy = o.y[e], dx = o.x[(e + 1) % 4] - ux, dy = o.y[(e + 1) % 4] - uy;
+                double len2 = dx * dx + dy * dy;
+                double t = len2 > 0 ? std::clamp(((p->x[c] - ux) * dx + (p->y[c] - uy) * dy) / len2, 0.0, 1.0) : 0;
+                best = std::min(best, std::hypot(p->x[c] - ux - t * dx, p->y[c] - uy - t * dy));
+            }
+    }
+    return best;
+}
+
+// The corners of a quadrilateral as an outline.
+SheetOutline OutlineOf(const LabelQuad &q)
+{
+    return {{q.x[0], q.y[0]}, {q.x[1], q.y[1]}, {q.x[2], q.y[2]}, {q.x[3], q.y[3]}};
+}
+
+// The outline on the sheet of the current area's 3-D box.
+SheetOutline BoxOutline()
+{
+    double x0, x1, y0, y1, z0, z1;
+    IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
+    SheetOutline corners;
+    for (double x : {x0, x1})
+        for (double y : {y0, y1})
+            for (double z : {z0, z1}) {
+                int px, py;
+                GDIwToP3(x, y, z, &px, &py);
+                corners.push_back({static_cast<double>(px), static_cast<double>(py)});
+            }
+    return GDIconvexHull(corners);
+}
+
+// Whether a quadrilateral lies within a convex outline (corners in either
+// order round it).
+bool WithinOutline(const LabelQuad &q, const SheetOutline &o)
+{
+    bool left = false, right = false;
+    for (size_t e = 0; e < o.size(); ++e) {
+        const auto &u = o[e], &w = o[(e + 1) % o.size()];
+        for (int k = 0; k < 4; ++k) {
+            double side = (w.first - u.first) * (q.y[k] - u.second) - (w.second - u.second) * (q.x[k] - u.first);
+            left = left || side > 0;
+            right = right || side < 0;
+        }
+    }
+    return o.size() >= 3 && !(left && right);
+}
+
 // The labels shown since GDIcollectAxisLabels turned collecting on, so that
 // the labels of one axis leave out those that would overlap another's (where
 // the axes of a 3-D box meet), and contour labels those of the axes.
@@ -539,6 +597,10 @@ bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea)
     for (int k = 0; k < 4 && insideArea; ++k)
         if (q.x[k] < px0 || q.x[k] > px1 || q.y[k] < py0 || q.y[k] > py1)
             return false;
+    // In a 3-D area, within the box's outline too: a contour label reaching
+    // over it stands beside the axes' labels and reads as one of them.
+    if (insideArea && sheet->area && sheet->area->f3d && !WithinOutline(q, BoxOutline()))
+        return false;
     if (insideArea && std::any_of(s_axisLabelPlaces.begin(), s_axisLabelPlaces.end(), [&](const LabelQuad &l) {
             return QuadsOverlap(q, l);
         }))
@@ -867,27 +929,9 @@ TitleEdge TitleEdgeOf(int axis)
     return {mx, my, tx, ty, nx, ny, dir};
 }
 
-// The box on the sheet that the current area's 3-D box covers.
-void BoxOnSheet(double box[4])
-{
-    double x0, x1, y0, y1, z0, z1;
-    IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
-    box[0] = box[1] = 1e300;
-    box[2] = box[3] = -1e300;
-    for (double x : {x0, x1})
-        for (double y : {y0, y1})
-            for (double z : {z0, z1}) {
-                int px, py;
-                GDIwToP3(x, y, z, &px, &py);
-                box[0] = std::min<double>(box[0], px), box[1] = std::min<double>(box[1], py);
-                box[2] = std::max<double>(box[2], px), box[3] = std::max<double>(box[3], py);
-            }
-}
-
-bool BoxesMeet(const double a[4], const double b[4])
-{
-    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
-}
+// The world coordinate, 0 (x), 1 (y) or 2 (z), that an axis of the given
+// orientation code runs along.
+int AxisOfCode(int code) { return code == 0 || code == 10 ? 1 : code == 2 || code == 12 ? 2 : 0; }
 
 // Where the title of an axis goes beside the edge its axis stands on: the edge
 // and how far out from it, beyond the row of tick labels along the edge (a
@@ -963,15 +1007,43 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     const TitlePlace place = TitlePlaceOf(width, size, axis, labels, count);
     // The boxes of the tick labels of the area's axes: a title keeps clear
     // of them, so that no axis loses its labels to a title.
+    // The outline of each axis's labels too: a title goes beside them, not
+    // between them.
     std::vector<LabelQuad> labelQuads;
+    std::vector<SheetOutline> keepClear{BoxOutline()};
     for (int k = 0; k < count; ++k) {
         AxisLabelBox box;
+        size_t from = labelQuads.size();
         AxisDrawer(labels[k], &box, nullptr, &labelQuads, true).Draw();
+        SheetOutline corners;
+        for (size_t i = from; i < labelQuads.size(); ++i)
+            for (int c = 0; c < 4; ++c)
+                corners.push_back({labelQuads[i].x[c], labelQuads[i].y[c]});
+        keepClear.push_back(GDIconvexHull(corners));
     }
+    // The places of the labels the axes show, of the title's own axis and
+    // of the others: a reader takes a title for the axis whose labels lie
+    // nearest it, so a place nearer another axis's labels is taken only
+    // where no other is left (while strict).
+    std::vector<LabelQuad> ownLabels, otherLabels;
+    for (int k = 0; k < count; ++k) {
+        AxisLabelBox box;
+        AxisDrawer(labels[k], &box, nullptr, AxisOfCode(labels[k].code) == axis ? &ownLabels : &otherLabels).Draw();
+    }
+    bool strict = true;
     auto clearOfLabels = [&](int sx, int sy) {
         LabelQuad q = TextQuad(sx, sy, GDItextRoom(width), size, place.edge.dir);
-        return std::none_of(labelQuads.begin(), labelQuads.end(),
-                            [&](const LabelQuad &l) { return QuadsOverlap(q, l); });
+        if (std::any_of(labelQuads.begin(), labelQuads.end(), [&](const LabelQuad &l) { return QuadsOverlap(q, l); }))
+            return false;
+        if (!strict || ownLabels.empty() || otherLabels.empty())
+            return true;
+        auto nearest = [&](const std::vector<LabelQuad> &quads) {
+            double d = 1e300;
+            for (const LabelQuad &l : quads)
+                d = std::min(d, QuadsDistance(q, l));
+            return d;
+        };
+        return nearest(ownLabels) + size / 8.0 < nearest(otherLabels);
     };
     // The box of the title from its start: along by its measured width and
     // a tenth (as claimed), across from its descent to its ascent; held in
@@ -1035,24 +1107,13 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
             }
         return kNoPlace;
     };
-    if (cramped)
-        *cramped = false;
-    for (const Pass &pass : {Pass{near, whole}, Pass{cell, whole}, Pass{cell, cell}})
-        if (int dir = besideEdges(pass); dir != kNoPlace)
-            return dir;
-    // Then anywhere in the room of the cell clear of the box and of the tick
+    // Else anywhere in the room of the cell clear of the box and of the tick
     // labels of its axes, in the near edge's direction, the places nearest
     // the first one tried first.
-    {
+    auto anywhereInCell = [&]() {
         const TitleEdge &edge = place.edge;
-        double lo[2], hi[2], body[4];
+        double lo[2], hi[2];
         extent(edge, lo, hi);
-        BoxOnSheet(body);
-        std::vector<std::array<double, 4>> keepClear{{body[0], body[1], body[2], body[3]}};
-        for (int k = 0; k < count; ++k)
-            if (AxisLabelBox l = GDIaxisLabelBox(&labels[k]); !l.empty)
-                keepClear.push_back({static_cast<double>(l.x0), static_cast<double>(l.y0), static_cast<double>(l.x1),
-                                     static_cast<double>(l.y1)});
         // Steps of half the title's size, no more than 48 a side.
         double step = std::max({size / 2.0, (cell[2] - cell[0]) / 48, (cell[3] - cell[1]) / 48, 1.0});
         struct Spot {
@@ -1063,10 +1124,10 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
         for (double fx = cell[0] - lo[0]; fx + hi[0] <= cell[2]; fx += step)
             for (double fy = cell[1] - lo[1]; fy + hi[1] <= cell[3]; fy += step) {
                 int cx = static_cast<int>(std::ceil(fx)), cy = static_cast<int>(std::ceil(fy));
-                const double box[4] = {cx + lo[0], cy + lo[1], cx + hi[0], cy + hi[1]};
-                if (box[2] > cell[2] || box[3] > cell[3] ||
+                const SheetOutline q = OutlineOf(TextQuad(cx, cy, GDItextRoom(width), size, edge.dir));
+                if (cx + hi[0] > cell[2] || cy + hi[1] > cell[3] ||
                     std::any_of(keepClear.begin(), keepClear.end(),
-                                [&](const std::array<double, 4> &c) { return BoxesMeet(box, c.data()); }))
+                                [&](const SheetOutline &o) { return GDIoutlinesMeet(q, o); }))
                     continue;
                 spots.push_back(
                     {std::hypot(static_cast<double>(cx) - firstX, static_cast<double>(cy) - firstY), cx, cy});
@@ -1078,14 +1139,30 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
                 *x = spot.x, *y = spot.y;
                 return edge.dir;
             }
-    }
+        return kNoPlace;
+    };
+    if (cramped)
+        *cramped = false;
+    auto inCell = [&]() {
+        for (const Pass &pass : {Pass{near, whole}, Pass{cell, whole}, Pass{cell, cell}})
+            if (int dir = besideEdges(pass); dir != kNoPlace)
+                return dir;
+        return anywhereInCell();
+    };
+    if (int dir = inCell(); dir != kNoPlace)
+        return dir;
     if (cramped) {
         *cramped = true;
         *x = firstX, *y = firstY;
         return place.edge.dir;
     }
-    // Then beside the edges anywhere on the sheet; else further out beside
-    // the near edge while it would cover a title or label placed before it.
+    // A title that finds no such place at its smallest size takes one
+    // nearer another axis's labels, then one beside the edges anywhere on
+    // the sheet; else further out beside the near edge while it would cover
+    // a title or label placed before it.
+    strict = false;
+    if (int dir = inCell(); dir != kNoPlace)
+        return dir;
     if (int dir = besideEdges(Pass{whole, whole}); dir != kNoPlace)
         return dir;
     for (int k = 0; k < 16; ++k) {
