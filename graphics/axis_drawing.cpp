@@ -90,25 +90,72 @@ double NextCalendarTick(double previous, double step)
 // The corners of a label shown on the sheet.
 using LabelQuad = TextBox;
 
-// Whether two convex quadrilaterals overlap: no edge of either separates
-// them.
-bool QuadsOverlap(const LabelQuad &a, const LabelQuad &b)
+// Whether two convex polygons (corners in order round them) overlap: no
+// edge of either separates them.
+bool ConvexOverlap(const double *ax, const double *ay, size_t an, const double *bx, const double *by, size_t bn)
 {
-    for (const LabelQuad *q : {&a, &b})
-        for (int e = 0; e < 4; ++e) {
-            double ex = q->x[(e + 1) % 4] - q->x[e], ey = q->y[(e + 1) % 4] - q->y[e];
-            double nx = -ey, ny = ex;
+    for (int side = 0; side < 2; ++side) {
+        const double *px = side ? bx : ax, *py = side ? by : ay;
+        size_t n = side ? bn : an;
+        for (size_t e = 0; e < n; ++e) {
+            double nx = py[e] - py[(e + 1) % n], ny = px[(e + 1) % n] - px[e];
             double alo = 1e300, ahi = -1e300, blo = 1e300, bhi = -1e300;
-            for (int k = 0; k < 4; ++k) {
-                alo = std::min(alo, a.x[k] * nx + a.y[k] * ny);
-                ahi = std::max(ahi, a.x[k] * nx + a.y[k] * ny);
-                blo = std::min(blo, b.x[k] * nx + b.y[k] * ny);
-                bhi = std::max(bhi, b.x[k] * nx + b.y[k] * ny);
+            for (size_t k = 0; k < an; ++k) {
+                alo = std::min(alo, ax[k] * nx + ay[k] * ny);
+                ahi = std::max(ahi, ax[k] * nx + ay[k] * ny);
+            }
+            for (size_t k = 0; k < bn; ++k) {
+                blo = std::min(blo, bx[k] * nx + by[k] * ny);
+                bhi = std::max(bhi, bx[k] * nx + by[k] * ny);
             }
             if (ahi <= blo || bhi <= alo)
                 return false;
         }
+    }
     return true;
+}
+
+bool QuadsOverlap(const LabelQuad &a, const LabelQuad &b) { return ConvexOverlap(a.x, a.y, 4, b.x, b.y, 4); }
+
+// The outline of the current 3-D area's box on the sheet: the convex hull
+// of its corners, in order round it.
+struct BoxOutline {
+    std::vector<double> x, y;
+};
+BoxOutline BoxOutlineOnSheet()
+{
+    double x0, x1, y0, y1, z0, z1;
+    IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
+    std::vector<std::array<double, 2>> p;
+    for (double x : {x0, x1})
+        for (double y : {y0, y1})
+            for (double z : {z0, z1}) {
+                int px, py;
+                GDIwToP3(x, y, z, &px, &py);
+                p.push_back({static_cast<double>(px), static_cast<double>(py)});
+            }
+    std::sort(p.begin(), p.end());
+    auto cross = [](const std::array<double, 2> &o, const std::array<double, 2> &a, const std::array<double, 2> &b) {
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+    };
+    // The lower chain from left to right, then the upper back.
+    std::vector<std::array<double, 2>> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t floor = hull.size();
+        for (size_t i = 0; i < p.size(); ++i) {
+            const std::array<double, 2> &q = pass ? p[p.size() - 1 - i] : p[i];
+            while (hull.size() >= floor + 2 && cross(hull[hull.size() - 2], hull.back(), q) <= 0)
+                hull.pop_back();
+            hull.push_back(q);
+        }
+        hull.pop_back();
+    }
+    BoxOutline outline;
+    for (const auto &c : hull) {
+        outline.x.push_back(c[0]);
+        outline.y.push_back(c[1]);
+    }
+    return outline;
 }
 
 // The labels shown since GDIcollectAxisLabels turned collecting on, so that
@@ -122,24 +169,25 @@ std::vector<LabelQuad> s_axisLabelPlaces;
 
 // Whether a label is free to be shown, clear of those collected; a free one
 // is collected. Every label is free while collecting is off.
-bool ClaimQuad(const LabelQuad &q)
+bool ClaimQuad(const LabelQuad &q, std::vector<LabelQuad> &claimed = s_shownLabels)
 {
     if (!s_collecting)
         return true;
-    for (const LabelQuad &other : s_shownLabels)
+    for (const LabelQuad &other : claimed)
         if (QuadsOverlap(q, other))
             return false;
-    s_shownLabels.push_back(q);
+    claimed.push_back(q);
     return true;
 }
 
 // The corners of a text from (x, y) in the direction dir (degrees; 360 a
-// text ending at the point), width long, from its descent to its ascent.
-LabelQuad TextQuad(double x, double y, double width, double size, int dir)
+// text ending at the point), width long, from its descent to its ascent,
+// drawn in by inset all round (widened by a negative one).
+LabelQuad TextQuad(double x, double y, double width, double size, int dir, double inset = 0)
 {
     double r = (dir == 360 ? 0 : dir) * kPi / 180, c = std::cos(r), sn = std::sin(r);
     double start = dir == 360 ? -width : 0;
-    return GDItextBox(x + start * c, y + start * sn, width, size, c, sn);
+    return GDItextBox(x + start * c, y + start * sn, width, size, c, sn, inset);
 }
 
 class AxisDrawer {
@@ -155,6 +203,15 @@ public:
 
     // Measuring beside a span: how far the labels there reach across it.
     double Reach() const { return reach_; }
+
+    // Tries the axis against the labels claimed so far: the labels it would
+    // show are claimed there, nothing is drawn, and Shown() counts them.
+    AxisDrawer &Trial(std::vector<LabelQuad> *claimed)
+    {
+        trial_ = claimed;
+        return *this;
+    }
+    int Shown() const { return shownCount_; }
 
     void Draw()
     {
@@ -175,15 +232,17 @@ public:
         double labels = std::max(1.0, (a.max - a.min) / a.step);
         crowded_ = length / labels < (a.step < 1 ? 3 : 2) * a.labelSize;
 
-        if (!box_)
+        if (!Measuring())
             GDItextFont(0, a.labelSize);
+        if (GDIsheet *sheet = GDIgetSheet(); sheet && sheet->area->f3d)
+            outline_ = BoxOutlineOnSheet();
         InitGDIauto();
         GetGDIautoAxisFormat(&fmtWidth_, &fmtPrecision_, &fmtCompact_, &fmtLeadZero_);
         if (mode_ == kAxisLn || mode_ == kAxisLog10)
             DrawLogTicks(length);
         else
             DrawTicks(tol);
-        if (box_)
+        if (Measuring())
             return;
         if (a.fAxisLine) {
             double v0 = dAxVal(mode_, a.min, a.loc, a.scale), v1 = dAxVal(mode_, a.max, a.loc, a.scale);
@@ -218,7 +277,7 @@ private:
             decimals_ = std::max(GDIcountNumPrecision(NumberText(first).c_str()),
                                  GDIcountNumPrecision(NumberText(first + step).c_str()));
 
-        if (minor > 0 && !box_)
+        if (minor > 0 && !Measuring())
             plotTicks(Scaled(nx_, a.tickLength / 2), Scaled(ny_, a.tickLength / 2), a.code, mode_, a.loc, a.scale, a.a,
                       a.b, first, a.min, a.max, minor);
 
@@ -383,7 +442,7 @@ private:
 
     void DrawTick(int px, int py, int length)
     {
-        if (box_)
+        if (Measuring())
             return;
         GDIpmoveTo(px, py);
         GDIplineToNoClip(px + Scaled(nx_, length), py + Scaled(ny_, length));
@@ -432,11 +491,28 @@ private:
                 ay += oy * size * 0.7;
             }
         }
-        int x = std::max(0, static_cast<int>(ax)), y = std::max(0, static_cast<int>(ay));
+        // A label the sheet's edge would cut is moved onto the sheet; but the
+        // box of a 3-D area's labels that the layout makes room for is where
+        // they would stand (moved, one lands on the box).
+        int x = static_cast<int>(ax), y = static_cast<int>(ay);
+        if (outline_.x.empty() || !box_ || span_ || quads_)
+            x = std::max(0, x), y = std::max(0, y);
+        // On a 3-D box a label that would reach into the box's outline (one
+        // beside an edge within the outline, as that of z seen from high
+        // above, or one moved onto the sheet) is left out.
+        if (!outline_.x.empty()) {
+            const LabelQuad q = TextQuad(x, y, MeasuredWidth(text), size, labelDir_);
+            if (ConvexOverlap(q.x, q.y, 4, outline_.x.data(), outline_.y.data(), outline_.x.size()))
+                return;
+        }
         if (Overlaps(x, y, text))
             return;
         if (box_) {
             Measure(x, y, text);
+            return;
+        }
+        if (trial_) {
+            ++shownCount_;
             return;
         }
         GDItextDirection(labelDir_);
@@ -456,10 +532,12 @@ private:
 
     // Whether a label shown from (x, y) would overlap the label shown before
     // it on the axis (as an axis turned on screen may bring them); when not,
-    // it becomes the one before the next. Labels of an axis share their
-    // direction, so their boxes are compared along and across it. Labels keep
-    // a sixth of their size clear of each other, so that two never read as
-    // one.
+    // it becomes the one before the next, and is left out still where it
+    // would cover a text placed earlier: an axis shows no label that it would
+    // not show alone, those the layout made room for. Labels of an axis
+    // share their direction, so their boxes are compared along and across
+    // it. Labels keep a sixth of their size clear of each other, so that two
+    // never read as one.
     bool Overlaps(int x, int y, const std::string &text)
     {
         double size = ax_.labelSize, width = MeasuredWidth(text) + size / 6;
@@ -469,10 +547,10 @@ private:
                v1 = v + kTextAscent * size;
         if (shown_ && !every_ && u0 < last_[1] && last_[0] < u1 && v0 < last_[3] && last_[2] < v1)
             return true;
-        if (!box_ && !ClaimQuad(TextQuad(x, y, width, size, labelDir_)))
-            return true;
         shown_ = true;
         last_[0] = u0, last_[1] = u1, last_[2] = v0, last_[3] = v1;
+        if (!box_ && !ClaimQuad(TextQuad(x, y, width, size, labelDir_), trial_ ? *trial_ : s_shownLabels))
+            return true;
         return false;
     }
 
@@ -510,11 +588,17 @@ private:
             reach_ = std::max(reach_, across);
     }
 
+    // Whether the drawer only measures or tries the axis, drawing nothing.
+    bool Measuring() const { return box_ || trial_; }
+
     const AxisSpec &ax_;
     AxisLabelBox *box_;
     const LabelSpan *span_;
     std::vector<LabelQuad> *quads_;
     bool every_ = false;
+    std::vector<LabelQuad> *trial_ = nullptr;
+    int shownCount_ = 0;
+    BoxOutline outline_; // of a 3-D area's box, else empty
     double reach_ = -1e9;
     int mode_ = 0;
     double nx_ = 0, ny_ = 1;
@@ -539,9 +623,13 @@ bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea)
     for (int k = 0; k < 4 && insideArea; ++k)
         if (q.x[k] < px0 || q.x[k] > px1 || q.y[k] < py0 || q.y[k] > py1)
             return false;
-    if (insideArea && std::any_of(s_axisLabelPlaces.begin(), s_axisLabelPlaces.end(), [&](const LabelQuad &l) {
-            return QuadsOverlap(q, l);
-        }))
+    if (!insideArea)
+        return ClaimQuad(q);
+    // A label inside the area (a contour's) keeps a twelfth of its size
+    // clear all round, so that two never read as one.
+    q = TextQuad(x, y, GDItextRoom(width), size, dir, -size / 12.0);
+    if (std::any_of(s_axisLabelPlaces.begin(), s_axisLabelPlaces.end(),
+                    [&](const LabelQuad &l) { return QuadsOverlap(q, l); }))
         return false;
     return ClaimQuad(q);
 }
@@ -563,6 +651,44 @@ void GDInoteAxisLabelPlaces(const AxisSpec *axes, int count)
         AxisLabelBox box;
         AxisDrawer(axes[k], &box, nullptr, &s_axisLabelPlaces, true).Draw();
     }
+}
+
+std::vector<int> GDIaxisDrawingOrder(const AxisSpec *axes, int count)
+{
+    std::vector<int> order(static_cast<size_t>(std::max(count, 0)));
+    for (int k = 0; k < count; ++k)
+        order[static_cast<size_t>(k)] = k;
+    if (!s_collecting || !GDIgetSheet() || count < 2)
+        return order;
+    // The axes left without a label, and the labels shown, in an order.
+    auto tryOrder = [&](const std::vector<int> &o, int *bare, int *shown) {
+        std::vector<LabelQuad> claimed = s_shownLabels;
+        *bare = *shown = 0;
+        for (int k : o) {
+            AxisDrawer drawer(axes[k]);
+            drawer.Trial(&claimed).Draw();
+            *bare += drawer.Shown() == 0;
+            *shown += drawer.Shown();
+        }
+    };
+    int bestBare, bestShown;
+    tryOrder(order, &bestBare, &bestShown);
+    if (bestBare == 0)
+        return order;
+    // Where the labels at a corner of the box take the only places of
+    // another axis's, another order leaves that axis some: the one leaving
+    // the fewest axes bare, then showing the most labels.
+    std::vector<int> o = order, best = order;
+    for (int tries = 0; tries < 120 && std::next_permutation(o.begin(), o.end()); ++tries) {
+        int bare, shown;
+        tryOrder(o, &bare, &shown);
+        if (bare < bestBare || (bare == bestBare && shown > bestShown)) {
+            best = o;
+            bestBare = bare;
+            bestShown = shown;
+        }
+    }
+    return best;
 }
 
 void GDIcollectAxisLabels(bool on)
