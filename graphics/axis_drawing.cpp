@@ -90,72 +90,67 @@ double NextCalendarTick(double previous, double step)
 // The corners of a label shown on the sheet.
 using LabelQuad = TextBox;
 
-// Whether two convex polygons (corners in order round them) overlap: no
-// edge of either separates them.
-bool ConvexOverlap(const double *ax, const double *ay, size_t an, const double *bx, const double *by, size_t bn)
+// Whether two convex quadrilaterals overlap: no edge of either separates
+// them.
+bool QuadsOverlap(const LabelQuad &a, const LabelQuad &b)
 {
-    for (int side = 0; side < 2; ++side) {
-        const double *px = side ? bx : ax, *py = side ? by : ay;
-        size_t n = side ? bn : an;
-        for (size_t e = 0; e < n; ++e) {
-            double nx = py[e] - py[(e + 1) % n], ny = px[(e + 1) % n] - px[e];
+    for (const LabelQuad *q : {&a, &b})
+        for (int e = 0; e < 4; ++e) {
+            double ex = q->x[(e + 1) % 4] - q->x[e], ey = q->y[(e + 1) % 4] - q->y[e];
+            double nx = -ey, ny = ex;
             double alo = 1e300, ahi = -1e300, blo = 1e300, bhi = -1e300;
-            for (size_t k = 0; k < an; ++k) {
-                alo = std::min(alo, ax[k] * nx + ay[k] * ny);
-                ahi = std::max(ahi, ax[k] * nx + ay[k] * ny);
-            }
-            for (size_t k = 0; k < bn; ++k) {
-                blo = std::min(blo, bx[k] * nx + by[k] * ny);
-                bhi = std::max(bhi, bx[k] * nx + by[k] * ny);
+            for (int k = 0; k < 4; ++k) {
+                alo = std::min(alo, a.x[k] * nx + a.y[k] * ny);
+                ahi = std::max(ahi, a.x[k] * nx + a.y[k] * ny);
+                blo = std::min(blo, b.x[k] * nx + b.y[k] * ny);
+                bhi = std::max(bhi, b.x[k] * nx + b.y[k] * ny);
             }
             if (ahi <= blo || bhi <= alo)
                 return false;
         }
-    }
     return true;
 }
 
-bool QuadsOverlap(const LabelQuad &a, const LabelQuad &b) { return ConvexOverlap(a.x, a.y, 4, b.x, b.y, 4); }
+// How far apart two convex quadrilaterals lie: 0 where they overlap, else
+// the least distance of a corner of either from a side of the other.
+double QuadsDistance(const LabelQuad &a, const LabelQuad &b)
+{
+    if (QuadsOverlap(a, b))
+        return 0;
+    double best = 1e300;
+    for (const LabelQuad *p : {&a, &b}) {
+        const LabelQuad &o = p == &a ? b : a;
+        for (int c = 0; c < 4; ++c)
+            for (int e = 0; e < 4; ++e) {
+                double ux = o.x[e], uy = o.y[e], dx = o.x[(e + 1) % 4] - ux, dy = o.y[(e + 1) % 4] - uy;
+                double len2 = dx * dx + dy * dy;
+                double t = len2 > 0 ? std::clamp(((p->x[c] - ux) * dx + (p->y[c] - uy) * dy) / len2, 0.0, 1.0) : 0;
+                best = std::min(best, std::hypot(p->x[c] - ux - t * dx, p->y[c] - uy - t * dy));
+            }
+    }
+    return best;
+}
 
-// The outline of the current 3-D area's box on the sheet: the convex hull
-// of its corners, in order round it.
-struct BoxOutline {
-    std::vector<double> x, y;
-};
-BoxOutline BoxOutlineOnSheet()
+// The corners of a quadrilateral as an outline.
+SheetOutline OutlineOf(const LabelQuad &q)
+{
+    return {{q.x[0], q.y[0]}, {q.x[1], q.y[1]}, {q.x[2], q.y[2]}, {q.x[3], q.y[3]}};
+}
+
+// The outline on the sheet of the current area's 3-D box.
+SheetOutline BoxOutline()
 {
     double x0, x1, y0, y1, z0, z1;
     IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
-    std::vector<std::array<double, 2>> p;
+    SheetOutline corners;
     for (double x : {x0, x1})
         for (double y : {y0, y1})
             for (double z : {z0, z1}) {
                 int px, py;
                 GDIwToP3(x, y, z, &px, &py);
-                p.push_back({static_cast<double>(px), static_cast<double>(py)});
+                corners.push_back({static_cast<double>(px), static_cast<double>(py)});
             }
-    std::sort(p.begin(), p.end());
-    auto cross = [](const std::array<double, 2> &o, const std::array<double, 2> &a, const std::array<double, 2> &b) {
-        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
-    };
-    // The lower chain from left to right, then the upper back.
-    std::vector<std::array<double, 2>> hull;
-    for (int pass = 0; pass < 2; ++pass) {
-        size_t floor = hull.size();
-        for (size_t i = 0; i < p.size(); ++i) {
-            const std::array<double, 2> &q = pass ? p[p.size() - 1 - i] : p[i];
-            while (hull.size() >= floor + 2 && cross(hull[hull.size() - 2], hull.back(), q) <= 0)
-                hull.pop_back();
-            hull.push_back(q);
-        }
-        hull.pop_back();
-    }
-    BoxOutline outline;
-    for (const auto &c : hull) {
-        outline.x.push_back(c[0]);
-        outline.y.push_back(c[1]);
-    }
-    return outline;
+    return GDIconvexHull(corners);
 }
 
 // The labels shown since GDIcollectAxisLabels turned collecting on, so that
@@ -235,7 +230,7 @@ public:
         if (!Measuring())
             GDItextFont(0, a.labelSize);
         if (GDIsheet *sheet = GDIgetSheet(); sheet && sheet->area->f3d)
-            outline_ = BoxOutlineOnSheet();
+            outline_ = BoxOutline();
         InitGDIauto();
         GetGDIautoAxisFormat(&fmtWidth_, &fmtPrecision_, &fmtCompact_, &fmtLeadZero_);
         if (mode_ == kAxisLn || mode_ == kAxisLog10)
@@ -495,16 +490,14 @@ private:
         // box of a 3-D area's labels that the layout makes room for is where
         // they would stand (moved, one lands on the box).
         int x = static_cast<int>(ax), y = static_cast<int>(ay);
-        if (outline_.x.empty() || !box_ || span_ || quads_)
+        if (outline_.empty() || !box_ || span_ || quads_)
             x = std::max(0, x), y = std::max(0, y);
         // On a 3-D box a label that would reach into the box's outline (one
         // beside an edge within the outline, as that of z seen from high
         // above, or one moved onto the sheet) is left out.
-        if (!outline_.x.empty()) {
-            const LabelQuad q = TextQuad(x, y, MeasuredWidth(text), size, labelDir_);
-            if (ConvexOverlap(q.x, q.y, 4, outline_.x.data(), outline_.y.data(), outline_.x.size()))
-                return;
-        }
+        if (!outline_.empty() &&
+            GDIoutlinesMeet(OutlineOf(TextQuad(x, y, MeasuredWidth(text), size, labelDir_)), outline_))
+            return;
         if (Overlaps(x, y, text))
             return;
         if (box_) {
@@ -598,7 +591,7 @@ private:
     bool every_ = false;
     std::vector<LabelQuad> *trial_ = nullptr;
     int shownCount_ = 0;
-    BoxOutline outline_; // of a 3-D area's box, else empty
+    SheetOutline outline_; // of a 3-D area's box, else empty
     double reach_ = -1e9;
     int mode_ = 0;
     double nx_ = 0, ny_ = 1;
@@ -993,27 +986,9 @@ TitleEdge TitleEdgeOf(int axis)
     return {mx, my, tx, ty, nx, ny, dir};
 }
 
-// The box on the sheet that the current area's 3-D box covers.
-void BoxOnSheet(double box[4])
-{
-    double x0, x1, y0, y1, z0, z1;
-    IGDIgetArea(&x0, &x1, &y0, &y1, &z0, &z1);
-    box[0] = box[1] = 1e300;
-    box[2] = box[3] = -1e300;
-    for (double x : {x0, x1})
-        for (double y : {y0, y1})
-            for (double z : {z0, z1}) {
-                int px, py;
-                GDIwToP3(x, y, z, &px, &py);
-                box[0] = std::min<double>(box[0], px), box[1] = std::min<double>(box[1], py);
-                box[2] = std::max<double>(box[2], px), box[3] = std::max<double>(box[3], py);
-            }
-}
-
-bool BoxesMeet(const double a[4], const double b[4])
-{
-    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
-}
+// The world coordinate, 0 (x), 1 (y) or 2 (z), that an axis of the given
+// orientation code runs along.
+int AxisOfCode(int code) { return code == 0 || code == 10 ? 1 : code == 2 || code == 12 ? 2 : 0; }
 
 // Where the title of an axis goes beside the edge its axis stands on: the edge
 // and how far out from it, beyond the row of tick labels along the edge (a
@@ -1089,15 +1064,43 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     const TitlePlace place = TitlePlaceOf(width, size, axis, labels, count);
     // The boxes of the tick labels of the area's axes: a title keeps clear
     // of them, so that no axis loses its labels to a title.
+    // The outline of each axis's labels too: a title goes beside them, not
+    // between them.
     std::vector<LabelQuad> labelQuads;
+    std::vector<SheetOutline> keepClear{BoxOutline()};
     for (int k = 0; k < count; ++k) {
         AxisLabelBox box;
+        size_t from = labelQuads.size();
         AxisDrawer(labels[k], &box, nullptr, &labelQuads, true).Draw();
+        SheetOutline corners;
+        for (size_t i = from; i < labelQuads.size(); ++i)
+            for (int c = 0; c < 4; ++c)
+                corners.push_back({labelQuads[i].x[c], labelQuads[i].y[c]});
+        keepClear.push_back(GDIconvexHull(corners));
     }
+    // The places of the labels the axes show, of the title's own axis and
+    // of the others: a reader takes a title for the axis whose labels lie
+    // nearest it, so a place nearer another axis's labels is taken only
+    // where no other is left (while strict).
+    std::vector<LabelQuad> ownLabels, otherLabels;
+    for (int k = 0; k < count; ++k) {
+        AxisLabelBox box;
+        AxisDrawer(labels[k], &box, nullptr, AxisOfCode(labels[k].code) == axis ? &ownLabels : &otherLabels).Draw();
+    }
+    bool strict = true;
     auto clearOfLabels = [&](int sx, int sy) {
         LabelQuad q = TextQuad(sx, sy, GDItextRoom(width), size, place.edge.dir);
-        return std::none_of(labelQuads.begin(), labelQuads.end(),
-                            [&](const LabelQuad &l) { return QuadsOverlap(q, l); });
+        if (std::any_of(labelQuads.begin(), labelQuads.end(), [&](const LabelQuad &l) { return QuadsOverlap(q, l); }))
+            return false;
+        if (!strict || ownLabels.empty() || otherLabels.empty())
+            return true;
+        auto nearest = [&](const std::vector<LabelQuad> &quads) {
+            double d = 1e300;
+            for (const LabelQuad &l : quads)
+                d = std::min(d, QuadsDistance(q, l));
+            return d;
+        };
+        return nearest(ownLabels) + size / 8.0 < nearest(otherLabels);
     };
     // The box of the title from its start: along by its measured width and
     // a tenth (as claimed), across from its descent to its ascent; held in
@@ -1161,24 +1164,13 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
             }
         return kNoPlace;
     };
-    if (cramped)
-        *cramped = false;
-    for (const Pass &pass : {Pass{near, whole}, Pass{cell, whole}, Pass{cell, cell}})
-        if (int dir = besideEdges(pass); dir != kNoPlace)
-            return dir;
-    // Then anywhere in the room of the cell clear of the box and of the tick
+    // Else anywhere in the room of the cell clear of the box and of the tick
     // labels of its axes, in the near edge's direction, the places nearest
     // the first one tried first.
-    {
+    auto anywhereInCell = [&]() {
         const TitleEdge &edge = place.edge;
-        double lo[2], hi[2], body[4];
+        double lo[2], hi[2];
         extent(edge, lo, hi);
-        BoxOnSheet(body);
-        std::vector<std::array<double, 4>> keepClear{{body[0], body[1], body[2], body[3]}};
-        for (int k = 0; k < count; ++k)
-            if (AxisLabelBox l = GDIaxisLabelBox(&labels[k]); !l.empty)
-                keepClear.push_back({static_cast<double>(l.x0), static_cast<double>(l.y0), static_cast<double>(l.x1),
-                                     static_cast<double>(l.y1)});
         // Steps of half the title's size, no more than 48 a side.
         double step = std::max({size / 2.0, (cell[2] - cell[0]) / 48, (cell[3] - cell[1]) / 48, 1.0});
         struct Spot {
@@ -1189,10 +1181,10 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
         for (double fx = cell[0] - lo[0]; fx + hi[0] <= cell[2]; fx += step)
             for (double fy = cell[1] - lo[1]; fy + hi[1] <= cell[3]; fy += step) {
                 int cx = static_cast<int>(std::ceil(fx)), cy = static_cast<int>(std::ceil(fy));
-                const double box[4] = {cx + lo[0], cy + lo[1], cx + hi[0], cy + hi[1]};
-                if (box[2] > cell[2] || box[3] > cell[3] ||
+                const SheetOutline q = OutlineOf(TextQuad(cx, cy, GDItextRoom(width), size, edge.dir));
+                if (cx + hi[0] > cell[2] || cy + hi[1] > cell[3] ||
                     std::any_of(keepClear.begin(), keepClear.end(),
-                                [&](const std::array<double, 4> &c) { return BoxesMeet(box, c.data()); }))
+                                [&](const SheetOutline &o) { return GDIoutlinesMeet(q, o); }))
                     continue;
                 spots.push_back(
                     {std::hypot(static_cast<double>(cx) - firstX, static_cast<double>(cy) - firstY), cx, cy});
@@ -1204,14 +1196,30 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
                 *x = spot.x, *y = spot.y;
                 return edge.dir;
             }
-    }
+        return kNoPlace;
+    };
+    if (cramped)
+        *cramped = false;
+    auto inCell = [&]() {
+        for (const Pass &pass : {Pass{near, whole}, Pass{cell, whole}, Pass{cell, cell}})
+            if (int dir = besideEdges(pass); dir != kNoPlace)
+                return dir;
+        return anywhereInCell();
+    };
+    if (int dir = inCell(); dir != kNoPlace)
+        return dir;
     if (cramped) {
         *cramped = true;
         *x = firstX, *y = firstY;
         return place.edge.dir;
     }
-    // Then beside the edges anywhere on the sheet; else further out beside
-    // the near edge while it would cover a title or label placed before it.
+    // A title that finds no such place at its smallest size takes one
+    // nearer another axis's labels, then one beside the edges anywhere on
+    // the sheet; else further out beside the near edge while it would cover
+    // a title or label placed before it.
+    strict = false;
+    if (int dir = inCell(); dir != kNoPlace)
+        return dir;
     if (int dir = besideEdges(Pass{whole, whole}); dir != kNoPlace)
         return dir;
     for (int k = 0; k < 16; ++k) {

@@ -2,14 +2,17 @@
 // azimuth (0..345 in steps of 15) and elevation (-80..80 in steps of 20), in
 // grids of 1, 4 and 9 areas, read back through Ghostscript's txtwrite: each
 // axis title lies nearer its own axis's tick labels than any other axis's
-// (a label tells its axis by its value: the axes' ranges lie decades apart),
-// no tick label lies inside the projected box or is crossed by its edges,
-// every axis shows at least one label (but one with no edge on the box's
-// outline, or seen end on, whose labels have no place), and the texts keep
-// apart and within their rooms.
-// Contour levels are labelled on the surface: a z value inside the box is a
-// level's, no axis label. Many figures go to one Ghostscript run; each test
-// writes into a folder of its own.
+// of its area (a label tells its axis by its value: the axes' ranges lie
+// decades apart); no tick label lies inside the projected box or is crossed
+// by its edges; every axis shows at least one label (but one with no edge
+// on the box's outline, or seen end on, whose labels have no place); and the
+// texts keep apart and within their rooms. Near means the least gap between
+// the title's box and a label's box, as drawn (turned with the text): a
+// reader joins a title to the labels it comes closest to, so a title whose
+// end comes closer to another axis's labels than its side comes to its own
+// fails, even where its middle lies beside its own. Contour levels are labelled on the surface: a z value
+// inside the box is a level's, no axis label. Many figures go to one
+// Ghostscript run; each test writes into a folder of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,24 +163,6 @@ double SegmentDistance(const Point &p, const Point &a, const Point &b)
     return std::hypot(p.first - a.first - t * dx, p.second - a.second - t * dy);
 }
 
-// Whether two convex polygons (corners in order) overlap.
-bool PolygonsMeet(const std::vector<Point> &a, const std::vector<Point> &b)
-{
-    for (const auto *p : {&a, &b})
-        for (size_t i = 0; i < p->size(); ++i) {
-            const Point &u = (*p)[i], &w = (*p)[(i + 1) % p->size()];
-            double nx = w.second - u.second, ny = u.first - w.first;
-            double alo = 1e300, ahi = -1e300, blo = 1e300, bhi = -1e300;
-            for (const Point &q : a)
-                alo = std::min(alo, q.first * nx + q.second * ny), ahi = std::max(ahi, q.first * nx + q.second * ny);
-            for (const Point &q : b)
-                blo = std::min(blo, q.first * nx + q.second * ny), bhi = std::max(bhi, q.first * nx + q.second * ny);
-            if (ahi <= blo || bhi <= alo)
-                return false;
-        }
-    return true;
-}
-
 // Whether a point lies inside a convex polygon (corners in order).
 bool Inside(const Point &p, const std::vector<Point> &polygon)
 {
@@ -198,7 +183,7 @@ std::vector<Point> Quad(const yvtest::DrawnText &t, double inset) { return yvtes
 double Distance(const yvtest::DrawnText &a, const yvtest::DrawnText &b)
 {
     std::vector<Point> qa = Quad(a, 0), qb = Quad(b, 0);
-    if (PolygonsMeet(qa, qb))
+    if (GDIoutlinesMeet(qa, qb))
         return 0;
     double best = 1e300;
     for (const auto *p : {&qa, &qb}) {
@@ -253,30 +238,6 @@ std::array<bool, 3> AxesOnOutline(const std::vector<Point> &corners)
     return on;
 }
 
-// The convex outline of a box by its corners, in order round it.
-std::vector<Point> BoxOutline(std::vector<Point> p)
-{
-    // Andrew's monotone chain.
-    std::sort(p.begin(), p.end());
-    std::vector<Point> hull(2 * p.size());
-    size_t k = 0;
-    auto cross = [](const Point &o, const Point &a, const Point &b) {
-        return (a.first - o.first) * (b.second - o.second) - (a.second - o.second) * (b.first - o.first);
-    };
-    for (size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p[i]) <= 0)
-            --k;
-        hull[k++] = p[i];
-    }
-    for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && cross(hull[k - 2], hull[k - 1], p[i - 1]) <= 0)
-            --k;
-        hull[k++] = p[i - 1];
-    }
-    hull.resize(k - 1);
-    return hull;
-}
-
 struct Figure {
     std::string eps;
     int rows, cols, margin, width, height;
@@ -312,7 +273,7 @@ protected:
         DrawDrawing(d);
         for (int a = 0; a < static_cast<int>(f.views.size()); ++a) {
             const std::vector<Point> corners = BoxCorners(d, a);
-            f.outlines.push_back(BoxOutline(corners));
+            f.outlines.push_back(GDIconvexHull(corners));
             f.onOutline.push_back(AxesOnOutline(corners));
             std::array<double, 3> lengths{1e300, 1e300, 1e300};
             for (int j = 0; DrawObject *o = GetDrawObject(d, a, DRAW_AXIS, j); ++j) {
@@ -389,18 +350,57 @@ protected:
                                                 f.outlines[b][(i + 1) % f.outlines[b].size()]));
             return best;
         };
-        // The area a text belongs to: for a title, of the areas whose axes
-        // it names (two areas may name theirs alike) the one with the
-        // nearest outline; for a label, the area with the nearest outline
-        // whose ranges hold its value.
+        // The area a text belongs to: for a title, the area whose axis it
+        // names; where several name theirs alike, the titles of that name go
+        // to their axes in the way that keeps the sum of their distances
+        // from the areas' outlines least (so that a title halfway between
+        // two areas goes to the one that has no other). For a label, the
+        // area with the nearest outline whose ranges hold its value.
+        std::vector<std::array<const yvtest::DrawnText *, 3>> titlesOf(f.views.size());
+        {
+            std::vector<std::string> names;
+            for (const AreaData &data : f.data)
+                for (const AxisData &axis : data.axis)
+                    if (std::find(names.begin(), names.end(), axis.name) == names.end())
+                        names.push_back(axis.name);
+            for (const std::string &name : names) {
+                std::vector<std::pair<size_t, size_t>> axes; // (area, axis)
+                std::vector<const yvtest::DrawnText *> drawn;
+                for (size_t a = 0; a < f.views.size(); ++a)
+                    for (size_t k = 0; k < 3; ++k)
+                        if (f.data[a].axis[k].name == name)
+                            axes.push_back({a, k});
+                for (const yvtest::DrawnText &t : texts)
+                    if (t.text == name)
+                        drawn.push_back(&t);
+                // Every way of giving the titles drawn to the axes (a title
+                // left out gives none); a name is rarely drawn more than
+                // three times, and the tries are bounded all the same.
+                std::vector<size_t> order(std::max(axes.size(), drawn.size()));
+                for (size_t i = 0; i < order.size(); ++i)
+                    order[i] = i;
+                double best = 1e300;
+                for (int tries = 0; tries < 40320; ++tries) {
+                    double sum = 0;
+                    for (size_t i = 0; i < axes.size(); ++i)
+                        if (order[i] < drawn.size())
+                            sum += fromOutline(*drawn[order[i]], axes[i].first);
+                    if (sum < best) {
+                        best = sum;
+                        for (size_t i = 0; i < axes.size(); ++i)
+                            titlesOf[axes[i].first][axes[i].second] =
+                                order[i] < drawn.size() ? drawn[order[i]] : nullptr;
+                    }
+                    if (!std::next_permutation(order.begin(), order.end()))
+                        break;
+                }
+            }
+        }
         for (size_t a = 0; a < f.views.size(); ++a) {
             const AreaData &data = f.data[a];
             std::vector<const yvtest::DrawnText *> labels[3];
-            const yvtest::DrawnText *titles[3] = {};
+            const auto &titles = titlesOf[a];
             for (const yvtest::DrawnText &t : texts) {
-                for (int k = 0; k < 3; ++k)
-                    if (t.text == data.axis[k].name && (!titles[k] || fromOutline(t, a) < fromOutline(*titles[k], a)))
-                        titles[k] = &t;
                 if (int k = AxisOfLabel(t.text, data); k >= 0) {
                     size_t nearest = a;
                     double best = 1e300;
@@ -421,7 +421,7 @@ protected:
                 // axis's own labels).
                 for (const yvtest::DrawnText *l : labels[k]) {
                     if (!(k == 2 && f.views[a].kind == kContour)) {
-                        EXPECT_FALSE(PolygonsMeet(Quad(*l, 0.5), f.outlines[a]))
+                        EXPECT_FALSE(GDIoutlinesMeet(Quad(*l, 0.5), f.outlines[a]))
                             << what << ": the label \"" << l->text << "\" of axis " << k << " of area " << a << " at "
                             << l->x0 << " " << l->y0 << " lies in its box";
                     }
@@ -441,12 +441,18 @@ protected:
                 if (!titles[k] || labels[k].empty())
                     continue;
                 double own = 1e300, other = 1e300;
+                const yvtest::DrawnText *nearest = nullptr;
                 for (int j = 0; j < 3; ++j)
                     for (const yvtest::DrawnText *l : labels[j])
-                        (j == k ? own : other) = std::min(j == k ? own : other, Distance(*titles[k], *l));
+                        if (double dist = Distance(*titles[k], *l); j == k)
+                            own = std::min(own, dist);
+                        else if (dist < other)
+                            other = dist, nearest = l;
                 if (checkTitles) {
-                    EXPECT_LT(own, other) << what << ": the title \"" << titles[k]->text << "\" of axis " << k
-                                          << " of area " << a << " lies nearer another axis's labels";
+                    EXPECT_LT(own, other)
+                        << what << ": the title \"" << titles[k]->text << "\" of axis " << k << " of area " << a
+                        << " lies nearer another axis's labels (\"" << (nearest ? nearest->text : "") << "\" at "
+                        << other << " pt, its own at " << own << " pt)";
                 }
             }
         }
