@@ -153,6 +153,22 @@ SheetOutline BoxOutline()
     return GDIconvexHull(corners);
 }
 
+// Whether a quadrilateral lies within a convex outline (corners in either
+// order round it).
+bool WithinOutline(const LabelQuad &q, const SheetOutline &o)
+{
+    bool left = false, right = false;
+    for (size_t e = 0; e < o.size(); ++e) {
+        const auto &u = o[e], &w = o[(e + 1) % o.size()];
+        for (int k = 0; k < 4; ++k) {
+            double side = (w.first - u.first) * (q.y[k] - u.second) - (w.second - u.second) * (q.x[k] - u.first);
+            left = left || side > 0;
+            right = right || side < 0;
+        }
+    }
+    return o.size() >= 3 && !(left && right);
+}
+
 // The labels shown since GDIcollectAxisLabels turned collecting on, so that
 // the labels of one axis leave out those that would overlap another's (where
 // the axes of a 3-D box meet), and contour labels those of the axes.
@@ -618,6 +634,10 @@ bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea)
             return false;
     if (!insideArea)
         return ClaimQuad(q);
+    // In a 3-D area, within the box's outline too: a contour label reaching
+    // over it stands beside the axes' labels and reads as one of them.
+    if (sheet->area && sheet->area->f3d && !WithinOutline(q, BoxOutline()))
+        return false;
     // A label inside the area (a contour's) keeps a twelfth of its size
     // clear all round, so that two never read as one.
     q = TextQuad(x, y, GDItextRoom(width), size, dir, -size / 12.0);

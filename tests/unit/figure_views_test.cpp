@@ -480,11 +480,11 @@ std::vector<unsigned long long> SweepSeeds()
 
 // Seed 0 takes every view; another seed, with other data, a twelfth of
 // them (every twelfth from its own start), so that many seeds stay cheap.
-// Left out of the default run: it still finds titles nearer another axis's
-// labels, most in cells of 4 and 9 areas. Run it with
-// --gtest_also_run_disabled_tests (and YV_SWEEP_SEEDS for other data);
-// tests/CMakeLists.txt holds the runs of other seeds that CI makes once it
-// passes.
+// Left out of the default run: it still finds a few titles nearer another
+// axis's labels in cells of 9, where a title shrunk to its least size has no
+// such place left. Run it with --gtest_also_run_disabled_tests (and
+// YV_SWEEP_SEEDS for other data); tests/CMakeLists.txt holds the runs of
+// other seeds that CI makes once it passes.
 TEST_F(FigureViews, DISABLED_EveryKindFromEveryViewInGridsOf1And4And9)
 {
     if (!yvtest::HaveGhostscript())
@@ -517,6 +517,47 @@ TEST_F(FigureViews, TickLabelsOutsideTheBoxAndOnEveryAxis)
     checkTitles = false;
     for (int areas : {1, 9})
         Sweep(0, views, areas);
+}
+
+// Contour levels are labelled on the surface, inside the box: seen from
+// round about, above and below, no z value drawn with its middle inside the
+// box's outline reaches over it (where it would stand among the axes'
+// labels and read as one of them).
+TEST_F(FigureViews, ContourLabelsStayWithinTheBox)
+{
+    if (!yvtest::HaveGhostscript())
+        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    Lcg g{7};
+    std::vector<Figure> batch;
+    for (int azimuth = 0; azimuth < 360; azimuth += 45)
+        for (int elevation : {-60, 20, 60}) {
+            DrawResetForTests();
+            GDIautoForget();
+            d = DrawingOpen();
+            Figure f;
+            f.views.push_back({kContour, azimuth, elevation});
+            f.data.push_back(DataFor(g));
+            DrawView(d, 0, f.views.back(), f.data.back(), g);
+            Save(f, "contour_" + std::to_string(azimuth) + "_" + std::to_string(elevation));
+            batch.push_back(f);
+        }
+    std::vector<std::string> names;
+    for (const Figure &f : batch)
+        names.push_back(f.eps);
+    std::vector<std::vector<yvtest::DrawnText>> pages = yvtest::DrawnPages(names);
+    int levels = 0;
+    for (size_t k = 0; k < batch.size(); ++k)
+        for (const yvtest::DrawnText &t : pages[k]) {
+            if (AxisOfLabel(t.text, batch[k].data[0]) != 2 ||
+                !Inside({(t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2}, batch[k].outlines[0]))
+                continue;
+            ++levels;
+            for (const Point &c : Quad(t, 0.5))
+                EXPECT_TRUE(Inside(c, batch[k].outlines[0]))
+                    << Describe(batch[k]) << ": the level \"" << t.text << "\" at " << t.x0 << " " << t.y0
+                    << " reaches over the box's outline";
+        }
+    EXPECT_GT(levels, 24);
 }
 
 // A surface over FIRST 0..10 (rows) and SECOND 100..200 (columns) with a
