@@ -180,24 +180,25 @@ std::vector<LabelQuad> s_axisLabelPlaces;
 
 // Whether a label is free to be shown, clear of those collected; a free one
 // is collected. Every label is free while collecting is off.
-bool ClaimQuad(const LabelQuad &q)
+bool ClaimQuad(const LabelQuad &q, std::vector<LabelQuad> &claimed = s_shownLabels)
 {
     if (!s_collecting)
         return true;
-    for (const LabelQuad &other : s_shownLabels)
+    for (const LabelQuad &other : claimed)
         if (QuadsOverlap(q, other))
             return false;
-    s_shownLabels.push_back(q);
+    claimed.push_back(q);
     return true;
 }
 
 // The corners of a text from (x, y) in the direction dir (degrees; 360 a
-// text ending at the point), width long, from its descent to its ascent.
-LabelQuad TextQuad(double x, double y, double width, double size, int dir)
+// text ending at the point), width long, from its descent to its ascent,
+// drawn in by inset all round (widened by a negative one).
+LabelQuad TextQuad(double x, double y, double width, double size, int dir, double inset = 0)
 {
     double r = (dir == 360 ? 0 : dir) * kPi / 180, c = std::cos(r), sn = std::sin(r);
     double start = dir == 360 ? -width : 0;
-    return GDItextBox(x + start * c, y + start * sn, width, size, c, sn);
+    return GDItextBox(x + start * c, y + start * sn, width, size, c, sn, inset);
 }
 
 class AxisDrawer {
@@ -213,6 +214,15 @@ public:
 
     // Measuring beside a span: how far the labels there reach across it.
     double Reach() const { return reach_; }
+
+    // Tries the axis against the labels claimed so far: the labels it would
+    // show are claimed there, nothing is drawn, and Shown() counts them.
+    AxisDrawer &Trial(std::vector<LabelQuad> *claimed)
+    {
+        trial_ = claimed;
+        return *this;
+    }
+    int Shown() const { return shownCount_; }
 
     void Draw()
     {
@@ -233,15 +243,17 @@ public:
         double labels = std::max(1.0, (a.max - a.min) / a.step);
         crowded_ = length / labels < (a.step < 1 ? 3 : 2) * a.labelSize;
 
-        if (!box_)
+        if (!Measuring())
             GDItextFont(0, a.labelSize);
+        if (GDIsheet *sheet = GDIgetSheet(); sheet && sheet->area->f3d)
+            outline_ = BoxOutline();
         InitGDIauto();
         GetGDIautoAxisFormat(&fmtWidth_, &fmtPrecision_, &fmtCompact_, &fmtLeadZero_);
         if (mode_ == kAxisLn || mode_ == kAxisLog10)
             DrawLogTicks(length);
         else
             DrawTicks(tol);
-        if (box_)
+        if (Measuring())
             return;
         if (a.fAxisLine) {
             double v0 = dAxVal(mode_, a.min, a.loc, a.scale), v1 = dAxVal(mode_, a.max, a.loc, a.scale);
@@ -276,7 +288,7 @@ private:
             decimals_ = std::max(GDIcountNumPrecision(NumberText(first).c_str()),
                                  GDIcountNumPrecision(NumberText(first + step).c_str()));
 
-        if (minor > 0 && !box_)
+        if (minor > 0 && !Measuring())
             plotTicks(Scaled(nx_, a.tickLength / 2), Scaled(ny_, a.tickLength / 2), a.code, mode_, a.loc, a.scale, a.a,
                       a.b, first, a.min, a.max, minor);
 
@@ -441,7 +453,7 @@ private:
 
     void DrawTick(int px, int py, int length)
     {
-        if (box_)
+        if (Measuring())
             return;
         GDIpmoveTo(px, py);
         GDIplineToNoClip(px + Scaled(nx_, length), py + Scaled(ny_, length));
@@ -490,11 +502,26 @@ private:
                 ay += oy * size * 0.7;
             }
         }
-        int x = std::max(0, static_cast<int>(ax)), y = std::max(0, static_cast<int>(ay));
+        // A label the sheet's edge would cut is moved onto the sheet; but the
+        // box of a 3-D area's labels that the layout makes room for is where
+        // they would stand (moved, one lands on the box).
+        int x = static_cast<int>(ax), y = static_cast<int>(ay);
+        if (outline_.empty() || !box_ || span_ || quads_)
+            x = std::max(0, x), y = std::max(0, y);
+        // On a 3-D box a label that would reach into the box's outline (one
+        // beside an edge within the outline, as that of z seen from high
+        // above, or one moved onto the sheet) is left out.
+        if (!outline_.empty() &&
+            GDIoutlinesMeet(OutlineOf(TextQuad(x, y, MeasuredWidth(text), size, labelDir_)), outline_))
+            return;
         if (Overlaps(x, y, text))
             return;
         if (box_) {
             Measure(x, y, text);
+            return;
+        }
+        if (trial_) {
+            ++shownCount_;
             return;
         }
         GDItextDirection(labelDir_);
@@ -514,10 +541,12 @@ private:
 
     // Whether a label shown from (x, y) would overlap the label shown before
     // it on the axis (as an axis turned on screen may bring them); when not,
-    // it becomes the one before the next. Labels of an axis share their
-    // direction, so their boxes are compared along and across it. Labels keep
-    // a sixth of their size clear of each other, so that two never read as
-    // one.
+    // it becomes the one before the next, and is left out still where it
+    // would cover a text placed earlier: an axis shows no label that it would
+    // not show alone, those the layout made room for. Labels of an axis
+    // share their direction, so their boxes are compared along and across
+    // it. Labels keep a sixth of their size clear of each other, so that two
+    // never read as one.
     bool Overlaps(int x, int y, const std::string &text)
     {
         double size = ax_.labelSize, width = MeasuredWidth(text) + size / 6;
@@ -527,10 +556,10 @@ private:
                v1 = v + kTextAscent * size;
         if (shown_ && !every_ && u0 < last_[1] && last_[0] < u1 && v0 < last_[3] && last_[2] < v1)
             return true;
-        if (!box_ && !ClaimQuad(TextQuad(x, y, width, size, labelDir_)))
-            return true;
         shown_ = true;
         last_[0] = u0, last_[1] = u1, last_[2] = v0, last_[3] = v1;
+        if (!box_ && !ClaimQuad(TextQuad(x, y, width, size, labelDir_), trial_ ? *trial_ : s_shownLabels))
+            return true;
         return false;
     }
 
@@ -568,11 +597,17 @@ private:
             reach_ = std::max(reach_, across);
     }
 
+    // Whether the drawer only measures or tries the axis, drawing nothing.
+    bool Measuring() const { return box_ || trial_; }
+
     const AxisSpec &ax_;
     AxisLabelBox *box_;
     const LabelSpan *span_;
     std::vector<LabelQuad> *quads_;
     bool every_ = false;
+    std::vector<LabelQuad> *trial_ = nullptr;
+    int shownCount_ = 0;
+    SheetOutline outline_; // of a 3-D area's box, else empty
     double reach_ = -1e9;
     int mode_ = 0;
     double nx_ = 0, ny_ = 1;
@@ -597,13 +632,17 @@ bool GDIclaimLabel(int x, int y, int width, int size, int dir, bool insideArea)
     for (int k = 0; k < 4 && insideArea; ++k)
         if (q.x[k] < px0 || q.x[k] > px1 || q.y[k] < py0 || q.y[k] > py1)
             return false;
+    if (!insideArea)
+        return ClaimQuad(q);
     // In a 3-D area, within the box's outline too: a contour label reaching
     // over it stands beside the axes' labels and reads as one of them.
-    if (insideArea && sheet->area && sheet->area->f3d && !WithinOutline(q, BoxOutline()))
+    if (sheet->area && sheet->area->f3d && !WithinOutline(q, BoxOutline()))
         return false;
-    if (insideArea && std::any_of(s_axisLabelPlaces.begin(), s_axisLabelPlaces.end(), [&](const LabelQuad &l) {
-            return QuadsOverlap(q, l);
-        }))
+    // A label inside the area (a contour's) keeps a twelfth of its size
+    // clear all round, so that two never read as one.
+    q = TextQuad(x, y, GDItextRoom(width), size, dir, -size / 12.0);
+    if (std::any_of(s_axisLabelPlaces.begin(), s_axisLabelPlaces.end(),
+                    [&](const LabelQuad &l) { return QuadsOverlap(q, l); }))
         return false;
     return ClaimQuad(q);
 }
@@ -625,6 +664,44 @@ void GDInoteAxisLabelPlaces(const AxisSpec *axes, int count)
         AxisLabelBox box;
         AxisDrawer(axes[k], &box, nullptr, &s_axisLabelPlaces, true).Draw();
     }
+}
+
+std::vector<int> GDIaxisDrawingOrder(const AxisSpec *axes, int count)
+{
+    std::vector<int> order(static_cast<size_t>(std::max(count, 0)));
+    for (int k = 0; k < count; ++k)
+        order[static_cast<size_t>(k)] = k;
+    if (!s_collecting || !GDIgetSheet() || count < 2)
+        return order;
+    // The axes left without a label, and the labels shown, in an order.
+    auto tryOrder = [&](const std::vector<int> &o, int *bare, int *shown) {
+        std::vector<LabelQuad> claimed = s_shownLabels;
+        *bare = *shown = 0;
+        for (int k : o) {
+            AxisDrawer drawer(axes[k]);
+            drawer.Trial(&claimed).Draw();
+            *bare += drawer.Shown() == 0;
+            *shown += drawer.Shown();
+        }
+    };
+    int bestBare, bestShown;
+    tryOrder(order, &bestBare, &bestShown);
+    if (bestBare == 0)
+        return order;
+    // Where the labels at a corner of the box take the only places of
+    // another axis's, another order leaves that axis some: the one leaving
+    // the fewest axes bare, then showing the most labels.
+    std::vector<int> o = order, best = order;
+    for (int tries = 0; tries < 120 && std::next_permutation(o.begin(), o.end()); ++tries) {
+        int bare, shown;
+        tryOrder(o, &bare, &shown);
+        if (bare < bestBare || (bare == bestBare && shown > bestShown)) {
+            best = o;
+            bestBare = bare;
+            bestShown = shown;
+        }
+    }
+    return best;
 }
 
 void GDIcollectAxisLabels(bool on)

@@ -5,6 +5,7 @@
 #define YV_GRAPHICS_AXIS_DRAWING_H
 
 #include <limits>
+#include <vector>
 
 // The world point of (v along the axis, a, b) by orientation code: 0 gives
 // (a, v, b); 2 (a, b, v); 10 (b, v, a); 11 (v, b, a); 12 (b, a, v); every
@@ -33,9 +34,14 @@ struct AxisSpec {
     int fAxisLine;     // draw the axis line
 };
 // Draws an axis; a tick label that would overlap the one before it is left
-// out, and so is one that would overlap a label of another axis while
-// collecting is on.
+// out, and so is one that would reach into the outline of a 3-D area's box,
+// and one that would overlap a label of another axis while collecting is on.
 void GDIplotXYZaxis(const AxisSpec *axis);
+// The order to draw the given axes of the current area in while collecting:
+// as given, unless the labels of one would take the only places of
+// another's (at a corner of a 3-D box), then the order that leaves the
+// fewest axes without labels.
+std::vector<int> GDIaxisDrawingOrder(const AxisSpec *axes, int count);
 // Turns collecting the labels shown on (for the axes of one area) or off,
 // forgetting those collected.
 void GDIcollectAxisLabels(bool on);

@@ -1187,10 +1187,15 @@ void DrawArea(Drawing *d, int area)
         }
     });
     if (b.is3d) {
+        // The shown axes in the order that leaves each labels where it can,
+        // as ShownAxes lists them.
+        std::vector<DrawObject *> shown;
         ForArea(d, area, [&](DrawObject *o) {
-            if (o->iType == DRAW_AXIS)
-                DrawAreaAxis(o, 1);
+            if (o->iType == DRAW_AXIS && !o->u.axis.fHidden)
+                shown.push_back(o);
         });
+        for (int k : GDIaxisDrawingOrder(axes.data(), static_cast<int>(axes.size())))
+            DrawAreaAxis(shown[static_cast<size_t>(k)], 1);
         if (box) {
             Style(1, 1);
             GDIboxArea3(1);

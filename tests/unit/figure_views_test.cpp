@@ -4,14 +4,13 @@
 // axis title lies nearer its own axis's tick labels than any other axis's
 // of its area (a label tells its axis by its value: the axes' ranges lie
 // decades apart); no tick label lies inside the projected box or is crossed
-// by its edges; every axis shows at least one label (but one seen end on,
-// shorter than two label sizes, whose labels may all give way to those of
-// the axes meeting at its ends); and the texts keep apart and within their
-// rooms. Near means the least gap between the title's box and a label's
-// box, as drawn (turned with the text): a reader joins a title to the labels
-// it comes closest to, so a title whose end comes closer to another axis's
-// labels than its side comes to its own fails, even where its middle lies
-// beside its own. Contour levels are labelled on the surface: a z value
+// by its edges; every axis shows at least one label (but one with no edge
+// on the box's outline, or seen end on, whose labels have no place); and the
+// texts keep apart and within their rooms. Near means the least gap between
+// the title's box and a label's box, as drawn (turned with the text): a
+// reader joins a title to the labels it comes closest to, so a title whose
+// end comes closer to another axis's labels than its side comes to its own
+// fails, even where its middle lies beside its own. Contour levels are labelled on the surface: a z value
 // inside the box is a level's, no axis label. Many figures go to one
 // Ghostscript run; each test writes into a folder of its own.
 #include <gtest/gtest.h>
@@ -196,9 +195,9 @@ double Distance(const yvtest::DrawnText &a, const yvtest::DrawnText &b)
     return best;
 }
 
-// The convex outline, in points, of the projected box of area a of a drawn
-// drawing.
-std::vector<Point> BoxOutline(Drawing *d, int a)
+// The corners, in points, of the projected box of area a of a drawn
+// drawing: corner 4i + 2j + k at (x_i, y_j, z_k) of its ranges.
+std::vector<Point> BoxCorners(Drawing *d, int a)
 {
     GDIsetArea(a);
     double x0, x1, y0, y1, z0, z1;
@@ -212,7 +211,31 @@ std::vector<Point> BoxOutline(Drawing *d, int a)
                 GDIwToP3(x, y, z, &px, &py);
                 p.push_back({px * unit, py * unit});
             }
-    return GDIconvexHull(p);
+    return p;
+}
+
+// Of each axis (x, y, z) of a box by its corners, whether one of its four
+// edges lies on the box's outline: every corner on one side of its line
+// (within the sheet units' rounding).
+std::array<bool, 3> AxesOnOutline(const std::vector<Point> &corners)
+{
+    std::array<bool, 3> on{};
+    const int bit[3] = {4, 2, 1};
+    for (size_t k = 0; k < 3; ++k)
+        for (int c = 0; c < 8; ++c) {
+            if (c & bit[k])
+                continue;
+            const Point &p = corners[static_cast<size_t>(c)], &q = corners[static_cast<size_t>(c | bit[k])];
+            double dx = q.first - p.first, dy = q.second - p.second, length = std::hypot(dx, dy);
+            bool left = false, right = false;
+            for (const Point &r : corners) {
+                double side = (dx * (r.second - p.second) - dy * (r.first - p.first)) / std::max(length, 1e-9);
+                left = left || side > 0.1;
+                right = right || side < -0.1;
+            }
+            on[k] = on[k] || (length > 0 && !(left && right));
+        }
+    return on;
 }
 
 struct Figure {
@@ -221,8 +244,10 @@ struct Figure {
     std::vector<View> views;
     std::vector<AreaData> data;
     std::vector<std::vector<Point>> outlines;
-    // Of each area, each axis's (x, y, z) length on the sheet in label sizes.
+    // Of each area, each axis's (x, y, z) length on the sheet in label
+    // sizes, and whether it has an edge on the box's outline.
     std::vector<std::array<double, 3>> axisLengths;
+    std::vector<std::array<bool, 3>> onOutline;
 };
 
 class FigureViews : public yvtest::DrawingTest {
@@ -247,7 +272,9 @@ protected:
     {
         DrawDrawing(d);
         for (int a = 0; a < static_cast<int>(f.views.size()); ++a) {
-            f.outlines.push_back(BoxOutline(d, a));
+            const std::vector<Point> corners = BoxCorners(d, a);
+            f.outlines.push_back(GDIconvexHull(corners));
+            f.onOutline.push_back(AxesOnOutline(corners));
             std::array<double, 3> lengths{1e300, 1e300, 1e300};
             for (int j = 0; DrawObject *o = GetDrawObject(d, a, DRAW_AXIS, j); ++j) {
                 const DrawAxisPart &axis = o->u.axis;
@@ -399,11 +426,14 @@ protected:
                             << l->x0 << " " << l->y0 << " lies in its box";
                     }
                 }
-                // An axis seen end on, shorter than two labels' sizes (where
-                // a label's text is shortened as crowded), may lose all its
-                // labels to those of the axes meeting at its ends; every
-                // other shows at least one.
-                bool endOn = f.axisLengths[a][static_cast<size_t>(k)] < 2;
+                // Every axis shows at least one label, but one whose labels
+                // have no place: one with no edge on the box's outline (seen
+                // from high above or below in perspective, the edges of z
+                // all lie within it, and a label beside them would lie in
+                // the box), or one seen end on, shorter than two label
+                // sizes, whose labels may all give way to those of the axes
+                // meeting at its ends.
+                bool endOn = !f.onOutline[a][static_cast<size_t>(k)] || f.axisLengths[a][static_cast<size_t>(k)] < 2;
                 EXPECT_TRUE(titles[k] && (!labels[k].empty() || endOn))
                     << what << ": axis " << k << " of area " << a << " (" << data.axis[k].name << " " << data.axis[k].lo
                     << ".." << data.axis[k].hi << ") has " << (titles[k] ? "a" : "no") << " title and "
@@ -418,15 +448,18 @@ protected:
                             own = std::min(own, dist);
                         else if (dist < other)
                             other = dist, nearest = l;
-                EXPECT_LT(own, other) << what << ": the title \"" << titles[k]->text << "\" of axis " << k
-                                      << " of area " << a << " lies nearer another axis's labels (\""
-                                      << (nearest ? nearest->text : "") << "\" at " << other << " pt, its own at "
-                                      << own << " pt)";
+                if (checkTitles) {
+                    EXPECT_LT(own, other)
+                        << what << ": the title \"" << titles[k]->text << "\" of axis " << k << " of area " << a
+                        << " lies nearer another axis's labels (\"" << (nearest ? nearest->text : "") << "\" at "
+                        << other << " pt, its own at " << own << " pt)";
+                }
             }
         }
     }
 
     std::string dir;
+    bool checkTitles = true; // each title nearer its own axis's labels
 };
 
 // The seeds of the sweep: 0 unless YV_SWEEP_SEEDS names others, one ("7")
@@ -447,12 +480,11 @@ std::vector<unsigned long long> SweepSeeds()
 
 // Seed 0 takes every view; another seed, with other data, a twelfth of
 // them (every twelfth from its own start), so that many seeds stay cheap.
-// Left out of the default run: it still finds labels inside the box or left
-// out, most in cells of 4 and 9 areas, and a few titles nearer another
-// axis's labels in cells of 9, where a title shrunk to its least size has
-// no such place left. Run it with --gtest_also_run_disabled_tests (and YV_SWEEP_SEEDS for
-// other data); tests/CMakeLists.txt holds the runs of other seeds that CI
-// makes once it passes.
+// Left out of the default run: it still finds a few titles nearer another
+// axis's labels in cells of 9, where a title shrunk to its least size has no
+// such place left. Run it with --gtest_also_run_disabled_tests (and
+// YV_SWEEP_SEEDS for other data); tests/CMakeLists.txt holds the runs of
+// other seeds that CI makes once it passes.
 TEST_F(FigureViews, DISABLED_EveryKindFromEveryViewInGridsOf1And4And9)
 {
     if (!yvtest::HaveGhostscript())
@@ -466,6 +498,25 @@ TEST_F(FigureViews, DISABLED_EveryKindFromEveryViewInGridsOf1And4And9)
         for (int areas : {1, 4, 9})
             Sweep(seed, views, areas);
     }
+}
+
+// The views steep enough to look down z, where its edges lie within the
+// box's outline and its labels have no place, and those whose labels meet
+// those of x and y at a corner of the box, in cells of 1 and 9 areas: every
+// tick label outside the box, every axis labelled that can be, no texts
+// overlapping (the sweep above checks the titles too).
+TEST_F(FigureViews, TickLabelsOutsideTheBoxAndOnEveryAxis)
+{
+    if (!yvtest::HaveGhostscript())
+        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    std::vector<View> views;
+    const std::array<int, 5> azimuths{45, 75, 180, 225, 330};
+    for (const View &v : AllViews())
+        if (std::find(azimuths.begin(), azimuths.end(), v.azimuth) != azimuths.end() && std::abs(v.elevation) >= 60)
+            views.push_back(v);
+    checkTitles = false;
+    for (int areas : {1, 9})
+        Sweep(0, views, areas);
 }
 
 // Contour levels are labelled on the surface, inside the box: seen from
