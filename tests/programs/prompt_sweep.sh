@@ -56,16 +56,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 # still run, and one that has come to agree is reported so that it leaves
 # the list.
 declare -A known=(
-  # Faults of the prompt found by the sweep and not yet mended:
-  # - the procedures of a library named by "library" are not autoloaded for
-  #   a typed call ("Link error: 'gauss::square' undefined function");
-  [programs/gauss/autoload.g]=1
-  [programs/gauss/autoload_undefined.g]=1
-  # - "new;" typed is "'new' out of place" (the prompt has its #new);
-  [programs/gauss/new_and_include.g]=1
-  # - a function named as a built-in (factorial) is a "duplicate
-  #   identifier" when typed; a file's own definition takes its place.
-  [programs/recursion.yv]=1
   # What a prompt does by design:
   # - a goto or gosub to a label on a later line: the prompt runs each
   #   statement as it is read, before the label exists ("'twice' undefined
