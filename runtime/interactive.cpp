@@ -166,6 +166,16 @@ bool IsFunctionHead(const std::string &text, bool *declaration)
     std::string name = readName();
     if (name.empty() || IsStatementWord(name) || IsDeclarationWord(name))
         return false;
+    // A member function's, "Class::name" or "Class::~Class".
+    while (text.compare(i, 2, "::") == 0) {
+        i += 2;
+        if (i < text.size() && text[i] == '~')
+            ++i;
+        const std::string member = readName();
+        if (member.empty())
+            return false;
+        name += "::" + member;
+    }
     skipBlanks();
     if (i >= text.size() || text[i] != '(')
         return false;
@@ -199,6 +209,9 @@ bool IsFunctionHead(const std::string &text, bool *declaration)
     ++i;
     skipBlanks();
     if (i < text.size() && text[i] == ';') {
+        // Members are declared in their class: "A::f();" is a call.
+        if (name.find(':') != std::string::npos)
+            return false;
         *declaration = true;
         ++i;
         skipBlanks();
