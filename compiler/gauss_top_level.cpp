@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "compiler/gauss_autoload.h"
-#include "compiler/gauss_prompt.h"
 #include "compiler/gauss_internal.h"
+#include "compiler/gauss_prompt.h"
 #include "yvfile.h"
 #include "yvhost.h"
 #include "yvscan.h"

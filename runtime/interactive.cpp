@@ -289,8 +289,9 @@ bool TakeGaussNew(std::string &text)
     i += 3;
     if (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
         return false;
-    while (i < text.size() && (std::isspace(static_cast<unsigned char>(text[i])) ||
-                               std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == ','))
+    while (i < text.size() &&
+           (std::isspace(static_cast<unsigned char>(text[i])) || std::isdigit(static_cast<unsigned char>(text[i])) ||
+            text[i] == ','))
         ++i;
     if (i < text.size() && text[i] == ';')
         ++i;
@@ -401,22 +402,51 @@ bool TypedInput(int c)
     return yvDebugExpression(text, 0);
 }
 
+// Keeps the window of local names over a growth of the unit, which
+// rebuilds it; the texts live in literals, which stay where they are.
+class LocalNamesKept {
+public:
+    LocalNamesKept()
+    {
+        int nameBase = 0, cNames = 0;
+        YvRunGetCallInfo(&cDeclArgs_, &nameBase, &cNames, nullptr);
+        const std::vector<const char *> &list = YvRunLocalNameList();
+        for (int k = 0; k < cNames; ++k) {
+            size_t at = static_cast<size_t>(nameBase + k);
+            names_.push_back(at < list.size() ? list[at] : nullptr);
+        }
+    }
+    ~LocalNamesKept() { YvRunSetLocalNames(cDeclArgs_, names_.data(), static_cast<int>(names_.size())); }
+    LocalNamesKept(const LocalNamesKept &) = delete;
+    LocalNamesKept &operator=(const LocalNamesKept &) = delete;
+
+private:
+    int cDeclArgs_ = 0;
+    std::vector<const char *> names_;
+};
+
+// "#import" typed: the directive as in a file, its units loaded at once as
+// a program's are before it runs.
+void TypedImport(const std::string &directive)
+{
+    LocalNamesKept kept;
+    // Loading a GAUSS unit compiles the GAUSS support source, which leaves
+    // that dialect on; the lines typed next are in the session's own.
+    const int gauss = YvIsGaussMode();
+    const bool loaded =
+        IYvParseInsertText((directive + "\n").c_str()) == 0 && IYvParseLinkImports() == 0 && IYvScanErrors() == 0;
+    YvSetGaussMode(gauss);
+    if (loaded)
+        LinkAgain();
+}
+
 } // namespace
 
 extern "C" {
 
 void yvInteractiveInclude(const char *file, int fLink)
 {
-    int cDeclArgs = 0, nameBase = 0, cNames = 0;
-    YvRunGetCallInfo(&cDeclArgs, &nameBase, &cNames, nullptr);
-    // The window of local names is rebuilt after the unit has grown; the
-    // texts live in literals, which stay where they are.
-    std::vector<const char *> names;
-    const std::vector<const char *> &list = YvRunLocalNameList();
-    for (int k = 0; k < cNames; ++k) {
-        size_t at = static_cast<size_t>(nameBase + k);
-        names.push_back(at < list.size() ? list[at] : nullptr);
-    }
+    LocalNamesKept kept;
     int r = 0;
     if (YvIsGaussMode() && !fLink) {
         // The statements of a GAUSS file run where it is included, as the
@@ -438,7 +468,6 @@ void yvInteractiveInclude(const char *file, int fLink)
     } else if (r == 0) {
         LinkAgain();
     }
-    YvRunSetLocalNames(cDeclArgs, names.data(), cNames);
 }
 
 int YvInteractive(int index, const char *name)
@@ -466,6 +495,7 @@ int YvInteractive(int index, const char *name)
         bool quit = false;
         if (c == '#') {
             ReadRestOfLine(line, sizeof line);
+            const std::string directive = std::string("#") + line;
             char *rest = nullptr;
             char *command = getword(line, &rest);
             char *argument = getword(rest, &rest);
@@ -484,6 +514,8 @@ int YvInteractive(int index, const char *name)
                 yvInteractiveInclude(argument, 0);
             } else if (std::strcmp(command, "link") == 0 && *argument) {
                 yvInteractiveInclude(argument, 1);
+            } else if (std::strcmp(command, "import") == 0 && *argument) {
+                TypedImport(directive);
             } else if (std::strcmp(command, "new") == 0) {
                 NewSession();
             }
