@@ -99,6 +99,7 @@ declare -A known=(
   [programs/deep_recursion.yv]=1
   [programs/distributions/families.yv]=1
   [programs/distributions/random_families.yv]=1
+  [programs/distributions/scale_edges.yv]=1
   [programs/gauss/building_forms.g]=1
   [programs/gauss/command_layout.g]=1
   [programs/gauss/control.g]=1
@@ -159,10 +160,8 @@ declare -A known=(
   [programs/operators/indexing.yv]=1
   [programs/operators/nan_truth.yv]=1
   [programs/return_frees_slots.yv]=1
-  [programs/stdio/csv_loading.yv]=1
   [programs/stdio/long_names_and_releases.yv]=1
   [programs/stdio/scan_like_c.yv]=1
-  [programs/stdio/scan_numbers.yv]=1
   [programs/stdio/scan_values.yv]=1
   [programs/stdlib/column_shapes.yv]=1
   [programs/stdlib/construction.yv]=1
@@ -175,18 +174,14 @@ declare -A known=(
   [programs/stdlib/lags.yv]=1
   [programs/stdlib/limits_missing.yv]=1
   [programs/stdlib/line_length_extremes.yv]=1
-  [programs/stdlib/normal_draws_fixed_seed.yv]=1
   [programs/stdlib/print_formats.yv]=1
   [programs/stdlib/queries.yv]=1
   [programs/stdlib/random.yv]=1
   [programs/stdlib/reread_form.yv]=1
   [programs/stdlib/restrictions.yv]=1
   [programs/stdlib/runerror.yv]=1
-  [programs/stdlib/sorting.yv]=1
   [programs/stdlib/sprint_buffer.yv]=1
   [programs/stdlib/sprint_buffer_bound.yv]=1
-  [programs/stdlib/statistics.yv]=1
-  [programs/switch.yv]=1
 )
 
 # Programs not typed, each for its reason.
