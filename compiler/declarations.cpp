@@ -349,6 +349,15 @@ YvSymbol *functionRecord(const std::string &name, uint32_t flags, bool &known)
 {
     known = false;
     YvSymbol *old = symDefined(0, name.c_str(), iGlobalTop());
+    if (old && (old->val.type & YVT_MASK) == YVT_LIBFUNCTION) {
+        // A built-in the prompt's program was linked with: a function of
+        // the name takes its place, as in a file it does before the link.
+        // The signature text is the registry's.
+        old->val.type = (old->val.type & ~YVT_MASK) | YVF_EXTERN | YVT_FUNCTION;
+        old->val.w1 = old->val.w2 = 0;
+        old->val.sig = nullptr;
+        old->val.fn = nullptr;
+    }
     if (old && (old->val.type & YVT_MASK) == YVT_FUNCTION) {
         known = true;
         return old;

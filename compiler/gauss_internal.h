@@ -18,6 +18,11 @@ struct GaussFrontState {
     int mainEnd = -1;   // main's closing NUM
     bool assignmentSeen = false;
     bool newPending = false; // the next main statement first calls "gauss::__new__"
+    // A file included at the prompt: its main statements make a piece of
+    // their own, run once it is compiled, not a part of main.
+    bool promptPiece = false;
+    int pieceFirst = -1; // where the first of those statements begins
+    int pieceLast = -1;  // the jump that ends the last of them
     bool haveInitPos = false;
     ParsePos initPos{};
     // The pop statements of the procedure being compiled, whose operand

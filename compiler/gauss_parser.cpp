@@ -88,7 +88,7 @@ namespace {
 void beginMainStatement()
 {
     GaussFrontState &g = GaussState();
-    if (g.mainIndex < 0) {
+    if (g.mainIndex < 0 && !g.promptPiece) {
         YvSymbol *m = YvSymAppendGlobal("main", YVF_GLOBAL | YVT_FUNCTION);
         if (!m)
             return;
@@ -115,6 +115,10 @@ void beginMainStatement()
         else
             patchOp(g.mainLink, YVOP_JMP, iHere());
         g.mainLink = -1;
+    } else if (g.promptPiece) {
+        const int here = iHere();
+        if (g.pieceFirst < 0)
+            g.pieceFirst = here;
     } else {
         // Main was closed by an earlier file: this piece is reached from
         // nowhere; it still compiles.

@@ -11,6 +11,7 @@
 
 #include "compiler/gauss_autoload.h"
 #include "compiler/gauss_internal.h"
+#include "compiler/gauss_prompt.h"
 #include "yvfile.h"
 #include "yvhost.h"
 #include "yvscan.h"
@@ -631,7 +632,9 @@ int IYvParseGauss()
     }
     fixGoto();
     freeLabels();
-    if (g.mainLink >= 0 && g.mainEnd >= 0)
+    if (g.promptPiece)
+        g.pieceLast = g.mainLink;
+    else if (g.mainLink >= 0 && g.mainEnd >= 0)
         patchOp(g.mainLink, YVOP_JMP, g.mainEnd);
     g.mainLink = savedLink;
     setNameSpace(nullptr);
@@ -749,3 +752,30 @@ int IYvParseGaussAutoload(void)
 }
 
 } // extern "C"
+
+int IYvParseInsertGaussPiece(const char *name, int *entry)
+{
+    *entry = -1;
+    GaussFrontState &g = GaussState();
+    const int savedLink = g.mainLink;
+    g.promptPiece = true;
+    g.pieceFirst = g.pieceLast = -1;
+    g.mainLink = -1;
+    const int r = IYvParseInsertFile(name, 0, 1);
+    const int first = g.pieceFirst, last = g.pieceLast;
+    g.promptPiece = false;
+    g.mainLink = savedLink;
+    if (r != 0 || first < 0)
+        return r;
+    // The piece runs in a slot of its own, as a typed line does, and ends
+    // where the statements' last jump goes.
+    *entry = iHere();
+    iEmit(YVOP_PSH, 0);
+    iEmit(YVOP_JMP, first);
+    const int end = iHere();
+    iEmit(YVOP_POP, 0);
+    iEmit(YVOP_EXT, 0);
+    if (last >= 0)
+        patchOp(last, YVOP_JMP, end);
+    return 0;
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/host_internal.h"
+#include "host/messages.h"
 #include "yvhost.h"
 #include "yvmain.h"
 
@@ -126,6 +127,7 @@ void YvExit(int code)
 
 void YvFatalError(void)
 {
+    YvShowCollectedCompileMessages();
     YvExit(1);
     if (s_processExit)
         s_processExit(1);

@@ -114,6 +114,17 @@ std::vector<std::string> *s_compileMessageSink = nullptr;
 
 void YvSetCompileMessageSink(std::vector<std::string> *sink) { s_compileMessageSink = sink; }
 
+void YvShowCollectedCompileMessages()
+{
+    std::vector<std::string> *sink = s_compileMessageSink;
+    s_compileMessageSink = nullptr;
+    if (!sink)
+        return;
+    for (const std::string &m : *sink)
+        YvMessage(m.c_str());
+    sink->clear();
+}
+
 extern "C" {
 
 void YvCompileMessage(const char *text, int line)

@@ -58,5 +58,8 @@ void YvCompileMessageName(const char *name, const char *text, int line);
 // being shown (null shows them again); for a compile that may be retried
 // with more input before its messages are known to stand.
 void YvSetCompileMessageSink(std::vector<std::string> *sink);
+// Shows what the sink holds and takes it away: a fatal error ends the
+// process before the compile that collected them returns.
+void YvShowCollectedCompileMessages();
 
 #endif

@@ -19,6 +19,7 @@
 #include "yvmain.h"
 #include "yvrunerrors.h"
 #include "yvruntime.h"
+#include "yvscan.h"
 #include "yvsource.h"
 #include "yvstdsvc.h"
 
@@ -159,15 +160,21 @@ void SettleShownValues(YvValue *first, YvValue *last)
 }
 
 // GAUSS declares the procedures and built-ins a typed line calls as it reads
-// them: they are bound before the line runs. A line that calls one that is
-// nowhere does not run, and its code from start on is voided, so that later
-// links do not report it again.
+// them: they are bound before the line runs, those of the libraries named
+// and of files named like them loaded first, as for a program. A line that
+// calls one that is nowhere does not run, and its code from start on is
+// voided, so that later links do not report it again.
 bool LinkTypedGauss(int start)
 {
+    bool loaded = IYvParseLinkImports() == 0 && IYvScanErrors() == 0;
+    for (int added = 1; loaded && added > 0;) {
+        added = IYvParseGaussAutoload();
+        loaded = added >= 0 && IYvParseLinkImports() == 0 && IYvScanErrors() == 0;
+    }
     int count = 0;
     PcodeInstr *code = PYvGetPcode(&count);
     const int before = IYvGetLinkErrors();
-    if (IYvLink(code, count, -1) <= before)
+    if (loaded && IYvLink(code, count, -1) <= before)
         return true;
     for (int i = start; i < count; ++i) {
         code[i].op = YVOP_EXT;
@@ -196,7 +203,9 @@ int CompileTypedOnce(const std::string &source, const std::vector<const char *> 
 
 // Compiles a typed statement, reading further lines while the text ends
 // inside it. A GAUSS statement typed at a prompt may leave out its closing
-// ";". Returns the error count (the errors have been reported).
+// ";", but not after a comma: a list goes on on the next line, as in a file
+// (a command's arguments take a ";" after a comma). Returns the error count
+// (the errors have been reported).
 int CompileTyped(std::string source, const std::vector<const char *> &names, int cDeclArgs, int fDebug, YvValue *ap,
                  int *start)
 {
@@ -205,7 +214,7 @@ int CompileTyped(std::string source, const std::vector<const char *> &names, int
             int errors = CompileTypedOnce(text, names, cDeclArgs, fDebug, ap, start, messages, endedEarly);
             if (errors && YvIsGaussMode()) {
                 size_t last = text.find_last_not_of(" \t\r\n");
-                if (last != std::string::npos && text[last] != ';') {
+                if (last != std::string::npos && text[last] != ';' && text[last] != ',') {
                     bool ignored = false;
                     errors = CompileTypedOnce(text + ";", names, cDeclArgs, fDebug, ap, start, messages, ignored);
                 }
@@ -449,6 +458,13 @@ bool ExitWatch::Exited() const { return YvGetUserExitCode() != kNoExitCode; }
 
 bool yvDebugExpression(const std::string &text, int fDebug)
 {
+    return RunTypedCode(fDebug, [&](const std::vector<const char *> &names, int cDeclArgs, YvValue *ap, int *start) {
+        return CompileTyped(text, names, cDeclArgs, fDebug, ap, start);
+    });
+}
+
+bool RunTypedCode(int fDebug, const TypedCompileInScope &compile)
+{
     int start = 0;
     int cDeclArgs = 0, nameBase = 0, cNames = 0, fileLit = -1;
     YvRunGetCallInfo(&cDeclArgs, &nameBase, &cNames, &fileLit);
@@ -474,7 +490,7 @@ bool yvDebugExpression(const std::string &text, int fDebug)
     if (cDeclArgs > cNames)
         cDeclArgs = cNames;
 
-    int errors = CompileTyped(text, names, cDeclArgs, fDebug, ap, &start);
+    int errors = compile(names, cDeclArgs, ap, &start);
     if (errors == 0 && YvIsGaussMode() && !LinkTypedGauss(start))
         errors = 1;
     if (errors != 0)

@@ -81,6 +81,12 @@ private:
 // a value the line leaves unterminated is shown. True when the line called
 // exit().
 bool yvDebugExpression(const std::string &text, int fDebug);
+// Runs the code compile(names, cDeclArgs, ap, &start) makes in the scope of
+// the stopped function (its names, the count of its arguments among them and
+// its frame) from start, as yvDebugExpression runs a typed line's: compile
+// returns its error count, and code with errors does not run.
+using TypedCompileInScope = std::function<int(const std::vector<const char *> &, int, YvValue *, int *)>;
+bool RunTypedCode(int fDebug, const TypedCompileInScope &compile);
 // Runs on (to a line when file or line is given); 1 while the program has
 // not ended.
 int yvDebugGo(const char *file, int line);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/gauss_prompt.h"
 #include "host/messages.h"
 #include "image/keywords.h"
 #include "image/values.h"
@@ -36,12 +37,21 @@ const char kInteractiveSummary[] = "?              - command summary (also: #hel
                                    "expression     - enter an expression\n";
 
 // Relinks the whole p-code after code was added, so that new calls of
-// built-ins and extension functions are bound.
+// built-ins and extension functions are bound. A function declared and not
+// yet defined is not an error here: it may be defined on a later line, as
+// in a file; a call that reaches it before is reported when it runs.
 void LinkAgain()
 {
     int count = 0;
     PcodeInstr *code = PYvGetPcode(&count);
+    std::vector<std::string> messages;
+    YvSetCompileMessageSink(&messages);
     IYvLink(code, count, -1);
+    YvSetCompileMessageSink(nullptr);
+    const std::string undefined = std::string("' ") + SYvLinkMessage(kLinkUndefinedFunction);
+    for (const std::string &m : messages)
+        if (m.size() < undefined.size() || m.compare(m.size() - undefined.size(), undefined.size(), undefined) != 0)
+            YvMessage(m.c_str());
 }
 
 // Words that open a top-level declaration rather than a statement.
@@ -118,12 +128,27 @@ bool IsVariableInScope(const std::string &name)
     return false;
 }
 
+// Whether a global symbol of that name exists, of any kind.
+bool IsGlobalName(const std::string &name)
+{
+    const YvSymbol *base = YvGetSymGloBase();
+    const int n = YvGetSymTabCount();
+    for (int i = 0; base && i < n; ++i)
+        if (base[i].name && name == base[i].name)
+            return true;
+    return false;
+}
+
 // A typed line that is only a function's head, a name and a list of
 // parameter names with nothing after it ("main()", "f(x, y)"): from a file
 // it begins a definition when the next line opens with "{". A list of
 // variables in scope only is a call, typed to see its value ("sqrt(x)").
-bool IsFunctionHead(const std::string &text)
+// With a ";" after it ("g(const n);") the head is a declaration, as in a
+// file, unless it is such a call, or one without arguments of a name that
+// exists ("f();"); *declaration tells the two forms apart.
+bool IsFunctionHead(const std::string &text, bool *declaration)
 {
+    *declaration = false;
     size_t i = 0;
     auto skipBlanks = [&]() {
         while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
@@ -141,6 +166,16 @@ bool IsFunctionHead(const std::string &text)
     std::string name = readName();
     if (name.empty() || IsStatementWord(name) || IsDeclarationWord(name))
         return false;
+    // A member function's, "Class::name" or "Class::~Class".
+    while (text.compare(i, 2, "::") == 0) {
+        i += 2;
+        if (i < text.size() && text[i] == '~')
+            ++i;
+        const std::string member = readName();
+        if (member.empty())
+            return false;
+        name += "::" + member;
+    }
     skipBlanks();
     if (i >= text.size() || text[i] != '(')
         return false;
@@ -173,10 +208,18 @@ bool IsFunctionHead(const std::string &text)
     }
     ++i;
     skipBlanks();
+    if (i < text.size() && text[i] == ';') {
+        // Members are declared in their class: "A::f();" is a call.
+        if (name.find(':') != std::string::npos)
+            return false;
+        *declaration = true;
+        ++i;
+        skipBlanks();
+    }
     if (i < text.size() && text.compare(i, 2, "//") != 0)
         return false;
     if (params.empty())
-        return true;
+        return !*declaration || !IsGlobalName(name);
     for (const std::string &p : params)
         if (!IsVariableInScope(p))
             return true;
@@ -230,6 +273,30 @@ std::vector<std::string> GaussWords(const std::string &text)
 bool IsGaussDefinition(const std::vector<std::string> &words)
 {
     return !words.empty() && (words[0] == "proc" || words[0] == "keyword" || words[0] == "fn");
+}
+
+// A GAUSS "new" that opens a typed text ("new;", "new 100, 20;"): true, and
+// the text is what follows it. As in a file, "new" is a statement of the top
+// level only.
+bool TakeGaussNew(std::string &text)
+{
+    size_t i = text.find_first_not_of(" \t\r\n");
+    if (i == std::string::npos || text.size() - i < 3)
+        return false;
+    for (size_t k = 0; k < 3; ++k)
+        if (std::tolower(static_cast<unsigned char>(text[i + k])) != "new"[k])
+            return false;
+    i += 3;
+    if (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+        return false;
+    while (i < text.size() &&
+           (std::isspace(static_cast<unsigned char>(text[i])) || std::isdigit(static_cast<unsigned char>(text[i])) ||
+            text[i] == ','))
+        ++i;
+    if (i < text.size() && text[i] == ';')
+        ++i;
+    text.erase(0, i);
+    return true;
 }
 
 // Frees what the global symbols hold before the code unit is cleared;
@@ -291,8 +358,19 @@ bool TypedInput(int c)
     ReadTypedLine(rest);
     text += rest;
     const bool gauss = YvIsGaussMode() != 0;
+    if (gauss && TakeGaussNew(text)) {
+        // What the next statement of a file does after "new", done at once.
+        NewSession();
+        yvDebugExpression("call __new__();", 0);
+        if (FirstNonBlank(text) == 0)
+            return false;
+    }
     bool definition = gauss ? IsGaussDefinition(GaussWords(text)) : IsTopLevelDefinition(text);
-    if (!gauss && !definition && IsFunctionHead(text)) {
+    bool declaration = false;
+    const bool head = !gauss && !definition && IsFunctionHead(text, &declaration);
+    if (head && declaration) {
+        definition = true;
+    } else if (head) {
         // The next line tells a head from a call, as in a file; one that
         // does not open the body is read again at the next prompt.
         std::string next;
@@ -324,23 +402,64 @@ bool TypedInput(int c)
     return yvDebugExpression(text, 0);
 }
 
+// Keeps the window of local names over a growth of the unit, which
+// rebuilds it; the texts live in literals, which stay where they are.
+class LocalNamesKept {
+public:
+    LocalNamesKept()
+    {
+        int nameBase = 0, cNames = 0;
+        YvRunGetCallInfo(&cDeclArgs_, &nameBase, &cNames, nullptr);
+        const std::vector<const char *> &list = YvRunLocalNameList();
+        for (int k = 0; k < cNames; ++k) {
+            size_t at = static_cast<size_t>(nameBase + k);
+            names_.push_back(at < list.size() ? list[at] : nullptr);
+        }
+    }
+    ~LocalNamesKept() { YvRunSetLocalNames(cDeclArgs_, names_.data(), static_cast<int>(names_.size())); }
+    LocalNamesKept(const LocalNamesKept &) = delete;
+    LocalNamesKept &operator=(const LocalNamesKept &) = delete;
+
+private:
+    int cDeclArgs_ = 0;
+    std::vector<const char *> names_;
+};
+
+// "#import" typed: the directive as in a file, its units loaded at once as
+// a program's are before it runs.
+void TypedImport(const std::string &directive)
+{
+    LocalNamesKept kept;
+    // Loading a GAUSS unit compiles the GAUSS support source, which leaves
+    // that dialect on; the lines typed next are in the session's own.
+    const int gauss = YvIsGaussMode();
+    const bool loaded =
+        IYvParseInsertText((directive + "\n").c_str()) == 0 && IYvParseLinkImports() == 0 && IYvScanErrors() == 0;
+    YvSetGaussMode(gauss);
+    if (loaded)
+        LinkAgain();
+}
+
 } // namespace
 
 extern "C" {
 
 void yvInteractiveInclude(const char *file, int fLink)
 {
-    int cDeclArgs = 0, nameBase = 0, cNames = 0;
-    YvRunGetCallInfo(&cDeclArgs, &nameBase, &cNames, nullptr);
-    // The window of local names is rebuilt after the unit has grown; the
-    // texts live in literals, which stay where they are.
-    std::vector<const char *> names;
-    const std::vector<const char *> &list = YvRunLocalNameList();
-    for (int k = 0; k < cNames; ++k) {
-        size_t at = static_cast<size_t>(nameBase + k);
-        names.push_back(at < list.size() ? list[at] : nullptr);
+    LocalNamesKept kept;
+    int r = 0;
+    if (YvIsGaussMode() && !fLink) {
+        // The statements of a GAUSS file run where it is included, as the
+        // lines of a file included by a program do.
+        int entry = -1;
+        RunTypedCode(0, [&](const std::vector<const char *> &, int, YvValue *, int *start) {
+            r = IYvParseInsertGaussPiece(file ? file : "", &entry);
+            *start = entry;
+            return r != 0 || entry < 0 ? 1 : 0;
+        });
+    } else {
+        r = IYvParseInsertFile(file ? file : "", fLink, 1);
     }
-    int r = IYvParseInsertFile(file ? file : "", fLink, 1);
     if (r == -1) {
         // The place is the prompt's line, not a file compiled before.
         std::string message =
@@ -349,7 +468,6 @@ void yvInteractiveInclude(const char *file, int fLink)
     } else if (r == 0) {
         LinkAgain();
     }
-    YvRunSetLocalNames(cDeclArgs, names.data(), cNames);
 }
 
 int YvInteractive(int index, const char *name)
@@ -377,6 +495,7 @@ int YvInteractive(int index, const char *name)
         bool quit = false;
         if (c == '#') {
             ReadRestOfLine(line, sizeof line);
+            const std::string directive = std::string("#") + line;
             char *rest = nullptr;
             char *command = getword(line, &rest);
             char *argument = getword(rest, &rest);
@@ -395,6 +514,8 @@ int YvInteractive(int index, const char *name)
                 yvInteractiveInclude(argument, 0);
             } else if (std::strcmp(command, "link") == 0 && *argument) {
                 yvInteractiveInclude(argument, 1);
+            } else if (std::strcmp(command, "import") == 0 && *argument) {
+                TypedImport(directive);
             } else if (std::strcmp(command, "new") == 0) {
                 NewSession();
             }

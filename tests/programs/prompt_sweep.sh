@@ -56,59 +56,59 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 # still run, and one that has come to agree is reported so that it leaves
 # the list.
 declare -A known=(
-  # Faults of the prompt found by the sweep and not yet mended:
-  # - the procedures of a library named by "library" are not autoloaded for
-  #   a typed call ("Link error: 'gauss::square' undefined function");
-  [programs/gauss/autoload.g]=1
-  [programs/gauss/autoload_undefined.g]=1
-  # - "new;" typed is "'new' out of place" (the prompt has its #new);
-  [programs/gauss/new_and_include.g]=1
-  # - a function named as a built-in (factorial) is a "duplicate
-  #   identifier" when typed; a file's own definition takes its place.
-  [programs/recursion.yv]=1
   # What a prompt does by design:
   # - a goto or gosub to a label on a later line: the prompt runs each
   #   statement as it is read, before the label exists ("'twice' undefined
   #   label"), so a program that jumps forward cannot be typed line by line;
   [programs/gauss/gosub.g]=1
   [programs/gauss/procedures.g]=1
+  #   a label typed on its own line is out of place, and a goto cannot go
+  #   back to a line run before;
+  [programs/jump_targets.yv]=1
   # - a line that begins with "?" is the prompt's command ("? name" shows a
   #   variable), not GAUSS's print.
   [programs/gauss/commands/print_items.g]=1
+  # - a plain "decl" outside main typed declares a variable of the prompt's
+  #   own scope (main's), not a global: the functions typed after it do not
+  #   see it ("'g_s' undeclared identifier"), and "decl g[2][3];" is refused
+  #   as it is inside a function (a global typed is "static decl g;");
+  [programs/loops/append_chain_calls.yv]=1
+  [programs/loops/elements.yv]=1
+  [programs/memory/global_values.yv]=1
+  [programs/memory/objects_abandoned_by_error.yv]=1
+  [programs/memory/objects_never_deleted.yv]=1
+  # - a typed text stops at its first compile error, the next line read
+  #   afresh; a file reads on and reports what follows the error;
+  [programs/class_member_errors.yv]=1
+  # - a program that is only the #include of one with its own main: its
+  #   file form gets a second main ("'main' duplicate identifier").
+  [programs/examples/strings.yv]=1
+  # A fault found and not mended: a program of the language that imports a
+  # GAUSS procedure leaves the session in the GAUSS dialect (its typed lines
+  # are then read as GAUSS; "#show all" hides the GAUSS temporaries then).
+  # Typed, "#import" keeps the session's dialect.
+  [programs/gauss/import_object.yv]=1
   # Not yet examined one by one. What shows among them: declarations
   # typed outside main ("decl g[2][3];", globals the functions use) are
   # declarations of the prompt's main; values shown for typed expressions
   # left without ";" in cut text; the call trace of errors in functions.
   [programs/accuracy/linear_algebra.yv]=1
-  [programs/accuracy/transcendental_functions.yv]=1
   [programs/call_sites.yv]=1
-  [programs/class_member_errors.yv]=1
   [programs/classes.yv]=1
   [programs/const_argument_store.yv]=1
-  [programs/date_time_text.yv]=1
   [programs/deep_recursion.yv]=1
   [programs/distributions/families.yv]=1
   [programs/distributions/random_families.yv]=1
   [programs/distributions/scale_edges.yv]=1
-  [programs/examples/loops.yv]=1
-  [programs/examples/ols.g]=1
-  [programs/examples/strings.yv]=1
-  [programs/exit_code.yv]=1
-  [programs/fatal_compile_error.yv]=1
   [programs/gauss/building_forms.g]=1
   [programs/gauss/command_layout.g]=1
   [programs/gauss/control.g]=1
   [programs/gauss/declarations.g]=1
   [programs/gauss/function_arguments.g]=1
-  [programs/gauss/import_object.yv]=1
   [programs/gauss/missing_values.g]=1
   [programs/gauss/yvgauss.yv]=1
-  [programs/import_unit_missing.yv]=1
-  [programs/include_markers.yv]=1
   [programs/intrinsics/table.yv]=1
-  [programs/jump_targets.yv]=1
   [programs/loops.yv]=1
-  [programs/loops/append_chain_calls.yv]=1
   [programs/loops/append_chains.yv]=1
   [programs/loops/appends.yv]=1
   [programs/loops/appends_in_records.yv]=1
@@ -121,14 +121,10 @@ declare -A known=(
   [programs/loops/element_reference_store_range.yv]=1
   [programs/loops/element_store_row_range.yv]=1
   [programs/loops/element_type_change.yv]=1
-  [programs/loops/elements.yv]=1
   [programs/member_call_sites.yv]=1
   [programs/memory/assigned_while_held.yv]=1
-  [programs/memory/global_values.yv]=1
   [programs/memory/number_over_statement_value.yv]=1
   [programs/memory/object_tables_reused.yv]=1
-  [programs/memory/objects_abandoned_by_error.yv]=1
-  [programs/memory/objects_never_deleted.yv]=1
   [programs/memory/statement_value_freed.yv]=1
   [programs/memory/view_dropped_statement.yv]=1
   [programs/memory/view_list_error.yv]=1
@@ -164,10 +160,8 @@ declare -A known=(
   [programs/operators/indexing.yv]=1
   [programs/operators/nan_truth.yv]=1
   [programs/return_frees_slots.yv]=1
-  [programs/stdio/csv_loading.yv]=1
   [programs/stdio/long_names_and_releases.yv]=1
   [programs/stdio/scan_like_c.yv]=1
-  [programs/stdio/scan_numbers.yv]=1
   [programs/stdio/scan_values.yv]=1
   [programs/stdlib/column_shapes.yv]=1
   [programs/stdlib/construction.yv]=1
@@ -180,18 +174,14 @@ declare -A known=(
   [programs/stdlib/lags.yv]=1
   [programs/stdlib/limits_missing.yv]=1
   [programs/stdlib/line_length_extremes.yv]=1
-  [programs/stdlib/normal_draws_fixed_seed.yv]=1
   [programs/stdlib/print_formats.yv]=1
   [programs/stdlib/queries.yv]=1
   [programs/stdlib/random.yv]=1
   [programs/stdlib/reread_form.yv]=1
   [programs/stdlib/restrictions.yv]=1
   [programs/stdlib/runerror.yv]=1
-  [programs/stdlib/sorting.yv]=1
   [programs/stdlib/sprint_buffer.yv]=1
   [programs/stdlib/sprint_buffer_bound.yv]=1
-  [programs/stdlib/statistics.yv]=1
-  [programs/switch.yv]=1
 )
 
 # Programs not typed, each for its reason.
