@@ -66,6 +66,9 @@ declare -A known=(
   # - a function named as a built-in (factorial) is a "duplicate
   #   identifier" when typed; a file's own definition takes its place.
   [programs/recursion.yv]=1
+  # - a destructor typed in a class's functions ("Noisy::~Noisy() {...}")
+  #   is "'~Noisy' is not a static member function".
+  [programs/memory/delete_forms.yv]=1
   # What a prompt does by design:
   # - a goto or gosub to a label on a later line: the prompt runs each
   #   statement as it is read, before the label exists ("'twice' undefined
