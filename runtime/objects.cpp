@@ -329,6 +329,11 @@ static void YvRunAssignMember(YvValue *member, YvValue *value)
         value->type &= ~YVF_OWNED;
         return;
     }
+    if ((YvValType(value) == YVT_INT || YvValType(value) == YVT_DOUBLE) && !(member->type & kYvRunFreeFlags)) {
+        *member = *value;
+        member->type = (AssignedNumberType(value->type) & ~kMemberFlags) | keep;
+        return;
+    }
     YvRunDoAssignment(member, value);
     member->type = (member->type & ~kMemberFlags) | keep;
 }
