@@ -188,12 +188,6 @@ Flow opPbp(int n)
     return Flow::Next;
 }
 
-Flow opLap(int n)
-{
-    YvRunLoadOverTop(&pvAP[n]);
-    return Flow::Next;
-}
-
 Flow opLbp(int n)
 {
     if (pvBP[n].type & YVF_NULL)
@@ -202,19 +196,12 @@ Flow opLbp(int n)
     return Flow::Next;
 }
 
-Flow opLod(int n)
+void LoadGlobal(int n)
 {
     YvSymbol *sym = YvRunGlobal(n);
     if (sym->val.type & YVF_NULL)
         NoValue(sym->name);
     YvRunLoadOverTop(&sym->val);
-    return Flow::Next;
-}
-
-Flow opLit(int n)
-{
-    YvRunLoadOverTop(YvRunLiteral(n));
-    return Flow::Next;
 }
 
 Flow opLti(int n)
@@ -409,9 +396,7 @@ Flow opXrs(int n)
     return Flow::Next;
 }
 
-Flow opLmp(int n) { return YvRunLoadMember(n), Flow::Next; }
 Flow opLmr(int n) { return YvRunMemberReference(n), Flow::Next; }
-Flow opSmp(int n) { return YvRunStoreMember(n), Flow::Next; }
 Flow opSmn(int) { return YvRunStoreMemberByName(), Flow::Next; }
 
 struct OpcodeTable {
@@ -423,22 +408,18 @@ struct OpcodeTable {
             x = opNop;
         h[YVOP_POP] = opPop;
         h[YVOP_PBP] = opPbp;
-        h[YVOP_LAP] = opLap;
         h[YVOP_LBP] = opLbp;
         h[YVOP_EXC] = opExc;
         h[YVOP_JMF] = opJmf;
         h[YVOP_XGS] = opXgs;
-        h[YVOP_LOD] = opLod;
         h[YVOP_CAM] = opCam;
         h[YVOP_NEW] = opNew;
         h[YVOP_STO] = opSto;
         h[YVOP_JMT] = opJmt;
-        h[YVOP_SMP] = opSmp;
         h[YVOP_XST] = opXst;
         h[YVOP_LIP] = opLip;
         h[YVOP_SAP] = opSap;
         h[YVOP_SBP] = opSbp;
-        h[YVOP_LIT] = opLit;
         h[YVOP_DUP] = opDup;
         h[YVOP_ELT] = opElt;
         h[YVOP_FNI] = opFni;
@@ -449,7 +430,6 @@ struct OpcodeTable {
         h[YVOP_SMN] = opSmn;
         h[YVOP_NTP] = opNtp;
         h[YVOP_XRS] = opXrs;
-        h[YVOP_LMP] = opLmp;
         h[YVOP_XMV] = opXmv;
         h[YVOP_XLD] = opXld;
         h[YVOP_JST] = opJst;
@@ -636,7 +616,7 @@ void interpret()
             s_iPcode = pc;
             return; // ran off the code: nothing more to execute
         }
-        if (runs) {
+        if (runs && runs->at[pc] != kScalarRunNone) {
             int32_t r = runs->at[pc];
             if (r == kScalarRunUndecoded) {
                 s_iPcode = pc;
@@ -709,8 +689,39 @@ void interpret()
         case YVOP_PAP:
             PushShallow(pvAP[n]);
             break;
-        case YVOP_PSH:
-            OverwriteWithInt(YvRunPush(), n);
+        case YVOP_PSH: {
+            YvValue *const top = YvRunPush();
+            // A new slot that a load over the top fills (an operand or the
+            // name of a member call) takes the value at once, when no run
+            // starts at the load.
+            if (n == 0 && pc + 1 < count && (code[pc + 1].op == YVOP_LIT || code[pc + 1].op == YVOP_LOD) &&
+                (!runs || runs->at[pc + 1] == kScalarRunNone)) {
+                const PcodeInstr next = code[pc + 1];
+                const YvValue *v = next.op == YVOP_LIT ? YvRunLiteral(next.arg) : &YvRunGlobal(next.arg)->val;
+                if (!(v->type & YVF_NULL)) {
+                    *top = *v;
+                    top->type &= ~YVF_OWNED;
+                    pc += 2;
+                    continue;
+                }
+            }
+            OverwriteWithInt(top, n);
+            break;
+        }
+        case YVOP_LAP:
+            YvRunLoadOverTop(&pvAP[n]);
+            break;
+        case YVOP_LIT:
+            YvRunLoadOverTop(YvRunLiteral(n));
+            break;
+        case YVOP_LOD:
+            LoadGlobal(n);
+            break;
+        case YVOP_LMP:
+            YvRunLoadMember(n);
+            break;
+        case YVOP_SMP:
+            YvRunStoreMember(n);
             break;
         case YVOP_JMP:
             if (n <= pc)
@@ -720,6 +731,12 @@ void interpret()
         case YVOP_OPR:
             if (ScalarOperatorInPlace(n))
                 break;
+            if (n == YVTK_AMP) {
+                if (const int last = YvRunDeleteAtOnce(code, count, pc); last >= 0) {
+                    pc = last + 1;
+                    continue;
+                }
+            }
             // Some operators read on in the code (the address-of operator
             // takes the load after it).
             pvSP = DoOpr(pvSP, n);

@@ -152,6 +152,11 @@ bool fDoCam(int n);
 void doNewClass(YvValue *target, const YvValue *cls);
 // The address-of operator: returns the new stack top.
 YvValue *DoAdr(YvValue *top);
+// A delete of a variable or a member (OPR & at code[at], as the compiler
+// emits it) whose value is an object without a destructor, done at once:
+// the index of its last instruction; -1, with nothing changed, for any
+// other delete, which the instructions then do one by one.
+int YvRunDeleteAtOnce(const PcodeInstr *code, int count, int at);
 // NTP: a new value of type n from the sizes on the stack.
 void doNewType(int n);
 // XRS: prepares an indexed store into a scalar variable.

@@ -329,6 +329,11 @@ static void YvRunAssignMember(YvValue *member, YvValue *value)
         value->type &= ~YVF_OWNED;
         return;
     }
+    if ((YvValType(value) == YVT_INT || YvValType(value) == YVT_DOUBLE) && !(member->type & kYvRunFreeFlags)) {
+        *member = *value;
+        member->type = (AssignedNumberType(value->type) & ~kMemberFlags) | keep;
+        return;
+    }
     YvRunDoAssignment(member, value);
     member->type = (member->type & ~kMemberFlags) | keep;
 }
@@ -713,13 +718,13 @@ YvValue *DoDelete(YvValue *top)
     return address;
 }
 
-YvValue *DoDestruct(YvValue *top)
+namespace {
+
+// The index of the destructor among cls's functions; -1 when it has none
+// (or cls is null).
+int DestructorIndex(const YvSymbol *cls)
 {
-    YvValue *address = top - 4;
-    YvValue *object = YvValIsAddress(address) && address->w1 ? address->ref : nullptr;
-    YvSymbol *cls = object ? YvRunClassSymbol(object) : nullptr;
-    // The destructor's index, kept for the class last deleted from while
-    // the code stays the same.
+    // Kept for the class last deleted from while the code stays the same.
     static struct {
         const YvSymbol *cls = nullptr, *functions = nullptr;
         const char *name = nullptr;
@@ -741,6 +746,17 @@ YvValue *DoDestruct(YvValue *top)
             }
         s_last = {cls, cls->val.functions, cls->name, YvRunCodeEpoch(), index};
     }
+    return index;
+}
+
+} // namespace
+
+YvValue *DoDestruct(YvValue *top)
+{
+    YvValue *address = top - 4;
+    YvValue *object = YvValIsAddress(address) && address->w1 ? address->ref : nullptr;
+    YvSymbol *cls = object ? YvRunClassSymbol(object) : nullptr;
+    const int index = DestructorIndex(cls);
     if (index < 0) {
         top[-1].type |= YVF_NULL;
         return top;
@@ -758,4 +774,37 @@ YvValue *DoDestruct(YvValue *top)
     clsValue.type &= ~YVF_OWNED;
     top[0] = clsValue;
     return top;
+}
+
+int YvRunDeleteAtOnce(const PcodeInstr *code, int count, int at)
+{
+    // OPR &, the load, four PSH 0, OPR destruct, CAM 0, OPR delete.
+    constexpr int kLength = 9;
+    if (at < 0 || count - at < kLength)
+        return -1;
+    const PcodeInstr *ins = code + at;
+    for (int i = 2; i < 6; ++i)
+        if (ins[i].op != YVOP_PSH || ins[i].arg != 0)
+            return -1;
+    if (ins[6].op != YVOP_OPR || ins[6].arg != YVTK_DESTRUCT || ins[7].op != YVOP_CAM || ins[7].arg != 0 ||
+        ins[8].op != YVOP_OPR || ins[8].arg != YVTK_DELETE)
+        return -1;
+    YvValue *target = nullptr;
+    if (ins[1].op == YVOP_LMP) {
+        YvSymbol *member = FindMemberAt(pvSP, ins[1].arg);
+        target = member ? &member->val : nullptr;
+    } else if (ins[1].op == YVOP_LAP || ins[1].op == YVOP_LBP || ins[1].op == YVOP_LOD) {
+        target = VariableOf(ins[1]);
+    }
+    if (!target || (target->type & (YVF_NULL | YVF_CONST)) || !IsObject(target) ||
+        DestructorIndex(YvRunClassSymbol(target)) >= 0)
+        return -1;
+    // What the nine instructions leave: the object's table given back, the
+    // variable without a value, and the int 0 in the slot the address took.
+    YvRunFreeObjectMembers(target);
+    target->type |= YVF_NULL;
+    YvRunFreeByValue(pvSP);
+    *pvSP = YvValue{};
+    pvSP->type = YVT_INT;
+    return at + kLength - 1;
 }

@@ -56,6 +56,10 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 # still run, and one that has come to agree is reported so that it leaves
 # the list.
 declare -A known=(
+  # Faults of the prompt found by the sweep and not yet mended:
+  # - a destructor typed in a class's functions ("Noisy::~Noisy() {...}")
+  #   is "'~Noisy' is not a static member function".
+  [programs/memory/delete_forms.yv]=1
   # What a prompt does by design:
   # - a goto or gosub to a label on a later line: the prompt runs each
   #   statement as it is read, before the label exists ("'twice' undefined
