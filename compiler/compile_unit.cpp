@@ -61,6 +61,7 @@ void yvParseReset()
     ps.fInsert = 0;
     ps.iNestingDepth = 0;
     ps.fParseStopped = false;
+    ps.fTestExpression = 0; // an error inside a test unwinds past its restore
     ps.fFirstErrorAtEnd = false;
     ps.iGlobalsTop = YvGetSymTabCount();
 }
