@@ -246,13 +246,14 @@ cut_text() {
 # #if blocks and (GAUSS) if/for/do/proc/keyword blocks, the last token
 # being ";" (or, in Yv, "}" with no "else" or "while" on the next line of
 # code). A "#show all" typed after such a line runs as a command of its
-# own, and the text up to it is a program of its own.
+# own, and the text up to it is a program of its own (in GAUSS, the first
+# such line is not one of procedures only).
 statement_ends() {
     awk -v gauss="$2" '
         function significant(c) { if (c !~ /[ \t]/) { prev = c; code = 1 } }
         { line[NR] = $0 }
         END {
-            state = "code"; depth = 0; mdepth = 0; kdepth = 0; pdepth = 0; prev = ""
+            state = "code"; depth = 0; mdepth = 0; kdepth = 0; pdepth = 0; procs = 0; ran = 0; prev = ""
             for (r = 1; r <= NR; r++) {
                 t = line[r]; n = length(t)
                 if (state == "code" && t ~ /^[ \t]*#/) {
@@ -261,12 +262,15 @@ statement_ends() {
                     complete[r] = 0
                     continue
                 }
-                word = ""; code = 0
+                word = ""; code = 0; defining = procs > 0
                 for (i = 1; i <= n + 1; i++) {
                     c = i <= n ? substr(t, i, 1) : " "; d = substr(t, i + 1, 1)
                     if (state == "code" && c ~ /[A-Za-z0-9_]/) { word = word c; continue }
                     if (word != "") {
                         w = tolower(word)
+                        if (gauss && w ~ /^(proc|keyword|fn|endp)$/) defining = 1
+                        if (gauss && w ~ /^(proc|keyword)$/) procs++
+                        else if (gauss && w == "endp") procs--
                         if (gauss && w ~ /^(if|for|do|proc|keyword)$/) kdepth++
                         else if (gauss && w ~ /^(endif|endfor|endo|endp)$/) kdepth--
                         prevword = w; prev = "a"; word = ""; code = 1
@@ -297,6 +301,9 @@ statement_ends() {
                 complete[r] = code && state == "code" && !depth && !mdepth && !kdepth && !pdepth &&
                     (prev == ";" || (!gauss && prev == "}"))
                 closing[r] = prev == "}"
+                # A GAUSS text of definitions only is no program of its own.
+                if (complete[r] && gauss && defining && !ran) complete[r] = 0
+                if (complete[r]) ran = 1
             }
             for (r = 1; r <= NR; r++) {
                 if (!complete[r]) continue
@@ -327,7 +334,9 @@ choose_ends() {
 
 # Copies a text with "#show all" after each of the lines listed in file $2.
 with_dumps() {
-    awk 'NR == FNR { after[$0] = 1; next } { print } after[FNR] { print "#show all" }' "$2" "$1"
+    awk -v ends="$2" '
+        BEGIN { while ((getline line < ends) > 0) after[line] = 1 }
+        { print } after[FNR] { print "#show all" }' "$1"
 }
 
 # The output of a session split at its prompts: with "dumps" what the
