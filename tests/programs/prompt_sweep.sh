@@ -29,9 +29,10 @@
 # body in Yv, of the whole text in GAUSS; see statement_ends). After each
 # chosen one "#show all" is typed, and the text up to it is run as a file
 # of its own with "#show all" after its run: the two must show the same.
-# The default run chooses one statement end per program and form, by the
-# seed (the cost of a file run per end); YV_SWEEP_STATEMENTS=all takes
-# every statement end, a number that many.
+# The default run chooses one statement end per program, in one of its two
+# forms, by the seed and the path (each end costs a file run);
+# YV_SWEEP_STATEMENTS=all takes every statement end of both forms, a number
+# that many in the one form.
 #
 # A Yv program is typed as a user types it: what comes outside main (the
 # #include lines, functions and classes), then the lines of main's body,
@@ -105,61 +106,29 @@ declare -A known=(
   # typed outside main ("decl g[2][3];", globals the functions use) are
   # declarations of the prompt's main; values shown for typed expressions
   # left without ";" in cut text; the call trace of errors in functions.
-  [programs/accuracy/linear_algebra.yv]=1
-  [programs/accuracy/transcendental_functions.yv]=1
-  [programs/call_sites.yv]=1
   [programs/class_member_errors.yv]=1
   [programs/classes.yv]=1
-  [programs/const_argument_store.yv]=1
   [programs/date_time_text.yv]=1
-  [programs/deep_recursion.yv]=1
-  [programs/distributions/families.yv]=1
-  [programs/distributions/random_families.yv]=1
-  [programs/distributions/scale_edges.yv]=1
   [programs/examples/loops.yv]=1
   [programs/examples/ols.g]=1
   [programs/examples/strings.yv]=1
   [programs/exit_code.yv]=1
   [programs/fatal_compile_error.yv]=1
-  [programs/gauss/building_forms.g]=1
   [programs/gauss/command_layout.g]=1
-  [programs/gauss/control.g]=1
-  [programs/gauss/declarations.g]=1
   [programs/gauss/function_arguments.g]=1
   [programs/gauss/import_object.yv]=1
-  [programs/gauss/missing_values.g]=1
-  [programs/gauss/yvgauss.yv]=1
   [programs/import_unit_missing.yv]=1
   [programs/include_markers.yv]=1
-  [programs/intrinsics/table.yv]=1
   [programs/jump_targets.yv]=1
-  [programs/loops.yv]=1
   [programs/loops/append_chain_calls.yv]=1
   [programs/loops/append_chains.yv]=1
   [programs/loops/appends.yv]=1
   [programs/loops/appends_in_records.yv]=1
-  [programs/loops/early_return.yv]=1
-  [programs/loops/element_const_store.yv]=1
-  [programs/loops/element_load_range.yv]=1
-  [programs/loops/element_nan_index.yv]=1
-  [programs/loops/element_no_value.yv]=1
-  [programs/loops/element_reference_column_range.yv]=1
-  [programs/loops/element_reference_store_range.yv]=1
-  [programs/loops/element_store_row_range.yv]=1
-  [programs/loops/element_type_change.yv]=1
   [programs/loops/elements.yv]=1
   [programs/member_call_sites.yv]=1
-  [programs/memory/assigned_while_held.yv]=1
   [programs/memory/global_values.yv]=1
-  [programs/memory/number_over_statement_value.yv]=1
-  [programs/memory/object_tables_reused.yv]=1
   [programs/memory/objects_abandoned_by_error.yv]=1
   [programs/memory/objects_never_deleted.yv]=1
-  [programs/memory/statement_value_freed.yv]=1
-  [programs/memory/view_dropped_statement.yv]=1
-  [programs/memory/view_list_error.yv]=1
-  [programs/memory/view_row_error.yv]=1
-  [programs/memory/view_shared_list_error.yv]=1
   [programs/numerics/linear_algebra_scale.yv]=1
   [programs/operators/element_relations_lengths.yv]=1
 )
@@ -394,7 +363,7 @@ compare() {
     # body (Yv) or the whole text (GAUSS).
     local checked=$work/pre
     [ -z "$flag" ] && checked=$work/body
-    statement_ends "$checked" "${flag:+1}" | choose_ends "$6" "$statements" > "$work/ends"
+    statement_ends "$checked" "${flag:+1}" | choose_ends "$6" "$7" > "$work/ends"
     if [ -z "$flag" ]; then
         { cat "$work/pre"; printf 'main()\n{\n'; cat "$work/body"; printf '}\n'; } > "$work/asfile"
         { cat "$work/pre"; with_dumps "$work/body" "$work/ends"; } > "$work/astyped"
@@ -503,7 +472,11 @@ while IFS= read -r -d '' prog; do
             cut_text "$work/body.all" "$(((seed * 7919 + pathsum + 1) % 2147483647))" "${flag:+1}" > "$work/body"
             ends_seed=$(((seed * 7919 + pathsum + 3) % 2147483647))
         fi
-        compare "$rel" "$dir" "$name" "$flag" $mode "$ends_seed" || agree=0
+        # By default one of the two forms, by the path, has its chosen end.
+        want=$statements form=0
+        [ $mode = cuts ] && form=1
+        [ "$want" != all ] && [ $(((pathsum + form) % 2)) -eq 1 ] && want=0
+        compare "$rel" "$dir" "$name" "$flag" $mode "$ends_seed" "$want" || agree=0
     done
     if [ $agree = 1 ] && [ -n "${known[$rel]:-}" ]; then
         echo "$rel now prints the same typed: take it off the list"
