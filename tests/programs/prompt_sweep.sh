@@ -112,7 +112,6 @@ declare -A known=(
   [programs/examples/loops.yv]=1
   [programs/examples/ols.g]=1
   [programs/examples/strings.yv]=1
-  [programs/exit_code.yv]=1
   [programs/fatal_compile_error.yv]=1
   [programs/gauss/command_layout.g]=1
   [programs/gauss/function_arguments.g]=1
