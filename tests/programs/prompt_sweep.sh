@@ -44,7 +44,8 @@
 # - the place in front of a message ("prog.g (4): ", "(yv) line 2: "): at a
 #   prompt the message is the typed line's own;
 # - the call trace after a run-time error ("Runtime error occurred in ...,
-#   call trace:" and its lines "prog.g (16): main");
+#   call trace:" and its lines "prog.g (16): main", "remaining calls not
+#   listed");
 # - the place on the line after a warning ("prog.yv (28): main"): a file
 #   names the line of the statement that warned, typed code has no file;
 # - where lines end: the prompt ends a line a program left open before it
@@ -332,7 +333,7 @@ normalise() {
         /^Entering interactive mode/ { next }
         { gsub(/\(yv\)/, "") }
         /^Runtime error occurred in .*call trace:/ { trace = 1; next }
-        trace && /^[^ ]+ \([0-9]+\): [A-Za-z_:$.0-9]+ *$/ { next }
+        trace && (/^[^ ]+ \([0-9]+\): [A-Za-z_:$.0-9]+ *$/ || /^remaining calls not listed$/) { next }
         { trace = 0 }
         warned && /^[^ ]+ \([0-9]+\): [A-Za-z_:$.0-9]+ *$/ { warned = 0; next }
         { warned = /^Warning/ }
