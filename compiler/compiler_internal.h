@@ -30,6 +30,7 @@ struct ParseState {
     int cErrors = 0;         // parse errors (warnings not counted)
     int iArrayBase = 0;      // set by the array_base pragma
     int iPeekedToken = 0;    // 0: none
+    int iTakenToken = 0;     // the token iNextToken returned last
     int iGlobalsTop = 0;     // symbol top when the parser was last reset
     int iCurrentClass = -1;  // symbol index of the class being compiled
     int iCurrentMember = -1; // symbol index of the member function

@@ -44,8 +44,12 @@ bool ErrorIsAtEnd(int code, const char *name)
     case kErrEndOfFile:
         return true;
     case kErrExpected:
-    case kErrMatrixSeparator:
-        return YvParseState().iPeekedToken == YVTK_EOF;
+    case kErrMatrixSeparator: {
+        // A rule that takes a token before it checks it ("decl a," ended)
+        // has the end taken, none peeked.
+        const ParseState &ps = YvParseState();
+        return ps.iPeekedToken == YVTK_EOF || (ps.iPeekedToken == 0 && ps.iTakenToken == YVTK_EOF);
+    }
     case kErrOutOfPlace:
         return name && std::strcmp(name, SYvTokenName(YVTK_EOF)) == 0;
     default:
@@ -111,11 +115,12 @@ int iNextToken()
 {
     ParseState &ps = YvParseState();
     if (ps.iPeekedToken) {
-        int token = ps.iPeekedToken;
+        ps.iTakenToken = ps.iPeekedToken;
         ps.iPeekedToken = 0;
-        return token;
+    } else {
+        ps.iTakenToken = scanToken(ps);
     }
-    return scanToken(ps);
+    return ps.iTakenToken;
 }
 
 int iPeekToken()

@@ -107,9 +107,6 @@ void NewlineUnlessDone()
         YvPrintf("\n");
 }
 
-// A statement typed over several lines ends after at most this many.
-constexpr int kMaxTypedLines = 1000;
-
 // A step goes past at most this many stops before code of no source line.
 constexpr int kMaxLinelessStops = 1000;
 

@@ -45,6 +45,8 @@ void UnreadTypedLine(const std::string &line);
 int TypedLineNumber();
 // The same for a command line, cut to fit buffer; false at the end of input.
 bool ReadRestOfLine(char *buffer, int size);
+// A statement typed over several lines ends after at most this many.
+constexpr int kMaxTypedLines = 1000;
 // Compiles a text typed at a prompt, as compileOnce(source, messages,
 // endedEarly) does, reading further lines into source while the text ends
 // inside what it began (endedEarly); a text with an error before its end

@@ -237,6 +237,57 @@ char FirstNonBlank(const std::string &line)
     return 0;
 }
 
+// Whether a typed text begins as a function's head whose parameter list
+// is still open at its end ("f(const a,", "f(a, // the first"): from a file
+// such a head goes on over the next lines.
+bool IsOpenFunctionHead(const std::string &text)
+{
+    size_t i = 0;
+    // Blanks, and comments to the end of a line that another follows.
+    auto atEnd = [&]() {
+        for (;;) {
+            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+                ++i;
+            if (text.compare(i, 2, "//") != 0)
+                return i >= text.size();
+            const size_t eol = text.find('\n', i);
+            if (eol == std::string::npos)
+                return true;
+            i = eol;
+        }
+    };
+    auto isNameChar = [&]() {
+        return i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_');
+    };
+    auto readName = [&]() {
+        const size_t start = i;
+        if (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            return std::string();
+        while (isNameChar())
+            ++i;
+        return text.substr(start, i - start);
+    };
+    atEnd();
+    const std::string name = readName();
+    if (name.empty() || IsStatementWord(name) || IsDeclarationWord(name) || atEnd() || text[i] != '(')
+        return false;
+    ++i;
+    for (;;) {
+        if (atEnd())
+            return true;
+        std::string param = readName();
+        if (param == "const" && atEnd())
+            return true;
+        if (param == "const")
+            param = readName();
+        if (param.empty() || atEnd())
+            return !param.empty();
+        if (text[i] != ',')
+            return false;
+        ++i;
+    }
+}
+
 // The words of a GAUSS text in lower case, strings and comments left out.
 std::vector<std::string> GaussWords(const std::string &text)
 {
@@ -359,6 +410,12 @@ bool TypedInput(int c)
     std::string text(1, static_cast<char>(c)), rest;
     ReadTypedLine(rest);
     text += rest;
+    for (int lines = 0; !YvIsGaussMode() && lines < kMaxTypedLines && IsOpenFunctionHead(text); ++lines) {
+        if (!ReadTypedLine(rest))
+            break;
+        text += '\n';
+        text += rest;
+    }
     const bool gauss = YvIsGaussMode() != 0;
     if (gauss && TakeGaussNew(text)) {
         // What the next statement of a file does after "new", done at once.

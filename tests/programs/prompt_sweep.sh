@@ -2,7 +2,8 @@
 # Every program test of both dialects that runs on its own (no .args, no
 # .in) typed at the prompt, yv -b -i or yv -b -g -i, against the same text
 # run from a file with yv -b -i: the two print the same, and "#show all"
-# after the last line shows the same variables with the same values.
+# shows the same variables with the same values after the last line and
+# after chosen statements.
 #
 #   prompt_sweep.sh <yv> <tests dir> [part parts [every]]
 #
@@ -14,7 +15,24 @@
 #          and inside /* */ and @ @ comments. Lines of the preprocessor and
 #          strings are not cut.
 # Both forms are also written as a file and run from it, so that each is
-# compared with the file of its own text.
+# compared with the file of its own text. Cuts are taken at blanks only: a
+# line end inside a name, number or operator makes two tokens of one in a
+# file too, so the two forms agree on an error and test nothing of the
+# prompt; a line end inside a string is an error in a file ("missing for
+# string literal"); and a line that ends after a token that can end an
+# expression is a complete expression at the prompt, whose value it shows
+# (a file reads on). Cuts inside comments, where a file takes any line
+# end, are taken.
+#
+# The variables after a statement: the statement ends of the text are the
+# lines after which a statement is complete at the outer level (of main's
+# body in Yv, of the whole text in GAUSS; see statement_ends). After each
+# chosen one "#show all" is typed, and the text up to it is run as a file
+# of its own with "#show all" after its run: the two must show the same.
+# The default run chooses one statement end per program, in one of its two
+# forms, by the seed and the path (each end costs a file run);
+# YV_SWEEP_STATEMENTS=all takes every statement end of both forms, a number
+# that many in the one form.
 #
 # A Yv program is typed as a user types it: what comes outside main (the
 # #include lines, functions and classes), then the lines of main's body,
@@ -26,7 +44,10 @@
 # - the place in front of a message ("prog.g (4): ", "(yv) line 2: "): at a
 #   prompt the message is the typed line's own;
 # - the call trace after a run-time error ("Runtime error occurred in ...,
-#   call trace:" and its lines "prog.g (16): main");
+#   call trace:" and its lines "prog.g (16): main", "remaining calls not
+#   listed");
+# - the place on the line after a warning ("prog.yv (28): main"): a file
+#   names the line of the statement that warned, typed code has no file;
 # - where lines end: the prompt ends a line a program left open before it
 #   prompts again (the texts are compared again without their line ends);
 # - the numbers of the symbols in "#show all": a session numbers its
@@ -50,6 +71,7 @@ part=${3:-0}
 parts=${4:-1}
 every=${5:-1}
 seed=${YV_SWEEP_SEED:-69}
+statements=${YV_SWEEP_STATEMENTS:-1}
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 
 # Programs that print differently typed, each for its reason; each is
@@ -66,8 +88,14 @@ declare -A known=(
   #   back to a line run before;
   [programs/jump_targets.yv]=1
   # - a line that begins with "?" is the prompt's command ("? name" shows a
-  #   variable), not GAUSS's print.
+  #   variable), not GAUSS's print;
   [programs/gauss/commands/print_items.g]=1
+  # - yvfilename and arglist name the program's file; typed, there is none
+  #   (the start-up file is the last file read, and the prompt is "Yv");
+  [programs/stdlib/control.yv]=1
+  [programs/stdlib/lags.yv]=1
+  # - a value of the clock (timer) differs between any two runs;
+  [programs/stdlib/dates.yv]=1
   # - a plain "decl" outside main typed declares a variable of the prompt's
   #   own scope (main's), not a global: the functions typed after it do not
   #   see it ("'g_s' undeclared identifier"), and "decl g[2][3];" is refused
@@ -78,6 +106,8 @@ declare -A known=(
   [programs/memory/global_values.yv]=1
   [programs/memory/objects_abandoned_by_error.yv]=1
   [programs/memory/objects_never_deleted.yv]=1
+  [programs/numerics/linear_algebra_scale.yv]=1
+  [programs/operators/element_relations_lengths.yv]=1
   # - a typed text stops at its first compile error, the next line read
   #   afresh; a file reads on and reports what follows the error;
   [programs/class_member_errors.yv]=1
@@ -89,100 +119,14 @@ declare -A known=(
   # are then read as GAUSS; "#show all" hides the GAUSS temporaries then).
   # Typed, "#import" keeps the session's dialect.
   [programs/gauss/import_object.yv]=1
-  # Not yet examined one by one. What shows among them: declarations
-  # typed outside main ("decl g[2][3];", globals the functions use) are
-  # declarations of the prompt's main; values shown for typed expressions
-  # left without ";" in cut text; the call trace of errors in functions.
-  [programs/accuracy/linear_algebra.yv]=1
-  [programs/call_sites.yv]=1
+  # Not yet examined one by one.
   [programs/classes.yv]=1
-  [programs/const_argument_store.yv]=1
-  [programs/deep_recursion.yv]=1
-  [programs/distributions/families.yv]=1
-  [programs/distributions/random_families.yv]=1
-  [programs/distributions/scale_edges.yv]=1
-  [programs/gauss/building_forms.g]=1
   [programs/gauss/command_layout.g]=1
-  [programs/gauss/control.g]=1
-  [programs/gauss/declarations.g]=1
   [programs/gauss/function_arguments.g]=1
-  [programs/gauss/missing_values.g]=1
-  [programs/gauss/yvgauss.yv]=1
-  [programs/intrinsics/table.yv]=1
-  [programs/loops.yv]=1
   [programs/loops/append_chains.yv]=1
   [programs/loops/appends.yv]=1
   [programs/loops/appends_in_records.yv]=1
-  [programs/loops/early_return.yv]=1
-  [programs/loops/element_const_store.yv]=1
-  [programs/loops/element_load_range.yv]=1
-  [programs/loops/element_nan_index.yv]=1
-  [programs/loops/element_no_value.yv]=1
-  [programs/loops/element_reference_column_range.yv]=1
-  [programs/loops/element_reference_store_range.yv]=1
-  [programs/loops/element_store_row_range.yv]=1
-  [programs/loops/element_type_change.yv]=1
   [programs/member_call_sites.yv]=1
-  [programs/memory/assigned_while_held.yv]=1
-  [programs/memory/number_over_statement_value.yv]=1
-  [programs/memory/object_tables_reused.yv]=1
-  [programs/memory/statement_value_freed.yv]=1
-  [programs/memory/view_dropped_statement.yv]=1
-  [programs/memory/view_list_error.yv]=1
-  [programs/memory/view_row_error.yv]=1
-  [programs/memory/view_shared_list_error.yv]=1
-  [programs/nan_comparisons.yv]=1
-  [programs/numerics/complex.yv]=1
-  [programs/numerics/decompositions.yv]=1
-  [programs/numerics/determinants.yv]=1
-  [programs/numerics/distribution_edges.yv]=1
-  [programs/numerics/least_squares.yv]=1
-  [programs/numerics/least_squares_scale.yv]=1
-  [programs/numerics/linear_algebra_scale.yv]=1
-  [programs/numerics/missing_values.yv]=1
-  [programs/numerics/output_aliasing.yv]=1
-  [programs/numerics/output_is_input.yv]=1
-  [programs/numerics/probability.yv]=1
-  [programs/numerics/scaled_matrices.yv]=1
-  [programs/numerics2/arma.yv]=1
-  [programs/numerics2/decschurgen_five.yv]=1
-  [programs/numerics2/eigen.yv]=1
-  [programs/numerics2/eigen_aliasing.yv]=1
-  [programs/numerics2/eigen_nan.yv]=1
-  [programs/numerics2/fourier.yv]=1
-  [programs/numerics2/polyroots.yv]=1
-  [programs/numerics2/polyroots_hard.yv]=1
-  [programs/numerics2/polyroots_known_roots.yv]=1
-  [programs/numerics2/time_series.yv]=1
-  [programs/operators/bad_operand.yv]=1
-  [programs/operators/concatenation.yv]=1
-  [programs/operators/constant_folding.yv]=1
-  [programs/operators/element_relations_lengths.yv]=1
-  [programs/operators/indexing.yv]=1
-  [programs/operators/nan_truth.yv]=1
-  [programs/return_frees_slots.yv]=1
-  [programs/stdio/long_names_and_releases.yv]=1
-  [programs/stdio/scan_like_c.yv]=1
-  [programs/stdio/scan_values.yv]=1
-  [programs/stdlib/column_shapes.yv]=1
-  [programs/stdlib/construction.yv]=1
-  [programs/stdlib/control.yv]=1
-  [programs/stdlib/cumulation.yv]=1
-  [programs/stdlib/dates.yv]=1
-  [programs/stdlib/elementwise_maths.yv]=1
-  [programs/stdlib/empty_arguments.yv]=1
-  [programs/stdlib/find.yv]=1
-  [programs/stdlib/lags.yv]=1
-  [programs/stdlib/limits_missing.yv]=1
-  [programs/stdlib/line_length_extremes.yv]=1
-  [programs/stdlib/print_formats.yv]=1
-  [programs/stdlib/queries.yv]=1
-  [programs/stdlib/random.yv]=1
-  [programs/stdlib/reread_form.yv]=1
-  [programs/stdlib/restrictions.yv]=1
-  [programs/stdlib/runerror.yv]=1
-  [programs/stdlib/sprint_buffer.yv]=1
-  [programs/stdlib/sprint_buffer_bound.yv]=1
 )
 
 # Programs not typed, each for its reason.
@@ -262,14 +206,133 @@ cut_text() {
         }' "$1"
 }
 
+# The lines of a text after which a complete statement ends at the outer
+# level: outside comments, strings, brackets, matrix constants "<...>",
+# #if blocks and (GAUSS) if/for/do/proc/keyword blocks, the last token
+# being ";" (or, in Yv, "}" with no "else" or "while" on the next line of
+# code). A "#show all" typed after such a line runs as a command of its
+# own, and the text up to it is a program of its own (in GAUSS, the first
+# such line is not one of procedures only).
+statement_ends() {
+    awk -v gauss="$2" '
+        function significant(c) { if (c !~ /[ \t]/) { prev = c; code = 1 } }
+        { line[NR] = $0 }
+        END {
+            state = "code"; depth = 0; mdepth = 0; kdepth = 0; pdepth = 0; procs = 0; ran = 0; prev = ""
+            for (r = 1; r <= NR; r++) {
+                t = line[r]; n = length(t)
+                if (state == "code" && t ~ /^[ \t]*#/) {
+                    if (t ~ /^[ \t]*#[ \t]*if/) pdepth++
+                    else if (t ~ /^[ \t]*#[ \t]*endif/) pdepth--
+                    complete[r] = 0
+                    continue
+                }
+                word = ""; code = 0; defining = procs > 0
+                for (i = 1; i <= n + 1; i++) {
+                    c = i <= n ? substr(t, i, 1) : " "; d = substr(t, i + 1, 1)
+                    if (state == "code" && c ~ /[A-Za-z0-9_]/) { word = word c; continue }
+                    if (word != "") {
+                        w = tolower(word)
+                        if (gauss && w ~ /^(proc|keyword|fn|endp)$/) defining = 1
+                        if (gauss && w ~ /^(proc|keyword)$/) procs++
+                        else if (gauss && w == "endp") procs--
+                        if (gauss && w ~ /^(if|for|do|proc|keyword)$/) kdepth++
+                        else if (gauss && w ~ /^(endif|endfor|endo|endp)$/) kdepth--
+                        prevword = w; prev = "a"; word = ""; code = 1
+                    }
+                    if (i > n) break
+                    if (state == "code") {
+                        if (c == "\"") state = "string"
+                        else if (c == "/" && d == "*") { state = "block"; i++ }
+                        else if (c == "/" && d == "/") break
+                        else if (gauss && c == "@") state = "at"
+                        else if (c ~ /[({[]/) depth++
+                        else if (c ~ /[)}\]]/) depth--
+                        else if (!gauss && c == "<" && !mdepth && d != "=" &&
+                                 (prev == "" || index("=(,[{;~|:?", prev) || (prev == "a" && prevword == "return")))
+                            mdepth = 1
+                        else if (mdepth && c == ">") mdepth = 0
+                        if (state == "code") significant(c)
+                    } else if (state == "string") {
+                        if (c == "\\") i++
+                        else if (c == "\"") { state = "code"; prev = "\""; prevword = ""; code = 1 }
+                    } else if (state == "block" && c == "*" && d == "/") {
+                        state = "code"; i++
+                    } else if (state == "at" && c == "@") {
+                        state = "code"
+                    }
+                }
+                if (state == "string") state = "code"
+                complete[r] = code && state == "code" && !depth && !mdepth && !kdepth && !pdepth &&
+                    (prev == ";" || (!gauss && prev == "}"))
+                closing[r] = prev == "}"
+                # A GAUSS text of definitions only is no program of its own.
+                if (complete[r] && gauss && defining && !ran) complete[r] = 0
+                if (complete[r]) ran = 1
+            }
+            for (r = 1; r <= NR; r++) {
+                if (!complete[r]) continue
+                for (s = r + 1; s <= NR && line[s] ~ /^[ \t]*(\/\/.*)?$/; s++) ;
+                if (s <= NR && !gauss && line[s] ~ /^[ \t]*else([^A-Za-z0-9_]|$)/) continue
+                if (s <= NR && closing[r] && line[s] ~ /^[ \t]*while([^A-Za-z0-9_]|$)/) continue
+                print r
+            }
+        }' "$1"
+}
+
+# Which of the statement ends (on standard input) are checked: all with
+# YV_SWEEP_STATEMENTS=all, else that many (default 1) chosen by the seed.
+choose_ends() {
+    awk -v seed="$1" -v want="$2" '
+        { end[++n] = $0 }
+        END {
+            srand(seed)
+            if (want == "all" || want >= n) { for (i = 1; i <= n; i++) print end[i]; exit }
+            for (k = 0; k < want; k++) {
+                i = 1 + int(rand() * n)
+                while (picked[i]) i = i % n + 1
+                picked[i] = 1
+            }
+            for (i = 1; i <= n; i++) if (picked[i]) print end[i]
+        }'
+}
+
+# Copies a text with "#show all" after each of the lines listed in file $2.
+with_dumps() {
+    awk -v ends="$2" '
+        BEGIN { while ((getline line < ends) > 0) after[line] = 1 }
+        { print } after[FNR] { print "#show all" }' "$1"
+}
+
+# The output of a session split at its prompts: with "dumps" what the
+# first $3 "#show all" printed, each after a line "@ dump"; else all but
+# that. (A dump may follow a line end the program left to print.)
+dumps() {
+    awk -v want="$2" -v count="$3" '
+        { text = text $0 "\n" }
+        END {
+            n = 0
+            while ((i = index(text, "(yv)")) > 0) { part[++n] = substr(text, 1, i - 1); text = substr(text, i + 4) }
+            part[++n] = text
+            seen = 0
+            for (k = 1; k <= n; k++) {
+                dump = part[k] ~ /^\n*(=== (global|local) symbols ===|no symbols defined)\n/ && ++seen <= count
+                if (want == "dumps" && dump) printf "@ dump\n%s", part[k]
+                else if (want != "dumps" && !dump) printf "%s%s", (k > 1 ? "(yv)" : ""), part[k]
+            }
+        }' "$1"
+}
+
 # The output of a run with what a prompt prints differently left out.
 normalise() {
     awk '
         /^Entering interactive mode/ { next }
         { gsub(/\(yv\)/, "") }
         /^Runtime error occurred in .*call trace:/ { trace = 1; next }
-        trace && /^[^ ]+ \([0-9]+\): [A-Za-z_:$.0-9]+ *$/ { next }
+        trace && (/^[^ ]+ \([0-9]+\): [A-Za-z_:$.0-9]+ *$/ || /^remaining calls not listed$/) { next }
         { trace = 0 }
+        warned && /^[^ ]+ \([0-9]+\): [A-Za-z_:$.0-9]+ *$/ { warned = 0; next }
+        { warned = /^Warning/ }
         { sub(/^ *line [0-9]+: /, ""); sub(/^[^ ]+\.(g|yv|src|inc|h|yvo) (\([0-9]+\): )?/, "") }
         /^=== .*symbols ===$/ { dump = 1 }
         dump { sub(/^ *[0-9]+ /, "") }
@@ -291,13 +354,19 @@ sanitizer_report() {
 # differ.
 compare() {
     local rel=$1 dir=$2 name=$3 flag=$4 mode=$5 prog=$2/$3 copy=$work/copy
-    local file=$work/file.txt typed=$work/typed.txt
+    local file=$work/file.txt typed=$work/typed.txt end
+    # The statement ends after which the variables are compared: in main's
+    # body (Yv) or the whole text (GAUSS).
+    local checked=$work/pre
+    [ -z "$flag" ] && checked=$work/body
+    statement_ends "$checked" "${flag:+1}" | choose_ends "$6" "$7" > "$work/ends"
     if [ -z "$flag" ]; then
         { cat "$work/pre"; printf 'main()\n{\n'; cat "$work/body"; printf '}\n'; } > "$work/asfile"
+        { cat "$work/pre"; with_dumps "$work/body" "$work/ends"; } > "$work/astyped"
     else
         cat "$work/pre" > "$work/asfile"
+        with_dumps "$work/pre" "$work/ends" > "$work/astyped"
     fi
-    cat "$work/pre" "$work/body" > "$work/astyped"
     # The program's directory is copied once for all its programs: they
     # may write files there. Its own includes are found from its place.
     if [ "$(cat "$work/copied" 2>/dev/null)" != "$dir" ]; then
@@ -306,10 +375,11 @@ compare() {
     cp "$work/asfile" "$copy/$name"
     (cd "$copy" && TZ=UTC timeout 120 "$yv" -b $flag "-i$dir" -i "$name" < "$work/show" > "$work/file.raw" 2>&1)
     (cd "$copy" && cat "$work/astyped" "$work/show" |
-        TZ=UTC timeout 120 "$yv" -b $flag "-i$dir" -i > "$work/typed.raw" 2>&1)
-    cp "$prog" "$copy/$name"
+        TZ=UTC timeout 120 "$yv" -b $flag "-i$dir" -i > "$work/typed.all" 2>&1)
+    dumps "$work/typed.all" rest "$(wc -l < "$work/ends")" > "$work/typed.raw"
     for raw in file typed; do
         if sanitizer_report "$work/$raw.raw"; then
+            cp "$prog" "$copy/$name"
             echo "$rel ($mode, $raw): the sanitizer reported"
             cat "$work/$raw.raw"
             return 1
@@ -317,18 +387,51 @@ compare() {
     done
     normalise "$work/file.raw" > "$file"
     normalise "$work/typed.raw" > "$typed"
-    cmp -s "$file" "$typed" && return 0
-    # The prompt ends a line the program left open before it prompts again.
-    cmp -s <(tr -d '\n' < "$file") <(tr -d '\n' < "$typed") && return 0
-    if ! grep -q '^Entering interactive mode' "$work/file.raw"; then
+    local same=0
+    if cmp -s "$file" "$typed"; then
+        same=1
+    elif cmp -s <(tr -d '\n' < "$file") <(tr -d '\n' < "$typed"); then
+        # The prompt ends a line the program left open before it prompts again.
+        same=1
+    elif ! grep -q '^Entering interactive mode' "$work/file.raw"; then
         # The file did not compile.
-        in_order "$file" "$typed" && return 0
-    elif grep -q '^Runtime error' "$file"; then
-        sed -n '1,/^Runtime error/p' "$file" > "$work/upto"
-        head -n "$(wc -l < "$work/upto")" "$typed" | cmp -s - "$work/upto" && return 0
+        in_order "$file" "$typed" && same=2
+    elif grep -q '^Runtime error' "$work/file.raw"; then
+        # What the file printed before the "#show all" after its run.
+        awk '/^(=== (global|local) symbols ===|no symbols defined)$/ { exit } { print }' "$file" > "$work/upto"
+        head -n "$(wc -l < "$work/upto")" "$typed" | cmp -s - "$work/upto" && same=2
     fi
+    # The variables after each chosen statement end: the typed session's
+    # "#show all" there against that of the text up to it run from a file
+    # (only where the whole file ran to its end).
+    : > "$work/dumps.file"
+    if [ $same = 1 ]; then
+        while read -r end; do
+            if [ -z "$flag" ]; then
+                { cat "$work/pre"; printf 'main()\n{\n'; head -n "$end" "$work/body"; printf '}\n'; } > "$copy/$name"
+            else
+                head -n "$end" "$work/pre" > "$copy/$name"
+            fi
+            (cd "$copy" && TZ=UTC timeout 120 "$yv" -b $flag "-i$dir" -i "$name" < "$work/show" > "$work/prefix.raw" 2>&1)
+            if sanitizer_report "$work/prefix.raw"; then
+                cp "$prog" "$copy/$name"
+                echo "$rel ($mode, the text to its line $end): the sanitizer reported"
+                cat "$work/prefix.raw"
+                return 1
+            fi
+            dumps "$work/prefix.raw" dumps 1 >> "$work/dumps.file"
+        done < "$work/ends"
+        normalise "$work/dumps.file" > "$work/dumps.file.txt"
+        dumps "$work/typed.all" dumps "$(wc -l < "$work/ends")" > "$work/dumps.typed"
+        normalise "$work/dumps.typed" > "$work/dumps.typed.txt"
+        cmp -s "$work/dumps.file.txt" "$work/dumps.typed.txt" || same=0
+    fi
+    cp "$prog" "$copy/$name"
+    [ $same != 0 ] && return 0
     [ -n "${known[$rel]:-}" ] && return 1
     diff -u --label "$rel $mode (file)" --label "$rel $mode (typed)" "$file" "$typed" | head -40
+    diff -u --label "$rel $mode (file, variables after lines $(tr '\n' ' ' < "$work/ends"))" \
+        --label "$rel $mode (typed)" "$work/dumps.file.txt" "$work/dumps.typed.txt" 2>/dev/null | head -40
     return 1
 }
 
@@ -353,17 +456,23 @@ while IFS= read -r -d '' prog; do
     fi
     checked=$((checked + 1))
     agree=1
+    # A program's cuts and chosen statement ends depend on its path alone,
+    # not on the programs before it, so that adding a test moves none.
+    pathsum=$(printf '%s' "$rel" | cksum | cut -d' ' -f1)
     for mode in lines cuts; do
         if [ $mode = lines ]; then
             cp "$work/pre.all" "$work/pre" && cp "$work/body.all" "$work/body"
+            ends_seed=$(((seed * 7919 + pathsum + 2) % 2147483647))
         else
-            # The cuts of a program depend on its path alone, not on
-            # the programs before it, so that adding a test moves no cut.
-            pathsum=$(printf '%s' "$rel" | cksum | cut -d' ' -f1)
             cut_text "$work/pre.all" "$(((seed * 7919 + pathsum) % 2147483647))" "${flag:+1}" > "$work/pre"
             cut_text "$work/body.all" "$(((seed * 7919 + pathsum + 1) % 2147483647))" "${flag:+1}" > "$work/body"
+            ends_seed=$(((seed * 7919 + pathsum + 3) % 2147483647))
         fi
-        compare "$rel" "$dir" "$name" "$flag" $mode || agree=0
+        # By default one of the two forms, by the path, has its chosen end.
+        want=$statements form=0
+        [ $mode = cuts ] && form=1
+        [ "$want" != all ] && [ $(((pathsum + form) % 2)) -eq 1 ] && want=0
+        compare "$rel" "$dir" "$name" "$flag" $mode "$ends_seed" "$want" || agree=0
     done
     if [ $agree = 1 ] && [ -n "${known[$rel]:-}" ]; then
         echo "$rel now prints the same typed: take it off the list"
