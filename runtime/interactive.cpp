@@ -80,8 +80,9 @@ bool IsTopLevelDefinition(const std::string &text)
     skipBlanks();
     size_t start = i;
     // A name, "Class::name" or a destructor's "Class::~Class".
-    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' || text[i] == ':' ||
-                               (text[i] == '~' && i > start && text[i - 1] == ':')))
+    while (i < text.size() &&
+           (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' || text[i] == ':' ||
+            (text[i] == '~' && i > start && text[i - 1] == ':')))
         ++i;
     if (i == start || std::isdigit(static_cast<unsigned char>(text[start])))
         return false;
