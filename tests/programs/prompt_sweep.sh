@@ -94,7 +94,9 @@ declare -A known=(
   #   (the start-up file is the last file read, and the prompt is "Yv");
   [programs/stdlib/control.yv]=1
   [programs/stdlib/lags.yv]=1
-  # - a value of the clock (timer) differs between any two runs;
+  # - a value of the clock (timer, the date and time as text) differs
+  #   between any two runs;
+  [programs/date_time_text.yv]=1
   [programs/stdlib/dates.yv]=1
   # - a plain "decl" outside main typed declares a variable of the prompt's
   #   own scope (main's), not a global: the functions typed after it do not
@@ -102,9 +104,7 @@ declare -A known=(
   #   as it is inside a function (a global typed is "static decl g;");
   [programs/loops/append_chain_calls.yv]=1
   [programs/loops/elements.yv]=1
-  [programs/memory/delete_forms.yv]=1
   [programs/memory/global_values.yv]=1
-  [programs/memory/objects_abandoned_by_error.yv]=1
   [programs/memory/objects_never_deleted.yv]=1
   [programs/numerics/linear_algebra_scale.yv]=1
   [programs/operators/element_relations_lengths.yv]=1
@@ -120,7 +120,6 @@ declare -A known=(
   # Typed, "#import" keeps the session's dialect.
   [programs/gauss/import_object.yv]=1
   # Not yet examined one by one.
-  [programs/classes.yv]=1
   [programs/gauss/command_layout.g]=1
   [programs/gauss/function_arguments.g]=1
   [programs/loops/append_chains.yv]=1
