@@ -24,6 +24,24 @@ void doTypedExpression(bool semicolonNeeded)
         needToken(YVTK_SEMICOLON);
 }
 
+// Parse errors unwind while a typed text is compiled. A guard puts that
+// (and the insert mode) back however the compile ends: an error that ends
+// the run (a fatal compile error, an exit through the host's hook) unwinds
+// past the compile, and the next text, a program's file among them, must
+// still report its errors and read on.
+struct JumpOnErrorScope {
+    ParseState &ps = YvParseState();
+    const int jumped = ps.fJumpOnError, inserted = ps.fInsert;
+    JumpOnErrorScope() { ps.fJumpOnError = 1; }
+    ~JumpOnErrorScope()
+    {
+        ps.fJumpOnError = jumped;
+        ps.fInsert = inserted;
+    }
+    JumpOnErrorScope(const JumpOnErrorScope &) = delete;
+    JumpOnErrorScope &operator=(const JumpOnErrorScope &) = delete;
+};
+
 } // namespace
 
 extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int cNames, int firstChar,
@@ -67,8 +85,8 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
             st.pMember = symDefinedFunctionMember(CurrentClass(), dollar + 1, 1);
     }
 
+    JumpOnErrorScope jumping;
     ps.fInsert = 1;
-    ps.fJumpOnError = 1;
     if (gauss) {
         setNameSpace("gauss");
         st.fImplicitFunctions = true;
@@ -147,7 +165,7 @@ extern "C" int IYvParseInsertText(const char *text)
     getParsePos(&pos);
     ParseState &ps = YvParseState();
     YvOpenSourceText(text);
-    ps.fJumpOnError = 1;
+    JumpOnErrorScope jumping;
     int errors = 0;
     try {
         errors = IYvParse();
