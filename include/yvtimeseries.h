@@ -1,8 +1,8 @@
 /* Time-series kernels: sample autocorrelations and cross-correlations,
  * partial autocorrelations by the Durbin-Levinson recursion, ARMA
- * autocovariances, periodograms and spectral estimates; and the smoothers:
- * an Epanechnikov kernel regression, cubic smoothing splines (with the
- * Hodrick-Prescott filter), Holt's exponential smoothing and an
+ * autocovariances, periodograms and power density estimates; and the
+ * smoothers: an Epanechnikov kernel regression, cubic smoothing splines
+ * (with the Hodrick-Prescott filter), Holt's exponential smoothing and an
  * exponentially weighted moving correlation.
  *
  * Vectors are arrays of doubles, matrices row-pointer matrices (double **)

@@ -4,7 +4,7 @@
 // there: F'' = -2F - 2xF', and F^(n+1) = -2x F^(n) - 2n F^(n-1).  Below
 // |x| = 7.25, F is the Taylor series about the nearest of the points
 // 0, 0.5, ..., 7, whose values are held to full precision
-// (tests/data/special/make_tables.py); beyond, the asymptotic series
+// (tests/data/transcendental/make_tables.py); beyond, the asymptotic series
 // 1/(2x) sum (2k-1)!!/(2x^2)^k (Abramowitz and Stegun 7.1.23 through
 // F(x) = sqrt(pi)/2 e^(-x^2) erfi(x)).  The limits are W. J. Cody's (1970,
 // Math. Comp. 24, algorithm DAW): F(x) = x below 1.05e-8, 0.5/x beyond

@@ -24,7 +24,7 @@ namespace {
 
 constexpr double kEuler = 0.5772156649015329;
 // The positive zero of Ei rounded to a double, and Ei there
-// (tests/data/special/make_tables.py).
+// (tests/data/transcendental/make_tables.py).
 constexpr double kX0 = 0.3725074107813666;
 constexpr double kEiAtX0 = -5.1196989365556847e-17;
 constexpr double kXMax = 716.351;

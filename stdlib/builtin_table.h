@@ -50,8 +50,8 @@ extern const BuiltinTable kSortingBuiltins;          // sorting.cpp
 extern const BuiltinTable kStatisticsBuiltins;       // statistics.cpp
 extern const BuiltinTable kTimeSeriesBuiltins;       // time_series_builtins.cpp
 
-// Standard package: the special functions.
-extern const BuiltinTable kSpecialFunctionBuiltins; // special_functions.cpp
+// Standard package: the gamma, beta, error and Bessel functions.
+extern const BuiltinTable kGammaBesselBuiltins; // gamma_bessel_builtins.cpp
 
 // Standard input and output package.
 extern const BuiltinTable kPrintBuiltins;       // value_printer.cpp

@@ -25,7 +25,7 @@ void YvAddLibStd(void)
     YvRegisterBuiltins(kRandomStdBuiltins);
     YvRegisterBuiltins(kSelectBuiltins);
     YvRegisterBuiltins(kSortingBuiltins);
-    YvRegisterBuiltins(kSpecialFunctionBuiltins);
+    YvRegisterBuiltins(kGammaBesselBuiltins);
     YvRegisterBuiltins(kStatisticsBuiltins);
     YvRegisterBuiltins(kStdProbabilityBuiltins);
     YvRegisterBuiltins(kTimeSeriesBuiltins);

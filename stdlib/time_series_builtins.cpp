@@ -29,7 +29,7 @@ void fnAcf(YvValue *rtn, YvValue *args, int)
     out.Give(rtn);
 }
 
-// periodogram(x [, trunc [, points [, mode]]]): the spectral estimate of
+// periodogram(x [, trunc [, points [, mode]]]): the power density estimate of
 // each column at points frequencies from the autocovariances up to the
 // truncation lag.
 void fnPeriodogram(YvValue *rtn, YvValue *args, int count)

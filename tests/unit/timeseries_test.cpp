@@ -1,5 +1,5 @@
 // Autocorrelations, partial autocorrelations, ARMA autocovariances and
-// spectral estimates against values computed with NumPy/SciPy
+// power density estimates against values computed with NumPy/SciPy
 // (tests/data/timeseries/make_reference.py) and against known closed forms.
 #include <cmath>
 #include <limits>

@@ -1,5 +1,5 @@
 // Gamma, beta, error, Bessel and related functions against reference values
-// (tests/data/special/reference.csv, made by make_reference.py beside it),
+// (tests/data/transcendental/reference.csv, made by make_reference.py beside it),
 // their fixed values at the edges of their domains, and NaN arguments.
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ double Tolerance(const Case &c)
 
 TEST(TranscendentalFunctions, AgreeWithReferenceValues)
 {
-    const std::vector<std::string> lines = yvtest::ReferenceLines("special/reference.csv");
+    const std::vector<std::string> lines = yvtest::ReferenceLines("transcendental/reference.csv");
     for (const std::string &line : lines) {
         std::istringstream fields(line);
         Case c;

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes reference.csv: reference values of the special functions
+"""Writes reference.csv: reference values of the transcendental functions
 (factorial, binomial, polygamma, incomplete gamma and beta, erf and complex
 erf, Dawson's integral, exponential integrals, Bessel functions) from mpmath
 in 40-digit arithmetic.  One case per line: function, up to three

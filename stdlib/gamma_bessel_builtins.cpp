@@ -1,8 +1,8 @@
-// Built-ins of the special functions, applied to a scalar or to every
-// element of a matrix: factorials and binomial coefficients, the gamma
-// function and its logarithm, polygamma, the incomplete gamma and beta
-// functions, erf, Dawson's integral, the exponential integral and the Bessel
-// functions.
+// Built-ins of the gamma, beta, error and Bessel functions, applied to a
+// scalar or to every element of a matrix: factorials and binomial
+// coefficients, the gamma function and its logarithm, polygamma, the
+// incomplete gamma and beta functions, erf, Dawson's integral, the
+// exponential integral and the Bessel functions.
 #include <utility>
 
 #include "yvext.h"
@@ -72,4 +72,4 @@ static const BuiltinEntry kBesselGammaEntries[] = {
     {"cc$polygamma", fnPolygamma, 0},
 };
 // clang-format on
-const BuiltinTable kSpecialFunctionBuiltins = kBesselGammaEntries;
+const BuiltinTable kGammaBesselBuiltins = kBesselGammaEntries;
