@@ -94,10 +94,6 @@ declare -A known=(
   #   (the start-up file is the last file read, and the prompt is "Yv");
   [programs/stdlib/control.yv]=1
   [programs/stdlib/lags.yv]=1
-  # - a value of the clock (timer, the date and time as text) differs
-  #   between any two runs;
-  [programs/date_time_text.yv]=1
-  [programs/stdlib/dates.yv]=1
   # - a plain "decl" outside main typed declares a variable of the prompt's
   #   own scope (main's), not a global: the functions typed after it do not
   #   see it ("'g_s' undeclared identifier"), and "decl g[2][3];" is refused
@@ -134,6 +130,11 @@ declare -A skipped=(
   # session (yv -i, typed or from its file) each copies it, so it runs for
   # minutes.
   [programs/loops/append_chain_arrays.yv]=1
+  # They print or keep values of the clock (timer, the date and time as
+  # text), which differ between two runs unless both fall in one second:
+  # typed and from a file they agree by chance only.
+  [programs/date_time_text.yv]=1
+  [programs/stdlib/dates.yv]=1
 )
 
 work=$(mktemp -d)
