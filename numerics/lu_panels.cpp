@@ -109,6 +109,18 @@ inline __attribute__((always_inline)) void StripRows(const double *const *aRows,
 constexpr int kRowBlock = 96;
 constexpr int kPrefetchRows = 4;
 
+// While row k of a block of kc rows of U is packed (nc columns from `col`),
+// the row kPrefetchRows on is fetched.
+inline __attribute__((always_inline)) void FetchRowAhead(const double *const *uRows, int k0, int k, int kc, int col,
+                                                         int nc)
+{
+    if (k + kPrefetchRows < kc) {
+        const double *ahead = uRows[k0 + k + kPrefetchRows] + col;
+        for (int c = 0; c < nc; c += 8)
+            __builtin_prefetch(ahead + c);
+    }
+}
+
 template <int W, int NP, int RA, int NV>
 inline __attribute__((always_inline)) void Sums(const double *const *aRows, int nRows, int kLen,
                                                 const double *const *uRows, int uOff, int width, double *out,
@@ -126,11 +138,7 @@ inline __attribute__((always_inline)) void Sums(const double *const *aRows, int 
             const int wide = nc - nc % kSW; // columns in whole strips
             for (int k = 0; k < kc; ++k) {
                 const double *src = uRows[k0 + k] + uOff + c0;
-                if (k + kPrefetchRows < kc) {
-                    const double *ahead = uRows[k0 + k + kPrefetchRows] + uOff + c0;
-                    for (int c = 0; c < nc; c += 8)
-                        __builtin_prefetch(ahead + c);
-                }
+                FetchRowAhead(uRows, k0, k, kc, uOff + c0, nc);
                 int c = 0;
                 for (; c < wide; c += kSW)
                     std::memcpy(pack + static_cast<size_t>(c) * kc + k * kSW, src + c, sizeof(double) * kSW);
@@ -253,11 +261,7 @@ inline __attribute__((always_inline)) void PackByPlane(const double *const *uRow
     const int wide = nc - nc % kSW, tail = nc - wide, terms = kc / NP;
     for (int k = 0; k < kc; ++k) {
         const double *src = uRows[k0 + k] + uOff + c0;
-        if (k + kPrefetchRows < kc) {
-            const double *ahead = uRows[k0 + k + kPrefetchRows] + uOff + c0;
-            for (int c = 0; c < nc; c += 8)
-                __builtin_prefetch(ahead + c);
-        }
+        FetchRowAhead(uRows, k0, k, kc, uOff + c0, nc);
         const size_t slot = static_cast<size_t>(k % NP) * terms + k / NP;
         int c = 0;
         for (; c < wide; c += kSW)
