@@ -96,17 +96,30 @@ inline __attribute__((always_inline)) void StripRows(const double *const *aRows,
         Tile<W, NP, 1, NV>(aRows + r, k0, kc, ub, kSW, out + r * rowStride, rowStride, planeStride);
 }
 
-// Terms in blocks of kLuPackTerms (kLuPackTermsNarrow for a panel's
-// columns: fewer loads and stores of each tile's sums); the whole vectors of
-// columns in blocks of kLuPackColumns, whose part of U is packed once per
-// block of terms, reading each row of U along its length (the row
-// kPrefetchRows on fetched meanwhile): strips of NV vectors (then single
-// vectors), each strip's terms one after the other. Rows go in blocks of
-// kRowBlock, each block against every strip in turn, so that the block's
-// rows of L come from the second cache after the first strip and a strip
-// from the first while the block's tiles read it.
+// Below 512-bit vectors, all the partial sums in one tile. Terms in blocks
+// of kLuPackTerms (kLuPackTermsNarrow for a panel's columns: fewer loads and
+// stores of each tile's sums); the whole vectors of columns in blocks of
+// kLuPackColumns, whose part of U is packed once per block of terms, reading
+// each row of U along its length (the row kPrefetchRows on fetched
+// meanwhile): strips of NV vectors (then single vectors), each strip's terms
+// one after the other. Rows go in blocks of kRowBlock, each block against
+// every strip in turn, so that the block's rows of L come from the second
+// cache after the first strip and a strip from the first while the block's
+// tiles read it.
 constexpr int kRowBlock = 96;
 constexpr int kPrefetchRows = 4;
+
+// While row k of a block of kc rows of U is packed (nc columns from `col`),
+// the row kPrefetchRows on is fetched.
+inline __attribute__((always_inline)) void FetchRowAhead(const double *const *uRows, int k0, int k, int kc, int col,
+                                                         int nc)
+{
+    if (k + kPrefetchRows < kc) {
+        const double *ahead = uRows[k0 + k + kPrefetchRows] + col;
+        for (int c = 0; c < nc; c += 8)
+            __builtin_prefetch(ahead + c);
+    }
+}
 
 template <int W, int NP, int RA, int NV>
 inline __attribute__((always_inline)) void Sums(const double *const *aRows, int nRows, int kLen,
@@ -125,11 +138,7 @@ inline __attribute__((always_inline)) void Sums(const double *const *aRows, int 
             const int wide = nc - nc % kSW; // columns in whole strips
             for (int k = 0; k < kc; ++k) {
                 const double *src = uRows[k0 + k] + uOff + c0;
-                if (k + kPrefetchRows < kc) {
-                    const double *ahead = uRows[k0 + k + kPrefetchRows] + uOff + c0;
-                    for (int c = 0; c < nc; c += 8)
-                        __builtin_prefetch(ahead + c);
-                }
+                FetchRowAhead(uRows, k0, k, kc, uOff + c0, nc);
                 int c = 0;
                 for (; c < wide; c += kSW)
                     std::memcpy(pack + static_cast<size_t>(c) * kc + k * kSW, src + c, sizeof(double) * kSW);
@@ -152,6 +161,183 @@ inline __attribute__((always_inline)) void Sums(const double *const *aRows, int 
     Columns<NP>(aRows, nRows, kLen, uRows, uOff, vecCols, width, out, rowStride, planeStride);
 }
 
+// The partial sums one after the other, for 512-bit vectors: partial sum q
+// of every element takes the terms q, q + NP, q + 2 NP, ... alone, so a
+// tile holds 6 rows by 4 vectors (32 columns, a panel's width) of one
+// partial sum in 24 registers, and each term's four vectors of U serve six
+// rows (all four partial sums at once fit only 3 rows by 2 vectors, which
+// load five vectors for every twelve multiplies and adds). The columns go a
+// strip of 32 at a time, U's part of the strip packed for all the terms at
+// once, in blocks of kPlaneTerms and within a block by partial sum (the
+// terms of partial sum q one after the other), so that a block's partial
+// sum stays in the first cache for the tile's six rows of L (whose cache
+// lines serve the NP partial sums in turn), and every tile runs over all
+// the terms with its sums in the first cache.
+constexpr int kPlaneTerms = 256;
+constexpr int kPlaneRows = 6;
+constexpr int kPlaneVectors = 4;
+
+// RA rows by NV vectors of W columns over the terms kBegin to kEnd - 1
+// (kEnd - kBegin a multiple of NP), in blocks of kPlaneTerms, the NP
+// partial sums of a block in turn: partial sum q of the block from k0
+// packed from ub + (k0 - kBegin + q kc / NP) sw, its terms sw doubles apart
+// (kc the block's terms). The sums start from 0.0 at term 0 and go on from
+// out after it.
+template <int W, int NP, int RA, int NV>
+inline __attribute__((always_inline)) void PlaneTile(const double *const *a, int kBegin, int kEnd, const double *ub,
+                                                     int sw, double *out, size_t rowStride, size_t planeStride)
+{
+    for (int k0 = kBegin; k0 < kEnd; k0 += kPlaneTerms) {
+        const int kc = std::min(kPlaneTerms, kEnd - k0), terms = kc / NP;
+        const double *ar[RA];
+#pragma GCC unroll 16
+        for (int r = 0; r < RA; ++r)
+            ar[r] = a[r] + k0;
+        for (int q = 0; q < NP; ++q) {
+            Vec<W> acc[1][RA][NV];
+            double *const o = out + q * planeStride;
+#pragma GCC unroll 16
+            for (int r = 0; r < RA; ++r)
+#pragma GCC unroll 16
+                for (int v = 0; v < NV; ++v) {
+                    if (k0 == 0)
+                        Splat<W>(acc[0][r][v], 0.0);
+                    else
+                        std::memcpy(&acc[0][r][v], o + r * rowStride + v * W, sizeof(Vec<W>));
+                }
+            const double *const uq = ub + (static_cast<size_t>(k0 - kBegin) + static_cast<size_t>(q) * terms) * sw;
+            tileTerms<W, 1, RA, NV, true>(
+                acc, 0, terms, [&](int r, int t) __attribute__((always_inline)) { return ar[r][NP * t + q]; },
+                [&](int t) __attribute__((always_inline)) { return uq + static_cast<size_t>(t) * sw; });
+#pragma GCC unroll 16
+            for (int r = 0; r < RA; ++r)
+#pragma GCC unroll 16
+                for (int v = 0; v < NV; ++v)
+                    std::memcpy(o + r * rowStride + v * W, &acc[0][r][v], sizeof(Vec<W>));
+        }
+    }
+}
+
+// Every row against one packed strip of NV vectors: tiles of kPlaneRows
+// rows, then one of the rows left.
+template <int W, int NP, int NV>
+inline __attribute__((always_inline)) void PlaneStrip(const double *const *aRows, int nRows, int kBegin, int kEnd,
+                                                      const double *ub, double *out, size_t rowStride,
+                                                      size_t planeStride)
+{
+    constexpr int kSW = NV * W;
+    int r = 0;
+    for (; r + kPlaneRows <= nRows; r += kPlaneRows)
+        PlaneTile<W, NP, kPlaneRows, NV>(aRows + r, kBegin, kEnd, ub, kSW, out + r * rowStride, rowStride, planeStride);
+    const double *const *ar = aRows + r;
+    double *const o = out + r * rowStride;
+    static_assert(kPlaneRows == 6, "a tile for each count of rows left");
+    switch (nRows - r) {
+    case 5:
+        return PlaneTile<W, NP, 5, NV>(ar, kBegin, kEnd, ub, kSW, o, rowStride, planeStride);
+    case 4:
+        return PlaneTile<W, NP, 4, NV>(ar, kBegin, kEnd, ub, kSW, o, rowStride, planeStride);
+    case 3:
+        return PlaneTile<W, NP, 3, NV>(ar, kBegin, kEnd, ub, kSW, o, rowStride, planeStride);
+    case 2:
+        return PlaneTile<W, NP, 2, NV>(ar, kBegin, kEnd, ub, kSW, o, rowStride, planeStride);
+    case 1:
+        return PlaneTile<W, NP, 1, NV>(ar, kBegin, kEnd, ub, kSW, o, rowStride, planeStride);
+    default:
+        return;
+    }
+}
+
+// U's rows k0 to k0 + kc - 1 (kc a multiple of NP), columns c0 to c0 + nc
+// - 1 (whole vectors), packed for PlaneTile: strips of kPlaneVectors vectors
+// (then one of the vectors left), strip c at pack + c kc, within it the terms
+// of partial sum q after those of q - 1. Each row of U is read along its
+// length, the row kPrefetchRows on fetched meanwhile.
+template <int W, int NP>
+inline __attribute__((always_inline)) void PackByPlane(const double *const *uRows, int uOff, int k0, int kc, int c0,
+                                                       int nc, double *pack)
+{
+    constexpr int kSW = kPlaneVectors * W;
+    const int wide = nc - nc % kSW, tail = nc - wide, terms = kc / NP;
+    for (int k = 0; k < kc; ++k) {
+        const double *src = uRows[k0 + k] + uOff + c0;
+        FetchRowAhead(uRows, k0, k, kc, uOff + c0, nc);
+        const size_t slot = static_cast<size_t>(k % NP) * terms + k / NP;
+        int c = 0;
+        for (; c < wide; c += kSW)
+            std::memcpy(pack + static_cast<size_t>(c) * kc + slot * kSW, src + c, sizeof(double) * kSW);
+        if (tail)
+            std::memcpy(pack + static_cast<size_t>(c) * kc + slot * tail, src + c, sizeof(double) * tail);
+    }
+}
+
+// Every block of kRowBlock rows against each strip of pack (PackByPlane of
+// the terms kBegin to kEnd - 1 and nc columns) in turn, the strips' sums at
+// out.
+template <int W, int NP>
+inline __attribute__((always_inline)) void PlaneRows(const double *const *aRows, int nRows, int kBegin, int kEnd,
+                                                     int nc, const double *pack, double *out, size_t rowStride,
+                                                     size_t planeStride)
+{
+    constexpr int kSW = kPlaneVectors * W;
+    const int wide = nc - nc % kSW, tail = nc - wide;
+    const size_t kc = static_cast<size_t>(kEnd - kBegin);
+    for (int r0 = 0; r0 < nRows; r0 += kRowBlock) {
+        const int nr = std::min(kRowBlock, nRows - r0);
+        const double *const *a = aRows + r0;
+        double *const o = out + r0 * rowStride;
+        int c = 0;
+        for (; c < wide; c += kSW)
+            PlaneStrip<W, NP, kPlaneVectors>(a, nr, kBegin, kEnd, pack + c * kc, o + c, rowStride, planeStride);
+        const double *const ub = pack + c * kc;
+        switch (tail / W) {
+        case 3:
+            PlaneStrip<W, NP, 3>(a, nr, kBegin, kEnd, ub, o + c, rowStride, planeStride);
+            break;
+        case 2:
+            PlaneStrip<W, NP, 2>(a, nr, kBegin, kEnd, ub, o + c, rowStride, planeStride);
+            break;
+        case 1:
+            PlaneStrip<W, NP, 1>(a, nr, kBegin, kEnd, ub, o + c, rowStride, planeStride);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// A panel's columns (at most kLuNarrowColumns in whole vectors) have all
+// their terms packed at once, so that each tile runs over every term with
+// its sums in the first cache; wider ones go a block of kLuPackTerms terms
+// and kLuPackColumns columns at a time, whose rows of L then stay in the
+// second cache from strip to strip.
+template <int W, int NP>
+inline __attribute__((always_inline)) void SumsByPlane(const double *const *aRows, int nRows, int kLen,
+                                                       const double *const *uRows, int uOff, int width, double *out,
+                                                       size_t rowStride, size_t planeStride, double *pack)
+{
+    static_assert(kPlaneVectors * W == kLuNarrowColumns && kLuPackColumns % kLuNarrowColumns == 0 &&
+                      kLuPackTerms % kPlaneTerms == 0 && kPlaneTerms % 4 == 0,
+                  "strips of a panel's width, blocks of whole blocks of fours");
+    const int vecCols = width - width % W;
+    if (vecCols <= kLuNarrowColumns) {
+        for (int k0 = 0; k0 < kLen; k0 += kPlaneTerms)
+            PackByPlane<W, NP>(uRows, uOff, k0, std::min(kPlaneTerms, kLen - k0), 0, vecCols,
+                               pack + static_cast<size_t>(k0) * vecCols);
+        PlaneRows<W, NP>(aRows, nRows, 0, kLen, vecCols, pack, out, rowStride, planeStride);
+    } else {
+        for (int k0 = 0; k0 < kLen; k0 += kLuPackTerms) {
+            const int kc = std::min(kLuPackTerms, kLen - k0);
+            for (int c0 = 0; c0 < vecCols; c0 += kLuPackColumns) {
+                const int nc = std::min(kLuPackColumns, vecCols - c0);
+                PackByPlane<W, NP>(uRows, uOff + c0, k0, kc, 0, nc, pack);
+                PlaneRows<W, NP>(aRows, nRows, k0, k0 + kc, nc, pack, out + c0, rowStride, planeStride);
+            }
+        }
+    }
+    Columns<NP>(aRows, nRows, kLen, uRows, uOff, vecCols, width, out, rowStride, planeStride);
+}
+
 struct PrefixSums {
     static constexpr const char *kName = "luPrefixSums";
     template <int L>
@@ -159,15 +345,20 @@ struct PrefixSums {
                                      int uOff, int width, int np, double *out, size_t rowStride, size_t planeStride,
                                      double *pack)
     {
-        // Tiles whose accumulators fill about two thirds of the registers
-        // (32 with 512-bit vectors, 16 below).
+        // 512-bit vectors: tiles of one partial sum at a time. Below, tiles
+        // of all the partial sums whose accumulators fill about two thirds
+        // of the 16 registers.
         constexpr int W = kWidth<L>;
-        constexpr bool kWide = W == 8;
-        if (np == 4)
-            Sums<W, 4, kWide ? 3 : 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
-        else
-            Sums<W, 1, kWide ? 4 : 3, kWide ? 4 : 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride,
-                                                     planeStride, pack);
+        if constexpr (W == 8) {
+            if (np == 4)
+                SumsByPlane<W, 4>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
+            else
+                SumsByPlane<W, 1>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
+        } else if (np == 4) {
+            Sums<W, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
+        } else {
+            Sums<W, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
+        }
     }
 };
 

@@ -23,7 +23,8 @@ void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double 
 
 // The blocks in which luPrefixSums packs U: terms, and columns (a multiple
 // of every level's strip width); where the columns in whole vectors are at
-// most kLuNarrowColumns (a panel's), longer blocks of terms.
+// most kLuNarrowColumns (a panel's), longer blocks of terms, and with
+// 512-bit vectors all the terms at once.
 constexpr int kLuPackTerms = 256;
 constexpr int kLuPackColumns = 192;
 constexpr int kLuNarrowColumns = 32;
@@ -34,7 +35,7 @@ constexpr int kLuPackAlign = 64;
 // doubles (never less for more terms or columns).
 constexpr int64_t luPackDoubles(int kLen, int width)
 {
-    return std::max(int64_t{std::min(kLen, kLuPackTermsNarrow)} * std::min(width, kLuNarrowColumns),
+    return std::max(int64_t{kLen} * std::min(width, kLuNarrowColumns),
                     int64_t{std::min(kLen, kLuPackTerms)} * std::min(width, kLuPackColumns));
 }
 

@@ -143,15 +143,18 @@ TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
 // The product-shaped kernel alone against its plain sums (each partial sum
 // from 0.0 in increasing k), at every level: shapes that cross its blocks of
 // terms (256, and 1024 for a panel's columns), rows (96, with two left for a
-// tile of two) and columns (192, with a single vector and columns left),
-// from a column offset that is no multiple of anything, and with work
-// memory of just the size it asks for, not aligned to a line.
+// tile of two; tiles of 6 with one to five left) and columns (192, and
+// strips of 32 with one to three vectors left, or a single vector and
+// columns left), a panel's width and wider, from a column offset that is no
+// multiple of anything, and with work memory of just the size it asks for,
+// not aligned to a line.
 TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
 {
     struct Shape {
         int rows, terms, width;
     };
-    const Shape shapes[] = {{5, 1028, 32}, {98, 1032, 35}, {32, 516, 203}, {3, 4, 17}, {1, 8, 1}};
+    const Shape shapes[] = {{5, 1028, 32}, {98, 1032, 35}, {32, 516, 203},  {3, 4, 17},  {1, 8, 1},
+                            {7, 260, 56},  {11, 12, 24},   {100, 300, 227}, {4, 520, 8}, {9, 256, 64}};
     const int uOff = 5;
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> unit(-1, 1);
