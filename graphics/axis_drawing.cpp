@@ -1156,13 +1156,19 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
         }
     }
     // A drawn text is as wide as it measures or up to the room beyond it:
-    // of each, the least box and the largest.
+    // of each, the least box and the largest. Gaps that differ by less than
+    // an eighth of the title's size and of the labels' tell a reader
+    // nothing: the title's own are nearer by both.
     std::vector<LabelQuad> ownLeast, otherMost;
-    for (const ShownLabel &l : shown)
+    double labelSize = 0;
+    for (const ShownLabel &l : shown) {
         if (l.along == axis)
             ownLeast.push_back(TextQuad(l.x, l.y, l.width, l.size, l.dir));
         else
             otherMost.push_back(TextQuad(l.x, l.y, GDItextRoom(l.width), l.size, l.dir));
+        labelSize = std::max(labelSize, l.size);
+    }
+    const double margin = (size + labelSize) / 8;
     bool strict = true;
     auto clearOfLabels = [&](int sx, int sy) {
         LabelQuad q = TextQuad(sx, sy, GDItextRoom(width), size, place.edge.dir);
@@ -1178,7 +1184,7 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
         };
         // Nearer its own axis's labels however wide the texts are drawn:
         // its own at their farthest, the others at their nearest.
-        return nearest(TextQuad(sx, sy, width, size, place.edge.dir), ownLeast) + size / 8.0 < nearest(q, otherMost);
+        return nearest(TextQuad(sx, sy, width, size, place.edge.dir), ownLeast) + margin < nearest(q, otherMost);
     };
     // The box of the title from its start: along by its measured width and
     // a tenth (as claimed), across from its descent to its ascent; held in

@@ -518,8 +518,9 @@ TEST_F(FigureViews, DISABLED_EveryKindFromEveryViewInGridsOf1And4And9)
 // close to another axis's labels: in cells of 9, a title with little room
 // beside its own labels; a title whose own labels nearby gave way to other
 // texts; a title whose end, drawn wider than it measures, reached towards a
-// label at the corner of the box. Each title lies nearer its own axis's
-// labels, as the sweep checks.
+// label at the corner of the box; titles whose gaps to their own labels and
+// to another's differed by less than Ghostscript's whole points. Each title
+// lies nearer its own axis's labels, as the sweep checks.
 TEST_F(FigureViews, AxisTitlesBesideTheirOwnLabelsInCloseCalls)
 {
     if (!yvtest::HaveGhostscript())
@@ -536,10 +537,12 @@ TEST_F(FigureViews, AxisTitlesBesideTheirOwnLabelsInCloseCalls)
                           {17, 9, {9}},
                           {30, 9, {9}},
                           {40, 9, {18}},
-                          {41, 9, {27}}};
+                          {41, 9, {27}},
+                          {75, 9, {27}},
+                          {86, 9, {63}}};
     for (const Case &c : cases)
         Sweep(c.seed, SeedViews(c.seed), c.areas, c.firsts);
-    EXPECT_EQ(pending.size(), 13u);
+    EXPECT_EQ(pending.size(), 15u);
     Check(pending);
 }
 
