@@ -177,6 +177,23 @@ std::vector<LabelQuad> s_shownLabels;
 // The places the tick labels of the current area's 3-D axes may take, noted
 // before its contours are labelled: a contour label gives way to them.
 std::vector<LabelQuad> s_axisLabelPlaces;
+// A tick label shown: the world coordinate (0 x, 1 y, 2 z) its axis runs
+// along, where it starts, its width as measured (without the room a drawn
+// text may take beyond it), size and direction.
+struct ShownLabel {
+    int along;
+    double x, y, width, size;
+    int dir;
+};
+// The tick labels the current area's axes have drawn while collecting, and
+// whether all are drawn: the titles placed after them go beside those
+// labels, not beside those the axes might have shown.
+std::vector<ShownLabel> s_drawnLabels;
+bool s_axisLabelsDrawn = false;
+
+// The world coordinate, 0 (x), 1 (y) or 2 (z), that an axis of the given
+// orientation code runs along.
+int AxisOfCode(int code) { return code == 0 || code == 10 ? 1 : code == 2 || code == 12 ? 2 : 0; }
 
 // Whether a label is free to be shown, clear of those collected; a free one
 // is collected. Every label is free while collecting is off.
@@ -223,6 +240,13 @@ public:
         return *this;
     }
     int Shown() const { return shownCount_; }
+
+    // Measuring: notes each label the axis shows as well.
+    AxisDrawer &Record(std::vector<ShownLabel> *labels)
+    {
+        record_ = labels;
+        return *this;
+    }
 
     void Draw()
     {
@@ -524,20 +548,24 @@ private:
             ++shownCount_;
             return;
         }
+        if (s_collecting)
+            s_drawnLabels.push_back({AxisOfCode(ax_.code), static_cast<double>(x), static_cast<double>(y),
+                                     BareWidth(text), static_cast<double>(size), labelDir_});
         GDItextDirection(labelDir_);
         GDIpmoveTo(x, y);
         GDItext(text.c_str());
     }
 
-    // The width of a label from the table of character widths, with the room
-    // a drawn text may take beyond it.
-    double MeasuredWidth(const std::string &text) const
+    // The width of a label from the table of character widths, and with the
+    // room a drawn text may take beyond it.
+    double BareWidth(const std::string &text) const
     {
         double width = 0;
         for (unsigned char c : text)
             width += static_cast<double>(getCharWidth(c, 0)) * ax_.labelSize / 300;
-        return GDItextRoom(width);
+        return width;
     }
+    double MeasuredWidth(const std::string &text) const { return GDItextRoom(BareWidth(text)); }
 
     // Whether a label shown from (x, y) would overlap the label shown before
     // it on the axis (as an axis turned on screen may bring them); when not,
@@ -593,6 +621,9 @@ private:
         // it keeps clear of the label before it.
         if (quads_)
             quads_->push_back(TextQuad(x, y, width + size / 6.0, size, labelDir_));
+        if (record_)
+            record_->push_back({AxisOfCode(ax_.code), static_cast<double>(x), static_cast<double>(y), BareWidth(text),
+                                static_cast<double>(size), labelDir_});
         if (span_ && lo < span_->half && hi > -span_->half)
             reach_ = std::max(reach_, across);
     }
@@ -606,6 +637,7 @@ private:
     std::vector<LabelQuad> *quads_;
     bool every_ = false;
     std::vector<LabelQuad> *trial_ = nullptr;
+    std::vector<ShownLabel> *record_ = nullptr;
     int shownCount_ = 0;
     SheetOutline outline_; // of a 3-D area's box, else empty
     double reach_ = -1e9;
@@ -658,6 +690,8 @@ void GDIholdLabelBox(int x0, int y0, int x1, int y1)
 void GDInoteAxisLabelPlaces(const AxisSpec *axes, int count)
 {
     s_axisLabelPlaces.clear();
+    s_drawnLabels.clear();
+    s_axisLabelsDrawn = false;
     if (!s_collecting || !GDIgetSheet())
         return;
     for (int k = 0; k < count; ++k) {
@@ -704,11 +738,15 @@ std::vector<int> GDIaxisDrawingOrder(const AxisSpec *axes, int count)
     return best;
 }
 
+void GDImarkAxisLabelsDrawn() { s_axisLabelsDrawn = s_collecting; }
+
 void GDIcollectAxisLabels(bool on)
 {
     s_collecting = on;
     s_shownLabels.clear();
     s_axisLabelPlaces.clear();
+    s_drawnLabels.clear();
+    s_axisLabelsDrawn = false;
 }
 
 void XYZfromAxis(int code, double v, double a, double b, double *x, double *y, double *z)
@@ -1006,10 +1044,6 @@ TitleEdge TitleEdgeOf(int axis)
     return {mx, my, tx, ty, nx, ny, dir};
 }
 
-// The world coordinate, 0 (x), 1 (y) or 2 (z), that an axis of the given
-// orientation code runs along.
-int AxisOfCode(int code) { return code == 0 || code == 10 ? 1 : code == 2 || code == 12 ? 2 : 0; }
-
 // Where the title of an axis goes beside the edge its axis stands on: the edge
 // and how far out from it, beyond the row of tick labels along the edge (a
 // label's height and gap, the title's own height).
@@ -1082,45 +1116,75 @@ int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisS
     }
     // Beside the edge its axis stands on, beyond that axis's tick labels.
     const TitlePlace place = TitlePlaceOf(width, size, axis, labels, count);
-    // The boxes of the tick labels of the area's axes: a title keeps clear
-    // of them, so that no axis loses its labels to a title.
-    // The outline of each axis's labels too: a title goes beside them, not
-    // between them.
+    // The boxes of the tick labels of the area's axes, which a title keeps
+    // clear of, and the outline of each axis's labels: a title goes beside
+    // them, not between them. Once the axes are drawn, of the labels they
+    // drew; before (laying out), of every place their labels may take.
     std::vector<LabelQuad> labelQuads;
     std::vector<SheetOutline> keepClear{BoxOutline()};
-    for (int k = 0; k < count; ++k) {
-        AxisLabelBox box;
-        size_t from = labelQuads.size();
-        AxisDrawer(labels[k], &box, nullptr, &labelQuads, true).Draw();
+    auto keepClearOf = [&](size_t from) {
         SheetOutline corners;
         for (size_t i = from; i < labelQuads.size(); ++i)
             for (int c = 0; c < 4; ++c)
                 corners.push_back({labelQuads[i].x[c], labelQuads[i].y[c]});
-        keepClear.push_back(GDIconvexHull(corners));
-    }
+        if (!corners.empty())
+            keepClear.push_back(GDIconvexHull(corners));
+    };
     // The places of the labels the axes show, of the title's own axis and
     // of the others: a reader takes a title for the axis whose labels lie
     // nearest it, so a place nearer another axis's labels is taken only
     // where no other is left (while strict).
-    std::vector<LabelQuad> ownLabels, otherLabels;
-    for (int k = 0; k < count; ++k) {
-        AxisLabelBox box;
-        AxisDrawer(labels[k], &box, nullptr, AxisOfCode(labels[k].code) == axis ? &ownLabels : &otherLabels).Draw();
+    std::vector<ShownLabel> shown;
+    if (s_collecting && s_axisLabelsDrawn) {
+        for (int k = 0; k < 3; ++k) {
+            size_t from = labelQuads.size();
+            for (const ShownLabel &l : s_drawnLabels)
+                if (l.along == k) {
+                    // As claimed: the room it may take and a sixth of its size.
+                    labelQuads.push_back(TextQuad(l.x, l.y, GDItextRoom(l.width) + l.size / 6, l.size, l.dir));
+                    shown.push_back(l);
+                }
+            keepClearOf(from);
+        }
+    } else {
+        for (int k = 0; k < count; ++k) {
+            AxisLabelBox box;
+            size_t from = labelQuads.size();
+            AxisDrawer(labels[k], &box, nullptr, &labelQuads, true).Draw();
+            keepClearOf(from);
+            AxisDrawer(labels[k], &box).Record(&shown).Draw();
+        }
     }
+    // A drawn text is as wide as it measures or up to the room beyond it:
+    // of each, the least box and the largest. Gaps that differ by less than
+    // an eighth of the title's size and of the labels' tell a reader
+    // nothing: the title's own are nearer by both.
+    std::vector<LabelQuad> ownLeast, otherMost;
+    double labelSize = 0;
+    for (const ShownLabel &l : shown) {
+        if (l.along == axis)
+            ownLeast.push_back(TextQuad(l.x, l.y, l.width, l.size, l.dir));
+        else
+            otherMost.push_back(TextQuad(l.x, l.y, GDItextRoom(l.width), l.size, l.dir));
+        labelSize = std::max(labelSize, l.size);
+    }
+    const double margin = (size + labelSize) / 8;
     bool strict = true;
     auto clearOfLabels = [&](int sx, int sy) {
         LabelQuad q = TextQuad(sx, sy, GDItextRoom(width), size, place.edge.dir);
         if (std::any_of(labelQuads.begin(), labelQuads.end(), [&](const LabelQuad &l) { return QuadsOverlap(q, l); }))
             return false;
-        if (!strict || ownLabels.empty() || otherLabels.empty())
+        if (!strict || ownLeast.empty() || otherMost.empty())
             return true;
-        auto nearest = [&](const std::vector<LabelQuad> &quads) {
+        auto nearest = [&](const LabelQuad &title, const std::vector<LabelQuad> &quads) {
             double d = 1e300;
             for (const LabelQuad &l : quads)
-                d = std::min(d, QuadsDistance(q, l));
+                d = std::min(d, QuadsDistance(title, l));
             return d;
         };
-        return nearest(ownLabels) + size / 8.0 < nearest(otherLabels);
+        // Nearer its own axis's labels however wide the texts are drawn:
+        // its own at their farthest, the others at their nearest.
+        return nearest(TextQuad(sx, sy, width, size, place.edge.dir), ownLeast) + margin < nearest(q, otherMost);
     };
     // The box of the title from its start: along by its measured width and
     // a tenth (as claimed), across from its descent to its ascent; held in

@@ -92,6 +92,10 @@ void GDIplotXYZgrid(const AxisSpec *axis, double a1, double b1);
 // The position and direction of a 2-D axis title: side 2 below the area,
 // side 3 left of it.
 int GDIgetLabelPos(int width, int size, int side, int room, int *x, int *y);
+// While collecting: marks the current area's axes drawn, so that the titles
+// placed after them go beside the tick labels drawn (until the next area's
+// places are noted).
+void GDImarkAxisLabelsDrawn();
 // The length that a title of the given size of axis 0 (x), 1 (y) or 2 (z)
 // of the current 3-D area can have along the edge it goes beside within the
 // room (x0, y0, x1, y1) (the sheet when null).
@@ -104,10 +108,12 @@ AxisLabelBox GDIgetXYZlabelWish(int width, int size, int axis, const AxisSpec *l
 // 3-D area, beyond the tick labels of the axes given that lie beside it and,
 // while collecting labels, clear of those collected: beside the edge its axis
 // stands on within the room (x0, y0, x1, y1) of the area, else anywhere in
-// that room clear of the box and of those labels. With cramped, a title with
-// no such place takes none and *cramped is set (so that it can be tried
-// smaller); without, it goes beside its edges anywhere on the sheet and is
-// held where it goes.
+// that room clear of the box and of those labels; in either, nearer its own
+// axis's labels than any other's, however wide the texts are drawn. Once the
+// area's axes are marked drawn, the labels are those they drew. With
+// cramped, a title with no such place takes none and *cramped is set (so
+// that it can be tried smaller); without, it goes beside its edges anywhere
+// on the sheet and is held where it goes.
 int GDIgetXYZlabelPos(int width, int size, int axis, int *x, int *y, const AxisSpec *labels = nullptr, int count = 0,
                       const int *room = nullptr, bool *cramped = nullptr);
 

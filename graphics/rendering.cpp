@@ -1099,6 +1099,12 @@ void DrawLegendOf(Drawing *d, int area, bool hold)
     }
 }
 
+// Whether a text is the title of an axis of a 3-D box.
+bool AxisTitleOf3d(const DrawObject *o, const AreaBox &b)
+{
+    return b.is3d && o->iType == DRAW_TEXT && o->u.text.iTitle >= 2 && o->u.text.iTitle <= 4;
+}
+
 // Holds the places of an area's legend, its title and, on a flat area, its
 // axis titles from the labels drawn after them.
 void HoldLegendAndTitles(Drawing *d, int area)
@@ -1171,7 +1177,8 @@ void DrawArea(Drawing *d, int area)
                 drawLine(o);
             break;
         case DRAW_TEXT:
-            DrawTextObject(d, o, b);
+            if (!AxisTitleOf3d(o, b))
+                DrawTextObject(d, o, b);
             break;
         case DRAW_DATA:
             if (o->u.data.iZMode >= kZModeMesh)
@@ -1196,6 +1203,13 @@ void DrawArea(Drawing *d, int area)
         });
         for (int k : GDIaxisDrawingOrder(axes.data(), static_cast<int>(axes.size())))
             DrawAreaAxis(shown[static_cast<size_t>(k)], 1);
+        // The axes' titles after their tick labels: each goes beside the
+        // labels its axis shows, and no label gives way to a title.
+        GDImarkAxisLabelsDrawn();
+        ForArea(d, area, [&](DrawObject *o) {
+            if (o->iType == DRAW_TEXT && AxisTitleOf3d(o, b))
+                DrawTextObject(d, o, b);
+        });
         if (box) {
             Style(1, 1);
             GDIboxArea3(1);

@@ -304,11 +304,14 @@ protected:
     }
 
     // Draws the views given in figures of the given number of areas and
-    // checks them, 64 figures a Ghostscript run.
-    void Sweep(unsigned long long seed, const std::vector<View> &views, int areas)
+    // checks them, 64 figures a Ghostscript run. With only, just the figures
+    // whose first view has one of those indices (the others are drawn, so
+    // that these get the data the whole sweep gives them, but not laid out),
+    // left in pending for one Check of several sweeps.
+    void Sweep(unsigned long long seed, const std::vector<View> &views, int areas, const std::vector<size_t> &only = {})
     {
         Lcg g{seed * 2654435761ULL + 12345};
-        std::vector<Figure> batch;
+        std::vector<Figure> &batch = pending;
         for (size_t first = 0; first < views.size(); first += static_cast<size_t>(areas)) {
             DrawResetForTests();
             GDIautoForget();
@@ -319,13 +322,16 @@ protected:
                 f.data.push_back(DataFor(g));
                 DrawView(d, a, f.views.back(), f.data.back(), g);
             }
+            if (!only.empty() && std::find(only.begin(), only.end(), first) == only.end())
+                continue;
             DrawAdjust(d, -1, 12, areas == 1 ? 1 : areas == 4 ? 2 : 3, areas == 1 ? 1 : areas == 4 ? 2 : 3, -1, -1);
             Save(f, std::to_string(seed) + "_" + std::to_string(areas) + "_" + std::to_string(first));
             batch.push_back(f);
             if (batch.size() == 64)
                 Check(batch);
         }
-        Check(batch);
+        if (only.empty())
+            Check(batch);
     }
 
     static std::string Describe(const Figure &f)
@@ -459,7 +465,8 @@ protected:
     }
 
     std::string dir;
-    bool checkTitles = true; // each title nearer its own axis's labels
+    std::vector<Figure> pending; // saved, not yet checked
+    bool checkTitles = true;     // each title nearer its own axis's labels
 };
 
 // The seeds of the sweep: 0 unless YV_SWEEP_SEEDS names others, one ("7")
@@ -478,8 +485,19 @@ std::vector<unsigned long long> SweepSeeds()
     return seeds;
 }
 
-// Seed 0 takes every view; another seed, with other data, a twelfth of
-// them (every twelfth from its own start), so that many seeds stay cheap.
+// The views a seed's sweep takes: seed 0 every view; another seed, with
+// other data, a twelfth of them (every twelfth from its own start), so that
+// many seeds stay cheap.
+std::vector<View> SeedViews(unsigned long long seed)
+{
+    const std::vector<View> all = AllViews();
+    std::vector<View> views;
+    for (size_t k = 0; k < all.size(); ++k)
+        if (seed == 0 || k % 12 == seed % 12)
+            views.push_back(all[k]);
+    return views;
+}
+
 // Left out of the default run: it still finds a few titles nearer another
 // axis's labels in cells of 9, where a title shrunk to its least size has no
 // such place left. Run it with --gtest_also_run_disabled_tests (and
@@ -489,15 +507,43 @@ TEST_F(FigureViews, DISABLED_EveryKindFromEveryViewInGridsOf1And4And9)
 {
     if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    const std::vector<View> all = AllViews();
     for (unsigned long long seed : SweepSeeds()) {
-        std::vector<View> views;
-        for (size_t k = 0; k < all.size(); ++k)
-            if (seed == 0 || k % 12 == seed % 12)
-                views.push_back(all[k]);
+        const std::vector<View> views = SeedViews(seed);
         for (int areas : {1, 4, 9})
             Sweep(seed, views, areas);
     }
+}
+
+// Figures of the sweep (seed, areas, first view) whose axis titles came
+// close to another axis's labels: in cells of 9, a title with little room
+// beside its own labels; a title whose own labels nearby gave way to other
+// texts; a title whose end, drawn wider than it measures, reached towards a
+// label at the corner of the box; titles whose gaps to their own labels and
+// to another's differed by less than Ghostscript's whole points. Each title
+// lies nearer its own axis's labels, as the sweep checks.
+TEST_F(FigureViews, AxisTitlesBesideTheirOwnLabelsInCloseCalls)
+{
+    if (!yvtest::HaveGhostscript())
+        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    struct Case {
+        unsigned long long seed;
+        int areas;
+        std::vector<size_t> firsts;
+    };
+    const Case cases[] = {{0, 9, {90, 135, 153, 495, 783}},
+                          {2, 4, {48}},
+                          {5, 9, {54}},
+                          {7, 9, {9, 27}},
+                          {17, 9, {9}},
+                          {30, 9, {9}},
+                          {40, 9, {18}},
+                          {41, 9, {27}},
+                          {75, 9, {27}},
+                          {86, 9, {63}}};
+    for (const Case &c : cases)
+        Sweep(c.seed, SeedViews(c.seed), c.areas, c.firsts);
+    EXPECT_EQ(pending.size(), 15u);
+    Check(pending);
 }
 
 // The views steep enough to look down z, where its edges lie within the
