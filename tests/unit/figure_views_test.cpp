@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -238,6 +240,28 @@ std::array<bool, 3> AxesOnOutline(const std::vector<Point> &corners)
     return on;
 }
 
+// The width on the sheet of the narrowest tick label of a linear axis, its
+// values written in the fewest digits (its labels are no narrower).
+double NarrowestLabel(const DrawAxisPart &axis)
+{
+    double narrowest = 1e300;
+    if (!(axis.dLargeStep > 0))
+        return narrowest;
+    const double tol = axis.dLargeStep / 100;
+    double t = axis.dFirstLarge;
+    for (int k = 0; k < 1000 && t <= axis.dMax + tol; ++k, t = axis.dFirstLarge + k * axis.dLargeStep) {
+        if (t < axis.dMin - tol)
+            continue;
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", std::fabs(t) < tol ? 0.0 : t);
+        double width = 0;
+        for (const char *c = text; *c; ++c)
+            width += getCharWidth(static_cast<unsigned char>(*c), 0);
+        narrowest = std::min(narrowest, width * axis.iFontSize / 300);
+    }
+    return narrowest;
+}
+
 struct Figure {
     std::string eps;
     int rows, cols, margin, width, height;
@@ -245,9 +269,11 @@ struct Figure {
     std::vector<AreaData> data;
     std::vector<std::vector<Point>> outlines;
     // Of each area, each axis's (x, y, z) length on the sheet in label
-    // sizes, and whether it has an edge on the box's outline.
+    // sizes, whether it has an edge on the box's outline, and whether every
+    // label it has is longer than it (one read along it: of x and z).
     std::vector<std::array<double, 3>> axisLengths;
     std::vector<std::array<bool, 3>> onOutline;
+    std::vector<std::array<bool, 3>> labelsLonger;
 };
 
 class FigureViews : public yvtest::DrawingTest {
@@ -276,14 +302,16 @@ protected:
             f.outlines.push_back(GDIconvexHull(corners));
             f.onOutline.push_back(AxesOnOutline(corners));
             std::array<double, 3> lengths{1e300, 1e300, 1e300};
+            std::array<bool, 3> longer{};
             for (int j = 0; DrawObject *o = GetDrawObject(d, a, DRAW_AXIS, j); ++j) {
                 const DrawAxisPart &axis = o->u.axis;
-                int k = axis.iAxis == 0 ? 1 : axis.iAxis == 1 ? 0 : 2;
-                lengths[static_cast<size_t>(k)] =
-                    std::hypot(axis.aiPixel[2] - axis.aiPixel[0], axis.aiPixel[3] - axis.aiPixel[1]) /
-                    std::max(axis.iFontSize, 1);
+                size_t k = axis.iAxis == 0 ? 1 : axis.iAxis == 1 ? 0 : 2;
+                const double length = std::hypot(axis.aiPixel[2] - axis.aiPixel[0], axis.aiPixel[3] - axis.aiPixel[1]);
+                lengths[k] = length / std::max(axis.iFontSize, 1);
+                longer[k] = k != 1 && NarrowestLabel(axis) > length;
             }
             f.axisLengths.push_back(lengths);
+            f.labelsLonger.push_back(longer);
         }
         f.eps = dir + "/" + what + ".eps";
         f.rows = d->cAreaRows, f.cols = d->cAreaCols, f.margin = d->iMargin;
@@ -304,12 +332,16 @@ protected:
     }
 
     // Draws the views given in figures of the given number of areas and
-    // checks them, 64 figures a Ghostscript run.
-    void Sweep(unsigned long long seed, const std::vector<View> &views, int areas)
+    // checks them, 64 figures a Ghostscript run; of the figures, those from
+    // the one numbered from on, count of them (the data of each as the whole
+    // sweep draws it).
+    void Sweep(unsigned long long seed, const std::vector<View> &views, int areas, size_t from = 0,
+               size_t count = SIZE_MAX)
     {
         Lcg g{seed * 2654435761ULL + 12345};
         std::vector<Figure> batch;
-        for (size_t first = 0; first < views.size(); first += static_cast<size_t>(areas)) {
+        for (size_t first = 0, figure = 0; first < views.size() && (figure < from || figure - from < count);
+             first += static_cast<size_t>(areas), ++figure) {
             DrawResetForTests();
             GDIautoForget();
             d = DrawingOpen();
@@ -319,6 +351,8 @@ protected:
                 f.data.push_back(DataFor(g));
                 DrawView(d, a, f.views.back(), f.data.back(), g);
             }
+            if (figure < from)
+                continue;
             DrawAdjust(d, -1, 12, areas == 1 ? 1 : areas == 4 ? 2 : 3, areas == 1 ? 1 : areas == 4 ? 2 : 3, -1, -1);
             Save(f, std::to_string(seed) + "_" + std::to_string(areas) + "_" + std::to_string(first));
             batch.push_back(f);
@@ -431,9 +465,11 @@ protected:
                 // from high above or below in perspective, the edges of z
                 // all lie within it, and a label beside them would lie in
                 // the box), or one seen end on, shorter than two label
-                // sizes, whose labels may all give way to those of the axes
-                // meeting at its ends.
-                bool endOn = !f.onOutline[a][static_cast<size_t>(k)] || f.axisLengths[a][static_cast<size_t>(k)] < 2;
+                // sizes or than each of the labels read along it, whose
+                // labels reach its ends and may all give way to those of the
+                // axes meeting there.
+                const size_t ks = static_cast<size_t>(k);
+                bool endOn = !f.onOutline[a][ks] || f.axisLengths[a][ks] < 2 || f.labelsLonger[a][ks];
                 EXPECT_TRUE(titles[k] && (!labels[k].empty() || endOn))
                     << what << ": axis " << k << " of area " << a << " (" << data.axis[k].name << " " << data.axis[k].lo
                     << ".." << data.axis[k].hi << ") has " << (titles[k] ? "a" : "no") << " title and "
@@ -478,8 +514,20 @@ std::vector<unsigned long long> SweepSeeds()
     return seeds;
 }
 
-// Seed 0 takes every view; another seed, with other data, a twelfth of
-// them (every twelfth from its own start), so that many seeds stay cheap.
+// The views a seed takes: seed 0 every view; another seed, with other data,
+// a twelfth of them (every twelfth from its own start), so that many seeds
+// stay cheap.
+std::vector<View> SeedViews(unsigned long long seed)
+{
+    const std::vector<View> all = AllViews();
+    std::vector<View> views;
+    for (size_t k = 0; k < all.size(); ++k)
+        if (seed == 0 || k % 12 == seed % 12)
+            views.push_back(all[k]);
+    return views;
+}
+
+// Every seed's views in grids of 1, 4 and 9.
 // Left out of the default run: it still finds a few titles nearer another
 // axis's labels in cells of 9, where a title shrunk to its least size has no
 // such place left. Run it with --gtest_also_run_disabled_tests (and
@@ -489,15 +537,9 @@ TEST_F(FigureViews, DISABLED_EveryKindFromEveryViewInGridsOf1And4And9)
 {
     if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    const std::vector<View> all = AllViews();
-    for (unsigned long long seed : SweepSeeds()) {
-        std::vector<View> views;
-        for (size_t k = 0; k < all.size(); ++k)
-            if (seed == 0 || k % 12 == seed % 12)
-                views.push_back(all[k]);
+    for (unsigned long long seed : SweepSeeds())
         for (int areas : {1, 4, 9})
-            Sweep(seed, views, areas);
-    }
+            Sweep(seed, SeedViews(seed), areas);
 }
 
 // The views steep enough to look down z, where its edges lie within the
@@ -517,6 +559,23 @@ TEST_F(FigureViews, TickLabelsOutsideTheBoxAndOnEveryAxis)
     checkTitles = false;
     for (int areas : {1, 9})
         Sweep(0, views, areas);
+}
+
+// A short z edge in a cell of 9, whose labels meet those of x or y at a
+// corner of the box, keeps a label: of two axes that cannot both keep one,
+// the shorter on the sheet gives way (seed 13's first figure of 9: z, level
+// with the floor, 2.2 label sizes long, lost its only label to x's, seen end
+// on, 1.2 long), and a label longer than its axis gives way to a shorter
+// one of the axis (seed 94's sixth: z's "0.006", longer than z, reached
+// over y's label at the corner, and "0.01", which fits, was left out after
+// it). The sweep's figures, labels only.
+TEST_F(FigureViews, ShortAxesKeepALabelAtTheBoxCorners)
+{
+    if (!yvtest::HaveGhostscript())
+        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    checkTitles = false;
+    Sweep(13, SeedViews(13), 9, 0, 1);
+    Sweep(94, SeedViews(94), 9, 5, 1);
 }
 
 // Contour levels are labelled on the surface, inside the box: seen from
