@@ -498,7 +498,7 @@ private:
             GDIsheet *sheet = GDIgetSheet();
             double len = std::hypot(end_[0] - start_[0], end_[1] - start_[1]);
             bool boxed = ax_.code != 0 && sheet && sheet->area->f3d;
-            if (boxed && TextWidth(text) >= len)
+            if (boxed && BareWidth(text) >= len)
                 return;
             if (boxed && width < len) {
                 double along = (ax - start_[0]) * tx + (ay - start_[1]) * ty;
@@ -540,18 +540,16 @@ private:
         GDItext(text.c_str());
     }
 
-    // The width of a label from the table of character widths, with the room
-    // a drawn text may take beyond it.
-    double MeasuredWidth(const std::string &text) const { return GDItextRoom(TextWidth(text)); }
-
-    // The width of a label from the table of character widths.
-    double TextWidth(const std::string &text) const
+    // The width of a label from the table of character widths, and with the
+    // room a drawn text may take beyond it.
+    double BareWidth(const std::string &text) const
     {
         double width = 0;
         for (unsigned char c : text)
             width += static_cast<double>(getCharWidth(c, 0)) * ax_.labelSize / 300;
         return width;
     }
+    double MeasuredWidth(const std::string &text) const { return GDItextRoom(BareWidth(text)); }
 
     // Whether a label shown from (x, y) would overlap the label shown before
     // it on the axis (as an axis turned on screen may bring them); when not,

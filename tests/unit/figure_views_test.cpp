@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -332,16 +331,15 @@ protected:
     }
 
     // Draws the views given in figures of the given number of areas and
-    // checks them, 64 figures a Ghostscript run; of the figures, those from
-    // the one numbered from on, count of them (the data of each as the whole
-    // sweep draws it).
-    void Sweep(unsigned long long seed, const std::vector<View> &views, int areas, size_t from = 0,
-               size_t count = SIZE_MAX)
+    // checks them, 64 figures a Ghostscript run. With only, just the figures
+    // whose first view has one of those indices (the others are drawn, so
+    // that these get the data the whole sweep gives them, but not laid out),
+    // left in pending for one Check of several sweeps.
+    void Sweep(unsigned long long seed, const std::vector<View> &views, int areas, const std::vector<size_t> &only = {})
     {
         Lcg g{seed * 2654435761ULL + 12345};
-        std::vector<Figure> batch;
-        for (size_t first = 0, figure = 0; first < views.size() && (figure < from || figure - from < count);
-             first += static_cast<size_t>(areas), ++figure) {
+        std::vector<Figure> &batch = pending;
+        for (size_t first = 0; first < views.size(); first += static_cast<size_t>(areas)) {
             DrawResetForTests();
             GDIautoForget();
             d = DrawingOpen();
@@ -351,7 +349,7 @@ protected:
                 f.data.push_back(DataFor(g));
                 DrawView(d, a, f.views.back(), f.data.back(), g);
             }
-            if (figure < from)
+            if (!only.empty() && std::find(only.begin(), only.end(), first) == only.end())
                 continue;
             DrawAdjust(d, -1, 12, areas == 1 ? 1 : areas == 4 ? 2 : 3, areas == 1 ? 1 : areas == 4 ? 2 : 3, -1, -1);
             Save(f, std::to_string(seed) + "_" + std::to_string(areas) + "_" + std::to_string(first));
@@ -359,7 +357,8 @@ protected:
             if (batch.size() == 64)
                 Check(batch);
         }
-        Check(batch);
+        if (only.empty())
+            Check(batch);
     }
 
     static std::string Describe(const Figure &f)
@@ -495,7 +494,8 @@ protected:
     }
 
     std::string dir;
-    bool checkTitles = true; // each title nearer its own axis's labels
+    std::vector<Figure> pending; // saved, not yet checked
+    bool checkTitles = true;     // each title nearer its own axis's labels
 };
 
 // The seeds of the sweep: 0 unless YV_SWEEP_SEEDS names others, one ("7")
@@ -514,9 +514,9 @@ std::vector<unsigned long long> SweepSeeds()
     return seeds;
 }
 
-// The views a seed takes: seed 0 every view; another seed, with other data,
-// a twelfth of them (every twelfth from its own start), so that many seeds
-// stay cheap.
+// The views a seed's sweep takes: seed 0 every view; another seed, with
+// other data, a twelfth of them (every twelfth from its own start), so that
+// many seeds stay cheap.
 std::vector<View> SeedViews(unsigned long long seed)
 {
     const std::vector<View> all = AllViews();
@@ -527,7 +527,6 @@ std::vector<View> SeedViews(unsigned long long seed)
     return views;
 }
 
-// Every seed's views in grids of 1, 4 and 9.
 // Left out of the default run: it still finds a few titles nearer another
 // axis's labels in cells of 9, where a title shrunk to its least size has no
 // such place left. Run it with --gtest_also_run_disabled_tests (and
@@ -537,9 +536,11 @@ TEST_F(FigureViews, DISABLED_EveryKindFromEveryViewInGridsOf1And4And9)
 {
     if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    for (unsigned long long seed : SweepSeeds())
+    for (unsigned long long seed : SweepSeeds()) {
+        const std::vector<View> views = SeedViews(seed);
         for (int areas : {1, 4, 9})
-            Sweep(seed, SeedViews(seed), areas);
+            Sweep(seed, views, areas);
+    }
 }
 
 // The views steep enough to look down z, where its edges lie within the
@@ -574,8 +575,10 @@ TEST_F(FigureViews, ShortAxesKeepALabelAtTheBoxCorners)
     if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
     checkTitles = false;
-    Sweep(13, SeedViews(13), 9, 0, 1);
-    Sweep(94, SeedViews(94), 9, 5, 1);
+    Sweep(13, SeedViews(13), 9, {0});
+    Sweep(94, SeedViews(94), 9, {45});
+    ASSERT_EQ(pending.size(), 2u);
+    Check(pending);
 }
 
 // Contour levels are labelled on the surface, inside the box: seen from
