@@ -273,6 +273,9 @@ struct Figure {
     std::vector<std::array<double, 3>> axisLengths;
     std::vector<std::array<bool, 3>> onOutline;
     std::vector<std::array<bool, 3>> labelsLonger;
+    // Of each area, the ends of each axis's line on the sheet, in points
+    // (NaN for an axis not drawn).
+    std::vector<std::array<std::array<Point, 2>, 3>> axisLines;
 };
 
 class FigureViews : public yvtest::DrawingTest {
@@ -302,15 +305,23 @@ protected:
             f.onOutline.push_back(AxesOnOutline(corners));
             std::array<double, 3> lengths{1e300, 1e300, 1e300};
             std::array<bool, 3> longer{};
+            const double nan = std::nan("");
+            std::array<std::array<Point, 2>, 3> lines;
+            lines.fill({Point{nan, nan}, Point{nan, nan}});
+            const double unit = 432.0 / d->pSheet->width;
             for (int j = 0; DrawObject *o = GetDrawObject(d, a, DRAW_AXIS, j); ++j) {
                 const DrawAxisPart &axis = o->u.axis;
                 size_t k = axis.iAxis == 0 ? 1 : axis.iAxis == 1 ? 0 : 2;
                 const double length = std::hypot(axis.aiPixel[2] - axis.aiPixel[0], axis.aiPixel[3] - axis.aiPixel[1]);
                 lengths[k] = length / std::max(axis.iFontSize, 1);
                 longer[k] = k != 1 && NarrowestLabel(axis) > length;
+                if (!axis.fHidden)
+                    lines[k] = {Point{axis.aiPixel[0] * unit, axis.aiPixel[1] * unit},
+                                Point{axis.aiPixel[2] * unit, axis.aiPixel[3] * unit}};
             }
             f.axisLengths.push_back(lengths);
             f.labelsLonger.push_back(longer);
+            f.axisLines.push_back(lines);
         }
         f.eps = dir + "/" + what + ".eps";
         f.rows = d->cAreaRows, f.cols = d->cAreaCols, f.margin = d->iMargin;
@@ -387,8 +398,11 @@ protected:
         // names; where several name theirs alike, the titles of that name go
         // to their axes in the way that keeps the sum of their distances
         // from the areas' outlines least (so that a title halfway between
-        // two areas goes to the one that has no other). For a label, the
-        // area with the nearest outline whose ranges hold its value.
+        // two areas goes to the one that has no other). For a label, of the
+        // areas whose ranges hold its value, the one whose box it lies in (a
+        // contour level), else the one beside whose axis of that value it
+        // stands: a label at the corner of a box in a grid may come nearer
+        // the outline of the box beside it than its own.
         std::vector<std::array<const yvtest::DrawnText *, 3>> titlesOf(f.views.size());
         {
             std::vector<std::string> names;
@@ -437,9 +451,18 @@ protected:
                 if (int k = AxisOfLabel(t.text, data); k >= 0) {
                     size_t nearest = a;
                     double best = 1e300;
-                    for (size_t b = 0; b < f.outlines.size(); ++b)
-                        if (double dist = fromOutline(t, b); dist < best && AxisOfLabel(t.text, f.data[b]) >= 0)
+                    for (size_t b = 0; b < f.outlines.size(); ++b) {
+                        const int kb = AxisOfLabel(t.text, f.data[b]);
+                        if (kb < 0)
+                            continue;
+                        const Point middle{(t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2};
+                        const auto &line = f.axisLines[b][static_cast<size_t>(kb)];
+                        double dist = Inside(middle, f.outlines[b]) ? 0
+                            : std::isnan(line[0].first)             ? fromOutline(t, b)
+                                                                    : SegmentDistance(middle, line[0], line[1]);
+                        if (dist < best)
                             best = dist, nearest = b;
+                    }
                     // Contour levels are labelled on the surface, inside
                     // the box: they are no axis's labels.
                     bool level = k == 2 && f.views[a].kind == kContour &&
