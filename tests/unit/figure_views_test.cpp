@@ -550,20 +550,22 @@ std::vector<View> SeedViews(unsigned long long seed)
     return views;
 }
 
-// Left out of the default run: it still finds a few titles nearer another
-// axis's labels in cells of 9, where a title shrunk to its least size has no
-// such place left. Run it with --gtest_also_run_disabled_tests (and
-// YV_SWEEP_SEEDS for other data); tests/CMakeLists.txt holds the runs of
-// other seeds that CI makes once it passes.
-TEST_F(FigureViews, DISABLED_EveryKindFromEveryViewInGridsOf1And4And9)
+// The sweep, a test for each grid (of 1, 4 and 9 areas) so that the three
+// run side by side; YV_SWEEP_SEEDS draws other data (tests/CMakeLists.txt
+// holds the runs of 50 other seeds).
+class FigureViewsSweep : public FigureViews, public ::testing::WithParamInterface<int> { };
+
+INSTANTIATE_TEST_SUITE_P(InGridsOf1And4And9, FigureViewsSweep, ::testing::Values(1, 4, 9),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "Areas" + std::to_string(info.param);
+                         });
+
+TEST_P(FigureViewsSweep, EveryKindFromEveryView)
 {
     if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    for (unsigned long long seed : SweepSeeds()) {
-        const std::vector<View> views = SeedViews(seed);
-        for (int areas : {1, 4, 9})
-            Sweep(seed, views, areas);
-    }
+    for (unsigned long long seed : SweepSeeds())
+        Sweep(seed, SeedViews(seed), GetParam());
 }
 
 // The views steep enough to look down z, where its edges lie within the
