@@ -240,6 +240,11 @@ public:
         return *this;
     }
     int Shown() const { return shownCount_; }
+    // The length of the axis on the sheet in label sizes, once drawn.
+    double LengthInLabels() const
+    {
+        return std::hypot(end_[0] - start_[0], end_[1] - start_[1]) / std::max(ax_.labelSize, 1);
+    }
 
     // Measuring: notes each label the axis shows as well.
     AxisDrawer &Record(std::vector<ShownLabel> *labels)
@@ -510,10 +515,16 @@ private:
             ax -= tx * width / 2;
             ay -= ty * width / 2;
             // On a 3-D box a label read along its axis stays within the
-            // axis's ends, clear of the edges that meet there.
+            // axis's ends, clear of the edges that meet there; one longer
+            // than the axis has no place beside it (it would reach past both
+            // ends, among the labels of the axes meeting there) and is left
+            // out, so that a shorter one of the axis may show.
             GDIsheet *sheet = GDIgetSheet();
             double len = std::hypot(end_[0] - start_[0], end_[1] - start_[1]);
-            if (ax_.code != 0 && sheet && sheet->area->f3d && width < len) {
+            bool boxed = ax_.code != 0 && sheet && sheet->area->f3d;
+            if (boxed && BareWidth(text) >= len)
+                return;
+            if (boxed && width < len) {
                 double along = (ax - start_[0]) * tx + (ay - start_[1]) * ty;
                 double lo = std::min(0.0, ((end_[0] - start_[0]) * tx + (end_[1] - start_[1]) * ty)), hi = lo + len;
                 double shift = along < lo ? lo - along : along + width > hi ? hi - along - width : 0;
@@ -707,35 +718,50 @@ std::vector<int> GDIaxisDrawingOrder(const AxisSpec *axes, int count)
         order[static_cast<size_t>(k)] = k;
     if (!s_collecting || !GDIgetSheet() || count < 2)
         return order;
-    // The axes left without a label, and the labels shown, in an order.
-    auto tryOrder = [&](const std::vector<int> &o, int *bare, int *shown) {
+    // How an order leaves the axes: how many without a label, how long those
+    // are on the sheet in label sizes, and how many labels it shows.
+    struct Outcome {
+        int bare = 0;
+        double bareLength = 0;
+        int shown = 0;
+        // Fewer axes bare; of as many, the shorter ones bare (an axis seen
+        // end on can spare its labels best), then more labels shown.
+        bool Better(const Outcome &o) const
+        {
+            if (bare != o.bare)
+                return bare < o.bare;
+            if (std::fabs(bareLength - o.bareLength) > 1e-6)
+                return bareLength < o.bareLength;
+            return shown > o.shown;
+        }
+    };
+    auto tryOrder = [&](const std::vector<int> &o) {
         std::vector<LabelQuad> claimed = s_shownLabels;
-        *bare = *shown = 0;
+        Outcome outcome;
         for (int k : o) {
             AxisDrawer drawer(axes[k]);
             drawer.Trial(&claimed).Draw();
-            *bare += drawer.Shown() == 0;
-            *shown += drawer.Shown();
+            outcome.shown += drawer.Shown();
+            if (drawer.Shown() == 0) {
+                ++outcome.bare;
+                outcome.bareLength += drawer.LengthInLabels();
+            }
         }
+        return outcome;
     };
-    int bestBare, bestShown;
-    tryOrder(order, &bestBare, &bestShown);
-    if (bestBare == 0)
+    Outcome best = tryOrder(order);
+    if (best.bare == 0)
         return order;
     // Where the labels at a corner of the box take the only places of
-    // another axis's, another order leaves that axis some: the one leaving
-    // the fewest axes bare, then showing the most labels.
-    std::vector<int> o = order, best = order;
+    // another axis's, another order leaves that axis some.
+    std::vector<int> o = order, bestOrder = order;
     for (int tries = 0; tries < 120 && std::next_permutation(o.begin(), o.end()); ++tries) {
-        int bare, shown;
-        tryOrder(o, &bare, &shown);
-        if (bare < bestBare || (bare == bestBare && shown > bestShown)) {
-            best = o;
-            bestBare = bare;
-            bestShown = shown;
+        if (Outcome outcome = tryOrder(o); outcome.Better(best)) {
+            best = outcome;
+            bestOrder = o;
         }
     }
-    return best;
+    return bestOrder;
 }
 
 void GDImarkAxisLabelsDrawn() { s_axisLabelsDrawn = s_collecting; }

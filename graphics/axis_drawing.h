@@ -34,13 +34,14 @@ struct AxisSpec {
     int fAxisLine;     // draw the axis line
 };
 // Draws an axis; a tick label that would overlap the one before it is left
-// out, and so is one that would reach into the outline of a 3-D area's box,
-// and one that would overlap a label of another axis while collecting is on.
+// out, and so is one that would reach into the outline of a 3-D area's box
+// or, read along an axis of it, is longer than the axis, and one that would
+// overlap a label of another axis while collecting is on.
 void GDIplotXYZaxis(const AxisSpec *axis);
 // The order to draw the given axes of the current area in while collecting:
 // as given, unless the labels of one would take the only places of
 // another's (at a corner of a 3-D box), then the order that leaves the
-// fewest axes without labels.
+// fewest axes without labels, and of those the shortest on the sheet.
 std::vector<int> GDIaxisDrawingOrder(const AxisSpec *axes, int count);
 // Turns collecting the labels shown on (for the axes of one area) or off,
 // forgetting those collected.

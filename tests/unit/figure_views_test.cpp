@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -238,6 +239,28 @@ std::array<bool, 3> AxesOnOutline(const std::vector<Point> &corners)
     return on;
 }
 
+// The width on the sheet of the narrowest tick label of a linear axis, its
+// values written in the fewest digits (its labels are no narrower).
+double NarrowestLabel(const DrawAxisPart &axis)
+{
+    double narrowest = 1e300;
+    if (!(axis.dLargeStep > 0))
+        return narrowest;
+    const double tol = axis.dLargeStep / 100;
+    double t = axis.dFirstLarge;
+    for (int k = 0; k < 1000 && t <= axis.dMax + tol; ++k, t = axis.dFirstLarge + k * axis.dLargeStep) {
+        if (t < axis.dMin - tol)
+            continue;
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", std::fabs(t) < tol ? 0.0 : t);
+        double width = 0;
+        for (const char *c = text; *c; ++c)
+            width += getCharWidth(static_cast<unsigned char>(*c), 0);
+        narrowest = std::min(narrowest, width * axis.iFontSize / 300);
+    }
+    return narrowest;
+}
+
 struct Figure {
     std::string eps;
     int rows, cols, margin, width, height;
@@ -245,9 +268,14 @@ struct Figure {
     std::vector<AreaData> data;
     std::vector<std::vector<Point>> outlines;
     // Of each area, each axis's (x, y, z) length on the sheet in label
-    // sizes, and whether it has an edge on the box's outline.
+    // sizes, whether it has an edge on the box's outline, and whether every
+    // label it has is longer than it (one read along it: of x and z).
     std::vector<std::array<double, 3>> axisLengths;
     std::vector<std::array<bool, 3>> onOutline;
+    std::vector<std::array<bool, 3>> labelsLonger;
+    // Of each area, the ends of each axis's line on the sheet, in points
+    // (NaN for an axis not drawn).
+    std::vector<std::array<std::array<Point, 2>, 3>> axisLines;
 };
 
 class FigureViews : public yvtest::DrawingTest {
@@ -276,14 +304,24 @@ protected:
             f.outlines.push_back(GDIconvexHull(corners));
             f.onOutline.push_back(AxesOnOutline(corners));
             std::array<double, 3> lengths{1e300, 1e300, 1e300};
+            std::array<bool, 3> longer{};
+            const double nan = std::nan("");
+            std::array<std::array<Point, 2>, 3> lines;
+            lines.fill({Point{nan, nan}, Point{nan, nan}});
+            const double unit = 432.0 / d->pSheet->width;
             for (int j = 0; DrawObject *o = GetDrawObject(d, a, DRAW_AXIS, j); ++j) {
                 const DrawAxisPart &axis = o->u.axis;
-                int k = axis.iAxis == 0 ? 1 : axis.iAxis == 1 ? 0 : 2;
-                lengths[static_cast<size_t>(k)] =
-                    std::hypot(axis.aiPixel[2] - axis.aiPixel[0], axis.aiPixel[3] - axis.aiPixel[1]) /
-                    std::max(axis.iFontSize, 1);
+                size_t k = axis.iAxis == 0 ? 1 : axis.iAxis == 1 ? 0 : 2;
+                const double length = std::hypot(axis.aiPixel[2] - axis.aiPixel[0], axis.aiPixel[3] - axis.aiPixel[1]);
+                lengths[k] = length / std::max(axis.iFontSize, 1);
+                longer[k] = k != 1 && NarrowestLabel(axis) > length;
+                if (!axis.fHidden)
+                    lines[k] = {Point{axis.aiPixel[0] * unit, axis.aiPixel[1] * unit},
+                                Point{axis.aiPixel[2] * unit, axis.aiPixel[3] * unit}};
             }
             f.axisLengths.push_back(lengths);
+            f.labelsLonger.push_back(longer);
+            f.axisLines.push_back(lines);
         }
         f.eps = dir + "/" + what + ".eps";
         f.rows = d->cAreaRows, f.cols = d->cAreaCols, f.margin = d->iMargin;
@@ -360,8 +398,11 @@ protected:
         // names; where several name theirs alike, the titles of that name go
         // to their axes in the way that keeps the sum of their distances
         // from the areas' outlines least (so that a title halfway between
-        // two areas goes to the one that has no other). For a label, the
-        // area with the nearest outline whose ranges hold its value.
+        // two areas goes to the one that has no other). For a label, of the
+        // areas whose ranges hold its value, the one whose box it lies in (a
+        // contour level), else the one beside whose axis of that value it
+        // stands: a label at the corner of a box in a grid may come nearer
+        // the outline of the box beside it than its own.
         std::vector<std::array<const yvtest::DrawnText *, 3>> titlesOf(f.views.size());
         {
             std::vector<std::string> names;
@@ -410,9 +451,18 @@ protected:
                 if (int k = AxisOfLabel(t.text, data); k >= 0) {
                     size_t nearest = a;
                     double best = 1e300;
-                    for (size_t b = 0; b < f.outlines.size(); ++b)
-                        if (double dist = fromOutline(t, b); dist < best && AxisOfLabel(t.text, f.data[b]) >= 0)
+                    for (size_t b = 0; b < f.outlines.size(); ++b) {
+                        const int kb = AxisOfLabel(t.text, f.data[b]);
+                        if (kb < 0)
+                            continue;
+                        const Point middle{(t.x0 + t.x1) / 2, (t.y0 + t.y1) / 2};
+                        const auto &line = f.axisLines[b][static_cast<size_t>(kb)];
+                        double dist = Inside(middle, f.outlines[b]) ? 0
+                            : std::isnan(line[0].first)             ? fromOutline(t, b)
+                                                                    : SegmentDistance(middle, line[0], line[1]);
+                        if (dist < best)
                             best = dist, nearest = b;
+                    }
                     // Contour levels are labelled on the surface, inside
                     // the box: they are no axis's labels.
                     bool level = k == 2 && f.views[a].kind == kContour &&
@@ -437,9 +487,11 @@ protected:
                 // from high above or below in perspective, the edges of z
                 // all lie within it, and a label beside them would lie in
                 // the box), or one seen end on, shorter than two label
-                // sizes, whose labels may all give way to those of the axes
-                // meeting at its ends.
-                bool endOn = !f.onOutline[a][static_cast<size_t>(k)] || f.axisLengths[a][static_cast<size_t>(k)] < 2;
+                // sizes or than each of the labels read along it, whose
+                // labels reach its ends and may all give way to those of the
+                // axes meeting there.
+                const size_t ks = static_cast<size_t>(k);
+                bool endOn = !f.onOutline[a][ks] || f.axisLengths[a][ks] < 2 || f.labelsLonger[a][ks];
                 EXPECT_TRUE(titles[k] && (!labels[k].empty() || endOn))
                     << what << ": axis " << k << " of area " << a << " (" << data.axis[k].name << " " << data.axis[k].lo
                     << ".." << data.axis[k].hi << ") has " << (titles[k] ? "a" : "no") << " title and "
@@ -498,20 +550,22 @@ std::vector<View> SeedViews(unsigned long long seed)
     return views;
 }
 
-// Left out of the default run: it still finds a few titles nearer another
-// axis's labels in cells of 9, where a title shrunk to its least size has no
-// such place left. Run it with --gtest_also_run_disabled_tests (and
-// YV_SWEEP_SEEDS for other data); tests/CMakeLists.txt holds the runs of
-// other seeds that CI makes once it passes.
-TEST_F(FigureViews, DISABLED_EveryKindFromEveryViewInGridsOf1And4And9)
+// The sweep, a test for each grid (of 1, 4 and 9 areas) so that the three
+// run side by side; YV_SWEEP_SEEDS draws other data (tests/CMakeLists.txt
+// holds the runs of 50 other seeds).
+class FigureViewsSweep : public FigureViews, public ::testing::WithParamInterface<int> { };
+
+INSTANTIATE_TEST_SUITE_P(InGridsOf1And4And9, FigureViewsSweep, ::testing::Values(1, 4, 9),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "Areas" + std::to_string(info.param);
+                         });
+
+TEST_P(FigureViewsSweep, EveryKindFromEveryView)
 {
     if (!yvtest::HaveGhostscript())
         GTEST_SKIP() << "Ghostscript (gs) is not installed";
-    for (unsigned long long seed : SweepSeeds()) {
-        const std::vector<View> views = SeedViews(seed);
-        for (int areas : {1, 4, 9})
-            Sweep(seed, views, areas);
-    }
+    for (unsigned long long seed : SweepSeeds())
+        Sweep(seed, SeedViews(seed), GetParam());
 }
 
 // Figures of the sweep (seed, areas, first view) whose axis titles came
@@ -563,6 +617,25 @@ TEST_F(FigureViews, TickLabelsOutsideTheBoxAndOnEveryAxis)
     checkTitles = false;
     for (int areas : {1, 9})
         Sweep(0, views, areas);
+}
+
+// A short z edge in a cell of 9, whose labels meet those of x or y at a
+// corner of the box, keeps a label: of two axes that cannot both keep one,
+// the shorter on the sheet gives way (seed 13's first figure of 9: z, level
+// with the floor, 2.2 label sizes long, lost its only label to x's, seen end
+// on, 1.2 long), and a label longer than its axis gives way to a shorter
+// one of the axis (seed 94's sixth: z's "0.006", longer than z, reached
+// over y's label at the corner, and "0.01", which fits, was left out after
+// it). The sweep's figures, labels only.
+TEST_F(FigureViews, ShortAxesKeepALabelAtTheBoxCorners)
+{
+    if (!yvtest::HaveGhostscript())
+        GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    checkTitles = false;
+    Sweep(13, SeedViews(13), 9, {0});
+    Sweep(94, SeedViews(94), 9, {45});
+    ASSERT_EQ(pending.size(), 2u);
+    Check(pending);
 }
 
 // Contour levels are labelled on the surface, inside the box: seen from
