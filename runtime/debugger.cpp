@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/gauss_autoload.h"
 #include "host/messages.h"
 #include "runtime/debugger_internal.h"
 #include "runtime/interpreter_internal.h"
@@ -163,11 +164,7 @@ void SettleShownValues(YvValue *first, YvValue *last)
 // voided, so that later links do not report it again.
 bool LinkTypedGauss(int start)
 {
-    bool loaded = IYvParseLinkImports() == 0 && IYvScanErrors() == 0;
-    for (int added = 1; loaded && added > 0;) {
-        added = IYvParseGaussAutoload();
-        loaded = added >= 0 && IYvParseLinkImports() == 0 && IYvScanErrors() == 0;
-    }
+    const bool loaded = IYvParseLinkWithAutoload() == 0;
     int count = 0;
     PcodeInstr *code = PYvGetPcode(&count);
     const int before = IYvGetLinkErrors();

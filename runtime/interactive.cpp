@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/gauss_autoload.h"
 #include "compiler/gauss_prompt.h"
 #include "host/messages.h"
 #include "image/keywords.h"
@@ -490,12 +491,7 @@ private:
 void TypedImport(const std::string &directive)
 {
     LocalNamesKept kept;
-    // Loading a GAUSS unit compiles the GAUSS support source, which leaves
-    // that dialect on; the lines typed next are in the session's own.
-    const int gauss = YvIsGaussMode();
-    const bool loaded =
-        IYvParseInsertText((directive + "\n").c_str()) == 0 && IYvParseLinkImports() == 0 && IYvScanErrors() == 0;
-    YvSetGaussMode(gauss);
+    const bool loaded = IYvParseInsertText((directive + "\n").c_str()) == 0 && IYvParseLinkWithAutoload() == 0;
     if (loaded)
         LinkAgain();
 }

@@ -110,11 +110,6 @@ declare -A known=(
   # - a program that is only the #include of one with its own main: its
   #   file form gets a second main ("'main' duplicate identifier").
   [programs/examples/strings.yv]=1
-  # A fault found and not mended: a program of the language that imports a
-  # GAUSS procedure leaves the session in the GAUSS dialect (its typed lines
-  # are then read as GAUSS; "#show all" hides the GAUSS temporaries then).
-  # Typed, "#import" keeps the session's dialect.
-  [programs/gauss/import_object.yv]=1
   # Not yet examined one by one.
   [programs/gauss/command_layout.g]=1
   [programs/gauss/function_arguments.g]=1
