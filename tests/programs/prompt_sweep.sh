@@ -204,7 +204,8 @@ cut_text() {
 # being ";" (or, in Yv, "}" with no "else" or "while" on the next line of
 # code). A "#show all" typed after such a line runs as a command of its
 # own, and the text up to it is a program of its own (in GAUSS, the first
-# such line is not one of procedures only).
+# such line is not one of definitions and declarations only, nor a "new",
+# which drops main).
 statement_ends() {
     awk -v gauss="$2" '
         function significant(c) { if (c !~ /[ \t]/) { prev = c; code = 1 } }
@@ -219,13 +220,14 @@ statement_ends() {
                     complete[r] = 0
                     continue
                 }
-                word = ""; code = 0; defining = procs > 0 || fn
+                word = ""; code = 0; defining = procs > 0 || fn; renew = 0
                 for (i = 1; i <= n + 1; i++) {
                     c = i <= n ? substr(t, i, 1) : " "; d = substr(t, i + 1, 1)
                     if (state == "code" && c ~ /[A-Za-z0-9_]/) { word = word c; continue }
                     if (word != "") {
                         w = tolower(word)
-                        if (gauss && w ~ /^(proc|keyword|fn|endp)$/) defining = 1
+                        if (gauss && w ~ /^(proc|keyword|fn|endp|declare|external)$/) defining = 1
+                        if (gauss && w == "new") renew = 1
                         if (gauss && w == "fn") fn = 1
                         if (gauss && w ~ /^(proc|keyword)$/) procs++
                         else if (gauss && w == "endp") procs--
@@ -264,6 +266,8 @@ statement_ends() {
                 # A GAUSS text of definitions only is no program of its own.
                 if (complete[r] && gauss && defining && !ran) complete[r] = 0
                 if (complete[r]) ran = 1
+                # GAUSS "new" drops main: the text up to it is no program.
+                if (renew) { complete[r] = 0; ran = 0 }
             }
             for (r = 1; r <= NR; r++) {
                 if (!complete[r]) continue
