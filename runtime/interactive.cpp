@@ -109,11 +109,10 @@ bool IsGlobalName(const std::string &name)
 // tokens, as in a file.
 struct FunctionHead {
     enum Form { kNone, kOpen, kClosed };
-    Form form = kNone;         // open: the text ends inside the list
+    Form form = kNone; // open: the text ends inside the list
     std::string name;
     std::vector<std::string> params;
-    size_t end = 0;            // closed: where the text goes on after ")" and
-                               // the blanks and comments after it
+    size_t end = 0; // closed: past ")" and the blanks and comments after it
 };
 
 // Moves i over blanks and comments; false when the text ends there, also
