@@ -7,4 +7,11 @@
 using YvBuiltinTestFn = int (*)(const char *name);
 void YvParseSetBuiltinTest(YvBuiltinTestFn test);
 
+// Loads the pending imports and then, while GAUSS code is in the unit (a
+// GAUSS program's, or a GAUSS import of a program of the language), the
+// files named like the GAUSS procedures that are called but defined
+// nowhere, with their own imports, until none is missing. Returns 0, or 1
+// after a failure (reported) or when the scanner counted errors.
+int IYvParseLinkWithAutoload(void);
+
 #endif

@@ -700,10 +700,11 @@ int FYvParseInitGauss(const char *initFile, int linkImports)
     return 1;
 }
 
-int IYvParseGaussSupportEnd(void)
+void YvParseGaussSupportSymbols(int *from, int *to)
 {
     const GaussFrontState &g = GaussState();
-    return g.initialised ? g.support.symbolTo : 0;
+    *from = g.initialised ? g.support.symbolFrom : 0;
+    *to = g.initialised ? g.support.symbolTo : 0;
 }
 
 void YvParseExitGauss(void)
@@ -752,6 +753,23 @@ int IYvParseGaussAutoload(void)
 }
 
 } // extern "C"
+
+int IYvParseLinkWithAutoload(void)
+{
+    if (IYvParseLinkImports() || IYvScanErrors())
+        return 1;
+    for (;;) {
+        int supportFrom = 0, supportTo = 0;
+        YvParseGaussSupportSymbols(&supportFrom, &supportTo);
+        if (!YvIsGaussMode() && supportTo == 0)
+            return 0;
+        const int added = IYvParseGaussAutoload();
+        if (added == 0)
+            return 0;
+        if (added < 0 || IYvParseLinkImports() || IYvScanErrors())
+            return 1;
+    }
+}
 
 int IYvParseInsertGaussPiece(const char *name, int *entry)
 {

@@ -184,9 +184,14 @@ int IYvGetImportFile(const char *name, int *found, int gaussKind)
             return 1;
         }
     }
-    if (gaussKind && !FYvParseInitGauss("yvgauss.yv", 1))
+    // The import compiles in its own dialect and the unit's comes back after
+    // it; the GAUSS support, compiled first for a GAUSS import, turns that
+    // dialect on, so the unit's is taken before it.
+    const int savedGauss = YvIsGaussMode();
+    if (gaussKind && !FYvParseInitGauss("yvgauss.yv", 1)) {
+        YvSetGaussMode(savedGauss);
         return 1;
-    int savedGauss = YvIsGaussMode();
+    }
     YvSetGaussMode(gaussKind ? 1 : 0);
     int r = IYvParseInsertFile(name, 1, 0);
     YvSetGaussMode(savedGauss);

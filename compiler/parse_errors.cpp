@@ -50,8 +50,14 @@ bool ErrorIsAtEnd(int code, const char *name)
         const ParseState &ps = YvParseState();
         return ps.iPeekedToken == YVTK_EOF || (ps.iPeekedToken == 0 && ps.iTakenToken == YVTK_EOF);
     }
-    case kErrOutOfPlace:
-        return name && std::strcmp(name, SYvTokenName(YVTK_EOF)) == 0;
+    case kErrOutOfPlace: {
+        // A word that was missing ("create h = f" ended before "with") is
+        // reported without a name, the end having been taken.
+        const ParseState &ps = YvParseState();
+        if (!name)
+            return ps.iPeekedToken == YVTK_EOF || (ps.iPeekedToken == 0 && ps.iTakenToken == YVTK_EOF);
+        return std::strcmp(name, SYvTokenName(YVTK_EOF)) == 0;
+    }
     default:
         return false;
     }

@@ -259,17 +259,10 @@ int RunMain(int argc, char **argv)
         return Fail();
     if (sessionOnObjects && !YvSymFindGlobalFunction("main"))
         YvParseEmitMainDummy();
-    if (IYvParseLinkImports() || IYvScanErrors())
-        return Fail();
     // Called but undefined GAUSS procedures load from files of their names,
     // which may call further ones.
-    while (YvIsGaussMode()) {
-        const int added = IYvParseGaussAutoload();
-        if (added == 0)
-            break;
-        if (added < 0 || IYvParseLinkImports() || IYvScanErrors())
-            return Fail();
-    }
+    if (IYvParseLinkWithAutoload())
+        return Fail();
     if (settings.createObjectAfterLink)
         return WriteObjectFileAndExit(source);
 

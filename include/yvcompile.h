@@ -61,10 +61,10 @@ YV_EXPORT void YvParseExitGauss(void);
  * loaded for one of them did not define it (reported). */
 YV_EXPORT int IYvParseGaussAutoload(void);
 
-/* GAUSS dialect: the symbols below this index belong to the support file
- * and the dialect's own declarations, not to the user's program; 0 outside
- * the dialect. */
-YV_EXPORT int IYvParseGaussSupportEnd(void);
+/* GAUSS dialect: the symbols from *from up to *to belong to the support file
+ * and the dialect's own declarations, not to the user's program (a GAUSS
+ * program's or a GAUSS import's); both 0 while no GAUSS code is compiled. */
+YV_EXPORT void YvParseGaussSupportSymbols(int *from, int *to);
 
 YV_EXTERN_C_END
 

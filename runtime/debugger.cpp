@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/gauss_autoload.h"
 #include "host/messages.h"
 #include "runtime/debugger_internal.h"
 #include "runtime/interpreter_internal.h"
@@ -163,11 +164,7 @@ void SettleShownValues(YvValue *first, YvValue *last)
 // voided, so that later links do not report it again.
 bool LinkTypedGauss(int start)
 {
-    bool loaded = IYvParseLinkImports() == 0 && IYvScanErrors() == 0;
-    for (int added = 1; loaded && added > 0;) {
-        added = IYvParseGaussAutoload();
-        loaded = added >= 0 && IYvParseLinkImports() == 0 && IYvScanErrors() == 0;
-    }
+    const bool loaded = IYvParseLinkWithAutoload() == 0;
     int count = 0;
     PcodeInstr *code = PYvGetPcode(&count);
     const int before = IYvGetLinkErrors();
@@ -200,9 +197,10 @@ int CompileTypedOnce(const std::string &source, const std::vector<const char *> 
 
 // Compiles a typed statement, reading further lines while the text ends
 // inside it. A GAUSS statement typed at a prompt may leave out its closing
-// ";", but not after a comma: a list goes on on the next line, as in a file
-// (a command's arguments take a ";" after a comma). Returns the error count
-// (the errors have been reported).
+// ";", but not after a comma or an "=": a list or an assignment goes on on
+// the next line, as in a file (a command takes a ";" there: its arguments
+// after a comma, its file name after "=" in "loads s = file"). Returns the
+// error count (the errors have been reported).
 int CompileTyped(std::string source, const std::vector<const char *> &names, int cDeclArgs, int fDebug, YvValue *ap,
                  int *start)
 {
@@ -211,7 +209,7 @@ int CompileTyped(std::string source, const std::vector<const char *> &names, int
             int errors = CompileTypedOnce(text, names, cDeclArgs, fDebug, ap, start, messages, endedEarly);
             if (errors && YvIsGaussMode()) {
                 size_t last = text.find_last_not_of(" \t\r\n");
-                if (last != std::string::npos && text[last] != ';' && text[last] != ',') {
+                if (last != std::string::npos && text[last] != ';' && text[last] != ',' && text[last] != '=') {
                     bool ignored = false;
                     errors = CompileTypedOnce(text + ";", names, cDeclArgs, fDebug, ap, start, messages, ignored);
                 }

@@ -263,6 +263,8 @@ int dumpGlobals(int fAddr, int fFull, int fHide)
     const YvSymbol *base = YvGetSymGloBase();
     int n = YvGetSymTabCount();
     int shown = 0;
+    int supportFrom = 0, supportTo = 0;
+    YvParseGaussSupportSymbols(&supportFrom, &supportTo);
     for (int i = 0; base && i < n; ++i) {
         const YvSymbol &s = base[i];
         if (!s.name || !*s.name)
@@ -270,9 +272,9 @@ int dumpGlobals(int fAddr, int fFull, int fHide)
         int type = YvValType(&s.val);
         if (fHide && ((s.val.type & YVF_CONST) || type == YVT_FUNCTION || type == YVT_LIBFUNCTION || type == YVT_CLASS))
             continue;
-        // The GAUSS user sees the globals of the program, not those of the
-        // dialect's support or its temporaries.
-        if (fHide && YvIsGaussMode() && (i < IYvParseGaussSupportEnd() || s.name[0] == '$'))
+        // The user sees the globals of the program, not those of the GAUSS
+        // dialect's support or its temporaries, in either dialect.
+        if (fHide && supportTo > 0 && ((i >= supportFrom && i < supportTo) || s.name[0] == '$'))
             continue;
         if (shown++ == 0)
             YvPrintf("=== global symbols ===\n");

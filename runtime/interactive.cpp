@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/gauss_autoload.h"
 #include "compiler/gauss_prompt.h"
 #include "host/messages.h"
 #include "image/keywords.h"
@@ -68,46 +69,6 @@ bool IsDeclarationWord(const std::string &word)
 // is named so.
 bool IsStatementWord(const std::string &word) { return IKeywordFind(g_yvKeywords, word.c_str()) != 0; }
 
-// A typed text that defines something at the top level: a class or other
-// declaration word, or a name with a parameter list followed by "{".
-bool IsTopLevelDefinition(const std::string &text)
-{
-    size_t i = 0;
-    auto skipBlanks = [&]() {
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-            ++i;
-    };
-    skipBlanks();
-    size_t start = i;
-    // A name, "Class::name" or a destructor's "Class::~Class".
-    while (i < text.size() &&
-           (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_' || text[i] == ':' ||
-            (text[i] == '~' && i > start && text[i - 1] == ':')))
-        ++i;
-    if (i == start || std::isdigit(static_cast<unsigned char>(text[start])))
-        return false;
-    std::string word = text.substr(start, i - start);
-    if (IsDeclarationWord(word))
-        return true;
-    if (IsStatementWord(word))
-        return false;
-    skipBlanks();
-    if (i >= text.size() || text[i] != '(')
-        return false;
-    int depth = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] == '(')
-            ++depth;
-        else if (text[i] == ')' && --depth == 0)
-            break;
-    }
-    if (i >= text.size())
-        return false;
-    ++i;
-    skipBlanks();
-    return i < text.size() && text[i] == '{';
-}
-
 // Whether name is a variable in the scope of typed input: one of main's
 // locals or a global that holds no function or class.
 bool IsVariableInScope(const std::string &name)
@@ -142,6 +103,126 @@ bool IsGlobalName(const std::string &name)
     return false;
 }
 
+// A function's head at the start of a typed text: a name ("Class::name",
+// "Class::~Class" for a member) and a list of parameter names, each maybe
+// "const", the last maybe "..."; blanks and comments may come between its
+// tokens, as in a file.
+struct FunctionHead {
+    enum Form { kNone, kOpen, kClosed };
+    Form form = kNone; // open: the text ends inside the list
+    std::string name;
+    std::vector<std::string> params;
+    size_t end = 0; // closed: past ")" and the blanks and comments after it
+};
+
+// Moves i over blanks and comments; false when the text ends there, also
+// inside a comment (which a file reads on over the next lines).
+bool SkipBlanksAndComments(const std::string &text, size_t &i)
+{
+    for (;;) {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+        if (text.compare(i, 2, "//") == 0) {
+            i = text.find('\n', i);
+            if (i == std::string::npos) {
+                i = text.size();
+                return false;
+            }
+        } else if (text.compare(i, 2, "/*") == 0) {
+            i = text.find("*/", i + 2);
+            if (i == std::string::npos) {
+                i = text.size();
+                return false;
+            }
+            i += 2;
+        } else {
+            return i < text.size();
+        }
+    }
+}
+
+FunctionHead ReadFunctionHead(const std::string &text)
+{
+    FunctionHead head;
+    size_t i = 0;
+    auto readName = [&]() {
+        const size_t start = i;
+        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+            ++i;
+        if (start < i && std::isdigit(static_cast<unsigned char>(text[start])))
+            i = start;
+        return text.substr(start, i - start);
+    };
+    SkipBlanksAndComments(text, i);
+    head.name = readName();
+    if (head.name.empty() || IsStatementWord(head.name) || IsDeclarationWord(head.name))
+        return head;
+    while (text.compare(i, 2, "::") == 0) {
+        i += 2;
+        if (i < text.size() && text[i] == '~')
+            ++i;
+        const std::string member = readName();
+        if (member.empty())
+            return head;
+        head.name += "::" + member;
+    }
+    if (!SkipBlanksAndComments(text, i) || text[i] != '(')
+        return head;
+    ++i;
+    for (bool first = true;; first = false) {
+        if (!SkipBlanksAndComments(text, i)) {
+            head.form = FunctionHead::kOpen;
+            return head;
+        }
+        if (first && text[i] == ')')
+            break;
+        std::string param = readName();
+        if (param == "const") {
+            if (!SkipBlanksAndComments(text, i)) {
+                head.form = FunctionHead::kOpen;
+                return head;
+            }
+            param = readName();
+        }
+        if (param.empty() && text.compare(i, 3, "...") == 0) {
+            param = "...";
+            i += 3;
+        }
+        if (param.empty())
+            return head;
+        head.params.push_back(param);
+        if (!SkipBlanksAndComments(text, i)) {
+            head.form = FunctionHead::kOpen;
+            return head;
+        }
+        if (text[i] == ')')
+            break;
+        if (text[i] != ',' || param == "...")
+            return head;
+        ++i;
+    }
+    ++i;
+    SkipBlanksAndComments(text, i);
+    head.form = FunctionHead::kClosed;
+    head.end = i;
+    return head;
+}
+
+// A typed text that defines something at the top level: a class or other
+// declaration word, or a function's head followed by "{".
+bool IsTopLevelDefinition(const std::string &text)
+{
+    size_t i = 0;
+    SkipBlanksAndComments(text, i);
+    size_t start = i;
+    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+        ++i;
+    if (IsDeclarationWord(text.substr(start, i - start)))
+        return true;
+    const FunctionHead head = ReadFunctionHead(text);
+    return head.form == FunctionHead::kClosed && head.end < text.size() && text[head.end] == '{';
+}
+
 // A typed line that is only a function's head, a name and a list of
 // parameter names with nothing after it ("main()", "f(x, y)"): from a file
 // it begins a definition when the next line opens with "{". A list of
@@ -152,78 +233,22 @@ bool IsGlobalName(const std::string &name)
 bool IsFunctionHead(const std::string &text, bool *declaration)
 {
     *declaration = false;
-    size_t i = 0;
-    auto skipBlanks = [&]() {
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-            ++i;
-    };
-    auto readName = [&]() {
-        size_t start = i;
-        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
-            ++i;
-        if (start < i && std::isdigit(static_cast<unsigned char>(text[start])))
-            i = start;
-        return text.substr(start, i - start);
-    };
-    skipBlanks();
-    std::string name = readName();
-    if (name.empty() || IsStatementWord(name) || IsDeclarationWord(name))
+    const FunctionHead head = ReadFunctionHead(text);
+    if (head.form != FunctionHead::kClosed)
         return false;
-    // A member function's, "Class::name" or "Class::~Class".
-    while (text.compare(i, 2, "::") == 0) {
-        i += 2;
-        if (i < text.size() && text[i] == '~')
-            ++i;
-        const std::string member = readName();
-        if (member.empty())
-            return false;
-        name += "::" + member;
-    }
-    skipBlanks();
-    if (i >= text.size() || text[i] != '(')
-        return false;
-    ++i;
-    std::vector<std::string> params;
-    for (;;) {
-        skipBlanks();
-        if (i < text.size() && text[i] == ')' && params.empty())
-            break;
-        std::string param = readName();
-        if (param == "const") {
-            skipBlanks();
-            param = readName();
-        }
-        if (param.empty() && text.compare(i, 3, "...") == 0) {
-            param = "...";
-            i += 3;
-        }
-        if (param.empty())
-            return false;
-        params.push_back(param);
-        skipBlanks();
-        if (i < text.size() && text[i] == ',') {
-            ++i;
-            continue;
-        }
-        if (i < text.size() && text[i] == ')')
-            break;
-        return false;
-    }
-    ++i;
-    skipBlanks();
+    size_t i = head.end;
     if (i < text.size() && text[i] == ';') {
         // Members are declared in their class: "A::f();" is a call.
-        if (name.find(':') != std::string::npos)
+        if (head.name.find(':') != std::string::npos)
             return false;
         *declaration = true;
         ++i;
-        skipBlanks();
     }
-    if (i < text.size() && text.compare(i, 2, "//") != 0)
+    if (SkipBlanksAndComments(text, i))
         return false;
-    if (params.empty())
-        return !*declaration || !IsGlobalName(name);
-    for (const std::string &p : params)
+    if (head.params.empty())
+        return !*declaration || !IsGlobalName(head.name);
+    for (const std::string &p : head.params)
         if (!IsVariableInScope(p))
             return true;
     return false;
@@ -239,55 +264,9 @@ char FirstNonBlank(const std::string &line)
 }
 
 // Whether a typed text begins as a function's head whose parameter list
-// is still open at its end ("f(const a,", "f(a, // the first"): from a file
-// such a head goes on over the next lines.
-bool IsOpenFunctionHead(const std::string &text)
-{
-    size_t i = 0;
-    // Blanks, and comments to the end of a line that another follows.
-    auto atEnd = [&]() {
-        for (;;) {
-            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-                ++i;
-            if (text.compare(i, 2, "//") != 0)
-                return i >= text.size();
-            const size_t eol = text.find('\n', i);
-            if (eol == std::string::npos)
-                return true;
-            i = eol;
-        }
-    };
-    auto isNameChar = [&]() {
-        return i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_');
-    };
-    auto readName = [&]() {
-        const size_t start = i;
-        if (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
-            return std::string();
-        while (isNameChar())
-            ++i;
-        return text.substr(start, i - start);
-    };
-    atEnd();
-    const std::string name = readName();
-    if (name.empty() || IsStatementWord(name) || IsDeclarationWord(name) || atEnd() || text[i] != '(')
-        return false;
-    ++i;
-    for (;;) {
-        if (atEnd())
-            return true;
-        std::string param = readName();
-        if (param == "const" && atEnd())
-            return true;
-        if (param == "const")
-            param = readName();
-        if (param.empty() || atEnd())
-            return !param.empty();
-        if (text[i] != ',')
-            return false;
-        ++i;
-    }
-}
+// is still open at its end ("f(const a,", "A::A(a, // the first"): from a
+// file such a head goes on over the next lines.
+bool IsOpenFunctionHead(const std::string &text) { return ReadFunctionHead(text).form == FunctionHead::kOpen; }
 
 // The words of a GAUSS text in lower case, strings and comments left out.
 std::vector<std::string> GaussWords(const std::string &text)
@@ -490,12 +469,7 @@ private:
 void TypedImport(const std::string &directive)
 {
     LocalNamesKept kept;
-    // Loading a GAUSS unit compiles the GAUSS support source, which leaves
-    // that dialect on; the lines typed next are in the session's own.
-    const int gauss = YvIsGaussMode();
-    const bool loaded =
-        IYvParseInsertText((directive + "\n").c_str()) == 0 && IYvParseLinkImports() == 0 && IYvScanErrors() == 0;
-    YvSetGaussMode(gauss);
+    const bool loaded = IYvParseInsertText((directive + "\n").c_str()) == 0 && IYvParseLinkWithAutoload() == 0;
     if (loaded)
         LinkAgain();
 }

@@ -110,18 +110,10 @@ declare -A known=(
   # - a program that is only the #include of one with its own main: its
   #   file form gets a second main ("'main' duplicate identifier").
   [programs/examples/strings.yv]=1
-  # A fault found and not mended: a program of the language that imports a
-  # GAUSS procedure leaves the session in the GAUSS dialect (its typed lines
-  # are then read as GAUSS; "#show all" hides the GAUSS temporaries then).
-  # Typed, "#import" keeps the session's dialect.
-  [programs/gauss/import_object.yv]=1
   # Not yet examined one by one.
-  [programs/gauss/command_layout.g]=1
-  [programs/gauss/function_arguments.g]=1
   [programs/loops/append_chains.yv]=1
   [programs/loops/appends.yv]=1
   [programs/loops/appends_in_records.yv]=1
-  [programs/member_call_sites.yv]=1
 )
 
 # Programs not typed, each for its reason.
@@ -212,13 +204,14 @@ cut_text() {
 # being ";" (or, in Yv, "}" with no "else" or "while" on the next line of
 # code). A "#show all" typed after such a line runs as a command of its
 # own, and the text up to it is a program of its own (in GAUSS, the first
-# such line is not one of procedures only).
+# such line is not one of definitions and declarations only, nor a "new",
+# which drops main).
 statement_ends() {
     awk -v gauss="$2" '
         function significant(c) { if (c !~ /[ \t]/) { prev = c; code = 1 } }
         { line[NR] = $0 }
         END {
-            state = "code"; depth = 0; mdepth = 0; kdepth = 0; pdepth = 0; procs = 0; ran = 0; prev = ""
+            state = "code"; depth = 0; mdepth = 0; kdepth = 0; pdepth = 0; procs = 0; fn = 0; ran = 0; prev = ""
             for (r = 1; r <= NR; r++) {
                 t = line[r]; n = length(t)
                 if (state == "code" && t ~ /^[ \t]*#/) {
@@ -227,13 +220,15 @@ statement_ends() {
                     complete[r] = 0
                     continue
                 }
-                word = ""; code = 0; defining = procs > 0
+                word = ""; code = 0; defining = procs > 0 || fn; renew = 0
                 for (i = 1; i <= n + 1; i++) {
                     c = i <= n ? substr(t, i, 1) : " "; d = substr(t, i + 1, 1)
                     if (state == "code" && c ~ /[A-Za-z0-9_]/) { word = word c; continue }
                     if (word != "") {
                         w = tolower(word)
-                        if (gauss && w ~ /^(proc|keyword|fn|endp)$/) defining = 1
+                        if (gauss && w ~ /^(proc|keyword|fn|endp|declare|external)$/) defining = 1
+                        if (gauss && w == "new") renew = 1
+                        if (gauss && w == "fn") fn = 1
                         if (gauss && w ~ /^(proc|keyword)$/) procs++
                         else if (gauss && w == "endp") procs--
                         if (gauss && w ~ /^(if|for|do|proc|keyword)$/) kdepth++
@@ -266,9 +261,13 @@ statement_ends() {
                 complete[r] = code && state == "code" && !depth && !mdepth && !kdepth && !pdepth &&
                     (prev == ";" || (!gauss && prev == "}"))
                 closing[r] = prev == "}"
+                # A GAUSS fn definition ends at its ";", on whichever line.
+                if (state == "code" && prev == ";") fn = 0
                 # A GAUSS text of definitions only is no program of its own.
                 if (complete[r] && gauss && defining && !ran) complete[r] = 0
                 if (complete[r]) ran = 1
+                # GAUSS "new" drops main: the text up to it is no program.
+                if (renew) { complete[r] = 0; ran = 0 }
             }
             for (r = 1; r <= NR; r++) {
                 if (!complete[r]) continue
