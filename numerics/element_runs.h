@@ -15,22 +15,30 @@
 // level and run at the level in use: f computes each element alone, so every
 // level gives the same bits, but for the sign of a NaN where the compiler
 // folds a constant of f differently in vectors (-(x * 3) as x * -3: the
-// operators' kernels have no constants). The operands of two vectors' worth of elements
-// are copied apart first, so that out may be an operand's own block (as the
-// operators' results are) and the compiler still makes the lanes vectors.
+// operators' kernels have no constants). Two vectors' worth of operands are
+// loaded into vector variables before any result is stored, so that out may
+// be an operand's own block (as the operators' results are) and the
+// compiler still makes the lanes vectors. The variables are vectors, not
+// arrays: arrays stayed on the stack, stored and loaded again at other
+// widths at every step (at 256 bits a load that spans two earlier stores
+// waits for both, 3 ns an element where the vectors take 0.2).
 namespace flat_elements {
 
 template <int L, class F>
 inline __attribute__((always_inline)) void Unary(double *out, const double *a, size_t n, F f)
 {
-    constexpr int W = 2 * kWidth<L>;
+    constexpr int W = kWidth<L>;
     size_t k = 0;
-    for (; k + W <= n; k += W) {
-        double x[W], y[W];
-        std::memcpy(x, a + k, sizeof x);
+    for (; k + 2 * W <= n; k += 2 * W) {
+        Vec<W> x0, x1, y0, y1;
+        std::memcpy(&x0, a + k, sizeof x0);
+        std::memcpy(&x1, a + k + W, sizeof x1);
         for (int l = 0; l < W; ++l)
-            y[l] = f(x[l]);
-        std::memcpy(out + k, y, sizeof y);
+            y0[l] = f(x0[l]);
+        for (int l = 0; l < W; ++l)
+            y1[l] = f(x1[l]);
+        std::memcpy(out + k, &y0, sizeof y0);
+        std::memcpy(out + k + W, &y1, sizeof y1);
     }
     for (; k < n; ++k)
         out[k] = f(a[k]);
@@ -39,15 +47,20 @@ inline __attribute__((always_inline)) void Unary(double *out, const double *a, s
 template <int L, class F>
 inline __attribute__((always_inline)) void Binary(double *out, const double *a, const double *b, size_t n, F f)
 {
-    constexpr int W = 2 * kWidth<L>;
+    constexpr int W = kWidth<L>;
     size_t k = 0;
-    for (; k + W <= n; k += W) {
-        double x[W], y[W], z[W];
-        std::memcpy(x, a + k, sizeof x);
-        std::memcpy(y, b + k, sizeof y);
+    for (; k + 2 * W <= n; k += 2 * W) {
+        Vec<W> x0, x1, y0, y1, z0, z1;
+        std::memcpy(&x0, a + k, sizeof x0);
+        std::memcpy(&x1, a + k + W, sizeof x1);
+        std::memcpy(&y0, b + k, sizeof y0);
+        std::memcpy(&y1, b + k + W, sizeof y1);
         for (int l = 0; l < W; ++l)
-            z[l] = f(x[l], y[l]);
-        std::memcpy(out + k, z, sizeof z);
+            z0[l] = f(x0[l], y0[l]);
+        for (int l = 0; l < W; ++l)
+            z1[l] = f(x1[l], y1[l]);
+        std::memcpy(out + k, &z0, sizeof z0);
+        std::memcpy(out + k + W, &z1, sizeof z1);
     }
     for (; k < n; ++k)
         out[k] = f(a[k], b[k]);
