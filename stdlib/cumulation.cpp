@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/intmath.h"
@@ -182,8 +183,7 @@ static void fnCumsum(YvValue *rtn, YvValue *args, int count)
     const int head = p >= 1 ? std::min(p, T) : T;
     Mat y(T, c);
     for (int t = 0; t < head; ++t)
-        for (int j = 0; j < c; ++j)
-            y(t, j) = count >= 3 && t < p ? args[2].mat[t][j] : x->mat[t][j];
+        std::memcpy(y.v.mat[t], count >= 3 && t < p ? args[2].mat[t] : x->mat[t], static_cast<size_t>(c) * sizeof(double));
     if (p == 1 && shape == kShared && T > 0 && IsFlat(&y.v)) {
         // The result's rows lie in one block: the recursion walks it flat.
         const double a1 = a->mat[0][0];
@@ -204,10 +204,17 @@ static void fnCumsum(YvValue *rtn, YvValue *args, int count)
             y.Give(rtn);
             return;
         }
+        // Row t - 1 lies just before row t, apart from it: rows of a few
+        // vectors' width go through the vector loops.
+        auto step = [a1](double xtj, double prev) { return xtj + a1 * prev; };
         for (int t = head; t < T; ++t, yt += c) {
             const double *xt = x->mat[t];
+            if (c >= 16) {
+                BinaryElements(yt, xt, yt - c, static_cast<size_t>(c), step);
+                continue;
+            }
             for (int j = 0; j < c; ++j)
-                yt[j] = xt[j] + a1 * yt[j - c];
+                yt[j] = step(xt[j], yt[j - c]);
         }
     } else {
         for (int t = head; t < T; ++t) {
