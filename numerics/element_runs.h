@@ -99,6 +99,41 @@ __attribute__((target(YV_TARGET_AVX512), flatten)) void BinaryAvx512(double *out
     Binary<kSimdAvx512>(out, a, b, n, f);
 }
 
+// a[k], b[k] = the smaller and the larger of a[k] and b[k] (exchanged only
+// when b[k] < a[k]); a and b apart.
+template <int L>
+inline __attribute__((always_inline)) void Exchange(double *a, double *b, size_t n)
+{
+    constexpr int W = kWidth<L>;
+    size_t k = 0;
+    for (; k + W <= n; k += W) {
+        Vec<W> x, y, lo, hi;
+        std::memcpy(&x, a + k, sizeof x);
+        std::memcpy(&y, b + k, sizeof y);
+        for (int l = 0; l < W; ++l) {
+            lo[l] = y[l] < x[l] ? y[l] : x[l];
+            hi[l] = y[l] < x[l] ? x[l] : y[l];
+        }
+        std::memcpy(a + k, &lo, sizeof lo);
+        std::memcpy(b + k, &hi, sizeof hi);
+    }
+    for (; k < n; ++k) {
+        const double x = a[k], y = b[k];
+        a[k] = y < x ? y : x;
+        b[k] = y < x ? x : y;
+    }
+}
+
+__attribute__((flatten)) inline void ExchangeBase(double *a, double *b, size_t n) { Exchange<kSimdBase>(a, b, n); }
+__attribute__((target(YV_TARGET_AVX2), flatten)) inline void ExchangeAvx2(double *a, double *b, size_t n)
+{
+    Exchange<kSimdAvx2>(a, b, n);
+}
+__attribute__((target(YV_TARGET_AVX512), flatten)) inline void ExchangeAvx512(double *a, double *b, size_t n)
+{
+    Exchange<kSimdAvx512>(a, b, n);
+}
+
 } // namespace flat_elements
 
 // out[k] = f(a[k]) for k < n (out == a allowed).
@@ -131,6 +166,24 @@ void BinaryElements(double *out, const double *a, const double *b, size_t n, F f
         return;
     default:
         flat_elements::BinaryBase(out, a, b, n, f);
+        return;
+    }
+}
+
+// The compare-exchange of a sorting network on n pairs at once: a[k] and
+// b[k] trade places when b[k] < a[k] (a and b apart). Each pair alone, so
+// every level gives the same bits.
+inline void ExchangeElements(double *a, double *b, size_t n)
+{
+    switch (simdLevel()) {
+    case kSimdAvx512:
+        flat_elements::ExchangeAvx512(a, b, n);
+        return;
+    case kSimdAvx2:
+        flat_elements::ExchangeAvx2(a, b, n);
+        return;
+    default:
+        flat_elements::ExchangeBase(a, b, n);
         return;
     }
 }
