@@ -24,114 +24,110 @@
 // waits for both, 3 ns an element where the vectors take 0.2).
 namespace flat_elements {
 
-template <int L, class F>
-inline __attribute__((always_inline)) void Unary(double *out, const double *a, size_t n, F f)
-{
-    constexpr int W = kWidth<L>;
-    size_t k = 0;
-    for (; k + 2 * W <= n; k += 2 * W) {
-        Vec<W> x0, x1, y0, y1;
-        std::memcpy(&x0, a + k, sizeof x0);
-        std::memcpy(&x1, a + k + W, sizeof x1);
-        for (int l = 0; l < W; ++l)
-            y0[l] = f(x0[l]);
-        for (int l = 0; l < W; ++l)
-            y1[l] = f(x1[l]);
-        std::memcpy(out + k, &y0, sizeof y0);
-        std::memcpy(out + k + W, &y1, sizeof y1);
+struct Unary {
+    template <int L, class F>
+    static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n, F f)
+    {
+        constexpr int W = kWidth<L>;
+        size_t k = 0;
+        for (; k + 2 * W <= n; k += 2 * W) {
+            Vec<W> x0, x1, y0, y1;
+            std::memcpy(&x0, a + k, sizeof x0);
+            std::memcpy(&x1, a + k + W, sizeof x1);
+            for (int l = 0; l < W; ++l)
+                y0[l] = f(x0[l]);
+            for (int l = 0; l < W; ++l)
+                y1[l] = f(x1[l]);
+            std::memcpy(out + k, &y0, sizeof y0);
+            std::memcpy(out + k + W, &y1, sizeof y1);
+        }
+        for (; k < n; ++k)
+            out[k] = f(a[k]);
     }
-    for (; k < n; ++k)
-        out[k] = f(a[k]);
-}
+};
 
-template <int L, class F>
-inline __attribute__((always_inline)) void Binary(double *out, const double *a, const double *b, size_t n, F f)
-{
-    constexpr int W = kWidth<L>;
-    size_t k = 0;
-    for (; k + 2 * W <= n; k += 2 * W) {
-        Vec<W> x0, x1, y0, y1, z0, z1;
-        std::memcpy(&x0, a + k, sizeof x0);
-        std::memcpy(&x1, a + k + W, sizeof x1);
-        std::memcpy(&y0, b + k, sizeof y0);
-        std::memcpy(&y1, b + k + W, sizeof y1);
-        for (int l = 0; l < W; ++l)
-            z0[l] = f(x0[l], y0[l]);
-        for (int l = 0; l < W; ++l)
-            z1[l] = f(x1[l], y1[l]);
-        std::memcpy(out + k, &z0, sizeof z0);
-        std::memcpy(out + k + W, &z1, sizeof z1);
+struct Binary {
+    template <int L, class F>
+    static inline __attribute__((always_inline)) void run(double *out, const double *a, const double *b, size_t n, F f)
+    {
+        constexpr int W = kWidth<L>;
+        size_t k = 0;
+        for (; k + 2 * W <= n; k += 2 * W) {
+            Vec<W> x0, x1, y0, y1, z0, z1;
+            std::memcpy(&x0, a + k, sizeof x0);
+            std::memcpy(&x1, a + k + W, sizeof x1);
+            std::memcpy(&y0, b + k, sizeof y0);
+            std::memcpy(&y1, b + k + W, sizeof y1);
+            for (int l = 0; l < W; ++l)
+                z0[l] = f(x0[l], y0[l]);
+            for (int l = 0; l < W; ++l)
+                z1[l] = f(x1[l], y1[l]);
+            std::memcpy(out + k, &z0, sizeof z0);
+            std::memcpy(out + k + W, &z1, sizeof z1);
+        }
+        for (; k < n; ++k)
+            out[k] = f(a[k], b[k]);
     }
-    for (; k < n; ++k)
-        out[k] = f(a[k], b[k]);
-}
-
-template <class F>
-__attribute__((flatten)) void UnaryBase(double *out, const double *a, size_t n, F f)
-{
-    Unary<kSimdBase>(out, a, n, f);
-}
-template <class F>
-__attribute__((target(YV_TARGET_AVX2), flatten)) void UnaryAvx2(double *out, const double *a, size_t n, F f)
-{
-    Unary<kSimdAvx2>(out, a, n, f);
-}
-template <class F>
-__attribute__((target(YV_TARGET_AVX512), flatten)) void UnaryAvx512(double *out, const double *a, size_t n, F f)
-{
-    Unary<kSimdAvx512>(out, a, n, f);
-}
-template <class F>
-__attribute__((flatten)) void BinaryBase(double *out, const double *a, const double *b, size_t n, F f)
-{
-    Binary<kSimdBase>(out, a, b, n, f);
-}
-template <class F>
-__attribute__((target(YV_TARGET_AVX2), flatten)) void BinaryAvx2(double *out, const double *a, const double *b,
-                                                                 size_t n, F f)
-{
-    Binary<kSimdAvx2>(out, a, b, n, f);
-}
-template <class F>
-__attribute__((target(YV_TARGET_AVX512), flatten)) void BinaryAvx512(double *out, const double *a, const double *b,
-                                                                     size_t n, F f)
-{
-    Binary<kSimdAvx512>(out, a, b, n, f);
-}
+};
 
 // a[k], b[k] = the smaller and the larger of a[k] and b[k] (exchanged only
 // when b[k] < a[k]); a and b apart.
-template <int L>
-inline __attribute__((always_inline)) void Exchange(double *a, double *b, size_t n)
-{
-    constexpr int W = kWidth<L>;
-    size_t k = 0;
-    for (; k + W <= n; k += W) {
-        Vec<W> x, y, lo, hi;
-        std::memcpy(&x, a + k, sizeof x);
-        std::memcpy(&y, b + k, sizeof y);
-        for (int l = 0; l < W; ++l) {
-            lo[l] = y[l] < x[l] ? y[l] : x[l];
-            hi[l] = y[l] < x[l] ? x[l] : y[l];
+struct Exchange {
+    template <int L>
+    static inline __attribute__((always_inline)) void run(double *a, double *b, size_t n)
+    {
+        constexpr int W = kWidth<L>;
+        size_t k = 0;
+        for (; k + W <= n; k += W) {
+            Vec<W> x, y, lo, hi;
+            std::memcpy(&x, a + k, sizeof x);
+            std::memcpy(&y, b + k, sizeof y);
+            for (int l = 0; l < W; ++l) {
+                lo[l] = y[l] < x[l] ? y[l] : x[l];
+                hi[l] = y[l] < x[l] ? x[l] : y[l];
+            }
+            std::memcpy(a + k, &lo, sizeof lo);
+            std::memcpy(b + k, &hi, sizeof hi);
         }
-        std::memcpy(a + k, &lo, sizeof lo);
-        std::memcpy(b + k, &hi, sizeof hi);
+        for (; k < n; ++k) {
+            const double x = a[k], y = b[k];
+            a[k] = y < x ? y : x;
+            b[k] = y < x ? x : y;
+        }
     }
-    for (; k < n; ++k) {
-        const double x = a[k], y = b[k];
-        a[k] = y < x ? y : x;
-        b[k] = y < x ? x : y;
-    }
-}
+};
 
-__attribute__((flatten)) inline void ExchangeBase(double *a, double *b, size_t n) { Exchange<kSimdBase>(a, b, n); }
-__attribute__((target(YV_TARGET_AVX2), flatten)) inline void ExchangeAvx2(double *a, double *b, size_t n)
+// Loop::run<L>(args) built for each level, the whole loop with the level's
+// instructions and f inlined, and run at the level in use.
+template <class Loop, class... A>
+__attribute__((flatten)) void RunBase(A... args)
 {
-    Exchange<kSimdAvx2>(a, b, n);
+    Loop::template run<kSimdBase>(args...);
 }
-__attribute__((target(YV_TARGET_AVX512), flatten)) inline void ExchangeAvx512(double *a, double *b, size_t n)
+template <class Loop, class... A>
+__attribute__((target(YV_TARGET_AVX2), flatten)) void RunAvx2(A... args)
 {
-    Exchange<kSimdAvx512>(a, b, n);
+    Loop::template run<kSimdAvx2>(args...);
+}
+template <class Loop, class... A>
+__attribute__((target(YV_TARGET_AVX512), flatten)) void RunAvx512(A... args)
+{
+    Loop::template run<kSimdAvx512>(args...);
+}
+template <class Loop, class... A>
+void AtLevel(A... args)
+{
+    switch (simdLevel()) {
+    case kSimdAvx512:
+        RunAvx512<Loop>(args...);
+        return;
+    case kSimdAvx2:
+        RunAvx2<Loop>(args...);
+        return;
+    default:
+        RunBase<Loop>(args...);
+        return;
+    }
 }
 
 } // namespace flat_elements
@@ -140,34 +136,14 @@ __attribute__((target(YV_TARGET_AVX512), flatten)) inline void ExchangeAvx512(do
 template <class F>
 void UnaryElements(double *out, const double *a, size_t n, F f)
 {
-    switch (simdLevel()) {
-    case kSimdAvx512:
-        flat_elements::UnaryAvx512(out, a, n, f);
-        return;
-    case kSimdAvx2:
-        flat_elements::UnaryAvx2(out, a, n, f);
-        return;
-    default:
-        flat_elements::UnaryBase(out, a, n, f);
-        return;
-    }
+    flat_elements::AtLevel<flat_elements::Unary>(out, a, n, f);
 }
 
 // out[k] = f(a[k], b[k]) for k < n (out == a or out == b allowed).
 template <class F>
 void BinaryElements(double *out, const double *a, const double *b, size_t n, F f)
 {
-    switch (simdLevel()) {
-    case kSimdAvx512:
-        flat_elements::BinaryAvx512(out, a, b, n, f);
-        return;
-    case kSimdAvx2:
-        flat_elements::BinaryAvx2(out, a, b, n, f);
-        return;
-    default:
-        flat_elements::BinaryBase(out, a, b, n, f);
-        return;
-    }
+    flat_elements::AtLevel<flat_elements::Binary>(out, a, b, n, f);
 }
 
 // The compare-exchange of a sorting network on n pairs at once: a[k] and
@@ -175,17 +151,7 @@ void BinaryElements(double *out, const double *a, const double *b, size_t n, F f
 // every level gives the same bits.
 inline void ExchangeElements(double *a, double *b, size_t n)
 {
-    switch (simdLevel()) {
-    case kSimdAvx512:
-        flat_elements::ExchangeAvx512(a, b, n);
-        return;
-    case kSimdAvx2:
-        flat_elements::ExchangeAvx2(a, b, n);
-        return;
-    default:
-        flat_elements::ExchangeBase(a, b, n);
-        return;
-    }
+    flat_elements::AtLevel<flat_elements::Exchange>(a, b, n);
 }
 
 // out[k] = x for k < n. +0.0 is all zero bits: the library's block fill,

@@ -183,7 +183,8 @@ static void fnCumsum(YvValue *rtn, YvValue *args, int count)
     const int head = p >= 1 ? std::min(p, T) : T;
     Mat y(T, c);
     for (int t = 0; t < head; ++t)
-        std::memcpy(y.v.mat[t], count >= 3 && t < p ? args[2].mat[t] : x->mat[t], static_cast<size_t>(c) * sizeof(double));
+        std::memcpy(y.v.mat[t], count >= 3 && t < p ? args[2].mat[t] : x->mat[t],
+                    static_cast<size_t>(c) * sizeof(double));
     if (p == 1 && shape == kShared && T > 0 && IsFlat(&y.v)) {
         // The result's rows lie in one block: the recursion walks it flat.
         const double a1 = a->mat[0][0];
