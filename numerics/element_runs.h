@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "numerics/vector_dispatch.h"
@@ -24,12 +25,30 @@
 // waits for both, 3 ns an element where the vectors take 0.2).
 namespace flat_elements {
 
+// The elements before the first of out that starts a vector's worth of
+// bytes (none for runs of a few vectors, or an out not aligned to a
+// double): the vectors then store, and for operands at the same offset as
+// out (the usual case, blocks from one allocator) load, whole lines of the
+// cache. At 512 bits every vector of a block 16 bytes past a line spans two
+// lines, 20 to 30 % of the time of a loop over memory beyond the caches.
+template <int L>
+inline __attribute__((always_inline)) size_t AlignedStart(const double *out, size_t n)
+{
+    constexpr size_t bytes = kWidth<L> * sizeof(double);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(out);
+    if (n < 8 * kWidth<L> || at % sizeof(double) != 0)
+        return 0;
+    return ((bytes - at % bytes) % bytes) / sizeof(double);
+}
+
 struct Unary {
     template <int L, class F>
     static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n, F f)
     {
         constexpr int W = kWidth<L>;
         size_t k = 0;
+        for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
+            out[k] = f(a[k]);
         for (; k + 2 * W <= n; k += 2 * W) {
             Vec<W> x0, x1, y0, y1;
             std::memcpy(&x0, a + k, sizeof x0);
@@ -52,6 +71,8 @@ struct Binary {
     {
         constexpr int W = kWidth<L>;
         size_t k = 0;
+        for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
+            out[k] = f(a[k], b[k]);
         for (; k + 2 * W <= n; k += 2 * W) {
             Vec<W> x0, x1, y0, y1, z0, z1;
             std::memcpy(&x0, a + k, sizeof x0);
