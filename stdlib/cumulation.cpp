@@ -155,6 +155,34 @@ void BitFold(YvValue *rtn, YvValue *args, int count, bool andOp)
     YvValSetInt(rtn, static_cast<int32_t>(r));
 }
 
+// y_t[j] = x_t[j] + a1 * y_(t-1)[j] for the rows t = head..T-1 of a flat
+// block of C columns from yt (row head) on: each column's y_(t-1) stays in
+// a register, where read back from the block each step would also wait for
+// its store (0.85 ns an element for 10 columns against 0.25 for 100).
+template <int C>
+void RecurNarrow(const YvValue *x, double *yt, int head, int T, double a1)
+{
+    double prev[C];
+#pragma GCC unroll 16
+    for (int j = 0; j < C; ++j)
+        prev[j] = yt[j - C];
+    for (int t = head; t < T; ++t, yt += C) {
+        const double *xt = x->mat[t];
+#pragma GCC unroll 16
+        for (int j = 0; j < C; ++j)
+            yt[j] = prev[j] = xt[j] + a1 * prev[j];
+    }
+}
+
+template <int C = 2>
+void RecurNarrowColumns(int c, const YvValue *x, double *yt, int head, int T, double a1)
+{
+    if (c == C)
+        RecurNarrow<C>(x, yt, head, T, a1);
+    else if constexpr (C < 15)
+        RecurNarrowColumns<C + 1>(c, x, yt, head, T, a1);
+}
+
 } // namespace
 
 static void fnCumsum(YvValue *rtn, YvValue *args, int count)
@@ -205,18 +233,16 @@ static void fnCumsum(YvValue *rtn, YvValue *args, int count)
             y.Give(rtn);
             return;
         }
-        // Row t - 1 lies just before row t, apart from it: rows of a few
-        // vectors' width go through the vector loops.
-        auto step = [a1](double xtj, double prev) { return xtj + a1 * prev; };
-        for (int t = head; t < T; ++t, yt += c) {
-            const double *xt = x->mat[t];
-            if (c >= 16) {
-                BinaryElements(yt, xt, yt - c, static_cast<size_t>(c), step);
-                continue;
-            }
-            for (int j = 0; j < c; ++j)
-                yt[j] = step(xt[j], yt[j - c]);
+        if (c < 16) {
+            RecurNarrowColumns(c, x, yt, head, T, a1);
+            y.Give(rtn);
+            return;
         }
+        // Row t - 1 lies just before row t, apart from it: the rows go
+        // through the vector loops.
+        for (int t = head; t < T; ++t, yt += c)
+            BinaryElements(yt, x->mat[t], yt - c, static_cast<size_t>(c),
+                           [a1](double xtj, double prev) { return xtj + a1 * prev; });
     } else {
         for (int t = head; t < T; ++t) {
             const double *xt = x->mat[t];

@@ -92,13 +92,16 @@ std::vector<std::pair<int, int>> MergeSortNetwork(int n)
     return pairs;
 }
 
-// Short columns through a sorting network: the most rows, and the fewest
-// columns (a vector's width), that take it.
-constexpr int kNetworkRows = 32;
-constexpr int kNetworkColumns = 8;
-// Columns at a time, so that their rows stay in the first-level cache
-// through the whole network.
-constexpr int kNetworkStrip = 256;
+// Columns side by side through a sorting network: up to 128 rows, and at
+// least a vector's width of columns and half as many as rows, so that the
+// network's exchanges (log2(r)^2 / 4 for each element, about) run over
+// rows long enough to hide each exchange's start (1,000 x 10 took longer
+// than the comb sort).
+constexpr int kNetworkRows = 128;
+inline bool TakesNetwork(int rows, int cols) { return rows <= kNetworkRows && cols >= std::max(8, rows / 2); }
+// Columns at a time: at most 256 of them, and few enough (half a MB) that
+// their rows stay in the second-level cache through the whole network.
+inline int NetworkStrip(int rows) { return std::max(8, std::min(256, (65536 / rows) / 8 * 8)); }
 
 // What a column holds that a network cannot order as the comb sort does:
 // NaN (which goes first, in the order found) and zeros of both signs (equal
@@ -117,8 +120,8 @@ inline unsigned char KindOf(double x)
 
 // Sorts each column of a flat matrix of at most kNetworkRows rows: all
 // columns at once through the network's exchanges of whole rows (vectors
-// across the columns), where the comb sort takes each column of ten alone
-// (20 ns an element). A column the network cannot order as the comb sort
+// across the columns), where the comb sort takes each column alone (20 ns
+// an element for columns of ten). A column the network cannot order as the comb sort
 // does is kept apart first and sorted alone.
 void SortShortColumns(Mat &m)
 {
@@ -138,8 +141,9 @@ void SortShortColumns(Mat &m)
         for (int i = 0; i < r; ++i)
             work[k * r + i] = m.v.mat[i][apart[k]];
     const std::vector<std::pair<int, int>> network = MergeSortNetwork(r);
-    for (int j0 = 0; j0 < c; j0 += kNetworkStrip) {
-        const size_t width = static_cast<size_t>(std::min(kNetworkStrip, c - j0));
+    const int strip = NetworkStrip(r);
+    for (int j0 = 0; j0 < c; j0 += strip) {
+        const size_t width = static_cast<size_t>(std::min(strip, c - j0));
         for (const auto &[a, b] : network)
             ExchangeElements(m.v.mat[a] + j0, m.v.mat[b] + j0, width);
     }
@@ -164,7 +168,7 @@ void SortColumns(Mat &m)
         SortVec(m.v.mat[0], m.r);
         return;
     }
-    if (m.r <= kNetworkRows && m.c >= kNetworkColumns && IsFlat(&m.v)) {
+    if (TakesNetwork(m.r, m.c) && IsFlat(&m.v)) {
         SortShortColumns(m);
         return;
     }
