@@ -1,11 +1,19 @@
 #!/usr/bin/python3
 """NumPy's side of bench/run-sweep, and the operations it sweeps.
 
-OPERATIONS maps a name to the yv expression and NumPy's own routine for
-the same result (a comparison gives NumPy's booleans, yv's doubles 0 and 1).
+OPERATIONS maps a name to the yv expression and NumPy's routine for the
+same result. yv's comparisons and logic give a matrix of doubles 0 and 1, as
+NumPy does with `(x < y).astype(np.float64)` (the quickest way to a 0/1
+matrix of doubles there: `(x < y) * 1.0` and `np.less(x, y, out=...)` into
+a new float64 array are slower): that is the peer of the ratio, and
+BOOLEANS holds NumPy's own comparison, which writes one-byte booleans (an
+eighth of the bytes), printed beside it.
 Run as `sweep_reference.py r c budget op...`, it times each operation on
-an r x c shape as the yv program does and prints "<name> <ns per element>"."""
+an r x c shape as the yv program does and prints "<name> <ns per element>"
+and, for a comparison, "<name>.bool <ns per element>"."""
 import sys
+
+np = None  # numpy, loaded by main() after reference_timing (one thread)
 
 OPERATIONS = {
     "plus": ("x + y", lambda x, y, cond: x + y),
@@ -16,36 +24,66 @@ OPERATIONS = {
     "divide_s": ("x ./ 3", lambda x, y, cond: x / 3),
     "power2": ("x .^ 2", lambda x, y, cond: x ** 2),
     "negate": ("-x", lambda x, y, cond: -x),
-    "eq_s": ("x .== 5", lambda x, y, cond: x == 5),
-    "ne": ("x .!= y", lambda x, y, cond: x != y),
-    "lt_s": ("x .< 0.5", lambda x, y, cond: x < 0.5),
-    "le": ("x .<= y", lambda x, y, cond: x <= y),
-    "gt_s": ("x .> 0.5", lambda x, y, cond: x > 0.5),
-    "ge": ("x .>= y", lambda x, y, cond: x >= y),
-    "and": ("x .&& y", lambda x, y, cond: (x != 0) & (y != 0)),
-    "or": ("x .|| y", lambda x, y, cond: (x != 0) | (y != 0)),
-    "not": ("!x", lambda x, y, cond: x == 0),
+    "eq_s": ("x .== 5", lambda x, y, cond: (x == 5).astype(np.float64)),
+    "ne": ("x .!= y", lambda x, y, cond: (x != y).astype(np.float64)),
+    "lt_s": ("x .< 0.5", lambda x, y, cond: (x < 0.5).astype(np.float64)),
+    "le": ("x .<= y", lambda x, y, cond: (x <= y).astype(np.float64)),
+    "gt_s": ("x .> 0.5", lambda x, y, cond: (x > 0.5).astype(np.float64)),
+    "ge": ("x .>= y", lambda x, y, cond: (x >= y).astype(np.float64)),
+    "and": ("x .&& y", lambda x, y, cond: ((x != 0) & (y != 0)).astype(np.float64)),
+    "or": ("x .|| y", lambda x, y, cond: ((x != 0) | (y != 0)).astype(np.float64)),
+    "not": ("!x", lambda x, y, cond: (x == 0).astype(np.float64)),
     "sumc": ("sumc(x)", lambda x, y, cond: x.sum(axis=0)),
     "meanc": ("meanc(x)", lambda x, y, cond: x.mean(axis=0)),
-    "sortc": ("sortc(x)", lambda x, y, cond: __import__("numpy").sort(x, axis=0)),
+    "sortc": ("sortc(x)", lambda x, y, cond: np.sort(x, axis=0)),
     "cumsum": ("cumsum(x, 1)", lambda x, y, cond: x.cumsum(axis=0)),
     "lag0": ("lag0(x, 1)", lambda x, y, cond: lag0(x)),
     "selectifr": ("selectifr(x, cond)", lambda x, y, cond: x[cond]),
 }
 
+BOOLEANS = {
+    "eq_s": lambda x, y, cond: x == 5,
+    "ne": lambda x, y, cond: x != y,
+    "lt_s": lambda x, y, cond: x < 0.5,
+    "le": lambda x, y, cond: x <= y,
+    "gt_s": lambda x, y, cond: x > 0.5,
+    "ge": lambda x, y, cond: x >= y,
+    "and": lambda x, y, cond: (x != 0) & (y != 0),
+    "or": lambda x, y, cond: (x != 0) | (y != 0),
+    "not": lambda x, y, cond: x == 0,
+}
+
 
 def lag0(x):
-    import numpy as np
     out = np.empty_like(x)
     out[0] = 0
     out[1:] = x[:-1]
     return out
 
 
-def main():
-    from reference_timing import best_of  # noqa: F401 (one thread before NumPy loads)
+def time_per_element(f, x, y, cond, budget):
     import time
-    import numpy as np
+
+    z = f(x, y, cond)  # the first results' page faults untimed, as on yv's side
+    z = f(x, y, cond)
+    k = 1
+    while True:
+        t0 = time.process_time()
+        for _ in range(k):
+            z = f(x, y, cond)
+        t = time.process_time() - t0
+        if t >= budget:
+            break
+        k *= 8 if t < budget / 8 else 2
+    del z
+    return t / k * 1e9 / x.size
+
+
+def main():
+    global np
+    from reference_timing import best_of  # noqa: F401 (one thread before NumPy loads)
+    import numpy
+    np = numpy
 
     r, c, budget = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
     rng = np.random.default_rng(1)
@@ -53,20 +91,9 @@ def main():
     y = rng.random((r, c)) + 0.5
     cond = x[:, 0] > 0.5
     for name in sys.argv[4:]:
-        f = OPERATIONS[name][1]
-        z = f(x, y, cond)  # the first results' page faults untimed, as on yv's side
-        z = f(x, y, cond)
-        k = 1
-        while True:
-            t0 = time.process_time()
-            for _ in range(k):
-                z = f(x, y, cond)
-            t = time.process_time() - t0
-            if t >= budget:
-                break
-            k *= 8 if t < budget / 8 else 2
-        del z
-        print("%s %.6g" % (name, t / k * 1e9 / (r * c)))
+        print("%s %.6g" % (name, time_per_element(OPERATIONS[name][1], x, y, cond, budget)))
+        if name in BOOLEANS:
+            print("%s.bool %.6g" % (name, time_per_element(BOOLEANS[name], x, y, cond, budget)))
 
 
 if __name__ == "__main__":

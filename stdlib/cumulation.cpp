@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/intmath.h"
@@ -154,6 +155,34 @@ void BitFold(YvValue *rtn, YvValue *args, int count, bool andOp)
     YvValSetInt(rtn, static_cast<int32_t>(r));
 }
 
+// y_t[j] = x_t[j] + a1 * y_(t-1)[j] for the rows t = head..T-1 of a flat
+// block of C columns from yt (row head) on: each column's y_(t-1) stays in
+// a register, where read back from the block each step would also wait for
+// its store (0.85 ns an element for 10 columns against 0.25 for 100).
+template <int C>
+void RecurNarrow(const YvValue *x, double *yt, int head, int T, double a1)
+{
+    double prev[C];
+#pragma GCC unroll 16
+    for (int j = 0; j < C; ++j)
+        prev[j] = yt[j - C];
+    for (int t = head; t < T; ++t, yt += C) {
+        const double *xt = x->mat[t];
+#pragma GCC unroll 16
+        for (int j = 0; j < C; ++j)
+            yt[j] = prev[j] = xt[j] + a1 * prev[j];
+    }
+}
+
+template <int C = 2>
+void RecurNarrowColumns(int c, const YvValue *x, double *yt, int head, int T, double a1)
+{
+    if (c == C)
+        RecurNarrow<C>(x, yt, head, T, a1);
+    else if constexpr (C < 15)
+        RecurNarrowColumns<C + 1>(c, x, yt, head, T, a1);
+}
+
 } // namespace
 
 static void fnCumsum(YvValue *rtn, YvValue *args, int count)
@@ -182,8 +211,8 @@ static void fnCumsum(YvValue *rtn, YvValue *args, int count)
     const int head = p >= 1 ? std::min(p, T) : T;
     Mat y(T, c);
     for (int t = 0; t < head; ++t)
-        for (int j = 0; j < c; ++j)
-            y(t, j) = count >= 3 && t < p ? args[2].mat[t][j] : x->mat[t][j];
+        std::memcpy(y.v.mat[t], count >= 3 && t < p ? args[2].mat[t] : x->mat[t],
+                    static_cast<size_t>(c) * sizeof(double));
     if (p == 1 && shape == kShared && T > 0 && IsFlat(&y.v)) {
         // The result's rows lie in one block: the recursion walks it flat.
         const double a1 = a->mat[0][0];
@@ -204,11 +233,16 @@ static void fnCumsum(YvValue *rtn, YvValue *args, int count)
             y.Give(rtn);
             return;
         }
-        for (int t = head; t < T; ++t, yt += c) {
-            const double *xt = x->mat[t];
-            for (int j = 0; j < c; ++j)
-                yt[j] = xt[j] + a1 * yt[j - c];
+        if (c < 16) {
+            RecurNarrowColumns(c, x, yt, head, T, a1);
+            y.Give(rtn);
+            return;
         }
+        // Row t - 1 lies just before row t, apart from it: the rows go
+        // through the vector loops.
+        for (int t = head; t < T; ++t, yt += c)
+            BinaryElements(yt, x->mat[t], yt - c, static_cast<size_t>(c),
+                           [a1](double xtj, double prev) { return xtj + a1 * prev; });
     } else {
         for (int t = head; t < T; ++t) {
             const double *xt = x->mat[t];

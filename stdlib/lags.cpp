@@ -134,10 +134,11 @@ static void fnLag0(YvValue *rtn, YvValue *args, int count)
         const int64_t first = lag > 0 ? (lag < T ? lag : T) : 0;     // first row read from the data
         const int64_t last = lag < 0 ? (-lag < T ? T + lag : 0) : T; // past the last such row
         double *o = out.v.mat[0];
-        std::fill(o, o + first * c, fill);
+        const int64_t rest = last > first ? last : first;
+        FillElements(o, static_cast<size_t>(first * c), fill);
         if (last > first)
             std::memcpy(o + first * c, x->mat[0] + (first - lag) * c, static_cast<size_t>((last - first) * c) * 8);
-        std::fill(o + (last > first ? last : first) * c, o + static_cast<int64_t>(T) * c, fill);
+        FillElements(o + rest * c, static_cast<size_t>((T - rest) * c), fill);
         out.Give(rtn);
         return;
     }

@@ -3,6 +3,7 @@
 // out of a matrix.  Missing values sort first and drop out of the sets.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "base/comb_sort.h"
 #include "base/intmath.h"
+#include "numerics/element_runs.h"
 #include "yvext.h"
 #include "yvhost.h"
 #include "yvnan.h"
@@ -76,8 +78,86 @@ void GiveSortedArray(YvValue *rtn, const YvValue *array)
     GiveResult(rtn, copy);
 }
 
+// The compare-exchanges (i, j), i < j, of Batcher's odd-even merge sort of
+// n elements in order: any n elements come out ascending.
+std::vector<std::pair<int, int>> MergeSortNetwork(int n)
+{
+    std::vector<std::pair<int, int>> pairs;
+    for (int p = 1; p < n; p *= 2)
+        for (int k = p; k >= 1; k /= 2)
+            for (int j = k % p; j + k < n; j += 2 * k)
+                for (int i = 0; i < std::min(k, n - j - k); ++i)
+                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p))
+                        pairs.emplace_back(i + j, i + j + k);
+    return pairs;
+}
+
+// Columns side by side through a sorting network: up to 128 rows, and at
+// least a vector's width of columns and half as many as rows, so that the
+// network's exchanges (log2(r)^2 / 4 for each element, about) run over
+// rows long enough to hide each exchange's start (1,000 x 10 took longer
+// than the comb sort).
+constexpr int kNetworkRows = 128;
+inline bool TakesNetwork(int rows, int cols) { return rows <= kNetworkRows && cols >= std::max(8, rows / 2); }
+// Columns at a time: at most 256 of them, and few enough (half a MB) that
+// their rows stay in the second-level cache through the whole network.
+inline int NetworkStrip(int rows) { return std::max(8, std::min(256, (65536 / rows) / 8 * 8)); }
+
+// What a column holds that a network cannot order as the comb sort does:
+// NaN (which goes first, in the order found) and zeros of both signs (equal
+// keys whose order is the comb sort's exchanges'). Two other doubles that
+// compare equal have the same bits, so any sort of a column without those
+// ends in the same bits.
+enum : unsigned char { kHasNaN = 1, kHasPlusZero = 2, kHasMinusZero = 4 };
+inline unsigned char KindOf(double x)
+{
+    if (x != x)
+        return kHasNaN;
+    if (x == 0.0)
+        return std::signbit(x) ? kHasMinusZero : kHasPlusZero;
+    return 0;
+}
+
+// Sorts each column of a flat matrix of at most kNetworkRows rows: all
+// columns at once through the network's exchanges of whole rows (vectors
+// across the columns), where the comb sort takes each column alone (20 ns
+// an element for columns of ten). A column the network cannot order as the comb sort
+// does is kept apart first and sorted alone.
+void SortShortColumns(Mat &m)
+{
+    const int r = m.r, c = m.c;
+    std::vector<unsigned char> kinds(static_cast<size_t>(c), 0);
+    for (int i = 0; i < r; ++i) {
+        const double *row = m.v.mat[i];
+        for (int j = 0; j < c; ++j)
+            kinds[j] |= KindOf(row[j]);
+    }
+    std::vector<int> apart;
+    for (int j = 0; j < c; ++j)
+        if ((kinds[j] & kHasNaN) || (kinds[j] & (kHasPlusZero | kHasMinusZero)) == (kHasPlusZero | kHasMinusZero))
+            apart.push_back(j);
+    std::vector<double> work(apart.size() * static_cast<size_t>(r));
+    for (size_t k = 0; k < apart.size(); ++k)
+        for (int i = 0; i < r; ++i)
+            work[k * r + i] = m.v.mat[i][apart[k]];
+    const std::vector<std::pair<int, int>> network = MergeSortNetwork(r);
+    const int strip = NetworkStrip(r);
+    for (int j0 = 0; j0 < c; j0 += strip) {
+        const size_t width = static_cast<size_t>(std::min(strip, c - j0));
+        for (const auto &[a, b] : network)
+            ExchangeElements(m.v.mat[a] + j0, m.v.mat[b] + j0, width);
+    }
+    for (size_t k = 0; k < apart.size(); ++k) {
+        double *column = work.data() + k * r;
+        SortVec(column, r);
+        for (int i = 0; i < r; ++i)
+            m.v.mat[i][apart[k]] = column[i];
+    }
+}
+
 // Sorts each column of m. A column of one row is sorted already; a single
-// column lying in one piece is sorted where it is; other columns go through
+// column lying in one piece is sorted where it is; short columns side by
+// side go through a sorting network together; other columns go through
 // one contiguous copy each (the same exchanges as in place, without a row
 // pointer per access), made in one work vector for all of them.
 void SortColumns(Mat &m)
@@ -86,6 +166,10 @@ void SortColumns(Mat &m)
         return;
     if (m.c == 1 && IsFlat(&m.v)) {
         SortVec(m.v.mat[0], m.r);
+        return;
+    }
+    if (TakesNetwork(m.r, m.c) && IsFlat(&m.v)) {
+        SortShortColumns(m);
         return;
     }
     std::vector<double> work(static_cast<size_t>(m.r));

@@ -107,33 +107,69 @@ void ColumnExtreme(YvValue *rtn, YvValue *args, bool fMax, bool index)
 // Sums (of squares) and products of the columns (byRow false) or rows.
 enum class Fold { kSum, kSumSquares, kProduct };
 
-// acc[j] = combine(acc[j], x[i][j]) for every row i in order, j < c: each
-// column's terms go in row order, which is the bit rule of the column sums.
-// A single column keeps its one accumulator in a register: the same
-// operations in the same order, without the store and reload of acc[0]
-// that every row would otherwise add to the chain of dependent additions.
-template <class Combine>
-void FoldRowsInto(const YvValue *x, double *acc, Combine combine)
+// The value of x as the compiler cannot see it: a fold's start value stays
+// an operand (1 * v is not v for a signalling NaN, which the product
+// quiets), as when it was read from the result's block.
+inline double Opaque(double x)
 {
-    const int r = x->w1, c = x->w2;
-    if (c == 1) {
-        double s = acc[0];
-        for (int i = 0; i < r; ++i)
-            s = combine(s, x->mat[i][0]);
-        acc[0] = s;
-        return;
-    }
-    // Row after row, so that each row is read once and in order; rows of a
-    // few vectors' width and more through the vector loops.
+    asm("" : "+x"(x));
+    return x;
+}
+
+// acc[j] = combine(...combine(combine(init, x[0][j]), x[1][j])..., x[r-1][j])
+// for j < c: each column's terms go in row order, which is the bit rule of
+// the column sums. Fewer than 16 columns keep their C accumulators in
+// registers: the same operations in the same order, without the store and
+// reload of acc[j] that every row would otherwise add to the chain of
+// dependent operations (1 ns an element for 10 columns against 0.3 for
+// 100).
+template <int C, class Combine>
+void FoldNarrow(const YvValue *x, double *acc, double init, Combine combine)
+{
+    const int r = x->w1;
+    double s[C];
+#pragma GCC unroll 16
+    for (int j = 0; j < C; ++j)
+        s[j] = init;
     for (int i = 0; i < r; ++i) {
         const double *row = x->mat[i];
-        if (c >= 16) {
-            BinaryElements(acc, acc, row, static_cast<size_t>(c), combine);
-            continue;
-        }
-        for (int j = 0; j < c; ++j)
-            acc[j] = combine(acc[j], row[j]);
+#pragma GCC unroll 16
+        for (int j = 0; j < C; ++j)
+            s[j] = combine(s[j], row[j]);
     }
+#pragma GCC unroll 16
+    for (int j = 0; j < C; ++j)
+        acc[j] = s[j];
+}
+
+template <int C = 1, class Combine>
+void FoldNarrowColumns(const YvValue *x, double *acc, double init, Combine combine)
+{
+    if (x->w2 == C)
+        FoldNarrow<C>(x, acc, init, combine);
+    else if constexpr (C < 15)
+        FoldNarrowColumns<C + 1>(x, acc, init, combine);
+}
+
+template <class Combine>
+void FoldRowsInto(const YvValue *x, double *acc, double init, Combine combine)
+{
+    const int r = x->w1, c = x->w2;
+    init = Opaque(init);
+    if (c < 16) {
+        FoldNarrowColumns(x, acc, init, combine);
+        return;
+    }
+    // Row after row through the vector loops, so that each row is read once
+    // and in order; the first row combines with the start value as it is
+    // written (one pass, where a single row took a fill and a fold).
+    if (r < 1) {
+        FillElements(acc, static_cast<size_t>(c), init);
+        return;
+    }
+    UnaryElements(acc, x->mat[0], static_cast<size_t>(c), [init, combine](double v) { return combine(init, v); });
+    for (int i = 1; i < r; ++i)
+        BinaryElements(acc, acc, x->mat[i], static_cast<size_t>(c), combine);
 }
 
 void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)
@@ -141,7 +177,6 @@ void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)
     const YvValue *x = DataArg(args);
     int c = x->w2;
     Mat out(1, c);
-    out.Fill(fold == Fold::kProduct ? 1.0 : 0.0);
     if (c < 1) {
         out.Give(rtn);
         return;
@@ -149,13 +184,13 @@ void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)
     double *acc = out.v.mat[0];
     switch (fold) {
     case Fold::kSum:
-        FoldRowsInto(x, acc, [](double s, double v) { return s + v; });
+        FoldRowsInto(x, acc, 0.0, [](double s, double v) { return s + v; });
         break;
     case Fold::kSumSquares:
-        FoldRowsInto(x, acc, [](double s, double v) { return s + v * v; });
+        FoldRowsInto(x, acc, 0.0, [](double s, double v) { return s + v * v; });
         break;
     case Fold::kProduct:
-        FoldRowsInto(x, acc, [](double s, double v) { return s * v; });
+        FoldRowsInto(x, acc, 1.0, [](double s, double v) { return s * v; });
         break;
     }
     out.Give(rtn);
@@ -186,9 +221,14 @@ void FoldRows(YvValue *rtn, YvValue *args, Fold fold)
 void ColumnMeans(const YvValue *x, double *out)
 {
     int r = x->w1, c = x->w2;
-    std::fill(out, out + c, 0.0);
-    FoldRowsInto(x, out, [](double s, double v) { return s + v; });
     const double n = r;
+    if (r == 1 && c >= 16) {
+        // One pass for a single row: the same (0 + x) / 1 as below.
+        const double zero = Opaque(0.0);
+        UnaryElements(out, x->mat[0], static_cast<size_t>(c), [zero, n](double v) { return (zero + v) / n; });
+        return;
+    }
+    FoldRowsInto(x, out, 0.0, [](double s, double v) { return s + v; });
     UnaryElements(out, out, static_cast<size_t>(c), [n](double s) { return s / n; });
 }
 

@@ -2,12 +2,14 @@
 // the machine has, each element exactly as the plain loop of the same
 // function does, for every count up to a few vectors past the widest (the
 // whole blocks and every leftover), with the result in a block of its own
-// or in either operand's block; FillElements keeps the sign of a zero.
+// or in either operand's block; ExchangeElements trades a pair exactly when
+// the second is below the first; FillElements keeps the sign of a zero.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "numerics/element_runs.h"
@@ -71,6 +73,26 @@ TEST(ElementRuns, EveryLevelAndCountGivesThePlainLoopsBits)
     checkBinary([](double a, double b) { return a / b; }, "a / b");
     checkBinary([](double a, double b) { return ((a == b) | ((a != a) & (b != b))) ? 1.0 : 0.0; }, "a == b");
     checkBinary([](double a, double b) { return a * b + a; }, "a * b + a");
+}
+
+TEST(ElementRuns, ExchangeTradesAPairOnlyWhenTheSecondIsBelow)
+{
+    for (const int level : simdLevels()) {
+        ASSERT_EQ(setSimdLevel(level), level);
+        for (size_t n = 0; n <= 70; ++n) {
+            // Each value beside the one before it in the list: NaN beside
+            // a zero and -0 beside +0 among them (such pairs stay).
+            std::vector<double> a = values(n, 1), b = values(n, 4);
+            std::vector<double> wantA = a, wantB = b;
+            for (size_t k = 0; k < n; ++k)
+                if (b[k] < a[k])
+                    std::swap(wantA[k], wantB[k]);
+            ExchangeElements(a.data(), b.data(), n);
+            EXPECT_TRUE(sameBits(a, wantA)) << "level " << level << " n " << n;
+            EXPECT_TRUE(sameBits(b, wantB)) << "level " << level << " n " << n;
+        }
+    }
+    setSimdLevel(-1);
 }
 
 TEST(ElementRuns, FillKeepsTheSignOfZero)

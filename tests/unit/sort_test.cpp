@@ -206,6 +206,73 @@ TEST(Sort, RandomDataMatchesReferenceOrderIncludingTies)
     }
 }
 
+// The sorts of doubles end bit for bit as the comb sort's exchanges do:
+// keys of few values with zeros of one sign, of the other, of both and of
+// neither, NaN among them, at every length to 70 and a few long ones, in
+// random, ascending, descending and nearly sorted order (the zeros' order
+// is all that a faster sort could change).
+TEST(Sort, SignedZerosEndAsTheCombSortLeavesThem)
+{
+    std::mt19937 rng(2026);
+    const double values[] = {-0.0, 0.0, 1.0, -1.0, 2.5, NaN};
+    auto sameBits = [](const std::vector<double> &got, const std::vector<double> &want) {
+        return got.size() == want.size() && std::memcmp(got.data(), want.data(), got.size() * sizeof(double)) == 0;
+    };
+    int lengths[78];
+    for (int k = 0; k < 71; ++k)
+        lengths[k] = k;
+    const int longer[] = {100, 127, 128, 500, 1000, 1023, 4096};
+    std::copy(std::begin(longer), std::end(longer), lengths + 71);
+    for (int n : lengths) {
+        for (int mix = 0; mix < 16; ++mix) {
+            // mix picks which of -0, +0, the numbers and NaN may appear.
+            std::vector<double> pool;
+            for (int b = 0; b < 4; ++b)
+                if (mix & (1 << b)) {
+                    if (b < 2)
+                        pool.push_back(values[b]);
+                    else if (b == 2)
+                        pool.insert(pool.end(), values + 2, values + 5);
+                    else
+                        pool.push_back(values[5]);
+                }
+            if (pool.empty())
+                continue;
+            for (int order = 0; order < 4; ++order) {
+                std::vector<double> key(n);
+                std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+                for (double &x : key)
+                    x = pool[pick(rng)];
+                if (order == 1)
+                    std::stable_sort(key.begin(), key.end(), [](double a, double b) { return a < b; });
+                if (order == 2)
+                    std::stable_sort(key.begin(), key.end(), [](double a, double b) { return a > b; });
+                if (order == 3 && n > 1) {
+                    std::stable_sort(key.begin(), key.end(), [](double a, double b) { return a < b; });
+                    std::swap(key[0], key[n - 1]);
+                }
+                std::vector<double> want = key, idx(n);
+                int cMissing = 0;
+                for (int i = 0; i < n; ++i)
+                    if (FIsNaN(want[i]))
+                        std::swap(want[i], want[cMissing++]);
+                ReferenceCombSort(want, idx, cMissing, n, n);
+                std::vector<double> got = key;
+                SortVec(got.data(), n);
+                EXPECT_TRUE(sameBits(got, want)) << "n " << n << " mix " << mix << " order " << order;
+                // Without NaN the rest is sorted where it is.
+                if (!(mix & 8)) {
+                    std::vector<double> dropped = key;
+                    SortVecDropNaN(dropped.data(), n, nullptr);
+                    std::vector<double> wantDropped = key;
+                    ReferenceCombSort(wantDropped, idx, 0, n, n);
+                    EXPECT_TRUE(sameBits(dropped, wantDropped)) << "dropped, n " << n << " mix " << mix;
+                }
+            }
+        }
+    }
+}
+
 TEST(Sort, RowSortMatchesReferenceRowOrder)
 {
     std::mt19937 rng(777);
