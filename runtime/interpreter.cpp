@@ -530,6 +530,21 @@ bool FYvRunIsTrue(YvValue *v)
     }
 }
 
+// PAP a, SMP m at code[at] after the object has been pushed: argument a
+// stored into member m of the object (the statement's value, the argument,
+// left in its slot), then the line markers after it passed over unless
+// they are acted on. The instruction to go on at.
+static inline int StoreArgumentInMember(const PcodeInstr *code, int count, int at, bool markers)
+{
+    PushShallow(pvAP[code[at].arg]);
+    s_iPcode = at + 1;
+    YvRunStoreMember(code[at + 1].arg);
+    int pc = at + 2;
+    while (!markers && pc < count && code[pc].op == YVOP_NUM)
+        ++pc;
+    return pc;
+}
+
 // + - * on two ints or two doubles and the relations of two ints, on the
 // two top slots as DoOpr does them; false for anything else, which goes to
 // DoOpr.
@@ -699,12 +714,12 @@ void interpret()
             PushLocals(n);
             break;
         case YVOP_PAP: {
-            // An argument followed by a member load or store (when no run
-            // starts after it): a member of an object argument pushed at
-            // once, and a member of one argument set to another.
-            const uint32_t next = pc + 1 < count && (!runs || runs->at[pc + 1] == kScalarRunNone)
-                ? code[pc + 1].op
-                : static_cast<uint32_t>(YVOP_EXT);
+            // An argument followed by a member load or store: a member of
+            // an object argument pushed at once, and a member of one
+            // argument set to another. No run starts at a member load or
+            // store, and one at the second argument would end at the
+            // store, having pushed that argument.
+            const uint32_t next = pc + 1 < count ? code[pc + 1].op : static_cast<uint32_t>(YVOP_EXT);
             if (next == YVOP_LMP) {
                 YvRunNeedSlots(1);
                 if (YvRunCopyOwnMember(&pvAP[n], code[pc + 1].arg, pvSP + 1)) {
@@ -712,13 +727,9 @@ void interpret()
                     pc += 2;
                     continue;
                 }
-            } else if (next == YVOP_PAP && pc + 2 < count && code[pc + 2].op == YVOP_SMP &&
-                       (!runs || runs->at[pc + 2] == kScalarRunNone)) {
+            } else if (next == YVOP_PAP && pc + 2 < count && code[pc + 2].op == YVOP_SMP) {
                 PushShallow(pvAP[n]);
-                PushShallow(pvAP[code[pc + 1].arg]);
-                s_iPcode = pc + 2;
-                YvRunStoreMember(code[pc + 2].arg);
-                pc += 3;
+                pc = StoreArgumentInMember(code, count, pc + 1, markers);
                 continue;
             }
             PushShallow(pvAP[n]);
@@ -745,11 +756,15 @@ void interpret()
         }
         case YVOP_LAP:
             YvRunLoadOverTop(&pvAP[n]);
-            // A member of an object argument loaded at once (when no run
-            // starts at the load).
-            if (pc + 1 < count && code[pc + 1].op == YVOP_LMP && (!runs || runs->at[pc + 1] == kScalarRunNone) &&
-                YvRunCopyOwnMember(pvSP, code[pc + 1].arg, pvSP)) {
+            // A member of an object argument loaded at once (no run starts
+            // at a member load).
+            if (pc + 1 < count && code[pc + 1].op == YVOP_LMP && YvRunCopyOwnMember(pvSP, code[pc + 1].arg, pvSP)) {
                 pc += 2;
+                continue;
+            }
+            // The object of a member store, as the one above.
+            if (pc + 2 < count && code[pc + 1].op == YVOP_PAP && code[pc + 2].op == YVOP_SMP) {
+                pc = StoreArgumentInMember(code, count, pc + 1, markers);
                 continue;
             }
             break;
