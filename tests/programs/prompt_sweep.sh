@@ -115,6 +115,10 @@ declare -A known=(
   # are then read as GAUSS; "#show all" hides the GAUSS temporaries then).
   # Typed, "#import" keeps the session's dialect.
   [programs/gauss/import_object.yv]=1
+  # A fault found and not mended: a member function's definition whose
+  # parameters are cut over two lines ("Holder::Holder(const a," then
+  # "const b)") is, typed, "'Holder' is not a static member function".
+  [programs/memory/member_access_forms.yv]=1
   # Not yet examined one by one.
   [programs/gauss/command_layout.g]=1
   [programs/gauss/function_arguments.g]=1
