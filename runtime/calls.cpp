@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "runtime/answered_builtins.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/scalar_runs_internal.h"
 #include "runtime/values_internal.h"
@@ -228,6 +229,8 @@ void doCal(int n)
     }
 }
 
+void YvRunIsInt(YvValue *rtn, YvValue *args, int) { OverwriteWithInt(rtn, YvValType(args) == YVT_INT); }
+
 void YvRunFreeSlots(YvValue *top, YvValue *bottom)
 {
     for (YvValue *v = top; v >= bottom; --v)
@@ -318,7 +321,7 @@ bool fDoCam(int n)
     YvValue *object = pvSP - n - 2;
     YvValue *selector = object + 1;
     YvValue *cls = object + 2;
-    YvValue function{};
+    YvValue function;
     switch (YvValType(selector)) {
     case YVT_INT: {
         if (selector->type & YVF_NULL) {
@@ -360,7 +363,8 @@ bool fDoCam(int n)
     default:
         YvRunError(YVERR_NOT_FUNCTION, nullptr);
     }
-    YvRunFreeByValue(selector);
+    if (selector->type & kYvRunFreeFlags)
+        YvRunFreeByValue(selector);
     *selector = *object;
     function.type &= ~YVF_OWNED;
     *object = function;

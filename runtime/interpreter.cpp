@@ -7,6 +7,7 @@
 
 #include "image/scalar_kernels.h"
 #include "image/values.h"
+#include "runtime/answered_builtins.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/operators_internal.h"
 #include "runtime/scalar_runs_internal.h"
@@ -529,6 +530,21 @@ bool FYvRunIsTrue(YvValue *v)
     }
 }
 
+// PAP a, SMP m at code[at] after the object has been pushed: argument a
+// stored into member m of the object (the statement's value, the argument,
+// left in its slot), then the line markers after it passed over unless
+// they are acted on. The instruction to go on at.
+static inline int StoreArgumentInMember(const PcodeInstr *code, int count, int at, bool markers)
+{
+    PushShallow(pvAP[code[at].arg]);
+    s_iPcode = at + 1;
+    YvRunStoreMember(code[at + 1].arg);
+    int pc = at + 2;
+    while (!markers && pc < count && code[pc].op == YVOP_NUM)
+        ++pc;
+    return pc;
+}
+
 // + - * on two ints or two doubles and the relations of two ints, on the
 // two top slots as DoOpr does them; false for anything else, which goes to
 // DoOpr.
@@ -638,18 +654,29 @@ void interpret()
         const PcodeInstr ins = code[pc];
         const int n = ins.arg;
         switch (ins.op) {
-        case YVOP_CAL:
+        case YVOP_CAL: {
             YvRunStep();
-            if (YvRunIsPlainCall(pvSP - n, n))
-                YvRunEnterFunction(pvSP - n, n, n, markers);
-            else
+            YvValue *const f = pvSP - n;
+            if (YvRunIsPlainCall(f, n)) {
+                YvRunEnterFunction(f, n, n, markers);
+            } else if (n == 1 && (f->type & (YVT_MASK | YVF_EXTERN)) == YVT_LIBFUNCTION && f->fn == YvRunIsInt &&
+                       f->w1 == 1) {
+                // isint(x), answered here (see answered_builtins.h).
+                const bool isInt = YvValType(pvSP) == YVT_INT;
+                FreeIfOwned(pvSP);
+                pvSP = f;
+                OverwriteWithInt(f, isInt);
+                break;
+            } else {
                 doCal(n);
+            }
             code = s_pcode;
             count = s_cPcode;
             // The entry of a language function (file name, line marker and
             // locals) follows here without going round the loop.
             pc = YvRunEnterFunctionBody(code, count, markers);
             continue;
+        }
         case YVOP_CAM: {
             // A member call: the function found, then entered as a call is.
             if (!fDoCam(n))
@@ -686,9 +713,28 @@ void interpret()
         case YVOP_INT:
             PushLocals(n);
             break;
-        case YVOP_PAP:
+        case YVOP_PAP: {
+            // An argument followed by a member load or store: a member of
+            // an object argument pushed at once, and a member of one
+            // argument set to another. No run starts at a member load or
+            // store, and one at the second argument would end at the
+            // store, having pushed that argument.
+            const uint32_t next = pc + 1 < count ? code[pc + 1].op : static_cast<uint32_t>(YVOP_EXT);
+            if (next == YVOP_LMP) {
+                YvRunNeedSlots(1);
+                if (YvRunCopyOwnMember(&pvAP[n], code[pc + 1].arg, pvSP + 1)) {
+                    ++pvSP;
+                    pc += 2;
+                    continue;
+                }
+            } else if (next == YVOP_PAP && pc + 2 < count && code[pc + 2].op == YVOP_SMP) {
+                PushShallow(pvAP[n]);
+                pc = StoreArgumentInMember(code, count, pc + 1, markers);
+                continue;
+            }
             PushShallow(pvAP[n]);
             break;
+        }
         case YVOP_PSH: {
             YvValue *const top = YvRunPush();
             // A new slot that a load over the top fills (an operand or the
@@ -710,6 +756,17 @@ void interpret()
         }
         case YVOP_LAP:
             YvRunLoadOverTop(&pvAP[n]);
+            // A member of an object argument loaded at once (no run starts
+            // at a member load).
+            if (pc + 1 < count && code[pc + 1].op == YVOP_LMP && YvRunCopyOwnMember(pvSP, code[pc + 1].arg, pvSP)) {
+                pc += 2;
+                continue;
+            }
+            // The object of a member store, as the one above.
+            if (pc + 2 < count && code[pc + 1].op == YVOP_PAP && code[pc + 2].op == YVOP_SMP) {
+                pc = StoreArgumentInMember(code, count, pc + 1, markers);
+                continue;
+            }
             break;
         case YVOP_LIT:
             YvRunLoadOverTop(YvRunLiteral(n));
@@ -736,6 +793,10 @@ void interpret()
                     pc = last + 1;
                     continue;
                 }
+            } else if (n == YVTK_NEW) {
+                // The end of a new: the object made is the expression's own.
+                pvSP->type |= YVF_OWNED;
+                break;
             }
             // Some operators read on in the code (the address-of operator
             // takes the load after it).

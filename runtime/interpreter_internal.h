@@ -164,6 +164,10 @@ void doScalarTarget(int n);
 
 // Member loads and stores: LMP n, LMR n, SMP n, SMN.
 void YvRunLoadMember(int n);
+// Copies data member n of object into slot as LMP n would, when the object
+// is live and holds that member itself (not static) with a value: false,
+// with nothing changed, for anything else, which LMP then does.
+bool YvRunCopyOwnMember(const YvValue *object, int n, YvValue *slot);
 void YvRunMemberReference(int n);
 void YvRunStoreMember(int n);
 void YvRunStoreMemberByName();

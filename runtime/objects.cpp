@@ -142,7 +142,8 @@ int32_t MakeLive(YvSymbol *members)
 // is live.
 bool IsLiveTable(const YvSymbol *members, int count, int32_t stamp)
 {
-    if (stamp > -2 || stamp > s_firstStampOfRun)
+    // The stamps of the run are at most s_firstStampOfRun, which is at most -2.
+    if (stamp > s_firstStampOfRun)
         return false;
     const TableHead *head = HeadOf(members);
     return head->stamp == stamp && head->count == count;
@@ -168,7 +169,8 @@ void FreeMemberTable(YvSymbol *members, int count)
     if (!members)
         return;
     for (int i = 0; i < count; ++i)
-        YvRunFreeVariable(&members[i].val);
+        if (members[i].val.type & kYvRunFreeFlags)
+            YvRunFreeVariable(&members[i].val);
     GiveTable(members);
 }
 
@@ -319,7 +321,7 @@ YvSymbol *YvRunFindFunctionMember(const YvSymbol *cls, const char *name, bool wi
 
 // Assigns value to a member record keeping its static, member and public
 // flags.
-static void YvRunAssignMember(YvValue *member, YvValue *value)
+[[gnu::always_inline]] static inline void YvRunAssignMember(YvValue *member, YvValue *value)
 {
     uint32_t keep = member->type & kMemberFlags;
     if (YvValType(value) == YVT_CLASS && !(member->type & kYvRunFreeFlags)) {
@@ -377,6 +379,9 @@ struct TableImage {
     std::vector<YvSymbol> image;
     std::vector<int32_t> nameAt;
     std::string names;
+    // The members and the names as one stretch of bytes, copied into a new
+    // table at once (the name pointers are set after).
+    std::vector<unsigned char> filled;
 };
 TableImage s_images[16];
 
@@ -404,6 +409,16 @@ const TableImage *ImageOf(const YvValue *cls)
     } catch (const std::bad_alloc &) {
         return nullptr;
     }
+    try {
+        const size_t memberBytes = t.image.size() * sizeof(YvSymbol);
+        t.filled.resize(memberBytes + t.names.size());
+        if (memberBytes)
+            std::memcpy(t.filled.data(), t.image.data(), memberBytes);
+        if (!t.names.empty())
+            std::memcpy(t.filled.data() + memberBytes, t.names.data(), t.names.size());
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
     t.bytes = TableBytes(cls->w1, t.names.size());
     t.members = cls->members;
     t.count = cls->w1;
@@ -428,9 +443,8 @@ void doNewClass(YvValue *target, const YvValue *cls)
         if (!object.members)
             YvRunError(YVERR_OUT_OF_MEMORY, "new class");
         const size_t count = static_cast<size_t>(cls->w1);
-        std::memcpy(static_cast<void *>(object.members), image->image.data(), count * sizeof(YvSymbol));
+        std::memcpy(static_cast<void *>(object.members), image->filled.data(), image->filled.size());
         char *names = reinterpret_cast<char *>(object.members + count);
-        std::memcpy(names, image->names.data(), image->names.size());
         for (size_t i = 0; i < count; ++i)
             if (image->nameAt[i] >= 0)
                 object.members[i].name = names + image->nameAt[i];
@@ -583,6 +597,16 @@ void doScalarTarget(int n)
         return nullptr;
     YvValue *v = &object->members[n].val;
     return v->type & YVF_STATIC ? nullptr : v;
+}
+
+bool YvRunCopyOwnMember(const YvValue *object, int n, YvValue *slot)
+{
+    const YvValue *v = OwnMember(object, n);
+    if (!v || (v->type & YVF_NULL))
+        return false;
+    *slot = *v;
+    slot->type &= ~YVF_OWNED;
+    return true;
 }
 
 void YvRunLoadMember(int n)
@@ -803,7 +827,8 @@ int YvRunDeleteAtOnce(const PcodeInstr *code, int count, int at)
     // variable without a value, and the int 0 in the slot the address took.
     YvRunFreeObjectMembers(target);
     target->type |= YVF_NULL;
-    YvRunFreeByValue(pvSP);
+    if (pvSP->type & kYvRunFreeFlags)
+        YvRunFreeByValue(pvSP);
     *pvSP = YvValue{};
     pvSP->type = YVT_INT;
     return at + kLength - 1;

@@ -313,6 +313,7 @@ private:
     bool Store(Ref var);
     bool Step(const PcodeInstr &ins);
     bool StartsAccess() const;
+    bool LoadsObjectOfMember() const;
     bool Element(Ref var, bool push);
     bool ElementBody(Ref var, bool push, bool viaRef);
     bool Chain(Ref var, bool push);
@@ -638,6 +639,8 @@ bool Decoder::Step(const PcodeInstr &ins)
     case YVOP_NOP:
         return true;
     case YVOP_PAP:
+        if (LoadsObjectOfMember())
+            return false;
         if (StartsAccess())
             return Element(ArgumentRef(n), true);
         if (Chain(ArgumentRef(n), true))
@@ -650,6 +653,8 @@ bool Decoder::Step(const PcodeInstr &ins)
             return true;
         return Push(Variable(LocalRef(n), true));
     case YVOP_LAP:
+        if (LoadsObjectOfMember())
+            return false;
         if (StartsAccess())
             return Element(ArgumentRef(n), false);
         if (Chain(ArgumentRef(n), false))
@@ -1024,6 +1029,18 @@ bool Decoder::StartsAccess() const
 {
     const int next = index_ + 1;
     return next < count_ && code_[next].op == YVOP_XRS && (code_[next].arg == 0 || code_[next].arg == 1);
+}
+
+// Whether the argument load at index_ loads the object of a member load or
+// store (LMP, or PAP and SMP, after it), which the loop does together with
+// the load: the run ends before it.
+bool Decoder::LoadsObjectOfMember() const
+{
+    const int next = index_ + 1;
+    if (next >= count_)
+        return false;
+    return code_[next].op == YVOP_LMP ||
+        (code_[next].op == YVOP_PAP && next + 1 < count_ && code_[next + 1].op == YVOP_SMP);
 }
 
 // Whether v is a matrix with a value, or a reference to one.

@@ -11,6 +11,7 @@
 #include "yvkernels.h"
 #include "yvnan.h"
 
+#include "runtime/answered_builtins.h"
 #include "stdlib/builtin_args.h"
 #include "stdlib/builtin_table.h"
 #include "stdlib/std_builtins_internal.h"
@@ -161,7 +162,6 @@ static void fnSizerc(YvValue *rtn, YvValue *args, int)
     YvValSetInt(rtn, YvValSizerc(args));
 }
 
-static void fnIsint(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_INT); }
 static void fnIsdouble(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_DOUBLE); }
 static void fnIsmatrix(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_MATRIX); }
 static void fnIsstring(YvValue *rtn, YvValue *args, int) { SetBool(rtn, YvValType(args) == YVT_STRING); }
@@ -305,7 +305,7 @@ static const BuiltinEntry kQueryEntries[] = {
     {"cc$isfeq", fnIsfeq, 0},
     {"c$isfile", fnIsfile, 0},
     {"c$isfunction", fnIsfunction, 0},
-    {"c$isint", fnIsint, 0},
+    {"c$isint", YvRunIsInt, 0},
     {"c$ismatrix", fnIsmatrix, 0},
     {"c$ismissing", fnIsmissing, 0},
     {"c$isnan", fnIsnan, 0},
