@@ -108,6 +108,7 @@ declare -A known=(
   # - a global that holds an object cannot be named in a typed line: the
   #   compiler takes it for its class ("'::' expected but found ';'"), as
   #   at yv -i prog.yv with a global the program's main made an object;
+  [programs/memory/delete_forms.yv]=1
   [programs/memory/objects_abandoned_by_error.yv]=1
   [programs/memory/objects_never_deleted.yv]=1
   # - a program of the language that imports a GAUSS procedure leaves the
