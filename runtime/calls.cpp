@@ -10,6 +10,7 @@
 #include "yvcode.h"
 #include "yvhost.h"
 #include "yvruntime.h"
+#include "yvsource.h"
 #include "yvtokens.h"
 
 namespace {
@@ -290,10 +291,17 @@ bool FYvRunOutOfCallsReach(const PcodeInstr *code, int count, int entry, int at,
     if (!code || entry < 0 || entry > at || at >= count)
         return false;
     // The function's code runs from its entry to the next function's.
-    const int end = FunctionEnd(code, count, entry);
-    if (at >= end)
-        return false;
-    for (int k = entry; k + 1 < end; ++k) {
+    int from = entry, end = FunctionEnd(code, count, entry);
+    if (at >= end) {
+        // Code of the frame outside its function's is a line typed at the
+        // interactive prompt, run in the frame of the prompt's main, as
+        // every line typed before it was: any code may have run there.
+        if (!YvIsInteractive())
+            return false;
+        from = 0;
+        end = count;
+    }
+    for (int k = from; k + 1 < end; ++k) {
         if (code[k].op != YVOP_OPR || code[k].arg != YVTK_AMP || (slot >= 0 && code[k + 1].arg != slot))
             continue;
         const uint32_t op = code[k + 1].op;

@@ -15,6 +15,7 @@
 #include "yvhost.h"
 #include "yvrunerrors.h"
 #include "yvruntime.h"
+#include "yvsource.h"
 #include "yvtokens.h"
 
 namespace {
@@ -322,8 +323,9 @@ struct CodeFacts {
 bool OutOfCallsReach(const PcodeInstr *code, int count, int at)
 {
     // Lines typed at the debugger's prompt may take the address of any
-    // waiting call's variables.
-    if (YvIsDebug() || pvAP <= pvStack || YvValType(pvAP - 1) != YVT_FUNCTION)
+    // waiting call's variables. The interactive prompt runs a typed line to
+    // its end before it reads the next.
+    if ((YvIsDebug() && !YvIsInteractive()) || pvAP <= pvStack || YvValType(pvAP - 1) != YVT_FUNCTION)
         return false;
     static CodeFacts<int8_t> s_known; // per store: 0 not looked at, 1 out of reach, 2 not
     if (!s_known.For(code, count, 0))

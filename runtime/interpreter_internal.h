@@ -468,7 +468,9 @@ void YvRunOpenNameWindow();
 // Whether instruction `at` lies in the code of the function whose entry is
 // `entry` and that code never takes the address of its argument or local
 // `slot` (argument says which; slot < 0: of any argument or local). A
-// function it calls can then neither read nor change that variable.
+// function it calls can then neither read nor change that variable. In an
+// interactive session an instruction outside the function's code belongs to
+// a typed line, and then no code at all may take that address.
 bool FYvRunOutOfCallsReach(const PcodeInstr *code, int count, int entry, int at, bool argument, int slot);
 
 // Whether the function whose code holds instruction `at` never assigns to

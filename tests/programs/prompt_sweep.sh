@@ -36,8 +36,12 @@
 #
 # A Yv program is typed as a user types it: what comes outside main (the
 # #include lines, functions and classes), then the lines of main's body,
-# which run in the scope of the prompt's own main. Its file form is the
-# same text with the body inside main() { }.
+# which run in the scope of the prompt's own main. A declaration outside
+# main typed at the prompt declares a variable of that scope, not a global,
+# and the functions typed after it do not see it: the program's globals are
+# typed as the user types a global there, "static decl g;" (see
+# globals_as_typed). Its file form is the same text with the body inside
+# main() { }.
 #
 # What a prompt prints differently from a file run, and is left out of both:
 # - the prompts, the line announcing the session and empty lines;
@@ -94,34 +98,23 @@ declare -A known=(
   #   (the start-up file is the last file read, and the prompt is "Yv");
   [programs/stdlib/control.yv]=1
   [programs/stdlib/lags.yv]=1
-  # - a plain "decl" outside main typed declares a variable of the prompt's
-  #   own scope (main's), not a global: the functions typed after it do not
-  #   see it ("'g_s' undeclared identifier"), and "decl g[2][3];" is refused
-  #   as it is inside a function (a global typed is "static decl g;");
-  [programs/loops/append_chain_calls.yv]=1
-  [programs/loops/elements.yv]=1
-  [programs/memory/global_values.yv]=1
-  [programs/memory/objects_never_deleted.yv]=1
-  [programs/numerics/linear_algebra_scale.yv]=1
-  [programs/operators/element_relations_lengths.yv]=1
   # - a typed text stops at its first compile error, the next line read
   #   afresh; a file reads on and reports what follows the error;
   [programs/class_member_errors.yv]=1
   # - a program that is only the #include of one with its own main: its
   #   file form gets a second main ("'main' duplicate identifier").
   [programs/examples/strings.yv]=1
-  # Not yet examined one by one.
-  [programs/loops/append_chains.yv]=1
-  [programs/loops/appends.yv]=1
-  [programs/loops/appends_in_records.yv]=1
+  # A fault found and not mended: a global that holds an object cannot be
+  # named in a typed line: the compiler takes it for its class ("'::'
+  # expected but found ';'"), as at yv -i prog.yv with a global the
+  # program's main made an object.
+  [programs/memory/delete_forms.yv]=1
+  [programs/memory/objects_abandoned_by_error.yv]=1
+  [programs/memory/objects_never_deleted.yv]=1
 )
 
 # Programs not typed, each for its reason.
 declare -A skipped=(
-  # Its 100,000 appends grow the array in place from a file run; in a
-  # session (yv -i, typed or from its file) each copies it, so it runs for
-  # minutes.
-  [programs/loops/append_chain_arrays.yv]=1
   # They print or keep values of the clock (timer, the date and time as
   # text), which differ between two runs unless both fall in one second:
   # typed and from a file they agree by chance only.
@@ -158,6 +151,13 @@ split_yv() {
                 if (i < start || i > last + 1) print line[i] > pre
                 else if (i >= first && i <= last) print line[i] > body
         }' "$1"
+}
+
+# The program's globals, a "decl" or "const decl" at the start of a line
+# outside main, as "static decl": a global typed at the prompt (see above).
+# Both forms get the same text; in one file the two declare the same.
+globals_as_typed() {
+    sed -i -E 's/^(const[ \t]+)?decl([ \t])/static \1decl\2/' "$1"
 }
 
 # Copies a text, turning some blanks into line ends (see above).
@@ -436,9 +436,11 @@ compare() {
 
 index=0
 while IFS= read -r -d '' prog; do
+    # Expansions, not dirname and basename: the walk passes every program
+    # test, and a process for each costs more than the typing of some.
     rel=${prog#"$tests"/}
-    dir=$(dirname "$prog")
-    name=$(basename "$prog")
+    dir=${prog%/*}
+    name=${prog##*/}
     base=${name%.*}
     [ -f "$dir/$base.args" ] || [ -f "$dir/$base.in" ] && continue
     [[ $rel =~ ${YV_SWEEP_ONLY:-.} ]] || continue
@@ -450,6 +452,7 @@ while IFS= read -r -d '' prog; do
     if [ "${name##*.}" = yv ]; then
         flag=
         split_yv "$prog" "$work/pre.all" "$work/body.all"
+        globals_as_typed "$work/pre.all"
     else
         cp "$prog" "$work/pre.all" && : > "$work/body.all"
     fi
