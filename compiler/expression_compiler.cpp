@@ -35,10 +35,11 @@ bool inList(const char *name, const char (&list)[N][Length])
     return false;
 }
 
-bool isClassRef(const ExprDesc *d)
-{
-    return d->symbol && (d->kind & YVF_GLOBAL) && (d->symbol->val.type & YVT_MASK) == YVT_CLASS;
-}
+// A class's own record names itself (w3); a global that holds an object,
+// as one does at the prompt after a run, names its class instead.
+bool isClassRecord(const YvSymbol *s) { return (s->val.type & YVT_MASK) == YVT_CLASS && s->val.w3 == iSymIndex(s); }
+
+bool isClassRef(const ExprDesc *d) { return d->symbol && (d->kind & YVF_GLOBAL) && isClassRecord(d->symbol); }
 
 int iLiteralDouble(double x)
 {
@@ -1052,7 +1053,7 @@ void doGlobalReference(ExprDesc *desc, const std::string &name, bool useNamespac
         *desc = ExprDesc{};
         return;
     }
-    if ((w & YVT_MASK) == YVT_CLASS)
+    if (isClassRecord(s))
         parseError(kErrExpected, SYvTokenName(YVTK_SCOPE));
     setGlobalRef(desc, s);
 }

@@ -104,13 +104,6 @@ declare -A known=(
   # - a program that is only the #include of one with its own main: its
   #   file form gets a second main ("'main' duplicate identifier").
   [programs/examples/strings.yv]=1
-  # A fault found and not mended: a global that holds an object cannot be
-  # named in a typed line: the compiler takes it for its class ("'::'
-  # expected but found ';'"), as at yv -i prog.yv with a global the
-  # program's main made an object.
-  [programs/memory/delete_forms.yv]=1
-  [programs/memory/objects_abandoned_by_error.yv]=1
-  [programs/memory/objects_never_deleted.yv]=1
 )
 
 # Programs not typed, each for its reason.
