@@ -216,7 +216,8 @@ TEST(Sort, SignedZerosEndAsTheCombSortLeavesThem)
     std::mt19937 rng(2026);
     const double values[] = {-0.0, 0.0, 1.0, -1.0, 2.5, NaN};
     auto sameBits = [](const std::vector<double> &got, const std::vector<double> &want) {
-        return got.size() == want.size() && std::memcmp(got.data(), want.data(), got.size() * sizeof(double)) == 0;
+        return got.size() == want.size() &&
+            (got.empty() || std::memcmp(got.data(), want.data(), got.size() * sizeof(double)) == 0);
     };
     int lengths[78];
     for (int k = 0; k < 71; ++k)
