@@ -35,11 +35,7 @@ bool inList(const char *name, const char (&list)[N][Length])
     return false;
 }
 
-// A class's own record names itself (w3); a global that holds an object,
-// as one does at the prompt after a run, names its class instead.
-bool isClassRecord(const YvSymbol *s) { return (s->val.type & YVT_MASK) == YVT_CLASS && s->val.w3 == iSymIndex(s); }
-
-bool isClassRef(const ExprDesc *d) { return d->symbol && (d->kind & YVF_GLOBAL) && isClassRecord(d->symbol); }
+bool isClassRef(const ExprDesc *d) { return d->symbol && (d->kind & YVF_GLOBAL) && symIsClassRecord(d->symbol); }
 
 int iLiteralDouble(double x)
 {
@@ -1053,7 +1049,7 @@ void doGlobalReference(ExprDesc *desc, const std::string &name, bool useNamespac
         *desc = ExprDesc{};
         return;
     }
-    if (isClassRecord(s))
+    if (symIsClassRecord(s))
         parseError(kErrExpected, SYvTokenName(YVTK_SCOPE));
     setGlobalRef(desc, s);
 }

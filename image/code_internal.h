@@ -24,6 +24,8 @@ YvSymbol *symDefinedFunctionMember(const YvSymbol *cls, const char *name, int wi
 YvSymbol *symDefinedFunctionBase(YvSymbol *cls, const char *name, int withBases);
 YvSymbol *symFindClass(int bottom, const char *name, int top);
 YvSymbol *symIsClass(int bottom, const char *name, int top);
+// A class's own record, not a global that holds an object of the class.
+bool symIsClassRecord(const YvSymbol *s);
 void checkSymbolTableSize(int n);
 // Gives the symbol another name, or none (null): lookups no longer find it
 // under the old one.

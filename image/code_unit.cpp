@@ -363,7 +363,13 @@ char *DupString(const char *s)
     return p;
 }
 
-bool IsClass(const YvSymbol *s) { return (s->val.type & YVT_MASK) == YVT_CLASS; }
+// A class's record names itself (w3: its own index, settled when it is
+// declared or appended); a global that holds an object, as one does at the
+// prompt after a run, has the same type and names its class.
+bool IsClass(const YvSymbol *s)
+{
+    return (s->val.type & YVT_MASK) == YVT_CLASS && s->val.w3 == static_cast<int>(s - Sym());
+}
 
 [[noreturn]] void SymbolTableFullAtLink()
 {
@@ -512,6 +518,8 @@ void FreeLiteralsFrom(int first)
 // ---------------------------------------------------------------- symbols
 
 int iSymIndex(const YvSymbol *record) { return static_cast<int>(record - Sym()); }
+
+bool symIsClassRecord(const YvSymbol *s) { return IsClass(s); }
 int iSymCapacity() { return s_sym.capacity; }
 
 YvSymbol *symDefined(int bottom, const char *name, int top)
