@@ -235,9 +235,6 @@ int RunMain(int argc, char **argv)
         OpenStartupFile();
     }
 
-    // An interactive session over object files alone runs their main when
-    // they bring one.
-    const bool sessionOnObjects = !YvGetSourceFilename() && settings.hasLinkList && settings.interactive;
     if (!YvGetSourceFilename()) {
         if (settings.interactive && !settings.hasLinkList) {
             YvParseEmitMainDummy();
@@ -257,7 +254,10 @@ int RunMain(int argc, char **argv)
 
     if (settings.hasLinkList && LoadLinkList(settings.linkList))
         return Fail();
-    if (sessionOnObjects && !YvSymFindGlobalFunction("main"))
+    // An interactive session runs the program's main when it brings one;
+    // a program of definitions only (object files, or a GAUSS file of
+    // procedures) starts at the prompt with its functions to call.
+    if (settings.interactive && !YvSymFindGlobalFunction("main"))
         YvParseEmitMainDummy();
     // Called but undefined GAUSS procedures load from files of their names,
     // which may call further ones.

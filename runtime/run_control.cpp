@@ -280,11 +280,9 @@ int FYvRun(int index, const char *name)
         }
         YvPuts(interactive ? "Entering interactive mode, use #quit to quit, ? for help.\n"
                            : "Entering debug mode, use #quit to quit, ? for help.\n");
-        if (interactive)
-            YvInteractive(index, name);
-        else
-            YvDebug(index, name);
-        return 1;
+        // A session whose program could not start (no main to run) has
+        // reported a link error and ends as failed, not as a run.
+        return interactive ? YvInteractive(index, name) : YvDebug(index, name);
     }
     return FYvRunMainFunc(index, name);
 }
