@@ -1,5 +1,6 @@
-// Shared pieces of the benchmark programs: the best time of several runs and
-// a reproducible fill of a square matrix with values in [-1, 1).
+// Shared pieces of the benchmark programs: the best and the median time of
+// several runs and a reproducible fill of a square matrix with values in
+// [-1, 1).
 //
 // Times are the process's CPU time, not wall time: the machines these run on
 // are shared, and CPU time also counts every thread a library might start.
@@ -7,7 +8,9 @@
 #ifndef YV_BENCH_TIMING_H
 #define YV_BENCH_TIMING_H
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 inline double cpuSeconds()
 {
@@ -21,6 +24,23 @@ inline double wallSeconds()
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+// The CPU time of one call of f.
+template <typename F>
+double cpuTime(F &&f)
+{
+    const double t0 = cpuSeconds();
+    f();
+    return cpuSeconds() - t0;
+}
+
+// The median of the times of several rounds.
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
 }
 
 template <typename F>

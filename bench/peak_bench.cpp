@@ -10,11 +10,9 @@
 
 int main()
 {
-    const peak_kernel::Chains chains = peak_kernel::widest();
-    const long rounds = 2000000000L / chains.flopsPerRound;
-    volatile double sink = 0;
-    const double t = bestOf(7, [&] { sink = sink + chains.run(rounds); });
-    std::fprintf(stderr, "peak: %d-bit vectors\n", chains.bits);
-    std::printf("peak %ld %.6g\n", rounds * chains.flopsPerRound / 1000000, t);
+    const peak_kernel::Peak peak;
+    const double t = bestOf(7, peak);
+    std::fprintf(stderr, "peak: %d-bit vectors\n", peak.chains.bits);
+    std::printf("peak %ld %.6g\n", peak.megaflops(), t);
     return 0;
 }

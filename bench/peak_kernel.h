@@ -95,6 +95,16 @@ inline Chains widest()
     return {chains128, 2L * 6 * 2, 128};
 }
 
+// The run of about 2e9 flops that the benchmarks time and print as "peak
+// <millions of flops> <seconds>": peak() runs it once.
+struct Peak {
+    Chains chains = widest();
+    long rounds = 2000000000L / chains.flopsPerRound;
+    mutable volatile double sink = 0;
+    void operator()() const { sink = sink + chains.run(rounds); }
+    long megaflops() const { return rounds * chains.flopsPerRound / 1000000; }
+};
+
 } // namespace peak_kernel
 
 #endif

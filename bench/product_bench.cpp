@@ -54,13 +54,6 @@ struct Peer {
     }
 };
 
-double cpuTime(const auto &f)
-{
-    const double t0 = cpuSeconds();
-    f();
-    return cpuSeconds() - t0;
-}
-
 } // namespace
 
 int main()
@@ -95,12 +88,10 @@ int main()
         }
         ops.push_back(std::move(o));
     }
-    const peak_kernel::Chains chains = peak_kernel::widest();
-    const long peakRounds = 2000000000L / chains.flopsPerRound;
-    volatile double sink = 0;
+    const peak_kernel::Peak peak;
     std::map<std::string, std::vector<double>> times;
     for (int round = 0; round < rounds; ++round) {
-        times["peak"].push_back(cpuTime([&] { sink = sink + chains.run(peakRounds); }));
+        times["peak"].push_back(cpuTime(peak));
         for (Operands &o : ops) {
             const int n = o.n;
             const std::string sn = " " + std::to_string(n);
@@ -123,12 +114,7 @@ int main()
                 }));
         }
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        const size_t h = v.size() / 2;
-        return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
-    };
-    std::printf("peak %ld %.6g\n", peakRounds * chains.flopsPerRound / 1000000, median(times["peak"]));
+    std::printf("peak %ld %.6g\n", peak.megaflops(), median(times["peak"]));
     for (const Operands &o : ops)
         for (const char *op : {"product", "product_peer", "lu", "lu_peer"}) {
             const std::string key = std::string(op) + " " + std::to_string(o.n);
