@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <new>
@@ -333,13 +334,19 @@ inline void FillMatrix(YvValue *m, double x)
         std::fill(m->mat[i], m->mat[i] + m->w2, x);
 }
 
-// A copy of a matrix argument (already checked), times 2^e.
+// A copy of a matrix argument (already checked), times 2^e. Rows are
+// copied whole, all at once when they lie end to end: element by element
+// through the row pointers, each store makes the compiler read the result's
+// row pointer again (1 ns an element, where a block copy takes 0.1 to 0.3).
 inline Mat CopyOf(const YvValue *m, int e = 0)
 {
     Mat out(m->w1, m->w2);
-    for (int i = 0; i < m->w1; ++i)
-        for (int j = 0; j < m->w2; ++j)
-            out(i, j) = m->mat[i][j];
+    const size_t cols = m->w2 > 0 ? static_cast<size_t>(m->w2) : 0;
+    if (cols > 0 && m->w1 > 0 && IsFlat(m))
+        std::memcpy(out.v.mat[0], m->mat[0], static_cast<size_t>(m->w1) * cols * sizeof(double));
+    else if (cols > 0)
+        for (int i = 0; i < m->w1; ++i)
+            std::memcpy(out.v.mat[i], m->mat[i], cols * sizeof(double));
     ScaleMatrix(out.v.mat, out.r, out.c, e);
     return out;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/intmath.h"
@@ -30,43 +31,114 @@ struct Lines {
     double At(int line, int k) const { return rows ? m->mat[line][k] : m->mat[k][line]; }
 };
 
+// The rows of m whose marks are set, in their order, into out; last is the
+// last marked row. Rows of up to kNarrowRow elements are each written at the
+// next place, kept or not, and the place moves on by the row's mark, without
+// a branch per row, which the marks of data would mispredict half of the
+// time (up to the last marked row, a place of the result is always free);
+// longer rows are copied whole where they are kept.
+constexpr int kNarrowRow = 16;
+
+void KeepRows(Mat &out, const YvValue *m, const std::vector<char> &marks, int last)
+{
+    const int len = m->w2;
+    if (len < 1) // rows without elements: nothing to copy
+        return;
+    if (len <= kNarrowRow && IsFlat(m) && IsFlat(&out.v)) {
+        const double *x = m->mat[0];
+        double *o = out.v.mat[0];
+        const size_t step = static_cast<size_t>(len);
+        size_t n = 0;
+        for (int line = 0; line <= last; ++line, x += step) {
+            for (size_t k = 0; k < step; ++k)
+                o[n + k] = x[k];
+            n += step * static_cast<size_t>(marks[line]);
+        }
+        return;
+    }
+    int n = 0;
+    for (int line = 0; line <= last; ++line)
+        if (marks[line])
+            std::memcpy(out.v.mat[n++], m->mat[line], static_cast<size_t>(len) * sizeof(double));
+}
+
+// The columns of m whose marks are set, in their order, into out, row by
+// row, each element written at the next place as the narrow rows are; last
+// is the last marked column.
+void KeepColumns(Mat &out, const YvValue *m, const std::vector<char> &marks, int last)
+{
+    for (int i = 0; i < m->w1; ++i) {
+        const double *x = m->mat[i];
+        double *o = out.v.mat[i];
+        int n = 0;
+        for (int j = 0; j <= last; ++j) {
+            o[n] = x[j];
+            n += marks[j];
+        }
+    }
+}
+
 // The result of a selection: the marked lines of m in their order; 0 x 0
 // when none is marked.
 void KeepMarked(YvValue *rtn, const Lines &l, const std::vector<char> &marks)
 {
-    int kept = 0;
+    int kept = 0, last = -1;
     for (char mark : marks)
         kept += mark ? 1 : 0;
+    for (int line = l.Count() - 1; line >= 0 && last < 0; --line)
+        last = marks[line] ? line : -1;
     if (kept == 0) {
         Mat(0, 0).Give(rtn);
         return;
     }
     const int len = l.Length();
     Mat out(l.rows ? kept : len, l.rows ? len : kept);
-    int n = 0;
-    if (l.rows && len == 1 && IsFlat(l.m) && IsFlat(&out.v)) {
-        // Rows of one element: each is written at the next place, kept or
-        // not, and the place moves on by its mark, without a branch per row
-        // (which the marks of data would mispredict half of the time).
-        const double *x = l.m->mat[0];
-        double *o = out.v.mat[0], spare;
-        for (int line = 0; line < l.Count(); ++line) {
-            *(n < kept ? o + n : &spare) = x[line];
-            n += marks[line];
-        }
+    if (l.rows)
+        KeepRows(out, l.m, marks, last);
+    else
+        KeepColumns(out, l.m, marks, last);
+    out.Give(rtn);
+}
+
+// x != 0 (a NaN counts as not 0) from its bits: all but the sign's are 0
+// only for +0 and -0. The comparison of doubles into an integer takes a
+// test of the parity flag beside the zero flag, and GCC merges the two
+// through byte registers, 2 ns an element where this takes 0.7.
+inline bool NotZero(double x)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits << 1) != 0;
+}
+
+// selectifr and deleteifr of a column by a column pattern, both with their
+// elements end to end: the marks are tested where they lie, twice (the
+// count, then the copy), with no table of marks between.
+void KeepColumnRows(YvValue *rtn, const double *x, const double *p, int count, bool keep)
+{
+    auto marked = [p, keep](int i) { return static_cast<int>(NotZero(p[i]) == keep); };
+    int kept = 0, last = count - 1;
+    for (int i = 0; i < count; ++i)
+        kept += marked(i);
+    if (kept == 0) {
+        Mat(0, 0).Give(rtn);
+        return;
+    }
+    while (!marked(last))
+        --last;
+    Mat out(kept, 1);
+    if (!IsFlat(&out.v)) {
+        for (int i = 0, n = 0; i <= last; ++i)
+            if (marked(i))
+                out(n++, 0) = x[i];
         out.Give(rtn);
         return;
     }
-    for (int line = 0; line < l.Count(); ++line) {
-        if (!marks[line])
-            continue;
-        for (int k = 0; k < len; ++k) {
-            if (l.rows)
-                out(n, k) = l.At(line, k);
-            else
-                out(k, n) = l.At(line, k);
-        }
-        ++n;
+    double *o = out.v.mat[0];
+    size_t n = 0;
+    for (int i = 0; i <= last; ++i) {
+        o[n] = x[i];
+        n += static_cast<size_t>(marked(i));
     }
     out.Give(rtn);
 }
@@ -132,7 +204,18 @@ void SelectIf(YvValue *rtn, YvValue *args, bool rows, bool keep)
     if (rows ? b->w1 != m->w1 : b->w2 != m->w2)
         YvLibCheckMatrixSize(args, 1, 1, rows ? m->w1 : b->w1, rows ? b->w2 : m->w2);
     const Lines l{m, rows}, pattern{b, rows};
+    if (rows && m->w2 == 1 && pattern.Length() == 1 && IsFlat(m) && IsFlat(b)) {
+        KeepColumnRows(rtn, m->mat[0], b->mat[0], m->w1, keep);
+        return;
+    }
     std::vector<char> marks(static_cast<size_t>(l.Count()));
+    if (rows && pattern.Length() == 1 && IsFlat(b)) {
+        const double *p = b->mat[0];
+        for (int line = 0; line < l.Count(); ++line)
+            marks[line] = static_cast<char>(NotZero(p[line]) == keep);
+        KeepMarked(rtn, l, marks);
+        return;
+    }
     for (int line = 0; line < l.Count(); ++line) {
         bool marked = false;
         for (int k = 0; k < pattern.Length() && !marked; ++k)
