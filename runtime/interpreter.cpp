@@ -545,6 +545,32 @@ static inline int StoreArgumentInMember(const PcodeInstr *code, int count, int a
     return pc;
 }
 
+// After a test that left an int on top (isint(x)), at the instruction at:
+// a "!" of it and the conditional jump that reads it (if (!isint(x)),
+// isint(x) ? a : b), with the line markers between them passed over unless
+// they are acted on, done at once as the loop would do them. The
+// instruction to go on at.
+static inline int AnswerTestAndJump(const PcodeInstr *code, int count, int at, bool markers)
+{
+    int pc = at;
+    if (pc < count && code[pc].op == YVOP_OPR && code[pc].arg == YVTK_NOT) {
+        pvSP->w1 = IntNot(pvSP->w1);
+        ++pc;
+    }
+    while (!markers && pc < count && code[pc].op == YVOP_NUM)
+        ++pc;
+    if (pc >= count || (code[pc].op != YVOP_JMF && code[pc].op != YVOP_JMT))
+        return pc;
+    const int target = code[pc].arg;
+    if (IntTruth(pvSP->w1) != (code[pc].op == YVOP_JMT))
+        return pc + 1;
+    if (target <= pc) {
+        s_iPcode = pc;
+        YvRunStep();
+    }
+    return target;
+}
+
 // + - * on two ints or two doubles and the relations of two ints, on the
 // two top slots as DoOpr does them; false for anything else, which goes to
 // DoOpr.
@@ -666,7 +692,8 @@ void interpret()
                 FreeIfOwned(pvSP);
                 pvSP = f;
                 OverwriteWithInt(f, isInt);
-                break;
+                pc = AnswerTestAndJump(code, count, pc + 1, markers);
+                continue;
             } else {
                 doCal(n);
             }

@@ -1416,8 +1416,11 @@ int32_t Decoder::Decode(int start)
         ReadNumber(0, &result, &type);
     }
     // A run of loads alone that the next instruction stops costs more to
-    // enter than the loop takes for them (the loads before a member call).
-    bool loadsOnly = true, stopped = false;
+    // enter than the loop takes for them (the loads before a member call);
+    // so does one of loads and a return of a value that is no number
+    // (`return this;` of a constructor), which no run of the caller can go
+    // on from.
+    bool loadsOnly = true, stopped = false, returns = false;
     while (index >= 0 && index < count_ && !Visited(index) && length < kMaxRunLength) {
         // Work on copies: an instruction that cannot join leaves the run as
         // it stood before it.
@@ -1441,6 +1444,7 @@ int32_t Decoder::Decode(int start)
             stopped = true;
             break;
         }
+        returns = loadsOnly && ins.op == YVOP_RET;
         loadsOnly = loadsOnly && IsLoad(ins.op);
         visited_.push_back(index);
         if (ins.op != YVOP_NUM && ins.op != YVOP_ELT && ins.op != YVOP_NOP && ins.op != YVOP_JMP)
@@ -1450,7 +1454,14 @@ int32_t Decoder::Decode(int start)
         ++length;
         index = follow_;
     }
-    if (decoded < 2 || (loadsOnly && stopped))
+    // (A copy of a value not known to be a number is a plain Move.)
+    const auto copiesOther = [this] {
+        for (const Micro &m : micros_)
+            if (m.kind == Mk::Move)
+                return true;
+        return false;
+    };
+    if (decoded < 2 || (loadsOnly && stopped) || (returns && copiesOther()))
         return kScalarRunNone;
     MaterialiseAll();
     FuseStoresAndJumps();
