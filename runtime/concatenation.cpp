@@ -207,19 +207,18 @@ void CatArrays(YvValue *left, YvValue *right)
 // holds the same value the copies would have made, and appending n times
 // costs linear time instead of quadratic.
 //
-// Within a chain a matrix or an array keeps its old size until the last
-// append: the appends before it write past its end, so a chain that fails
-// part-way leaves the variable as it was. A string's text must stay
-// terminated at its length, so a string takes each append at once.
+// Within a chain the variable keeps its old size until the last append: the
+// appends before it write past its end, so a chain that fails part-way
+// leaves the variable as it was. A string's terminating byte stays in place
+// meanwhile, and the last append puts back the character it covers. When a
+// chain fails, the elements an array has waiting past its end are freed
+// where the run's error is caught (YvRunDropFailedAppends).
 //
 // A chain may also call functions between its appends ("s = s ~ " " ~
 // sprint(x)") when the variable is a local or an argument whose address the
-// running function never takes: no called function can reach it then. A
-// call may fail, so such a chain keeps a string at its old length too: the
-// text appended waits past the variable's end, whose terminating byte stays
-// in place until the last append puts back the character it covers. When a
-// chain fails, the elements an array has waiting past its end are freed
-// where the run's error is caught (YvRunDropFailedAppends).
+// running function never takes (no called function can reach it then), or
+// a global that no code changes in part: a called function that reads it
+// sees its old value.
 
 // Instructions looked at past a concatenation for the store that ends its
 // chain.
@@ -306,10 +305,15 @@ struct CodeFacts {
 
     // Makes the table hold count facts of code, each `blank` when the code
     // is not the one they were kept for; false when memory runs out.
-    bool For(const PcodeInstr *c, int count, const T &blank)
+    [[gnu::always_inline]] bool For(const PcodeInstr *c, int count, const T &blank)
     {
         if (code == c && epoch == YvRunCodeEpoch() && at.size() == static_cast<size_t>(count))
             return true;
+        return Renew(c, count, blank);
+    }
+
+    [[gnu::noinline]] bool Renew(const PcodeInstr *c, int count, const T &blank)
+    {
         try {
             at.assign(static_cast<size_t>(count), blank);
         } catch (const std::bad_alloc &) {
@@ -798,7 +802,7 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
         (pending.w1 != left->w1 || pending.w2 != left->w2 || pending.varW1 != var->w1 || pending.varW2 != var->w2))
         return false;
     // The right operand may be the variable's own value (a function's
-    // result that reads a global). A $+ that may add instead would leave an
+    // result that reads a global). A $+ that may add instead would find an
     // append waiting past the variable's end: such a chain goes the general
     // way, unless it is a string's (a string added to anything fails before
     // it reads the text). A cast on the way must leave the value as it is.
@@ -817,9 +821,8 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
         pending = PendingAppend{var, -1, 0, 0, var->w1, var->w2};
         pending.slot = left - pvStack;
     }
-    // Whether the chain goes on waiting past the variable's end: a matrix
-    // and an array always, a string while calls lie ahead or once it did.
-    const bool wait = chain.next >= 0 && (type != YVT_STRING || chain.calls || continues);
+    // Whether the chain goes on waiting past the variable's end.
+    const bool wait = chain.next >= 0;
     if (wait && !continues) {
         try {
             s_pending.reserve(s_pending.size() + 1);
