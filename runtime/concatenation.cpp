@@ -798,16 +798,16 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
         return false;
     PendingAppend pending;
     const bool continues = TakePending(var, s_iPcode, &pending);
-    if (continues &&
-        (pending.w1 != left->w1 || pending.w2 != left->w2 || pending.varW1 != var->w1 || pending.varW2 != var->w2))
-        return false;
+    if (continues && (pending.w1 != left->w1 || pending.w2 != left->w2))
+        return false; // not the value the chain left
     // The right operand may be the variable's own value (a function's
     // result that reads a global). A $+ that may add instead would find an
     // append waiting past the variable's end: such a chain goes the general
     // way, unless it is a string's (a string added to anything fails before
     // it reads the text). A cast on the way must leave the value as it is.
-    if (Storage(right) == Storage(var) || (chain.nextMayAdd && type != YVT_STRING) ||
-        ((chain.casts & kCastsStrings) && type == YVT_STRING) || ((chain.casts & kCastsToArray) && type != YVT_ARRAY)) {
+    if ((continues && (pending.varW1 != var->w1 || pending.varW2 != var->w2)) || Storage(right) == Storage(var) ||
+        (chain.nextMayAdd && type != YVT_STRING) || ((chain.casts & kCastsStrings) && type == YVT_STRING) ||
+        ((chain.casts & kCastsToArray) && type != YVT_ARRAY)) {
         if (continues)
             SettleWaiting(left, var, pending);
         return false;
