@@ -207,19 +207,18 @@ void CatArrays(YvValue *left, YvValue *right)
 // holds the same value the copies would have made, and appending n times
 // costs linear time instead of quadratic.
 //
-// Within a chain a matrix or an array keeps its old size until the last
-// append: the appends before it write past its end, so a chain that fails
-// part-way leaves the variable as it was. A string's text must stay
-// terminated at its length, so a string takes each append at once.
+// Within a chain the variable keeps its old size until the last append: the
+// appends before it write past its end, so a chain that fails part-way
+// leaves the variable as it was. A string's terminating byte stays in place
+// meanwhile, and the last append puts back the character it covers. When a
+// chain fails, the elements an array has waiting past its end are freed
+// where the run's error is caught (YvRunDropFailedAppends).
 //
 // A chain may also call functions between its appends ("s = s ~ " " ~
 // sprint(x)") when the variable is a local or an argument whose address the
-// running function never takes: no called function can reach it then. A
-// call may fail, so such a chain keeps a string at its old length too: the
-// text appended waits past the variable's end, whose terminating byte stays
-// in place until the last append puts back the character it covers. When a
-// chain fails, the elements an array has waiting past its end are freed
-// where the run's error is caught (YvRunDropFailedAppends).
+// running function never takes (no called function can reach it then), or
+// a global that no code changes in part: a called function that reads it
+// sees its old value.
 
 // Instructions looked at past a concatenation for the store that ends its
 // chain.
@@ -286,7 +285,14 @@ struct Chain {
     int storeOp = 0;           // the store's instruction, and its operand
     int storeArg = 0;
     bool nextMayAdd = false; // the next concatenation is a $+, which adds unless both are strings
+    uint8_t casts = 0;       // the casts the chain's value passes (kCasts...)
 };
+
+// Casts a chain's value may pass between its concatenations (the GAUSS
+// dialect's operands of "~", "|" and "$|"): they leave the value as it is
+// when it is not a string, and when it is an array.
+constexpr uint8_t kCastsStrings = 1; // a string to a number
+constexpr uint8_t kCastsToArray = 2; // anything to an array
 
 // Facts about each instruction of the running code, kept while it stays the
 // same: another program may come at the same address with the same length
@@ -299,10 +305,15 @@ struct CodeFacts {
 
     // Makes the table hold count facts of code, each `blank` when the code
     // is not the one they were kept for; false when memory runs out.
-    bool For(const PcodeInstr *c, int count, const T &blank)
+    [[gnu::always_inline]] bool For(const PcodeInstr *c, int count, const T &blank)
     {
         if (code == c && epoch == YvRunCodeEpoch() && at.size() == static_cast<size_t>(count))
             return true;
+        return Renew(c, count, blank);
+    }
+
+    [[gnu::noinline]] bool Renew(const PcodeInstr *c, int count, const T &blank)
+    {
         try {
             at.assign(static_cast<size_t>(count), blank);
         } catch (const std::bad_alloc &) {
@@ -338,6 +349,32 @@ bool OutOfCallsReach(const PcodeInstr *code, int count, int at)
     return known == 1;
 }
 
+// Whether no code of the program stores into a part of the global that the
+// store instruction `at` assigns (an indexed store begins with the
+// global's load and "XRS 1") or takes its address: a called function then
+// changes the global only by assigning it whole, which first gives a chain
+// waiting past its end a value of its own (YvRunSettleAppendsOf). Reading
+// it is safe: it keeps its old size while the chain's appends wait. The
+// answer for each store is kept for the code it was found in.
+bool OutOfPartStores(const PcodeInstr *code, int count, int at)
+{
+    static CodeFacts<int8_t> s_known; // per store: 0 not looked at, 1 no part stores, 2 some
+    if (!s_known.For(code, count, 0))
+        return false;
+    int8_t &known = s_known.at[static_cast<size_t>(at)];
+    if (known == 0) {
+        const int global = code[at].arg;
+        known = 1;
+        for (int k = 0; k + 1 < count && known == 1; ++k) {
+            const PcodeInstr &in = code[k], &next = code[k + 1];
+            if ((in.op == YVOP_LOD && in.arg == global && next.op == YVOP_XRS && next.arg == 1) ||
+                (in.op == YVOP_OPR && in.arg == YVTK_AMP && next.op == YVOP_LOD && next.arg == global))
+                known = 2;
+        }
+    }
+    return known == 1;
+}
+
 // Which variable an instruction loads, pushes or stores, for telling two
 // instructions that name the same one: its kind and index; -1 for others.
 int64_t VariableKey(const PcodeInstr &in)
@@ -369,21 +406,24 @@ struct ChainShape {
     int32_t store = -1; // index of the store that ends the chain; -1: none, -2: not looked at
     int32_t next = -1;  // the chain's next concatenation; -1: the store follows
     bool calls = false; // a call lies between the concatenation and the store
+    uint8_t casts = 0;  // the casts the chain's value passes (kCasts...)
 };
 
 // Follows the code after the concatenation at pc while its value stays the
 // left operand of further concatenations and the instructions in between
-// only load other variables and constants, apply plain operators and call
-// functions. No store is found when the chain does not end in a plain store
-// within reach, when the code in between reads the variable stored into,
-// or when it calls a function and stores into a global. An indexed or member
-// store counts only right after a single concatenation: its target is read
-// from the stack then.
+// only load other variables and constants, apply plain operators and
+// functions of the value on top, and call functions. The chain's value
+// itself may pass only the casts that keep the value of a concatenation
+// (kCasts...). No store is found when the chain does not end in a plain
+// store within reach or when the code in between reads the variable stored
+// into. An indexed or member store counts only right after a single
+// concatenation: its target is read from the stack then.
 ChainShape ShapeAt(const PcodeInstr *code, int count, int pc)
 {
     int depth = 0; // temporaries above the slot that holds the chain's value
     int next = -1;
     bool calls = false;
+    uint8_t casts = 0;
     int end = pc + 1 + kChainLookahead < count ? pc + 1 + kChainLookahead : count;
     for (int k = pc + 1; k < end; ++k) {
         const PcodeInstr in = code[k];
@@ -400,19 +440,19 @@ ChainShape ShapeAt(const PcodeInstr *code, int count, int pc)
         case YVOP_STO:
         case YVOP_SBP:
         case YVOP_SAP: {
-            if (depth != 0 || (calls && in.op == YVOP_STO))
+            if (depth != 0)
                 return {};
             const int64_t target = VariableKey(in);
             for (int j = pc + 1; j < k; ++j)
                 if (VariableKey(code[j]) == target)
                     return {};
-            return {k, next, calls};
+            return {k, next, calls, casts};
         }
         case YVOP_XST: // an indexed or member store right after the concatenation
         case YVOP_SMP:
             if (k != pc + 1 || depth != 0)
                 return {};
-            return {k, -1, false};
+            return {k, -1, false, 0};
         case YVOP_CAL: // the function below its arguments becomes the result
             if (in.arg < 0 || depth - in.arg < 1)
                 return {};
@@ -424,9 +464,22 @@ ChainShape ShapeAt(const PcodeInstr *code, int count, int pc)
                 return {};
             --depth;
             break;
+        case YVOP_FNI:
+            if (depth == 0) {
+                if (in.arg != YVFN_STRING_TO_DOUBLE)
+                    return {};
+                casts |= kCastsStrings;
+            }
+            break;
         case YVOP_OPR:
-            if (!IsPlainOperator(in.arg) || depth == 0)
+            if (!IsPlainOperator(in.arg))
                 return {};
+            if (depth == 0) {
+                if (in.arg != YVTK_ARRAY)
+                    return {};
+                casts |= kCastsToArray;
+                break;
+            }
             if (IsBinaryOperator(in.arg) && --depth == 0) {
                 if (in.arg != YVTK_TILDE && in.arg != YVTK_BAR && in.arg != YVTK_G_STRPLUS)
                     return {};
@@ -443,8 +496,11 @@ ChainShape ShapeAt(const PcodeInstr *code, int count, int pc)
 
 // The chain of the concatenation running at pc: its target is null when
 // the chain has no store (above) or when it calls a function that might
-// reach the local or argument stored into. The shape of each chain is kept
-// for the code it was found in.
+// reach the local or argument stored into, or a global that some code
+// changes in part. A called function may read a global: it sees the value
+// the global had before the chain, and a store into it first gives the
+// chain's value its own copy (YvRunSettleAppendsOf). The shape of each
+// chain is kept for the code it was found in.
 Chain FollowChain(int pc)
 {
     int count = 0;
@@ -459,10 +515,17 @@ Chain FollowChain(int pc)
     if (known.store == kNotLookedAt)
         known = ShapeAt(code, count, pc);
     const ChainShape shape = known;
-    if (shape.store < 0 || (shape.calls && !OutOfCallsReach(code, count, shape.store)))
+    if (shape.store < 0)
         return {};
     const PcodeInstr store = code[shape.store];
+    // Lines typed at the debugger's prompt could see a global's appends
+    // waiting past its end.
+    if (shape.calls &&
+        (store.op == YVOP_STO ? (YvIsDebug() && !YvIsInteractive()) || !OutOfPartStores(code, count, shape.store)
+                              : !OutOfCallsReach(code, count, shape.store)))
+        return {};
     Chain chain{VariableOf(store), shape.next, shape.calls, static_cast<int>(store.op), store.arg};
+    chain.casts = shape.casts;
     chain.nextMayAdd = shape.next >= 0 && code[shape.next].arg == YVTK_G_STRPLUS;
     return chain;
 }
@@ -478,6 +541,7 @@ struct PendingAppend {
     int32_t varW1 = 0, varW2 = 0; // the variable's
     bool held = false;
     char heldByte = 0;
+    ptrdiff_t slot = 0; // the stack slot of the chain's value, from the stack's first
 };
 
 // The chains under way, innermost last: a chain that calls functions waits
@@ -608,15 +672,33 @@ bool AppendArray(YvValue *var, YvValue *right)
     return true;
 }
 
-// A string whose append waits past the variable's end, as its own value:
-// an owned copy with the covered character in place.
-void SettleWaitingString(YvValue *left, const PendingAppend &pending)
+// Frees the elements of an array that wait past its end for the chain of
+// `pending`, when the variable is still as the chain left it.
+void DropWaitingElements(YvValue *var, const PendingAppend &pending)
+{
+    if (var->type != (YVT_ARRAY | YVF_OWNED) || var->w1 != pending.varW1 || pending.w1 <= pending.varW1 || !var->arr)
+        return;
+    for (int i = pending.varW1; i < pending.w1; ++i) {
+        FreeByValue(&var->arr[i]);
+        var->arr[i] = YvValue{};
+        var->arr[i].type = YVT_INT;
+    }
+}
+
+// The chain's value in left, whose appends wait past the end of the
+// variable var, as a value of its own: an owned copy (a string's with the
+// covered character in place), and an array's elements past the variable's
+// end freed. The general path then goes on with it, or the variable is
+// assigned without taking it along.
+void SettleWaiting(YvValue *left, YvValue *var, const PendingAppend &pending)
 {
     YvValue copy = *left;
     copy.type &= ~YVF_OWNED;
     MakeByValue(&copy);
-    copy.str[pending.varW1] = pending.heldByte;
+    if (pending.held)
+        copy.str[pending.varW1] = pending.heldByte;
     *left = copy;
+    DropWaitingElements(var, pending);
 }
 
 // An int index of a whole number, as an indexed store takes it.
@@ -712,29 +794,35 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
         *var = hole;
         return true;
     }
-    if (!var || var->type != (type | YVF_OWNED) || Storage(var) != Storage(left) || Storage(right) == Storage(var))
-        return false;
-    // A $+ that may add instead would leave an append waiting past the
-    // variable's end: such a chain goes the general way, unless it is a
-    // string's that takes each append at once.
-    if (chain.nextMayAdd && (type != YVT_STRING || chain.calls))
+    if (!var || var->type != (type | YVF_OWNED) || Storage(var) != Storage(left))
         return false;
     PendingAppend pending;
     const bool continues = TakePending(var, s_iPcode, &pending);
-    if (continues) {
-        if (pending.w1 != left->w1 || pending.w2 != left->w2 || pending.varW1 != var->w1 || pending.varW2 != var->w2)
-            return false;
-    } else {
+    if (continues && (pending.w1 != left->w1 || pending.w2 != left->w2))
+        return false; // not the value the chain left
+    // The right operand may be the variable's own value (a function's
+    // result that reads a global). A $+ that may add instead would find an
+    // append waiting past the variable's end: such a chain goes the general
+    // way, unless it is a string's (a string added to anything fails before
+    // it reads the text). A cast on the way must leave the value as it is.
+    if ((continues && (pending.varW1 != var->w1 || pending.varW2 != var->w2)) || Storage(right) == Storage(var) ||
+        (chain.nextMayAdd && type != YVT_STRING) || ((chain.casts & kCastsStrings) && type == YVT_STRING) ||
+        ((chain.casts & kCastsToArray) && type != YVT_ARRAY)) {
+        if (continues)
+            SettleWaiting(left, var, pending);
+        return false;
+    }
+    if (!continues) {
         // A slot below that still holds the value (an operand of a caller
         // waiting for this call) must keep reading the storage as it is.
         if (var->w1 != left->w1 || var->w2 != left->w2 ||
             YvRunStorageShared(Storage(var), var >= pvStack && var < left ? var + 1 : pvStack, pvSP, left))
             return false;
         pending = PendingAppend{var, -1, 0, 0, var->w1, var->w2};
+        pending.slot = left - pvStack;
     }
-    // Whether the chain goes on waiting past the variable's end: a matrix
-    // and an array always, a string while calls lie ahead or once it did.
-    const bool wait = chain.next >= 0 && (type != YVT_STRING || chain.calls || continues);
+    // Whether the chain goes on waiting past the variable's end.
+    const bool wait = chain.next >= 0;
     if (wait && !continues) {
         try {
             s_pending.reserve(s_pending.size() + 1);
@@ -757,8 +845,8 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
     if (!done) {
         var->w1 = pending.varW1;
         var->w2 = pending.varW2;
-        if (pending.held)
-            SettleWaitingString(left, pending); // the general path goes on with it
+        if (continues)
+            SettleWaiting(left, var, pending); // the general path goes on with it
         return false;
     }
     if (chain.next < 0 && pending.held) {
@@ -896,17 +984,26 @@ void YvRunDropFailedAppends(size_t mark)
 {
     while (s_pending.size() > mark) {
         const PendingAppend &p = s_pending.back();
-        auto *var = const_cast<YvValue *>(p.target);
-        // The elements waiting past the end of an array that is still the
-        // chain's: the variable has its old count, the chain's value more.
-        if (var->type == (YVT_ARRAY | YVF_OWNED) && var->w1 == p.varW1 && p.w1 > p.varW1 && var->arr) {
-            for (int i = p.varW1; i < p.w1; ++i) {
-                FreeByValue(&var->arr[i]);
-                var->arr[i] = YvValue{};
-                var->arr[i].type = YVT_INT;
-            }
-        }
+        DropWaitingElements(const_cast<YvValue *>(p.target), p);
         s_pending.pop_back();
+    }
+}
+
+void YvRunSettleAppendsOf(YvValue *var)
+{
+    for (size_t k = s_pending.size(); k-- > 0;) {
+        const PendingAppend p = s_pending[k];
+        if (p.target != var)
+            continue;
+        // The chain's value is still in its slot as the chain left it, or
+        // the entry is one of a chain that failed.
+        YvValue *left = pvStack + p.slot;
+        if (left > pvSP || (left->type & YVF_OWNED) || YvValType(left) != YvValType(var) ||
+            Storage(left) != Storage(var) || left->w1 != p.w1 || left->w2 != p.w2 || var->w1 != p.varW1 ||
+            var->w2 != p.varW2)
+            continue;
+        SettleWaiting(left, var, p);
+        s_pending.erase(s_pending.begin() + static_cast<ptrdiff_t>(k));
     }
 }
 

@@ -520,6 +520,9 @@ extern int s_fRunJumpMark;
 // waiting past its end are freed, the variable keeps the value it had.
 size_t YvRunPendingAppends();
 void YvRunDropFailedAppends(size_t mark);
+// Before the storage of a variable goes (it is assigned or freed): the
+// chains that wait to append to it give their values storage of their own.
+void YvRunSettleAppendsOf(YvValue *var);
 
 // Chains of appends without calls that the scalar runs make (numbers onto
 // a row, rows of `columns` numbers under a matrix, a string literal or an

@@ -157,6 +157,8 @@ void YvRunFreeVariableReadUpTo(YvValue *var, const YvValue *top)
 {
     if (!(var->type & kYvRunFreeFlags))
         return;
+    if (var->type & YVF_OWNED)
+        YvRunSettleAppendsOf(var);
     if ((var->type & YVF_OWNED) && pvStack && top >= pvStack && top <= pvSP)
         if (const void *storage = StorageOf(var))
             KeepShared(var, storage, const_cast<YvValue *>(top));
