@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "compiler/compiler_internal.h"
+#include "compiler/gauss_internal.h"
 #include "compiler/scanner_internal.h"
 #include "yvscan.h"
 #include "yvsource.h"
@@ -44,6 +45,12 @@ void getParsePos(ParsePos *pos)
 
 void setParsePos(const ParsePos *pos)
 {
+    // A GAUSS procedure whose compile failed part-way leaves the globals it
+    // made waiting to move below its locals; the symbols they name are
+    // dropped here, and a later procedure must not move what now stands at
+    // those places.
+    std::vector<int> &pending = pendingGlobalsRef();
+    std::erase_if(pending, [&](int index) { return index >= pos->iSymTop; });
     truncateCodeTables(pos->iSymTop, pos->iPcodeCount, pos->iLitCount);
     setPcodeCount(pos->iPcodeCount);
     IYvScanSetDefineCount(pos->iDefineCount);

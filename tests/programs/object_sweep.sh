@@ -35,6 +35,7 @@ declare -A excluded=(
   # flags and its name, with neither the importing file nor the line.
   [programs/empty_program.yv]=1
   [programs/no_main.yv]=1
+  [programs/sessions/definitions_only_debug.yv]=1
   [programs/import_unit_missing.yv]=1
   # The same, and the source run reports the unknown name, which the
   # compiler wrote as a GAUSS import of that name (flags and name, as
