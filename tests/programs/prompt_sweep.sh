@@ -113,9 +113,6 @@ declare -A skipped=(
   # typed and from a file they agree by chance only.
   [programs/date_time_text.yv]=1
   [programs/stdlib/dates.yv]=1
-  # Typed, a call of rows() after its earlier lines is "'gauss::rows'
-  # undeclared identifier" (a fault of typed input; from a file it runs).
-  [programs/gauss/building_calls.g]=1
 )
 
 work=$(mktemp -d)
