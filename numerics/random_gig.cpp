@@ -35,6 +35,8 @@ struct GigSetup {
     double a = 0;                 // no shift: the rectangle's width
     double m = 0, vp = 0, vm = 0; // shift: the mode and the rectangle's sides
     bool kept = false;            // the set-up in the offset from the mode
+    bool logScale = false;        // the set-up in log y (small omega)
+    double tMode = 0;             // log y's mode
 };
 
 GigSetup s_gig;
@@ -88,13 +90,13 @@ double GigKeptLogRatio(const GigSetup &s, double t)
 }
 
 // The root of the cubic h2 t^3 + (sqrt((lambda-1)^2 + omega^2)/2 - 1) t^2
-// - 2 m t - m^2 in (lo, hi), where the cubic changes sign: the offsets at
+// - 2 m t - m^2 in (lo, hi), where the cubic changes sign (rising or
+// falling, as the caller knows): the offsets at
 // which t exp(GigKeptLogRatio(t)) is largest and smallest. Newton's steps
 // inside a bracket that bisection keeps shrinking.
-double GigCubicRoot(double h2, double b, double m, double lo, double hi)
+double GigCubicRoot(double h2, double b, double m, double lo, double hi, bool rising)
 {
     auto cubic = [&](double t) { return ((h2 * t + b) * t - 2.0 * m) * t - m * m; };
-    const bool rising = cubic(lo) < 0.0;
     double t = 0.5 * (lo + hi);
     for (int i = 0; i < 400 && lo < t && t < hi; ++i) {
         const double f = cubic(t);
@@ -129,13 +131,61 @@ void ComputeKeptSetup(double lambda, double omega)
     double hi = s.m + 1.0 / std::sqrt(s.h2);
     for (int i = 0; i < 2100 && std::isfinite(hi) && ((s.h2 * hi + b) * hi - 2.0 * s.m) * hi - s.m * s.m <= 0.0; ++i)
         hi *= 2.0;
-    const double tp = GigCubicRoot(s.h2, b, s.m, 0.0, hi);
-    const double tm = GigCubicRoot(s.h2, b, s.m, -s.m, 0.0);
+    // Rising through the positive root, falling through the negative one
+    // (at -m the cubic is m^2 (sqrt((lambda-1)^2 + omega^2) - lambda + 1) / 4,
+    // which rounds to either sign where lambda is large against omega).
+    const double tp = GigCubicRoot(s.h2, b, s.m, 0.0, hi, true);
+    const double tm = GigCubicRoot(s.h2, b, s.m, -s.m, 0.0, false);
     // A hair wider than the extremes, which the roots' rounding could
     // otherwise move inside.
     s.vp = tp * std::exp(GigKeptLogRatio(s, tp)) * (1.0 + 1e-12);
     s.vm = tm * std::exp(GigKeptLogRatio(s, tm)) * (1.0 + 1e-12);
     s.usable = std::isfinite(s.m) && s.m > 0.0 && std::isfinite(s.vp) && std::isfinite(s.vm) && s.vp > s.vm;
+}
+
+// Half the log density of t = log y at tMode + d less its value at the
+// mode tMode = asinh(lambda / omega): (lambda d - omega (cosh(tMode + d) -
+// cosh(tMode))) / 2, the difference of the cosines as a product.
+double GigLogScaleRatio(const GigSetup &s, double d)
+{
+    return 0.5 * (s.h1 * d - 2.0 * s.h2 * std::sinh(s.tMode + 0.5 * d) * std::sinh(0.5 * d));
+}
+
+// The offset d on the side of sign where d exp(GigLogScaleRatio(d)) is
+// largest in size: the root of 1 + d (lambda - omega sinh(tMode + d)) / 2,
+// which falls from 1 as |d| grows, by bisection.
+double GigLogScaleExtreme(const GigSetup &s, double sign)
+{
+    auto g = [&](double d) { return 1.0 + 0.5 * d * (s.h1 - s.h2 * std::sinh(s.tMode + d)); };
+    double lo = 0.0, hi = sign;
+    for (int i = 0; i < 64 && g(hi) > 0.0; ++i)
+        hi *= 2.0;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if (mid == lo || mid == hi)
+            break;
+        (g(mid) > 0.0 ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+// Where omega is small and |lambda| < 1, the first set-up's modes cancel to
+// nothing and its rectangle holds a vanishing part of the region (a
+// million tries at lambda = 0, omega = 1e-8). log y has the log-concave
+// density exp(lambda t - omega cosh t), for which the ratio of uniforms
+// about the mode accepts at least half the time: the draw is exp(t).
+// (h1 and h2 hold lambda and omega here.)
+void ComputeLogScaleSetup(double lambda, double omega)
+{
+    GigSetup &s = s_gig;
+    s.logScale = true;
+    s.h1 = lambda;
+    s.h2 = omega;
+    s.tMode = std::asinh(lambda / omega);
+    const double dp = GigLogScaleExtreme(s, 1.0), dm = GigLogScaleExtreme(s, -1.0);
+    s.vp = dp * std::exp(GigLogScaleRatio(s, dp)) * (1.0 + 1e-12);
+    s.vm = dm * std::exp(GigLogScaleRatio(s, dm)) * (1.0 + 1e-12);
+    s.usable = std::isfinite(s.tMode) && std::isfinite(s.vp) && std::isfinite(s.vm) && s.vp > s.vm;
 }
 
 // Whether the first set-up has lost its digits: its log density rounded
@@ -154,6 +204,7 @@ void ComputeSetup(double lambda, double omega)
     s.lambda = lambda;
     s.omega = omega;
     s.kept = false;
+    s.logScale = false;
     s.shifted = !(lambda <= 1.0 && omega <= 1.0);
     s.h1 = 0.5 * (lambda - 1.0);
     if (!s.shifted) {
@@ -164,7 +215,11 @@ void ComputeSetup(double lambda, double omega)
                        0.25 * omega * (m + 1.0 / m - xm - 1.0 / xm));
         s.k = -s.h1 * std::log(m) - s.h2 * (m + 1.0 / m);
         s.usable = std::isfinite(s.a) && s.a > 0.0 && std::isfinite(s.k);
-        if (DigitsLost(lambda, omega, m, kGigModeLostNoShift))
+        if (std::fabs(lambda) <= 1.0 &&
+            !(std::fabs(m - GigMode(lambda, omega)) <= kGigModeLostNoShift * m &&
+              std::fabs(xm - GigMode(-lambda, omega)) <= kGigModeLostNoShift * xm))
+            ComputeLogScaleSetup(lambda, omega);
+        else if (DigitsLost(lambda, omega, m, kGigModeLostNoShift))
             ComputeKeptSetup(lambda, omega);
         return;
     }
@@ -196,6 +251,13 @@ double StandardGig()
 {
     const GigSetup &s = s_gig;
     for (int tries = 0; tries < kGigMaxTries; ++tries) {
+        if (s.logScale) {
+            const double u1 = RanUniform();
+            const double d = (RanUniform() * (s.vp - s.vm) + s.vm) / u1;
+            if (!(GigLogScaleRatio(s, d) < std::log(u1)))
+                return std::exp(s.tMode + d);
+            continue;
+        }
         if (s.kept) {
             const double u1 = RanUniform();
             const double t = (RanUniform() * (s.vp - s.vm) + s.vm) / u1;
@@ -256,7 +318,7 @@ double DRanGIG(double lambda, double delta, double gamma)
         ComputeSetup(lambda, omega);
     // The limits hold where the first set-up failed or lost its digits; the
     // set-up in the offset from the mode serves between them.
-    if (!s_gig.usable || s_gig.kept) {
+    if (!s_gig.usable || s_gig.kept || s_gig.logScale) {
         if (omega < 1e-10 || std::fabs(lambda) > 1e10 * std::fmax(1.0, omega * omega))
             return GigLimit(lambda, delta, gamma);
         if (omega > 1e32) {

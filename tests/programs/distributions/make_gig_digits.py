@@ -53,3 +53,37 @@ for lam, om in CASES:
     mean, var, c4 = central(r)
     rows.append(f"        {lam!r}, {om!r}, {mp.nstr(mean, 17)}, {mp.nstr(var, 17)}, {mp.nstr(c4, 17)}")
 print(";\n".join(rows) + ">;")
+
+# Where omega is small and |lambda| < 1 the draws span many decades and
+# their moments are of no use: the probabilities that log y lies below
+# t* - 5, t* and t* + 5 (t* = asinh(lambda / omega), the mode of log y,
+# whose density is exp(lambda t - omega cosh t)) instead.
+LOG_CASES = [(0, 1e-8), (0.5, 1e-8), (-0.5, 1e-6), (0.999, 1e-8), (1e-20, 1e-10), (-0.9, 1e-9)]
+
+
+def log_scale_cdf(lam, om):
+    lam, om = mp.mpf(lam), mp.mpf(om)
+    ts = mp.asinh(lam / om)
+    top = lam * ts - om * mp.cosh(ts)
+
+    def f(t):
+        return mp.exp(lam * t - om * mp.cosh(t) - top)
+
+    L = mp.log(2 / om) + 60
+    pts = sorted(set([-L, -L / 2, ts - 5, ts, ts + 5, L / 2, L]))
+    total = mp.quad(f, pts)
+    out = []
+    for t in (ts - 5, ts, ts + 5):
+        out.append((t, mp.quad(f, [x for x in pts if x < t] + [t]) / total))
+    return out
+
+
+print("    // lambda, omega, then three points t of log y and P(log y <= t)")
+print("    decl u = <")
+rows = []
+for lam, om in LOG_CASES:
+    cells = [repr(lam), repr(om)]
+    for t, F in log_scale_cdf(lam, om):
+        cells += [mp.nstr(t, 17), mp.nstr(F, 17)]
+    rows.append("        " + ", ".join(cells))
+print(";\n".join(rows) + ">;")
