@@ -73,6 +73,18 @@ inline void NoInput(char *buffer, int capacity)
 
 inline void NoShell(YvValue *rtn, YvValue *, int) { YvValSetInt(rtn, -1); }
 
+} // namespace yvfuzz
+
+// The library syncs each file it commits to the disk (five waits a save):
+// its promise of durability, which is not what the fuzzer tests. Here a sync
+// returns at once, so that a program saving in a loop costs its CPU, not the
+// disk's latency (28 s for 770 saves on a busy disk). The library is linked
+// in statically: its calls resolve to these before the C library's.
+extern "C" int fsync(int) { return 0; }
+extern "C" int fdatasync(int) { return 0; }
+
+namespace yvfuzz {
+
 // ---- The work budget ---------------------------------------------------------
 //
 // The step budget bounds the loops a program writes, not the work inside one
@@ -172,6 +184,11 @@ inline BoundedBuiltin s_bounded[] = {
     {"probhypergeometric", [](YvValue *a, int k) { return ElementsOf(a, k) * HypergeometricTerms(a[1], a[2]); }},
     {"quanhypergeometric", [](YvValue *a, int k) { return ElementsOf(a, k) * HypergeometricTerms(a[1], a[2]); }},
     {"ranhypergeometric", [](YvValue *a, int) { return Draws(a) * HypergeometricTerms(a[2], a[3]); }},
+    // A save writes its file beside the old one and commits both (10-20 ms
+    // of CPU under the sanitizers, without the disk's waits): a loop of saves
+    // is work asked for too, at most 50 of them an input.
+    {"savemat", [](YvValue *, int) { return 4e5; }},
+    {"savedata", [](YvValue *, int) { return 4e5; }},
 };
 
 template <size_t I>
