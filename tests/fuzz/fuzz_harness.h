@@ -156,6 +156,12 @@ inline double HypergeometricTerms(const YvValue &n, const YvValue &M)
     return 20.0 * (1.0 + std::sqrt(std::fmin(LargestOf(n), LargestOf(M))));
 }
 
+inline double LogarithmicTerms(const YvValue &theta)
+{
+    const double most = LargestOf(theta);
+    return most < 1.0 ? std::fmin(1e7, 40.0 / (1.0 - most)) : 1.0;
+}
+
 struct BoundedBuiltin {
     const char *name;
     // The work of one call, from its arguments.
@@ -184,6 +190,12 @@ inline BoundedBuiltin s_bounded[] = {
     {"probhypergeometric", [](YvValue *a, int k) { return ElementsOf(a, k) * HypergeometricTerms(a[1], a[2]); }},
     {"quanhypergeometric", [](YvValue *a, int k) { return ElementsOf(a, k) * HypergeometricTerms(a[1], a[2]); }},
     {"ranhypergeometric", [](YvValue *a, int) { return Draws(a) * HypergeometricTerms(a[2], a[3]); }},
+    // The logarithmic distribution function sums theta^j / j until the terms
+    // stop counting (about 40 / (1 - theta) of them, at most 1e7 before its
+    // tail formula); the quantile evaluates it up to about 100 times
+    // (quanlogarithmic(0.5, 1 - 1e-16): 2.7 s).
+    {"problogarithmic", [](YvValue *a, int k) { return ElementsOf(a, k) * LogarithmicTerms(a[1]); }},
+    {"quanlogarithmic", [](YvValue *a, int k) { return 100.0 * ElementsOf(a, k) * LogarithmicTerms(a[1]); }},
     // A save writes its file beside the old one and commits both (10-20 ms
     // of CPU under the sanitizers, without the disk's waits): a loop of saves
     // is work asked for too, at most 50 of them an input.
