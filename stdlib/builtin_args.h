@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "base/memory_limit.h"
 #include "numerics/element_runs.h"
 #include "numerics/elementary_vectors.h"
 #include "yvext.h"
@@ -112,10 +113,13 @@ inline int KernelCode(int code)
 }
 
 // A block of n values (none when n is negative), or the run-time error "out
-// of memory".
+// of memory": past the memory limit, as a matrix of n values would be.
 template <typename T>
 std::vector<T> Block(int64_t n)
 {
+    size_t bytes = 0;
+    if (!YvMemoryFor(std::max<int64_t>(n, 0), sizeof(T), &bytes))
+        OutOfMemory();
     try {
         return std::vector<T>(static_cast<size_t>(std::max<int64_t>(n, 0)));
     } catch (const std::bad_alloc &) {
