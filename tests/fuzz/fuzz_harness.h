@@ -42,8 +42,11 @@ namespace yvfuzz {
 constexpr int64_t kStepBudget = 10000;
 // The largest block a program may have made for it (a larger request is the
 // run-time error "out of memory"), and the console output one input may
-// print before the rest is dropped unformatted.
-constexpr size_t kMemoryLimit = size_t{8} << 20;
+// print before the rest is dropped unformatted. The block limit also bounds
+// the built-ins whose work grows with the square of their matrices (polymake
+// of a row of roots, polymul, countc, acf): at 32,768 doubles a call of
+// theirs takes seconds under the sanitizers, at a million (8 MB) hours.
+constexpr size_t kMemoryLimit = size_t{256} << 10;
 // The heap one input may hold in all when it asks for more: well inside the
 // fuzzer's limit of 2 GB, which counts the sanitizer's own memory too.
 constexpr size_t kMemoryInUseLimit = size_t{128} << 20;
