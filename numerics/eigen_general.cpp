@@ -9,6 +9,7 @@
 // published column form reads V[i][j], this code reads mZ[j][i], so that the
 // accumulation loops run along rows.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "base/intmath.h"
@@ -96,6 +97,9 @@ void Balance(double **a, double *vScale, int n, int *pLow, int *pHigh)
     if (!a || !vScale || n < 1)
         return;
     const double radix = 2.0, b2 = radix * radix;
+    // The smallest number whose reciprocal does not overflow, over the
+    // rounding unit, and its reciprocal: the bounds of a scale.
+    constexpr double kScaleMin = 2.0 * DBL_MIN / DBL_EPSILON, kScaleMax = 1.0 / kScaleMin;
     int k = 0, l = n - 1;
     if (pLow && pHigh) {
         // Rows whose off-diagonal part (over columns 0..l) is zero go to
@@ -152,18 +156,22 @@ void Balance(double **a, double *vScale, int n, int *pLow, int *pHigh)
             // An infinite sum would be scaled by 1/4 for ever.
             if (c == 0.0 || r == 0.0 || !std::isfinite(c + r))
                 continue;
+            // The scale stops short of the range's ends: a column sum
+            // grown to infinity is never below r * radix (an endless loop),
+            // and a scale past them would overflow or flush the entries.
             double g = r / radix, f = 1.0;
             const double s = c + r;
-            while (c < g) {
+            while (c < g && f < kScaleMax && c < kScaleMax) {
                 f *= radix;
                 c *= b2;
             }
             g = r * radix;
-            while (c >= g) {
+            while (c >= g && f > kScaleMin && c > kScaleMin) {
                 f /= radix;
                 c /= b2;
             }
-            if ((c + r) / f < 0.95 * s) {
+            const bool inRange = f < 1.0 ? vScale[i] * f > kScaleMin : vScale[i] < kScaleMax / f;
+            if ((c + r) / f < 0.95 * s && inRange) {
                 g = 1.0 / f;
                 vScale[i] *= f;
                 noconv = true;
