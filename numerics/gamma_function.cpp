@@ -1,4 +1,5 @@
-// The gamma function and its logarithm.
+// The gamma function and its logarithm, factorials, binomial coefficients
+// and the polygamma functions.
 //
 // Integer arguments are answered from tables: Gamma(k) up to k = 20 and
 // log Gamma(k) up to k = 50, and log Gamma(k + 1/2) below 50.  Otherwise:
@@ -12,7 +13,12 @@
 //   Gamma(x) for x > 20 is exp(log Gamma(x));
 // - Gamma(x) for x < 0 comes from Gamma(-x) by the reflection formula
 //   Gamma(x) Gamma(1 - x) = pi / sin(pi x); 0 and the negative integers are
-//   poles, where the result is +Inf.
+//   poles, where the result is +Inf;
+// - digamma: the recurrence up to 8.5, then the asymptotic series with eight
+//   Bernoulli terms; the polygamma functions of order n >= 1 through the
+//   Hurwitz zeta function (PolyGammaFromZeta), whose sum keeps its terms
+//   relative to the first, so that no order (to 2^31 - 1) nor argument
+//   loses the result to the exponent range before it is formed.
 #include <cmath>
 
 #include "base/math_constants.h"
@@ -270,12 +276,90 @@ double DBinomial(double n, double k)
     return std::floor(p + 0.5);
 }
 
+namespace {
+
+// psi^(n)(x) = (-1)^(n+1) n! zeta(n + 1, x) for n >= 1, with the Hurwitz
+// zeta function zeta(s, x) = sum_k (x + k)^-s carried as
+// S = x^s zeta(s, x) = sum_k (x / (x + k))^s, whose terms are at most 1:
+// summed directly while they fall fast (large s), then from a = x + k on,
+// once a >= s + 24, by the Euler-Maclaurin formula, whose twelve Bernoulli
+// terms there fall by about (s + 2j)^2 / (2 pi a)^2 <= 1/(4 pi^2) each.
+// n! x^-s is formed as a product with its binary exponent kept apart up to
+// n = 1000, so that neither it nor S overflows or underflows on the way;
+// beyond, from logarithms with log n! in Stirling's form, where the
+// rounding of n log(n/x) costs about n ulps (as does an ulp of x: the
+// result moves by n + 1 of its ulps per ulp of x).
+double PolyGammaFromZeta(double x, int n)
+{
+    // B_2j / (2j)!, j = 1..12.
+    static const double adBernoulliOverFactorial[12] = {
+        0.08333333333333333,    -0.001388888888888889,  3.306878306878307e-05,   -8.267195767195768e-07,
+        2.08767569878681e-08,   -5.284190138687493e-10, 1.3382536530684679e-11,  -3.3896802963225827e-13,
+        8.586062056277845e-15,  -2.174868698558062e-16, 5.5090028283602295e-18, -1.3954464685812522e-19};
+    const double s = n + 1.0;
+    const double from = s + 24.0;
+    double S = 0.0, k = 0.0;
+    bool done = false;
+    for (; x + k < from; k += 1.0) {
+        const double term = k == 0.0 ? 1.0 : std::exp(-s * std::log1p(k / x));
+        S += term;
+        // The terms beyond it sum to at most term (x + k) / (s - 1).
+        if (term * ((x + k) / (s - 1.0)) < 1e-17 * S) {
+            done = true;
+            break;
+        }
+    }
+    if (!done) {
+        const double a = x + k;
+        const double f = k == 0.0 ? 1.0 : std::exp(-s * std::log1p(k / x));
+        if (f > 0.0) {
+            double tail = a / (s - 1.0) + 0.5;
+            double c = s / a; // s (s + 1) ... (s + 2j - 2) / a^(2j - 1)
+            for (int j = 0; j < 12; ++j) {
+                const double term = adBernoulliOverFactorial[j] * c;
+                tail += term;
+                if (std::fabs(term) < 1e-17 * tail)
+                    break;
+                c *= (s + 2 * j + 1) * (s + 2 * j + 2) / (a * a);
+            }
+            S += f * tail;
+        }
+    }
+    double magnitude;
+    if (n <= 1000) {
+        int ex;
+        const double fx = std::frexp(x, &ex); // x = fx 2^ex, fx in [1/2, 1)
+        double m = S / fx;
+        long e = -static_cast<long>(ex) * (n + 1);
+        for (int i = 1; i <= n; ++i) {
+            m *= i / fx;
+            if (m > 0x1p500) {
+                int me;
+                m = std::frexp(m, &me);
+                e += me;
+            }
+        }
+        magnitude = e < -2200 ? 0.0 : e > 2200 ? HUGE_VAL : std::ldexp(m, static_cast<int>(e));
+    } else {
+        // log(n! x^-s) = n log(n/x) - n + log(n)/2 - log x + log sqrt(2 pi) + StirlingError(n):
+        // the result is a double only where n/x is near e.
+        const double nn = n;
+        magnitude = std::exp(nn * std::log(nn / x) - nn + 0.5 * std::log(nn) - std::log(x) + kLogRootTwoPi +
+                             StirlingError(nn) + std::log(S));
+    }
+    return n % 2 == 0 ? -magnitude : magnitude;
+}
+
+} // namespace
+
 double DPolyGamma(double x, int n)
 {
     if (std::isnan(x))
         return x;
     if (x <= 0.0 || n < 0)
         return 0.0;
+    if (n >= 1)
+        return PolyGammaFromZeta(x, n);
     const double sign = n % 2 == 0 ? -1.0 : 1.0;
     double shift = 0.0;
     if (x < 8.5) {

@@ -65,8 +65,7 @@ double Evaluate(const Case &c)
 // limit measured against the reference is the tolerance:
 // - results through exp(log Gamma) (factorials from 20 on, binomials from
 //   m = 50, shapes above 1000) carry log Gamma's rounding times its size;
-// - the polygamma series has eight Bernoulli terms at x >= 8.5, which leave
-//   about 1e-11 for n = 6;
+// - polygamma: see polygamma_test.cpp, which covers every order;
 // - the incomplete gamma series and continued fraction stop at 1e-11 for
 //   shapes up to 1000, and run to the rounding of a double above;
 // - the complex erf series stop at 1e-10;
@@ -82,7 +81,7 @@ double Tolerance(const Case &c)
     if (fn == "factorial" || fn == "binomial")
         return 4e-15 * mag * std::max(1.0, std::log(std::max(mag, 1.0)));
     if (fn == "polygamma")
-        return 4e-15 * std::pow(10.0, std::max(0.0, c.a - 1)) * mag;
+        return 4e-15 * mag;
     if (fn == "gammaP" || fn == "gammaQ") {
         if (c.a > 1000)
             return 1e-12 * mag;
