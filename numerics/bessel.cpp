@@ -710,8 +710,12 @@ constexpr double kMaxOrder = 1e6;
 double BesselKNu(double x, double nu, bool fScaled)
 {
     nu = std::fabs(nu);
-    if (!(x > 0.0) || nu > kMaxOrder)
+    if (!(x > 0.0))
         return DomainNaN();
+    // Past the recurrences' reach, and where 1/x overflows, from the
+    // logarithm, which holds at every order and argument.
+    if (nu > kMaxOrder || x < DBL_MIN)
+        return std::exp(LogBesselKScaledProduct(nu, x, 1.0) - (fScaled ? 0.0 : x));
     const int nl = IDoubleToInt(nu + 0.5);
     if (nl == INT32_MIN)
         return DomainNaN();
@@ -799,9 +803,13 @@ double LogBesselKeRecurrence(double x, double nu)
 }
 
 // J_nu(x) and Y_nu(x) for nu >= 0 and x > 0.
-void BesselJY(double x, double nu, double *pJ, double *pY)
+// fDownToHalf takes the recurrences down to |mu| <= 1/2 also for x >= 2,
+// where otherwise they stop at nu - x: the continued fraction for Y at
+// an order mu of thousands loses itself (NaN from about mu = 1.3e4), at
+// |mu| <= 1/2 it converges in a few terms.
+void BesselJY(double x, double nu, double *pJ, double *pY, bool fDownToHalf = false)
 {
-    const int nl = x < 2.0 ? IDoubleToInt(nu + 0.5) : std::max(0, IDoubleToInt(nu - x + 1.5));
+    const int nl = x < 2.0 || fDownToHalf ? IDoubleToInt(nu + 0.5) : std::max(0, IDoubleToInt(nu - x + 1.5));
     const double mu = nu - nl;
     const double xi = 1.0 / x, xi2 = 2.0 * xi;
     const double w = xi2 / kPi; // the Wronskian J Y' - J' Y
@@ -904,8 +912,14 @@ void BesselJY(double x, double nu, double *pJ, double *pY)
     for (int i = 0; i < rescaled; ++i)
         jnu *= 1e-250;
     *pJ = jnu;
+    // Y grows (in magnitude, negative) while the order passes x: once it
+    // has left the doubles, so has every later order.
     for (int i = 1; i <= nl; ++i) {
         const double y2 = (mu + i) * xi2 * ymu1 - ymu;
+        if (std::isinf(y2)) {
+            *pY = i == nl ? ymu1 : y2;
+            return;
+        }
         ymu = ymu1;
         ymu1 = y2;
     }
@@ -959,25 +973,65 @@ bool HankelJY(double x, double nu, double *pJ, double *pY)
     return true;
 }
 
+// J_nu(x) = (x/2)^nu / Gamma(nu + 1) sum_k (-x^2/4)^k / (k! (nu + 1)_k)
+// for x below 1e-5, where two terms of the sum reach the last digit (and
+// 1/x, which Steed's method needs, may overflow), and 0 wherever the
+// bound |J_nu(x)| <= (x/2)^nu / Gamma(nu + 1) (nu >= -1/2) is below half
+// the smallest double: every order past the recurrences' reach, as x is
+// at most 1e4 here.
+double BesselJSmall(double x, double nu)
+{
+    const double logBound = nu * (std::log(x) - std::numbers::ln2) - DLogGamma(nu + 1.0);
+    if (logBound < -746.0)
+        return 0.0;
+    const double q = 0.25 * x * x;
+    double term = 1.0, sum = 1.0;
+    for (int k = 1; k < 50 && std::fabs(term) > 1e-17 * sum; ++k) {
+        term *= -q / (k * (nu + k));
+        sum += term;
+    }
+    // (x/2 itself may underflow: x^nu and 2^-nu apart.)
+    const double lead = nu < 170.0 ? std::pow(x, nu) * std::exp2(-nu) / DGamma(nu + 1.0) : std::exp(logBound);
+    return lead * sum;
+}
+
 double BesselJNu(double x, double nu)
 {
-    if (!(x >= 0.0 && x <= 1e4 && nu >= 0.0 && nu <= kMaxOrder))
+    if (!(x >= 0.0 && x <= 1e4 && nu >= 0.0))
         return DomainNaN();
     if (x == 0.0)
         return nu == 0.0 ? 1.0 : 0.0;
+    if (x < 1e-5 || nu > kMaxOrder)
+        return BesselJSmall(x, nu);
     double j, y;
-    if (!HankelJY(x, nu, &j, &y))
+    if (!HankelJY(x, nu, &j, &y)) {
         BesselJY(x, nu, &j, &y);
+        if (std::isnan(j))
+            BesselJY(x, nu, &j, &y, true);
+    }
     return j;
 }
 
 double BesselYNu(double x, double nu)
 {
-    if (!(x >= 4.46e-308 && x < 1e8 && nu >= 0.0 && nu <= kMaxOrder))
+    if (!(x >= 4.46e-308 && x < 1e8 && nu >= 0.0))
+        return DomainNaN();
+    // Below the turning point x = nu, Y_nu(nu sech a) is about
+    // -e^(nu (a - tanh a)) / sqrt(pi nu tanh(a) / 2) (Debye): where that is
+    // past the largest double by more than the expansion's error, so is Y.
+    if (x < nu) {
+        const double a = std::acosh(nu / x), th = std::tanh(a);
+        if (nu * (a - th) - 0.5 * std::log(0.5 * kPi * nu * th) > 710.0)
+            return -INFINITY;
+    }
+    if (nu > kMaxOrder)
         return DomainNaN();
     double j, y;
-    if (!HankelJY(x, nu, &j, &y))
+    if (!HankelJY(x, nu, &j, &y)) {
         BesselJY(x, nu, &j, &y);
+        if (std::isnan(y))
+            BesselJY(x, nu, &j, &y, true);
+    }
     return y;
 }
 

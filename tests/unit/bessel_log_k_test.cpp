@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/math_constants.h"
 #include "numerics/bessel_internal.h"
 #include "yvprob.h"
 
@@ -85,6 +86,56 @@ TEST(BesselLogK, GigAndGhDensitiesWhereTheBesselFactorLeavesTheDoubles)
         EXPECT_NEAR(got, r.want, r.tol * r.want)
             << r.x << ", " << r.nu << ", " << r.delta << ", " << r.gamma << ", " << r.beta;
     }
+}
+
+} // namespace
+
+namespace {
+
+// J, Y and K of real order where the recurrences meet the ends of the
+// doubles (tests/data/bessel/extremes.csv, made by make_extremes.py beside
+// it): J and K at arguments down to 5e-324, J at orders past a million, Y
+// beyond the largest double, Y at orders 2e4 to 1e5 about the turning
+// point.  Y there oscillates with the amplitude sqrt(2/(pi sqrt(x^2 -
+// nu^2))) (about nu^(-1/3) at the turning point), against which its error
+// is measured.
+TEST(BesselExtremes, MatchReferenceWhereTheRecurrencesMeetTheEnds)
+{
+    std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/bessel/extremes.csv");
+    ASSERT_TRUE(in.good()) << "extremes.csv missing";
+    std::string line;
+    std::getline(in, line);
+    int rows = 0;
+    while (std::getline(in, line)) {
+        for (char &c : line)
+            if (c == ',')
+                c = ' ';
+        std::istringstream fields(line);
+        std::string type, text;
+        double x, nu;
+        fields >> type >> x >> nu >> text;
+        const double want = std::stod(text);
+        const double got = DBesselNu(x, type[0], nu);
+        ++rows;
+        if (std::isinf(want) || want == 0.0) {
+            EXPECT_EQ(got, want) << type << "(" << x << ", " << nu << ")";
+            continue;
+        }
+        // Temme's series for K below x = 2 leaves 2e-14 at x = 1e-300.  Y
+        // past the turning point through Steed's method: its continued
+        // fraction for J'/J takes some x steps, and leaves about 1e-11 x of
+        // the amplitude.
+        double scale = std::fabs(want), tol = type == "K" ? 5e-14 : 1e-14;
+        if (type == "Y" && nu >= 1e4 && x >= nu) {
+            scale = std::sqrt(2.0 / (kPi * std::sqrt(std::fmax(x * x - nu * nu, std::pow(nu, 4.0 / 3)))));
+            tol = 1e-11 * x;
+        } else if (type == "Y" && nu >= 1e4) {
+            tol = 1e-17 * nu; // the forward recurrence's nu steps
+        }
+        EXPECT_LE(std::fabs(got - want), tol * scale)
+            << type << "(" << x << ", " << nu << "): " << got << ", want " << want;
+    }
+    EXPECT_GT(rows, 70);
 }
 
 } // namespace

@@ -207,10 +207,11 @@ TEST(TranscendentalFunctions, BesselEdges)
     EXPECT_EQ(DBesselNu(0, 'I', 2), 0.0);
     EXPECT_EQ(DBesselNu(0, 'J', 0), 1.0);
     EXPECT_EQ(DBesselNu(0, 'J', 1.5), 0.0);
-    // Orders beyond a million recurrence steps are outside the range.
-    EXPECT_TRUE(std::isnan(DBesselNu(3, 'J', 1e9)));
-    EXPECT_TRUE(std::isnan(DBesselNu(3, 'Y', 2e6)));
-    EXPECT_TRUE(std::isnan(DBesselNu(3, 'K', -1e300)));
+    // Orders beyond a million recurrence steps: J below, Y and K beyond
+    // the doubles there.
+    EXPECT_EQ(DBesselNu(3, 'J', 1e9), 0.0);
+    EXPECT_EQ(DBesselNu(3, 'Y', 2e6), -INFINITY);
+    EXPECT_EQ(DBesselNu(3, 'K', -1e300), INFINITY);
     // A negative integer order is the positive one for I.
     EXPECT_EQ(DBesselNu(2.5, 'I', -3), DBesselNu(2.5, 'I', 3));
     // K beyond the range where e^-x underflows: 0 unscaled, finite scaled.
