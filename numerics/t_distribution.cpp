@@ -400,6 +400,40 @@ double NoncentralTSeriesFromPeak(double x, double y, double df, double delta)
     return std::fmin(1.0, std::fmax(0.0, DTailProbNormal(delta) + sum));
 }
 
+// For t > 0 and delta > 1e5 (Phi(-delta) below the doubles), T <= t is
+// sqrt(V/df) >= (Z + delta)/t:
+//   P(T <= t) = int phi(z) Q(df ((z + delta)/t)^2) dz,
+//   P(T > t)  = int phi(z) P(df ((z + delta)/t)^2) dz,
+// with P and Q the chi-squared tails, each an integral of positive terms
+// that keeps the relative accuracy of a small tail.  The chi-squared tail
+// changes over some delta / sqrt(2 df) in z, at least 4 where this is
+// used, so that the trapezoidal rule in steps of 1/16 converges to the
+// last digit; from z = 0 outward, stopping where phi(z) is below 1e-18 of
+// the sum (the tails are at most 1) or at |z| = 40.
+double NoncentralTFarDelta(double t, double df, double delta, bool fUpper)
+{
+    constexpr double h = 1.0 / 16;
+    const double a = 0.5 * df, logFront = -DLogGamma(a + 1.0) + a * (std::log(df) - std::numbers::ln2);
+    const auto term = [&](double z) {
+        const double r = (z + delta) / t;
+        const double v = df * r * r;
+        // Where v underflows (t near the largest double), P(V <= v) is its
+        // first term (v/2)^a / Gamma(a + 1), from logarithms.
+        if (fUpper && v < 1e-290)
+            return DDensNormal(z) * std::exp(logFront + df * (std::log(z + delta) - std::log(t)));
+        return DDensNormal(z) * (fUpper ? DProbChi(v, df) : DTailProbChi(v, df));
+    };
+    double sum = term(0.0);
+    for (int side = -1; side <= 1; side += 2)
+        for (int k = 1; k <= 640; ++k) {
+            const double z = side * k * h;
+            sum += term(z);
+            if (DDensNormal(z) < 1e-18 * sum)
+                break;
+        }
+    return h * sum;
+}
+
 } // namespace
 
 double DTailProbT(double x, int df)
@@ -510,14 +544,31 @@ double DProbTNc(double t, double df, double delta)
     // |delta| = 1e5. Where delta sqrt(2/df), the spread that V gives to
     // T = (Z + delta) / sqrt(V/df), passes 1e17, Z is below the last digit
     // and P(T <= t) = P(V >= df (delta/t)^2), a chi-squared tail; between
-    // the two there is no method here, and the result is NaN.
+    // the two, P(T <= t) = E[Phi(t sqrt(V/df) - delta)] is integrated over
+    // V for the smaller tail (NoncentralTLowerTail, at -t and -delta for the
+    // upper one), the other being 1 minus it.
     if (std::fabs(del) > 1e5) {
-        if (!(std::fabs(del) * std::sqrt(2.0 / df) >= 1e17))
-            return std::numeric_limits<double>::quiet_NaN();
-        double r = del < 0.0 ? 1.0 : tt == 0.0 ? 0.0 : DTailProbChi(df * (del / tt) * (del / tt), df);
-        if (negative)
-            r = 1.0 - r;
-        return r;
+        if (std::fabs(del) * std::sqrt(2.0 / df) >= 1e17) {
+            double r = del < 0.0 ? 1.0 : tt == 0.0 ? 0.0 : DTailProbChi(df * (del / tt) * (del / tt), df);
+            if (negative)
+                r = 1.0 - r;
+            return r;
+        }
+        if (t == 0.0)
+            return DTailProbNormal(delta);
+        if (del < 0.0) // P(T > t) <= Phi(del), below the doubles
+            return negative ? 0.0 : 1.0;
+        if (std::sqrt(2.0 * df) <= 0.25 * del) {
+            const double lower = NoncentralTFarDelta(tt, df, del, false);
+            if (!negative)
+                return lower < 0.5 ? lower : ComplementTail(NoncentralTFarDelta(tt, df, del, true));
+            const double upper = NoncentralTFarDelta(tt, df, del, true);
+            return upper < 0.5 ? upper : ComplementTail(lower);
+        }
+        const double lower = NoncentralTLowerTail(t, df, delta);
+        if (lower <= 0.5)
+            return lower;
+        return ComplementTail(NoncentralTLowerTail(-t, df, -delta));
     }
     // 1 - x apart, which keeps its digits for large t; past t = 1e150,
     // where t^2 would overflow, both from (sqrt(df)/t)^2.

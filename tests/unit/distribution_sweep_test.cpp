@@ -180,7 +180,7 @@ TEST(DistributionSweep, ErrorsAreWhatThePageStates)
 {
     // The grid, and the cases at the far edges of tests/data/edges/.
     std::vector<std::string> lines = yvtest::ReferenceLines("sweep/reference.csv");
-    for (const char *more : {"edges/reference.csv", "noncentral/reference.csv"})
+    for (const char *more : {"edges/reference.csv", "noncentral/reference.csv", "noncentral/large_delta.csv"})
         for (const std::string &line : yvtest::ReferenceLines(more))
             lines.push_back(line);
     Maxima measured;
