@@ -712,9 +712,10 @@ double BesselKNu(double x, double nu, bool fScaled)
     nu = std::fabs(nu);
     if (!(x > 0.0))
         return DomainNaN();
-    // Past the recurrences' reach, and where 1/x overflows, from the
-    // logarithm, which holds at every order and argument.
-    if (nu > kMaxOrder || x < DBL_MIN)
+    // Past the recurrences' reach, where 1/x overflows and where the
+    // continued fraction's 2 (1 + x) would, from the logarithm, which holds
+    // at every order and argument.
+    if (nu > kMaxOrder || x < DBL_MIN || x > 1e300)
         return std::exp(LogBesselKScaledProduct(nu, x, 1.0) - (fScaled ? 0.0 : x));
     const int nl = IDoubleToInt(nu + 0.5);
     if (nl == INT32_MIN)

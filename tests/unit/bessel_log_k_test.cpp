@@ -115,7 +115,7 @@ TEST(BesselExtremes, MatchReferenceWhereTheRecurrencesMeetTheEnds)
         double x, nu;
         fields >> type >> x >> nu >> text;
         const double want = std::stod(text);
-        const double got = DBesselNu(x, type[0], nu);
+        const double got = DBesselNu(x, type == "Ke" ? 'K' + 100 : type[0], nu);
         ++rows;
         if (std::isinf(want) || want == 0.0) {
             EXPECT_EQ(got, want) << type << "(" << x << ", " << nu << ")";
@@ -125,7 +125,7 @@ TEST(BesselExtremes, MatchReferenceWhereTheRecurrencesMeetTheEnds)
         // past the turning point through Steed's method: its continued
         // fraction for J'/J takes some x steps, and leaves about 1e-11 x of
         // the amplitude.
-        double scale = std::fabs(want), tol = type == "K" ? 5e-14 : 1e-14;
+        double scale = std::fabs(want), tol = type[0] == 'K' ? 5e-14 : 1e-14;
         if (type == "Y" && nu >= 1e4 && x >= nu) {
             scale = std::sqrt(2.0 / (kPi * std::sqrt(std::fmax(x * x - nu * nu, std::pow(nu, 4.0 / 3)))));
             tol = 1e-11 * x;

@@ -4,10 +4,11 @@ recurrences meet the ends of the doubles: J and K at arguments down to
 5e-324, J at orders past a million (0: |J_nu(x)| <= (x/2)^nu / Gamma(nu+1)),
 Y where it passes the largest double (-inf) and Y at orders 2e4 to 1e5
 about the turning point x = nu and beyond.  Small orders and arguments
-from mpmath directly; Y at large integer orders by the forward recurrence
+from mpmath directly (e^x K_nu(x) at x = 1e308 from its Hankel
+expansion, which mpmath sums there); Y at large integer orders by the forward recurrence
 Y_(n+1) = (2n/x) Y_n - Y_(n-1) from Y_0 and Y_1 at 60 digits (Y is the
 dominant solution: the recurrence loses nothing).  Rows: type, x, order,
-value (inf, -inf or a double); the arguments are the doubles the decimals
+value (inf, -inf or a double; type Ke is e^x K); the arguments are the doubles the decimals
 name."""
 import mpmath as mp
 
@@ -38,6 +39,9 @@ def main():
             if x != "5e-324":
                 rows.append(("K", x, nu, mp.besselk(mp.mpf(float(nu)), mp.mpf(float(x)))))
     rows.append(("K", "5e-324", "0.5", mp.sqrt(mp.pi / (2 * mp.mpf(float("5e-324"))))))
+    for nu in ["0.5", "2", "2.5"]:
+        rows.append(("K", "1e308", nu, mp.mpf(0)))
+        rows.append(("Ke", "1e308", nu, mp.besselk(mp.mpf(float(nu)), mp.mpf(float("1e308"))) * mp.exp(mp.mpf(float("1e308")))))
     for nu in ["1.5e6", "1e9", "1e300"]:
         for x in ["1", "1e4"]:
             rows.append(("J", x, nu, mp.mpf(0)))
