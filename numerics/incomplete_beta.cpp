@@ -48,6 +48,26 @@ double dBetaFunc1(double x, double a, double b)
     return az;
 }
 
+namespace {
+
+// B(a, b).  Where one shape passes 1e8 times the other's 1.5th power,
+// Gamma(big) / Gamma(big + small) = big^-small e^(-small (small - 1) / (2 big))
+// to below the last digit, without the two log-gammas, whose difference
+// would carry their size times the rounding (and is Inf - Inf past 1e305).
+double CompleteBeta(double a, double b)
+{
+    const double big = std::fmax(a, b), small = std::fmin(a, b);
+    if (big > 1e8 * std::pow(std::fmax(1.0, small), 1.5)) {
+        const double ratio = std::exp(-0.5 * small * (small - 1.0) / big);
+        if (small < 170.0)
+            return DGamma(small) * std::pow(big, -small) * ratio;
+        return std::exp(DLogGamma(small) - small * std::log(big)) * ratio;
+    }
+    return std::exp(DLogGamma(a) + DLogGamma(b) - DLogGamma(a + b));
+}
+
+} // namespace
+
 double DBetaFunc(double x, double a, double b)
 {
     double nan;
@@ -55,7 +75,7 @@ double DBetaFunc(double x, double a, double b)
         return nan;
     if (a <= 0.0 || b <= 0.0 || x <= 0.0)
         return 0.0;
-    const double beta = std::exp(DLogGamma(a) + DLogGamma(b) - DLogGamma(a + b));
+    const double beta = CompleteBeta(a, b);
     if (x >= 1.0)
         return beta;
     const double bt = std::exp(a * std::log(x) + b * std::log1p(-x));

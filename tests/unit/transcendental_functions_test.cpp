@@ -153,6 +153,28 @@ TEST(TranscendentalFunctions, IncompleteGammaAndBetaEdges)
     EXPECT_EQ(dBetaFunc1(0.5, 0, 1), 0.0);
 }
 
+// B(a, b) where one shape dwarfs the other (values from mpmath at 700
+// digits): the log-gamma difference lost its digits there, and was
+// Inf - Inf past 1e305.
+TEST(TranscendentalFunctions, CompleteBetaOfLopsidedShapes)
+{
+    const struct {
+        double x, a, b, want;
+    } rows[] = {
+        {2, 1e308, 2, 0.0},
+        {2, 2, 1e308, 0.0},
+        {1, 1e200, 0.5, 1.772453850905516e-100},
+        {1, 1e10, 2.5, 1.3293403879298858e-25},
+        {1, 2.5, 1e10, 1.3293403879298858e-25},
+        {1, 1e300, 1e-300, 9.999999999999999e+299},
+        {1, 3e8, 2, 1.1111111074074075e-17},
+        {1, 1e16, 3, 1.9999999999999993e-48},
+        {0.5, 3, 1e10, 1.9999999994e-30},
+    };
+    for (const auto &r : rows)
+        EXPECT_NEAR(DBetaFunc(r.x, r.a, r.b), r.want, 4e-15 * r.want) << r.x << ", " << r.a << ", " << r.b;
+}
+
 TEST(TranscendentalFunctions, ErrorFunctionAndIntegralsEdges)
 {
     EXPECT_EQ(DErf(0), 0.0);
