@@ -2,6 +2,8 @@
 // variance and correlation matrices, standardised data, sample moments, and
 // the binning of a vector onto an equally spaced grid.
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "base/intmath.h"
 #include "numerics/decomp_work.h"
@@ -42,6 +44,38 @@ extern "C" double **MatVariance(double **out, double **X, int n, int k, int fCor
     DecompWork<double> mean(k);
     if (!mean)
         return nullptr;
+    // A correlation does not change when a column is scaled: a column past
+    // 2^500 in magnitude, whose sum and cross-products would overflow to
+    // NaN, is first scaled by a power of two (exactly) to about 1; such a
+    // column's variance is below 1e-20 (the test for a constant column)
+    // only where it is 0.
+    std::vector<char> scaled(k, 0);
+    struct BlockFree {
+        void operator()(double **m) const { MatFreeBlock(m); }
+    };
+    std::unique_ptr<double *, BlockFree> scaledBlock;
+    if (fCorr) {
+        bool any = false;
+        for (int j = 0; j < k; ++j) {
+            double top = 0.0;
+            for (int t = 0; t < n; ++t)
+                top = std::fmax(top, std::fabs(X[t][j]));
+            const int e = std::isfinite(top) && top > 0x1p500 ? std::ilogb(top) : 0;
+            mean[j] = std::ldexp(1.0, -e);
+            scaled[j] = e != 0;
+            any = any || e != 0;
+        }
+        if (any) {
+            scaledBlock.reset(MatAllocBlock(n, k));
+            if (!scaledBlock)
+                return nullptr;
+            double **Y = scaledBlock.get();
+            for (int t = 0; t < n; ++t)
+                for (int j = 0; j < k; ++j)
+                    Y[t][j] = X[t][j] * mean[j];
+            X = Y;
+        }
+    }
     columnMeans(X, n, k, mean.get());
     if (!MatBtBVec(X, n, k, mean.get(), out))
         return nullptr;
@@ -53,7 +87,7 @@ extern "C" double **MatVariance(double **out, double **X, int n, int k, int fCor
     }
     // d_i = 1 / sqrt(S_ii), 0 for a (nearly) constant column.
     for (int i = 0; i < k; ++i)
-        mean[i] = out[i][i] / n >= kTinyVariance ? 1.0 / std::sqrt(out[i][i]) : 0.0;
+        mean[i] = (scaled[i] ? out[i][i] > 0.0 : out[i][i] / n >= kTinyVariance) ? 1.0 / std::sqrt(out[i][i]) : 0.0;
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < k; ++j)
             out[i][j] *= mean[i] * mean[j];

@@ -41,6 +41,35 @@ TEST(DescriptiveStatsTest, VarianceAndCorrelation)
     EXPECT_EQ(MatVariance(nullptr, x.m, x.r, 3, 0), nullptr);
 }
 
+// A correlation does not change when a column is scaled by a power of two:
+// columns scaled toward the top of the double range give the same matrix
+// bit for bit (their sums and cross-products overflowed to NaN), a
+// constant column among them stays constant, and a column whose variance
+// is below 1e-20 is still taken as constant.
+TEST(DescriptiveStatsTest, CorrelationOfColumnsNearTheTopOfTheRange)
+{
+    Mat x{{1, 2, 7}, {2, 1, 7}, {3, 5, 7}, {4, 3, 7}};
+    Mat want(3, 3);
+    ASSERT_EQ(MatVariance(want.m, x.m, 4, 3, 1), want.m);
+    for (int k : {501, 800, 1000, 1020}) {
+        for (int s : {0, 1}) {
+            Mat y = x, c(3, 3);
+            for (int t = 0; t < 4; ++t)
+                for (int j = 0; j < 3; ++j)
+                    y[t][j] = std::ldexp(x[t][j], j == s || j == 2 ? k : 0);
+            ASSERT_EQ(MatVariance(c.m, y.m, 4, 3, 1), c.m);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    EXPECT_EQ(c[i][j], want[i][j]) << "2^" << k << ", " << i << ", " << j;
+        }
+    }
+    Mat tiny{{1e-11, 1}, {2e-11, 2}, {3e-11, 4}};
+    Mat c(2, 2);
+    ASSERT_EQ(MatVariance(c.m, tiny.m, 3, 2, 1), c.m);
+    EXPECT_EQ(c[0][0], 0.0);
+    EXPECT_EQ(c[1][1], 1.0);
+}
+
 TEST(DescriptiveStatsTest, StandardizedColumns)
 {
     Mat x{{1, 5, 2}, {2, 5, 4}, {3, 5, 9}, {6, 5, 1}};
