@@ -458,7 +458,9 @@ TEST(DistributionRangeSweep, FarCornersReturn)
     EXPECT_DOUBLE_EQ(DProbTNc(1e-100, 1e100, 2.5), DProbNormal(-2.5));
     // T = delta / sqrt(V/df) to the last digit: a chi-squared tail.
     EXPECT_DOUBLE_EQ(DProbTNc(2e20, 1, 1e20), DTailProbChi(0.25, 1));
-    EXPECT_TRUE(std::isnan(DProbTNc(2.5, 10, 1e6))); // no method there
+    // Between the two: the normal mixture of chi-squared tails.
+    EXPECT_EQ(DProbTNc(2.5, 10, 1e6), 0.0);
+    EXPECT_EQ(DProbTNc(-2.5, 10, -1e6), 1.0);
     const double gh = DDensGH(kInf, 0.5, 1, 1, 0);
     EXPECT_EQ(gh, 0.0);
     EXPECT_TRUE(std::isnan(DProbLogarithmic(5, -1)));
