@@ -265,6 +265,15 @@ static void fnRannegbin(YvValue *rtn, YvValue *args, int)
     FillResult(rtn, r, c, [&](int, int) { return DRanNegBinCount(n, p); });
 }
 
+// W beta + sqrt(W) z; a mixing variable past the doubles (gamma near 0)
+// leaves W beta, which grows faster than sqrt(W) z, rather than Inf - Inf.
+static double GhFromMixing(double w, double beta, double z)
+{
+    if (std::isinf(w) && beta != 0.0)
+        return w * beta;
+    return w * beta + std::sqrt(w) * z;
+}
+
 static void fnRangh(YvValue *rtn, YvValue *args, int)
 {
     int r = IntArg(args, 0), c = IntArg(args, 1);
@@ -272,14 +281,14 @@ static void fnRangh(YvValue *rtn, YvValue *args, int)
     fnRanDouble3(rtn, args, DRanGIG);
     if (r == 1 && c == 1) {
         double w = rtn->d;
-        YvValSetDouble(rtn, w * beta.s + std::sqrt(w) * DRanNormal());
+        YvValSetDouble(rtn, GhFromMixing(w, beta.s, DRanNormal()));
         return;
     }
     if (c > 0)
         for (int i = 0; i < r; ++i)
             for (int j = 0; j < c; ++j) {
                 double w = rtn->mat[i][j];
-                rtn->mat[i][j] = w * beta.At(i, j) + std::sqrt(w) * DRanNormal();
+                rtn->mat[i][j] = GhFromMixing(w, beta.At(i, j), DRanNormal());
             }
 }
 
