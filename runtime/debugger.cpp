@@ -138,9 +138,10 @@ Ran RunOn(YvValue *breakAP, YvValue *breakAPout, int fStep, const char *file, in
     ExitWatch exitWatch;
     YvRunSetDebug(breakAP, breakAPout, fStep);
     int going = yvDebugGo(file, line);
-    // A step that stops before code of no source line (the entry of a GAUSS
-    // program, whose statements lie further on) goes on to the next line.
-    for (int k = 0; going && fStep && !YvGetRuntimeError() && k < kMaxLinelessStops &&
+    // A step (in or over) that stops before code of no source line (the
+    // entry of a GAUSS program, whose statements lie further on, or the
+    // return at a function's end) goes on to the next line.
+    for (int k = 0; going && (fStep || breakAP) && !YvGetRuntimeError() && k < kMaxLinelessStops &&
          YvRunGetPcodeLine(YvRunGetPcodeAddress()) < 1;
          ++k) {
         YvRunSetDebug(breakAP, breakAPout, fStep);
