@@ -333,10 +333,10 @@ struct CodeFacts {
 // is kept for the code it was found in.
 bool OutOfCallsReach(const PcodeInstr *code, int count, int at)
 {
-    // Lines typed at the debugger's prompt may take the address of any
-    // waiting call's variables. The interactive prompt runs a typed line to
-    // its end before it reads the next.
-    if ((YvIsDebug() && !YvIsInteractive()) || pvAP <= pvStack || YvValType(pvAP - 1) != YVT_FUNCTION)
+    // A line typed at the debugger's prompt that took the address of a
+    // local or an argument may have handed it to any function. (Chains
+    // waiting when the debugger stops are settled before it reads a line.)
+    if (YvRunTypedTookAddress() || pvAP <= pvStack || YvValType(pvAP - 1) != YVT_FUNCTION)
         return false;
     static CodeFacts<int8_t> s_known; // per store: 0 not looked at, 1 out of reach, 2 not
     if (!s_known.For(code, count, 0))
@@ -518,10 +518,10 @@ Chain FollowChain(int pc)
     if (shape.store < 0)
         return {};
     const PcodeInstr store = code[shape.store];
-    // Lines typed at the debugger's prompt could see a global's appends
-    // waiting past its end.
+    // Lines typed at the debugger's prompt are part of the code: their
+    // stores into part of a global count as the program's.
     if (shape.calls &&
-        (store.op == YVOP_STO ? (YvIsDebug() && !YvIsInteractive()) || !OutOfPartStores(code, count, shape.store)
+        (store.op == YVOP_STO ? !OutOfPartStores(code, count, shape.store)
                               : !OutOfCallsReach(code, count, shape.store)))
         return {};
     Chain chain{VariableOf(store), shape.next, shape.calls, static_cast<int>(store.op), store.arg};
@@ -989,23 +989,34 @@ void YvRunDropFailedAppends(size_t mark)
     }
 }
 
-void YvRunSettleAppendsOf(YvValue *var)
+namespace {
+
+// Settles the chains waiting to append to var, or to any variable when var
+// is null.
+void SettleWaitingChains(const YvValue *var)
 {
     for (size_t k = s_pending.size(); k-- > 0;) {
         const PendingAppend p = s_pending[k];
-        if (p.target != var)
+        if (var && p.target != var)
             continue;
         // The chain's value is still in its slot as the chain left it, or
         // the entry is one of a chain that failed.
+        YvValue *target = const_cast<YvValue *>(p.target);
         YvValue *left = pvStack + p.slot;
-        if (left > pvSP || (left->type & YVF_OWNED) || YvValType(left) != YvValType(var) ||
-            Storage(left) != Storage(var) || left->w1 != p.w1 || left->w2 != p.w2 || var->w1 != p.varW1 ||
-            var->w2 != p.varW2)
+        if (left > pvSP || (left->type & YVF_OWNED) || YvValType(left) != YvValType(target) ||
+            Storage(left) != Storage(target) || left->w1 != p.w1 || left->w2 != p.w2 || target->w1 != p.varW1 ||
+            target->w2 != p.varW2)
             continue;
-        SettleWaiting(left, var, p);
+        SettleWaiting(left, target, p);
         s_pending.erase(s_pending.begin() + static_cast<ptrdiff_t>(k));
     }
 }
+
+} // namespace
+
+void YvRunSettleAppendsOf(YvValue *var) { SettleWaitingChains(var); }
+
+void YvRunSettleAllAppends() { SettleWaitingChains(nullptr); }
 
 YvValue *AppendLiteralElement(YvValue *top)
 {

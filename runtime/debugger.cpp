@@ -23,6 +23,7 @@
 #include "yvscan.h"
 #include "yvsource.h"
 #include "yvstdsvc.h"
+#include "yvtokens.h"
 
 namespace {
 
@@ -108,6 +109,21 @@ void NewlineUnlessDone()
         YvPrintf("\n");
 }
 
+// Whether the code from start to the end takes the address of a local or
+// an argument.
+bool TakesLocalAddress(int start)
+{
+    int count = 0;
+    const PcodeInstr *code = PYvGetPcode(&count);
+    for (int k = start; code && k + 1 < count; ++k) {
+        const int next = code[k + 1].op;
+        if (code[k].op == YVOP_OPR && code[k].arg == YVTK_AMP &&
+            (next == YVOP_LBP || next == YVOP_PBP || next == YVOP_LAP || next == YVOP_PAP))
+            return true;
+    }
+    return false;
+}
+
 // A step goes past at most this many stops before code of no source line.
 constexpr int kMaxLinelessStops = 1000;
 
@@ -122,9 +138,10 @@ Ran RunOn(YvValue *breakAP, YvValue *breakAPout, int fStep, const char *file, in
     ExitWatch exitWatch;
     YvRunSetDebug(breakAP, breakAPout, fStep);
     int going = yvDebugGo(file, line);
-    // A step that stops before code of no source line (the entry of a GAUSS
-    // program, whose statements lie further on) goes on to the next line.
-    for (int k = 0; going && fStep && !YvGetRuntimeError() && k < kMaxLinelessStops &&
+    // A step (in or over) that stops before code of no source line (the
+    // entry of a GAUSS program, whose statements lie further on, or the
+    // return at a function's end) goes on to the next line.
+    for (int k = 0; going && (fStep || breakAP) && !YvGetRuntimeError() && k < kMaxLinelessStops &&
          YvRunGetPcodeLine(YvRunGetPcodeAddress()) < 1;
          ++k) {
         YvRunSetDebug(breakAP, breakAPout, fStep);
@@ -260,6 +277,10 @@ void os_system(const char *cmd)
 }
 
 namespace {
+// A line typed at the debugger's prompt took the address of a local or an
+// argument: the appends of chains that call functions no longer wait past
+// a local's end for the rest of the session.
+bool s_typedTookAddress = false;
 // Lines read at the prompts so far, for messages about the typed input.
 int s_typedLines = 0;
 // A line read ahead and given back, with its newline: the prompt and the
@@ -490,6 +511,8 @@ bool RunTypedCode(int fDebug, const TypedCompileInScope &compile)
         errors = 1;
     if (errors != 0)
         return false;
+    if (fDebug && TakesLocalAddress(start))
+        s_typedTookAddress = true;
     ExitWatch exitWatch;
     const int resume = YvRunGetPcodeAddress();
     YvRunSetPcodeAddress(start);
@@ -620,6 +643,7 @@ void yvDebugAllBreaks(int fList, int fEdit)
 
 int YvDebug(int index, const char *name)
 {
+    s_typedTookAddress = false;
     if (!FYvRunInitMainFunc(index, name))
         return 0;
     // The line that announced the mode has ended.
@@ -651,6 +675,9 @@ int YvDebug(int index, const char *name)
     char line[kLineSize + 1];
     while (going) {
         YvRunSetDebug(nullptr, nullptr, 0);
+        // Typed lines see and change the variables as they are: a chain
+        // stopped between its appends goes on with a value of its own.
+        YvRunSettleAllAppends();
         NewlineUnlessDone();
         int c = PromptAndRead("(debug)");
         if (c == EOF)
@@ -720,6 +747,7 @@ int YvDebug(int index, const char *name)
         YvFlush();
     }
     YvFlush();
+    s_typedTookAddress = false;
     // Typed lines run since the failure cleared the flag.
     if (failed)
         YvSetRuntimeError(1);
@@ -727,3 +755,5 @@ int YvDebug(int index, const char *name)
 }
 
 } // extern "C"
+
+bool YvRunTypedTookAddress() { return s_typedTookAddress; }

@@ -523,6 +523,12 @@ void YvRunDropFailedAppends(size_t mark);
 // Before the storage of a variable goes (it is assigned or freed): the
 // chains that wait to append to it give their values storage of their own.
 void YvRunSettleAppendsOf(YvValue *var);
+// The same for every chain under way: before the debugger reads lines typed
+// at its prompt, which may then read and change any variable as it is.
+void YvRunSettleAllAppends();
+// Whether a line typed at the debugger's prompt took the address of a local
+// or an argument since the session began (debugger.cpp).
+bool YvRunTypedTookAddress();
 
 // Chains of appends without calls that the scalar runs make (numbers onto
 // a row, rows of `columns` numbers under a matrix, a string literal or an
