@@ -221,7 +221,8 @@ void finishPanelRows(double **m, const Panels &w, int r0, int r1, int c0, int c1
         return;
     for (int b0 = c0; b0 < c1; b0 += kRowColumns) {
         const int b1 = std::min(b0 + kRowColumns, c1), width = b1 - b0;
-        const size_t stride = static_cast<size_t>(width), plane = 2 * kPanel * stride;
+        // luPrefixSums writes up to luRowRoom(width) columns a row.
+        const size_t stride = static_cast<size_t>(luRowRoom(width)), plane = 2 * kPanel * stride;
         if (r0 > 0)
             luPrefixSums(m + r0, r1 - r0, r0, m, b0, width, w.np, w.rows, stride, plane, w.pack);
         else
