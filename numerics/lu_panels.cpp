@@ -4,6 +4,7 @@
 #include "numerics/lu_panels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -652,6 +653,58 @@ struct PanelColumns {
     }
 };
 
+// The first i in [from, to) where |v[i]| is largest, NaNs passed over: W
+// lanes each keep their largest and the first index that has it (an index
+// takes over only where its value is strictly larger), then the lanes'
+// largest and of those with it the smallest index, then the elements
+// after the last whole vector one by one.
+template <int W>
+inline __attribute__((always_inline)) int FirstLargest(const double *v, int from, int to)
+{
+    typedef decltype(Vec<W>{} < Vec<W>{}) Mask;
+    Vec<W> best, at, index, step;
+    Splat<W>(best, -1.0);
+    Splat<W>(at, from);
+    Splat<W>(step, W);
+    for (int l = 0; l < W; ++l)
+        index[l] = from + l;
+    int i = from;
+    for (; i + W <= to; i += W) {
+        Vec<W> x;
+        std::memcpy(&x, v + i, sizeof x);
+        x = x < 0 ? -x : x;
+        const Mask larger = x > best;
+        best = larger ? x : best;
+        at = larger ? index : at;
+        index += step;
+    }
+    double largest = best[0];
+    for (int l = 1; l < W; ++l)
+        largest = best[l] > largest ? best[l] : largest;
+    double first = to;
+    for (int l = 0; l < W; ++l)
+        if (best[l] == largest && at[l] < first)
+            first = at[l];
+    int p = largest >= 0.0 ? static_cast<int>(first) : from;
+    for (; i < to; ++i) {
+        const double a = std::fabs(v[i]);
+        if (a > largest) {
+            largest = a;
+            p = i;
+        }
+    }
+    return p;
+}
+
+struct FirstLargestOf {
+    static constexpr const char *kName = "luFirstLargest";
+    template <int L>
+    static YV_KERNEL_INLINE int run(const double *v, int from, int to)
+    {
+        return FirstLargest<kWidth<L>>(v, from, to);
+    }
+};
+
 // A W x W block of vectors turned over in registers: at each level H (W / 2
 // down to 1) rows i and i + H exchange their H-lane halves of every 2H lanes.
 template <int W, int H, size_t... J>
@@ -744,6 +797,11 @@ void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from,
 {
     if (from < rows)
         DispatchedKernel<PanelColumns>::call(cols, stride, cj, cj4, from, rows, pre, prePlane, np, v);
+}
+
+int luFirstLargest(const double *v, int from, int to)
+{
+    return from < to ? DispatchedKernel<FirstLargestOf>::call(v, from, to) : from;
 }
 
 void luTranspose(const double *const *src, int sCol, double *const *dst, int dCol, int rows, int cols)

@@ -74,6 +74,12 @@ void luSubtractRows(double *x, const double *const *rows, const double *coef, in
 void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from, int rows, const double *pre,
                    size_t prePlane, int np, double *v);
 
+// The pivot of a column step: the first i in [from, to) where |v[i]| is
+// largest (strictly larger than every |v[j]|, j < i, and no smaller than any
+// after it), NaNs passed over; from when there is none (every one a NaN, or
+// from >= to).
+int luFirstLargest(const double *v, int from, int to);
+
 // dst[c][dCol + r] = src[r][sCol + c] for r < rows and c < cols, src and dst
 // apart.
 void luTranspose(const double *const *src, int sCol, double *const *dst, int dCol, int rows, int cols);

@@ -13,6 +13,7 @@
 // rows, with and without the work matrix).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -234,6 +235,51 @@ TEST(LuBits, TransposeCopiesEveryElementAndNothingElseOnEveryLevel)
             luTranspose(src.m, sCol, dst.m, dCol, shape.rows, shape.cols);
             EXPECT_EQ(FirstRowDifference(dst, want), -1);
         }
+    }
+    setSimdLevel(-1);
+}
+
+// The pivot search at every level against the plain scan (the first index
+// whose magnitude is strictly larger than all before it and no smaller than
+// any after it): every length up to three of the widest vectors and beyond,
+// from offsets inside and across a vector, the largest first, last, tied in
+// several lanes and in the tail, signed zeros, NaNs (in lanes, in the tail,
+// everywhere) and infinities.
+TEST(LuBits, PivotSearchFindsTheFirstLargestOnEveryLevel)
+{
+    auto plain = [](const std::vector<double> &v, int from, int to) {
+        int p = from;
+        double largest = -1.0;
+        for (int i = from; i < to; ++i)
+            if (std::fabs(v[i]) > largest) {
+                largest = std::fabs(v[i]);
+                p = i;
+            }
+        return p;
+    };
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    std::mt19937_64 rng(17);
+    std::uniform_int_distribution<int> small(-3, 3), kind(0, 9);
+    const int best = setSimdLevel(-1);
+    for (int level = 0; level <= best; ++level) {
+        ASSERT_EQ(setSimdLevel(level), level);
+        for (int len = 0; len <= 40; ++len)
+            for (const int from : {0, 1, 3, 7}) {
+                for (int trial = 0; trial < 12; ++trial) {
+                    std::vector<double> v(from + len);
+                    for (double &x : v) {
+                        const int k = kind(rng);
+                        x = k == 0 ? nan : (k == 1 ? -0.0 : small(rng));
+                        if (trial == 11)
+                            x = nan;
+                    }
+                    if (trial == 10 && len > 0)
+                        v[from + (len - 1) * 7 / 11] = -inf;
+                    SCOPED_TRACE("level " + std::to_string(level) + " len " + std::to_string(len) + " from " +
+                                 std::to_string(from) + " trial " + std::to_string(trial));
+                    EXPECT_EQ(luFirstLargest(v.data(), from, from + len), plain(v, from, from + len));
+                }
+            }
     }
     setSimdLevel(-1);
 }
