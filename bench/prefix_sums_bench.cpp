@@ -52,7 +52,7 @@ int main()
     fill(m, kN, 3);
     size_t outSize = 0, packSize = 0;
     for (const Shape &s : shapes) {
-        outSize = std::max(outSize, size_t(4) * s.rows * s.width);
+        outSize = std::max(outSize, size_t(4) * s.rows * luRowRoom(s.width));
         packSize = std::max(packSize, size_t(luPackDoubles(s.terms, s.width)));
     }
     std::vector<double> out(outSize);
@@ -63,7 +63,7 @@ int main()
         times["peak"].push_back(cpuTime(peak));
         for (const Shape &s : shapes) {
             const std::string key = " " + std::to_string(s.n);
-            const size_t rowStride = s.width, plane = size_t(s.rows) * s.width;
+            const size_t rowStride = luRowRoom(s.width), plane = size_t(s.rows) * rowStride;
             for (const int np : round % 2 ? std::vector<int>{1, 4} : std::vector<int>{4, 1})
                 times[s.name + std::string(np == 4 ? "" : "_peer") + key].push_back(cpuTime([&] {
                     luPrefixSums(m, s.rows, s.terms, m + kURows, uOff, s.width, np, out.data(), rowStride, plane, pack);

@@ -152,34 +152,6 @@ inline double finishSum(const double *p, size_t plane, int np, const double *li,
     return fourSums(p0, p1, p2, p3);
 }
 
-// The first i in [from, to) where |v[i]| is largest, NaNs passed over (from
-// when every one is a NaN): eight running maxima side by side, then the
-// first element that equals the largest.
-int firstLargest(const double *v, int from, int to)
-{
-    constexpr int kLanes = 8;
-    double lane[kLanes];
-    for (double &x : lane)
-        x = -1.0;
-    int i = from;
-    for (; i + kLanes <= to; i += kLanes)
-        for (int l = 0; l < kLanes; ++l) {
-            const double a = std::fabs(v[i + l]);
-            lane[l] = a > lane[l] ? a : lane[l];
-        }
-    for (; i < to; ++i) {
-        const double a = std::fabs(v[i]);
-        lane[0] = a > lane[0] ? a : lane[0];
-    }
-    double vmax = lane[0];
-    for (int l = 1; l < kLanes; ++l)
-        vmax = lane[l] > vmax ? lane[l] : vmax;
-    for (i = from; i < to; ++i)
-        if (std::fabs(v[i]) == vmax)
-            return i;
-    return from;
-}
-
 // dst[i] = src[i] / d for i from i0 to i1 - 1 (distinct arrays), two at a
 // time.
 void divideBy(double *dst, const double *src, int i0, int i1, double d)
@@ -221,7 +193,8 @@ void finishPanelRows(double **m, const Panels &w, int r0, int r1, int c0, int c1
         return;
     for (int b0 = c0; b0 < c1; b0 += kRowColumns) {
         const int b1 = std::min(b0 + kRowColumns, c1), width = b1 - b0;
-        const size_t stride = static_cast<size_t>(width), plane = 2 * kPanel * stride;
+        // luPrefixSums writes up to luRowRoom(width) columns a row.
+        const size_t stride = static_cast<size_t>(luRowRoom(width)), plane = 2 * kPanel * stride;
         if (r0 > 0)
             luPrefixSums(m + r0, r1 - r0, r0, m, b0, width, w.np, w.rows, stride, plane, w.pack);
         else
@@ -318,7 +291,7 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
                 luPanelColumn(held, stride, cj, (j & ~3) - j0, cj, rows, w.heldPre + cj * stride, cPlane, w.np, vp);
             }
             if (piPiv) {
-                const int p = firstLargest(vp, cj, rows);
+                const int p = luFirstLargest(vp, cj, rows);
                 if (p != cj) {
                     // The panel's own columns of m are stale until the held
                     // panel goes back; the columns already done need no

@@ -4,6 +4,7 @@
 #include "numerics/lu_panels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -248,26 +249,34 @@ inline __attribute__((always_inline)) void PlaneStrip(const double *const *aRows
     }
 }
 
-// U's rows k0 to k0 + kc - 1 (kc a multiple of NP), columns c0 to c0 + nc
-// - 1 (whole vectors), packed for PlaneTile: strips of kPlaneVectors vectors
+// U's rows k0 to k0 + kc - 1 (kc a multiple of NP), columns uOff to uOff +
+// cols - 1, packed for PlaneTile as nc columns (cols rounded up to whole
+// vectors, the columns beyond cols zeros): strips of kPlaneVectors vectors
 // (then one of the vectors left), strip c at pack + c kc, within it the terms
 // of partial sum q after those of q - 1. Each row of U is read along its
 // length, the row kPrefetchRows on fetched meanwhile.
 template <int W, int NP>
-inline __attribute__((always_inline)) void PackByPlane(const double *const *uRows, int uOff, int k0, int kc, int c0,
-                                                       int nc, double *pack)
+inline __attribute__((always_inline)) void PackByPlane(const double *const *uRows, int uOff, int k0, int kc, int nc,
+                                                       int cols, double *pack)
 {
     constexpr int kSW = kPlaneVectors * W;
     const int wide = nc - nc % kSW, tail = nc - wide, terms = kc / NP;
+    // Whole strips read in one piece; the last strip (whole or the tail)
+    // holds the columns beyond cols.
+    const int whole = cols < nc ? (tail ? wide : wide - kSW) : wide;
     for (int k = 0; k < kc; ++k) {
-        const double *src = uRows[k0 + k] + uOff + c0;
-        FetchRowAhead(uRows, k0, k, kc, uOff + c0, nc);
+        const double *src = uRows[k0 + k] + uOff;
+        FetchRowAhead(uRows, k0, k, kc, uOff, cols);
         const size_t slot = static_cast<size_t>(k % NP) * terms + k / NP;
         int c = 0;
-        for (; c < wide; c += kSW)
+        for (; c < whole; c += kSW)
             std::memcpy(pack + static_cast<size_t>(c) * kc + slot * kSW, src + c, sizeof(double) * kSW);
-        if (tail)
-            std::memcpy(pack + static_cast<size_t>(c) * kc + slot * tail, src + c, sizeof(double) * tail);
+        if (c < nc) {
+            const int sw = nc - c < kSW ? tail : kSW;
+            double *const dst = pack + static_cast<size_t>(c) * kc + slot * sw;
+            std::memcpy(dst, src + c, sizeof(double) * (cols - c));
+            std::fill(dst + (cols - c), dst + sw, 0.0);
+        }
     }
 }
 
@@ -306,36 +315,39 @@ inline __attribute__((always_inline)) void PlaneRows(const double *const *aRows,
     }
 }
 
-// A panel's columns (at most kLuNarrowColumns in whole vectors) have all
-// their terms packed at once, so that each tile runs over every term with
-// its sums in the first cache; wider ones go a block of kLuPackTerms terms
-// and kLuPackColumns columns at a time, whose rows of L then stay in the
-// second cache from strip to strip.
+// A panel's columns (at most kLuNarrowColumns) have all their terms packed
+// at once, so that each tile runs over every term with its sums in the
+// first cache; wider ones go a block of kLuPackTerms terms and
+// kLuPackColumns columns at a time, whose rows of L then stay in the second
+// cache from strip to strip. The columns beyond the last whole vector go
+// in one more vector, padded with zeros in the pack: their sums, each in
+// its own lane, come from the same tile (a column at a time, each term of
+// U would be a line of its own), and the padding's sums are written past
+// width (luPrefixSums lets them).
 template <int W, int NP>
 inline __attribute__((always_inline)) void SumsByPlane(const double *const *aRows, int nRows, int kLen,
                                                        const double *const *uRows, int uOff, int width, double *out,
                                                        size_t rowStride, size_t planeStride, double *pack)
 {
-    static_assert(kPlaneVectors * W == kLuNarrowColumns && kLuPackColumns % kLuNarrowColumns == 0 &&
-                      kLuPackTerms % kPlaneTerms == 0 && kPlaneTerms % 4 == 0,
+    static_assert(kPlaneVectors * W == kLuNarrowColumns && W <= kLuWidestVector &&
+                      kLuPackColumns % kLuNarrowColumns == 0 && kLuPackTerms % kPlaneTerms == 0 && kPlaneTerms % 4 == 0,
                   "strips of a panel's width, blocks of whole blocks of fours");
-    const int vecCols = width - width % W;
-    if (vecCols <= kLuNarrowColumns) {
+    const int padded = luRowRoom(width);
+    if (padded <= kLuNarrowColumns) {
         for (int k0 = 0; k0 < kLen; k0 += kPlaneTerms)
-            PackByPlane<W, NP>(uRows, uOff, k0, std::min(kPlaneTerms, kLen - k0), 0, vecCols,
-                               pack + static_cast<size_t>(k0) * vecCols);
-        PlaneRows<W, NP>(aRows, nRows, 0, kLen, vecCols, pack, out, rowStride, planeStride);
+            PackByPlane<W, NP>(uRows, uOff, k0, std::min(kPlaneTerms, kLen - k0), padded, width,
+                               pack + static_cast<size_t>(k0) * padded);
+        PlaneRows<W, NP>(aRows, nRows, 0, kLen, padded, pack, out, rowStride, planeStride);
     } else {
         for (int k0 = 0; k0 < kLen; k0 += kLuPackTerms) {
             const int kc = std::min(kLuPackTerms, kLen - k0);
-            for (int c0 = 0; c0 < vecCols; c0 += kLuPackColumns) {
-                const int nc = std::min(kLuPackColumns, vecCols - c0);
-                PackByPlane<W, NP>(uRows, uOff + c0, k0, kc, 0, nc, pack);
+            for (int c0 = 0; c0 < padded; c0 += kLuPackColumns) {
+                const int nc = std::min(kLuPackColumns, padded - c0), cols = std::min(nc, width - c0);
+                PackByPlane<W, NP>(uRows, uOff + c0, k0, kc, nc, cols, pack);
                 PlaneRows<W, NP>(aRows, nRows, k0, k0 + kc, nc, pack, out + c0, rowStride, planeStride);
             }
         }
     }
-    Columns<NP>(aRows, nRows, kLen, uRows, uOff, vecCols, width, out, rowStride, planeStride);
 }
 
 struct PrefixSums {
@@ -641,6 +653,58 @@ struct PanelColumns {
     }
 };
 
+// The first i in [from, to) where |v[i]| is largest, NaNs passed over: W
+// lanes each keep their largest and the first index that has it (an index
+// takes over only where its value is strictly larger), then the lanes'
+// largest and of those with it the smallest index, then the elements
+// after the last whole vector one by one.
+template <int W>
+inline __attribute__((always_inline)) int FirstLargest(const double *v, int from, int to)
+{
+    typedef decltype(Vec<W>{} < Vec<W>{}) Mask;
+    Vec<W> best, at, index, step;
+    Splat<W>(best, -1.0);
+    Splat<W>(at, from);
+    Splat<W>(step, W);
+    for (int l = 0; l < W; ++l)
+        index[l] = from + l;
+    int i = from;
+    for (; i + W <= to; i += W) {
+        Vec<W> x;
+        std::memcpy(&x, v + i, sizeof x);
+        x = x < 0 ? -x : x;
+        const Mask larger = x > best;
+        best = larger ? x : best;
+        at = larger ? index : at;
+        index += step;
+    }
+    double largest = best[0];
+    for (int l = 1; l < W; ++l)
+        largest = best[l] > largest ? best[l] : largest;
+    double first = to;
+    for (int l = 0; l < W; ++l)
+        if (best[l] == largest && at[l] < first)
+            first = at[l];
+    int p = largest >= 0.0 ? static_cast<int>(first) : from;
+    for (; i < to; ++i) {
+        const double a = std::fabs(v[i]);
+        if (a > largest) {
+            largest = a;
+            p = i;
+        }
+    }
+    return p;
+}
+
+struct FirstLargestOf {
+    static constexpr const char *kName = "luFirstLargest";
+    template <int L>
+    static YV_KERNEL_INLINE int run(const double *v, int from, int to)
+    {
+        return FirstLargest<kWidth<L>>(v, from, to);
+    }
+};
+
 // A W x W block of vectors turned over in registers: at each level H (W / 2
 // down to 1) rows i and i + H exchange their H-lane halves of every 2H lanes.
 template <int W, int H, size_t... J>
@@ -733,6 +797,11 @@ void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from,
 {
     if (from < rows)
         DispatchedKernel<PanelColumns>::call(cols, stride, cj, cj4, from, rows, pre, prePlane, np, v);
+}
+
+int luFirstLargest(const double *v, int from, int to)
+{
+    return from < to ? DispatchedKernel<FirstLargestOf>::call(v, from, to) : from;
 }
 
 void luTranspose(const double *const *src, int sCol, double *const *dst, int dCol, int rows, int cols)

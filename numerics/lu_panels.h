@@ -16,8 +16,10 @@
 //           with k % 4 == q (q = 0..3), each from 0.0 in increasing k;
 //           kLen is a multiple of 4.
 // Every term is a product rounded, then added (nothing is contracted), so
-// each vector level gives the same bits. pack is work memory of
-// luPackDoubles(kLen, width) doubles, best aligned to kLuPackAlign bytes.
+// each vector level gives the same bits. Each row of out has room for
+// luRowRoom(width) columns (rowStride at least that), and the columns from
+// width on may be overwritten. pack is work memory of luPackDoubles(kLen,
+// width) doubles, best aligned to kLuPackAlign bytes.
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
                   int np, double *out, size_t rowStride, size_t planeStride, double *pack);
 
@@ -31,12 +33,18 @@ constexpr int kLuNarrowColumns = 32;
 constexpr int kLuPackTermsNarrow = 1024;
 constexpr int kLuPackAlign = 64;
 
+// width columns rounded up to whole vectors of the widest level
+// (kLuWidestVector doubles): the columns luPrefixSums sums and packs.
+constexpr int kLuWidestVector = 8;
+constexpr int luRowRoom(int width) { return (width + kLuWidestVector - 1) / kLuWidestVector * kLuWidestVector; }
+
 // The work memory luPrefixSums needs for kLen terms and width columns, in
 // doubles (never less for more terms or columns).
 constexpr int64_t luPackDoubles(int kLen, int width)
 {
-    return std::max(int64_t{kLen} * std::min(width, kLuNarrowColumns),
-                    int64_t{std::min(kLen, kLuPackTerms)} * std::min(width, kLuPackColumns));
+    const int whole = luRowRoom(width);
+    return std::max(int64_t{kLen} * std::min(whole, kLuNarrowColumns),
+                    int64_t{std::min(kLen, kLuPackTerms)} * std::min(whole, kLuPackColumns));
 }
 
 // Rows r to r + nr - 1 of U (1 <= nr <= 4, in one block of four: r & ~3 ==
@@ -65,6 +73,12 @@ void luSubtractRows(double *x, const double *const *rows, const double *coef, in
 // there on, the four then combined by fourSums (product_tile.h).
 void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from, int rows, const double *pre,
                    size_t prePlane, int np, double *v);
+
+// The pivot of a column step: the first i in [from, to) where |v[i]| is
+// largest (strictly larger than every |v[j]|, j < i, and no smaller than any
+// after it), NaNs passed over; from when there is none (every one a NaN, or
+// from >= to).
+int luFirstLargest(const double *v, int from, int to);
 
 // dst[c][dCol + r] = src[r][sCol + c] for r < rows and c < cols, src and dst
 // apart.

@@ -3,7 +3,8 @@
 // level the machine has: pivots, factor, the transposed factor kept in the
 // work matrix, codes, log-determinant and sign, and the solves and the
 // inverse built on them. Sizes lie around the panel
-// width of 32 and multiples of 4, below it and across several panels, blocks
+// width of 32 and multiples of 4, below it and across several panels, leave
+// every count of columns but 0 beyond a whole vector of 8, cross blocks
 // of 256 terms, blocks of 96 rows (with one or two rows left over) and
 // blocks of 192 columns (passed by one vector, and by a vector and a few
 // columns); the matrices include pivoting ties, exact zeros and signed
@@ -12,6 +13,7 @@
 // rows, with and without the work matrix).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -59,7 +61,7 @@ bool SameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
 TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
 {
-    const int sizes[] = {1, 2, 4, 5, 8, 31, 32, 33, 35, 36, 63, 64, 65, 67, 80, 96, 97, 130, 264, 291};
+    const int sizes[] = {1, 2, 4, 5, 8, 31, 32, 33, 35, 36, 63, 64, 65, 67, 80, 96, 97, 100, 130, 150, 229, 264, 291};
     const int best = setSimdLevel(-1);
     std::mt19937_64 rng(7);
     for (int level = 0; level <= best; ++level) {
@@ -145,7 +147,9 @@ TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
 // terms (256, and 1024 for a panel's columns), rows (96, with two left for a
 // tile of two; tiles of 6 with one to five left) and columns (192, and
 // strips of 32 with one to three vectors left, or a single vector and
-// columns left), a panel's width and wider, from a column offset that is no
+// columns left), a panel's width and wider, widths that leave every count
+// of columns beyond the last whole 512-bit vector (whose sums the kernel may
+// write up to luRowRoom, and not past it), from a column offset that is no
 // multiple of anything, and with work memory of just the size it asks for,
 // not aligned to a line.
 TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
@@ -153,8 +157,9 @@ TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
     struct Shape {
         int rows, terms, width;
     };
-    const Shape shapes[] = {{5, 1028, 32}, {98, 1032, 35}, {32, 516, 203},  {3, 4, 17},  {1, 8, 1},
-                            {7, 260, 56},  {11, 12, 24},   {100, 300, 227}, {4, 520, 8}, {9, 256, 64}};
+    const Shape shapes[] = {{5, 1028, 32}, {98, 1032, 35},  {32, 516, 203}, {3, 4, 17},   {1, 8, 1},     {7, 260, 56},
+                            {11, 12, 24},  {100, 300, 227}, {4, 520, 8},    {9, 256, 64}, {6, 300, 196}, {13, 64, 30},
+                            {7, 8, 39},    {2, 20, 229},    {4, 100, 2},    {6, 40, 60},  {12, 256, 188}};
     const int uOff = 5;
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> unit(-1, 1);
@@ -167,7 +172,9 @@ TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
         for (int k = 0; k < shape.terms; ++k)
             for (int c = 0; c < uOff + shape.width; ++c)
                 u[k][c] = unit(rng);
-        const size_t rowStride = shape.width + 1, plane = rowStride * shape.rows;
+        // A column past the room the kernel may write, which must stay as it was.
+        const int room = luRowRoom(shape.width);
+        const size_t rowStride = room + 1, plane = rowStride * shape.rows;
         for (const int np : {1, 4}) {
             std::vector<double> want(np * plane, 0.0);
             for (int q = 0; q < np; ++q)
@@ -186,7 +193,12 @@ TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
                 std::vector<double> got(np * plane, 0.0), pack(luPackDoubles(shape.terms, shape.width));
                 luPrefixSums(a.m, shape.rows, shape.terms, u.m, uOff, shape.width, np, got.data(), rowStride, plane,
                              pack.data());
-                EXPECT_EQ(std::memcmp(got.data(), want.data(), sizeof(double) * got.size()), 0);
+                for (size_t i = 0; i < got.size(); ++i) {
+                    const int c = static_cast<int>(i % rowStride);
+                    if (c < shape.width || c >= room) {
+                        ASSERT_TRUE(SameBits(got[i], want[i])) << "element " << i;
+                    }
+                }
             }
         }
     }
@@ -223,6 +235,51 @@ TEST(LuBits, TransposeCopiesEveryElementAndNothingElseOnEveryLevel)
             luTranspose(src.m, sCol, dst.m, dCol, shape.rows, shape.cols);
             EXPECT_EQ(FirstRowDifference(dst, want), -1);
         }
+    }
+    setSimdLevel(-1);
+}
+
+// The pivot search at every level against the plain scan (the first index
+// whose magnitude is strictly larger than all before it and no smaller than
+// any after it): every length up to three of the widest vectors and beyond,
+// from offsets inside and across a vector, the largest first, last, tied in
+// several lanes and in the tail, signed zeros, NaNs (in lanes, in the tail,
+// everywhere) and infinities.
+TEST(LuBits, PivotSearchFindsTheFirstLargestOnEveryLevel)
+{
+    auto plain = [](const std::vector<double> &v, int from, int to) {
+        int p = from;
+        double largest = -1.0;
+        for (int i = from; i < to; ++i)
+            if (std::fabs(v[i]) > largest) {
+                largest = std::fabs(v[i]);
+                p = i;
+            }
+        return p;
+    };
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    std::mt19937_64 rng(17);
+    std::uniform_int_distribution<int> small(-3, 3), kind(0, 9);
+    const int best = setSimdLevel(-1);
+    for (int level = 0; level <= best; ++level) {
+        ASSERT_EQ(setSimdLevel(level), level);
+        for (int len = 0; len <= 40; ++len)
+            for (const int from : {0, 1, 3, 7}) {
+                for (int trial = 0; trial < 12; ++trial) {
+                    std::vector<double> v(from + len);
+                    for (double &x : v) {
+                        const int k = kind(rng);
+                        x = k == 0 ? nan : (k == 1 ? -0.0 : small(rng));
+                        if (trial == 11)
+                            x = nan;
+                    }
+                    if (trial == 10 && len > 0)
+                        v[from + (len - 1) * 7 / 11] = -inf;
+                    SCOPED_TRACE("level " + std::to_string(level) + " len " + std::to_string(len) + " from " +
+                                 std::to_string(from) + " trial " + std::to_string(trial));
+                    EXPECT_EQ(luFirstLargest(v.data(), from, from + len), plain(v, from, from + len));
+                }
+            }
     }
     setSimdLevel(-1);
 }
