@@ -1,7 +1,7 @@
 // The engine's one comb sort: its gap rule, the generic pass over positions,
 // a branch-free pass for contiguous doubles that makes exactly the same
 // exchanges (so equal keys, such as -0 and +0, end in the same order), and
-// the move of the missing values to the front that comes before it.
+// the moves of the missing values to the front or the end that come before.
 #ifndef YV_BASE_COMB_SORT_H
 #define YV_BASE_COMB_SORT_H
 
@@ -65,6 +65,25 @@ int MissingToFront(int n, At at, Swap swap)
         }
     }
     return k;
+}
+
+// Moves the missing values (NaN) to the end: with i = 0 and m = n, while
+// i < m, a missing value at i is exchanged with position m - 1 and m goes
+// down, i staying; returns m, the count of the others, then at 0..m-1.
+template <class At, class Swap>
+int MissingToBack(int n, At at, Swap swap)
+{
+    int m = n;
+    for (int i = 0; i < m;) {
+        const double x = at(i);
+        if (x != x) {
+            swap(i, m - 1);
+            --m;
+        } else {
+            ++i;
+        }
+    }
+    return m;
 }
 
 // One pass of gap g over v[lo..hi-1] without NaN; true when it exchanged.

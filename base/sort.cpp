@@ -124,15 +124,8 @@ int SortVecDropNaN(double *v, int n, double *w)
     };
     if (n < 1)
         return 0;
-    int m = n;
-    for (int i = 0; i < m;) {
-        if (FIsNaN(v[i])) {
-            swap(i, m - 1);
-            --m;
-        } else {
-            ++i;
-        }
-    }
+    const int m = combsort::MissingToBack(
+        n, [v](int i) { return v[i]; }, swap);
     if (w == nullptr)
         combsort::SortDoubles(v, 0, m, m);
     else

@@ -319,6 +319,30 @@ struct CombSortRange {
     }
 };
 
+// out[k] = a[n - 1 - k] for k < n (out and a apart): whole vectors with
+// their lanes reversed (GCC leaves the loop one element at a time).
+struct Reverse {
+    template <int W, size_t... J>
+    static inline __attribute__((always_inline)) void lanes(Vec<W> &x, std::index_sequence<J...>)
+    {
+        x = __builtin_shufflevector(x, x, (W - 1 - J)...);
+    }
+    template <int L>
+    static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n)
+    {
+        constexpr int W = kWidth<L>;
+        size_t k = 0;
+        for (; k + W <= n; k += W) {
+            Vec<W> x;
+            std::memcpy(&x, a + n - k - W, sizeof x);
+            lanes<W>(x, std::make_index_sequence<W>());
+            std::memcpy(out + k, &x, sizeof x);
+        }
+        for (; k < n; ++k)
+            out[k] = a[n - 1 - k];
+    }
+};
+
 // Loop::run<L>(args) built for each level, the whole loop with the level's
 // instructions and f inlined, and run at the level in use.
 template <class Loop, class... A>
@@ -368,6 +392,12 @@ void BinaryElements(double *out, const double *a, const double *b, size_t n, F f
     flat_elements::AtLevel<flat_elements::Binary>(out, a, b, n, f);
 }
 
+// out[k] = a[n - 1 - k] for k < n (out and a apart).
+inline void ReverseElements(double *out, const double *a, size_t n)
+{
+    flat_elements::AtLevel<flat_elements::Reverse>(out, a, n);
+}
+
 // The compare-exchange of a sorting network on n pairs at once: a[k] and
 // b[k] trade places when b[k] < a[k] (a and b apart). Each pair alone, so
 // every level gives the same bits.
@@ -385,6 +415,18 @@ inline void SortDoublesNaNFirst(double *v, int n)
         n, [v](int i) { return v[i]; }, [v](int a, int b) { std::swap(v[a], v[b]); });
     if (cMissing < n)
         flat_elements::AtLevel<flat_elements::CombSortRange>(v, cMissing, n, n);
+}
+
+// The missing values (NaN) of v[0..n-1] moved to the end as SortVecDropNaN
+// does, the rest ascending by the comb sort whose gap starts at their
+// count, in the level's vectors; returns that count.
+inline int SortDoublesDropNaN(double *v, int n)
+{
+    const int m = combsort::MissingToBack(
+        n, [v](int i) { return v[i]; }, [v](int a, int b) { std::swap(v[a], v[b]); });
+    if (m > 1)
+        flat_elements::AtLevel<flat_elements::CombSortRange>(v, 0, m, m);
+    return m;
 }
 
 // out[k] = x for k < n. +0.0 is all zero bits: the library's block fill,

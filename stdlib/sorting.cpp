@@ -245,8 +245,10 @@ struct WorkVector {
     // Sorts ascending with the missing values dropped; returns the count kept.
     int SortDropNaN()
     {
-        return SortVecDropNaN(values.data(), static_cast<int>(values.size()),
-                              positions.empty() ? nullptr : positions.data());
+        const int n = static_cast<int>(values.size());
+        if (positions.empty())
+            return SortDoublesDropNaN(values.data(), n);
+        return SortVecDropNaN(values.data(), n, positions.data());
     }
     double Position(int k) const { return positions.empty() ? 0.0 : positions[k]; }
 };

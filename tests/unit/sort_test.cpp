@@ -411,5 +411,15 @@ TEST(Sort, DoublePassesMakeTheReferenceExchangesOnLongInputs)
         EXPECT_EQ(bits(std::vector<double>(d.begin(), d.begin() + m)),
                   bits(std::vector<double>(ref.begin(), ref.begin() + m)))
             << "SortVecDropNaN, n = " << n;
+        for (int level = kSimdBase; level < kSimdLevels; ++level) {
+            if (setSimdLevel(level) != level)
+                continue;
+            std::vector<double> atLevel = key;
+            EXPECT_EQ(SortDoublesDropNaN(atLevel.data(), n), m);
+            EXPECT_EQ(bits(std::vector<double>(atLevel.begin(), atLevel.begin() + m)),
+                      bits(std::vector<double>(ref.begin(), ref.begin() + m)))
+                << "dropped, level " << level << ", n = " << n;
+        }
+        setSimdLevel(-1);
     }
 }
