@@ -1,6 +1,7 @@
 // The engine's one comb sort: its gap rule, the generic pass over positions,
-// and a branch-free pass for contiguous doubles that makes exactly the same
-// exchanges (so equal keys, such as -0 and +0, end in the same order).
+// a branch-free pass for contiguous doubles that makes exactly the same
+// exchanges (so equal keys, such as -0 and +0, end in the same order), and
+// the moves of the missing values to the front or the end that come before.
 #ifndef YV_BASE_COMB_SORT_H
 #define YV_BASE_COMB_SORT_H
 
@@ -47,6 +48,42 @@ void Sort(int lo, int hi, int start, Greater greater, Swap swap)
         if (swaps == 0 && gap <= 1)
             break;
     }
+}
+
+// Moves the missing values (NaN) to positions 0, 1, ... in the order found;
+// returns their count. at(i) reads position i, swap(a, b) exchanges two.
+template <class At, class Swap>
+int MissingToFront(int n, At at, Swap swap)
+{
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        const double x = at(i);
+        if (x != x) {
+            if (i != k)
+                swap(i, k);
+            ++k;
+        }
+    }
+    return k;
+}
+
+// Moves the missing values (NaN) to the end: with i = 0 and m = n, while
+// i < m, a missing value at i is exchanged with position m - 1 and m goes
+// down, i staying; returns m, the count of the others, then at 0..m-1.
+template <class At, class Swap>
+int MissingToBack(int n, At at, Swap swap)
+{
+    int m = n;
+    for (int i = 0; i < m;) {
+        const double x = at(i);
+        if (x != x) {
+            swap(i, m - 1);
+            --m;
+        } else {
+            ++i;
+        }
+    }
+    return m;
 }
 
 // One pass of gap g over v[lo..hi-1] without NaN; true when it exchanged.
@@ -96,8 +133,11 @@ inline bool DoublePass(double *v, int lo, int hi, int g)
     return exchanged;
 }
 
-// Sort over v[lo..hi-1] (no NaN there) with the exchanges of Sort.
-inline void SortDoubles(double *v, int lo, int hi, int start)
+// Sort over v[lo..hi-1] (no NaN there) with the exchanges of Sort, each
+// pass made by pass(v, lo, hi, gap): DoublePass's exchanges, in blocks of
+// any width, true when it exchanged (asked of the passes of gap 1 alone).
+template <class Pass>
+void SortDoublesWith(double *v, int lo, int hi, int start, Pass pass)
 {
     // An ascending run needs no exchange at all, and a strictly descending
     // one (all keys distinct) has only one sorted order: both end the same
@@ -116,11 +156,13 @@ inline void SortDoubles(double *v, int lo, int hi, int start)
     int gap = start;
     for (;;) {
         gap = NextGap(gap);
-        const bool exchanged = hi - lo > gap && DoublePass(v, lo, hi, gap);
+        const bool exchanged = hi - lo > gap && pass(v, lo, hi, gap);
         if (!exchanged && gap <= 1)
             break;
     }
 }
+
+inline void SortDoubles(double *v, int lo, int hi, int start) { SortDoublesWith(v, lo, hi, start, DoublePass); }
 
 } // namespace combsort
 

@@ -16,22 +16,6 @@ namespace {
 double s_dDbMisNaN;
 bool s_bMisNaNnotset = true;
 
-// Moves the missing values to positions 0, 1, ... in the order found;
-// returns their count.
-template <class At, class Swap>
-int MissingToFront(int n, At at, Swap swap)
-{
-    int k = 0;
-    for (int i = 0; i < n; ++i) {
-        if (FIsNaN(at(i))) {
-            if (i != k)
-                swap(i, k);
-            ++k;
-        }
-    }
-    return k;
-}
-
 // Missing values to the front, the rest ascending; returns n, or 0 when
 // n < 1 or everything is missing.
 template <class At, class Swap>
@@ -39,7 +23,7 @@ int SortMissingFirst(int n, At at, Swap swap)
 {
     if (n < 1)
         return 0;
-    const int cMissing = MissingToFront(n, at, swap);
+    const int cMissing = combsort::MissingToFront(n, at, swap);
     if (cMissing == n)
         return 0;
     combsort::Sort(
@@ -52,7 +36,7 @@ int SortDoublesMissingFirst(double *v, int n)
 {
     if (n < 1)
         return 0;
-    const int cMissing = MissingToFront(
+    const int cMissing = combsort::MissingToFront(
         n, [v](int i) { return v[i]; }, [v](int a, int b) { std::swap(v[a], v[b]); });
     if (cMissing == n)
         return 0;
@@ -140,15 +124,8 @@ int SortVecDropNaN(double *v, int n, double *w)
     };
     if (n < 1)
         return 0;
-    int m = n;
-    for (int i = 0; i < m;) {
-        if (FIsNaN(v[i])) {
-            swap(i, m - 1);
-            --m;
-        } else {
-            ++i;
-        }
-    }
+    const int m = combsort::MissingToBack(
+        n, [v](int i) { return v[i]; }, swap);
     if (w == nullptr)
         combsort::SortDoubles(v, 0, m, m);
     else

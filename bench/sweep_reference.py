@@ -39,6 +39,8 @@ OPERATIONS = {
     "cumsum": ("cumsum(x, 1)", lambda x, y, cond: x.cumsum(axis=0)),
     "lag0": ("lag0(x, 1)", lambda x, y, cond: lag0(x)),
     "selectifr": ("selectifr(x, cond)", lambda x, y, cond: x[cond]),
+    "unique": ("unique(x)", lambda x, y, cond: np.unique(x)),
+    "reversec": ("reversec(x)", lambda x, y, cond: x[::-1].copy()),
 }
 
 BOOLEANS = {

@@ -9,7 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
+#include <emmintrin.h>
+
+#include "base/comb_sort.h"
 #include "numerics/vector_dispatch.h"
 
 // out[k] = f(a[k]) and out[k] = f(a[k], b[k]) for k < n, built for each vector
@@ -92,29 +96,250 @@ struct Binary {
 };
 
 // a[k], b[k] = the smaller and the larger of a[k] and b[k] (exchanged only
-// when b[k] < a[k]); a and b apart.
+// when b[k] < a[k]); a and b apart. The vectors of the level, then of half
+// as many doubles down to two, then one pair: runs of a few elements (the
+// blocks of a comb sort's pass) go through vectors too, and no step
+// branches on the data (a branch per pair of random keys mispredicts half
+// the time).
+// lo = y < x ? y : x and hi = y < x ? x : y, without a branch: GCC makes
+// the lane-by-lane ternaries branches on the data (half of them mispredicted
+// on random keys), the whole vectors' a compare and blends. One pair and
+// two take the minimum and maximum instructions of the base unit, which are
+// the same ternaries (NaN or not: min(y, x) is x and max(x, y) is y).
+template <int W>
+inline __attribute__((always_inline)) void MinMaxLanes(Vec<W> &lo, Vec<W> &hi, const Vec<W> &x, const Vec<W> &y)
+{
+    if constexpr (W == 1) {
+        lo[0] = _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(y[0]), _mm_set_sd(x[0])));
+        hi[0] = _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(x[0]), _mm_set_sd(y[0])));
+    } else if constexpr (W == 2) {
+        lo = (Vec<2>)_mm_min_pd((__m128d)y, (__m128d)x);
+        hi = (Vec<2>)_mm_max_pd((__m128d)x, (__m128d)y);
+    } else {
+        const auto less = y < x;
+        lo = less ? y : x;
+        hi = less ? x : y;
+    }
+}
+
+template <int W>
+inline __attribute__((always_inline)) void ExchangeVector(double *a, double *b)
+{
+    Vec<W> x, y, lo, hi;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    MinMaxLanes<W>(lo, hi, x, y);
+    std::memcpy(a, &lo, sizeof lo);
+    std::memcpy(b, &hi, sizeof hi);
+}
+
 struct Exchange {
     template <int L>
     static inline __attribute__((always_inline)) void run(double *a, double *b, size_t n)
     {
         constexpr int W = kWidth<L>;
         size_t k = 0;
-        for (; k + W <= n; k += W) {
-            Vec<W> x, y, lo, hi;
-            std::memcpy(&x, a + k, sizeof x);
-            std::memcpy(&y, b + k, sizeof y);
-            for (int l = 0; l < W; ++l) {
-                lo[l] = y[l] < x[l] ? y[l] : x[l];
-                hi[l] = y[l] < x[l] ? x[l] : y[l];
+        for (; k + W <= n; k += W)
+            ExchangeVector<W>(a + k, b + k);
+        if constexpr (W >= 8)
+            if (k + 4 <= n) {
+                ExchangeVector<4>(a + k, b + k);
+                k += 4;
             }
-            std::memcpy(a + k, &lo, sizeof lo);
-            std::memcpy(b + k, &hi, sizeof hi);
+        if constexpr (W >= 4)
+            if (k + 2 <= n) {
+                ExchangeVector<2>(a + k, b + k);
+                k += 2;
+            }
+        if (k < n)
+            ExchangeVector<1>(a + k, b + k);
+    }
+};
+
+// The widest vector of level L that fits in g doubles: that of the level,
+// then 4 (from AVX2 on), 2, 1.
+template <int L>
+constexpr int PartWidth(int g)
+{
+    return g >= kWidth<L> ? kWidth<L> : (L >= kSimdAvx2 && g >= 4 ? 4 : (g >= 2 ? 2 : 1));
+}
+
+// N of the G values at the low ends of the pairs of a block of a comb
+// sort's pass of gap G, in vectors of level L (widest first) held in
+// registers. A pass of gap G is G separate pass-alongs, one per position mod
+// G: the value at the low end of pair i (after pair i - G) meets the next
+// value of its chain, the smaller stays and the larger moves on as the low
+// end of pair i + G.
+template <int L, int G, int N = G>
+struct ChainCarry {
+    static constexpr int W = PartWidth<L>(N);
+    Vec<W> c;
+    ChainCarry<L, G, N - W> rest;
+
+    inline __attribute__((always_inline)) void load(const double *from)
+    {
+        std::memcpy(&c, from, sizeof c);
+        rest.load(from + W);
+    }
+    // Pairs (low, low + G) of one block: the smaller values stay at low, the
+    // larger ones move on in the carry.
+    inline __attribute__((always_inline)) void step(double *low)
+    {
+        Vec<W> y, lo;
+        std::memcpy(&y, low + G, sizeof y);
+        MinMaxLanes<W>(lo, c, c, y);
+        std::memcpy(low, &lo, sizeof lo);
+        rest.step(low + W);
+    }
+    inline __attribute__((always_inline)) void store(double *to) const
+    {
+        std::memcpy(to, &c, sizeof c);
+        rest.store(to + W);
+    }
+};
+template <int L, int G>
+struct ChainCarry<L, G, 0> {
+    inline __attribute__((always_inline)) void load(const double *) { }
+    inline __attribute__((always_inline)) void step(double *) { }
+    inline __attribute__((always_inline)) void store(double *) const { }
+};
+
+// A pass of gap G over v[lo..hi-1] (hi - lo > G) with the carries in
+// registers, where the passes of small gaps through memory wait at every
+// block for the stores of the block before (4 cycles an element at gap 2).
+// The last block, shorter than G, goes through memory.
+template <int L, int G>
+inline __attribute__((always_inline)) void ChainPass(double *v, int lo, int hi)
+{
+    ChainCarry<L, G> carry;
+    carry.load(v + lo);
+    int p = lo;
+    for (; p + 2 * G <= hi; p += G)
+        carry.step(v + p);
+    carry.store(v + p);
+    if (p + G < hi)
+        Exchange::run<L>(v + p, v + p + G, static_cast<size_t>(hi - G - p));
+}
+
+// The comb sort of contiguous doubles (base/comb_sort.h) with its passes of
+// gaps above 1 made in vectors: the g pairs (i, i + g) of a block of a pass
+// are apart from each other, so Exchange takes them at once, blocks in the
+// order of the pass; the gaps
+// below 16 keep their chains in registers (ChainPass). The same exchanges
+// as the pass one pair at a time, so the same bits, equal keys (-0 and +0)
+// included.
+// x = the larger of x and x's lanes moved up by S (the first S lanes from
+// fill) lane by lane, x where they compare equal (the one to the right, of
+// -0 and +0).
+template <int W, int S, size_t... J>
+inline __attribute__((always_inline)) void ScanStep(Vec<W> &x, const Vec<W> &fill, std::index_sequence<J...>)
+{
+    const Vec<W> up = __builtin_shufflevector(fill, x, (J < S ? 0 : W + J - S)...);
+    const auto less = x < up;
+    x = less ? up : x;
+}
+
+// Every lane of x its last lane.
+template <int W, size_t... J>
+inline __attribute__((always_inline)) void SpreadLastLane(Vec<W> &x, std::index_sequence<J...>)
+{
+    x = __builtin_shufflevector(x, x, ((void)J, W - 1)...);
+}
+
+// A comb sort's pass of gap 1 over v[lo..hi-1] (no NaN there); true when it
+// exchanged. The pass carries the larger value of each pair along: the
+// carry before pair (i, i + 1) is the largest of v[lo..i] (the last of
+// equal ones), pair i keeps the smaller of it and v[i + 1]. That running
+// largest is a scan, made in the level's vectors by shifting and taking
+// the larger (the last of equal ones is associative), so that only the
+// carry from one vector to the next waits for the one before: the pass one
+// pair at a time waits for every pair's maximum.
+template <int L>
+inline __attribute__((always_inline)) bool CarryPass(double *v, int lo, int hi)
+{
+    constexpr int W = kWidth<L>;
+    constexpr auto lanes = std::make_index_sequence<W>();
+    int i = lo;
+    bool exchanged = false;
+    if (hi - lo > W) {
+        Vec<W> fill, carry, x, y;
+        for (int l = 0; l < W; ++l) {
+            fill[l] = -HUGE_VAL;
+            carry[l] = v[lo];
         }
-        for (; k < n; ++k) {
-            const double x = a[k], y = b[k];
-            a[k] = y < x ? y : x;
-            b[k] = y < x ? x : y;
+        decltype(x < y) any = {};
+        for (; i + W < hi; i += W) {
+            std::memcpy(&x, v + i, sizeof x);
+            std::memcpy(&y, v + i + 1, sizeof y);
+            ScanStep<W, 1>(x, fill, lanes);
+            if constexpr (W > 2)
+                ScanStep<W, 2>(x, fill, lanes);
+            if constexpr (W > 4)
+                ScanStep<W, 4>(x, fill, lanes);
+            const auto less = x < carry;
+            carry = less ? carry : x;
+            Vec<W> kept, unused;
+            MinMaxLanes<W>(kept, unused, carry, y);
+            any |= carry > y;
+            std::memcpy(v + i, &kept, sizeof kept);
+            SpreadLastLane<W>(carry, lanes);
         }
+        // Position i holds the carry of pair (i, i + 1): the larger of the
+        // vectors' carry and v[i].
+        v[i] = v[i] < carry[0] ? carry[0] : v[i];
+        for (int l = 0; l < W; ++l)
+            exchanged = exchanged || any[l] != 0;
+    }
+    return combsort::DoublePass(v, i, hi, 1) || exchanged;
+}
+
+// ChainPass of gap g when g is one of the Gs; false when it is none.
+template <int L, int... G>
+inline __attribute__((always_inline)) bool ChainPassOf(double *v, int lo, int hi, int g,
+                                                       std::integer_sequence<int, G...>)
+{
+    return ((g == G && (ChainPass<L, G>(v, lo, hi), true)) || ...);
+}
+
+struct CombSortRange {
+    // The gaps below 16 that the gap rule gives (9 and 10 become 11).
+    using SmallGaps = std::integer_sequence<int, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15>;
+
+    template <int L>
+    static inline __attribute__((always_inline)) void run(double *v, int lo, int hi, int start)
+    {
+        combsort::SortDoublesWith(v, lo, hi, start, [](double *w, int a, int b, int g) {
+            if (g == 1)
+                return CarryPass<L>(w, a, b);
+            if (!ChainPassOf<L>(w, a, b, g, SmallGaps()))
+                for (int p = a; p + g < b; p += g)
+                    Exchange::run<L>(w + p, w + p + g, static_cast<size_t>(std::min(g, b - g - p)));
+            return true;
+        });
+    }
+};
+
+// out[k] = a[n - 1 - k] for k < n (out and a apart): whole vectors with
+// their lanes reversed (GCC leaves the loop one element at a time).
+struct Reverse {
+    template <int W, size_t... J>
+    static inline __attribute__((always_inline)) void lanes(Vec<W> &x, std::index_sequence<J...>)
+    {
+        x = __builtin_shufflevector(x, x, (W - 1 - J)...);
+    }
+    template <int L>
+    static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n)
+    {
+        constexpr int W = kWidth<L>;
+        size_t k = 0;
+        for (; k + W <= n; k += W) {
+            Vec<W> x;
+            std::memcpy(&x, a + n - k - W, sizeof x);
+            lanes<W>(x, std::make_index_sequence<W>());
+            std::memcpy(out + k, &x, sizeof x);
+        }
+        for (; k < n; ++k)
+            out[k] = a[n - 1 - k];
     }
 };
 
@@ -167,12 +392,41 @@ void BinaryElements(double *out, const double *a, const double *b, size_t n, F f
     flat_elements::AtLevel<flat_elements::Binary>(out, a, b, n, f);
 }
 
+// out[k] = a[n - 1 - k] for k < n (out and a apart).
+inline void ReverseElements(double *out, const double *a, size_t n)
+{
+    flat_elements::AtLevel<flat_elements::Reverse>(out, a, n);
+}
+
 // The compare-exchange of a sorting network on n pairs at once: a[k] and
 // b[k] trade places when b[k] < a[k] (a and b apart). Each pair alone, so
 // every level gives the same bits.
 inline void ExchangeElements(double *a, double *b, size_t n)
 {
     flat_elements::AtLevel<flat_elements::Exchange>(a, b, n);
+}
+
+// The missing values (NaN) of v[0..n-1] to the front in the order found,
+// the rest ascending by the comb sort whose gap starts at n: the order and
+// bits of SortVec, its passes in the level's vectors.
+inline void SortDoublesNaNFirst(double *v, int n)
+{
+    const int cMissing = combsort::MissingToFront(
+        n, [v](int i) { return v[i]; }, [v](int a, int b) { std::swap(v[a], v[b]); });
+    if (cMissing < n)
+        flat_elements::AtLevel<flat_elements::CombSortRange>(v, cMissing, n, n);
+}
+
+// The missing values (NaN) of v[0..n-1] moved to the end as SortVecDropNaN
+// does, the rest ascending by the comb sort whose gap starts at their
+// count, in the level's vectors; returns that count.
+inline int SortDoublesDropNaN(double *v, int n)
+{
+    const int m = combsort::MissingToBack(
+        n, [v](int i) { return v[i]; }, [v](int a, int b) { std::swap(v[a], v[b]); });
+    if (m > 1)
+        flat_elements::AtLevel<flat_elements::CombSortRange>(v, 0, m, m);
+    return m;
 }
 
 // out[k] = x for k < n. +0.0 is all zero bits: the library's block fill,

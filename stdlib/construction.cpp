@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "base/intmath.h"
+#include "numerics/element_runs.h"
 #include "yvext.h"
 #include "yvhost.h"
 #include "yvnan.h"
@@ -582,10 +584,27 @@ static void Reverse(YvValue *rtn, YvValue *args, bool rows)
     }
     if (!Is(x, YVT_MATRIX))
         YvLibArgError(1);
+    // A row at a time where it lies, a column lying in one piece at once:
+    // element by element through the row pointers each store made the
+    // compiler read the result's row pointer again (0.8 ns an element, 3x a
+    // copy), and a call of memcpy for each short row costs more than that.
     Mat m(x->w1, x->w2);
-    for (int i = 0; i < m.r; ++i)
-        for (int j = 0; j < m.c; ++j)
-            m(i, j) = rows ? x->mat[m.r - 1 - i][j] : x->mat[i][m.c - 1 - j];
+    const int r = m.r, c = m.c;
+    if (rows && c == 1 && IsFlat(x) && IsFlat(&m.v) && r > 0) {
+        ReverseElements(m.v.mat[0], x->mat[0], static_cast<size_t>(r));
+    } else {
+        for (int i = 0; i < r && c > 0; ++i) {
+            const double *in = x->mat[rows ? r - 1 - i : i];
+            double *out = m.v.mat[i];
+            if (!rows)
+                ReverseElements(out, in, static_cast<size_t>(c));
+            else if (c >= 16)
+                std::memcpy(out, in, static_cast<size_t>(c) * sizeof(double));
+            else
+                for (int j = 0; j < c; ++j)
+                    out[j] = in[j];
+        }
+    }
     m.Give(rtn);
 }
 

@@ -149,7 +149,7 @@ void SortShortColumns(Mat &m)
     }
     for (size_t k = 0; k < apart.size(); ++k) {
         double *column = work.data() + k * r;
-        SortVec(column, r);
+        SortDoublesNaNFirst(column, r);
         for (int i = 0; i < r; ++i)
             m.v.mat[i][apart[k]] = column[i];
     }
@@ -165,7 +165,7 @@ void SortColumns(Mat &m)
     if (m.r < 2 || m.c < 1)
         return;
     if (m.c == 1 && IsFlat(&m.v)) {
-        SortVec(m.v.mat[0], m.r);
+        SortDoublesNaNFirst(m.v.mat[0], m.r);
         return;
     }
     if (TakesNetwork(m.r, m.c) && IsFlat(&m.v)) {
@@ -176,7 +176,7 @@ void SortColumns(Mat &m)
     for (int j = 0; j < m.c; ++j) {
         for (int i = 0; i < m.r; ++i)
             work[i] = m.v.mat[i][j];
-        SortVec(work.data(), m.r);
+        SortDoublesNaNFirst(work.data(), m.r);
         for (int i = 0; i < m.r; ++i)
             m.v.mat[i][j] = work[i];
     }
@@ -199,7 +199,7 @@ void Sort(YvValue *rtn, YvValue *args, bool byRow)
     Mat out = CopyOf(x);
     if (byRow) {
         for (int i = 0; i < out.r; ++i)
-            SortVec(RowOf(&out.v, i), out.c);
+            SortDoublesNaNFirst(RowOf(&out.v, i), out.c);
     } else {
         SortColumns(out);
     }
@@ -245,8 +245,10 @@ struct WorkVector {
     // Sorts ascending with the missing values dropped; returns the count kept.
     int SortDropNaN()
     {
-        return SortVecDropNaN(values.data(), static_cast<int>(values.size()),
-                              positions.empty() ? nullptr : positions.data());
+        const int n = static_cast<int>(values.size());
+        if (positions.empty())
+            return SortDoublesDropNaN(values.data(), n);
+        return SortVecDropNaN(values.data(), n, positions.data());
     }
     double Position(int k) const { return positions.empty() ? 0.0 : positions[k]; }
 };

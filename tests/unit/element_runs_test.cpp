@@ -95,6 +95,21 @@ TEST(ElementRuns, ExchangeTradesAPairOnlyWhenTheSecondIsBelow)
     setSimdLevel(-1);
 }
 
+TEST(ElementRuns, ReverseGivesTheElementsLastFirst)
+{
+    for (const int level : simdLevels()) {
+        ASSERT_EQ(setSimdLevel(level), level);
+        for (size_t n = 0; n <= 40; ++n) {
+            const std::vector<double> a = values(n, 1);
+            std::vector<double> out(n + 1, 7.0), want(a.rbegin(), a.rend());
+            want.push_back(7.0);
+            ReverseElements(out.data(), a.data(), n);
+            EXPECT_TRUE(sameBits(out, want)) << "level " << level << " n " << n;
+        }
+    }
+    setSimdLevel(-1);
+}
+
 TEST(ElementRuns, FillKeepsTheSignOfZero)
 {
     for (const double x : {0.0, -0.0, kNaN, 2.5}) {

@@ -3,6 +3,7 @@
 #include "yvtextwin.h"
 
 #include "base/text_window_internal.h"
+#include "numerics/element_runs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -337,7 +338,12 @@ TEST(Sort, DoublePassesMakeTheReferenceExchangesOnLongInputs)
     std::mt19937 rng(777);
     std::uniform_int_distribution<int> pick(-3, 3);
     std::vector<std::vector<double>> inputs;
-    for (int n : {2, 3, 17, 1000, 20011}) {
+    // Every length to 64 meets each vector width's tails and each small
+    // gap's last block.
+    std::vector<int> lengths = {100, 1000, 20011};
+    for (int n = 2; n <= 64; ++n)
+        lengths.push_back(n);
+    for (int n : lengths) {
         std::vector<double> v(n);
         for (double &x : v) {
             const int p = pick(rng);
@@ -371,6 +377,16 @@ TEST(Sort, DoublePassesMakeTheReferenceExchangesOnLongInputs)
         SortVec(v.data(), n);
         EXPECT_EQ(bits(v), bits(rk)) << "SortVec, n = " << n;
 
+        // The built-ins' sort, its passes in vectors of each level.
+        for (int level = kSimdBase; level < kSimdLevels; ++level) {
+            if (setSimdLevel(level) != level)
+                continue;
+            std::vector<double> atLevel = key;
+            SortDoublesNaNFirst(atLevel.data(), n);
+            EXPECT_EQ(bits(atLevel), bits(rk)) << "level " << level << ", n = " << n;
+        }
+        setSimdLevel(-1);
+
         std::vector<double> col = key;
         std::vector<double *> rows(n);
         for (int i = 0; i < n; ++i)
@@ -395,5 +411,15 @@ TEST(Sort, DoublePassesMakeTheReferenceExchangesOnLongInputs)
         EXPECT_EQ(bits(std::vector<double>(d.begin(), d.begin() + m)),
                   bits(std::vector<double>(ref.begin(), ref.begin() + m)))
             << "SortVecDropNaN, n = " << n;
+        for (int level = kSimdBase; level < kSimdLevels; ++level) {
+            if (setSimdLevel(level) != level)
+                continue;
+            std::vector<double> atLevel = key;
+            EXPECT_EQ(SortDoublesDropNaN(atLevel.data(), n), m);
+            EXPECT_EQ(bits(std::vector<double>(atLevel.begin(), atLevel.begin() + m)),
+                      bits(std::vector<double>(ref.begin(), ref.begin() + m)))
+                << "dropped, level " << level << ", n = " << n;
+        }
+        setSimdLevel(-1);
     }
 }
