@@ -530,6 +530,16 @@ bool FYvRunIsTrue(YvValue *v)
     }
 }
 
+// The instruction at or after pc that is no line marker, when the markers
+// are not acted on (they do nothing then, and going round the loop for each
+// costs more than looking at it); pc itself when they are.
+static inline int PastMarkers(const PcodeInstr *code, int count, int pc, bool markers)
+{
+    while (!markers && pc >= 0 && pc < count && code[pc].op == YVOP_NUM)
+        ++pc;
+    return pc;
+}
+
 // PAP a, SMP m at code[at] after the object has been pushed: argument a
 // stored into member m of the object (the statement's value, the argument,
 // left in its slot), then the line markers after it passed over unless
@@ -539,10 +549,7 @@ static inline int StoreArgumentInMember(const PcodeInstr *code, int count, int a
     PushShallow(pvAP[code[at].arg]);
     s_iPcode = at + 1;
     YvRunStoreMember(code[at + 1].arg);
-    int pc = at + 2;
-    while (!markers && pc < count && code[pc].op == YVOP_NUM)
-        ++pc;
-    return pc;
+    return PastMarkers(code, count, at + 2, markers);
 }
 
 // After a test that left an int on top (isint(x)), at the instruction at:
@@ -557,8 +564,7 @@ static inline int AnswerTestAndJump(const PcodeInstr *code, int count, int at, b
         pvSP->w1 = IntNot(pvSP->w1);
         ++pc;
     }
-    while (!markers && pc < count && code[pc].op == YVOP_NUM)
-        ++pc;
+    pc = PastMarkers(code, count, pc, markers);
     if (pc >= count || (code[pc].op != YVOP_JMF && code[pc].op != YVOP_JMT))
         return pc;
     const int target = code[pc].arg;
@@ -725,7 +731,7 @@ void interpret()
                 return;
             code = s_pcode;
             count = s_cPcode;
-            pc = s_iPcode + 1;
+            pc = PastMarkers(code, count, s_iPcode + 1, markers);
             continue;
         case YVOP_ELF:
             s_iFileNameLit = n;
@@ -810,19 +816,19 @@ void interpret()
         case YVOP_JMP:
             if (n <= pc)
                 YvRunStep();
-            pc = n;
+            pc = PastMarkers(code, count, n, markers);
             continue;
         case YVOP_OPR:
             if (ScalarOperatorInPlace(n))
                 break;
             if (n == YVTK_AMP) {
                 if (const int last = YvRunDeleteAtOnce(code, count, pc); last >= 0) {
-                    pc = last + 1;
+                    pc = PastMarkers(code, count, last + 1, markers);
                     continue;
                 }
             } else if (n == YVTK_NEW) {
-                // The end of a new: the object made is the expression's own.
-                pvSP->type |= YVF_OWNED;
+                // The end of a new: an object owns nothing (its table lives
+                // until it is deleted), so the slot is left as it is.
                 break;
             }
             // Some operators read on in the code (the address-of operator
