@@ -712,9 +712,17 @@ void interpret()
         }
         case YVOP_CAM: {
             // A member call: the function found, then entered as a call is.
-            if (!fDoCam(n))
-                break;
             YvValue *const f = pvSP - n - 2;
+            if (const YvValue *known = YvRunKnownMemberFunction(f, YvRunCodeEpoch());
+                known && (known->type & (YVT_MASK | YVF_EXTERN)) == YVT_FUNCTION) {
+                // As fDoCam leaves them: the object in the selector's slot,
+                // the function in the object's.
+                f[1] = *f;
+                *f = *known;
+                f->type &= ~YVF_OWNED;
+            } else if (!fDoCam(n)) {
+                break;
+            }
             if ((f->type & (YVT_MASK | YVF_EXTERN)) == YVT_FUNCTION && !((f->type & YVF_MEMBER) && f->bound) &&
                 f->w1 == n + 2)
                 YvRunEnterFunction(f, n + 2, n + 2, markers);
