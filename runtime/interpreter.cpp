@@ -327,16 +327,6 @@ Flow opFni(int n)
     return Flow::Next;
 }
 
-Flow opNew(int n)
-{
-    YvSymbol *sym = YvRunGlobal(n);
-    if (YvValType(&sym->val) != YVT_CLASS)
-        YvRunError(YVERR_CLASS_EXPECTED, sym->name);
-    YvRunFreeByValue(pvSP);
-    doNewClass(pvSP, &sym->val);
-    return Flow::Next;
-}
-
 Flow opXld(int)
 {
     doXld();
@@ -414,7 +404,6 @@ struct OpcodeTable {
         h[YVOP_JMF] = opJmf;
         h[YVOP_XGS] = opXgs;
         h[YVOP_CAM] = opCam;
-        h[YVOP_NEW] = opNew;
         h[YVOP_STO] = opSto;
         h[YVOP_JMT] = opJmt;
         h[YVOP_XST] = opXst;
@@ -546,9 +535,15 @@ static inline int PastMarkers(const PcodeInstr *code, int count, int pc, bool ma
 // they are acted on. The instruction to go on at.
 static inline int StoreArgumentInMember(const PcodeInstr *code, int count, int at, bool markers)
 {
-    PushShallow(pvAP[code[at].arg]);
+    const YvValue &value = pvAP[code[at].arg];
     s_iPcode = at + 1;
-    YvRunStoreMember(code[at + 1].arg);
+    if (YvRunStoreOwnMember(pvSP, code[at + 1].arg, &value)) {
+        *pvSP = value;
+        pvSP->type &= ~YVF_OWNED;
+    } else {
+        PushShallow(value);
+        YvRunStoreMember(code[at + 1].arg);
+    }
     return PastMarkers(code, count, at + 2, markers);
 }
 
@@ -744,6 +739,14 @@ void interpret()
         case YVOP_ELF:
             s_iFileNameLit = n;
             break;
+        case YVOP_NEW: {
+            YvSymbol *sym = YvRunGlobal(n);
+            if (YvValType(&sym->val) != YVT_CLASS)
+                YvRunError(YVERR_CLASS_EXPECTED, sym->name);
+            FreeIfOwned(pvSP);
+            doNewClass(pvSP, &sym->val);
+            break;
+        }
         case YVOP_NUM:
             if (markers) {
                 if (opNum(n) == Flow::Return)

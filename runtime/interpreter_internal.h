@@ -168,6 +168,11 @@ void YvRunLoadMember(int n);
 // is live and holds that member itself (not static) with a value: false,
 // with nothing changed, for anything else, which LMP then does.
 bool YvRunCopyOwnMember(const YvValue *object, int n, YvValue *slot);
+// Stores value, a number or an object, into data member n of object as SMP
+// n would (the slots left as they are), when the object is live and holds
+// that member itself (not static) and the member owns nothing: false, with
+// nothing changed, for anything else, which SMP then does.
+bool YvRunStoreOwnMember(YvValue *object, int n, const YvValue *value);
 void YvRunMemberReference(int n);
 void YvRunStoreMember(int n);
 void YvRunStoreMemberByName();

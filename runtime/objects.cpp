@@ -610,6 +610,20 @@ bool YvRunCopyOwnMember(const YvValue *object, int n, YvValue *slot)
     return true;
 }
 
+bool YvRunStoreOwnMember(YvValue *object, int n, const YvValue *value)
+{
+    YvValue *member = OwnMember(object, n);
+    const uint32_t type = value->type & YVT_MASK;
+    if (!member || (member->type & kYvRunFreeFlags) || (type != YVT_INT && type != YVT_DOUBLE && type != YVT_CLASS))
+        return false;
+    // As YvRunAssignMember: the member keeps its own flags, takes the value
+    // without the null, const and owned ones (an object owns nothing).
+    const uint32_t keep = member->type & kMemberFlags;
+    *member = *value;
+    member->type = (AssignedNumberType(value->type) & ~kMemberFlags) | keep;
+    return true;
+}
+
 void YvRunLoadMember(int n)
 {
     if (const YvValue *v = OwnMember(pvSP, n); v && !(v->type & YVF_NULL)) {
