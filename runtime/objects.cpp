@@ -852,11 +852,9 @@ int YvRunDeleteAtOnce(const PcodeInstr *code, int count, int at)
         return -1;
     const PcodeInstr *ins = code + at;
     constexpr uint64_t kPush = InstrWord(YVOP_PSH, 0);
-    const uint64_t differs = (InstrWord(ins[2]) ^ kPush) | (InstrWord(ins[3]) ^ kPush) |
-                             (InstrWord(ins[4]) ^ kPush) | (InstrWord(ins[5]) ^ kPush) |
-                             (InstrWord(ins[6]) ^ InstrWord(YVOP_OPR, YVTK_DESTRUCT)) |
-                             (InstrWord(ins[7]) ^ InstrWord(YVOP_CAM, 0)) |
-                             (InstrWord(ins[8]) ^ InstrWord(YVOP_OPR, YVTK_DELETE));
+    const uint64_t differs = (InstrWord(ins[2]) ^ kPush) | (InstrWord(ins[3]) ^ kPush) | (InstrWord(ins[4]) ^ kPush) |
+        (InstrWord(ins[5]) ^ kPush) | (InstrWord(ins[6]) ^ InstrWord(YVOP_OPR, YVTK_DESTRUCT)) |
+        (InstrWord(ins[7]) ^ InstrWord(YVOP_CAM, 0)) | (InstrWord(ins[8]) ^ InstrWord(YVOP_OPR, YVTK_DELETE));
     if (differs)
         return -1;
     YvValue *target = nullptr;
