@@ -13,6 +13,8 @@
 #include "yvsource.h"
 #include "yvtokens.h"
 
+YvRunFoundMember s_foundMembers[kYvRunFoundMembers];
+
 namespace {
 
 // Arrays of at most this many elements are spread over the parameters of a
@@ -188,21 +190,13 @@ YvSymbol *FunctionMemberByName(const YvValue *object, const YvValue *selector)
     const char *name = selector->str;
     if (selector->type & YVF_OWNED)
         return YvRunFindFunctionMember(YvRunClassSymbol(object), name, true);
-    struct Entry {
-        const char *name = nullptr;
-        int32_t cls = -1;
-        int32_t epoch = 0;
-        YvSymbol *member = nullptr;
-    };
-    static Entry s_found[64];
-    const auto key = reinterpret_cast<uintptr_t>(name) ^ static_cast<uint32_t>(object->w3) * 0x9E3779B9u;
-    Entry &e = s_found[(key >> 4 ^ key >> 10) & 63];
+    YvRunFoundMember &e = YvRunFoundMemberEntry(name, object->w3);
     const int32_t epoch = YvRunCodeEpoch();
     if (e.name == name && e.cls == object->w3 && e.epoch == epoch && name)
         return e.member;
     YvSymbol *member = YvRunFindFunctionMember(YvRunClassSymbol(object), name, true);
     if (member)
-        e = Entry{name, object->w3, epoch, member};
+        e = YvRunFoundMember{name, object->w3, epoch, member};
     return member;
 }
 

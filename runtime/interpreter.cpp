@@ -327,16 +327,6 @@ Flow opFni(int n)
     return Flow::Next;
 }
 
-Flow opNew(int n)
-{
-    YvSymbol *sym = YvRunGlobal(n);
-    if (YvValType(&sym->val) != YVT_CLASS)
-        YvRunError(YVERR_CLASS_EXPECTED, sym->name);
-    YvRunFreeByValue(pvSP);
-    doNewClass(pvSP, &sym->val);
-    return Flow::Next;
-}
-
 Flow opXld(int)
 {
     doXld();
@@ -414,7 +404,6 @@ struct OpcodeTable {
         h[YVOP_JMF] = opJmf;
         h[YVOP_XGS] = opXgs;
         h[YVOP_CAM] = opCam;
-        h[YVOP_NEW] = opNew;
         h[YVOP_STO] = opSto;
         h[YVOP_JMT] = opJmt;
         h[YVOP_XST] = opXst;
@@ -530,19 +519,32 @@ bool FYvRunIsTrue(YvValue *v)
     }
 }
 
+// The instruction at or after pc that is no line marker, when the markers
+// are not acted on (they do nothing then, and going round the loop for each
+// costs more than looking at it); pc itself when they are.
+static inline int PastMarkers(const PcodeInstr *code, int count, int pc, bool markers)
+{
+    while (!markers && pc >= 0 && pc < count && code[pc].op == YVOP_NUM)
+        ++pc;
+    return pc;
+}
+
 // PAP a, SMP m at code[at] after the object has been pushed: argument a
 // stored into member m of the object (the statement's value, the argument,
 // left in its slot), then the line markers after it passed over unless
 // they are acted on. The instruction to go on at.
 static inline int StoreArgumentInMember(const PcodeInstr *code, int count, int at, bool markers)
 {
-    PushShallow(pvAP[code[at].arg]);
+    const YvValue &value = pvAP[code[at].arg];
     s_iPcode = at + 1;
-    YvRunStoreMember(code[at + 1].arg);
-    int pc = at + 2;
-    while (!markers && pc < count && code[pc].op == YVOP_NUM)
-        ++pc;
-    return pc;
+    if (YvRunStoreOwnMember(pvSP, code[at + 1].arg, &value)) {
+        *pvSP = value;
+        pvSP->type &= ~YVF_OWNED;
+    } else {
+        PushShallow(value);
+        YvRunStoreMember(code[at + 1].arg);
+    }
+    return PastMarkers(code, count, at + 2, markers);
 }
 
 // After a test that left an int on top (isint(x)), at the instruction at:
@@ -557,8 +559,7 @@ static inline int AnswerTestAndJump(const PcodeInstr *code, int count, int at, b
         pvSP->w1 = IntNot(pvSP->w1);
         ++pc;
     }
-    while (!markers && pc < count && code[pc].op == YVOP_NUM)
-        ++pc;
+    pc = PastMarkers(code, count, pc, markers);
     if (pc >= count || (code[pc].op != YVOP_JMF && code[pc].op != YVOP_JMT))
         return pc;
     const int target = code[pc].arg;
@@ -706,9 +707,17 @@ void interpret()
         }
         case YVOP_CAM: {
             // A member call: the function found, then entered as a call is.
-            if (!fDoCam(n))
-                break;
             YvValue *const f = pvSP - n - 2;
+            if (const YvValue *known = YvRunKnownMemberFunction(f, YvRunCodeEpoch());
+                known && (known->type & (YVT_MASK | YVF_EXTERN)) == YVT_FUNCTION) {
+                // As fDoCam leaves them: the object in the selector's slot,
+                // the function in the object's.
+                f[1] = *f;
+                *f = *known;
+                f->type &= ~YVF_OWNED;
+            } else if (!fDoCam(n)) {
+                break;
+            }
             if ((f->type & (YVT_MASK | YVF_EXTERN)) == YVT_FUNCTION && !((f->type & YVF_MEMBER) && f->bound) &&
                 f->w1 == n + 2)
                 YvRunEnterFunction(f, n + 2, n + 2, markers);
@@ -725,11 +734,19 @@ void interpret()
                 return;
             code = s_pcode;
             count = s_cPcode;
-            pc = s_iPcode + 1;
+            pc = PastMarkers(code, count, s_iPcode + 1, markers);
             continue;
         case YVOP_ELF:
             s_iFileNameLit = n;
             break;
+        case YVOP_NEW: {
+            YvSymbol *sym = YvRunGlobal(n);
+            if (YvValType(&sym->val) != YVT_CLASS)
+                YvRunError(YVERR_CLASS_EXPECTED, sym->name);
+            FreeIfOwned(pvSP);
+            doNewClass(pvSP, &sym->val);
+            break;
+        }
         case YVOP_NUM:
             if (markers) {
                 if (opNum(n) == Flow::Return)
@@ -810,19 +827,19 @@ void interpret()
         case YVOP_JMP:
             if (n <= pc)
                 YvRunStep();
-            pc = n;
+            pc = PastMarkers(code, count, n, markers);
             continue;
         case YVOP_OPR:
             if (ScalarOperatorInPlace(n))
                 break;
             if (n == YVTK_AMP) {
                 if (const int last = YvRunDeleteAtOnce(code, count, pc); last >= 0) {
-                    pc = last + 1;
+                    pc = PastMarkers(code, count, last + 1, markers);
                     continue;
                 }
             } else if (n == YVTK_NEW) {
-                // The end of a new: the object made is the expression's own.
-                pvSP->type |= YVF_OWNED;
+                // The end of a new: an object owns nothing (its table lives
+                // until it is deleted), so the slot is left as it is.
                 break;
             }
             // Some operators read on in the code (the address-of operator

@@ -168,6 +168,11 @@ void YvRunLoadMember(int n);
 // is live and holds that member itself (not static) with a value: false,
 // with nothing changed, for anything else, which LMP then does.
 bool YvRunCopyOwnMember(const YvValue *object, int n, YvValue *slot);
+// Stores value, a number or an object, into data member n of object as SMP
+// n would (the slots left as they are), when the object is live and holds
+// that member itself (not static) and the member owns nothing: false, with
+// nothing changed, for anything else, which SMP then does.
+bool YvRunStoreOwnMember(YvValue *object, int n, const YvValue *value);
 void YvRunMemberReference(int n);
 void YvRunStoreMember(int n);
 void YvRunStoreMemberByName();
@@ -484,6 +489,48 @@ bool FYvRunKeepsArguments(const PcodeInstr *code, int count, int at);
 bool FYvRunSteppedOut();
 
 // ---- Objects -------------------------------------------------------------
+
+// The function members that member calls by name found: for a name's
+// literal (which stays in place while the code is the same) and the
+// object's class, the member, kept until the code changes.
+struct YvRunFoundMember {
+    const char *name = nullptr;
+    int32_t cls = -1;
+    int32_t epoch = 0;
+    YvSymbol *member = nullptr;
+};
+constexpr int kYvRunFoundMembers = 64;
+#pragma GCC visibility push(hidden)
+extern YvRunFoundMember s_foundMembers[kYvRunFoundMembers];
+#pragma GCC visibility pop
+inline YvRunFoundMember &YvRunFoundMemberEntry(const char *name, int32_t cls)
+{
+    const auto key = reinterpret_cast<uintptr_t>(name) ^ static_cast<uint32_t>(cls) * 0x9E3779B9u;
+    return s_foundMembers[(key >> 4 ^ key >> 10) & (kYvRunFoundMembers - 1)];
+}
+
+// The function a member call (CAM n, the object n + 2 slots below the top,
+// then the selector and the class) calls, when it is found at once: by
+// name, the one found before for the name's literal and the object's class
+// in this code; by index, in the class the object is of itself. Null for
+// any other call, which fDoCam resolves (and reports).
+inline const YvValue *YvRunKnownMemberFunction(const YvValue *object, int32_t epoch)
+{
+    const YvValue *const selector = object + 1;
+    if ((object->type & YVT_MASK) != YVT_CLASS)
+        return nullptr;
+    const uint32_t kind = selector->type & (YVT_MASK | YVF_NULL | YVF_OWNED);
+    if (kind == YVT_STRING) {
+        const YvRunFoundMember &e = YvRunFoundMemberEntry(selector->str, object->w3);
+        if (e.name != selector->str || e.cls != object->w3 || e.epoch != epoch || !e.name)
+            return nullptr;
+        return &e.member->val;
+    }
+    const YvValue *const cls = object + 2;
+    if (kind == YVT_INT && (cls->type & YVT_MASK) == YVT_CLASS && cls->w3 == object->w3 && cls->functions)
+        return &cls->functions[selector->w1].val;
+    return nullptr;
+}
 
 // Flags a member's (or a referenced variable's) record keeps when a value is
 // stored into it.

@@ -1,5 +1,6 @@
 // Objects and their members, the address-of operator, new values of a type
 // (NTP) and the preparation of indexed stores into scalar variables (XRS).
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -609,6 +610,20 @@ bool YvRunCopyOwnMember(const YvValue *object, int n, YvValue *slot)
     return true;
 }
 
+bool YvRunStoreOwnMember(YvValue *object, int n, const YvValue *value)
+{
+    YvValue *member = OwnMember(object, n);
+    const uint32_t type = value->type & YVT_MASK;
+    if (!member || (member->type & kYvRunFreeFlags) || (type != YVT_INT && type != YVT_DOUBLE && type != YVT_CLASS))
+        return false;
+    // As YvRunAssignMember: the member keeps its own flags, takes the value
+    // without the null, const and owned ones (an object owns nothing).
+    const uint32_t keep = member->type & kMemberFlags;
+    *member = *value;
+    member->type = (AssignedNumberType(value->type) & ~kMemberFlags) | keep;
+    return true;
+}
+
 void YvRunLoadMember(int n)
 {
     if (const YvValue *v = OwnMember(pvSP, n); v && !(v->type & YVF_NULL)) {
@@ -744,33 +759,43 @@ YvValue *DoDelete(YvValue *top)
 
 namespace {
 
+// The destructor found last: the class, its function table and name, the
+// code it was found in and its index (-1: none), kept while the code stays
+// the same.
+struct LastDestructor {
+    const YvSymbol *cls = nullptr, *functions = nullptr;
+    const char *name = nullptr;
+    int32_t epoch = 0;
+    int index = -1;
+};
+LastDestructor s_lastDestructor;
+
+[[gnu::noinline]] int FindDestructorIndex(const YvSymbol *cls)
+{
+    int index = -1;
+    const char *colon = std::strrchr(cls->name, ':');
+    std::string name = std::string("~") + (colon ? colon + 1 : cls->name);
+    int i = 0;
+    for (YvSymbol *f = cls->val.functions; f && f->name; ++f, ++i)
+        if (name == f->name) {
+            index = i;
+            break;
+        }
+    s_lastDestructor = {cls, cls->val.functions, cls->name, YvRunCodeEpoch(), index};
+    return index;
+}
+
 // The index of the destructor among cls's functions; -1 when it has none
 // (or cls is null).
-int DestructorIndex(const YvSymbol *cls)
+inline int DestructorIndex(const YvSymbol *cls)
 {
-    // Kept for the class last deleted from while the code stays the same.
-    static struct {
-        const YvSymbol *cls = nullptr, *functions = nullptr;
-        const char *name = nullptr;
-        int32_t epoch = 0;
-        int index = -1;
-    } s_last;
-    int index = -1;
-    if (cls && cls->name && cls == s_last.cls && cls->val.functions == s_last.functions && cls->name == s_last.name &&
-        YvRunCodeEpoch() == s_last.epoch) {
-        index = s_last.index;
-    } else if (cls && cls->name) {
-        const char *colon = std::strrchr(cls->name, ':');
-        std::string name = std::string("~") + (colon ? colon + 1 : cls->name);
-        int i = 0;
-        for (YvSymbol *f = cls->val.functions; f && f->name; ++f, ++i)
-            if (name == f->name) {
-                index = i;
-                break;
-            }
-        s_last = {cls, cls->val.functions, cls->name, YvRunCodeEpoch(), index};
-    }
-    return index;
+    if (!cls || !cls->name)
+        return -1;
+    const LastDestructor &last = s_lastDestructor;
+    if (cls == last.cls && cls->val.functions == last.functions && cls->name == last.name &&
+        YvRunCodeEpoch() == last.epoch)
+        return last.index;
+    return FindDestructorIndex(cls);
 }
 
 } // namespace
@@ -800,6 +825,25 @@ YvValue *DoDestruct(YvValue *top)
     return top;
 }
 
+namespace {
+
+// An instruction as the one 64-bit word it is stored as, so that a stretch
+// of code is compared with a pattern a word at a time.
+constexpr uint64_t InstrWord(uint32_t op, int32_t arg)
+{
+    const uint64_t o = op, a = static_cast<uint32_t>(arg);
+    return std::endian::native == std::endian::little ? o | a << 32 : a | o << 32;
+}
+inline uint64_t InstrWord(const PcodeInstr &ins)
+{
+    static_assert(sizeof(PcodeInstr) == sizeof(uint64_t), "an instruction is one word");
+    uint64_t w;
+    std::memcpy(&w, &ins, sizeof w);
+    return w;
+}
+
+} // namespace
+
 int YvRunDeleteAtOnce(const PcodeInstr *code, int count, int at)
 {
     // OPR &, the load, four PSH 0, OPR destruct, CAM 0, OPR delete.
@@ -807,16 +851,19 @@ int YvRunDeleteAtOnce(const PcodeInstr *code, int count, int at)
     if (at < 0 || count - at < kLength)
         return -1;
     const PcodeInstr *ins = code + at;
-    for (int i = 2; i < 6; ++i)
-        if (ins[i].op != YVOP_PSH || ins[i].arg != 0)
-            return -1;
-    if (ins[6].op != YVOP_OPR || ins[6].arg != YVTK_DESTRUCT || ins[7].op != YVOP_CAM || ins[7].arg != 0 ||
-        ins[8].op != YVOP_OPR || ins[8].arg != YVTK_DELETE)
+    constexpr uint64_t kPush = InstrWord(YVOP_PSH, 0);
+    const uint64_t differs = (InstrWord(ins[2]) ^ kPush) | (InstrWord(ins[3]) ^ kPush) | (InstrWord(ins[4]) ^ kPush) |
+        (InstrWord(ins[5]) ^ kPush) | (InstrWord(ins[6]) ^ InstrWord(YVOP_OPR, YVTK_DESTRUCT)) |
+        (InstrWord(ins[7]) ^ InstrWord(YVOP_CAM, 0)) | (InstrWord(ins[8]) ^ InstrWord(YVOP_OPR, YVTK_DELETE));
+    if (differs)
         return -1;
     YvValue *target = nullptr;
     if (ins[1].op == YVOP_LMP) {
-        YvSymbol *member = FindMemberAt(pvSP, ins[1].arg);
-        target = member ? &member->val : nullptr;
+        target = OwnMember(pvSP, ins[1].arg);
+        if (!target) {
+            YvSymbol *member = FindMemberAt(pvSP, ins[1].arg);
+            target = member ? &member->val : nullptr;
+        }
     } else if (ins[1].op == YVOP_LAP || ins[1].op == YVOP_LBP || ins[1].op == YVOP_LOD) {
         target = VariableOf(ins[1]);
     }
@@ -825,7 +872,9 @@ int YvRunDeleteAtOnce(const PcodeInstr *code, int count, int at)
         return -1;
     // What the nine instructions leave: the object's table given back, the
     // variable without a value, and the int 0 in the slot the address took.
-    YvRunFreeObjectMembers(target);
+    if (TakeLive(target->members, target->w1, target->w2))
+        FreeMemberTable(target->members, target->w1);
+    target->members = nullptr;
     target->type |= YVF_NULL;
     if (pvSP->type & kYvRunFreeFlags)
         YvRunFreeByValue(pvSP);

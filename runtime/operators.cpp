@@ -147,8 +147,7 @@ YvValue *DoOpr(YvValue *top, int op)
     case YVTK_AMP:
         return DoAdr(top);
     case YVTK_NEW:
-        top->type |= YVF_OWNED;
-        return top;
+        return top; // an object owns nothing: the slot stays as it is
     case YVTK_DELETE:
         return DoDelete(top);
     case YVTK_DESTRUCT:
