@@ -544,13 +544,12 @@ struct PendingAppend {
     int32_t varW1 = 0, varW2 = 0; // the variable's
     bool held = false;
     char heldByte = 0;
-    ptrdiff_t slot = 0; // the stack slot of the chain's value, from the stack's first
+    int32_t slot = 0; // the stack slot of the chain's value, from the stack's first
     // A chain of $~: the chain's own table of w1 rows, which its value in
     // the slot refers to without owning it. Row i below varW1 refers to row
     // i of the variable, whose elements past its own count wait for the
     // chain; the rows past the variable's own are the table's.
     YvValue *rows = nullptr;
-    const void *varTable = nullptr; // the variable's table of rows meanwhile
 };
 
 // The chains under way, innermost last: a chain that calls functions waits
@@ -563,7 +562,7 @@ std::vector<PendingAppend> s_pending;
 constexpr size_t kMaxPending = 4096;
 
 // Whether a chain may start to wait: room for its entry is there.
-bool RoomForPending()
+[[gnu::always_inline]] inline bool RoomForPending()
 {
     try {
         s_pending.reserve(s_pending.size() + 1);
@@ -577,14 +576,16 @@ bool RoomForPending()
 // variable var and its value in the slot `left` out of the list, with every
 // entry above it. The same chain run again by a called function, on the same
 // variable, has its value in a slot above.
-bool TakePending(const YvValue *var, int pc, const YvValue *left, PendingAppend *out)
+[[gnu::always_inline]] inline bool TakePending(const YvValue *var, int pc, const YvValue *left, PendingAppend *out)
 {
     const ptrdiff_t slot = left - pvStack;
     for (size_t k = s_pending.size(); k-- > 0;) {
-        if (s_pending[k].target == var && s_pending[k].pc == pc && s_pending[k].slot == slot) {
-            *out = s_pending[k];
-            YvRunDropFailedAppends(k + 1);
-            s_pending.resize(k);
+        const PendingAppend &p = s_pending[k];
+        if (p.target == var && p.pc == pc && p.slot == slot) {
+            *out = p;
+            if (k + 1 < s_pending.size())
+                YvRunDropFailedAppends(k + 1);
+            s_pending.pop_back();
             return true;
         }
     }
@@ -799,17 +800,23 @@ YvValue *StoredRecord(const Chain &chain, YvValue *left)
 
 // Whether a stack slot other than `except` reads storage, itself or
 // through the element records of an array made by indexing.
-bool SlotReads(const YvValue *s, const void *storage)
+bool SlotReads(const YvValue *s, const void *storage);
+
+[[gnu::noinline]] bool ElementsRead(const YvValue *s, const void *storage)
+{
+    for (int k = 0; k < s->w1; ++k)
+        if (SlotReads(&s->arr[k], storage))
+            return true;
+    return false;
+}
+
+[[gnu::always_inline]] inline bool SlotReads(const YvValue *s, const void *storage)
 {
     if (!YvRunSlotShares(s))
         return false;
     if (s->p1 == storage)
         return true;
-    if (YvValType(s) == YVT_ARRAY && (s->type & YVF_INDEX) && !YvValIsAddress(s))
-        for (int k = 0; k < s->w1; ++k)
-            if (SlotReads(&s->arr[k], storage))
-                return true;
-    return false;
+    return YvValType(s) == YVT_ARRAY && (s->type & YVF_INDEX) && !YvValIsAddress(s) && ElementsRead(s, storage);
 }
 
 bool StackReads(const void *storage, const YvValue *except)
@@ -881,7 +888,7 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
             YvRunStorageShared(Storage(var), var >= pvStack && var < left ? var + 1 : pvStack, pvSP, left))
             return false;
         pending = PendingAppend{var, -1, 0, 0, var->w1, var->w2};
-        pending.slot = left - pvStack;
+        pending.slot = static_cast<int32_t>(left - pvStack);
     }
     // Whether the chain goes on waiting past the variable's end.
     const bool wait = chain.next >= 0;
@@ -1168,10 +1175,10 @@ YvValue *NewRecords(int64_t count)
 // The new elements of each row of `left $~ right`: row i's from
 // added[starts[i]] to added[starts[i + 1]], an empty string first where the
 // left operand has no row i. Copied before any row changes, so that the
-// right operand may read the rows that grow.
-void NewRowElements(const YvValue *right, int rowsL, int rows, std::vector<YvValue> *added, std::vector<int> *starts)
+// right operand may read the rows that grow. starts holds rows + 1 entries.
+[[gnu::always_inline]] inline void NewRowElements(const YvValue *right, int rowsL, int rows,
+                                                  std::vector<YvValue> *added, std::vector<int> *starts)
 {
-    starts->resize(static_cast<size_t>(rows) + 1);
     for (int i = 0; i < rows; ++i) {
         (*starts)[static_cast<size_t>(i)] = static_cast<int>(added->size());
         added->resize(added->size() + static_cast<size_t>(RowLength(right, i)) + (i >= rowsL ? 1 : 0));
@@ -1186,7 +1193,7 @@ void NewRowElements(const YvValue *right, int rowsL, int rows, std::vector<YvVal
 // Whether the rows of var may grow in place: each an array that owns its
 // elements, or (unless arraysOnly) a value of its own, and no stack slot
 // reads any of them.
-bool RowsGrowable(const YvValue *var, bool arraysOnly)
+[[gnu::always_inline]] inline bool RowsGrowable(const YvValue *var, bool arraysOnly)
 {
     for (int i = 0; i < var->w1; ++i) {
         const YvValue &row = var->arr[i];
@@ -1198,6 +1205,18 @@ bool RowsGrowable(const YvValue *var, bool arraysOnly)
             return false;
         }
     }
+    return true;
+}
+
+// Whether the variable's rows are still the arrays whose blocks a chain of
+// $~ grows.
+bool SameRowBlocks(const YvValue *var, const PendingAppend &pending)
+{
+    if (!var->arr)
+        return false;
+    for (int i = 0; i < pending.varW1; ++i)
+        if (var->arr[i].type != (YVT_ARRAY | YVF_OWNED) || var->arr[i].arr != pending.rows[i].arr)
+            return false;
     return true;
 }
 
@@ -1227,7 +1246,7 @@ bool RowsChainStep(const Chain &chain, YvValue *var, YvValue *left, YvValue *rig
     const bool last = chain.next < 0;
     if (continues) {
         if (left->type != YVT_ARRAY || left->arr != pending.rows || left->w1 != pending.w1 ||
-            var->w1 != pending.varW1 || var->arr != pending.varTable || (right->type & YVF_INDEX) ||
+            var->w1 != pending.varW1 || !SameRowBlocks(var, pending) || (right->type & YVF_INDEX) ||
             (chain.casts & kCastsStrings)) {
             SettleWaiting(left, var, pending); // the general path goes on with it
             return false;
@@ -1242,14 +1261,13 @@ bool RowsChainStep(const Chain &chain, YvValue *var, YvValue *left, YvValue *rig
         if (YvRunStorageShared(Storage(var), first, pvSP, left) || !RowsGrowable(var, true) || !RoomForPending())
             return false;
         pending = PendingAppend{var, -1, 0, 0, var->w1, var->w2};
-        pending.slot = left - pvStack;
-        pending.varTable = var->arr;
+        pending.slot = static_cast<int32_t>(left - pvStack);
     }
     const int rowsL = left->w1, rowsR = right->w1 > 0 ? right->w1 : 0;
     const int rows = rowsL > rowsR ? rowsL : rowsR;
     const int own = pending.varW1;
     std::vector<YvValue> added;
-    std::vector<int> starts;
+    std::vector<int> starts(static_cast<size_t>(rows) + 1);
     NewRowElements(right, rowsL, rows, &added, &starts);
     auto more = [&](int i) { return starts[static_cast<size_t>(i) + 1] - starts[static_cast<size_t>(i)]; };
     // Room first: each row's block grows (the variable's record follows
@@ -1354,7 +1372,7 @@ bool RowsAppendInPlace(YvValue *left, YvValue *right)
     // The new elements first, then room for them: until both are there the
     // variable's rows keep their contents and counts.
     std::vector<YvValue> added;
-    std::vector<int> starts;
+    std::vector<int> starts(static_cast<size_t>(rows) + 1);
     NewRowElements(right, rowsL, rows, &added, &starts);
     auto *table = static_cast<YvValue *>(ReserveRoom(var->arr, rows, sizeof(YvValue)));
     if (!table)
