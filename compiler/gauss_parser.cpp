@@ -11,6 +11,7 @@
 #include "compiler/gauss_internal.h"
 #include "compiler/scanner_internal.h"
 #include "image/keywords.h"
+#include "image/operator_classes.h"
 #include "yvhost.h"
 #include "yvruntime.h"
 #include "yvscan.h"
@@ -426,12 +427,14 @@ void doRetp()
         parseError(kErrOutOfPlace, SYvTokenName(YVTK_G_RETP));
     int n = 0;
     if (fMatchToken(YVTK_LPAREN) && !fMatchToken(YVTK_RPAREN)) {
+        // Several values leave as an array of them, each one element of
+        // it: a string array among them stays whole.
         do {
             if (n > 0)
                 iEmit(YVOP_PSH, 0);
             doGaussExpression();
-            if (n == 0 && iPeekToken() == YVTK_COMMA)
-                iEmit(YVOP_OPR, YVTK_ARRAY);
+            if (n > 0 || iPeekToken() == YVTK_COMMA)
+                iEmit(YVOP_OPR, kOpWrapArray);
             if (n > 0)
                 iEmit(YVOP_OPR, YVTK_TILDE);
             ++n;

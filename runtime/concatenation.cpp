@@ -420,6 +420,8 @@ struct ChainShape {
 // concatenation: its target is read from the stack then.
 ChainShape ShapeAt(const PcodeInstr *code, int count, int pc)
 {
+    // A chain of $~ holds no other concatenation, nor another chain a $~.
+    const bool rows = code[pc].op == YVOP_OPR && code[pc].arg == YVTK_G_STRTILDE;
     int depth = 0; // temporaries above the slot that holds the chain's value
     int next = -1;
     bool calls = false;
@@ -481,7 +483,8 @@ ChainShape ShapeAt(const PcodeInstr *code, int count, int pc)
                 break;
             }
             if (IsBinaryOperator(in.arg) && --depth == 0) {
-                if (in.arg != YVTK_TILDE && in.arg != YVTK_BAR && in.arg != YVTK_G_STRPLUS)
+                if (rows ? in.arg != YVTK_G_STRTILDE
+                         : in.arg != YVTK_TILDE && in.arg != YVTK_BAR && in.arg != YVTK_G_STRPLUS)
                     return {};
                 if (next < 0)
                     next = k;
@@ -541,7 +544,12 @@ struct PendingAppend {
     int32_t varW1 = 0, varW2 = 0; // the variable's
     bool held = false;
     char heldByte = 0;
-    ptrdiff_t slot = 0; // the stack slot of the chain's value, from the stack's first
+    int32_t slot = 0; // the stack slot of the chain's value, from the stack's first
+    // A chain of $~: the chain's own table of w1 rows, which its value in
+    // the slot refers to without owning it. Row i below varW1 refers to row
+    // i of the variable, whose elements past its own count wait for the
+    // chain; the rows past the variable's own are the table's.
+    YvValue *rows = nullptr;
 };
 
 // The chains under way, innermost last: a chain that calls functions waits
@@ -553,14 +561,31 @@ std::vector<PendingAppend> s_pending;
 // waits in place.
 constexpr size_t kMaxPending = 4096;
 
-// Takes the entry of the chain whose next concatenation runs at pc with the
-// variable var out of the list, with every entry above it.
-bool TakePending(const YvValue *var, int pc, PendingAppend *out)
+// Whether a chain may start to wait: room for its entry is there.
+[[gnu::always_inline]] inline bool RoomForPending()
 {
+    try {
+        s_pending.reserve(s_pending.size() + 1);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return s_pending.size() < kMaxPending;
+}
+
+// Takes the entry of the chain whose next concatenation runs at pc with the
+// variable var and its value in the slot `left` out of the list, with every
+// entry above it. The same chain run again by a called function, on the same
+// variable, has its value in a slot above.
+[[gnu::always_inline]] inline bool TakePending(const YvValue *var, int pc, const YvValue *left, PendingAppend *out)
+{
+    const ptrdiff_t slot = left - pvStack;
     for (size_t k = s_pending.size(); k-- > 0;) {
-        if (s_pending[k].target == var && s_pending[k].pc == pc) {
-            *out = s_pending[k];
-            s_pending.resize(k);
+        const PendingAppend &p = s_pending[k];
+        if (p.target == var && p.pc == pc && p.slot == slot) {
+            *out = p;
+            if (k + 1 < s_pending.size())
+                YvRunDropFailedAppends(k + 1);
+            s_pending.pop_back();
             return true;
         }
     }
@@ -672,10 +697,37 @@ bool AppendArray(YvValue *var, YvValue *right)
     return true;
 }
 
+// A chain of $~ ends: the elements that wait past the ends of the
+// variable's rows for it are freed where the rows are still the ones the
+// chain grew, and so are the chain's own rows and table.
+void DropWaitingRows(YvValue *var, const PendingAppend &pending)
+{
+    YvValue *rows = pending.rows;
+    const bool same = var->type == (YVT_ARRAY | YVF_OWNED) && var->arr;
+    for (int i = 0; i < pending.w1; ++i) {
+        if (i >= pending.varW1) {
+            FreeByValue(&rows[i]);
+            continue;
+        }
+        if (!same || i >= var->w1 || !IsArray(&var->arr[i]) || var->arr[i].arr != rows[i].arr)
+            continue;
+        for (int k = var->arr[i].w1; k < rows[i].w1; ++k) {
+            FreeByValue(&rows[i].arr[k]);
+            rows[i].arr[k] = YvValue{};
+            rows[i].arr[k].type = YVT_INT;
+        }
+    }
+    std::free(rows);
+}
+
 // Frees the elements of an array that wait past its end for the chain of
 // `pending`, when the variable is still as the chain left it.
 void DropWaitingElements(YvValue *var, const PendingAppend &pending)
 {
+    if (pending.rows) {
+        DropWaitingRows(var, pending);
+        return;
+    }
     if (var->type != (YVT_ARRAY | YVF_OWNED) || var->w1 != pending.varW1 || pending.w1 <= pending.varW1 || !var->arr)
         return;
     for (int i = pending.varW1; i < pending.w1; ++i) {
@@ -692,6 +744,17 @@ void DropWaitingElements(YvValue *var, const PendingAppend &pending)
 // assigned without taking it along.
 void SettleWaiting(YvValue *left, YvValue *var, const PendingAppend &pending)
 {
+    if (pending.rows) {
+        // The rows of a chain of $~ copied whole, from the variable's
+        // blocks and the chain's own.
+        if (left <= pvSP && left->type == YVT_ARRAY && left->arr == pending.rows && left->w1 == pending.w1) {
+            YvValue copy = *left;
+            MakeByValue(&copy);
+            *left = copy;
+        }
+        DropWaitingRows(var, pending);
+        return;
+    }
     YvValue copy = *left;
     copy.type &= ~YVF_OWNED;
     MakeByValue(&copy);
@@ -737,17 +800,23 @@ YvValue *StoredRecord(const Chain &chain, YvValue *left)
 
 // Whether a stack slot other than `except` reads storage, itself or
 // through the element records of an array made by indexing.
-bool SlotReads(const YvValue *s, const void *storage)
+bool SlotReads(const YvValue *s, const void *storage);
+
+[[gnu::noinline]] bool ElementsRead(const YvValue *s, const void *storage)
+{
+    for (int k = 0; k < s->w1; ++k)
+        if (SlotReads(&s->arr[k], storage))
+            return true;
+    return false;
+}
+
+[[gnu::always_inline]] inline bool SlotReads(const YvValue *s, const void *storage)
 {
     if (!YvRunSlotShares(s))
         return false;
     if (s->p1 == storage)
         return true;
-    if (YvValType(s) == YVT_ARRAY && (s->type & YVF_INDEX) && !YvValIsAddress(s))
-        for (int k = 0; k < s->w1; ++k)
-            if (SlotReads(&s->arr[k], storage))
-                return true;
-    return false;
+    return YvValType(s) == YVT_ARRAY && (s->type & YVF_INDEX) && !YvValIsAddress(s) && ElementsRead(s, storage);
 }
 
 bool StackReads(const void *storage, const YvValue *except)
@@ -797,7 +866,7 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
     if (!var || var->type != (type | YVF_OWNED) || Storage(var) != Storage(left))
         return false;
     PendingAppend pending;
-    const bool continues = TakePending(var, s_iPcode, &pending);
+    const bool continues = TakePending(var, s_iPcode, left, &pending);
     if (continues && (pending.w1 != left->w1 || pending.w2 != left->w2))
         return false; // not the value the chain left
     // The right operand may be the variable's own value (a function's
@@ -819,19 +888,12 @@ bool AppendInPlace(int op, YvValue *left, YvValue *right)
             YvRunStorageShared(Storage(var), var >= pvStack && var < left ? var + 1 : pvStack, pvSP, left))
             return false;
         pending = PendingAppend{var, -1, 0, 0, var->w1, var->w2};
-        pending.slot = left - pvStack;
+        pending.slot = static_cast<int32_t>(left - pvStack);
     }
     // Whether the chain goes on waiting past the variable's end.
     const bool wait = chain.next >= 0;
-    if (wait && !continues) {
-        try {
-            s_pending.reserve(s_pending.size() + 1);
-        } catch (const std::bad_alloc &) {
-            return false;
-        }
-        if (s_pending.size() >= kMaxPending)
-            return false;
-    }
+    if (wait && !continues && !RoomForPending())
+        return false;
     // The append works on the variable at the chain's size so far.
     var->w1 = left->w1;
     var->w2 = left->w2;
@@ -1003,6 +1065,11 @@ void SettleWaitingChains(const YvValue *var)
         // the entry is one of a chain that failed.
         YvValue *target = const_cast<YvValue *>(p.target);
         YvValue *left = pvStack + p.slot;
+        if (p.rows) {
+            SettleWaiting(left, target, p);
+            s_pending.erase(s_pending.begin() + static_cast<ptrdiff_t>(k));
+            continue;
+        }
         if (left > pvSP || (left->type & YVF_OWNED) || YvValType(left) != YvValType(target) ||
             Storage(left) != Storage(target) || left->w1 != p.w1 || left->w2 != p.w2 || target->w1 != p.varW1 ||
             target->w2 != p.varW2)
@@ -1067,7 +1134,8 @@ YvValue *AppendLiteralElement(YvValue *top)
 // row is a row of one empty string. "t = t $~ x" into a variable that owns
 // its rows grows each row in place, under the rule of the appends above
 // (the store follows at once, and no stack slot reads the variable or any
-// of its rows), so that adding columns in a loop costs linear time.
+// of its rows), so that adding columns in a loop costs linear time; so does
+// a chain "t = t $~ x $~ f(i)" (RowsChainStep).
 
 namespace {
 
@@ -1115,6 +1183,181 @@ YvValue *NewRecords(int64_t count)
     return block;
 }
 
+// The new elements of each row of `left $~ right`: row i's from
+// added[starts[i]] to added[starts[i + 1]], an empty string first where the
+// left operand has no row i. Copied before any row changes, so that the
+// right operand may read the rows that grow. starts holds rows + 1 entries.
+[[gnu::always_inline]] inline void NewRowElements(const YvValue *right, int rowsL, int rows,
+                                                  std::vector<YvValue> *added, std::vector<int> *starts)
+{
+    for (int i = 0; i < rows; ++i) {
+        (*starts)[static_cast<size_t>(i)] = static_cast<int>(added->size());
+        added->resize(added->size() + static_cast<size_t>(RowLength(right, i)) + (i >= rowsL ? 1 : 0));
+        YvValue *out = added->data() + (*starts)[static_cast<size_t>(i)];
+        if (i >= rowsL)
+            *out++ = EmptyString();
+        CopyRow(out, right, i);
+    }
+    (*starts)[static_cast<size_t>(rows)] = static_cast<int>(added->size());
+}
+
+// Whether the rows of var may grow in place: each an array that owns its
+// elements, or (unless arraysOnly) a value of its own, and no stack slot
+// reads any of them.
+[[gnu::always_inline]] inline bool RowsGrowable(const YvValue *var, bool arraysOnly)
+{
+    for (int i = 0; i < var->w1; ++i) {
+        const YvValue &row = var->arr[i];
+        if (IsArray(&row)) {
+            if ((row.type & (YVF_INDEX | YVF_OWNED)) != YVF_OWNED || !row.arr || row.w1 < 1 ||
+                StackReads(Storage(&row), nullptr))
+                return false;
+        } else if (arraysOnly || ((row.type & YVF_OWNED) && StackReads(Storage(&row), nullptr))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the variable's rows are still the arrays whose blocks a chain of
+// $~ grows.
+bool SameRowBlocks(const YvValue *var, const PendingAppend &pending)
+{
+    if (!var->arr)
+        return false;
+    for (int i = 0; i < pending.varW1; ++i)
+        if (var->arr[i].type != (YVT_ARRAY | YVF_OWNED) || var->arr[i].arr != pending.rows[i].arr)
+            return false;
+    return true;
+}
+
+// Whether a chain of $~ waits on var.
+bool RowsWaitOn(const YvValue *var)
+{
+    for (const PendingAppend &p : s_pending)
+        if (p.rows && p.target == var)
+            return true;
+    return false;
+}
+
+// A step of a chain of two or more $~ ("t = t $~ x $~ f(i)"), the rule of
+// the appends above applied to rows. The variable's rows are arrays; each
+// grows in its own block, the new elements waiting past the row's count,
+// and the chain's value is a table of rows of its own that refers to those
+// blocks with the counts the chain has reached (rows past the variable's
+// are the table's). The variable keeps its rows and counts until the last
+// step, which gives it the counts and the new rows: a function called in
+// between reads its value before the chain, one that assigns it first gives
+// the chain's value a copy of its own (YvRunSettleAppendsOf), and a chain
+// that fails frees what waits (YvRunDropFailedAppends).
+bool RowsChainStep(const Chain &chain, YvValue *var, YvValue *left, YvValue *right)
+{
+    PendingAppend pending;
+    const bool continues = TakePending(var, s_iPcode, left, &pending);
+    const bool last = chain.next < 0;
+    if (continues) {
+        if (left->type != YVT_ARRAY || left->arr != pending.rows || left->w1 != pending.w1 ||
+            var->w1 != pending.varW1 || !SameRowBlocks(var, pending) || (right->type & YVF_INDEX) ||
+            (chain.casts & kCastsStrings)) {
+            SettleWaiting(left, var, pending); // the general path goes on with it
+            return false;
+        }
+        // Back in the list while the step may fail.
+        s_pending.push_back(pending);
+    } else {
+        if (last || Storage(var) != Storage(left) || Storage(right) == Storage(var) || var->w1 != left->w1 ||
+            var->w1 < 1 || !var->arr || (right->type & YVF_INDEX) || (chain.casts & kCastsStrings) || RowsWaitOn(var))
+            return false;
+        const YvValue *first = var >= pvStack && var < left ? var + 1 : pvStack;
+        if (YvRunStorageShared(Storage(var), first, pvSP, left) || !RowsGrowable(var, true) || !RoomForPending())
+            return false;
+        pending = PendingAppend{var, -1, 0, 0, var->w1, var->w2};
+        pending.slot = static_cast<int32_t>(left - pvStack);
+    }
+    const int rowsL = left->w1, rowsR = right->w1 > 0 ? right->w1 : 0;
+    const int rows = rowsL > rowsR ? rowsL : rowsR;
+    const int own = pending.varW1;
+    std::vector<YvValue> added;
+    std::vector<int> starts(static_cast<size_t>(rows) + 1);
+    NewRowElements(right, rowsL, rows, &added, &starts);
+    auto more = [&](int i) { return starts[static_cast<size_t>(i) + 1] - starts[static_cast<size_t>(i)]; };
+    // Room first: each row's block grows (the variable's record follows
+    // its block), then the chain's table, then the variable's for the last
+    // step; the counts change after.
+    YvValue *table = left->arr;
+    for (int i = 0; i < rowsL; ++i) {
+        auto *block =
+            static_cast<YvValue *>(ReserveRoom(table[i].arr, int64_t{table[i].w1} + more(i), sizeof(YvValue)));
+        if (!block)
+            YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+        table[i].arr = block;
+        if (i < own)
+            var->arr[i].arr = block;
+    }
+    YvValue *chainRows = continues ? pending.rows : nullptr;
+    if (!continues || rows > rowsL) {
+        chainRows = static_cast<YvValue *>(ReserveRoom(chainRows, rows, sizeof(YvValue)));
+        if (!chainRows)
+            YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+        if (!continues) {
+            // The variable's rows, referred to with their counts.
+            for (int i = 0; i < rowsL; ++i) {
+                chainRows[i] = var->arr[i];
+                chainRows[i].type &= ~YVF_OWNED;
+            }
+        }
+        for (int i = rowsL; i < rows; ++i) {
+            chainRows[i] = YvValue{};
+            chainRows[i].type = YVT_ARRAY | YVF_OWNED;
+            chainRows[i].arr = NewRecords(more(i));
+        }
+        pending.rows = chainRows;
+        if (continues)
+            s_pending.back().rows = chainRows;
+    }
+    YvValue *varRows = var->arr;
+    if (last && rows > own) {
+        varRows = static_cast<YvValue *>(ReserveRoom(var->arr, rows, sizeof(YvValue)));
+        if (!varRows)
+            YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
+        var->arr = varRows;
+    }
+    for (int i = 0; i < rows; ++i) {
+        YvValue &row = chainRows[i];
+        std::memcpy(row.arr + row.w1, added.data() + starts[static_cast<size_t>(i)],
+                    sizeof(YvValue) * static_cast<size_t>(more(i)));
+        row.w1 += more(i);
+    }
+    if (!last) {
+        pending.pc = chain.next;
+        pending.w1 = rows;
+        if (continues)
+            s_pending.back() = pending;
+        else
+            s_pending.push_back(pending);
+        *left = YvValue{};
+        left->type = YVT_ARRAY;
+        left->w1 = rows;
+        left->arr = chainRows;
+        return true;
+    }
+    // The last step: the variable takes the counts and the chain's rows.
+    s_pending.pop_back();
+    for (int i = 0; i < rows; ++i) {
+        if (i < own)
+            varRows[i].w1 = chainRows[i].w1;
+        else
+            varRows[i] = chainRows[i];
+    }
+    std::free(chainRows);
+    var->w1 = rows;
+    // What the store leaves on the stack: the stored value, not owned.
+    *left = *var;
+    left->type &= ~YVF_OWNED;
+    ++s_iPcode;
+    return true;
+}
+
 bool RowsAppendInPlace(YvValue *left, YvValue *right)
 {
     if (left->type != (YVT_ARRAY | YVF_OWNED) && left->type != YVT_ARRAY)
@@ -1123,36 +1366,25 @@ bool RowsAppendInPlace(YvValue *left, YvValue *right)
         return false;
     Chain chain = FollowChain(s_iPcode);
     YvValue *var = chain.target;
-    if (!var || chain.next >= 0 || var->type != (YVT_ARRAY | YVF_OWNED) || Storage(var) != Storage(left) ||
-        Storage(right) == Storage(var) || var->w1 != left->w1 || var->w1 < 1 || !var->arr || (right->type & YVF_INDEX))
+    if (!var || var->type != (YVT_ARRAY | YVF_OWNED))
+        return false;
+    // A chain of $~, and a single one while a chain waits on the variable
+    // (which then takes the general path).
+    if (chain.next >= 0 || (!s_pending.empty() && RowsWaitOn(var)))
+        return RowsChainStep(chain, var, left, right);
+    if (Storage(var) != Storage(left) || Storage(right) == Storage(var) || var->w1 != left->w1 || var->w1 < 1 ||
+        !var->arr || (right->type & YVF_INDEX))
         return false;
     const YvValue *first = var >= pvStack && var < left ? var + 1 : pvStack;
-    if (YvRunStorageShared(Storage(var), first, pvSP, left))
+    if (YvRunStorageShared(Storage(var), first, pvSP, left) || !RowsGrowable(var, false))
         return false;
     const int rowsL = var->w1, rowsR = right->w1 > 0 ? right->w1 : 0;
-    for (int i = 0; i < rowsL; ++i) {
-        const YvValue &row = var->arr[i];
-        if (IsArray(&row) &&
-            ((row.type & (YVF_INDEX | YVF_OWNED)) != YVF_OWNED || !row.arr || row.w1 < 1 ||
-             StackReads(Storage(&row), nullptr)))
-            return false;
-        if (!IsArray(&row) && (row.type & YVF_OWNED) && StackReads(Storage(&row), nullptr))
-            return false;
-    }
     const int rows = rowsL > rowsR ? rowsL : rowsR;
     // The new elements first, then room for them: until both are there the
     // variable's rows keep their contents and counts.
     std::vector<YvValue> added;
     std::vector<int> starts(static_cast<size_t>(rows) + 1);
-    for (int i = 0; i < rows; ++i) {
-        starts[static_cast<size_t>(i)] = static_cast<int>(added.size());
-        added.resize(added.size() + static_cast<size_t>(RowLength(right, i)) + (i >= rowsL ? 1 : 0));
-        YvValue *out = added.data() + starts[static_cast<size_t>(i)];
-        if (i >= rowsL)
-            *out++ = EmptyString();
-        CopyRow(out, right, i);
-    }
-    starts[static_cast<size_t>(rows)] = static_cast<int>(added.size());
+    NewRowElements(right, rowsL, rows, &added, &starts);
     auto *table = static_cast<YvValue *>(ReserveRoom(var->arr, rows, sizeof(YvValue)));
     if (!table)
         YvRunError(YVERR_OUT_OF_MEMORY, nullptr);
