@@ -1183,6 +1183,23 @@ YvValue *NewRecords(int64_t count)
     return block;
 }
 
+// The copies NewRowElements makes, owned here until they are moved into
+// the rows: a step that fails before (out of memory) frees them as the
+// error unwinds.
+struct CopiedElements {
+    std::vector<YvValue> values;
+    bool moved = false;
+    CopiedElements() = default;
+    CopiedElements(const CopiedElements &) = delete;
+    CopiedElements &operator=(const CopiedElements &) = delete;
+    ~CopiedElements()
+    {
+        if (!moved)
+            for (YvValue &v : values)
+                FreeByValue(&v);
+    }
+};
+
 // The new elements of each row of `left $~ right`: row i's from
 // added[starts[i]] to added[starts[i + 1]], an empty string first where the
 // left operand has no row i. Copied before any row changes, so that the
@@ -1277,7 +1294,8 @@ bool RowsChainStep(const Chain &chain, YvValue *var, YvValue *left, YvValue *rig
     const int rowsL = left->w1, rowsR = right->w1 > 0 ? right->w1 : 0;
     const int rows = rowsL > rowsR ? rowsL : rowsR;
     const int own = pending.varW1;
-    std::vector<YvValue> added;
+    CopiedElements copies;
+    std::vector<YvValue> &added = copies.values;
     std::vector<int> starts(static_cast<size_t>(rows) + 1);
     NewRowElements(right, rowsL, rows, &added, &starts);
     auto more = [&](int i) { return starts[static_cast<size_t>(i) + 1] - starts[static_cast<size_t>(i)]; };
@@ -1328,6 +1346,7 @@ bool RowsChainStep(const Chain &chain, YvValue *var, YvValue *left, YvValue *rig
                     sizeof(YvValue) * static_cast<size_t>(more(i)));
         row.w1 += more(i);
     }
+    copies.moved = true;
     if (!last) {
         pending.pc = chain.next;
         pending.w1 = rows;
@@ -1382,7 +1401,8 @@ bool RowsAppendInPlace(YvValue *left, YvValue *right)
     const int rows = rowsL > rowsR ? rowsL : rowsR;
     // The new elements first, then room for them: until both are there the
     // variable's rows keep their contents and counts.
-    std::vector<YvValue> added;
+    CopiedElements copies;
+    std::vector<YvValue> &added = copies.values;
     std::vector<int> starts(static_cast<size_t>(rows) + 1);
     NewRowElements(right, rowsL, rows, &added, &starts);
     auto *table = static_cast<YvValue *>(ReserveRoom(var->arr, rows, sizeof(YvValue)));
@@ -1403,6 +1423,7 @@ bool RowsAppendInPlace(YvValue *left, YvValue *right)
             blocks[static_cast<size_t>(i)] = NewRecords(int64_t{i < rowsL ? 1 : 0} + more);
         }
     }
+    copies.moved = true;
     for (int i = 0; i < rows; ++i) {
         const int more = starts[static_cast<size_t>(i) + 1] - starts[static_cast<size_t>(i)];
         const YvValue *from = added.data() + starts[static_cast<size_t>(i)];
