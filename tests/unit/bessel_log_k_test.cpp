@@ -5,28 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/math_constants.h"
 #include "numerics/bessel_internal.h"
+#include "reference_data.h"
 #include "yvprob.h"
 
 namespace {
 
 TEST(BesselLogK, MatchesReferenceAtEveryScale)
 {
-    std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/bessel/log_k.csv");
-    ASSERT_TRUE(in.good()) << "log_k.csv missing";
-    std::string line;
-    std::getline(in, line);
+    const std::vector<std::string> lines = yvtest::ReferenceLines("bessel/log_k.csv");
+    ASSERT_FALSE(lines.empty());
     int rows = 0;
-    while (std::getline(in, line)) {
-        for (char &c : line)
-            if (c == ',')
-                c = ' ';
-        std::istringstream fields(line);
+    for (size_t k = 1; k < lines.size(); ++k) { // past the header
+        std::istringstream fields(lines[k]);
         double nu, a, b, want;
         fields >> nu >> a >> b >> want;
         const double got = LogBesselKScaledProduct(nu, a, b);
@@ -101,16 +97,11 @@ namespace {
 // is measured.
 TEST(BesselExtremes, MatchReferenceWhereTheRecurrencesMeetTheEnds)
 {
-    std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/bessel/extremes.csv");
-    ASSERT_TRUE(in.good()) << "extremes.csv missing";
-    std::string line;
-    std::getline(in, line);
+    const std::vector<std::string> lines = yvtest::ReferenceLines("bessel/extremes.csv");
+    ASSERT_FALSE(lines.empty());
     int rows = 0;
-    while (std::getline(in, line)) {
-        for (char &c : line)
-            if (c == ',')
-                c = ' ';
-        std::istringstream fields(line);
+    for (size_t k = 1; k < lines.size(); ++k) { // past the header
+        std::istringstream fields(lines[k]);
         std::string type, text;
         double x, nu;
         fields >> type >> x >> nu >> text;

@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "reference_data.h"
 #include "yvprob.h"
 
 namespace {
@@ -25,16 +26,11 @@ double Tolerance(int n)
 
 TEST(PolyGamma, MatchesReferenceAtEveryOrderAndScale)
 {
-    std::ifstream in(std::string(YV_TEST_DATA_DIR) + "/polygamma/polygamma.csv");
-    ASSERT_TRUE(in.good()) << "polygamma.csv missing";
-    std::string line;
-    std::getline(in, line);
+    const std::vector<std::string> lines = yvtest::ReferenceLines("polygamma/polygamma.csv");
+    ASSERT_FALSE(lines.empty());
     int rows = 0, finite = 0;
-    while (std::getline(in, line)) {
-        for (char &c : line)
-            if (c == ',')
-                c = ' ';
-        std::istringstream fields(line);
+    for (size_t k = 1; k < lines.size(); ++k) { // past the header
+        std::istringstream fields(lines[k]);
         int n;
         double x;
         std::string text;
