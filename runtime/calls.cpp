@@ -295,16 +295,21 @@ bool FYvRunOutOfCallsReach(const PcodeInstr *code, int count, int entry, int at,
         from = 0;
         end = count;
     }
-    for (int k = from; k + 1 < end; ++k) {
+    return !FYvRunTakesAddressOf(code, from, end, argument, slot);
+}
+
+bool FYvRunTakesAddressOf(const PcodeInstr *code, int from, int end, bool argument, int slot)
+{
+    for (int k = from; code && k + 1 < end; ++k) {
         if (code[k].op != YVOP_OPR || code[k].arg != YVTK_AMP || (slot >= 0 && code[k + 1].arg != slot))
             continue;
         const uint32_t op = code[k + 1].op;
         if ((slot < 0 || argument) && (op == YVOP_PAP || op == YVOP_LAP))
-            return false;
+            return true;
         if ((slot < 0 || !argument) && (op == YVOP_PBP || op == YVOP_LBP))
-            return false;
+            return true;
     }
-    return true;
+    return false;
 }
 
 bool FYvRunSteppedOut()

@@ -23,7 +23,6 @@
 #include "yvscan.h"
 #include "yvsource.h"
 #include "yvstdsvc.h"
-#include "yvtokens.h"
 
 namespace {
 
@@ -115,13 +114,7 @@ bool TakesLocalAddress(int start)
 {
     int count = 0;
     const PcodeInstr *code = PYvGetPcode(&count);
-    for (int k = start; code && k + 1 < count; ++k) {
-        const int next = code[k + 1].op;
-        if (code[k].op == YVOP_OPR && code[k].arg == YVTK_AMP &&
-            (next == YVOP_LBP || next == YVOP_PBP || next == YVOP_LAP || next == YVOP_PAP))
-            return true;
-    }
-    return false;
+    return FYvRunTakesAddressOf(code, start, count, false, -1);
 }
 
 // A step goes past at most this many stops before code of no source line.

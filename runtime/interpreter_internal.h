@@ -477,6 +477,9 @@ void YvRunOpenNameWindow();
 // interactive session an instruction outside the function's code belongs to
 // a typed line, and then no code at all may take that address.
 bool FYvRunOutOfCallsReach(const PcodeInstr *code, int count, int entry, int at, bool argument, int slot);
+// Whether code[from..end) takes the address of argument or local `slot`
+// (argument says which; slot < 0: of any argument or local).
+bool FYvRunTakesAddressOf(const PcodeInstr *code, int from, int end, bool argument, int slot);
 
 // Whether the function whose code holds instruction `at` never assigns to
 // its arguments, never takes their address and never makes one of them a

@@ -163,7 +163,10 @@ def t_argument(target, df, delta, upper):
     return float("%.6g" % math.sinh(s))
 
 
-def t_cases(args):
+def t_cases(args, skip=None):
+    """Both tails at the targets' arguments. A failure of the integral, or
+    tails that do not sum to 1, raises; with skip given, the argument is
+    left out and skip is called with the reason instead."""
     df, delta = args
     out = []
     seen = set()
@@ -173,10 +176,16 @@ def t_cases(args):
             if t in seen or not math.isfinite(t):
                 continue
             seen.add(t)
-            lower = t_lower(t, df, delta)
-            up = t_lower(-t, df, -delta)
-            if min(lower, up) > 1e-10 and abs(lower + up - 1) > mp.mpf(10) ** -20:
-                raise RuntimeError("t tails do not sum to 1 at %s %s %s" % (t, df, delta))
+            try:
+                lower = t_lower(t, df, delta)
+                up = t_lower(-t, df, -delta)
+                if min(lower, up) > 1e-10 and abs(lower + up - 1) > mp.mpf(10) ** -20:
+                    raise RuntimeError("t tails do not sum to 1 at %s %s %s" % (t, df, delta))
+            except RuntimeError as e:
+                if skip is None:
+                    raise
+                skip(e)
+                continue
             if lower < up:
                 up = 1 - lower
             else:
