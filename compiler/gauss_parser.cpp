@@ -295,7 +295,6 @@ void doForLoop()
     iEmit(YVOP_OPR, YVTK_EQ);
     int toExit = iEmit(YVOP_JMT, 0);
     endStatement();
-    doLineNumber();
     int toTest = iEmit(YVOP_JMP, 0);
     int next = iHere();
     // The room left to the stop, in doubles, against the step.
@@ -322,6 +321,10 @@ void doForLoop()
     iEmit(YVOP_PSH, 0);
     load(dir);
     compareByDirection(YVTK_LE, YVTK_GE);
+    // The for line is marked after the test, which the bounds and the step
+    // run on into: a stop before each test, and an error in the bounds, are
+    // placed on the for line.
+    doLineNumber();
     int toBody = iEmit(YVOP_JMT, 0);
     toExit = iEmit(YVOP_JMP, toExit);
     landChain(toBody);

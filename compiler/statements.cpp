@@ -154,6 +154,9 @@ void doWhile()
 {
     int top = iHere();
     doTest(1);
+    // The loop's line is marked after its test, as an if's: an error in
+    // the test, and a stop before each test, are placed on the while line.
+    doLineNumber();
     int exit = iEmit(YVOP_JMF, 0);
     bool pushed = pushNesting(exit, top);
     warnIfEmpty();
@@ -172,6 +175,7 @@ void doDowhile()
     doStatement(0);
     needToken(YVTK_WHILE);
     doTest(1);
+    doLineNumber();
     iEmit(YVOP_JMT, top);
     needToken(YVTK_SEMICOLON);
     popNesting(pushed);
@@ -202,6 +206,10 @@ void doFor()
         iEmit(YVOP_LTI, 1);
     else
         doTest(0);
+    // The for line is marked after the test, which the initialisation and
+    // the increment run on into: a stop before either, and an error in
+    // any of the three, are placed on the line of the test.
+    doLineNumber();
     needToken(YVTK_SEMICOLON);
     int toBody = iEmit(YVOP_JMT, 0);
     int exit = iEmit(YVOP_JMP, 0);

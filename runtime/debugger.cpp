@@ -82,8 +82,6 @@ const char *LiteralString(int index)
     return YvValType(lit) == YVT_STRING ? lit->str : nullptr;
 }
 
-int MarkerLine(const PcodeInstr &ins) { return ins.arg < 0 ? ~ins.arg : ins.arg; }
-
 // "@@(file,line,kind);" for an editor host.
 void scrivoPrintFilePos(int line, const char *file, int kind)
 {
@@ -94,9 +92,137 @@ void scrivoPrintFilePos(int line, const char *file, int kind)
     YvFlush();
 }
 
+// The conditional jump that the code at index comes to before anything
+// else is done (past local names and no-ops), or -1: after the test of an
+// if or a loop, whose line marker stands between the test and its jump.
+int ConditionAt(const PcodeInstr *code, int count, int index)
+{
+    int i = index;
+    while (code && i >= 0 && i < count && (code[i].op == YVOP_ELT || code[i].op == YVOP_NOP))
+        ++i;
+    return code && i >= 0 && i < count && (code[i].op == YVOP_JMF || code[i].op == YVOP_JMT) ? i : -1;
+}
+
+// Where the code stopped at goes on: a stop after a test, before its
+// conditional jump, goes where the test's value on the stack top sends it,
+// so that the line shown is the one that runs next (the body, or what
+// follows the loop or the if). A vector value is read as the jump reads it
+// only by making it a matrix: the code is then read in order, as after any
+// conditional jump.
+int StopPosition()
+{
+    const int index = YvRunGetPcodeAddress();
+    int count = 0;
+    const PcodeInstr *code = PYvGetPcode(&count);
+    const int jump = ConditionAt(code, count, index);
+    if (jump < 0)
+        return index;
+    YvValue *stack = nullptr, *top = YvRunGetStackTop();
+    YvRunGetStackInfo(&stack, nullptr, nullptr, nullptr);
+    if (!top || !stack || top < stack || YvValType(top) == YVT_VECTOR)
+        return index;
+    const bool jumps = FYvRunIsTrue(top) == (code[jump].op == YVOP_JMT);
+    return jumps ? code[jump].arg : jump + 1;
+}
+
+// Breakpoints are asked for lines of files; each flags every line marker
+// at which a stop shows its line (MarkerShows). A marker before a test's
+// conditional jump shows one of two lines, by the test's value: a stop at
+// it for the other line runs on (PassedByBreak).
+struct AskedBreak {
+    std::string file;
+    int line;
+};
+std::vector<AskedBreak> s_askedBreaks;
+
+std::vector<AskedBreak>::iterator FindAskedBreak(const char *file, int line)
+{
+    for (auto it = s_askedBreaks.begin(); it != s_askedBreaks.end(); ++it)
+        if (it->line == line && file && SameSource(BaseName(it->file.c_str()), BaseName(file)))
+            return it;
+    return s_askedBreaks.end();
+}
+
+// The lines a stop at the marker at index may show: the line of the code
+// after it, or, before a test's conditional jump, the lines of its two
+// ways on; -1 for none.
+void MarkerShows(const PcodeInstr *code, int count, int index, int shown[2])
+{
+    const int jump = ConditionAt(code, count, index + 1);
+    if (jump < 0) {
+        shown[0] = YvRunGetPcodeLine(index + 1);
+        shown[1] = -1;
+    } else {
+        shown[0] = YvRunGetPcodeLine(jump + 1);
+        shown[1] = code[jump].arg >= 0 && code[jump].arg < count ? YvRunGetPcodeLine(code[jump].arg) : -1;
+    }
+}
+
+// Calls visit(index, file, shown) for every line marker of the code that
+// a run can stop at, with the file its code comes from and the lines a
+// stop there shows. A marker straight after a return is never reached (it
+// would show the line of the function after it).
+template <typename Visit>
+void ForEachMarker(const PcodeInstr *code, int count, Visit visit)
+{
+    const char *file = nullptr;
+    for (int i = 0; code && i < count; ++i) {
+        if (code[i].op == YVOP_ELF)
+            file = LiteralString(code[i].arg);
+        if (code[i].op != YVOP_NUM || (i > 0 && code[i - 1].op == YVOP_RET))
+            continue;
+        int shown[2];
+        MarkerShows(code, count, i, shown);
+        visit(i, file, shown);
+    }
+}
+
+// Flags the markers at which a stop shows an asked line, and only those.
+void FlagAskedMarkers()
+{
+    int count = 0;
+    PcodeInstr *code = PYvGetPcode(&count);
+    ForEachMarker(code, count, [&](int i, const char *file, const int shown[2]) {
+        const bool asked = !s_askedBreaks.empty() &&
+            (FindAskedBreak(file, shown[0]) != s_askedBreaks.end() ||
+             FindAskedBreak(file, shown[1]) != s_askedBreaks.end());
+        if (asked != (code[i].arg < 0))
+            code[i].arg = ~code[i].arg;
+    });
+}
+
+// Whether the run stopped at a breakpoint only, not for a step, at a
+// marker whose test sends it to a line that was not asked for.
+bool PassedByBreak()
+{
+    int count = 0;
+    const PcodeInstr *code = PYvGetPcode(&count);
+    const int at = YvRunGetPcodeAddress();
+    if (!code || at < 1 || at > count || code[at - 1].op != YVOP_NUM || code[at - 1].arg >= 0)
+        return false;
+    YvValue *ap = nullptr;
+    YvRunGetStackInfo(nullptr, nullptr, &ap, nullptr);
+    if (s_bDebugStep || (s_pvDebugAP && s_pvDebugAP >= ap) || ConditionAt(code, count, at) < 0)
+        return false;
+    const int line = YvRunGetPcodeLine(StopPosition());
+    return FindAskedBreak(YvRunGetFileName(), line) == s_askedBreaks.end();
+}
+
+// Runs on from the stop to the next stop asked for; whether it stopped.
+int GoToAskedStop()
+{
+    int stopped = YvRunDebugGo();
+    while (stopped && !YvGetRuntimeError() && PassedByBreak()) {
+        if (s_fCodeTrace)
+            YvRunPrintFilePos(YvRunGetPcodeAddress() - 1, YvRunGetFileNameLit(), nullptr);
+        stopped = YvRunDebugGo();
+    }
+    return stopped;
+}
+
 void printBreakPoint(int fEdit)
 {
-    int index = YvRunGetPcodeAddress();
+    int index = StopPosition();
     YvRunPrintFilePos(index, YvRunGetFileNameLit(), "break!");
     if (fEdit)
         scrivoPrintFilePos(YvRunGetPcodeLine(index), YvRunGetFileName(), 0);
@@ -388,14 +514,14 @@ int CompileTypedLines(std::string &source, const TypedCompile &compileOnce)
 int yvDebugGo(const char *file, int line)
 {
     if ((!file || !*file) && line == 0)
-        return YvRunDebugGo() || YvGetRuntimeError();
+        return GoToAskedStop() || YvGetRuntimeError();
     int wasSet = 0;
     int at = yvDebugBreak(1, file, line, &wasSet, 0);
     if (at < 0) {
         YvPrintf("No break at this line\n");
         return 1;
     }
-    int stopped = YvRunDebugGo();
+    int stopped = GoToAskedStop();
     if (!wasSet)
         yvDebugBreak(0, file, at, nullptr, 0);
     return stopped || YvGetRuntimeError();
@@ -562,48 +688,31 @@ int yvDebugBreak(int fSet, const char *file, int line, int *wasSet, int fEdit)
         want = BaseName(running);
     }
     int count = 0;
-    PcodeInstr *code = PYvGetPcode(&count);
+    const PcodeInstr *code = PYvGetPcode(&count);
     if (line < 0 || !code || count <= 0)
         return -1;
-    bool match = false;
-    int previous = -1;
-    int place = -1;
+    // The first line at or after the one asked for that a stop shows.
     int placeLine = -1;
     const char *placeFile = nullptr;
-    const char *currentFile = nullptr;
-    for (int i = 0; i < count; ++i) {
-        if (code[i].op == YVOP_ELF) {
-            currentFile = LiteralString(code[i].arg);
-            match = currentFile && SameSource(BaseName(currentFile), want.c_str());
-            continue;
-        }
-        if (code[i].op != YVOP_NUM)
-            continue;
-        int L = MarkerLine(code[i]);
-        int before = i - 1;
-        while (before >= 0 && code[before].op == YVOP_ELT)
-            --before;
-        if (before >= 0 && code[before].op == YVOP_ELF) {
-            // The marker opens a function: it stands for its first line.
-            L = YvRunGetPcodeLine(i + 1);
-            previous = i;
-        }
-        if (match && L >= line && previous >= 0) {
-            place = previous;
-            placeLine = L;
-            placeFile = currentFile;
-            break;
-        }
-        previous = i;
-    }
-    if (place < 0)
+    ForEachMarker(code, count, [&](int, const char *markerFile, const int shown[2]) {
+        if (!markerFile || !SameSource(BaseName(markerFile), want.c_str()))
+            return;
+        for (int k = 0; k < 2; ++k)
+            if (shown[k] >= line && (placeLine < 0 || shown[k] < placeLine)) {
+                placeLine = shown[k];
+                placeFile = markerFile;
+            }
+    });
+    if (placeLine < 0)
         return -1;
+    auto asked = FindAskedBreak(placeFile, placeLine);
     if (wasSet)
-        *wasSet = code[place].arg < 0 ? 1 : 0;
-    if (fSet && code[place].arg >= 0)
-        code[place].arg = ~code[place].arg;
-    else if (!fSet && code[place].arg < 0)
-        code[place].arg = ~code[place].arg;
+        *wasSet = asked != s_askedBreaks.end() ? 1 : 0;
+    if (fSet && asked == s_askedBreaks.end())
+        s_askedBreaks.push_back({placeFile, placeLine});
+    else if (!fSet && asked != s_askedBreaks.end())
+        s_askedBreaks.erase(asked);
+    FlagAskedMarkers();
     if (fEdit)
         scrivoPrintFilePos(placeLine, placeFile, fSet ? 1 : 2);
     return placeLine;
@@ -611,26 +720,32 @@ int yvDebugBreak(int fSet, const char *file, int line, int *wasSet, int fEdit)
 
 void yvDebugAllBreaks(int fList, int fEdit)
 {
-    int count = 0;
-    PcodeInstr *code = PYvGetPcode(&count);
-    const char *file = nullptr;
-    int listed = 0;
-    for (int i = 0; code && i < count; ++i) {
-        if (code[i].op == YVOP_ELF)
-            file = LiteralString(code[i].arg);
-        if (code[i].op != YVOP_NUM || code[i].arg >= 0)
-            continue;
-        int line = YvRunGetPcodeLine(i + 1);
-        if (fList) {
-            YvPrintf("%s (%d)\n", file ? file : "", line);
-            ++listed;
-        } else {
-            code[i].arg = ~code[i].arg;
-            if (fEdit)
-                scrivoPrintFilePos(line, file, 2);
+    if (!fList) {
+        if (fEdit) {
+            for (const AskedBreak &b : s_askedBreaks)
+                scrivoPrintFilePos(b.line, b.file.c_str(), 2);
         }
+        s_askedBreaks.clear();
+        FlagAskedMarkers();
+        return;
     }
-    if (fList && !listed)
+    // In the order of the code.
+    int count = 0;
+    const PcodeInstr *code = PYvGetPcode(&count);
+    std::vector<bool> listed(s_askedBreaks.size(), false);
+    int any = 0;
+    ForEachMarker(code, count, [&](int, const char *markerFile, const int shown[2]) {
+        for (int k = 0; k < 2; ++k) {
+            auto asked = FindAskedBreak(markerFile, shown[k]);
+            size_t at = static_cast<size_t>(asked - s_askedBreaks.begin());
+            if (asked == s_askedBreaks.end() || listed[at])
+                continue;
+            listed[at] = true;
+            YvPrintf("%s (%d)\n", markerFile ? markerFile : "", shown[k]);
+            ++any;
+        }
+    });
+    if (!any)
         YvPrintf("No breaks set\n");
 }
 

@@ -132,21 +132,24 @@ int YvRunGetPcodeLine(int index)
     if (!pcode || index < 0)
         return -1;
     // The code after a position is found along the way it surely runs: a
-    // jump forward that nothing can bypass (past a procedure between two
-    // pieces of a GAUSS main, past an else branch) is followed; after a
-    // conditional jump (a loop's test) or a subroutine's return address
-    // (the call's code goes on after its jump) the code is read in order.
-    // A return straight after the position has no line of its own (the end
-    // of a GAUSS main or procedure).
+    // jump that nothing can bypass is followed, forward (past a procedure
+    // between two pieces of a GAUSS main, past an else branch) or back (a
+    // loop's body to its increment and test, whose marker carries the
+    // loop's line); after a conditional jump (a loop's test) or a
+    // subroutine's return address (the call's code goes on after its jump)
+    // the code is read in order. A return straight after the position has
+    // no line of its own (the end of a GAUSS main or procedure). A way
+    // longer than the code went round without a marker (a goto to itself):
+    // it has no line.
     if (index < count && pcode[index].op == YVOP_RET)
         return -1;
     bool branched = false;
-    for (int i = index; i < count; ++i) {
-        if (pcode[i].op == YVOP_EXT)
+    for (int i = index, read = 0; i < count; ++i) {
+        if (pcode[i].op == YVOP_EXT || ++read > count)
             return -1;
         if (pcode[i].op == YVOP_JMT || pcode[i].op == YVOP_JMF || pcode[i].op == YVOP_LIP)
             branched = true;
-        if (!branched && pcode[i].op == YVOP_JMP && pcode[i].arg > i && pcode[i].arg < count) {
+        if (!branched && pcode[i].op == YVOP_JMP && pcode[i].arg >= 0 && pcode[i].arg < count) {
             i = pcode[i].arg - 1;
             continue;
         }
