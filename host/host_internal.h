@@ -27,6 +27,10 @@ struct YvHostCallbacks {
 // The live slots (read and written by the setters and the callers).
 YvHostCallbacks &YvHostSlots();
 
+// Whether the input is read from a terminal: no input pipe, and the
+// standard input a terminal (not a file or a pipe).
+bool YvInputIsTerminal();
+
 // Leaves editor message mode (YvSetScrivoMode).
 void ResetScrivoMode();
 

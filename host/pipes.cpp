@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "host/host_internal.h"
 #include "yvhost.h"
 
@@ -271,3 +273,5 @@ int YvScanf1(const char *format, void *pointer)
 }
 
 } // extern "C"
+
+bool YvInputIsTerminal() { return !s_inPipe && isatty(fileno(stdin)); }

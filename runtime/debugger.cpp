@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compiler/gauss_autoload.h"
+#include "host/host_internal.h"
 #include "host/messages.h"
 #include "runtime/debugger_internal.h"
 #include "runtime/interpreter_internal.h"
@@ -570,6 +571,16 @@ bool AnswerCommonLine(int c, char *line, int size, const char *summary, bool deb
     return false;
 }
 
+namespace {
+bool s_typedFailed = false;
+} // namespace
+
+void NoteTypedFailure() { s_typedFailed = true; }
+
+void BeginTypedSession() { s_typedFailed = false; }
+
+bool TypedSessionFailed() { return s_typedFailed && !YvInputIsTerminal(); }
+
 bool IsQuitCommand(const char *command)
 {
     return !std::strcmp(command, "stop") || !std::strcmp(command, "end") || !std::strcmp(command, "quit");
@@ -612,6 +623,7 @@ bool RunTypedCode(int fDebug, const TypedCompileInScope &compile)
     if (!fDebug && bp && sp - bp + 1 < YV_INTERACTIVE_LOCALS) {
         if (!YvRunPushLocals(static_cast<int>(YV_INTERACTIVE_LOCALS - (sp - bp + 1)))) {
             YvRunMessage("Runtime error: %s", SYvRunErrorText(YVERR_STACK_OVERFLOW));
+            NoteTypedFailure();
             return false;
         }
         YvRunGetStackInfo(nullptr, &sp, nullptr, nullptr);
@@ -628,8 +640,10 @@ bool RunTypedCode(int fDebug, const TypedCompileInScope &compile)
     int errors = compile(names, cDeclArgs, ap, &start);
     if (errors == 0 && YvIsGaussMode() && !LinkTypedGauss(start))
         errors = 1;
-    if (errors != 0)
+    if (errors != 0) {
+        NoteTypedFailure();
         return false;
+    }
     if (fDebug && TakesLocalAddress(start))
         s_typedTookAddress = true;
     ExitWatch exitWatch;
@@ -670,6 +684,7 @@ bool RunTypedCode(int fDebug, const TypedCompileInScope &compile)
         // The error was the typed line's and has been reported; the
         // stopped program goes on as it was.
         YvSetRuntimeError(0);
+        NoteTypedFailure();
     }
     return false;
 }
@@ -752,6 +767,7 @@ void yvDebugAllBreaks(int fList, int fEdit)
 int YvDebug(int index, const char *name)
 {
     s_typedTookAddress = false;
+    BeginTypedSession();
     if (!FYvRunInitMainFunc(index, name))
         return 0;
     // The line that announced the mode has ended.
@@ -857,7 +873,7 @@ int YvDebug(int index, const char *name)
     YvFlush();
     s_typedTookAddress = false;
     // Typed lines run since the failure cleared the flag.
-    if (failed)
+    if (failed || TypedSessionFailed())
         YvSetRuntimeError(1);
     return YvGetRuntimeError() ? 0 : 1;
 }

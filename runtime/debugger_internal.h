@@ -64,6 +64,15 @@ int PromptAndRead(const char *prompt);
 bool AnswerCommonLine(int c, char *line, int size, const char *summary, bool debugging);
 // A command that leaves a command loop: stop, end or quit.
 bool IsQuitCommand(const char *command);
+// A typed input failed (it did not compile or link, a run-time error
+// stopped it, a file it named was not found): a session read from a file
+// or a pipe then ends as failed, as a program with that error would. At a
+// terminal the user has seen each message and answered it; the session's
+// outcome is the program's own. Begin clears the record for a new session.
+void NoteTypedFailure();
+void BeginTypedSession();
+// Whether the session ends as failed by what was typed.
+bool TypedSessionFailed();
 // Watches code run from a prompt for exit(): an exit ends the session with
 // its code, left for the caller of the run; otherwise the code the host
 // had set stays.

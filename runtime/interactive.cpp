@@ -51,8 +51,10 @@ void LinkAgain()
     YvSetCompileMessageSink(nullptr);
     const std::string undefined = std::string("' ") + SYvLinkMessage(kLinkUndefinedFunction);
     for (const std::string &m : messages)
-        if (m.size() < undefined.size() || m.compare(m.size() - undefined.size(), undefined.size(), undefined) != 0)
+        if (m.size() < undefined.size() || m.compare(m.size() - undefined.size(), undefined.size(), undefined) != 0) {
             YvMessage(m.c_str());
+            NoteTypedFailure();
+        }
 }
 
 // Words that open a top-level declaration rather than a statement.
@@ -436,6 +438,8 @@ bool TypedInput(int c)
             });
         if (errors == 0)
             LinkAgain();
+        else
+            NoteTypedFailure();
         return false;
     }
     return yvDebugExpression(text, 0);
@@ -472,6 +476,8 @@ void TypedImport(const std::string &directive)
     const bool loaded = IYvParseInsertText((directive + "\n").c_str()) == 0 && IYvParseLinkWithAutoload() == 0;
     if (loaded)
         LinkAgain();
+    else
+        NoteTypedFailure();
 }
 
 } // namespace
@@ -499,8 +505,11 @@ void yvInteractiveInclude(const char *file, int fLink)
         std::string message =
             "(yv) line " + std::to_string(TypedLineNumber()) + ": '" + (file ? file : "") + "' file not found";
         YvMessage(message.c_str());
+        NoteTypedFailure();
     } else if (r == 0) {
         LinkAgain();
+    } else {
+        NoteTypedFailure();
     }
 }
 
@@ -508,6 +517,7 @@ int YvInteractive(int index, const char *name)
 {
     if (!FYvRunInitMainFunc(index, name))
         return 0;
+    BeginTypedSession();
     // The line that announced the mode has ended.
     YvSetDidNewline(1);
     {
@@ -564,7 +574,7 @@ int YvInteractive(int index, const char *name)
     }
     YvFlush();
     // Typed lines run since the failure cleared the flag.
-    if (failed)
+    if (failed || TypedSessionFailed())
         YvSetRuntimeError(1);
     return YvGetRuntimeError() ? 0 : 1;
 }
