@@ -646,6 +646,20 @@ void interpret()
     s_fMarkers = s_fRunNumbering || YvIsDebug() || s_pvDebugAP || s_bDebugStep;
     // Runs skip the line and name markers, so they are used only when the
     // markers are not acted on.
+    //
+    // The table is taken once and not again after a call, though code is
+    // read again then: no code is added, replaced or relinked while this
+    // loop is active up the stack. Code grows only at a prompt: the
+    // interactive prompt reads lines (definitions, #include, #link,
+    // #import, #new) after main's run has returned at its end, and runs
+    // each typed line in a loop of its own; the debugger's prompt opens
+    // after a stop has returned from every loop (a stop is a return), and
+    // under the debugger runs are off (markers). Code that built-ins and
+    // extensions call back runs with breaks off, so no prompt opens inside
+    // a call; no built-in compiles or loads code (the GAUSS run, loadp and
+    // use commands are left out when compiling), and the extension
+    // interface has no entry that does: the compiler's are the host's,
+    // between runs.
     ScalarRunTable *runs = s_fMarkers ? nullptr : YvRunScalarRunsFor(s_pcode, s_cPcode);
     const bool markers = s_fMarkers;
     // The code and the instruction index live in locals; s_iPcode is set
