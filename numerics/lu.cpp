@@ -152,23 +152,6 @@ inline double finishSum(const double *p, size_t plane, int np, const double *li,
     return fourSums(p0, p1, p2, p3);
 }
 
-// dst[i] = src[i] / d for i from i0 to i1 - 1 (distinct arrays), two at a
-// time.
-void divideBy(double *dst, const double *src, int i0, int i1, double d)
-{
-    typedef Vec<2> Two;
-    const Two dd = {d, d};
-    int i = i0;
-    for (; i + 2 <= i1; i += 2) {
-        Two x;
-        std::memcpy(&x, src + i, sizeof x);
-        x /= dd;
-        std::memcpy(dst + i, &x, sizeof x);
-    }
-    for (; i < i1; ++i)
-        dst[i] = src[i] / d;
-}
-
 // Exchanges elements c0..c1-1 of two rows, eight at a time.
 void swapRows(double *a, double *b, int c0, int c1)
 {
@@ -316,8 +299,12 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
                 return singularFrom(j, m, n, piPiv, mWork);
             }
             col[cj] = vp[cj];
-            divideBy(col, vp, cj + 1, rows, vp[cj]);
-            // Row j of U within the panel: L's row is held across columns.
+            luDivide(col, vp, cj + 1, rows, vp[cj]);
+            // Row j of U within the panel, L's row gathered from the held
+            // columns once for all of them.
+            double lj[kPanel];
+            for (int t = 0; t < cj; ++t)
+                lj[t] = held[t * stride + cj];
             for (int c = cj + 1; c < width; ++c) {
                 const double *uc = held + c * stride; // column j0 + c, rows from j0
                 const double *pre = w.heldPre + c * stride + cj;
@@ -325,26 +312,26 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
                 if (w.np == 1) {
                     sum = pre[0];
                     for (int t = 0; t < cj; ++t)
-                        sum += held[t * stride + cj] * uc[t];
+                        sum += lj[t] * uc[t];
                 } else if (j <= 4) {
                     sum = 0.0;
                     if (j > 0) {
-                        sum = held[cj] * uc[0];
+                        sum = lj[0] * uc[0];
                         for (int t = 1; t < j; ++t)
-                            sum += held[t * stride + cj] * uc[t];
+                            sum += lj[t] * uc[t];
                     }
                 } else {
                     double p0 = pre[0], p1 = pre[cPlane], p2 = pre[2 * cPlane], p3 = pre[3 * cPlane];
                     const int n4 = (j & ~3) - j0;
                     int t = 0;
                     for (; t < n4; t += 4) {
-                        p0 += held[t * stride + cj] * uc[t];
-                        p1 += held[(t + 1) * stride + cj] * uc[t + 1];
-                        p2 += held[(t + 2) * stride + cj] * uc[t + 2];
-                        p3 += held[(t + 3) * stride + cj] * uc[t + 3];
+                        p0 += lj[t] * uc[t];
+                        p1 += lj[t + 1] * uc[t + 1];
+                        p2 += lj[t + 2] * uc[t + 2];
+                        p3 += lj[t + 3] * uc[t + 3];
                     }
                     for (; t < cj; ++t)
-                        p0 += held[t * stride + cj] * uc[t];
+                        p0 += lj[t] * uc[t];
                     sum = fourSums(p0, p1, p2, p3);
                 }
                 held[c * stride + cj] = uc[cj] - sum;
@@ -477,19 +464,26 @@ void luSolveBlocked(double **mL, double **mU, double **mB, int n, int m, int fDi
 
 double DGetInvertEpsNorm(double **m, int n)
 {
-    // Four rows at a time, each its own running sum in order of columns.
+    // Eight rows at a time, each its own running sum in order of columns
+    // (eight chains of additions side by side), the rows' largest kept as
+    // std::max keeps it (a NaN sum passed over).
+    constexpr int kRows = 8;
     double norm = 0.0;
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const double *r0 = m[i], *r1 = m[i + 1], *r2 = m[i + 2], *r3 = m[i + 3];
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-        for (int j = 0; j < n; ++j) {
-            s0 += std::fabs(r0[j]);
-            s1 += std::fabs(r1[j]);
-            s2 += std::fabs(r2[j]);
-            s3 += std::fabs(r3[j]);
+    for (; i + kRows <= n; i += kRows) {
+        const double *r[kRows];
+        double s[kRows];
+#pragma GCC unroll 8
+        for (int k = 0; k < kRows; ++k) {
+            r[k] = m[i + k];
+            s[k] = 0.0;
         }
-        norm = std::max(std::max(std::max(std::max(norm, s0), s1), s2), s3);
+        for (int j = 0; j < n; ++j)
+#pragma GCC unroll 8
+            for (int k = 0; k < kRows; ++k)
+                s[k] += std::fabs(r[k][j]);
+        for (int k = 0; k < kRows; ++k)
+            norm = std::max(norm, s[k]);
     }
     for (; i < n; ++i) {
         double s = 0.0;

@@ -705,6 +705,34 @@ struct FirstLargestOf {
     }
 };
 
+// dst[i] = src[i] / d for i from i0 to i1 - 1: two vectors of W at a time
+// (each quotient correctly rounded, whatever the width), then singly.
+template <int W>
+inline __attribute__((always_inline)) void Divide(double *dst, const double *src, int i0, int i1, double d)
+{
+    Vec<W> dd;
+    Splat<W>(dd, d);
+    int i = i0;
+    for (; i + 2 * W <= i1; i += 2 * W) {
+        Vec<W> x[2];
+        std::memcpy(x, src + i, sizeof x);
+        x[0] /= dd;
+        x[1] /= dd;
+        std::memcpy(dst + i, x, sizeof x);
+    }
+    for (; i < i1; ++i)
+        dst[i] = src[i] / d;
+}
+
+struct Divided {
+    static constexpr const char *kName = "luDivide";
+    template <int L>
+    static YV_KERNEL_INLINE void run(double *dst, const double *src, int i0, int i1, double d)
+    {
+        Divide<kWidth<L>>(dst, src, i0, i1, d);
+    }
+};
+
 // A W x W block of vectors turned over in registers: at each level H (W / 2
 // down to 1) rows i and i + H exchange their H-lane halves of every 2H lanes.
 template <int W, int H, size_t... J>
@@ -802,6 +830,12 @@ void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from,
 int luFirstLargest(const double *v, int from, int to)
 {
     return from < to ? DispatchedKernel<FirstLargestOf>::call(v, from, to) : from;
+}
+
+void luDivide(double *dst, const double *src, int i0, int i1, double d)
+{
+    if (i0 < i1)
+        DispatchedKernel<Divided>::call(dst, src, i0, i1, d);
 }
 
 void luTranspose(const double *const *src, int sCol, double *const *dst, int dCol, int rows, int cols)

@@ -80,6 +80,10 @@ void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from,
 // from >= to).
 int luFirstLargest(const double *v, int from, int to);
 
+// dst[i] = src[i] / d for i from i0 to i1 - 1 (dst and src the same array
+// or apart): the column of L divided by its pivot.
+void luDivide(double *dst, const double *src, int i0, int i1, double d);
+
 // dst[c][dCol + r] = src[r][sCol + c] for r < rows and c < cols, src and dst
 // apart.
 void luTranspose(const double *const *src, int sCol, double *const *dst, int dCol, int rows, int cols);

@@ -13,6 +13,7 @@
 // rows, with and without the work matrix).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -23,6 +24,7 @@
 #include "lu_reference.h"
 #include "numerics/lu_panels.h"
 #include "numerics/vector_dispatch.h"
+#include "yvkernels.h"
 #include "yvlinalg.h"
 
 namespace {
@@ -282,4 +284,88 @@ TEST(LuBits, PivotSearchFindsTheFirstLargestOnEveryLevel)
             }
     }
     setSimdLevel(-1);
+}
+
+// The division of a column of L by its pivot at every level against the
+// plain quotients: every length to three of the widest vectors' pairs and
+// beyond, from offsets inside and across a vector, in place and into
+// another array (whose elements outside the range stay as they were), by
+// pivots that make quotients overflow, underflow to subnormals and zeros,
+// and of signed zeros, infinities and NaNs.
+TEST(LuBits, DivideGivesThePlainQuotientsOnEveryLevel)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const double pivots[] = {3.0, -0.7, 1e-300, 1e300, -inf, 7e-310};
+    const double specials[] = {-0.0, 0.0, inf, -inf, nan, 1e308, 4.9e-324, -2.5e-310};
+    std::mt19937_64 rng(19);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> kind(0, 11);
+    const int best = setSimdLevel(-1);
+    for (int level = 0; level <= best; ++level) {
+        ASSERT_EQ(setSimdLevel(level), level);
+        for (int len = 0; len <= 50; ++len)
+            for (const int from : {0, 1, 5, 9})
+                for (const double d : pivots)
+                    for (const bool inPlace : {true, false}) {
+                        const int size = from + len + 3;
+                        std::vector<double> src(size), dst(size, -9.0);
+                        for (double &x : src) {
+                            const int k = kind(rng);
+                            x = k < 8 ? specials[k] : unit(rng);
+                        }
+                        std::vector<double> want = inPlace ? src : dst;
+                        for (int i = from; i < from + len; ++i)
+                            want[i] = src[i] / d;
+                        double *out = inPlace ? src.data() : dst.data();
+                        luDivide(out, src.data(), from, from + len, d);
+                        SCOPED_TRACE("level " + std::to_string(level) + " len " + std::to_string(len) + " from " +
+                                     std::to_string(from) + " pivot " + std::to_string(d) +
+                                     (inPlace ? " in place" : " apart"));
+                        for (int i = 0; i < size; ++i)
+                            ASSERT_TRUE(SameBits(out[i], want[i])) << "element " << i;
+                    }
+    }
+    setSimdLevel(-1);
+}
+
+// The norm behind the singularity tolerance against the plain one (each
+// row's sum of magnitudes in order of columns, the largest of the sums with
+// NaN sums passed over): every n to two blocks of eight rows and beyond,
+// with rows of NaNs and infinities in the blocks and the rows after them,
+// and the largest sum in every row of a block.
+TEST(LuBits, SingularityNormIsThePlainLargestRowSum)
+{
+    auto plain = [](const Mat &a, int n) {
+        double norm = 0.0;
+        for (int i = 0; i < n; ++i) {
+            double s = 0.0;
+            for (int j = 0; j < n; ++j)
+                s += std::fabs(a[i][j]);
+            norm = std::max(norm, s);
+        }
+        return norm;
+    };
+    std::mt19937_64 rng(23);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int n = 1; n <= 21; ++n)
+        for (int trial = 0; trial < 2 * n + 3; ++trial) {
+            Mat a(n, n);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j)
+                    a[i][j] = unit(rng) * (1.0 + 1e-3 * j);
+            const int row = trial % n;
+            if (trial < n) { // this row's sum the largest
+                for (int j = 0; j < n; ++j)
+                    a[row][j] *= 3.0;
+            } else if (trial == n) {
+                a[row][n - 1] = std::nan("");
+            } else if (trial == n + 1) {
+                a[row][0] = -HUGE_VAL;
+            } else if (trial == n + 2) {
+                a[n - 1][n / 2] = std::nan("");
+                a[0][0] = std::nan("");
+            }
+            SCOPED_TRACE("n " + std::to_string(n) + " trial " + std::to_string(trial));
+            EXPECT_TRUE(SameBits(DGetInvertEpsNorm(a.m, n), DGetInvertEps() * plain(a, n)));
+        }
 }

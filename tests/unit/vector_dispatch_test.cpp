@@ -101,7 +101,7 @@ TEST(VectorDispatch, EverySetLevelRunsThatLevelsVersionOfEveryKernel)
         names.insert(k.name);
     for (const char *known : {"matmulPacked", "matmulRows", "fftPasses", "fftSixStep", "expElements", "logElements",
                               "probNormalElements", "rowAddScaled", "rowSubTwoScaled", "rowRotateStrip", "luPrefixSums",
-                              "luFinishRows", "luSubtractRows", "luPanelColumn", "luFirstLargest"})
+                              "luFinishRows", "luSubtractRows", "luPanelColumn", "luFirstLargest", "luDivide"})
         EXPECT_EQ(names.count(known), 1u) << known;
 
     const std::vector<int> levels = simdLevels();
