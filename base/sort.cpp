@@ -6,10 +6,16 @@
 #include "yvtextwin.h"
 
 #include "base/comb_sort.h"
+#include "base/keyed_sort.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,6 +66,86 @@ bool RowGreater(const double *a, const double *b, const int *cols, int cCols)
             return x > y;
     }
     return false;
+}
+
+// Puts row order[i] of m at row i for every i, through a copy of the rows;
+// false, m untouched, when memory for the copy is missing.
+bool PermuteRows(double **m, int r, int c, const int64_t *order)
+{
+    const size_t width = static_cast<size_t>(c);
+    double *copy = static_cast<double *>(std::malloc(sizeof(double) * width * static_cast<size_t>(r) + 1));
+    if (copy == nullptr)
+        return false;
+    for (int i = 0; i < r; ++i)
+        std::memcpy(copy + width * i, m[i], sizeof(double) * width);
+    for (int i = 0; i < r; ++i)
+        std::memcpy(m[i], copy + width * order[i], sizeof(double) * width);
+    std::free(copy);
+    return true;
+}
+
+// SortmXByColumns by one key column: the comb sort of the column's keys
+// with the row positions along (base/keyed_sort.h), then the rows moved
+// once, where the sort in place moves whole rows at every exchange. A
+// missing key becomes -Inf, which orders it as RowGreater does (below every
+// number, equal to another missing key) unless the column holds a -Inf of
+// its own; then, or without memory, false, m untouched.
+bool SortRowsByOneKey(int j, double **m, int r, int c)
+{
+    std::vector<double> keys;
+    std::vector<int64_t> order;
+    try {
+        keys.resize(static_cast<size_t>(r));
+        order.resize(static_cast<size_t>(r));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    bool missing = false, minusInf = false;
+    for (int i = 0; i < r; ++i) {
+        double x = m[i][j];
+        if (x != x) {
+            missing = true;
+            x = -HUGE_VAL;
+        } else if (x == -HUGE_VAL) {
+            minusInf = true;
+        }
+        keys[i] = x;
+    }
+    if (missing && minusInf)
+        return false;
+    std::iota(order.begin(), order.end(), 0);
+    return SortKeysWithPositions(keys.data(), order.data(), 0, r, r) && PermuteRows(m, r, c, order.data());
+}
+
+// SortmXByColumns by several keys: the key columns copied into rows of
+// their own, comb-sorted with the row positions along, then the rows moved
+// once; false, m untouched, without memory.
+bool SortRowsByKeys(const int *cols, int cCols, double **m, int r, int c)
+{
+    const size_t width = static_cast<size_t>(cCols);
+    std::vector<double> keys;
+    std::vector<int64_t> order;
+    std::vector<int> at;
+    try {
+        keys.resize(width * static_cast<size_t>(r));
+        order.resize(static_cast<size_t>(r));
+        at.resize(width);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    for (int i = 0; i < r; ++i)
+        for (size_t k = 0; k < width; ++k)
+            keys[width * i + k] = m[i][cols[k]];
+    std::iota(order.begin(), order.end(), 0);
+    std::iota(at.begin(), at.end(), 0);
+    double *key = keys.data();
+    combsort::Sort(
+        0, r, r, [&](int a, int b) { return RowGreater(key + width * a, key + width * b, at.data(), cCols); },
+        [&](int a, int b) {
+            std::swap_ranges(key + width * a, key + width * (a + 1), key + width * b);
+            std::swap(order[a], order[b]);
+        });
+    return PermuteRows(m, r, c, order.data());
 }
 
 } // namespace
@@ -143,6 +229,12 @@ void SortmXByColumns(const int *cols, int cCols, double **m, int r, int c)
     for (int k = 0; k < cCols; ++k)
         if (cols[k] < 0 || cols[k] >= c)
             return;
+    if (r < 2 || cCols < 1)
+        return; // no exchange: every pair compares equal or there is none
+    if (cCols == 1 ? SortRowsByOneKey(cols[0], m, r, c) : SortRowsByKeys(cols, cCols, m, r, c))
+        return;
+    // Without memory for the work copies: the same exchanges, rows moved
+    // where they are.
     combsort::Sort(
         0, r, r, [=](int a, int b) { return RowGreater(m[a], m[b], cols, cCols); },
         [=](int a, int b) {

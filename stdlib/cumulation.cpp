@@ -279,6 +279,26 @@ static void fnCumprod(YvValue *rtn, YvValue *args, int count)
         return start->mat[t][j];
     };
     Mat y(T, c);
+    if (p == 1 && T > 0 && c > 0 && (start == nullptr || start->w1 == 1)) {
+        // The cumulative product, s_t = 0 from row 1 on: y_0 = s_0 + x_0,
+        // then y_t = 0 + x_t y_(t-1) (the 0 turns a product -0 into +0).
+        double *yt = y.v.mat[0];
+        for (int j = 0; j < c; ++j)
+            yt[j] = s(0, j) + x->mat[0][j];
+        if (c == 1) {
+            // One column: y_(t-1) stays in a register, the chain of
+            // products is the loop's only wait.
+            double prev = yt[0];
+            for (int t = 1; t < T; ++t)
+                y.v.mat[t][0] = prev = 0.0 + x->mat[t][0] * prev;
+        } else {
+            for (int t = 1; t < T; ++t)
+                BinaryElements(y.v.mat[t], x->mat[t], y.v.mat[t - 1], static_cast<size_t>(c),
+                               [](double xtj, double prev) { return 0.0 + xtj * prev; });
+        }
+        y.Give(rtn);
+        return;
+    }
     y.Fill(0.0);
     for (int t = 0; t < T; ++t)
         for (int j = 0; j < c; ++j)
