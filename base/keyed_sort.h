@@ -14,4 +14,10 @@
 // memory for the work copy is missing.
 bool SortKeysWithPositions(double *keys, int64_t *pos, int lo, int hi, int start);
 
+// The order of rows into which SortmXByColumns(cols, cCols, m, r, c) puts
+// the r rows of m: order[i] is the row that comes to place i. The columns
+// in cols must lie in m. Returns false when memory for the work copies is
+// missing (or r or cCols is below 1).
+bool RowOrderByColumns(const int *cols, int cCols, const double *const *m, int r, int64_t *order);
+
 #endif

@@ -84,19 +84,16 @@ bool PermuteRows(double **m, int r, int c, const int64_t *order)
     return true;
 }
 
-// SortmXByColumns by one key column: the comb sort of the column's keys
-// with the row positions along (base/keyed_sort.h), then the rows moved
-// once, where the sort in place moves whole rows at every exchange. A
-// missing key becomes -Inf, which orders it as RowGreater does (below every
-// number, equal to another missing key) unless the column holds a -Inf of
-// its own; then, or without memory, false, m untouched.
-bool SortRowsByOneKey(int j, double **m, int r, int c)
+// The row order of SortmXByColumns by one key column: the comb sort of the
+// column's keys with the row positions along (base/keyed_sort.h). A
+// missing key becomes -Inf, which orders it as RowGreater does (below
+// every number, equal to another missing key) unless the column holds a
+// -Inf of its own; then, or without memory, false.
+bool OrderByOneKey(int j, const double *const *m, int r, int64_t *order)
 {
     std::vector<double> keys;
-    std::vector<int64_t> order;
     try {
         keys.resize(static_cast<size_t>(r));
-        order.resize(static_cast<size_t>(r));
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -113,22 +110,20 @@ bool SortRowsByOneKey(int j, double **m, int r, int c)
     }
     if (missing && minusInf)
         return false;
-    std::iota(order.begin(), order.end(), 0);
-    return SortKeysWithPositions(keys.data(), order.data(), 0, r, r) && PermuteRows(m, r, c, order.data());
+    std::iota(order, order + r, 0);
+    return SortKeysWithPositions(keys.data(), order, 0, r, r);
 }
 
-// SortmXByColumns by several keys: the key columns copied into rows of
-// their own, comb-sorted with the row positions along, then the rows moved
-// once; false, m untouched, without memory.
-bool SortRowsByKeys(const int *cols, int cCols, double **m, int r, int c)
+// The row order of SortmXByColumns by several keys: the key columns copied
+// into rows of their own and comb-sorted with the row positions along;
+// false without memory.
+bool OrderByKeys(const int *cols, int cCols, const double *const *m, int r, int64_t *order)
 {
     const size_t width = static_cast<size_t>(cCols);
     std::vector<double> keys;
-    std::vector<int64_t> order;
     std::vector<int> at;
     try {
         keys.resize(width * static_cast<size_t>(r));
-        order.resize(static_cast<size_t>(r));
         at.resize(width);
     } catch (const std::bad_alloc &) {
         return false;
@@ -136,7 +131,7 @@ bool SortRowsByKeys(const int *cols, int cCols, double **m, int r, int c)
     for (int i = 0; i < r; ++i)
         for (size_t k = 0; k < width; ++k)
             keys[width * i + k] = m[i][cols[k]];
-    std::iota(order.begin(), order.end(), 0);
+    std::iota(order, order + r, 0);
     std::iota(at.begin(), at.end(), 0);
     double *key = keys.data();
     combsort::Sort(
@@ -145,7 +140,7 @@ bool SortRowsByKeys(const int *cols, int cCols, double **m, int r, int c)
             std::swap_ranges(key + width * a, key + width * (a + 1), key + width * b);
             std::swap(order[a], order[b]);
         });
-    return PermuteRows(m, r, c, order.data());
+    return true;
 }
 
 } // namespace
@@ -220,6 +215,13 @@ int SortVecDropNaN(double *v, int n, double *w)
     return m;
 }
 
+bool RowOrderByColumns(const int *cols, int cCols, const double *const *m, int r, int64_t *order)
+{
+    if (r < 1 || cCols < 1)
+        return false;
+    return cCols == 1 ? OrderByOneKey(cols[0], m, r, order) : OrderByKeys(cols, cCols, m, r, order);
+}
+
 void SortmXByColumns(const int *cols, int cCols, double **m, int r, int c)
 {
     if (m == nullptr || r < 1)
@@ -231,7 +233,15 @@ void SortmXByColumns(const int *cols, int cCols, double **m, int r, int c)
             return;
     if (r < 2 || cCols < 1)
         return; // no exchange: every pair compares equal or there is none
-    if (cCols == 1 ? SortRowsByOneKey(cols[0], m, r, c) : SortRowsByKeys(cols, cCols, m, r, c))
+    // The order found first, the rows moved once: the sort in place moves
+    // whole rows at every exchange.
+    std::vector<int64_t> order;
+    try {
+        order.resize(static_cast<size_t>(r));
+    } catch (const std::bad_alloc &) {
+        order.clear();
+    }
+    if (!order.empty() && RowOrderByColumns(cols, cCols, m, r, order.data()) && PermuteRows(m, r, c, order.data()))
         return;
     // Without memory for the work copies: the same exchanges, rows moved
     // where they are.

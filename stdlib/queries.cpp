@@ -54,9 +54,12 @@ void DotTest(YvValue *rtn, YvValue *v, Test test)
     if (Is(v, YVT_MATRIX)) {
         YvValue out{};
         YvLibValMatMalloc(&out, v->w1, v->w2);
-        for (int i = 0; i < v->w1; ++i)
-            UnaryElements(out.mat[i], v->mat[i], static_cast<size_t>(v->w2),
-                          [test](double x) { return test(x) ? 1.0 : 0.0; });
+        auto mark = [test](double x) { return test(x) ? 1.0 : 0.0; };
+        if (IsFlat(v) && IsFlat(&out)) // one run, not a call per row of a column
+            UnaryElements(out.mat[0], v->mat[0], static_cast<size_t>(v->w1) * static_cast<size_t>(v->w2), mark);
+        else
+            for (int i = 0; i < v->w1; ++i)
+                UnaryElements(out.mat[i], v->mat[i], static_cast<size_t>(v->w2), mark);
         YvFreeByValue(rtn);
         *rtn = out;
     } else {

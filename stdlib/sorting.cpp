@@ -374,6 +374,18 @@ static void fnSortbyc(YvValue *rtn, YvValue *args, int)
     for (int key : keys)
         if (key < 0 || key >= x->w2)
             KeyOutOfRange("sortbyc", "[][%d]", key, x);
+    // The rows copied straight into their sorted places where the order
+    // comes first.
+    std::vector<int64_t> order(static_cast<size_t>(x->w1));
+    if (x->w1 > 1 && x->w2 > 0 && RowOrderByColumns(keys.data(), static_cast<int>(keys.size()), x->mat, x->w1, order.data())) {
+        Mat out(x->w1, x->w2);
+        const size_t bytes = sizeof(double) * static_cast<size_t>(x->w2);
+        if (bytes > 0)
+            for (int i = 0; i < x->w1; ++i)
+                std::memcpy(out.v.mat[i], x->mat[order[i]], bytes);
+        out.Give(rtn);
+        return;
+    }
     Mat out = CopyOf(x);
     if (keys.size() == 1)
         SortmXByCol(keys[0], out.v.mat, out.r, out.c);
