@@ -1,6 +1,7 @@
 // The comb sort of keys with their positions along. Where no two keys are
 // equal, every sort gives the one ascending order, so a quicker sort of
-// (key, position) pairs gives the comb sort's permutation; where two are
+// (key, position) pairs (a radix sort of the keys' bits from 2,048 pairs)
+// gives the comb sort's permutation; where two are
 // equal, the comb sort itself runs, branch-free in vectors of keys and
 // positions (a branch per pair of random keys mispredicts half the time).
 #include "base/keyed_sort.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,10 +102,63 @@ void CombSortKeyed(double *k, int64_t *p, int lo, int hi, int start)
     }
 }
 
+// A key as an unsigned integer in the order of the doubles (-0 just below
+// +0; no NaN here), and back.
+constexpr uint64_t kSignBit = 0x8000000000000000ull;
+inline uint64_t OrderedBits(double x)
+{
+    uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return (b & kSignBit) ? ~b : b ^ kSignBit;
+}
+inline double FromOrderedBits(uint64_t b)
+{
+    b = (b & kSignBit) ? b ^ kSignBit : ~b;
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
 struct KeyedPair {
-    double key;
+    uint64_t bits;
     int64_t pos;
 };
+
+// Sorts pairs[0..n-1] by bits: below kRadixFrom pairs by comparisons, from
+// there by digits of 11 bits, least significant first (six passes, a pass
+// skipped where every key has the same digit); work holds n pairs. The
+// order of equal keys is not used.
+constexpr size_t kRadixFrom = 2048;
+void SortPairs(KeyedPair *pairs, KeyedPair *work, size_t n)
+{
+    if (n < kRadixFrom) {
+        std::sort(pairs, pairs + n, [](const KeyedPair &a, const KeyedPair &b) { return a.bits < b.bits; });
+        return;
+    }
+    constexpr int kBits = 11, kDigits = 6, kBuckets = 1 << kBits;
+    static_assert(kBits * kDigits >= 64, "the digits cover the key");
+    std::vector<size_t> counts(static_cast<size_t>(kDigits) * kBuckets, 0);
+    for (size_t i = 0; i < n; ++i)
+        for (int d = 0; d < kDigits; ++d)
+            ++counts[static_cast<size_t>(d) * kBuckets + ((pairs[i].bits >> (kBits * d)) & (kBuckets - 1))];
+    KeyedPair *from = pairs, *to = work;
+    for (int d = 0; d < kDigits; ++d) {
+        size_t *count = counts.data() + static_cast<size_t>(d) * kBuckets;
+        if (count[(from[0].bits >> (kBits * d)) & (kBuckets - 1)] == n)
+            continue; // one digit for all: the pass would move nothing
+        size_t place = 0;
+        for (int b = 0; b < kBuckets; ++b) {
+            const size_t c = count[b];
+            count[b] = place;
+            place += c;
+        }
+        for (size_t i = 0; i < n; ++i)
+            to[count[(from[i].bits >> (kBits * d)) & (kBuckets - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != pairs)
+        std::memcpy(pairs, from, sizeof(KeyedPair) * n);
+}
 
 } // namespace
 
@@ -126,18 +181,21 @@ bool SortKeysWithPositions(double *keys, int64_t *pos, int lo, int hi, int start
         return true;
     }
     const size_t n = static_cast<size_t>(hi - lo);
-    KeyedPair *pairs = new (std::nothrow) KeyedPair[n];
+    KeyedPair *pairs = new (std::nothrow) KeyedPair[2 * n];
     if (pairs == nullptr)
         return false;
     for (size_t i = 0; i < n; ++i)
-        pairs[i] = {keys[lo + i], pos[lo + i]};
-    std::sort(pairs, pairs + n, [](const KeyedPair &a, const KeyedPair &b) { return a.key < b.key; });
+        pairs[i] = {OrderedBits(keys[lo + i]), pos[lo + i]};
+    SortPairs(pairs, pairs + n, n);
+    // Equal keys: the same bits, or -0 and +0, next to each other.
+    constexpr uint64_t kMinusZero = ~kSignBit, kPlusZero = kSignBit;
     bool distinct = true;
     for (size_t i = 0; i + 1 < n && distinct; ++i)
-        distinct = pairs[i].key != pairs[i + 1].key; // -0 == +0: equal keys
+        distinct = pairs[i].bits != pairs[i + 1].bits &&
+                   !(pairs[i].bits == kMinusZero && pairs[i + 1].bits == kPlusZero);
     if (distinct) {
         for (size_t i = 0; i < n; ++i) {
-            keys[lo + i] = pairs[i].key;
+            keys[lo + i] = FromOrderedBits(pairs[i].bits);
             pos[lo + i] = pairs[i].pos;
         }
     }
