@@ -191,8 +191,8 @@ bool SortKeysWithPositions(double *keys, int64_t *pos, int lo, int hi, int start
     constexpr uint64_t kMinusZero = ~kSignBit, kPlusZero = kSignBit;
     bool distinct = true;
     for (size_t i = 0; i + 1 < n && distinct; ++i)
-        distinct = pairs[i].bits != pairs[i + 1].bits &&
-                   !(pairs[i].bits == kMinusZero && pairs[i + 1].bits == kPlusZero);
+        distinct =
+            pairs[i].bits != pairs[i + 1].bits && !(pairs[i].bits == kMinusZero && pairs[i + 1].bits == kPlusZero);
     if (distinct) {
         for (size_t i = 0; i < n; ++i) {
             keys[lo + i] = FromOrderedBits(pairs[i].bits);

@@ -377,7 +377,8 @@ static void fnSortbyc(YvValue *rtn, YvValue *args, int)
     // The rows copied straight into their sorted places where the order
     // comes first.
     std::vector<int64_t> order(static_cast<size_t>(x->w1));
-    if (x->w1 > 1 && x->w2 > 0 && RowOrderByColumns(keys.data(), static_cast<int>(keys.size()), x->mat, x->w1, order.data())) {
+    if (x->w1 > 1 && x->w2 > 0 &&
+        RowOrderByColumns(keys.data(), static_cast<int>(keys.size()), x->mat, x->w1, order.data())) {
         Mat out(x->w1, x->w2);
         const size_t bytes = sizeof(double) * static_cast<size_t>(x->w2);
         if (bytes > 0)
