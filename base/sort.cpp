@@ -6,10 +6,16 @@
 #include "yvtextwin.h"
 
 #include "base/comb_sort.h"
+#include "base/keyed_sort.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,6 +66,81 @@ bool RowGreater(const double *a, const double *b, const int *cols, int cCols)
             return x > y;
     }
     return false;
+}
+
+// Puts row order[i] of m at row i for every i, through a copy of the rows;
+// false, m untouched, when memory for the copy is missing.
+bool PermuteRows(double **m, int r, int c, const int64_t *order)
+{
+    const size_t width = static_cast<size_t>(c);
+    double *copy = static_cast<double *>(std::malloc(sizeof(double) * width * static_cast<size_t>(r) + 1));
+    if (copy == nullptr)
+        return false;
+    for (int i = 0; i < r; ++i)
+        std::memcpy(copy + width * i, m[i], sizeof(double) * width);
+    for (int i = 0; i < r; ++i)
+        std::memcpy(m[i], copy + width * order[i], sizeof(double) * width);
+    std::free(copy);
+    return true;
+}
+
+// The row order of SortmXByColumns by one key column: the comb sort of the
+// column's keys with the row positions along (base/keyed_sort.h). A
+// missing key becomes -Inf, which orders it as RowGreater does (below
+// every number, equal to another missing key) unless the column holds a
+// -Inf of its own; then, or without memory, false.
+bool OrderByOneKey(int j, const double *const *m, int r, int64_t *order)
+{
+    std::vector<double> keys;
+    try {
+        keys.resize(static_cast<size_t>(r));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    bool missing = false, minusInf = false;
+    for (int i = 0; i < r; ++i) {
+        double x = m[i][j];
+        if (x != x) {
+            missing = true;
+            x = -HUGE_VAL;
+        } else if (x == -HUGE_VAL) {
+            minusInf = true;
+        }
+        keys[i] = x;
+    }
+    if (missing && minusInf)
+        return false;
+    std::iota(order, order + r, 0);
+    return SortKeysWithPositions(keys.data(), order, 0, r, r);
+}
+
+// The row order of SortmXByColumns by several keys: the key columns copied
+// into rows of their own and comb-sorted with the row positions along;
+// false without memory.
+bool OrderByKeys(const int *cols, int cCols, const double *const *m, int r, int64_t *order)
+{
+    const size_t width = static_cast<size_t>(cCols);
+    std::vector<double> keys;
+    std::vector<int> at;
+    try {
+        keys.resize(width * static_cast<size_t>(r));
+        at.resize(width);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    for (int i = 0; i < r; ++i)
+        for (size_t k = 0; k < width; ++k)
+            keys[width * i + k] = m[i][cols[k]];
+    std::iota(order, order + r, 0);
+    std::iota(at.begin(), at.end(), 0);
+    double *key = keys.data();
+    combsort::Sort(
+        0, r, r, [&](int a, int b) { return RowGreater(key + width * a, key + width * b, at.data(), cCols); },
+        [&](int a, int b) {
+            std::swap_ranges(key + width * a, key + width * (a + 1), key + width * b);
+            std::swap(order[a], order[b]);
+        });
+    return true;
 }
 
 } // namespace
@@ -134,6 +215,13 @@ int SortVecDropNaN(double *v, int n, double *w)
     return m;
 }
 
+bool RowOrderByColumns(const int *cols, int cCols, const double *const *m, int r, int64_t *order)
+{
+    if (r < 1 || cCols < 1)
+        return false;
+    return cCols == 1 ? OrderByOneKey(cols[0], m, r, order) : OrderByKeys(cols, cCols, m, r, order);
+}
+
 void SortmXByColumns(const int *cols, int cCols, double **m, int r, int c)
 {
     if (m == nullptr || r < 1)
@@ -143,6 +231,20 @@ void SortmXByColumns(const int *cols, int cCols, double **m, int r, int c)
     for (int k = 0; k < cCols; ++k)
         if (cols[k] < 0 || cols[k] >= c)
             return;
+    if (r < 2 || cCols < 1)
+        return; // no exchange: every pair compares equal or there is none
+    // The order found first, the rows moved once: the sort in place moves
+    // whole rows at every exchange.
+    std::vector<int64_t> order;
+    try {
+        order.resize(static_cast<size_t>(r));
+    } catch (const std::bad_alloc &) {
+        order.clear();
+    }
+    if (!order.empty() && RowOrderByColumns(cols, cCols, m, r, order.data()) && PermuteRows(m, r, c, order.data()))
+        return;
+    // Without memory for the work copies: the same exchanges, rows moved
+    // where they are.
     combsort::Sort(
         0, r, r, [=](int a, int b) { return RowGreater(m[a], m[b], cols, cCols); },
         [=](int a, int b) {

@@ -56,6 +56,27 @@ BOOLEANS = {
 }
 
 
+# The data built-ins a GAUSS user calls on columns, as the Yv dialect names
+# them (bench/run-sweep's block "data"): the yv expression, NumPy's routine
+# for the same result, and whether the built-in takes vectors only (then
+# only the shapes 1 x c and r x 1 run). xn is x with NaN where x < 0.01 (a
+# missing value in about one element of a hundred), made alike on both sides;
+# alt marks every second row (1, 3, 5, ...), the same rows on both sides (the
+# sides' random x differ, so that a pattern drawn from x, such as cond,
+# keeps other rows of a short matrix on each side).
+# The keys of x are distinct, so every sort of them gives one permutation:
+# the comb sort's, NumPy's stable sort's.
+DATA_OPERATIONS = {
+    "sortcindex": ("sortcindex(x)", lambda x, xn, alt: np.argsort(x.ravel(), kind="stable").astype(np.float64)
+                   .reshape(-1, 1), True),
+    "sortbyc": ("sortbyc(x, 0)", lambda x, xn, alt: x[np.argsort(x[:, 0], kind="stable")], False),
+    "cumprod": ("cumprod(x)", lambda x, xn, alt: np.cumprod(x, axis=0), False),
+    "deleter": ("deleter(xn)", lambda x, xn, alt: xn[~np.isnan(xn).any(axis=1)], False),
+    "deleteifr": ("deleteifr(x, alt)", lambda x, xn, alt: x[~alt], False),
+    "isdotmissing": ("isdotmissing(xn)", lambda x, xn, alt: (~np.isfinite(xn)).astype(np.float64), False),
+}
+
+
 def lag0(x):
     out = np.empty_like(x)
     out[0] = 0
@@ -93,6 +114,12 @@ def main():
     y = rng.random((r, c)) + 0.5
     cond = x[:, 0] > 0.5
     for name in sys.argv[4:]:
+        if name in DATA_OPERATIONS:
+            with np.errstate(divide="ignore", invalid="ignore"):
+                xn = x + 0 / (x >= 0.01).astype(np.float64)
+            alt = np.arange(r) % 2 == 1
+            print("%s %.6g" % (name, time_per_element(DATA_OPERATIONS[name][1], x, xn, alt, budget)))
+            continue
         print("%s %.6g" % (name, time_per_element(OPERATIONS[name][1], x, y, cond, budget)))
         if name in BOOLEANS:
             print("%s.bool %.6g" % (name, time_per_element(BOOLEANS[name], x, y, cond, budget)))

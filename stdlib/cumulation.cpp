@@ -279,6 +279,39 @@ static void fnCumprod(YvValue *rtn, YvValue *args, int count)
         return start->mat[t][j];
     };
     Mat y(T, c);
+    if (p == 1 && T > 0 && c > 0 && (start == nullptr || start->w1 == 1)) {
+        // The cumulative product, s_t = 0 from row 1 on: y_0 = s_0 + x_0,
+        // then y_t = 0 + x_t y_(t-1) (the 0 turns a product -0 into +0).
+        double *yt = y.v.mat[0];
+        const size_t width = static_cast<size_t>(c);
+        if (start != nullptr)
+            BinaryElements(yt, start->mat[0], x->mat[0], width, [](double s0, double x0) { return s0 + x0; });
+        else
+            UnaryElements(yt, x->mat[0], width, [](double x0) { return 0.0 + x0; });
+        if (c == 1) {
+            // One column: y_(t-1) stays in a register, the chain of
+            // products is the loop's only wait.
+            double prev = yt[0];
+            for (int t = 1; t < T; ++t)
+                y.v.mat[t][0] = prev = 0.0 + x->mat[t][0] * prev;
+        } else if (c < 16 && IsFlat(x) && IsFlat(&y.v)) {
+            // Narrow rows: one walk over the block, each element c places
+            // after its predecessor (c chains side by side), where a call
+            // of the vector loops per row of a few elements costs more
+            // than the row.
+            const double *xk = x->mat[0];
+            double *yk = y.v.mat[0];
+            const size_t total = width * static_cast<size_t>(T);
+            for (size_t k = width; k < total; ++k)
+                yk[k] = 0.0 + xk[k] * yk[k - width];
+        } else {
+            for (int t = 1; t < T; ++t)
+                BinaryElements(y.v.mat[t], x->mat[t], y.v.mat[t - 1], static_cast<size_t>(c),
+                               [](double xtj, double prev) { return 0.0 + xtj * prev; });
+        }
+        y.Give(rtn);
+        return;
+    }
     y.Fill(0.0);
     for (int t = 0; t < T; ++t)
         for (int j = 0; j < c; ++j)

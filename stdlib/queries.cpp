@@ -2,6 +2,7 @@
 // missing elements, equality within the fuzziness; the two tolerance
 // settings.
 #include <cctype>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "yvkernels.h"
 #include "yvnan.h"
 
+#include "numerics/element_runs.h"
 #include "runtime/answered_builtins.h"
 #include "stdlib/builtin_args.h"
 #include "stdlib/builtin_table.h"
@@ -52,9 +54,12 @@ void DotTest(YvValue *rtn, YvValue *v, Test test)
     if (Is(v, YVT_MATRIX)) {
         YvValue out{};
         YvLibValMatMalloc(&out, v->w1, v->w2);
-        for (int i = 0; i < v->w1; ++i)
-            for (int j = 0; j < v->w2; ++j)
-                out.mat[i][j] = test(v->mat[i][j]) ? 1.0 : 0.0;
+        auto mark = [test](double x) { return test(x) ? 1.0 : 0.0; };
+        if (IsFlat(v) && IsFlat(&out)) // one run, not a call per row of a column
+            UnaryElements(out.mat[0], v->mat[0], static_cast<size_t>(v->w1) * static_cast<size_t>(v->w2), mark);
+        else
+            for (int i = 0; i < v->w1; ++i)
+                UnaryElements(out.mat[i], v->mat[i], static_cast<size_t>(v->w2), mark);
         YvFreeByValue(rtn);
         *rtn = out;
     } else {
@@ -195,19 +200,21 @@ static void fnIsmissing(YvValue *rtn, YvValue *args, int)
     SetBool(rtn, AnyElement(args, [](double x) { return FIsInfOrNaN(x) != 0; }));
 }
 
+// The tests of FIsNaN, FIsInf and FIsInfOrNaN written inline, so that a
+// matrix's elements go through the vector loops.
 static void fnIsdotnan(YvValue *rtn, YvValue *args, int)
 {
-    DotTest(rtn, args, [](double x) { return FIsNaN(x) != 0; });
+    DotTest(rtn, args, [](double x) { return x != x; });
 }
 
 static void fnIsdotinf(YvValue *rtn, YvValue *args, int)
 {
-    DotTest(rtn, args, [](double x) { return FIsInf(x) != 0; });
+    DotTest(rtn, args, [](double x) { return std::fabs(x) == HUGE_VAL; });
 }
 
 static void fnIsdotmissing(YvValue *rtn, YvValue *args, int)
 {
-    DotTest(rtn, args, [](double x) { return FIsInfOrNaN(x) != 0; });
+    DotTest(rtn, args, [](double x) { return !(std::fabs(x) <= DBL_MAX); });
 }
 
 static void fnIsfeq(YvValue *rtn, YvValue *args, int) { SetBool(rtn, doIsfeq(args, s_dFuzziness)); }

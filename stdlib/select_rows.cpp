@@ -143,6 +143,25 @@ void KeepColumnRows(YvValue *rtn, const double *x, const double *p, int count, b
     out.Give(rtn);
 }
 
+// Whether x[0..n-1] holds a NaN: blocks of 32 elements tested whole (x != x
+// in vectors, no branch per element), the scan ending after the block that
+// finds one.
+bool HasNaN(const double *x, int n)
+{
+    int k = 0;
+    for (; k + 32 <= n; k += 32) {
+        int found = 0;
+        for (int j = 0; j < 32; ++j)
+            found |= x[k + j] != x[k + j];
+        if (found)
+            return true;
+    }
+    int found = 0;
+    for (; k < n; ++k)
+        found |= x[k] != x[k];
+    return found != 0;
+}
+
 // "selectc"/"selectr" (keep true) and "deletec"/"deleter": lines marked by
 // their contents, a NaN or a value of the list args[1].
 void SelectByValue(YvValue *rtn, YvValue *args, int count, bool rows, bool keep)
@@ -177,6 +196,18 @@ void SelectByValue(YvValue *rtn, YvValue *args, int count, bool rows, bool keep)
     const bool nanMatches = !haveList || listHasNaN;
 
     std::vector<char> marks(static_cast<size_t>(l.Count()));
+    if (rows && !haveList) {
+        if (l.Length() == 1 && IsFlat(l.m)) {
+            const double *x = l.m->mat[0];
+            for (int line = 0; line < l.Count(); ++line)
+                marks[line] = static_cast<char>((x[line] != x[line]) == keep);
+        } else {
+            for (int line = 0; line < l.Count(); ++line)
+                marks[line] = static_cast<char>(HasNaN(RowOf(l.m, line), l.Length()) == keep);
+        }
+        KeepMarked(rtn, l, marks);
+        return;
+    }
     for (int line = 0; line < l.Count(); ++line) {
         bool marked = false;
         for (int k = 0; k < l.Length() && !marked; ++k) {

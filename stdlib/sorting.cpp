@@ -13,6 +13,7 @@
 
 #include "base/comb_sort.h"
 #include "base/intmath.h"
+#include "base/keyed_sort.h"
 #include "numerics/element_runs.h"
 #include "yvext.h"
 #include "yvhost.h"
@@ -206,12 +207,13 @@ void Sort(YvValue *rtn, YvValue *args, bool byRow)
     out.Give(rtn);
 }
 
-void GiveIndexColumn(YvValue *rtn, const std::vector<int> &order)
+template <class Index>
+void GiveIndexColumn(YvValue *rtn, const std::vector<Index> &order)
 {
     const int n = static_cast<int>(order.size());
     Mat out(n, n > 0 ? 1 : 0);
     for (int i = 0; i < n; ++i)
-        out(i, 0) = order[i];
+        out(i, 0) = static_cast<double>(order[i]);
     out.Give(rtn);
 }
 
@@ -331,19 +333,27 @@ static void fnSortcindex(YvValue *rtn, YvValue *args, int)
     if (!IsVector(x))
         YvRunError(YVERR_VECTOR_EXPECTED, "sortcindex");
     const int n = x->w1 == 1 ? x->w2 : x->w1;
-    std::vector<double> v(static_cast<size_t>(n));
+    std::vector<double> keys(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k)
-        v[k] = VectorAt(x, k);
-    std::vector<int> order(static_cast<size_t>(n));
+        keys[k] = VectorAt(x, k);
+    std::vector<int64_t> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
-    auto swap = [&](int a, int b) { std::swap(order[a], order[b]); };
-    // Positions of missing values to the front block, in their order.
+    // Positions of missing values to the front block, in their order; the
+    // others are then comb-sorted by value, each value moving with its
+    // position.
     int first = 0;
     for (int i = 0; i < n; ++i)
-        if (FIsNaN(v[order[i]]))
-            swap(i, first++);
-    combsort::Sort(
-        first, n, n, [&](int a, int b) { return v[order[a]] > v[order[b]]; }, swap);
+        if (FIsNaN(keys[i])) {
+            std::swap(keys[i], keys[first]);
+            std::swap(order[i], order[first++]);
+        }
+    if (!SortKeysWithPositions(keys.data(), order.data(), first, n, n))
+        combsort::Sort(
+            first, n, n, [&](int a, int b) { return keys[a] > keys[b]; },
+            [&](int a, int b) {
+                std::swap(keys[a], keys[b]);
+                std::swap(order[a], order[b]);
+            });
     GiveIndexColumn(rtn, order);
 }
 
@@ -364,6 +374,19 @@ static void fnSortbyc(YvValue *rtn, YvValue *args, int)
     for (int key : keys)
         if (key < 0 || key >= x->w2)
             KeyOutOfRange("sortbyc", "[][%d]", key, x);
+    // The rows copied straight into their sorted places where the order
+    // comes first.
+    std::vector<int64_t> order(static_cast<size_t>(x->w1));
+    if (x->w1 > 1 && x->w2 > 0 &&
+        RowOrderByColumns(keys.data(), static_cast<int>(keys.size()), x->mat, x->w1, order.data())) {
+        Mat out(x->w1, x->w2);
+        const size_t bytes = sizeof(double) * static_cast<size_t>(x->w2);
+        if (bytes > 0)
+            for (int i = 0; i < x->w1; ++i)
+                std::memcpy(out.v.mat[i], x->mat[order[i]], bytes);
+        out.Give(rtn);
+        return;
+    }
     Mat out = CopyOf(x);
     if (keys.size() == 1)
         SortmXByCol(keys[0], out.v.mat, out.r, out.c);

@@ -2,10 +2,12 @@
 #include "yvsort.h"
 #include "yvtextwin.h"
 
+#include "base/keyed_sort.h"
 #include "base/text_window_internal.h"
 #include "numerics/element_runs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -421,5 +423,129 @@ TEST(Sort, DoublePassesMakeTheReferenceExchangesOnLongInputs)
                 << "dropped, level " << level << ", n = " << n;
         }
         setSimdLevel(-1);
+    }
+}
+
+// The comb sort of rows written out: rows exchanged whole, by the order of
+// SortmXByColumns (a NaN key below every number and equal to another NaN).
+void ReferenceRowSort(std::vector<std::vector<double>> &rows, const std::vector<int> &cols)
+{
+    auto greater = [&](const std::vector<double> &a, const std::vector<double> &b) {
+        for (int j : cols) {
+            const bool an = FIsNaN(a[j]), bn = FIsNaN(b[j]);
+            if (an || bn) {
+                if (an && bn)
+                    continue;
+                return bn;
+            }
+            if (a[j] != b[j])
+                return a[j] > b[j];
+        }
+        return false;
+    };
+    const int n = static_cast<int>(rows.size());
+    for (int gap = n;;) {
+        gap = static_cast<int>(static_cast<float>(gap / 1.3));
+        if (gap == 0)
+            gap = 1;
+        if (gap == 9 || gap == 10)
+            gap = 11;
+        int swaps = 0;
+        for (int i = 0; i + gap < n; ++i)
+            if (greater(rows[i], rows[i + gap])) {
+                std::swap(rows[i], rows[i + gap]);
+                ++swaps;
+            }
+        if (swaps == 0 && gap == 1)
+            return;
+    }
+}
+
+// Keys of kind 0 distinct, 1 few values with zeros of both signs, 2
+// distinct but one -0 and one +0, 3 ascending, 4 descending, 5 constant, 6
+// distinct with infinities and subnormals; 7 and up as 1 with NaN and
+// -Inf among them (for the rows).
+std::vector<double> KeysOfKind(std::mt19937 &rng, int n, int kind)
+{
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<double> v(n);
+    for (double &x : v)
+        x = u(rng);
+    if (kind == 1 || kind >= 7) {
+        v = RandomKeys(rng, n, kind >= 7);
+        for (double &x : v)
+            x = x < -3 ? -0.0 : (x > 3 ? 0.0 : x);
+        if (kind >= 7)
+            for (int i = 0; i < n; i += 7)
+                v[i] = -HUGE_VAL;
+    }
+    if (kind == 2 && n >= 2) {
+        v[n / 3] = -0.0;
+        v[n - 1] = 0.0;
+    }
+    if (kind == 3 || kind == 4)
+        std::sort(v.begin(), v.end());
+    if (kind == 4)
+        std::reverse(v.begin(), v.end());
+    if (kind == 5)
+        std::fill(v.begin(), v.end(), 2.5);
+    if (kind == 6 && n >= 4) {
+        v[0] = HUGE_VAL;
+        v[1] = -HUGE_VAL;
+        v[2] = 4.9e-324;
+        v[3] = -4.9e-324;
+    }
+    return v;
+}
+
+// The index sort and the sort of rows by columns end exactly as the comb
+// sort's exchanges leave them, through the quicker sort of distinct keys
+// (below and from the radix sort's 2,048) and the keyed comb sort of equal
+// ones, at every start of the range and gap.
+TEST(Sort, KeysWithPositionsEndAsTheCombSortLeavesThem)
+{
+    std::mt19937 rng(4242);
+    for (int n : {0, 1, 2, 3, 4, 5, 8, 9, 16, 17, 31, 100, 2047, 2048, 2049, 5001}) {
+        for (int kind = 0; kind < 7; ++kind) {
+            const std::vector<double> key = KeysOfKind(rng, n, kind);
+            for (int lo : {0, 3}) {
+                if (lo > n)
+                    continue;
+                std::vector<double> rk = key, ri(n);
+                for (int k = 0; k < n; ++k)
+                    ri[k] = k;
+                ReferenceCombSort(rk, ri, lo, n, n + lo);
+                std::vector<double> k1 = key;
+                std::vector<int64_t> p1(n);
+                for (int k = 0; k < n; ++k)
+                    p1[k] = k;
+                ASSERT_TRUE(SortKeysWithPositions(k1.data(), p1.data(), lo, n, n + lo));
+                ExpectSame(k1, rk);
+                for (int k = 0; k < n; ++k)
+                    ASSERT_EQ(static_cast<double>(p1[k]), ri[k]) << "n " << n << " kind " << kind << " at " << k;
+            }
+        }
+        // Rows: one key (NaN alone, or beside -Inf, which the keyed sort
+        // leaves to the rows' own comb sort) and two keys, the row's place
+        // in the last column.
+        for (int kind : {0, 1, 2, 7}) {
+            for (const std::vector<int> &cols : {std::vector<int>{0}, std::vector<int>{1, 0}}) {
+                std::vector<double> a = KeysOfKind(rng, n, kind), b = KeysOfKind(rng, n, kind == 7 ? 1 : kind);
+                if (kind == 7 && cols.size() == 1 && n % 2 == 1)
+                    std::replace(a.begin(), a.end(), -HUGE_VAL, 1.5); // NaN without -Inf
+                std::vector<std::vector<double>> want(n), got(n);
+                for (int i = 0; i < n; ++i)
+                    want[i] = got[i] = {a[i], b[i], static_cast<double>(i)};
+                ReferenceRowSort(want, cols);
+                std::vector<double *> m(n);
+                for (int i = 0; i < n; ++i)
+                    m[i] = got[i].data();
+                SortmXByColumns(cols.data(), static_cast<int>(cols.size()), m.data(), n, 3);
+                for (int i = 0; i < n; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        ASSERT_TRUE(DoubleIsEqual(got[i][j], want[i][j]))
+                            << "n " << n << " kind " << kind << " keys " << cols.size() << " row " << i;
+            }
+        }
     }
 }
