@@ -300,8 +300,10 @@ inline int ScaleExponent(double big, int limit, bool small)
 // symmetric eigen reduction skips rows whose sum of squares is below
 // 1e-292, which is negligible only beside elements above about 1e-130.
 // Kernels that call a pivot singular by an absolute epsilon (the L U,
-// Choleski and L D L' ones) are scaled only from above, so that their
-// verdict on a small matrix stays what it is.
+// Choleski and L D L' ones) keep that verdict inside the range, where it is
+// the one the invert epsilon sets; below 2^-401 every pivot would lie under
+// the default epsilon, so a verdict there would say nothing about the
+// matrix: such a matrix is scaled up like the others.
 constexpr int kMatrixScaleLimit = 400;
 
 // A matrix looked at before a decomposition: whether every element is
