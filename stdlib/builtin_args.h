@@ -323,6 +323,14 @@ inline MatrixScale ScaleOf(const YvValue *m, bool small, int limit = kMatrixScal
     return s;
 }
 
+// The singular value decomposition compares with tolerances relative to
+// the largest element, so a matrix scaled for it is brought to [2^397,
+// 2^398) rather than to about 1 (still inside the range where the kernels
+// work as they are): its small elements then stay normal doubles. Brought
+// to about 1, a matrix holding 1e308 and 0.5 has 0.5 as a subnormal, and
+// the accumulation of V divides by such elements to infinities.
+inline int SvdScaleExponent(const MatrixScale &s) { return s.e != 0 ? s.e + kMatrixScaleLimit - 2 : 0; }
+
 // The r x c elements of m multiplied by 2^e in place (nothing for e = 0).
 inline void ScaleMatrix(double **m, int r, int c, int e)
 {

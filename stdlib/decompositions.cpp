@@ -541,6 +541,7 @@ void fnDecsvd(YvValue *rtn, YvValue *args, int count)
     }
     // Code 1 is the kernel's own for a NaN met on the way.
     MatrixScale sc = ScaleOf(&args[0], true);
+    sc.e = SvdScaleExponent(sc);
     int code = 1;
     if (sc.finite && m < n) {
         Mat a(n, n), uFull(n, n);
@@ -579,6 +580,7 @@ void fnNullspace(YvValue *rtn, YvValue *args, int)
     }
     int big = std::max(m, n), small = std::min(m, n);
     MatrixScale sc = ScaleOf(&args[0], true);
+    sc.e = SvdScaleExponent(sc);
     Mat work(big, big);
     work.Fill(0.0);
     for (int i = 0; i < m; ++i)
@@ -619,14 +621,17 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
     }
     double **a = args[0].mat;
     bool ok = true, singular = false;
-    // The result is that of 2^e A times 2^back.
+    // The result is that of 2^e A times 2^back: the singular value modes
+    // (and the fallback of the L U and Choleski ones) scale as the
+    // decomposition does.
     MatrixScale sc = ScaleOf(&args[0], true);
-    int e = sc.e, back = sc.e;
+    const int svdE = SvdScaleExponent(sc);
+    int e = mode == 0 || mode == 1 || mode == 10 ? svdE : sc.e, back = e;
     auto refresh = [&](Mat &x) {
         for (int i = 0; i < n; ++i)
             std::copy(a[i], a[i] + n, x.v.mat[i]);
-        ScaleMatrix(x.v.mat, n, n, sc.e);
-        back = sc.e;
+        ScaleMatrix(x.v.mat, n, n, svdE);
+        back = svdE;
     };
     // The symmetric and square modes need a square matrix; checked before
     // anything is allocated, as a failed check ends the run at once.
