@@ -137,7 +137,9 @@ extern "C" void Moments(double **X, int n, int k, int fSkipNaNInf, int fStandard
             if (used(X[t][j]))
                 top = std::fmax(top, std::fabs(X[t][j]));
         const int e = std::isfinite(top) && top > 0.0 ? -std::ilogb(top) : 0;
-        auto at = [&](int t) { return e ? std::ldexp(X[t][j], e) : X[t][j]; };
+        // A product with 2^e rounds as ldexp does, and is cheaper.
+        const double f = e >= -1021 && e <= 1021 ? std::ldexp(1.0, e) : 0.0;
+        auto at = [&](int t) { return f != 0.0 ? X[t][j] * f : std::ldexp(X[t][j], e); };
         auto unscale = [&](double v, int r) {
             return e ? std::ldexp(v, static_cast<int>(std::clamp(-1LL * r * e, -100000LL, 100000LL))) : v;
         };
