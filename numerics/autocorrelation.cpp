@@ -3,9 +3,12 @@
 // Series: Theory and Methods, 1991, section 5.2) with the Toeplitz
 // whitening it gives, and the autocovariances of ARMA processes (Brockwell
 // and Davis, section 3.3, the third method).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "numerics/column_scale.h"
 #include "numerics/decomp_work.h"
 #include "yvlinalg.h"
 #include "yvsort.h"
@@ -134,21 +137,25 @@ double **MatAcf(double **out, double **X, int n, int k, int maxLag)
     if (!out || !X || maxLag < 0)
         return out;
     for (int j = 0; j < k; ++j) {
+        // Autocorrelations do not change with the scale: a column outside
+        // [2^-500, 2^500] is used as 2^e x (column_scale.h).
+        const int e = ColumnScaleExponent(X, n, j);
+        auto x = [&](int t) { return e ? std::ldexp(X[t][j], e) : X[t][j]; };
         double mean = 0.0;
         for (int t = 0; t < n; ++t)
-            mean += X[t][j];
+            mean += x(t);
         mean = n > 0 ? mean / n : 0.0;
         double ss = 0.0;
         for (int t = 0; t < n; ++t)
-            ss += (X[t][j] - mean) * (X[t][j] - mean);
+            ss += (x(t) - mean) * (x(t) - mean);
         for (int lag = 0; lag <= maxLag; ++lag) {
-            if (ss < kTiny) {
+            if (e ? !(ss > 0.0) : ss < kTiny) {
                 out[lag][j] = 0.0;
                 continue;
             }
             double s = 0.0;
             for (int t = 0; t + lag < n; ++t)
-                s += (X[t][j] - mean) * (X[t + lag][j] - mean);
+                s += (x(t) - mean) * (x(t + lag) - mean);
             out[lag][j] = lag == 0 ? 1.0 : s / ss;
         }
     }
@@ -275,6 +282,27 @@ double **MatPartAcf(double **out, double **acov, int n, double **Y, int k, doubl
     return out;
 }
 
+// Whether the AR part phi_1..phi_p is stationary (every root of
+// 1 - phi_1 z - ... - phi_p z^p outside the unit circle): the Durbin-Levinson
+// recursion run backwards gives the partial autocorrelations phi_kk, which
+// all lie strictly inside (-1, 1) exactly then. A process that is not
+// stationary has no autocovariances: the linear system of FArmaVar still
+// solves, to values with a negative or absurd variance.
+static bool ArStationary(const double *phi, int p)
+{
+    std::vector<double> a(phi, phi + p), prev(static_cast<size_t>(p));
+    for (int k = p; k >= 1; --k) {
+        const double kappa = a[k - 1];
+        if (!(std::fabs(kappa) < 1.0))
+            return false;
+        const double d = 1.0 - kappa * kappa;
+        for (int j = 1; j < k; ++j)
+            prev[j - 1] = (a[j - 1] + kappa * a[k - j - 1]) / d;
+        std::copy(prev.begin(), prev.begin() + (k - 1), a.begin());
+    }
+    return true;
+}
+
 int FArmaVar(const double *coef, int p, int q, double sigma2, double *out, int m)
 {
     if (p < 0 || q < 0 || p + q < 1)
@@ -283,6 +311,8 @@ int FArmaVar(const double *coef, int p, int q, double sigma2, double *out, int m
         return 0;
     auto phi = [&](int i) { return coef[i - 1]; };       // i = 1..p
     auto theta = [&](int j) { return coef[p + j - 1]; }; // j = 1..q
+    if (p > 0 && !ArStationary(coef, p))
+        return 0;
     const int r = p > q ? p : q;
     DecompWork<double> psi(q + 1), g(q + 1);
     if (!psi || !g)

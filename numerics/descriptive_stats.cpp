@@ -1,11 +1,13 @@
 // Column-wise summaries of an n x k data matrix (observations in rows):
 // variance and correlation matrices, standardised data, sample moments, and
 // the binning of a vector onto an equally spaced grid.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "base/intmath.h"
+#include "numerics/column_scale.h"
 #include "numerics/decomp_work.h"
 #include "yvdecomp.h"
 #include "yvkernels.h"
@@ -44,37 +46,27 @@ extern "C" double **MatVariance(double **out, double **X, int n, int k, int fCor
     DecompWork<double> mean(k);
     if (!mean)
         return nullptr;
-    // A correlation does not change when a column is scaled: a column past
-    // 2^500 in magnitude, whose sum and cross-products would overflow to
-    // NaN, is first scaled by a power of two (exactly) to about 1; such a
-    // column's variance is below 1e-20 (the test for a constant column)
-    // only where it is 0.
-    std::vector<char> scaled(k, 0);
+    // Columns outside [2^-500, 2^500] are summed as 2^e_j x_j (column_scale.h):
+    // S_ij of the scaled columns is 2^(e_i + e_j) times the true one.
+    std::vector<int> scale(static_cast<size_t>(k), 0);
     struct BlockFree {
         void operator()(double **m) const { MatFreeBlock(m); }
     };
     std::unique_ptr<double *, BlockFree> scaledBlock;
-    if (fCorr) {
-        bool any = false;
-        for (int j = 0; j < k; ++j) {
-            double top = 0.0;
-            for (int t = 0; t < n; ++t)
-                top = std::fmax(top, std::fabs(X[t][j]));
-            const int e = std::isfinite(top) && top > 0x1p500 ? std::ilogb(top) : 0;
-            mean[j] = std::ldexp(1.0, -e);
-            scaled[j] = e != 0;
-            any = any || e != 0;
-        }
-        if (any) {
-            scaledBlock.reset(MatAllocBlock(n, k));
-            if (!scaledBlock)
-                return nullptr;
-            double **Y = scaledBlock.get();
-            for (int t = 0; t < n; ++t)
-                for (int j = 0; j < k; ++j)
-                    Y[t][j] = X[t][j] * mean[j];
-            X = Y;
-        }
+    bool any = false;
+    for (int j = 0; j < k; ++j) {
+        scale[j] = ColumnScaleExponent(X, n, j);
+        any = any || scale[j] != 0;
+    }
+    if (any) {
+        scaledBlock.reset(MatAllocBlock(n, k));
+        if (!scaledBlock)
+            return nullptr;
+        double **Y = scaledBlock.get();
+        for (int t = 0; t < n; ++t)
+            for (int j = 0; j < k; ++j)
+                Y[t][j] = std::ldexp(X[t][j], scale[j]);
+        X = Y;
     }
     columnMeans(X, n, k, mean.get());
     if (!MatBtBVec(X, n, k, mean.get(), out))
@@ -82,12 +74,12 @@ extern "C" double **MatVariance(double **out, double **X, int n, int k, int fCor
     if (!fCorr) {
         for (int i = 0; i < k; ++i)
             for (int j = 0; j < k; ++j)
-                out[i][j] /= n;
+                out[i][j] = any ? std::ldexp(out[i][j] / n, -scale[i] - scale[j]) : out[i][j] / n;
         return out;
     }
     // d_i = 1 / sqrt(S_ii), 0 for a (nearly) constant column.
     for (int i = 0; i < k; ++i)
-        mean[i] = (scaled[i] ? out[i][i] > 0.0 : out[i][i] / n >= kTinyVariance) ? 1.0 / std::sqrt(out[i][i]) : 0.0;
+        mean[i] = (scale[i] ? out[i][i] > 0.0 : out[i][i] / n >= kTinyVariance) ? 1.0 / std::sqrt(out[i][i]) : 0.0;
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < k; ++j)
             out[i][j] *= mean[i] * mean[j];
@@ -103,19 +95,28 @@ extern "C" double **MatStandardize(double **out, double **X, int n, int k)
     DecompWork<double> mean(k), g(k);
     if (!mean || !g)
         return nullptr;
-    columnMeans(X, n, k, mean.get());
+    // Standardised data do not change with a column's scale: a column
+    // outside [2^-500, 2^500] is standardised as 2^e x (column_scale.h).
+    std::vector<int> scale(static_cast<size_t>(k), 0);
+    for (int j = 0; j < k; ++j) {
+        scale[j] = ColumnScaleExponent(X, n, j);
+        double s = 0.0;
+        for (int t = 0; t < n; ++t)
+            s += scale[j] ? std::ldexp(X[t][j], scale[j]) : X[t][j];
+        mean[j] = s / n;
+    }
     for (int j = 0; j < k; ++j) {
         double s = 0.0;
         for (int t = 0; t < n; ++t) {
-            const double d = X[t][j] - mean[j];
+            const double d = (scale[j] ? std::ldexp(X[t][j], scale[j]) : X[t][j]) - mean[j];
             s += d * d;
         }
         const double var = s / n;
-        g[j] = var < kTinyVariance ? 0.0 : 1.0 / std::sqrt(var);
+        g[j] = (scale[j] ? !(var > 0.0) : var < kTinyVariance) ? 0.0 : 1.0 / std::sqrt(var);
     }
     for (int t = 0; t < n; ++t)
         for (int j = 0; j < k; ++j)
-            out[t][j] = (X[t][j] - mean[j]) * g[j];
+            out[t][j] = ((scale[j] ? std::ldexp(X[t][j], scale[j]) : X[t][j]) - mean[j]) * g[j];
     return out;
 }
 
@@ -125,12 +126,29 @@ extern "C" void Moments(double **X, int n, int k, int fSkipNaNInf, int fStandard
         return;
     auto used = [&](double x) { return !fSkipNaNInf || !FIsInfOrNaN(x); };
     for (int j = 0; j < k; ++j) {
+        // Every column is summed as 2^e x with its largest element in
+        // [1, 2): the powers up to the fourth neither overflow nor sink
+        // below the normal range. A power of two scales exactly, so the
+        // moments are those of the column as it is, bit for bit, wherever
+        // its own powers stay normal; moment r is scaled back by 2^(-r e),
+        // the standardised ones need not be.
+        double top = 0.0;
+        for (int t = 0; t < n; ++t)
+            if (used(X[t][j]))
+                top = std::fmax(top, std::fabs(X[t][j]));
+        const int e = std::isfinite(top) && top > 0.0 ? -std::ilogb(top) : 0;
+        // A product with 2^e rounds as ldexp does, and is cheaper.
+        const double f = e >= -1021 && e <= 1021 ? std::ldexp(1.0, e) : 0.0;
+        auto at = [&](int t) { return f != 0.0 ? X[t][j] * f : std::ldexp(X[t][j], e); };
+        auto unscale = [&](double v, int r) {
+            return e ? std::ldexp(v, static_cast<int>(std::clamp(-1LL * r * e, -100000LL, 100000LL))) : v;
+        };
         int N = 0;
         double sum = 0.0;
         for (int t = 0; t < n; ++t)
             if (used(X[t][j])) {
                 ++N;
-                sum += X[t][j];
+                sum += at(t);
             }
         out[0][j] = N;
         if (maxOrder < 1)
@@ -141,20 +159,20 @@ extern "C" void Moments(double **X, int n, int k, int fSkipNaNInf, int fStandard
             continue;
         }
         const double mean = sum / N;
-        out[1][j] = mean;
+        out[1][j] = unscale(mean, 1);
         if (maxOrder < 2)
             continue;
 
         double m2 = 0.0, m3 = 0.0, m4 = 0.0;
         for (int t = 0; t < n; ++t)
             if (used(X[t][j])) {
-                const double d = X[t][j] - mean, d2 = d * d;
+                const double d = at(t) - mean, d2 = d * d;
                 m2 += d2;
                 m3 += d2 * d;
                 m4 += d2 * d2;
             }
         m2 /= N;
-        out[2][j] = m2;
+        out[2][j] = unscale(m2, 2);
         if (maxOrder >= 3)
             out[3][j] = m3 / N;
         if (maxOrder >= 4)
@@ -163,18 +181,21 @@ extern "C" void Moments(double **X, int n, int k, int fSkipNaNInf, int fStandard
             double s = 0.0;
             for (int t = 0; t < n; ++t)
                 if (used(X[t][j]))
-                    s += std::pow(X[t][j] - mean, static_cast<double>(r));
+                    s += std::pow(at(t) - mean, static_cast<double>(r));
             out[r][j] = s / N;
         }
 
         if (fStandardize) {
-            out[2][j] = std::sqrt(m2);
+            out[2][j] = unscale(std::sqrt(m2), 1);
             if (maxOrder >= 3)
                 out[3][j] /= std::pow(m2, 1.5);
             if (maxOrder >= 4)
                 out[4][j] /= m2 * m2;
             for (int r = 5; r <= maxOrder; ++r)
                 out[r][j] /= std::pow(m2, r / 2.0);
+        } else {
+            for (int r = 3; r <= maxOrder; ++r)
+                out[r][j] = unscale(out[r][j], r);
         }
     }
 }

@@ -59,6 +59,49 @@ double LogHypot(double a, double b)
     return std::log(std::hypot(std::ldexp(a, -k), std::ldexp(b, -k))) + k * std::numbers::ln2;
 }
 
+// Debye's correction factor 1 - u1/m + u2/m^2 - u3/m^3 of K_m(z), as a
+// logarithm, with p = m / sqrt(m^2 + z^2).
+double DebyeCorrection(double m, double p)
+{
+    const double p2 = p * p;
+    const double u1 = p * (3.0 - 5.0 * p2) / 24.0;
+    const double u2 = p2 * (81.0 + p2 * (-462.0 + 385.0 * p2)) / 1152.0;
+    const double u3 = p2 * p * (30375.0 + p2 * (-369603.0 + p2 * (765765.0 - 425425.0 * p2))) / 414720.0;
+    return std::log1p((-u1 + (u2 - u3 / m) / m) / m);
+}
+
+// log of the GH density at an order |nu| from 1e4, where its two Bessel
+// factors K_|nu - 1/2|(alpha q) / K_|nu|(delta gamma) are each near
+// (|nu| / z)^|nu| and the density's logarithm is a difference of terms of
+// size nu log nu. Both factors by Debye's uniform expansion (to u3, whose
+// remainder is below 1e-16 from there), log K_m(z) = log(pi/2)/2 -
+// log(m^2 + z^2)/4 - s + m log(m + s) - m log z + c(m, z), s = sqrt(m^2 +
+// z^2), with the differences of the large terms formed first: s2 - s1 from
+// the differences of the squares, b log(b + s2) - a log(a + s1) as (b - a)
+// log(b + s2) + a log1p(...), and the powers of gamma, delta, alpha and q
+// gathered into -nu log1p((beta/gamma)^2) + log alpha (nu > 0) or nu
+// log1p((x/delta)^2) - log q (nu < 0). What is left has the size of the
+// logarithm of the density itself, so that no digit goes to nu log nu.
+double LogDensGHLargeOrder(double x, double nu, double delta, double gamma, double beta, double alpha)
+{
+    // The orders a = |nu| and b = |nu - 1/2| = a + h, h = b - a taken
+    // exactly (nu - 1/2 rounds to nu from 2^53 on).
+    const double a = std::fabs(nu), h = nu > 0 ? -0.5 : 0.5, b = a + h;
+    const double q = std::hypot(delta, x);
+    const double z1 = delta * gamma, z2 = alpha * q;
+    const double s1 = std::hypot(a, z1), s2 = std::hypot(b, z2);
+    // z2^2 - z1^2 = gamma^2 x^2 + beta^2 (delta^2 + x^2).
+    const double dz = gamma * x * (gamma * x) + beta * q * (beta * q);
+    // Sums of two orders near the largest double are taken halved.
+    const double d = std::isfinite(dz) ? (h * (a + 0.5 * h) + 0.5 * dz) / (0.5 * s1 + 0.5 * s2) : s2 - s1;
+    const double big =
+        h * (std::log(0.5 * b + 0.5 * s2) + std::numbers::ln2) + a * std::log1p(0.5 * (h + d) / (0.5 * a + 0.5 * s1));
+    const double powers = nu > 0 ? -nu * std::log1p((beta / gamma) * (beta / gamma)) + std::log(alpha)
+                                 : nu * std::log1p((x / delta) * (x / delta)) - std::log(q);
+    return powers + beta * x - std::log(kRootTwoPi) - 0.5 * std::log1p(d / s1) - d + big + DebyeCorrection(b, b / s2) -
+        DebyeCorrection(a, a / s1);
+}
+
 } // namespace
 
 double DDensGIG(double x, double nu, double delta, double gamma)
@@ -104,6 +147,11 @@ double DDensGH(double x, double nu, double delta, double gamma, double beta)
     const double alpha = big == 0.0 ? 0.0 : big * std::sqrt(1.0 + (small / big) * (small / big));
     if (delta == 0.0 && nu == 1.0)
         return gamma * gamma / (2.0 * alpha) * std::exp(beta * x - alpha * std::fabs(x));
+    if (std::fabs(nu) >= 1e4) {
+        const double logF = LogDensGHLargeOrder(x, nu, delta, gamma, beta, alpha);
+        if (!std::isnan(logF))
+            return std::exp(logF);
+    }
     const double s = std::sqrt(1.0 + (x / delta) * (x / delta));
     // q = delta s = sqrt(delta^2 + x^2), apart where x / delta overflows.
     const double q = std::isinf(s) ? std::hypot(delta, x) : delta * s;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/math_constants.h"
+#include "numerics/column_scale.h"
 #include "numerics/decomp_work.h"
 #include "yvtimeseries.h"
 
@@ -62,19 +63,24 @@ int FPeriodogram(const double *x, int n, int m, int cPoints, double *out, int mo
     DecompWork<double> c(last + 1);
     if (!c)
         return 0;
+    // A series outside [2^-500, 2^500] is used as 2^e x (column_scale.h),
+    // whose autocovariances and estimates are 2^(2e) times the true ones:
+    // scaled back at the end, except in mode 2 (normalised by c_0).
+    const int e = ColumnScaleExponent(x, n);
+    auto at = [&](int t) { return e ? std::ldexp(x[t], e) : x[t]; };
     double mean = 0.0;
     for (int t = 0; t < n; ++t)
-        mean += x[t];
+        mean += at(t);
     mean /= n;
     for (int j = 0; j <= last; ++j) {
         double s = 0.0;
         for (int t = 0; t + j < n; ++t)
-            s += (x[t] - mean) * (x[t + j] - mean);
+            s += (at(t) - mean) * (at(t + j) - mean);
         c[j] = s;
     }
     double scale = 1.0;
     if (mode == 2)
-        scale = c[0] < 1e-20 ? 0.0 : 1.0 / c[0];
+        scale = (e ? !(c[0] > 0.0) : c[0] < 1e-20) ? 0.0 : 1.0 / c[0];
     else if (mode == -1)
         scale = 1.0 / n;
     for (int j = 0; j <= last; ++j)
@@ -82,6 +88,9 @@ int FPeriodogram(const double *x, int n, int m, int cPoints, double *out, int mo
     const bool fourier = evaluate(c.get(), m, last, n, cPoints, n, out);
     if (mode <= 0 && m == n - 1 && fourier)
         out[0] = 0.0;
+    if (e != 0 && mode != 2)
+        for (int i = 0, count = fourier ? n / 2 + 1 : cPoints; i < count; ++i)
+            out[i] = std::ldexp(out[i], -2 * e);
     return 1;
 }
 

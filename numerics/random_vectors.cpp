@@ -99,13 +99,26 @@ void RanSubSampleVec(double *out, int k, double *v, int n)
     }
 }
 
+// The count of a Poisson process of rate lambda over a time dt: a mean
+// lambda dt past the largest double (both finite and positive) gives a
+// count beyond the doubles, +Inf, as the normal limit of a large finite
+// mean does; a rate or a time that is itself infinite or NaN is no
+// parameter (NaN).
+static double ProcessCount(double lambda, double dt)
+{
+    const double mu = lambda * dt;
+    if (mu == INFINITY && std::isfinite(lambda) && std::isfinite(dt))
+        return INFINITY;
+    return DRanPoissonCount(mu);
+}
+
 void RanPoissonProcess(double *out, int n, const double *t, double lambda)
 {
     if (n < 1)
         return;
-    out[0] = DRanPoissonCount(lambda * t[0]);
+    out[0] = ProcessCount(lambda, t[0]);
     for (int i = 1; i < n; ++i)
-        out[i] = out[i - 1] + DRanPoissonCount(lambda * (t[i] - t[i - 1]));
+        out[i] = out[i - 1] + ProcessCount(lambda, t[i] - t[i - 1]);
 }
 
 void RanBrownianMotion(double *out, int n, const double *t)

@@ -16,6 +16,7 @@
 #include <numeric>
 #include <vector>
 
+#include "numerics/column_scale.h"
 #include "numerics/decomp_work.h"
 #include "yvlinalg.h"
 #include "yvnan.h"
@@ -330,16 +331,25 @@ int FCubicSpline(const double *y, const double *x, int n, double *pAlpha, double
     const int count = static_cast<int>(pts.x.size());
     if (count < 3)
         return 0;
+    // The fit is linear in y: y outside [2^-500, 2^500] is fitted as 2^e y
+    // (column_scale.h), whose squares and curvatures stay in the doubles,
+    // and the fit and the criterion (a multiple of the squared residuals)
+    // are scaled back.
+    double top = 0.0;
+    for (int i = 0; i < count; ++i)
+        top = std::fmax(top, std::fabs(pts.y[i]));
+    const int e = ColumnScaleExponent(top);
     // Knots: x values closer to the first of their group than 1e-10 of the
-    // range are one knot carrying the mean of their y.
+    // range are one knot carrying the mean of their y; each group holds at
+    // least its first value (1e-10 of a subnormal range is 0).
     const double range = pts.x[count - 1] - pts.x[0];
     const double tol = range > 0 ? 1e-10 * range : 1e-10;
     std::vector<double> kx, ky;
     for (int i = 0; i < count;) {
-        int j = i;
-        double sum = 0.0;
+        int j = i + 1;
+        double sum = std::ldexp(pts.y[i], e);
         while (j < count && pts.x[j] - pts.x[i] < tol)
-            sum += pts.y[j++];
+            sum += std::ldexp(pts.y[j++], e);
         kx.push_back(pts.x[i]);
         ky.push_back(sum / (j - i));
         i = j;
@@ -362,9 +372,11 @@ int FCubicSpline(const double *y, const double *x, int n, double *pAlpha, double
         return 0;
     if (pAlpha)
         *pAlpha = alpha;
+    if (pCrit && e != 0 && *pCrit != DBL_MAX)
+        *pCrit = std::ldexp(*pCrit, -2 * e);
     for (int i = 0; i < n; ++i) {
         const double xi = x ? x[i] : i;
-        fitted[i] = IsDbMissing(xi) ? DNaN() : dSplineFit(xi, kx.data(), fit.data(), gamma.data(), k);
+        fitted[i] = IsDbMissing(xi) ? DNaN() : std::ldexp(dSplineFit(xi, kx.data(), fit.data(), gamma.data(), k), -e);
         if (sortedX)
             sortedX[i] = i < k ? kx[i] : DNaN();
     }

@@ -300,8 +300,10 @@ inline int ScaleExponent(double big, int limit, bool small)
 // symmetric eigen reduction skips rows whose sum of squares is below
 // 1e-292, which is negligible only beside elements above about 1e-130.
 // Kernels that call a pivot singular by an absolute epsilon (the L U,
-// Choleski and L D L' ones) are scaled only from above, so that their
-// verdict on a small matrix stays what it is.
+// Choleski and L D L' ones) keep that verdict inside the range, where it is
+// the one the invert epsilon sets; below 2^-401 every pivot would lie under
+// the default epsilon, so a verdict there would say nothing about the
+// matrix: such a matrix is scaled up like the others.
 constexpr int kMatrixScaleLimit = 400;
 
 // A matrix looked at before a decomposition: whether every element is
@@ -320,6 +322,14 @@ inline MatrixScale ScaleOf(const YvValue *m, bool small, int limit = kMatrixScal
     s.e = s.finite ? ScaleExponent(big, limit, small) : 0;
     return s;
 }
+
+// The singular value decomposition compares with tolerances relative to
+// the largest element, so a matrix scaled for it is brought to [2^397,
+// 2^398) rather than to about 1 (still inside the range where the kernels
+// work as they are): its small elements then stay normal doubles. Brought
+// to about 1, a matrix holding 1e308 and 0.5 has 0.5 as a subnormal, and
+// the accumulation of V divides by such elements to infinities.
+inline int SvdScaleExponent(const MatrixScale &s) { return s.e != 0 ? s.e + kMatrixScaleLimit - 2 : 0; }
 
 // The r x c elements of m multiplied by 2^e in place (nothing for e = 0).
 inline void ScaleMatrix(double **m, int r, int c, int e)

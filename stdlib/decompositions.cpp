@@ -62,7 +62,7 @@ void FillPivots(YvValue *target, const int *piv, int n)
 void fnCholeski(YvValue *rtn, YvValue *args, int)
 {
     YvLibCheckSquareMatrix(args, 0, 0);
-    MatrixScale sc = ScaleOf(&args[0], false);
+    MatrixScale sc = ScaleOf(&args[0], true);
     // An even power, so that the factor scales back by a power of 2.
     const int e = sc.e & ~1;
     Mat x = CopyOf(&args[0], e);
@@ -79,7 +79,7 @@ void fnInvertsym(YvValue *rtn, YvValue *args, int count)
     YvLibCheckSquareMatrix(args, 0, 0);
     if (count > 1)
         AddressArg(args, 1);
-    MatrixScale sc = ScaleOf(&args[0], false);
+    MatrixScale sc = ScaleOf(&args[0], true);
     Mat x = CopyOf(&args[0], sc.e);
     double logDet = 0.0;
     bool ok = sc.finite;
@@ -123,7 +123,7 @@ void fnDecldl(YvValue *rtn, YvValue *args, int)
     DistinctOutputs(args, 1, 2, {&args[0]});
     YvValue *l = AddressArg(args, 1), *d = AddressArg(args, 2);
     int n = args[0].w1;
-    MatrixScale sc = ScaleOf(&args[0], false);
+    MatrixScale sc = ScaleOf(&args[0], true);
     YvLibValMatDup(l, args[0].mat, n, n);
     ScaleMatrix(l->mat, n, n, sc.e);
     YvLibValMatMalloc(d, 1, n);
@@ -172,7 +172,7 @@ void fnDecldlband(YvValue *rtn, YvValue *args, int)
     DistinctOutputs(args, 1, 2, {&args[0]});
     YvValue *l = AddressArg(args, 1), *d = AddressArg(args, 2);
     int r = args[0].w1, n = args[0].w2;
-    MatrixScale sc = ScaleOf(&args[0], false);
+    MatrixScale sc = ScaleOf(&args[0], true);
     YvLibValMatDup(l, args[0].mat, r, n);
     ScaleMatrix(l->mat, r, n, sc.e);
     YvLibValMatMalloc(d, 1, n);
@@ -207,7 +207,7 @@ void fnDeclu(YvValue *rtn, YvValue *args, int)
     YvValue *l = AddressArg(args, 1), *u = AddressArg(args, 2);
     YvValue *pivotsOut = pivoting ? AddressArg(args, 3) : nullptr;
     int n = args[0].w1;
-    MatrixScale sc = ScaleOf(&args[0], false);
+    MatrixScale sc = ScaleOf(&args[0], true);
     YvLibValMatDup(l, args[0].mat, n, n);
     ScaleMatrix(l->mat, n, n, sc.e);
     YvLibValMatMalloc(u, n, n);
@@ -471,7 +471,7 @@ void fnInvert(YvValue *rtn, YvValue *args, int count)
         AddressArg(args, 1);
         AddressArg(args, 2);
     }
-    MatrixScale sc = ScaleOf(&args[0], false);
+    MatrixScale sc = ScaleOf(&args[0], true);
     Mat x = CopyOf(&args[0], sc.e);
     double logDet = 0.0;
     int sign = 1;
@@ -541,6 +541,7 @@ void fnDecsvd(YvValue *rtn, YvValue *args, int count)
     }
     // Code 1 is the kernel's own for a NaN met on the way.
     MatrixScale sc = ScaleOf(&args[0], true);
+    sc.e = SvdScaleExponent(sc);
     int code = 1;
     if (sc.finite && m < n) {
         Mat a(n, n), uFull(n, n);
@@ -579,6 +580,7 @@ void fnNullspace(YvValue *rtn, YvValue *args, int)
     }
     int big = std::max(m, n), small = std::min(m, n);
     MatrixScale sc = ScaleOf(&args[0], true);
+    sc.e = SvdScaleExponent(sc);
     Mat work(big, big);
     work.Fill(0.0);
     for (int i = 0; i < m; ++i)
@@ -619,14 +621,17 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
     }
     double **a = args[0].mat;
     bool ok = true, singular = false;
-    // The result is that of 2^e A times 2^back.
+    // The result is that of 2^e A times 2^back: the singular value modes
+    // (and the fallback of the L U and Choleski ones) scale as the
+    // decomposition does.
     MatrixScale sc = ScaleOf(&args[0], true);
-    int e = sc.e, back = sc.e;
+    const int svdE = SvdScaleExponent(sc);
+    int e = mode == 0 || mode == 1 || mode == 10 ? svdE : sc.e, back = e;
     auto refresh = [&](Mat &x) {
         for (int i = 0; i < n; ++i)
             std::copy(a[i], a[i] + n, x.v.mat[i]);
-        ScaleMatrix(x.v.mat, n, n, sc.e);
-        back = sc.e;
+        ScaleMatrix(x.v.mat, n, n, svdE);
+        back = svdE;
     };
     // The symmetric and square modes need a square matrix; checked before
     // anything is allocated, as a failed check ends the run at once.
@@ -636,10 +641,6 @@ void fnInvertgen(YvValue *rtn, YvValue *args, int count)
         Failed("invertgen");
         return;
     }
-    // The inverses by L U and L D L' compare pivots with an absolute
-    // epsilon: their matrix is scaled only from above.
-    if (mode == 2 || mode == 20 || mode == 3 || mode == 30)
-        back = e = std::min(sc.e, 0);
     Mat x(0, 0);
     switch (mode) {
     case 0: {

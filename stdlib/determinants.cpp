@@ -6,9 +6,7 @@
 // L U kernel would call such a matrix singular, and comparisons would drop
 // a NaN from a largest or smallest sum. A matrix whose elements lie
 // outside the range where the kernels work as they are is multiplied by a
-// power of 2 first (kMatrixScaleLimit) and the result scaled back: from
-// above for the L U decomposition, whose pivots are compared with an
-// absolute epsilon, either way for the norms and the rank.
+// power of 2 first (kMatrixScaleLimit) and the result scaled back.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -65,7 +63,7 @@ void fnDeterminant(YvValue *rtn, YvValue *args, int)
         YvValSetDouble(rtn, args[0].mat[0][0]);
         return;
     }
-    MatrixScale sc = ScaleOf(&args[0], false);
+    MatrixScale sc = ScaleOf(&args[0], true);
     if (!sc.finite) {
         YvValSetDouble(rtn, std::nan(""));
         return;
@@ -102,7 +100,7 @@ void fnLogDeterminant(YvValue *rtn, YvValue *args, int)
         sign = x > 0 ? 1 : x < 0 ? -1 : 0;
         logDet = std::log(std::fabs(x));
     } else if (n > 1) {
-        MatrixScale sc = ScaleOf(&args[0], false);
+        MatrixScale sc = ScaleOf(&args[0], true);
         if (sc.finite) {
             LogDeterminant(&args[0], sc.e, &logDet, &sign);
         } else {

@@ -9,10 +9,11 @@
 // squares would overflow or sink below the normal range (a column of 1e200
 // counted as rank deficient, its coefficient 0 with a status of success).
 // Powers of 2 scale exactly, and data whose variables all lie within the
-// range is fitted as it is, bit for bit. The normal equations scale only
-// the large variables: their Choleski decomposition compares pivots with an
-// absolute epsilon, so that a small X is not positive definite whether or
-// not it would underflow.
+// range is fitted as it is, bit for bit. The Choleski decomposition of the
+// normal equations compares pivots with an absolute epsilon, whose verdict
+// on a small X stays what it is inside the range; below it the cross
+// products would sink below the normal range, so those variables are scaled
+// there too.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -97,7 +98,7 @@ double ColumnLargestAbs(const YvValue *m, int j)
     return big;
 }
 
-int ScaleExponent(double big, bool small) { return builtin::ScaleExponent(big, kScaleLimit, small); }
+int ScaleExponent(double big) { return builtin::ScaleExponent(big, kScaleLimit, true); }
 
 // Variable j of m (column j when byColumn, else row j) multiplied by 2^s[j]
 // in place.
@@ -110,33 +111,30 @@ void ScaleInPlace(YvValue *m, const std::vector<int> &s, bool byColumn)
 
 // Looks at the data of a fit, ym with n variables and xm with k (columns
 // when byColumn, else rows): false when an element is a NaN or an infinity.
-// Otherwise sy and sx receive the scale exponents of the variables (small
-// ones scaled too when small is set), or stay empty when none has one.
-bool Inspect(const YvValue *ym, const YvValue *xm, int n, int k, bool byColumn, bool small, std::vector<int> &sy,
+// Otherwise sy and sx receive the scale exponents of the variables, or stay
+// empty when none has one.
+bool Inspect(const YvValue *ym, const YvValue *xm, int n, int k, bool byColumn, std::vector<int> &sy,
              std::vector<int> &sx)
 {
     bool finite = true, any = false;
     if (byColumn) {
-        // One pass over each whole matrix, then the columns only when an
-        // element is large enough to be scaled.
-        double big = 0.0;
-        ForEachRun(ym, [&](const double *x, int64_t c) { big = std::max(big, LargestAbs(x, c, &finite)); });
-        ForEachRun(xm, [&](const double *x, int64_t c) { big = std::max(big, LargestAbs(x, c, &finite)); });
+        // One pass over each whole matrix for its finiteness, then the
+        // columns for their exponents.
+        ForEachRun(ym, [&](const double *x, int64_t c) { LargestAbs(x, c, &finite); });
+        ForEachRun(xm, [&](const double *x, int64_t c) { LargestAbs(x, c, &finite); });
         if (!finite)
             return false;
-        if (small || ScaleExponent(big, false) != 0) {
-            sy = Block<int>(n);
-            sx = Block<int>(k);
-            for (int l = 0; l < n; ++l)
-                any = (sy[l] = ScaleExponent(ColumnLargestAbs(ym, l), small)) != 0 || any;
-            for (int j = 0; j < k; ++j)
-                any = (sx[j] = ScaleExponent(ColumnLargestAbs(xm, j), small)) != 0 || any;
-        }
+        sy = Block<int>(n);
+        sx = Block<int>(k);
+        for (int l = 0; l < n; ++l)
+            any = (sy[l] = ScaleExponent(ColumnLargestAbs(ym, l))) != 0 || any;
+        for (int j = 0; j < k; ++j)
+            any = (sx[j] = ScaleExponent(ColumnLargestAbs(xm, j))) != 0 || any;
     } else {
         // A variable is a row: its largest element and its finiteness in
         // one pass, the exponents kept only when one is not 0.
         auto rowExponent = [&](const YvValue *m, int i) {
-            return ScaleExponent(LargestAbs(m->mat[i], m->w2, &finite), small);
+            return ScaleExponent(LargestAbs(m->mat[i], m->w2, &finite));
         };
         for (int l = 0; l < n; ++l)
             any = rowExponent(ym, l) != 0 || any;
@@ -171,7 +169,7 @@ void Ols(YvValue *rtn, YvValue *args, int count, bool byColumn, bool normal)
     bool finite;
     int code = 1;
     if (normal) {
-        finite = Inspect(&args[0], &args[1], n, k, byColumn, false, sy, sx);
+        finite = Inspect(&args[0], &args[1], n, k, byColumn, sy, sx);
         double **y = args[0].mat, **x = args[1].mat;
         std::optional<Mat> ys, xs;
         if (finite && !sx.empty()) {
@@ -196,7 +194,7 @@ void Ols(YvValue *rtn, YvValue *args, int count, bool byColumn, bool normal)
         // are looked at while they are at hand, variables in rows.
         Mat yt = byColumn ? Transposed(args[0].mat, T, n) : CopyOf(&args[0]);
         Mat xt = byColumn ? Transposed(args[1].mat, T, k) : CopyOf(&args[1]);
-        finite = Inspect(&yt.v, &xt.v, n, k, false, true, sy, sx);
+        finite = Inspect(&yt.v, &xt.v, n, k, false, sy, sx);
         if (finite && !sx.empty()) {
             ScaleInPlace(&yt.v, sy, false);
             ScaleInPlace(&xt.v, sx, false);

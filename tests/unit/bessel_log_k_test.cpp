@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +83,52 @@ TEST(BesselLogK, GigAndGhDensitiesWhereTheBesselFactorLeavesTheDoubles)
         EXPECT_NEAR(got, r.want, r.tol * r.want)
             << r.x << ", " << r.nu << ", " << r.delta << ", " << r.gamma << ", " << r.beta;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The GH density at orders |nu| from 1e4 to 1e307 (tests/data/bessel/
+// gh_large_order.csv, made by make_gh_large_order.py beside it, at
+// hundreds of digits): its logarithm is a difference of terms of size
+// nu log nu, which the large-order form cancels before it rounds. The
+// error left is that of the terms that cancel at the density's mode (beta
+// x against nu log(alpha/gamma)), about 1e-16 of them, as much as the
+// rounding of nu, x and beta themselves moves the density; 0 where it
+// underflows.
+TEST(BesselLogK, GhDensityAtLargeOrders)
+{
+    const std::vector<std::string> lines = yvtest::ReferenceLines("bessel/gh_large_order.csv");
+    int rows = 0, nonzero = 0;
+    double worst = 0.0;
+    for (const std::string &line : lines) {
+        std::istringstream fields(line);
+        double x, nu, delta, gamma, beta;
+        std::string text;
+        if (!(fields >> x >> nu >> delta >> gamma >> beta >> text))
+            continue;
+        const double want = std::stod(text), got = DDensGH(x, nu, delta, gamma, beta);
+        ++rows;
+        if (want == 0.0) {
+            EXPECT_LE(got, 0x1p-1022) << x << ", " << nu << ", " << delta << ", " << gamma << ", " << beta;
+            continue;
+        }
+        ++nonzero;
+        // The density's own sensitivity to the rounding of its parameters:
+        // d log f / d log nu is about nu log((gamma^2 + beta^2) / gamma^2)
+        // (nu log(1 + (x / delta)^2) for nu < 0), d log f / d log x about
+        // beta x.
+        const double terms = std::fabs(nu * std::log1p((beta / gamma) * (beta / gamma))) + std::fabs(beta * x) +
+            (nu < 0 ? std::fabs(nu * std::log1p((x / delta) * (x / delta))) : 0.0);
+        const double err = std::fabs(got / want - 1);
+        worst = std::fmax(worst, err / (1e-13 + 4e-16 * terms));
+        EXPECT_LE(err, 1e-13 + 4e-16 * terms)
+            << x << ", " << nu << ", " << delta << ", " << gamma << ", " << beta << ": " << got << ", want " << want;
+    }
+    EXPECT_EQ(rows, 408);
+    EXPECT_GT(nonzero, 100);
+    std::printf("GH density at large orders: worst error %.3g of its bound over %d values\n", worst, nonzero);
 }
 
 } // namespace

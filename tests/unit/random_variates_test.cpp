@@ -453,6 +453,15 @@ TEST_F(RandomVariates, Vectors)
     RanPoissonProcess(path, 4, t, 3);
     for (int i = 1; i < 4; ++i)
         EXPECT_GE(path[i], path[i - 1]);
+    // A mean past the largest double is a count beyond the doubles; a huge
+    // finite one a count near it.
+    const double far[2] = {1e308, 1.5e308};
+    RanPoissonProcess(path, 2, far, 2);
+    EXPECT_EQ(path[0], INFINITY);
+    EXPECT_EQ(path[1], INFINITY);
+    RanPoissonProcess(path, 2, t, 1e307);
+    EXPECT_NEAR(path[0], 5e306, 1e300);
+    EXPECT_NEAR(path[1], 1e307, 1e300);
     double var = 0;
     for (int k = 0; k < n; ++k) {
         RanBrownianMotion(path, 4, t);

@@ -188,6 +188,42 @@ TEST(ArmaVar, AutocovariancesAgainstMaWeights)
     EXPECT_EQ(FArmaVar(unit, 1, 0, 1.0, out, 3), 0);
 }
 
+// A process whose AR part is not stationary has no autocovariances: the
+// linear system still solves (to a negative or otherwise absurd variance),
+// so FArmaVar fails on the AR polynomial's roots; a stationary AR part with
+// roots near the unit circle, and any MA part, still succeed.
+TEST(ArmaVar, FailsWhenNotStationary)
+{
+    struct Case {
+        std::vector<double> coef;
+        int p, q;
+        bool stationary;
+    };
+    const Case cases[] = {
+        {{1.5}, 1, 0, false},           // explosive AR(1): gamma_0 = -0.8 from the equations
+        {{-1.0}, 1, 0, false},          // root -1
+        {{1e300, 0.3}, 1, 1, false},    // explosive, with an MA part
+        {{0.0, 1.5}, 2, 0, false},      // roots +-0.816
+        {{1.2, -0.2}, 2, 0, false},     // (1 - z)(1 - 0.2 z): a unit root
+        {{0.3, 0.3, 0.5}, 3, 0, false}, // 1 - sum phi < 0: a real root in (0, 1)
+        {{0.5, 0.6}, 2, 0, false},      // phi_1 + phi_2 > 1
+        {{1.8, -0.81}, 2, 0, true},     // double root 1/0.9
+        {{0.5, -0.3}, 2, 0, true},
+        {{-0.999999}, 1, 0, true}, // root just outside
+        {{0.2, 0.1, 0.4}, 3, 0, true},
+        {{0.5, 2.0, 3.0}, 1, 2, true}, // a non-invertible MA part is allowed
+        {{0.0, 0.0, 0.0, 0.99}, 4, 0, true},
+    };
+    for (const Case &c : cases) {
+        double out[6];
+        const int ok = FArmaVar(c.coef.data(), c.p, c.q, 1.0, out, 6);
+        EXPECT_EQ(ok, c.stationary ? 1 : 0) << c.coef[0] << " " << c.p;
+        if (ok == 1) {
+            EXPECT_GT(out[0], 0.0) << c.coef[0] << " " << c.p;
+        }
+    }
+}
+
 TEST(Spectral, PeriodogramsAgainstTheDftAndTheParzenWindow)
 {
     const std::vector<double> &x = Ref("x");
