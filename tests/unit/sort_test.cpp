@@ -476,8 +476,12 @@ TEST(Sort, DistinctValuesAreTheCombSortsAtEveryLength)
         high[k] = std::ldexp(rng() % 2 ? 1.0 : -1.0, static_cast<int>(rng() % 64) - 32);
     }
     missing[n / 2] = -0.0;
-    inputs.insert(inputs.end(), {{"low byte", low}, {"high bytes", high}, {"one value among NaN", missing},
-                                 {"constant", constant}, {"all missing", std::vector<double>(n, NaN)}});
+    inputs.insert(inputs.end(),
+                  {{"low byte", low},
+                   {"high bytes", high},
+                   {"one value among NaN", missing},
+                   {"constant", constant},
+                   {"all missing", std::vector<double>(n, NaN)}});
     for (const auto &[name, key] : inputs) {
         const int size = static_cast<int>(key.size());
         std::vector<double> want = key;
