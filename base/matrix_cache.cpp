@@ -23,14 +23,17 @@ MatCache s_cache; // all zero at load
 // Large blocks come from the system as untouched pages, whose faults cost
 // more than the arithmetic on them, and a block of many rows costs a row
 // pointer per row when it is made, as much again as writing its elements
-// once for a column. The last few such blocks freed are held apart from
-// the slots (row pointers and all) for a request of the same shape, so that
-// a chain of element-wise operations on big matrices or long columns reuses
-// its temporaries; such a request that finds none frees the held ones
-// first, so that they never add to the peak.
+// once for a column (and two blocks from the C library each time). The last
+// few such blocks freed are held apart from the slots (row pointers and
+// all) for a request of the same shape, so that a chain of element-wise
+// operations on big matrices or columns reuses its temporaries; such a
+// request that finds none frees the held ones first, so that they never add
+// to the peak. Many rows start at 64: a result of 1,000 x 1 or 1,000 x 10,
+// too big for the slots, cost 1.3 to 2.5 times one of 1 x 1,000 or 10 x
+// 1,000 made afresh each time.
 constexpr int kLargeSlots = 4;
 constexpr int64_t kLargeElements = int64_t{1} << 17; // 1 MiB of doubles
-constexpr int kManyRows = 1024;
+constexpr int kManyRows = 64;
 struct LargeBlock {
     double **m;
     int r, c;

@@ -95,6 +95,33 @@ struct Binary {
     }
 };
 
+// acc[k] = f(f(f(f(acc[k], a[k]), b[k]), c[k]), d[k]): four rows folded
+// into the accumulators at once, each lane in row order, so that acc is
+// loaded and stored once for the four (a fold row by row loads and stores
+// it at every row, and pays a call per row).
+struct FoldFour {
+    template <int L, class F>
+    static inline __attribute__((always_inline)) void run(double *acc, const double *a, const double *b,
+                                                          const double *c, const double *d, size_t n, F f)
+    {
+        constexpr int W = kWidth<L>;
+        size_t k = 0;
+        for (; k + W <= n; k += W) {
+            Vec<W> s, xa, xb, xc, xd;
+            std::memcpy(&s, acc + k, sizeof s);
+            std::memcpy(&xa, a + k, sizeof xa);
+            std::memcpy(&xb, b + k, sizeof xb);
+            std::memcpy(&xc, c + k, sizeof xc);
+            std::memcpy(&xd, d + k, sizeof xd);
+            for (int l = 0; l < W; ++l)
+                s[l] = f(f(f(f(s[l], xa[l]), xb[l]), xc[l]), xd[l]);
+            std::memcpy(acc + k, &s, sizeof s);
+        }
+        for (; k < n; ++k)
+            acc[k] = f(f(f(f(acc[k], a[k]), b[k]), c[k]), d[k]);
+    }
+};
+
 // a[k], b[k] = the smaller and the larger of a[k] and b[k] (exchanged only
 // when b[k] < a[k]); a and b apart. The vectors of the level, then of half
 // as many doubles down to two, then one pair: runs of a few elements (the
@@ -390,6 +417,14 @@ template <class F>
 void BinaryElements(double *out, const double *a, const double *b, size_t n, F f)
 {
     flat_elements::AtLevel<flat_elements::Binary>(out, a, b, n, f);
+}
+
+// acc[k] = f(f(f(f(acc[k], a[k]), b[k]), c[k]), d[k]) for k < n (the rows
+// apart from acc).
+template <class F>
+void FoldFourElements(double *acc, const double *a, const double *b, const double *c, const double *d, size_t n, F f)
+{
+    flat_elements::AtLevel<flat_elements::FoldFour>(acc, a, b, c, d, n, f);
 }
 
 // out[k] = a[n - 1 - k] for k < n (out and a apart).

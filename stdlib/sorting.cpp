@@ -14,6 +14,7 @@
 #include "base/comb_sort.h"
 #include "base/intmath.h"
 #include "base/keyed_sort.h"
+#include "numerics/distinct_values.h"
 #include "numerics/element_runs.h"
 #include "yvext.h"
 #include "yvhost.h"
@@ -414,15 +415,35 @@ static void fnUnique(YvValue *rtn, YvValue *args, int)
         Mat(0, 0).Give(rtn);
         return;
     }
-    WorkVector w(&args[0], false);
-    const int kept = w.SortDropNaN();
+    // The elements are sorted in a 1 x n matrix, which is the result when
+    // they are all distinct. Large blocks of one shape come back from the
+    // matrix cache at the next call, pages and all, where a fresh block of
+    // tens of megabytes would cost more in page faults than the sort.
+    const YvValue *x = &args[0];
+    const int64_t count = ElementCount(x);
+    if (count > INT_MAX)
+        OutOfMemory();
+    const int n = static_cast<int>(count);
+    Mat work(1, n);
+    double *v = work.v.mat[0];
+    ForEachRun(x, [&v](const double *run, int64_t length) {
+        std::memcpy(v, run, static_cast<size_t>(length) * sizeof(double));
+        v += length;
+    });
     int k = 0;
-    for (int i = 0; i < kept; ++i)
-        if (k == 0 || w.values[i] != w.values[k - 1])
-            w.values[k++] = w.values[i];
+    if (n >= kDistinctRadixFrom) {
+        Mat scratch(1, n);
+        k = SortDistinctDropNaN(work.v.mat[0], n, scratch.v.mat[0]);
+    } else {
+        k = SortDistinctDropNaN(work.v.mat[0], n, nullptr);
+    }
+    if (k == n) {
+        work.Give(rtn);
+        return;
+    }
     Mat out(1, k);
-    for (int i = 0; i < k; ++i)
-        out(0, i) = w.values[i];
+    if (k > 0)
+        std::memcpy(out.v.mat[0], work.v.mat[0], static_cast<size_t>(k) * sizeof(double));
     out.Give(rtn);
 }
 

@@ -160,16 +160,21 @@ void FoldRowsInto(const YvValue *x, double *acc, double init, Combine combine)
         FoldNarrowColumns(x, acc, init, combine);
         return;
     }
-    // Row after row through the vector loops, so that each row is read once
-    // and in order; the first row combines with the start value as it is
+    // Rows in order through the vector loops, four at a time, so that each
+    // row is read once and the accumulators go through memory once per
+    // four rows; the first row combines with the start value as it is
     // written (one pass, where a single row took a fill and a fold).
     if (r < 1) {
         FillElements(acc, static_cast<size_t>(c), init);
         return;
     }
-    UnaryElements(acc, x->mat[0], static_cast<size_t>(c), [init, combine](double v) { return combine(init, v); });
-    for (int i = 1; i < r; ++i)
-        BinaryElements(acc, acc, x->mat[i], static_cast<size_t>(c), combine);
+    const size_t n = static_cast<size_t>(c);
+    UnaryElements(acc, x->mat[0], n, [init, combine](double v) { return combine(init, v); });
+    int i = 1;
+    for (; i + 4 <= r; i += 4)
+        FoldFourElements(acc, x->mat[i], x->mat[i + 1], x->mat[i + 2], x->mat[i + 3], n, combine);
+    for (; i < r; ++i)
+        BinaryElements(acc, acc, x->mat[i], n, combine);
 }
 
 void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)

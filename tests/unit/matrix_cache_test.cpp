@@ -199,12 +199,13 @@ TEST_F(MatCacheTest, LargeBlocksAreHeldForTheSameShapeOnly)
 
 TEST_F(MatCacheTest, LongColumnsAreHeldWithTheirRowPointers)
 {
-    // Blocks of 1,024 rows and more are held like those of 2^17 elements:
-    // the next request of the shape gets the block back, its rows where
-    // they were, so that it writes no row pointer again.
+    // Blocks of 64 rows and more, too big for the slots, are held like
+    // those of 2^17 elements: the next request of the shape gets the block
+    // back, its rows where they were, so that it writes no row pointer
+    // again.
     const struct {
         int r, c;
-    } shapes[] = {{1024, 1}, {20000, 1}, {4096, 3}, {1100, 120}};
+    } shapes[] = {{64, 16}, {100, 10}, {1000, 1}, {1000, 10}, {1023, 1}, {1024, 1}, {20000, 1}, {4096, 3}, {1100, 120}};
     for (const auto &s : shapes) {
         double **a = CMatAlloc(s.r, s.c);
         ASSERT_NE(a, nullptr);

@@ -4,6 +4,7 @@
 
 #include "base/keyed_sort.h"
 #include "base/text_window_internal.h"
+#include "numerics/distinct_values.h"
 #include "numerics/element_runs.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -547,5 +549,75 @@ TEST(Sort, KeysWithPositionsEndAsTheCombSortLeavesThem)
                             << "n " << n << " kind " << kind << " keys " << cols.size() << " row " << i;
             }
         }
+    }
+}
+
+TEST(Sort, DistinctValuesAreTheCombSortsAtEveryLength)
+{
+    // The distinct values as the comb sort and a pass over its runs give
+    // them, bit for bit: on both sides of the length where the radix sort
+    // takes over, of every kind of double, with ties, one zero or both
+    // (which keeps the comb sort's choice of zero), missing values of
+    // several payloads, and keys alike in all but their low or high bytes
+    // (passes that are skipped).
+    std::mt19937_64 rng(4242);
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double inf = std::numeric_limits<double>::infinity();
+    uint64_t payloadBits = 0x7ff8000000000123;
+    double payloadNaN;
+    std::memcpy(&payloadNaN, &payloadBits, sizeof payloadNaN);
+    const std::vector<double> specials = {NaN, -NaN, payloadNaN, inf, -inf, tiny, -tiny, 1e308, -1e308, 1.0, -1.0};
+    auto pool = [&](int n, int zeros) { // zeros: 0 none, 1 +0, 2 -0, 3 both
+        std::vector<double> v(n);
+        std::uniform_real_distribution<double> u(-1e6, 1e6);
+        std::vector<double> repeats(64);
+        for (double &r : repeats)
+            r = u(rng);
+        for (double &x : v) {
+            const uint64_t p = rng() % 100;
+            if (p < 3 && zeros != 0)
+                x = zeros == 1 ? 0.0 : zeros == 2 ? -0.0 : (rng() % 2 ? -0.0 : 0.0);
+            else if (p < 6)
+                x = specials[rng() % specials.size()];
+            else if (p < 40)
+                x = repeats[rng() % repeats.size()];
+            else
+                x = u(rng);
+        }
+        return v;
+    };
+    auto bitsOf = [](const double *v, int n) {
+        std::vector<uint64_t> b(n);
+        std::memcpy(b.data(), v, static_cast<size_t>(n) * sizeof(double));
+        return b;
+    };
+    std::vector<std::pair<std::string, std::vector<double>>> inputs;
+    for (int n : {1, 2, 1000, kDistinctRadixFrom - 1, kDistinctRadixFrom, 2 * kDistinctRadixFrom + 13})
+        for (int zeros = 0; zeros < 4; ++zeros)
+            inputs.emplace_back("n = " + std::to_string(n) + ", zeros " + std::to_string(zeros), pool(n, zeros));
+    const int n = kDistinctRadixFrom + 1;
+    std::vector<double> low(n), high(n), missing(n, NaN), constant(n, -2.5);
+    for (int k = 0; k < n; ++k) {
+        low[k] = 1.0 + static_cast<double>(rng() % 256) * std::ldexp(1.0, -52); // the low byte alone
+        high[k] = std::ldexp(rng() % 2 ? 1.0 : -1.0, static_cast<int>(rng() % 64) - 32);
+    }
+    missing[n / 2] = -0.0;
+    inputs.insert(inputs.end(),
+                  {{"low byte", low},
+                   {"high bytes", high},
+                   {"one value among NaN", missing},
+                   {"constant", constant},
+                   {"all missing", std::vector<double>(n, NaN)}});
+    for (const auto &[name, key] : inputs) {
+        const int size = static_cast<int>(key.size());
+        std::vector<double> want = key;
+        const int kept = SortDoublesDropNaN(want.data(), size);
+        int k = 0;
+        for (int i = 0; i < kept; ++i)
+            if (k == 0 || want[i] != want[k - 1])
+                want[k++] = want[i];
+        std::vector<double> got = key, scratch(size, 7.0);
+        ASSERT_EQ(SortDistinctDropNaN(got.data(), size, scratch.data()), k) << name;
+        EXPECT_EQ(bitsOf(got.data(), k), bitsOf(want.data(), k)) << name;
     }
 }
