@@ -254,6 +254,7 @@ struct CallLink {
 struct Runs {
     ScalarRunTable table;
     std::vector<int32_t> at;
+    std::vector<PcodeInstr> ops;
     std::vector<uint8_t> decodes; // decodings per start index so far
     std::vector<Run> runs;
     std::vector<Micro> micros;
