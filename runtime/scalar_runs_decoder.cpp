@@ -32,6 +32,8 @@
 #include "yvcode.h"
 #include "yvtokens.h"
 
+int32_t s_iCodeEpoch = 1;
+
 namespace scalar_runs {
 
 Runs s_runs;
@@ -1504,7 +1506,7 @@ int32_t Decoder::Decode(int start)
             link.back.argOff = static_cast<int32_t>(argOff_);
             link.back.reach = static_cast<int32_t>(topOff_ + maxDepth_);
             link.back.calleeOff = m.exitTop + static_cast<int32_t>(2 * kSlotBytes);
-            m.k.via = YvRunViaWord(ViaOfCall(m.call), r_.epoch);
+            m.k.via = YvRunViaWord(ViaOfCall(m.call), s_iCodeEpoch);
         }
     }
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
@@ -1602,10 +1604,8 @@ void YvRunForgetScalarRuns()
     s_runs.facts.clear();
     s_runs.calls.clear();
     s_runs.consts.clear();
-    ++s_runs.epoch;
+    ++s_iCodeEpoch;
 }
-
-int32_t YvRunCodeEpoch() { return s_runs.epoch; }
 
 void YvRunUseScalarRuns(bool on)
 {

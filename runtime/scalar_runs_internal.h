@@ -55,10 +55,15 @@ int32_t YvRunDecodeScalarRun(ScalarRunTable *table, int i);
 int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck);
 // Forgets every decoded run (the code changed or a new run starts).
 void YvRunForgetScalarRuns();
-// Changes at each YvRunForgetScalarRuns: what else is kept about the code
-// (by its address and length, which a new program may share with the last)
-// holds only while this stays the same.
-int32_t YvRunCodeEpoch();
+// Counts the decodings forgotten, changing at each YvRunForgetScalarRuns:
+// what else is kept about the code (by its address and length, which a new
+// program may share with the last) holds only while this stays the same.
+// A frame that a call of the runs pushed names the call and this count
+// (CallFrame::via, viaEpoch).
+#pragma GCC visibility push(hidden)
+extern int32_t s_iCodeEpoch;
+#pragma GCC visibility pop
+inline int32_t YvRunCodeEpoch() { return s_iCodeEpoch; }
 // Switches runs on or off (on by default); the loop then runs instruction
 // by instruction.
 void YvRunUseScalarRuns(bool on);

@@ -261,10 +261,7 @@ struct Runs {
     std::vector<Check> checks;
     std::vector<Check> facts;    // what holds at the ways out of runs
     std::vector<CallLink> calls; // per call: its last callee
-    // Counts the decodings forgotten: a frame that a call of the runs
-    // pushed names the call and this count (CallFrame::via, viaEpoch).
-    int32_t epoch = 1;
-    std::deque<YvValue> consts; // stays where it is while it grows
+    std::deque<YvValue> consts;  // stays where it is while it grows
 };
 
 // The decoded state of the code being run.
