@@ -9,6 +9,7 @@
 #include "image/values.h"
 #include "runtime/answered_builtins.h"
 #include "runtime/interpreter_internal.h"
+#include "runtime/object_tables.h"
 #include "runtime/operators_internal.h"
 #include "runtime/scalar_runs_internal.h"
 #include "runtime/values_internal.h"
@@ -21,7 +22,7 @@
 // the argument names first, then the locals'.
 static const char *SYvRunLocalName(int n);
 // Frees the top slot when it owns and overwrites it with a shallow copy.
-static void YvRunLoadOverTop(const YvValue *source);
+static inline void YvRunLoadOverTop(const YvValue *source);
 
 int s_iPcode = 0;
 YvValue *pvStack = nullptr;
@@ -203,12 +204,6 @@ void LoadGlobal(int n)
     if (sym->val.type & YVF_NULL)
         NoValue(sym->name);
     YvRunLoadOverTop(&sym->val);
-}
-
-Flow opLti(int n)
-{
-    ReplaceWithInt(pvSP, n);
-    return Flow::Next;
 }
 
 Flow opLtd(int n)
@@ -414,7 +409,6 @@ struct OpcodeTable {
         h[YVOP_ELT] = opElt;
         h[YVOP_FNI] = opFni;
         h[YVOP_XGL] = opXgl;
-        h[YVOP_LTI] = opLti;
         h[YVOP_LTD] = opLtd;
         h[YVOP_LMR] = opLmr;
         h[YVOP_SMN] = opSmn;
@@ -472,7 +466,7 @@ YvValue *YvRunLiteral(int n)
 
 void YvRunStackOverflow() { YvRunError(YVERR_STACK_OVERFLOW, nullptr); }
 
-static void YvRunLoadOverTop(const YvValue *source)
+[[gnu::always_inline]] static inline void YvRunLoadOverTop(const YvValue *source)
 {
     if (source == pvSP)
         return;
@@ -524,7 +518,9 @@ bool FYvRunIsTrue(YvValue *v)
 // costs more than looking at it); pc itself when they are.
 static inline int PastMarkers(const PcodeInstr *code, int count, int pc, bool markers)
 {
-    while (!markers && pc >= 0 && pc < count && code[pc].op == YVOP_NUM)
+    if (markers)
+        return pc;
+    while (static_cast<unsigned>(pc) < static_cast<unsigned>(count) && code[pc].op == YVOP_NUM)
         ++pc;
     return pc;
 }
@@ -533,7 +529,7 @@ static inline int PastMarkers(const PcodeInstr *code, int count, int pc, bool ma
 // stored into member m of the object (the statement's value, the argument,
 // left in its slot), then the line markers after it passed over unless
 // they are acted on. The instruction to go on at.
-static inline int StoreArgumentInMember(const PcodeInstr *code, int count, int at, bool markers)
+[[gnu::always_inline]] static inline int StoreArgumentInMember(const PcodeInstr *code, int count, int at, bool markers)
 {
     const YvValue &value = pvAP[code[at].arg];
     s_iPcode = at + 1;
@@ -668,34 +664,70 @@ void interpret()
     const PcodeInstr *code = s_pcode;
     int count = s_cPcode;
     int pc = s_iPcode;
+    // The instructions dispatched: the code itself, or the runs' copy of it
+    // that marks where a run may start (kScalarRunOp).
+    const PcodeInstr *ops = runs ? runs->ops : code;
+    // Where an opcode's case of the switch below starts (kScalarRunOp
+    // included), to be jumped to at once: the handler table's opcodes go
+    // to its default, any other one not listed through the switch itself.
+    static const void *s_case[kScalarRunOp + 1];
+    if (!s_case[0]) {
+        for (uint32_t op = 0; op <= kScalarRunOp; ++op)
+            s_case[op] = op < YVOP_TABLE_SIZE && s_opTable.h[op] != opNop ? &&atHandler : &&atSwitch;
+        s_case[kScalarRunOp] = &&atRun;
+        s_case[YVOP_CAL] = &&atCal;
+        s_case[YVOP_CAM] = &&atCam;
+        s_case[YVOP_RET] = &&atRet;
+        s_case[YVOP_ELF] = &&atElf;
+        s_case[YVOP_NEW] = &&atNew;
+        s_case[YVOP_NUM] = &&atNum;
+        s_case[YVOP_INT] = &&atInt;
+        s_case[YVOP_PAP] = &&atPap;
+        s_case[YVOP_PSH] = &&atPsh;
+        s_case[YVOP_LAP] = &&atLap;
+        s_case[YVOP_LIT] = &&atLit;
+        s_case[YVOP_LOD] = &&atLod;
+        s_case[YVOP_LMP] = &&atLmp;
+        s_case[YVOP_SMP] = &&atSmp;
+        s_case[YVOP_JMP] = &&atJmp;
+        s_case[YVOP_OPR] = &&atOpr;
+        s_case[YVOP_EXT] = &&atExt;
+        s_case[YVOP_LTI] = &&atLti;
+    }
     for (;;) {
-        if (pc < 0 || pc >= count) {
+        if (static_cast<unsigned>(pc) >= static_cast<unsigned>(count)) {
             s_iPcode = pc;
             return; // ran off the code: nothing more to execute
         }
-        if (runs && runs->at[pc] != kScalarRunNone) {
-            int32_t r = runs->at[pc];
-            if (r == kScalarRunUndecoded) {
-                s_iPcode = pc;
-                r = YvRunDecodeScalarRun(runs, pc);
-            }
-            if (r >= 0) {
-                s_iPcode = pc;
-                bool stuck = false;
-                pc = YvRunExecuteScalarRuns(runs, r, &stuck);
-                if (!stuck)
-                    continue;
-                if (pc < 0 || pc >= count) {
+        s_iPcode = pc;
+        PcodeInstr ins = ops[pc];
+    dispatch:
+        const int n = ins.arg;
+        goto *(ins.op <= kScalarRunOp ? s_case[ins.op] : &&atSwitch);
+    atSwitch:
+        switch (ins.op) {
+        case kScalarRunOp:
+        atRun : {
+            // A run starts here, or may: the instruction's own case
+            // follows when none does, or when the run stops at once.
+            if (int32_t r = runs ? runs->at[pc] : kScalarRunNone; r != kScalarRunNone) {
+                if (r == kScalarRunUndecoded)
+                    r = YvRunDecodeScalarRun(runs, pc);
+                if (r >= 0) {
+                    bool stuck = false;
+                    pc = YvRunExecuteScalarRuns(runs, r, &stuck);
+                    if (!stuck || static_cast<unsigned>(pc) >= static_cast<unsigned>(count))
+                        continue;
                     s_iPcode = pc;
-                    return;
                 }
             }
+            ins = code[pc];
+            if (ins.op == kScalarRunOp)
+                break; // no opcode of the code's own: nothing to do
+            goto dispatch;
         }
-        s_iPcode = pc;
-        const PcodeInstr ins = code[pc];
-        const int n = ins.arg;
-        switch (ins.op) {
-        case YVOP_CAL: {
+        case YVOP_CAL:
+        atCal : {
             YvRunStep();
             YvValue *const f = pvSP - n;
             if (YvRunIsPlainCall(f, n)) {
@@ -714,12 +746,14 @@ void interpret()
             }
             code = s_pcode;
             count = s_cPcode;
+            ops = runs ? runs->ops : code;
             // The entry of a language function (file name, line marker and
             // locals) follows here without going round the loop.
             pc = YvRunEnterFunctionBody(code, count, markers);
             continue;
         }
-        case YVOP_CAM: {
+        case YVOP_CAM:
+        atCam : {
             // A member call: the function found, then entered as a call is.
             YvValue *const f = pvSP - n - 2;
             if (const YvValue *known = YvRunKnownMemberFunction(f, YvRunCodeEpoch());
@@ -739,21 +773,26 @@ void interpret()
                 doCal(n + 2);
             code = s_pcode;
             count = s_cPcode;
+            ops = runs ? runs->ops : code;
             pc = YvRunEnterFunctionBody(code, count, markers);
             continue;
         }
         case YVOP_RET:
+        atRet:
             YvRunLeaveFunction(n);
             if (s_pvDebugAPout && !s_cNoBreaks && FYvRunSteppedOut())
                 return;
             code = s_pcode;
             count = s_cPcode;
+            ops = runs ? runs->ops : code;
             pc = PastMarkers(code, count, s_iPcode + 1, markers);
             continue;
         case YVOP_ELF:
+        atElf:
             s_iFileNameLit = n;
             break;
-        case YVOP_NEW: {
+        case YVOP_NEW:
+        atNew : {
             YvSymbol *sym = YvRunGlobal(n);
             if (YvValType(&sym->val) != YVT_CLASS)
                 YvRunError(YVERR_CLASS_EXPECTED, sym->name);
@@ -762,6 +801,7 @@ void interpret()
             break;
         }
         case YVOP_NUM:
+        atNum:
             if (markers) {
                 if (opNum(n) == Flow::Return)
                     return;
@@ -769,9 +809,11 @@ void interpret()
             }
             break;
         case YVOP_INT:
+        atInt:
             PushLocals(n);
             break;
-        case YVOP_PAP: {
+        case YVOP_PAP:
+        atPap : {
             // An argument followed by a member load or store: a member of
             // an object argument pushed at once, and a member of one
             // argument set to another. No run starts at a member load or
@@ -793,19 +835,28 @@ void interpret()
             PushShallow(pvAP[n]);
             break;
         }
-        case YVOP_PSH: {
+        case YVOP_PSH:
+        atPsh : {
             YvValue *const top = YvRunPush();
             // A new slot that a load over the top fills (an operand or the
             // name of a member call) takes the value at once, when no run
-            // starts at the load.
-            if (n == 0 && pc + 1 < count && (code[pc + 1].op == YVOP_LIT || code[pc + 1].op == YVOP_LOD) &&
-                (!runs || runs->at[pc + 1] == kScalarRunNone)) {
-                const PcodeInstr next = code[pc + 1];
+            // starts at the load (ops marks where one does).
+            if (n == 0 && pc + 1 < count && (ops[pc + 1].op == YVOP_LIT || ops[pc + 1].op == YVOP_LOD)) {
+                const PcodeInstr next = ops[pc + 1];
                 const YvValue *v = next.op == YVOP_LIT ? YvRunLiteral(next.arg) : &YvRunGlobal(next.arg)->val;
                 if (!(v->type & YVF_NULL)) {
                     *top = *v;
                     top->type &= ~YVF_OWNED;
                     pc += 2;
+                    // The class slot of a member call by that name, and
+                    // the call itself, without going round the loop.
+                    if (pc + 1 < count && YvRunInstrWord(code[pc]) == YvRunInstrWord(YVOP_PSH, 0) &&
+                        code[pc + 1].op == YVOP_CAM) {
+                        OverwriteWithInt(YvRunPush(), 0);
+                        s_iPcode = ++pc;
+                        ins = code[pc];
+                        goto dispatch;
+                    }
                     continue;
                 }
             }
@@ -813,6 +864,7 @@ void interpret()
             break;
         }
         case YVOP_LAP:
+        atLap:
             YvRunLoadOverTop(&pvAP[n]);
             // A member of an object argument loaded at once (no run starts
             // at a member load).
@@ -826,24 +878,34 @@ void interpret()
                 continue;
             }
             break;
+        case YVOP_LTI:
+        atLti:
+            ReplaceWithInt(pvSP, n);
+            break;
         case YVOP_LIT:
+        atLit:
             YvRunLoadOverTop(YvRunLiteral(n));
             break;
         case YVOP_LOD:
+        atLod:
             LoadGlobal(n);
             break;
         case YVOP_LMP:
+        atLmp:
             YvRunLoadMember(n);
             break;
         case YVOP_SMP:
+        atSmp:
             YvRunStoreMember(n);
             break;
         case YVOP_JMP:
+        atJmp:
             if (n <= pc)
                 YvRunStep();
             pc = PastMarkers(code, count, n, markers);
             continue;
         case YVOP_OPR:
+        atOpr:
             if (ScalarOperatorInPlace(n))
                 break;
             if (n == YVTK_AMP) {
@@ -861,16 +923,20 @@ void interpret()
             pvSP = DoOpr(pvSP, n);
             code = s_pcode;
             count = s_cPcode;
+            ops = runs ? runs->ops : code;
             pc = s_iPcode;
             break;
         case YVOP_EXT:
+        atExt:
             return;
-        default: {
+        default:
+        atHandler : {
             Handler h = ins.op < YVOP_TABLE_SIZE ? s_opTable.h[ins.op] : opNop;
             if (h(n) == Flow::Return)
                 return;
             code = s_pcode;
             count = s_cPcode;
+            ops = runs ? runs->ops : code;
             pc = s_iPcode;
             break;
         }

@@ -142,6 +142,21 @@ inline T YvRunGetFrameWord(const YvValue *slot, size_t offset)
 
 // ---- The loop and calls --------------------------------------------------
 
+// An instruction as the one 64-bit word it is stored as, so that a stretch
+// of code is compared with a pattern a word at a time.
+constexpr uint64_t YvRunInstrWord(uint32_t op, int32_t arg)
+{
+    const uint64_t o = op, a = static_cast<uint32_t>(arg);
+    return std::endian::native == std::endian::little ? o | a << 32 : a | o << 32;
+}
+inline uint64_t YvRunInstrWord(const PcodeInstr &ins)
+{
+    static_assert(sizeof(PcodeInstr) == sizeof(uint64_t), "an instruction is one word");
+    uint64_t w;
+    std::memcpy(&w, &ins, sizeof w);
+    return w;
+}
+
 // Runs from s_iPcode until EXT, a debugger break or a completed step-out.
 void interpret();
 // Calls the value lying below the n topmost slots.
@@ -164,15 +179,6 @@ void doScalarTarget(int n);
 
 // Member loads and stores: LMP n, LMR n, SMP n, SMN.
 void YvRunLoadMember(int n);
-// Copies data member n of object into slot as LMP n would, when the object
-// is live and holds that member itself (not static) with a value: false,
-// with nothing changed, for anything else, which LMP then does.
-bool YvRunCopyOwnMember(const YvValue *object, int n, YvValue *slot);
-// Stores value, a number or an object, into data member n of object as SMP
-// n would (the slots left as they are), when the object is live and holds
-// that member itself (not static) and the member owns nothing: false, with
-// nothing changed, for anything else, which SMP then does.
-bool YvRunStoreOwnMember(YvValue *object, int n, const YvValue *value);
 void YvRunMemberReference(int n);
 void YvRunStoreMember(int n);
 void YvRunStoreMemberByName();

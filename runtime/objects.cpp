@@ -9,6 +9,7 @@
 
 #include "base/memory_limit.h"
 #include "runtime/interpreter_internal.h"
+#include "runtime/object_tables.h"
 #include "runtime/operators_internal.h"
 #include "runtime/scalar_runs_internal.h"
 #include "runtime/values_internal.h"
@@ -19,44 +20,25 @@
 #include "yvstring.h"
 #include "yvtokens.h"
 
+int32_t s_firstStampOfRun = -2;
+
 namespace {
 
-// An object's member table is one block: a head, the members, and their
-// names after them. The head says whether the block is an object's live
-// table and which object's (its stamp, which every value of that object
-// carries): objects are references, and one deleted through another
-// reference must read as gone, even when a new object took its block.
-// Blocks of a deleted object wait in a list per size for the next object
-// of that size, so that making and deleting objects in a loop costs no
-// allocation; a block goes back to the allocator only at the end of the
-// run (YvRunFreeLiveObjects), so a head is always there to be read while
-// values made in the run may still point at it.
-struct TableHead {
-    size_t bytes;    // the whole block's
-    TableHead *next; // the next block: live ones in a ring, waiting ones in a list per size
-    TableHead *prev; // the previous block of the ring of live ones
-    int32_t stamp;   // the stamp of the object whose live table this is, else 0
-    int32_t count;   // its number of members
-};
-static_assert(sizeof(TableHead) % alignof(YvSymbol) == 0, "members follow the head");
-
+// Blocks of a deleted object (object_tables.h) wait in a list per size for
+// the next object of that size, so that making and deleting objects in a
+// loop costs no allocation; a block goes back to the allocator only at the
+// end of the run (YvRunFreeLiveObjects), so a head is always there to be
+// read while values made in the run may still point at it.
 constexpr size_t kTableGrain = 16;
 constexpr size_t kListedTableBytes = 4096; // larger blocks wait in one list
 TableHead *s_waiting[kListedTableBytes / kTableGrain + 1];
 TableHead *s_waitingLarge;
 TableHead s_live{0, &s_live, &s_live, 0, 0}; // the ring of live tables
 
-// Stamps are negative from -2 down: a class's own value (which is also of
-// the class type and has a member table that is not such a block) holds
-// the index of its base class, at least -1, in that word. Stamps given
-// before the last end of a run are of blocks given back since.
+// The last stamp given (see TableHead).
 int32_t s_lastStamp = -1;
-int32_t s_firstStampOfRun = -2;
 
-TableHead *HeadOf(const YvSymbol *members)
-{
-    return reinterpret_cast<TableHead *>(const_cast<YvSymbol *>(members)) - 1;
-}
+TableHead *HeadOf(const YvSymbol *members) { return YvRunTableHead(members); }
 
 // The size of the block for count members whose names take nameBytes; 0
 // when it cannot be one.
@@ -139,21 +121,10 @@ int32_t MakeLive(YvSymbol *members)
     return head->stamp;
 }
 
-// Whether the value with members, count and stamp is an object whose table
-// is live.
-bool IsLiveTable(const YvSymbol *members, int count, int32_t stamp)
-{
-    // The stamps of the run are at most s_firstStampOfRun, which is at most -2.
-    if (stamp > s_firstStampOfRun)
-        return false;
-    const TableHead *head = HeadOf(members);
-    return head->stamp == stamp && head->count == count;
-}
-
 // Takes a live table out of the ring; false when it was not one.
 bool TakeLive(const YvSymbol *members, int count, int32_t stamp)
 {
-    if (!members || !IsLiveTable(members, count, stamp))
+    if (!members || !YvRunIsLiveTable(members, count, stamp))
         return false;
     TableHead *head = HeadOf(members);
     head->prev->next = head->next;
@@ -181,7 +152,7 @@ YvSymbol *FindMemberAt(const YvValue *object, int n)
 {
     if (!IsObject(object) || !object->members || n < 0 || n >= object->w1)
         return nullptr;
-    if (!IsLiveTable(object->members, object->w1, object->w2) && !YvRunIsLiveObject(object))
+    if (!YvRunIsLiveTable(object->members, object->w1, object->w2) && !YvRunIsLiveObject(object))
         return nullptr;
     YvSymbol *member = &object->members[n];
     if (member->val.type & YVF_STATIC) {
@@ -275,7 +246,7 @@ bool YvRunIsLiveObject(const YvValue *object)
         return true;
     // Objects are references: the table of one deleted through another
     // reference is gone, even when a new object's table took its place.
-    if (IsLiveTable(object->members, object->w1, object->w2))
+    if (YvRunIsLiveTable(object->members, object->w1, object->w2))
         return true;
     const YvSymbol *cls = YvRunClassSymbol(object);
     return cls && cls->val.members == object->members && cls->val.w1 == object->w1;
@@ -589,44 +560,9 @@ void doScalarTarget(int n)
     *pvSP = copy;
 }
 
-// The record of member n of a live object when the object holds it itself
-// (it is not static); else null, and MemberAt finds it or fails.
-[[gnu::always_inline]] static inline YvValue *OwnMember(const YvValue *object, int n)
-{
-    if (!IsObject(object) || !object->members || static_cast<unsigned>(n) >= static_cast<unsigned>(object->w1) ||
-        !IsLiveTable(object->members, object->w1, object->w2))
-        return nullptr;
-    YvValue *v = &object->members[n].val;
-    return v->type & YVF_STATIC ? nullptr : v;
-}
-
-bool YvRunCopyOwnMember(const YvValue *object, int n, YvValue *slot)
-{
-    const YvValue *v = OwnMember(object, n);
-    if (!v || (v->type & YVF_NULL))
-        return false;
-    *slot = *v;
-    slot->type &= ~YVF_OWNED;
-    return true;
-}
-
-bool YvRunStoreOwnMember(YvValue *object, int n, const YvValue *value)
-{
-    YvValue *member = OwnMember(object, n);
-    const uint32_t type = value->type & YVT_MASK;
-    if (!member || (member->type & kYvRunFreeFlags) || (type != YVT_INT && type != YVT_DOUBLE && type != YVT_CLASS))
-        return false;
-    // As YvRunAssignMember: the member keeps its own flags, takes the value
-    // without the null, const and owned ones (an object owns nothing).
-    const uint32_t keep = member->type & kMemberFlags;
-    *member = *value;
-    member->type = (AssignedNumberType(value->type) & ~kMemberFlags) | keep;
-    return true;
-}
-
 void YvRunLoadMember(int n)
 {
-    if (const YvValue *v = OwnMember(pvSP, n); v && !(v->type & YVF_NULL)) {
+    if (const YvValue *v = YvRunOwnMember(pvSP, n); v && !(v->type & YVF_NULL)) {
         YvValue copy = *v;
         copy.type &= ~YVF_OWNED;
         *pvSP = copy; // an object slot owns nothing
@@ -676,7 +612,7 @@ YvValue *YvRunMemberRecord(const YvValue *object, int n)
 void YvRunStoreMember(int n)
 {
     YvValue *object = pvSP - 1;
-    YvValue *member = OwnMember(object, n);
+    YvValue *member = YvRunOwnMember(object, n);
     YvRunAssignMember(member ? member : &MemberAt(object, n)->val, pvSP);
     YvValue moved = *pvSP;
     moved.type &= ~YVF_OWNED;
@@ -825,25 +761,6 @@ YvValue *DoDestruct(YvValue *top)
     return top;
 }
 
-namespace {
-
-// An instruction as the one 64-bit word it is stored as, so that a stretch
-// of code is compared with a pattern a word at a time.
-constexpr uint64_t InstrWord(uint32_t op, int32_t arg)
-{
-    const uint64_t o = op, a = static_cast<uint32_t>(arg);
-    return std::endian::native == std::endian::little ? o | a << 32 : a | o << 32;
-}
-inline uint64_t InstrWord(const PcodeInstr &ins)
-{
-    static_assert(sizeof(PcodeInstr) == sizeof(uint64_t), "an instruction is one word");
-    uint64_t w;
-    std::memcpy(&w, &ins, sizeof w);
-    return w;
-}
-
-} // namespace
-
 int YvRunDeleteAtOnce(const PcodeInstr *code, int count, int at)
 {
     // OPR &, the load, four PSH 0, OPR destruct, CAM 0, OPR delete.
@@ -851,15 +768,17 @@ int YvRunDeleteAtOnce(const PcodeInstr *code, int count, int at)
     if (at < 0 || count - at < kLength)
         return -1;
     const PcodeInstr *ins = code + at;
-    constexpr uint64_t kPush = InstrWord(YVOP_PSH, 0);
-    const uint64_t differs = (InstrWord(ins[2]) ^ kPush) | (InstrWord(ins[3]) ^ kPush) | (InstrWord(ins[4]) ^ kPush) |
-        (InstrWord(ins[5]) ^ kPush) | (InstrWord(ins[6]) ^ InstrWord(YVOP_OPR, YVTK_DESTRUCT)) |
-        (InstrWord(ins[7]) ^ InstrWord(YVOP_CAM, 0)) | (InstrWord(ins[8]) ^ InstrWord(YVOP_OPR, YVTK_DELETE));
+    constexpr uint64_t kPush = YvRunInstrWord(YVOP_PSH, 0);
+    const uint64_t differs = (YvRunInstrWord(ins[2]) ^ kPush) | (YvRunInstrWord(ins[3]) ^ kPush) |
+        (YvRunInstrWord(ins[4]) ^ kPush) | (YvRunInstrWord(ins[5]) ^ kPush) |
+        (YvRunInstrWord(ins[6]) ^ YvRunInstrWord(YVOP_OPR, YVTK_DESTRUCT)) |
+        (YvRunInstrWord(ins[7]) ^ YvRunInstrWord(YVOP_CAM, 0)) |
+        (YvRunInstrWord(ins[8]) ^ YvRunInstrWord(YVOP_OPR, YVTK_DELETE));
     if (differs)
         return -1;
     YvValue *target = nullptr;
     if (ins[1].op == YVOP_LMP) {
-        target = OwnMember(pvSP, ins[1].arg);
+        target = YvRunOwnMember(pvSP, ins[1].arg);
         if (!target) {
             YvSymbol *member = FindMemberAt(pvSP, ins[1].arg);
             target = member ? &member->val : nullptr;

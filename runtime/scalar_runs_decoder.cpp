@@ -32,6 +32,8 @@
 #include "yvcode.h"
 #include "yvtokens.h"
 
+int32_t s_iCodeEpoch = 1;
+
 namespace scalar_runs {
 
 Runs s_runs;
@@ -1504,7 +1506,7 @@ int32_t Decoder::Decode(int start)
             link.back.argOff = static_cast<int32_t>(argOff_);
             link.back.reach = static_cast<int32_t>(topOff_ + maxDepth_);
             link.back.calleeOff = m.exitTop + static_cast<int32_t>(2 * kSlotBytes);
-            m.k.via = YvRunViaWord(ViaOfCall(m.call), r_.epoch);
+            m.k.via = YvRunViaWord(ViaOfCall(m.call), s_iCodeEpoch);
         }
     }
     r_.micros.insert(r_.micros.end(), micros_.begin(), micros_.end());
@@ -1515,12 +1517,25 @@ int32_t Decoder::Decode(int start)
 
 } // namespace
 
+namespace {
+
+// Records what starts at instruction i, in the table and in its copy of
+// the code: r.
+int32_t SetRunAt(ScalarRunTable *table, int i, int32_t r)
+{
+    table->at[i] = r;
+    s_runs.ops[static_cast<size_t>(i)].op = r == kScalarRunNone ? table->code[i].op : kScalarRunOp;
+    return r;
+}
+
+} // namespace
+
 // Decodes the run at i for the values the operands hold now.
 int32_t Decode(ScalarRunTable *table, int i)
 {
     uint8_t &decodes = s_runs.decodes[static_cast<size_t>(i)];
     if (decodes >= kMaxDecodes)
-        return table->at[i] = kScalarRunNone;
+        return SetRunAt(table, i, kScalarRunNone);
     ++decodes;
     int32_t r = kScalarRunNone;
     bool stoppedAtType = false;
@@ -1539,10 +1554,10 @@ int32_t Decode(ScalarRunTable *table, int i)
     else if (r >= 0)
         s_runs.runs[static_cast<size_t>(r)].first = micros + s_runs.runs[static_cast<size_t>(r)].firstMicro;
     if (failed)
-        return table->at[i] = kScalarRunNone;
+        return SetRunAt(table, i, kScalarRunNone);
     // A run cut short by an operand that holds no number now may be longer
     // another time.
-    table->at[i] = r < 0 && stoppedAtType ? kScalarRunUndecoded : r;
+    SetRunAt(table, i, r < 0 && stoppedAtType ? kScalarRunUndecoded : r);
     return r;
 }
 
@@ -1559,6 +1574,9 @@ ScalarRunTable *YvRunScalarRunsFor(const PcodeInstr *code, int count)
         YvRunForgetScalarRuns();
         try {
             s_runs.at.assign(static_cast<size_t>(count), kScalarRunUndecoded);
+            s_runs.ops.assign(code, code + count);
+            for (PcodeInstr &ins : s_runs.ops)
+                ins.op = kScalarRunOp;
             s_runs.decodes.assign(static_cast<size_t>(count), 0);
         } catch (const std::bad_alloc &) {
             YvRunForgetScalarRuns();
@@ -1567,6 +1585,7 @@ ScalarRunTable *YvRunScalarRunsFor(const PcodeInstr *code, int count)
         t.code = code;
         t.count = count;
         t.at = s_runs.at.data();
+        t.ops = s_runs.ops.data();
     }
     return &t;
 }
@@ -1577,6 +1596,7 @@ void YvRunForgetScalarRuns()
 {
     s_runs.table = ScalarRunTable{};
     s_runs.at.clear();
+    s_runs.ops.clear();
     s_runs.decodes.clear();
     s_runs.runs.clear();
     s_runs.micros.clear();
@@ -1584,10 +1604,8 @@ void YvRunForgetScalarRuns()
     s_runs.facts.clear();
     s_runs.calls.clear();
     s_runs.consts.clear();
-    ++s_runs.epoch;
+    ++s_iCodeEpoch;
 }
-
-int32_t YvRunCodeEpoch() { return s_runs.epoch; }
 
 void YvRunUseScalarRuns(bool on)
 {

@@ -245,7 +245,7 @@ inline void ForEachArgument(YvValue *ap, int n, F f)
 {
     const int32_t callerAt = static_cast<int32_t>(reinterpret_cast<YvValue *>(frame) - pvStack);
     YvValue *const ap = YvRunStoreFrame(top + 1, n, n, false, callerAt + run.argOff, callerAt, m->target, m->k.via);
-    YV_ASSERT(m->k.via == YvRunViaWord(ViaOfCall(m->call), s_runs.epoch));
+    YV_ASSERT(m->k.via == YvRunViaWord(ViaOfCall(m->call), s_iCodeEpoch));
     if (link.allConst) {
         ForEachArgument(ap, n, [](YvValue &a) { a.type |= YVF_CONST; });
     } else if (link.noneConst) {
@@ -656,7 +656,7 @@ Ret : {
     // The call of the runs that pushed this frame, if one did.
     const uint64_t viaWord = YvRunGetFrameWord<uint64_t>(bp - 1, offsetof(CallFrame, via));
     const int32_t via = static_cast<int32_t>(static_cast<uint32_t>(viaWord));
-    const bool linked = via > 0 && static_cast<int32_t>(viaWord >> 32) == s_runs.epoch;
+    const bool linked = via > 0 && static_cast<int32_t>(viaWord >> 32) == s_iCodeEpoch;
     const CallLink *const call = linked ? CallOfVia(via) : nullptr;
     // Arguments that were numbers when the call was made still are when
     // the function never changes them.

@@ -21,17 +21,26 @@
 
 #include <cstdint>
 
+#include "yvtokens.h"
 #include "yvvalue.h"
 
 // What the per-instruction table holds besides a run's number.
 constexpr int32_t kScalarRunNone = -1;      // no run starts here
 constexpr int32_t kScalarRunUndecoded = -2; // not looked at yet
 
+// The opcode that ScalarRunTable::ops holds where a run may start: past the
+// real opcodes, so that the loop meets a run's start in the same dispatch
+// as an instruction, without a look at the table for every instruction.
+constexpr uint32_t kScalarRunOp = YVOP_TABLE_SIZE;
+
 // The runs of one stretch of p-code, one table entry per instruction.
 struct ScalarRunTable {
     const PcodeInstr *code = nullptr;
     int count = 0;
     int32_t *at = nullptr; // count entries: a run number or one of the above
+    // The code again, with kScalarRunOp for the opcode wherever at is not
+    // kScalarRunNone (a run, or one not looked at yet).
+    const PcodeInstr *ops = nullptr;
 };
 
 // The table for the code given, emptied first when the code is not the one
@@ -46,10 +55,15 @@ int32_t YvRunDecodeScalarRun(ScalarRunTable *table, int i);
 int YvRunExecuteScalarRuns(ScalarRunTable *table, int32_t r, bool *stuck);
 // Forgets every decoded run (the code changed or a new run starts).
 void YvRunForgetScalarRuns();
-// Changes at each YvRunForgetScalarRuns: what else is kept about the code
-// (by its address and length, which a new program may share with the last)
-// holds only while this stays the same.
-int32_t YvRunCodeEpoch();
+// Counts the decodings forgotten, changing at each YvRunForgetScalarRuns:
+// what else is kept about the code (by its address and length, which a new
+// program may share with the last) holds only while this stays the same.
+// A frame that a call of the runs pushed names the call and this count
+// (CallFrame::via, viaEpoch).
+#pragma GCC visibility push(hidden)
+extern int32_t s_iCodeEpoch;
+#pragma GCC visibility pop
+inline int32_t YvRunCodeEpoch() { return s_iCodeEpoch; }
 // Switches runs on or off (on by default); the loop then runs instruction
 // by instruction.
 void YvRunUseScalarRuns(bool on);

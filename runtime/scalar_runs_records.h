@@ -254,16 +254,14 @@ struct CallLink {
 struct Runs {
     ScalarRunTable table;
     std::vector<int32_t> at;
+    std::vector<PcodeInstr> ops;
     std::vector<uint8_t> decodes; // decodings per start index so far
     std::vector<Run> runs;
     std::vector<Micro> micros;
     std::vector<Check> checks;
     std::vector<Check> facts;    // what holds at the ways out of runs
     std::vector<CallLink> calls; // per call: its last callee
-    // Counts the decodings forgotten: a frame that a call of the runs
-    // pushed names the call and this count (CallFrame::via, viaEpoch).
-    int32_t epoch = 1;
-    std::deque<YvValue> consts; // stays where it is while it grows
+    std::deque<YvValue> consts;  // stays where it is while it grows
 };
 
 // The decoded state of the code being run.
