@@ -7,6 +7,7 @@
 #include "base/keyed_sort.h"
 
 #include "base/comb_sort.h"
+#include "base/ordered_bits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,18 +103,18 @@ void CombSortKeyed(double *k, int64_t *p, int lo, int hi, int start)
     }
 }
 
-// A key as an unsigned integer in the order of the doubles (-0 just below
-// +0; no NaN here), and back.
-constexpr uint64_t kSignBit = 0x8000000000000000ull;
+// A key as an unsigned integer in the order of the doubles (no NaN here),
+// and back.
+constexpr uint64_t kSignBit = kOrderedSignBit;
 inline uint64_t OrderedBits(double x)
 {
     uint64_t b;
     std::memcpy(&b, &x, sizeof b);
-    return (b & kSignBit) ? ~b : b ^ kSignBit;
+    return OrderedKeyOfBits(b);
 }
 inline double FromOrderedBits(uint64_t b)
 {
-    b = (b & kSignBit) ? b ^ kSignBit : ~b;
+    b = BitsOfOrderedKey(b);
     double x;
     std::memcpy(&x, &b, sizeof x);
     return x;

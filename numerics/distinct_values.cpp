@@ -19,22 +19,13 @@
 #include <cstring>
 #include <utility>
 
+#include "base/ordered_bits.h"
 #include "numerics/element_runs.h"
 
 namespace {
 
-constexpr uint64_t kRadixSignBit = uint64_t{1} << 63;
+constexpr uint64_t kRadixSignBit = kOrderedSignBit;
 constexpr uint64_t kRadixInfinity = 0x7ff0000000000000;
-
-inline uint64_t RadixKeyOf(uint64_t bits)
-{
-    return bits ^ (static_cast<uint64_t>(static_cast<int64_t>(bits) >> 63) | kRadixSignBit);
-}
-
-inline uint64_t RadixBitsOf(uint64_t key)
-{
-    return key ^ (~static_cast<uint64_t>(static_cast<int64_t>(key) >> 63) | kRadixSignBit);
-}
 
 inline uint64_t RadixBitsAt(const double *v, int i)
 {
@@ -59,7 +50,7 @@ bool RadixDistinct(double *v, int n, uint64_t *scratch, int *count)
             continue;
         if (magnitude == 0)
             (bits != 0 ? negativeZero : positiveZero) = true;
-        const uint64_t key = RadixKeyOf(bits);
+        const uint64_t key = OrderedKeyOfBits(bits);
         for (int d = 0; d < 8; ++d)
             ++counts[d][(key >> (8 * d)) & 255];
         ++m;
@@ -75,7 +66,7 @@ bool RadixDistinct(double *v, int n, uint64_t *scratch, int *count)
     for (int i = 0, k = 0; i < n; ++i) {
         const uint64_t bits = RadixBitsAt(v, i);
         if ((bits & ~kRadixSignBit) <= kRadixInfinity)
-            keys[k++] = RadixKeyOf(bits);
+            keys[k++] = OrderedKeyOfBits(bits);
     }
     uint64_t *from = keys, *to = scratch;
     for (int d = 0; d < 8; ++d) {
@@ -99,7 +90,7 @@ bool RadixDistinct(double *v, int n, uint64_t *scratch, int *count)
             keys[k++] = key;
     }
     for (int i = 0; i < k; ++i) {
-        const uint64_t bits = RadixBitsOf(keys[i]);
+        const uint64_t bits = BitsOfOrderedKey(keys[i]);
         std::memcpy(v + i, &bits, sizeof bits);
     }
     *count = k;

@@ -48,16 +48,23 @@ void ExpectSame(const std::vector<double> &got, const std::vector<double> &want)
         EXPECT_TRUE(DoubleIsEqual(got[k], want[k])) << "at " << k << ": " << got[k] << " want " << want[k];
 }
 
+// The engine's gap rule of the comb sort, written out independently.
+int NextCombGap(int gap)
+{
+    gap = static_cast<int>(static_cast<float>(gap / 1.3));
+    if (gap == 0)
+        gap = 1;
+    if (gap == 9 || gap == 10)
+        gap = 11;
+    return gap;
+}
+
 // Comb sort with the engine's gap rule, written out independently: pairs of
 // equal keys must end in exactly this order.
 void ReferenceCombSort(std::vector<double> &key, std::vector<double> &w, int lo, int hi, int gap)
 {
     for (;;) {
-        gap = static_cast<int>(static_cast<float>(gap / 1.3));
-        if (gap == 0)
-            gap = 1;
-        if (gap == 9 || gap == 10)
-            gap = 11;
+        gap = NextCombGap(gap);
         int swaps = 0;
         for (int i = lo; i + gap < hi; ++i)
             if (key[i] > key[i + gap]) {
@@ -447,11 +454,7 @@ void ReferenceRowSort(std::vector<std::vector<double>> &rows, const std::vector<
     };
     const int n = static_cast<int>(rows.size());
     for (int gap = n;;) {
-        gap = static_cast<int>(static_cast<float>(gap / 1.3));
-        if (gap == 0)
-            gap = 1;
-        if (gap == 9 || gap == 10)
-            gap = 11;
+        gap = NextCombGap(gap);
         int swaps = 0;
         for (int i = 0; i + gap < n; ++i)
             if (greater(rows[i], rows[i + gap])) {
