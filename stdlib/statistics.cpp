@@ -222,6 +222,46 @@ void FoldRows(YvValue *rtn, YvValue *args, Fold fold)
     out.Give(rtn);
 }
 
+// A mean or variance whose plain sum overflowed though every element is
+// finite is summed again with the elements brought near 1 by a power of
+// two (exact) and scaled back, so the result is a number wherever it is
+// one. The plain loops keep their bits wherever they give a finite result.
+// The exponent for the n elements at(0), ..., at(n - 1): 0 where one is
+// not finite (the overflow is then the data's own) or all are 0.
+template <class At>
+int OverflowScaleExponent(int n, At at)
+{
+    double top = 0.0;
+    for (int t = 0; t < n; ++t) {
+        const double v = at(t);
+        if (!std::isfinite(v))
+            return 0;
+        top = std::fmax(top, std::fabs(v));
+    }
+    return top > 0.0 ? -std::ilogb(top) : 0;
+}
+
+template <class At>
+double ScaledMean(int n, int e, At at)
+{
+    double s = 0.0;
+    for (int t = 0; t < n; ++t)
+        s += std::ldexp(at(t), e);
+    return std::ldexp(s / n, -e);
+}
+
+template <class At>
+double ScaledVariance(int n, int e, At at)
+{
+    const double mean = ScaledMean(n, 0, [&](int t) { return std::ldexp(at(t), e); });
+    double s = 0.0;
+    for (int t = 0; t < n; ++t) {
+        const double d = std::ldexp(at(t), e) - mean;
+        s += d * d;
+    }
+    return std::ldexp(s / n, -2 * e);
+}
+
 // Column means into out[0..c-1]; 0/0 (NaN) for no rows.
 void ColumnMeans(const YvValue *x, double *out)
 {
@@ -235,6 +275,13 @@ void ColumnMeans(const YvValue *x, double *out)
     }
     FoldRowsInto(x, out, 0.0, [](double s, double v) { return s + v; });
     UnaryElements(out, out, static_cast<size_t>(c), [n](double s) { return s / n; });
+    for (int j = 0; j < c; ++j) {
+        if (std::isfinite(out[j]))
+            continue;
+        auto at = [x, j](int t) { return x->mat[t][j]; };
+        if (const int e = OverflowScaleExponent(r, at))
+            out[j] = ScaledMean(r, e, at);
+    }
 }
 
 void ColumnVariances(const YvValue *x, double *out)
@@ -251,8 +298,14 @@ void ColumnVariances(const YvValue *x, double *out)
         }
     }
     double n = r;
-    for (int j = 0; j < c; ++j)
+    for (int j = 0; j < c; ++j) {
         out[j] /= n;
+        if (std::isfinite(out[j]))
+            continue;
+        auto at = [x, j](int t) { return x->mat[t][j]; };
+        if (const int e = OverflowScaleExponent(r, at))
+            out[j] = ScaledVariance(r, e, at);
+    }
 }
 
 double RowMean(const double *row, int c)
@@ -260,7 +313,13 @@ double RowMean(const double *row, int c)
     double s = 0.0;
     for (int j = 0; j < c; ++j)
         s += row[j];
-    return s / c;
+    s /= c;
+    if (!std::isfinite(s)) {
+        auto at = [row](int t) { return row[t]; };
+        if (const int e = OverflowScaleExponent(c, at))
+            return ScaledMean(c, e, at);
+    }
+    return s;
 }
 
 double RowVariance(const double *row, int c)
@@ -270,7 +329,13 @@ double RowVariance(const double *row, int c)
         double d = row[j] - mean;
         s += d * d;
     }
-    return s / c;
+    s /= c;
+    if (!std::isfinite(s)) {
+        auto at = [row](int t) { return row[t]; };
+        if (const int e = OverflowScaleExponent(c, at))
+            return ScaledVariance(c, e, at);
+    }
+    return s;
 }
 
 // Quantile p of the n sorted values v (linear interpolation between order
