@@ -109,12 +109,12 @@ void ScaleInPlace(YvValue *m, const std::vector<int> &s, bool byColumn)
             m->mat[i][j] = std::ldexp(m->mat[i][j], s[byColumn ? j : i]);
 }
 
-// Looks at the data of a fit, ym with n variables and xm with k (columns
+// The scale exponents of the data of a fit, ym with n variables and xm with k (columns
 // when byColumn, else rows): false when an element is a NaN or an infinity.
 // Otherwise sy and sx receive the scale exponents of the variables, or stay
 // empty when none has one.
-bool Inspect(const YvValue *ym, const YvValue *xm, int n, int k, bool byColumn, std::vector<int> &sy,
-             std::vector<int> &sx)
+bool FitScaleExponents(const YvValue *ym, const YvValue *xm, int n, int k, bool byColumn, std::vector<int> &sy,
+                       std::vector<int> &sx)
 {
     bool finite = true, any = false;
     if (byColumn) {
@@ -169,7 +169,7 @@ void Ols(YvValue *rtn, YvValue *args, int count, bool byColumn, bool normal)
     bool finite;
     int code = 1;
     if (normal) {
-        finite = Inspect(&args[0], &args[1], n, k, byColumn, sy, sx);
+        finite = FitScaleExponents(&args[0], &args[1], n, k, byColumn, sy, sx);
         double **y = args[0].mat, **x = args[1].mat;
         std::optional<Mat> ys, xs;
         if (finite && !sx.empty()) {
@@ -194,7 +194,7 @@ void Ols(YvValue *rtn, YvValue *args, int count, bool byColumn, bool normal)
         // are looked at while they are at hand, variables in rows.
         Mat yt = byColumn ? Transposed(args[0].mat, T, n) : CopyOf(&args[0]);
         Mat xt = byColumn ? Transposed(args[1].mat, T, k) : CopyOf(&args[1]);
-        finite = Inspect(&yt.v, &xt.v, n, k, false, sy, sx);
+        finite = FitScaleExponents(&yt.v, &xt.v, n, k, false, sy, sx);
         if (finite && !sx.empty()) {
             ScaleInPlace(&yt.v, sy, false);
             ScaleInPlace(&xt.v, sx, false);

@@ -296,7 +296,7 @@ TEST(LuBits, DivideGivesThePlainQuotientsOnEveryLevel)
 {
     const double nan = std::nan(""), inf = HUGE_VAL;
     const double pivots[] = {3.0, -0.7, 1e-300, 1e300, -inf, 7e-310};
-    const double specials[] = {-0.0, 0.0, inf, -inf, nan, 1e308, 4.9e-324, -2.5e-310};
+    const double oddValues[] = {-0.0, 0.0, inf, -inf, nan, 1e308, 4.9e-324, -2.5e-310};
     std::mt19937_64 rng(19);
     std::uniform_real_distribution<double> unit(-1, 1);
     std::uniform_int_distribution<int> kind(0, 11);
@@ -311,7 +311,7 @@ TEST(LuBits, DivideGivesThePlainQuotientsOnEveryLevel)
                         std::vector<double> src(size), dst(size, -9.0);
                         for (double &x : src) {
                             const int k = kind(rng);
-                            x = k < 8 ? specials[k] : unit(rng);
+                            x = k < 8 ? oddValues[k] : unit(rng);
                         }
                         std::vector<double> want = inPlace ? src : dst;
                         for (int i = from; i < from + len; ++i)
