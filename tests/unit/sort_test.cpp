@@ -591,7 +591,8 @@ TEST(Sort, DistinctValuesAreTheCombSortsAtEveryLength)
     };
     auto bitsOf = [](const double *v, int n) {
         std::vector<uint64_t> b(n);
-        std::memcpy(b.data(), v, static_cast<size_t>(n) * sizeof(double));
+        if (n > 0)
+            std::memcpy(b.data(), v, static_cast<size_t>(n) * sizeof(double));
         return b;
     };
     std::vector<std::pair<std::string, std::vector<double>>> inputs;
