@@ -262,6 +262,19 @@ double ScaledVariance(int n, int e, At at)
     return std::ldexp(s / n, -2 * e);
 }
 
+// The plain result, or where it is not finite though every element is, the
+// mean or variance of the scaled elements scaled back.
+template <class At>
+double UnlessOverflowed(double plain, bool variance, int n, At at)
+{
+    if (std::isfinite(plain))
+        return plain;
+    const int e = OverflowScaleExponent(n, at);
+    if (e == 0)
+        return plain;
+    return variance ? ScaledVariance(n, e, at) : ScaledMean(n, e, at);
+}
+
 // Column means into out[0..c-1]; 0/0 (NaN) for no rows.
 void ColumnMeans(const YvValue *x, double *out)
 {
@@ -275,13 +288,8 @@ void ColumnMeans(const YvValue *x, double *out)
     }
     FoldRowsInto(x, out, 0.0, [](double s, double v) { return s + v; });
     UnaryElements(out, out, static_cast<size_t>(c), [n](double s) { return s / n; });
-    for (int j = 0; j < c; ++j) {
-        if (std::isfinite(out[j]))
-            continue;
-        auto at = [x, j](int t) { return x->mat[t][j]; };
-        if (const int e = OverflowScaleExponent(r, at))
-            out[j] = ScaledMean(r, e, at);
-    }
+    for (int j = 0; j < c; ++j)
+        out[j] = UnlessOverflowed(out[j], false, r, [x, j](int t) { return x->mat[t][j]; });
 }
 
 void ColumnVariances(const YvValue *x, double *out)
@@ -298,14 +306,8 @@ void ColumnVariances(const YvValue *x, double *out)
         }
     }
     double n = r;
-    for (int j = 0; j < c; ++j) {
-        out[j] /= n;
-        if (std::isfinite(out[j]))
-            continue;
-        auto at = [x, j](int t) { return x->mat[t][j]; };
-        if (const int e = OverflowScaleExponent(r, at))
-            out[j] = ScaledVariance(r, e, at);
-    }
+    for (int j = 0; j < c; ++j)
+        out[j] = UnlessOverflowed(out[j] / n, true, r, [x, j](int t) { return x->mat[t][j]; });
 }
 
 double RowMean(const double *row, int c)
@@ -313,13 +315,7 @@ double RowMean(const double *row, int c)
     double s = 0.0;
     for (int j = 0; j < c; ++j)
         s += row[j];
-    s /= c;
-    if (!std::isfinite(s)) {
-        auto at = [row](int t) { return row[t]; };
-        if (const int e = OverflowScaleExponent(c, at))
-            return ScaledMean(c, e, at);
-    }
-    return s;
+    return UnlessOverflowed(s / c, false, c, [row](int t) { return row[t]; });
 }
 
 double RowVariance(const double *row, int c)
@@ -329,13 +325,7 @@ double RowVariance(const double *row, int c)
         double d = row[j] - mean;
         s += d * d;
     }
-    s /= c;
-    if (!std::isfinite(s)) {
-        auto at = [row](int t) { return row[t]; };
-        if (const int e = OverflowScaleExponent(c, at))
-            return ScaledVariance(c, e, at);
-    }
-    return s;
+    return UnlessOverflowed(s / c, true, c, [row](int t) { return row[t]; });
 }
 
 // Quantile p of the n sorted values v (linear interpolation between order
