@@ -158,10 +158,11 @@ void fnEigensymgen(YvValue *rtn, YvValue *args, int)
     int code = kNonFinite;
     // With 2^ea A and 2^eb B the eigenvalues are 2^(ea - eb) times those of
     // A and B, and the vectors, normalised to x'Bx = 1, 2^(-eb/2) times
-    // theirs. B's Choleski factor compares its pivots with an absolute
-    // epsilon: B is scaled from above only, by an even power.
-    MatrixScale sa = ScaleOf(&args[0], true), sb = ScaleOf(&args[1], false);
-    const int eb = std::min(sb.e, 0) & ~1;
+    // theirs. B is scaled at both ends, as `choleski` scales it, by an even
+    // power (its Choleski factor then takes square roots exactly): inside
+    // the range its pivots keep the absolute epsilon's verdict.
+    MatrixScale sa = ScaleOf(&args[0], true), sb = ScaleOf(&args[1], true);
+    const int eb = sb.e & ~1;
     if (!sa.finite || !sb.finite) {
         NaNOutputs({eval, evec});
     } else {
