@@ -139,19 +139,35 @@ void fnDecldl(YvValue *rtn, YvValue *args, int)
     }
 }
 
-// Solves column by column in a work vector with solve(work).
+// Solves column by column in a work vector with solve(work). The solution
+// is linear in b and in the reciprocal pivots d (a 1 x n row, or null):
+// either of them outside the range of kMatrixScaleLimit is taken times a
+// power of 2 and the solution scaled back, so that where a solution is
+// beyond the doubles it overflows to the infinity of its sign rather than
+// to NaN through Inf - Inf. Within the range nothing is scaled.
 template <typename Solve>
-void SolveColumns(YvValue *rtn, const YvValue *b, int n, Solve solve)
+void SolveColumns(YvValue *rtn, const YvValue *b, const double *d, int n, Solve solve)
 {
     int c = b->w2;
     Mat x(n, c);
     std::vector<double> work = Block<double>(std::max(n, 1));
+    const int eb = ScaleOf(b, true).e;
+    bool finite = true;
+    const int ed = d != nullptr && n > 0 ? ScaleExponent(LargestAbs(d, n, &finite), kMatrixScaleLimit, true) : 0;
+    std::vector<double> scaledD;
+    if (finite && ed != 0) {
+        scaledD.assign(d, d + n);
+        for (double &v : scaledD)
+            v = std::ldexp(v, ed);
+        d = scaledD.data();
+    }
+    const int back = finite ? -eb - ed : -eb;
     for (int j = 0; j < c && n > 0; ++j) {
         for (int i = 0; i < n; ++i)
-            work[i] = b->mat[i][j];
-        solve(work.data());
+            work[i] = std::ldexp(b->mat[i][j], eb);
+        solve(d, work.data());
         for (int i = 0; i < n; ++i)
-            x(i, j) = work[i];
+            x(i, j) = std::ldexp(work[i], back);
     }
     x.Give(rtn);
 }
@@ -162,8 +178,9 @@ void fnSolveldl(YvValue *rtn, YvValue *args, int)
     int n = args[0].w1;
     YvLibCheckMatrixSize(args, 1, 1, 1, n);
     NeedRows(args, 2, n);
-    double **l = args[0].mat, *d = n > 0 ? args[1].mat[0] : nullptr;
-    SolveColumns(rtn, &args[2], n, [&](double *w) { LDLsolve(l, d, w, w, n); });
+    double **l = args[0].mat;
+    SolveColumns(rtn, &args[2], n > 0 ? args[1].mat[0] : nullptr, n,
+                 [&](const double *d, double *w) { LDLsolve(l, d, w, w, n); });
 }
 
 void fnDecldlband(YvValue *rtn, YvValue *args, int)
@@ -194,8 +211,9 @@ void fnSolveldlband(YvValue *rtn, YvValue *args, int)
     NeedRows(args, 2, n);
     if (r < 1 && n > 0)
         YvLibArgError(1);
-    double **l = args[0].mat, *d = haveD ? args[1].mat[0] : nullptr;
-    SolveColumns(rtn, &args[2], n, [&](double *w) { LDLbandSolve(l, d, w, w, r, n); });
+    double **l = args[0].mat;
+    SolveColumns(rtn, &args[2], haveD ? args[1].mat[0] : nullptr, n,
+                 [&](const double *d, double *w) { LDLbandSolve(l, d, w, w, r, n); });
 }
 
 void fnDeclu(YvValue *rtn, YvValue *args, int)
@@ -311,8 +329,20 @@ void fnSolvelu(YvValue *rtn, YvValue *args, int)
         l = lRows.data();
         pivots = true;
     }
-    Mat x = CopyOf(&args[3]);
-    KernelCode(LUPsolveEx(l, haveU ? args[1].mat : nullptr, pivots ? piv.data() : nullptr, x.v.mat, n, x.c, 1));
+    // The solution is 2^(eu - eb) times that of 2^eu U and 2^eb b; U or b
+    // outside the range of kMatrixScaleLimit is scaled into it, so that a
+    // solution beyond the doubles overflows to the infinity of its sign
+    // rather than to NaN through Inf - Inf.
+    MatrixScale sb = ScaleOf(&args[3], true), su = haveU ? ScaleOf(&args[1], true) : MatrixScale{};
+    Mat x = CopyOf(&args[3], sb.e);
+    Mat uScaled(0, 0);
+    double **u = haveU ? args[1].mat : nullptr;
+    if (su.e != 0) {
+        uScaled = CopyOf(&args[1], su.e);
+        u = uScaled.v.mat;
+    }
+    KernelCode(LUPsolveEx(l, u, pivots ? piv.data() : nullptr, x.v.mat, n, x.c, 1));
+    ScaleMatrix(x.v.mat, x.r, x.c, su.e - sb.e);
     x.Give(rtn);
 }
 
