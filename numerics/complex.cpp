@@ -38,10 +38,20 @@ double c_abs(double a, double b)
     return big * std::sqrt(1 + q * q);
 }
 
+// (|a| + |z|)/2 passes the largest double from |z| near 2^1023 and keeps
+// few bits among the subnormals: a z whose larger part lies outside
+// [2^-500, 2^500) is taken as 4^e z (exact), whose root is 2^e times that
+// of z. Inside, the result keeps its bits.
 void c_sqrt(double a, double b, double *pRe, double *pIm)
 {
-    const double t = std::sqrt((std::fabs(a) + c_abs(a, b)) / 2);
-    const double s = b == 0.0 ? b : b / (2 * t);
+    const double big = std::fmax(std::fabs(a), std::fabs(b));
+    int e = 0;
+    if (std::isfinite(big) && big != 0.0 && (big >= 0x1p500 || big < 0x1p-500))
+        e = -std::ilogb(big) / 2;
+    const double as = std::ldexp(a, 2 * e), bs = std::ldexp(b, 2 * e);
+    const double root = std::sqrt((std::fabs(as) + c_abs(as, bs)) / 2);
+    const double t = std::ldexp(root, -e);
+    const double s = std::ldexp(bs == 0.0 ? bs : bs / (2 * root), -e);
     if (a >= 0) {
         *pRe = t;
         *pIm = s;

@@ -71,13 +71,31 @@ void Complex2(YvValue *rtn, YvValue *args, Each each)
     out.Give(rtn);
 }
 
+// The power of 2 that brings the larger part of a + bi into [0.5, 1)
+// where it lies outside [2^-500, 2^500]; 0 otherwise, and for 0, an
+// infinity or a NaN. The complex product and quotient take their operands
+// so scaled (exactly) and scale the result back: their partial products
+// and sums then neither overflow where the result does not nor keep only
+// the few bits of a subnormal. Inside the range the results keep their
+// bits.
+int PairScale(double a, double b)
+{
+    const double big = std::fmax(std::fabs(a), std::fabs(b));
+    return std::isfinite(big) ? ScaleExponent(big, 500, true) : 0;
+}
+
 void fnCmul(YvValue *rtn, YvValue *args, int)
 {
     Complex2(rtn, args, [](const YvValue *a, const YvValue *b, int j, bool real, Mat &out) {
-        if (real)
+        if (real) {
             out(0, j) = Re(a, j) * Re(b, j);
-        else
-            c_mul(Re(a, j), Im(a, j), Re(b, j), Im(b, j), &out(0, j), &out(1, j));
+            return;
+        }
+        const int ea = PairScale(Re(a, j), Im(a, j)), eb = PairScale(Re(b, j), Im(b, j));
+        c_mul(std::ldexp(Re(a, j), ea), std::ldexp(Im(a, j), ea), std::ldexp(Re(b, j), eb), std::ldexp(Im(b, j), eb),
+              &out(0, j), &out(1, j));
+        out(0, j) = std::ldexp(out(0, j), -ea - eb);
+        out(1, j) = std::ldexp(out(1, j), -ea - eb);
     });
 }
 
@@ -88,11 +106,18 @@ void fnCdiv(YvValue *rtn, YvValue *args, int)
             if (Re(b, j) == 0.0)
                 YvRunError(YVERR_DIVIDE_BY_ZERO, nullptr);
             out(0, j) = Re(a, j) / Re(b, j);
-        } else if (!c_div(Re(a, j), Im(a, j), Re(b, j), Im(b, j), &out(0, j), &out(1, j))) {
+            return;
+        }
+        const int ea = PairScale(Re(a, j), Im(a, j)), eb = PairScale(Re(b, j), Im(b, j));
+        if (!c_div(std::ldexp(Re(a, j), ea), std::ldexp(Im(a, j), ea), std::ldexp(Re(b, j), eb),
+                   std::ldexp(Im(b, j), eb), &out(0, j), &out(1, j))) {
             if (!std::isnan(Re(b, j)) && !std::isnan(Im(b, j)))
                 YvRunError(YVERR_DIVIDE_BY_ZERO, nullptr);
             out(0, j) = out(1, j) = kNaN;
+            return;
         }
+        out(0, j) = std::ldexp(out(0, j), eb - ea);
+        out(1, j) = std::ldexp(out(1, j), eb - ea);
     });
 }
 

@@ -96,15 +96,35 @@ void fnPolydiv(YvValue *rtn, YvValue *args, int)
     c.Give(rtn);
 }
 
-// p[0] + p[1] x + ... + p[n-1] x^(n-1) by Horner's scheme.
+// p[0] + p[1] x + ... + p[n-1] x^(n-1) by Horner's scheme, with p times
+// 2^e.
+double Horner(const double *p, int n, double x, int e)
+{
+    double r = std::ldexp(p[n - 1], e);
+    for (int i = n - 2; i >= 0; --i)
+        r = r * x + std::ldexp(p[i], e);
+    return r;
+}
+
+// p(x) by Horner's scheme. Its partial sums may pass the largest double
+// where p(x) does not (2^1020 (1 - 6x + 11x^2 - 6x^3) at x = 2 is
+// -15 2^1020, through -12 2^1020): a result that is not finite from
+// finite p and x is summed again with p scaled to below 1 and scaled back.
+// Every finite result keeps its bits.
 double PolyEval(const double *p, int n, double x)
 {
     if (n < 1)
         return 0.0;
-    double r = p[n - 1];
-    for (int i = n - 2; i >= 0; --i)
-        r = r * x + p[i];
-    return r;
+    const double r = Horner(p, n, x, 0);
+    if (std::isfinite(r) || !std::isfinite(x))
+        return r;
+    double big = 0.0;
+    for (int i = 0; i < n; ++i)
+        big = std::fmax(big, std::fabs(p[i]));
+    if (!std::isfinite(big) || big < 1.0)
+        return r;
+    const int e = std::ilogb(big) + 1;
+    return std::ldexp(Horner(p, n, x, -e), e);
 }
 
 void fnPolyeval(YvValue *rtn, YvValue *args, int)
