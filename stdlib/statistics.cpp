@@ -177,6 +177,31 @@ void FoldRowsInto(const YvValue *x, double *acc, double init, Combine combine)
         BinaryElements(acc, acc, x->mat[i], n, combine);
 }
 
+// A product that left the normal doubles (0, a subnormal, an infinity or
+// NaN) though every factor is finite may have left them on the way only
+// (1e200 1e200 1e-300 is 1e100, 1e-200 1e-200 1e300 is 1e-100, 1e300
+// 1e300 0 is 0, not NaN): it is formed again from the factors' fractions, its binary
+// exponent kept apart, and rounded into the doubles once at the end. A
+// product that stays normal rounds the same either way; every normal
+// result keeps its bits.
+template <class At>
+double UnlessProductLeftRange(double plain, int n, At at)
+{
+    if (std::fabs(plain) >= std::numeric_limits<double>::min() && std::isfinite(plain))
+        return plain;
+    double m = 1.0;
+    long e = 0;
+    for (int t = 0; t < n; ++t) {
+        const double v = at(t);
+        if (!std::isfinite(v))
+            return plain;
+        int k = 0, j = 0;
+        m = std::frexp(m * std::frexp(v, &k), &j);
+        e += k + j;
+    }
+    return std::ldexp(m, static_cast<int>(std::clamp(e, -4000L, 4000L)));
+}
+
 void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)
 {
     const YvValue *x = DataArg(args);
@@ -196,6 +221,8 @@ void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)
         break;
     case Fold::kProduct:
         FoldRowsInto(x, acc, 1.0, [](double s, double v) { return s * v; });
+        for (int j = 0; j < c; ++j)
+            acc[j] = UnlessProductLeftRange(acc[j], x->w1, [&](int t) { return x->mat[t][j]; });
         break;
     }
     out.Give(rtn);
@@ -217,6 +244,8 @@ void FoldRows(YvValue *rtn, YvValue *args, Fold fold)
             else
                 s *= v;
         }
+        if (fold == Fold::kProduct)
+            s = UnlessProductLeftRange(s, c, [&](int t) { return x->mat[i][t]; });
         out(i, 0) = s;
     }
     out.Give(rtn);
