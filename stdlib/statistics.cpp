@@ -177,6 +177,70 @@ void FoldRowsInto(const YvValue *x, double *acc, double init, Combine combine)
         BinaryElements(acc, acc, x->mat[i], n, combine);
 }
 
+// A sum, mean or variance whose plain sum overflowed though every element
+// is finite is summed again with the elements brought near 1 by a power of
+// two (exact) and scaled back, so the result is a number wherever it is
+// one. The plain loops keep their bits wherever they give a finite result.
+// The exponent for the n elements at(0), ..., at(n - 1): 0 where one is
+// not finite (the overflow is then the data's own) or all are 0.
+template <class At>
+int OverflowScaleExponent(int n, At at)
+{
+    double top = 0.0;
+    for (int t = 0; t < n; ++t) {
+        const double v = at(t);
+        if (!std::isfinite(v))
+            return 0;
+        top = std::fmax(top, std::fabs(v));
+    }
+    return top > 0.0 ? -std::ilogb(top) : 0;
+}
+
+// The sum of the elements times 2^e.
+template <class At>
+double ScaledSum(int n, int e, At at)
+{
+    double s = 0.0;
+    for (int t = 0; t < n; ++t)
+        s += std::ldexp(at(t), e);
+    return s;
+}
+
+template <class At>
+double ScaledMean(int n, int e, At at)
+{
+    return std::ldexp(ScaledSum(n, e, at) / n, -e);
+}
+
+template <class At>
+double ScaledVariance(int n, int e, At at)
+{
+    const double mean = ScaledMean(n, 0, [&](int t) { return std::ldexp(at(t), e); });
+    double s = 0.0;
+    for (int t = 0; t < n; ++t) {
+        const double d = std::ldexp(at(t), e) - mean;
+        s += d * d;
+    }
+    return std::ldexp(s / n, -2 * e);
+}
+
+enum class Summary { kSum, kMean, kVariance };
+
+// The plain result, or where it is not finite though every element is, the
+// sum, mean or variance of the scaled elements scaled back.
+template <class At>
+double UnlessOverflowed(double plain, Summary what, int n, At at)
+{
+    if (std::isfinite(plain))
+        return plain;
+    const int e = OverflowScaleExponent(n, at);
+    if (e == 0)
+        return plain;
+    if (what == Summary::kSum)
+        return std::ldexp(ScaledSum(n, e, at), -e);
+    return what == Summary::kVariance ? ScaledVariance(n, e, at) : ScaledMean(n, e, at);
+}
+
 // A product that left the normal doubles (0, a subnormal, an infinity or
 // NaN) though every factor is finite may have left them on the way only
 // (1e200 1e200 1e-300 is 1e100, 1e-200 1e-200 1e300 is 1e-100, 1e300
@@ -215,6 +279,8 @@ void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)
     switch (fold) {
     case Fold::kSum:
         FoldRowsInto(x, acc, 0.0, [](double s, double v) { return s + v; });
+        for (int j = 0; j < c; ++j)
+            acc[j] = UnlessOverflowed(acc[j], Summary::kSum, x->w1, [&](int t) { return x->mat[t][j]; });
         break;
     case Fold::kSumSquares:
         FoldRowsInto(x, acc, 0.0, [](double s, double v) { return s + v * v; });
@@ -246,62 +312,11 @@ void FoldRows(YvValue *rtn, YvValue *args, Fold fold)
         }
         if (fold == Fold::kProduct)
             s = UnlessProductLeftRange(s, c, [&](int t) { return x->mat[i][t]; });
+        else if (fold == Fold::kSum)
+            s = UnlessOverflowed(s, Summary::kSum, c, [&](int t) { return x->mat[i][t]; });
         out(i, 0) = s;
     }
     out.Give(rtn);
-}
-
-// A mean or variance whose plain sum overflowed though every element is
-// finite is summed again with the elements brought near 1 by a power of
-// two (exact) and scaled back, so the result is a number wherever it is
-// one. The plain loops keep their bits wherever they give a finite result.
-// The exponent for the n elements at(0), ..., at(n - 1): 0 where one is
-// not finite (the overflow is then the data's own) or all are 0.
-template <class At>
-int OverflowScaleExponent(int n, At at)
-{
-    double top = 0.0;
-    for (int t = 0; t < n; ++t) {
-        const double v = at(t);
-        if (!std::isfinite(v))
-            return 0;
-        top = std::fmax(top, std::fabs(v));
-    }
-    return top > 0.0 ? -std::ilogb(top) : 0;
-}
-
-template <class At>
-double ScaledMean(int n, int e, At at)
-{
-    double s = 0.0;
-    for (int t = 0; t < n; ++t)
-        s += std::ldexp(at(t), e);
-    return std::ldexp(s / n, -e);
-}
-
-template <class At>
-double ScaledVariance(int n, int e, At at)
-{
-    const double mean = ScaledMean(n, 0, [&](int t) { return std::ldexp(at(t), e); });
-    double s = 0.0;
-    for (int t = 0; t < n; ++t) {
-        const double d = std::ldexp(at(t), e) - mean;
-        s += d * d;
-    }
-    return std::ldexp(s / n, -2 * e);
-}
-
-// The plain result, or where it is not finite though every element is, the
-// mean or variance of the scaled elements scaled back.
-template <class At>
-double UnlessOverflowed(double plain, bool variance, int n, At at)
-{
-    if (std::isfinite(plain))
-        return plain;
-    const int e = OverflowScaleExponent(n, at);
-    if (e == 0)
-        return plain;
-    return variance ? ScaledVariance(n, e, at) : ScaledMean(n, e, at);
 }
 
 // Column means into out[0..c-1]; 0/0 (NaN) for no rows.
@@ -318,7 +333,7 @@ void ColumnMeans(const YvValue *x, double *out)
     FoldRowsInto(x, out, 0.0, [](double s, double v) { return s + v; });
     UnaryElements(out, out, static_cast<size_t>(c), [n](double s) { return s / n; });
     for (int j = 0; j < c; ++j)
-        out[j] = UnlessOverflowed(out[j], false, r, [x, j](int t) { return x->mat[t][j]; });
+        out[j] = UnlessOverflowed(out[j], Summary::kMean, r, [x, j](int t) { return x->mat[t][j]; });
 }
 
 void ColumnVariances(const YvValue *x, double *out)
@@ -336,7 +351,7 @@ void ColumnVariances(const YvValue *x, double *out)
     }
     double n = r;
     for (int j = 0; j < c; ++j)
-        out[j] = UnlessOverflowed(out[j] / n, true, r, [x, j](int t) { return x->mat[t][j]; });
+        out[j] = UnlessOverflowed(out[j] / n, Summary::kVariance, r, [x, j](int t) { return x->mat[t][j]; });
 }
 
 double RowMean(const double *row, int c)
@@ -344,7 +359,7 @@ double RowMean(const double *row, int c)
     double s = 0.0;
     for (int j = 0; j < c; ++j)
         s += row[j];
-    return UnlessOverflowed(s / c, false, c, [row](int t) { return row[t]; });
+    return UnlessOverflowed(s / c, Summary::kMean, c, [row](int t) { return row[t]; });
 }
 
 double RowVariance(const double *row, int c)
@@ -354,7 +369,7 @@ double RowVariance(const double *row, int c)
         double d = row[j] - mean;
         s += d * d;
     }
-    return UnlessOverflowed(s / c, true, c, [row](int t) { return row[t]; });
+    return UnlessOverflowed(s / c, Summary::kVariance, c, [row](int t) { return row[t]; });
 }
 
 // Quantile p of the n sorted values v (linear interpolation between order
