@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "base/intmath.h"
+#include "numerics/wide_product.h"
 #include "yvdecomp.h"
 #include "yvext.h"
 #include "yvhost.h"
@@ -259,6 +261,33 @@ static void fnCumsum(YvValue *rtn, YvValue *args, int count)
     y.Give(rtn);
 }
 
+// Cumulative products that left the normal doubles on the way though
+// every factor is finite (1e-300 1e-30 1e300 gives 1e-300, 0, 1e-30, where
+// the plain products give 0 from the second on): a column whose last
+// product is not a normal number is formed again as a WideProduct, each
+// partial product rounded once. Partial products that stay normal keep
+// their bits; one that passes through the subnormals and comes back while
+// the last is normal keeps the bits it had there.
+static void RedoProductsThatLeftRange(Mat &y, const YvValue *x)
+{
+    const int T = y.r;
+    for (int j = 0; j < y.c && T > 1; ++j) {
+        const double last = y(T - 1, j);
+        if (std::fabs(last) >= std::numeric_limits<double>::min() && std::isfinite(last))
+            continue;
+        bool finite = std::isfinite(y(0, j));
+        for (int t = 1; t < T && finite; ++t)
+            finite = std::isfinite(x->mat[t][j]);
+        if (!finite)
+            continue;
+        WideProduct p(y(0, j));
+        for (int t = 1; t < T; ++t) {
+            p.Times(x->mat[t][j]);
+            y(t, j) = 0.0 + p.Value();
+        }
+    }
+}
+
 static void fnCumprod(YvValue *rtn, YvValue *args, int count)
 {
     MatrixArg(args, 0);
@@ -309,6 +338,7 @@ static void fnCumprod(YvValue *rtn, YvValue *args, int count)
                 BinaryElements(y.v.mat[t], x->mat[t], y.v.mat[t - 1], static_cast<size_t>(c),
                                [](double xtj, double prev) { return 0.0 + xtj * prev; });
         }
+        RedoProductsThatLeftRange(y, x);
         y.Give(rtn);
         return;
     }

@@ -13,6 +13,7 @@
 
 #include "base/intmath.h"
 #include "numerics/element_runs.h"
+#include "numerics/wide_product.h"
 #include "yvdecomp.h"
 #include "yvext.h"
 #include "yvhost.h"
@@ -244,26 +245,21 @@ double UnlessOverflowed(double plain, Summary what, int n, At at)
 // A product that left the normal doubles (0, a subnormal, an infinity or
 // NaN) though every factor is finite may have left them on the way only
 // (1e200 1e200 1e-300 is 1e100, 1e-200 1e-200 1e300 is 1e-100, 1e300
-// 1e300 0 is 0, not NaN): it is formed again from the factors' fractions, its binary
-// exponent kept apart, and rounded into the doubles once at the end. A
-// product that stays normal rounds the same either way; every normal
-// result keeps its bits.
+// 1e300 0 is 0, not NaN): it is formed again as a WideProduct. Every
+// normal result keeps its bits.
 template <class At>
 double UnlessProductLeftRange(double plain, int n, At at)
 {
     if (std::fabs(plain) >= std::numeric_limits<double>::min() && std::isfinite(plain))
         return plain;
-    double m = 1.0;
-    long e = 0;
+    WideProduct p;
     for (int t = 0; t < n; ++t) {
         const double v = at(t);
         if (!std::isfinite(v))
             return plain;
-        int k = 0, j = 0;
-        m = std::frexp(m * std::frexp(v, &k), &j);
-        e += k + j;
+        p.Times(v);
     }
-    return std::ldexp(m, static_cast<int>(std::clamp(e, -4000L, 4000L)));
+    return p.Value();
 }
 
 void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)
