@@ -99,7 +99,6 @@ int croutColumns(double **m, int n, int *piPiv, double **mWork, double *v)
 // computed differs.
 
 constexpr int kPanel = 32; // a multiple of 4
-static_assert(kPanel == kLuNarrowColumns, "a panel's columns in one strip of the prefix sums");
 // The panels' rows of U go kRowColumns columns at a time, one block of the
 // prefix sums' columns: their beginnings then stay in the second-level cache
 // until the rows are finished.
@@ -107,7 +106,7 @@ constexpr int kRowColumns = kLuPackColumns;
 
 struct Panels {
     int n, np;       // np: 1 (one running sum) or 4 (four partial sums)
-    double *cols;    // np planes of n rows by kPanel: luColumnPrefixSums's rows below 512 bits
+    double *cols;    // np planes of n rows by kPanel: beginnings of the panel's columns
     double *rows;    // room for np planes of 2 kPanel rows by n: beginnings of a pair of panels' rows
     double *held;    // the panel by columns: kPanel columns of n (rows j0 on)
     double *heldPre; // the column beginnings the same way: np planes of kPanel by n
@@ -237,8 +236,22 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
         const int pairStart = j0 - j0 % (2 * kPanel);
         // Beginnings of the panel's columns, rows j0 on, turned to run down
         // the columns as the held panel does.
-        if (j0 > 0)
-            luColumnPrefixSums(m + j0, rows, j0, m, j0, width, w.np, w.heldPre, stride, cPlane, w.pack, w.cols);
+        if (j0 > 0) {
+            luPrefixSums(m + j0, rows, j0, m, j0, width, w.np, w.cols, kPanel, cPlane, w.pack);
+            constexpr int kChunk = 64;
+            for (int q = 0; q < w.np; ++q) {
+                double *preCol[kPanel];
+                const double *preRow[kChunk];
+                for (int c = 0; c < width; ++c)
+                    preCol[c] = w.heldPre + q * cPlane + c * stride;
+                for (int i0 = 0; i0 < rows; i0 += kChunk) {
+                    const int nr = std::min(kChunk, rows - i0);
+                    for (int i = 0; i < nr; ++i)
+                        preRow[i] = w.cols + q * cPlane + static_cast<size_t>(i0 + i) * kPanel;
+                    luTranspose(preRow, 0, preCol, i0, nr, width);
+                }
+            }
+        }
         // The first panel's beginnings are 0.0, a null heldPre for its steps.
         const double *const heldPre = j0 > 0 ? w.heldPre : nullptr;
         movePanel(m, n, j0, j1, w, false);

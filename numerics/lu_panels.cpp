@@ -162,60 +162,6 @@ inline __attribute__((always_inline)) void Sums(const double *const *aRows, int 
     Columns<NP>(aRows, nRows, kLen, uRows, uOff, vecCols, width, out, rowStride, planeStride);
 }
 
-// A W x W block of vectors turned over in registers: at each level H (W / 2
-// down to 1) rows i and i + H exchange their H-lane halves of every 2H lanes.
-template <int W, int H, size_t... J>
-inline __attribute__((always_inline)) void ExchangeHalves(Vec<W> &a, Vec<W> &b, std::index_sequence<J...>)
-{
-    const Vec<W> lo = __builtin_shufflevector(a, b, ((J & H) ? W + J - H : J)...);
-    const Vec<W> hi = __builtin_shufflevector(a, b, ((J & H) ? W + J : J + H)...);
-    a = lo;
-    b = hi;
-}
-
-template <int W, int H>
-inline __attribute__((always_inline)) void TransposeLevels(Vec<W> (&v)[W])
-{
-#pragma GCC unroll 8
-    for (int i = 0; i < W; ++i)
-        if (!(i & H))
-            ExchangeHalves<W, H>(v[i], v[i + H], std::make_index_sequence<W>());
-    if constexpr (H > 1)
-        TransposeLevels<W, H / 2>(v);
-}
-
-// dst[c][dCol + r] = src[r][sCol + c]: blocks of W rows by W columns turned
-// over in registers, each row of the source read along its length.
-template <int W>
-inline __attribute__((always_inline)) void Transpose(const double *const *src, int sCol, double *const *dst, int dCol,
-                                                     int rows, int cols)
-{
-    int r = 0;
-    for (; r + W <= rows; r += W) {
-        const double *s[W];
-#pragma GCC unroll 8
-        for (int i = 0; i < W; ++i)
-            s[i] = src[r + i] + sCol;
-        int c = 0;
-        for (; c + W <= cols; c += W) {
-            Vec<W> v[W];
-#pragma GCC unroll 8
-            for (int i = 0; i < W; ++i)
-                std::memcpy(&v[i], s[i] + c, sizeof v[i]);
-            TransposeLevels<W, W / 2>(v);
-#pragma GCC unroll 8
-            for (int i = 0; i < W; ++i)
-                std::memcpy(dst[c + i] + dCol + r, &v[i], sizeof v[i]);
-        }
-        for (; c < cols; ++c)
-            for (int i = 0; i < W; ++i)
-                dst[c][dCol + r + i] = s[i][c];
-    }
-    for (; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            dst[c][dCol + r] = src[r][sCol + c];
-}
-
 // The partial sums one after the other, for 512-bit vectors: partial sum q
 // of every element takes the terms q, q + NP, q + 2 NP, ... alone, so a
 // tile holds 6 rows by 4 vectors (32 columns, a panel's width) of one
@@ -273,75 +219,31 @@ inline __attribute__((always_inline)) void PlaneTile(const double *const *a, int
     }
 }
 
-// PlaneTile with its sums written by columns: element (r, c) of partial sum
-// q at out[q planeStride + c colStride + r]. The sums between blocks of
-// terms go through a block of the tile's own in the first cache; at the end
-// each vector of W columns is turned over in registers (the rows past RA
-// repeat the last) and written as W columns of RA rows.
-template <int W, int NP, int RA, int NV>
-inline __attribute__((always_inline)) void PlaneTileByColumns(const double *const *a, int kBegin, int kEnd,
-                                                              const double *ub, int sw, double *out, size_t colStride,
-                                                              size_t planeStride)
-{
-    static_assert(RA <= W, "a tile's rows in one vector");
-    constexpr int kSW = NV * W;
-    alignas(64) double sums[NP][RA][kSW];
-    PlaneTile<W, NP, RA, NV>(a, kBegin, kEnd, ub, sw, &sums[0][0][0], kSW, RA * kSW);
-#pragma GCC unroll 4
-    for (int q = 0; q < NP; ++q)
-#pragma GCC unroll 4
-        for (int v = 0; v < NV; ++v) {
-            Vec<W> x[W];
-#pragma GCC unroll 8
-            for (int l = 0; l < W; ++l)
-                std::memcpy(&x[l], &sums[q][std::min(l, RA - 1)][v * W], sizeof x[l]);
-            TransposeLevels<W, W / 2>(x);
-            double *const o = out + q * planeStride + static_cast<size_t>(v) * W * colStride;
-#pragma GCC unroll 8
-            for (int l = 0; l < W; ++l)
-                std::memcpy(o + l * colStride, &x[l], sizeof(double) * RA);
-        }
-}
-
-// One tile at out, by rows (element (r, c) at out[r rowStride + c]) or by
-// columns (at out[c colStride + r]).
-template <int W, int NP, int RA, int NV, bool kByColumns>
-inline __attribute__((always_inline)) void PlaneTileTo(const double *const *a, int kBegin, int kEnd, const double *ub,
-                                                       int sw, double *out, size_t stride, size_t planeStride)
-{
-    if constexpr (kByColumns)
-        PlaneTileByColumns<W, NP, RA, NV>(a, kBegin, kEnd, ub, sw, out, stride, planeStride);
-    else
-        PlaneTile<W, NP, RA, NV>(a, kBegin, kEnd, ub, sw, out, stride, planeStride);
-}
-
 // Every row against one packed strip of NV vectors: tiles of kPlaneRows
-// rows, then one of the rows left. By rows, row r's sums at out + r stride;
-// by columns, at out + r (each column stride apart).
-template <int W, int NP, int NV, bool kByColumns = false>
+// rows, then one of the rows left.
+template <int W, int NP, int NV>
 inline __attribute__((always_inline)) void PlaneStrip(const double *const *aRows, int nRows, int kBegin, int kEnd,
-                                                      const double *ub, double *out, size_t stride, size_t planeStride)
+                                                      const double *ub, double *out, size_t rowStride,
+                                                      size_t planeStride)
 {
     constexpr int kSW = NV * W;
-    const size_t rowStep = kByColumns ? 1 : stride;
     int r = 0;
     for (; r + kPlaneRows <= nRows; r += kPlaneRows)
-        PlaneTileTo<W, NP, kPlaneRows, NV, kByColumns>(aRows + r, kBegin, kEnd, ub, kSW, out + r * rowStep, stride,
-                                                       planeStride);
+        PlaneTile<W, NP, kPlaneRows, NV>(aRows + r, kBegin, kEnd, ub, kSW, out + r * rowStride, rowStride, planeStride);
     const double *const *ar = aRows + r;
-    double *const o = out + r * rowStep;
+    double *const o = out + r * rowStride;
     static_assert(kPlaneRows == 6, "a tile for each count of rows left");
     switch (nRows - r) {
     case 5:
-        return PlaneTileTo<W, NP, 5, NV, kByColumns>(ar, kBegin, kEnd, ub, kSW, o, stride, planeStride);
+        return PlaneTile<W, NP, 5, NV>(ar, kBegin, kEnd, ub, kSW, o, rowStride, planeStride);
     case 4:
-        return PlaneTileTo<W, NP, 4, NV, kByColumns>(ar, kBegin, kEnd, ub, kSW, o, stride, planeStride);
+        return PlaneTile<W, NP, 4, NV>(ar, kBegin, kEnd, ub, kSW, o, rowStride, planeStride);
     case 3:
-        return PlaneTileTo<W, NP, 3, NV, kByColumns>(ar, kBegin, kEnd, ub, kSW, o, stride, planeStride);
+        return PlaneTile<W, NP, 3, NV>(ar, kBegin, kEnd, ub, kSW, o, rowStride, planeStride);
     case 2:
-        return PlaneTileTo<W, NP, 2, NV, kByColumns>(ar, kBegin, kEnd, ub, kSW, o, stride, planeStride);
+        return PlaneTile<W, NP, 2, NV>(ar, kBegin, kEnd, ub, kSW, o, rowStride, planeStride);
     case 1:
-        return PlaneTileTo<W, NP, 1, NV, kByColumns>(ar, kBegin, kEnd, ub, kSW, o, stride, planeStride);
+        return PlaneTile<W, NP, 1, NV>(ar, kBegin, kEnd, ub, kSW, o, rowStride, planeStride);
     default:
         return;
     }
@@ -380,37 +282,32 @@ inline __attribute__((always_inline)) void PackByPlane(const double *const *uRow
 
 // Every block of kRowBlock rows against each strip of pack (PackByPlane of
 // the terms kBegin to kEnd - 1 and nc columns) in turn, the strips' sums at
-// out by rows (row r's at out + r stride) or by columns (column c's at out +
-// c stride).
-template <int W, int NP, bool kByColumns = false>
+// out.
+template <int W, int NP>
 inline __attribute__((always_inline)) void PlaneRows(const double *const *aRows, int nRows, int kBegin, int kEnd,
-                                                     int nc, const double *pack, double *out, size_t stride,
+                                                     int nc, const double *pack, double *out, size_t rowStride,
                                                      size_t planeStride)
 {
     constexpr int kSW = kPlaneVectors * W;
     const int wide = nc - nc % kSW, tail = nc - wide;
     const size_t kc = static_cast<size_t>(kEnd - kBegin);
-    // Element (r, c) at out + r rowStep + c colStep.
-    const size_t rowStep = kByColumns ? 1 : stride, colStep = kByColumns ? stride : 1;
     for (int r0 = 0; r0 < nRows; r0 += kRowBlock) {
         const int nr = std::min(kRowBlock, nRows - r0);
         const double *const *a = aRows + r0;
-        double *const o = out + r0 * rowStep;
+        double *const o = out + r0 * rowStride;
         int c = 0;
         for (; c < wide; c += kSW)
-            PlaneStrip<W, NP, kPlaneVectors, kByColumns>(a, nr, kBegin, kEnd, pack + c * kc, o + c * colStep, stride,
-                                                         planeStride);
+            PlaneStrip<W, NP, kPlaneVectors>(a, nr, kBegin, kEnd, pack + c * kc, o + c, rowStride, planeStride);
         const double *const ub = pack + c * kc;
-        double *const oc = o + c * colStep;
         switch (tail / W) {
         case 3:
-            PlaneStrip<W, NP, 3, kByColumns>(a, nr, kBegin, kEnd, ub, oc, stride, planeStride);
+            PlaneStrip<W, NP, 3>(a, nr, kBegin, kEnd, ub, o + c, rowStride, planeStride);
             break;
         case 2:
-            PlaneStrip<W, NP, 2, kByColumns>(a, nr, kBegin, kEnd, ub, oc, stride, planeStride);
+            PlaneStrip<W, NP, 2>(a, nr, kBegin, kEnd, ub, o + c, rowStride, planeStride);
             break;
         case 1:
-            PlaneStrip<W, NP, 1, kByColumns>(a, nr, kBegin, kEnd, ub, oc, stride, planeStride);
+            PlaneStrip<W, NP, 1>(a, nr, kBegin, kEnd, ub, o + c, rowStride, planeStride);
             break;
         default:
             break;
@@ -426,12 +323,11 @@ inline __attribute__((always_inline)) void PlaneRows(const double *const *aRows,
 // in one more vector, padded with zeros in the pack: their sums, each in
 // its own lane, come from the same tile (a column at a time, each term of
 // U would be a line of its own), and the padding's sums are written past
-// width (luPrefixSums lets them). By columns (a panel's width only), the
-// sums go to out as luColumnPrefixSums states, stride apart.
-template <int W, int NP, bool kByColumns = false>
+// width (luPrefixSums lets them).
+template <int W, int NP>
 inline __attribute__((always_inline)) void SumsByPlane(const double *const *aRows, int nRows, int kLen,
                                                        const double *const *uRows, int uOff, int width, double *out,
-                                                       size_t stride, size_t planeStride, double *pack)
+                                                       size_t rowStride, size_t planeStride, double *pack)
 {
     static_assert(kPlaneVectors * W == kLuNarrowColumns && W <= kLuWidestVector &&
                       kLuPackColumns % kLuNarrowColumns == 0 && kLuPackTerms % kPlaneTerms == 0 && kPlaneTerms % 4 == 0,
@@ -441,14 +337,14 @@ inline __attribute__((always_inline)) void SumsByPlane(const double *const *aRow
         for (int k0 = 0; k0 < kLen; k0 += kPlaneTerms)
             PackByPlane<W, NP>(uRows, uOff, k0, std::min(kPlaneTerms, kLen - k0), padded, width,
                                pack + static_cast<size_t>(k0) * padded);
-        PlaneRows<W, NP, kByColumns>(aRows, nRows, 0, kLen, padded, pack, out, stride, planeStride);
-    } else if constexpr (!kByColumns) {
+        PlaneRows<W, NP>(aRows, nRows, 0, kLen, padded, pack, out, rowStride, planeStride);
+    } else {
         for (int k0 = 0; k0 < kLen; k0 += kLuPackTerms) {
             const int kc = std::min(kLuPackTerms, kLen - k0);
             for (int c0 = 0; c0 < padded; c0 += kLuPackColumns) {
                 const int nc = std::min(kLuPackColumns, padded - c0), cols = std::min(nc, width - c0);
                 PackByPlane<W, NP>(uRows, uOff + c0, k0, kc, nc, cols, pack);
-                PlaneRows<W, NP>(aRows, nRows, k0, k0 + kc, nc, pack, out + c0, stride, planeStride);
+                PlaneRows<W, NP>(aRows, nRows, k0, k0 + kc, nc, pack, out + c0, rowStride, planeStride);
             }
         }
     }
@@ -474,41 +370,6 @@ struct PrefixSums {
             Sums<W, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
         } else {
             Sums<W, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
-        }
-    }
-};
-
-// The panel's column beginnings by columns: with 512-bit vectors straight
-// from the tiles; below, by rows into rowWork and turned over by blocks.
-struct ColumnPrefixSums {
-    static constexpr const char *kName = "luColumnPrefixSums";
-    template <int L>
-    static YV_KERNEL_INLINE void run(const double *const *aRows, int nRows, int kLen, const double *const *uRows,
-                                     int uOff, int width, int np, double *out, size_t colStride, size_t planeStride,
-                                     double *pack, double *rowWork)
-    {
-        constexpr int W = kWidth<L>;
-        if constexpr (W == 8) {
-            if (np == 4)
-                SumsByPlane<W, 4, true>(aRows, nRows, kLen, uRows, uOff, width, out, colStride, planeStride, pack);
-            else
-                SumsByPlane<W, 1, true>(aRows, nRows, kLen, uRows, uOff, width, out, colStride, planeStride, pack);
-        } else {
-            const size_t rowPlane = static_cast<size_t>(nRows) * kLuNarrowColumns;
-            PrefixSums::run<L>(aRows, nRows, kLen, uRows, uOff, width, np, rowWork, kLuNarrowColumns, rowPlane, pack);
-            constexpr int kChunk = 64;
-            for (int q = 0; q < np; ++q) {
-                double *cols[kLuNarrowColumns];
-                const double *rows[kChunk];
-                for (int c = 0; c < width; ++c)
-                    cols[c] = out + q * planeStride + c * colStride;
-                for (int i0 = 0; i0 < nRows; i0 += kChunk) {
-                    const int nr = std::min(kChunk, nRows - i0);
-                    for (int i = 0; i < nr; ++i)
-                        rows[i] = rowWork + q * rowPlane + static_cast<size_t>(i0 + i) * kLuNarrowColumns;
-                    Transpose<W>(rows, 0, cols, i0, nr, width);
-                }
-            }
         }
     }
 };
@@ -881,6 +742,60 @@ struct Divided {
     }
 };
 
+// A W x W block of vectors turned over in registers: at each level H (W / 2
+// down to 1) rows i and i + H exchange their H-lane halves of every 2H lanes.
+template <int W, int H, size_t... J>
+inline __attribute__((always_inline)) void ExchangeHalves(Vec<W> &a, Vec<W> &b, std::index_sequence<J...>)
+{
+    const Vec<W> lo = __builtin_shufflevector(a, b, ((J & H) ? W + J - H : J)...);
+    const Vec<W> hi = __builtin_shufflevector(a, b, ((J & H) ? W + J : J + H)...);
+    a = lo;
+    b = hi;
+}
+
+template <int W, int H>
+inline __attribute__((always_inline)) void TransposeLevels(Vec<W> (&v)[W])
+{
+#pragma GCC unroll 8
+    for (int i = 0; i < W; ++i)
+        if (!(i & H))
+            ExchangeHalves<W, H>(v[i], v[i + H], std::make_index_sequence<W>());
+    if constexpr (H > 1)
+        TransposeLevels<W, H / 2>(v);
+}
+
+// dst[c][dCol + r] = src[r][sCol + c]: blocks of W rows by W columns turned
+// over in registers, each row of the source read along its length.
+template <int W>
+inline __attribute__((always_inline)) void Transpose(const double *const *src, int sCol, double *const *dst, int dCol,
+                                                     int rows, int cols)
+{
+    int r = 0;
+    for (; r + W <= rows; r += W) {
+        const double *s[W];
+#pragma GCC unroll 8
+        for (int i = 0; i < W; ++i)
+            s[i] = src[r + i] + sCol;
+        int c = 0;
+        for (; c + W <= cols; c += W) {
+            Vec<W> v[W];
+#pragma GCC unroll 8
+            for (int i = 0; i < W; ++i)
+                std::memcpy(&v[i], s[i] + c, sizeof v[i]);
+            TransposeLevels<W, W / 2>(v);
+#pragma GCC unroll 8
+            for (int i = 0; i < W; ++i)
+                std::memcpy(dst[c + i] + dCol + r, &v[i], sizeof v[i]);
+        }
+        for (; c < cols; ++c)
+            for (int i = 0; i < W; ++i)
+                dst[c][dCol + r + i] = s[i][c];
+    }
+    for (; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            dst[c][dCol + r] = src[r][sCol + c];
+}
+
 struct Transposed {
     static constexpr const char *kName = "luTranspose";
     template <int L>
@@ -899,16 +814,6 @@ void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double 
     if (nRows < 1 || width < 1)
         return;
     DispatchedKernel<PrefixSums>::call(aRows, nRows, kLen, uRows, uOff, width, np, out, rowStride, planeStride, pack);
-}
-
-void luColumnPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff,
-                        int width, int np, double *out, size_t colStride, size_t planeStride, double *pack,
-                        double *rowWork)
-{
-    if (nRows < 1 || width < 1)
-        return;
-    DispatchedKernel<ColumnPrefixSums>::call(aRows, nRows, kLen, uRows, uOff, width, np, out, colStride, planeStride,
-                                             pack, rowWork);
 }
 
 void luFinishRows(double *const *m, int n, int r, int nr, int j0, int col, int np, const double *p, size_t rowStride,

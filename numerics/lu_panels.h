@@ -23,16 +23,6 @@
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
                   int np, double *out, size_t rowStride, size_t planeStride, double *pack);
 
-// The same sums for at most kLuNarrowColumns columns (a panel's), written
-// by columns: out[q * planeStride + c * colStride + r] for r < nRows and c <
-// width (the columns from width to luRowRoom(width) - 1 may be written too;
-// colStride at least nRows). rowWork: np * nRows * kLuNarrowColumns
-// doubles, for levels below 512 bits, which sum by rows and turn the rows
-// over; pack as for luPrefixSums.
-void luColumnPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff,
-                        int width, int np, double *out, size_t colStride, size_t planeStride, double *pack,
-                        double *rowWork);
-
 // The blocks in which luPrefixSums packs U: terms, and columns (a multiple
 // of every level's strip width); where the columns in whole vectors are at
 // most kLuNarrowColumns (a panel's), longer blocks of terms, and with

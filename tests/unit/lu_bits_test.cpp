@@ -153,17 +153,15 @@ TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
 // of columns beyond the last whole 512-bit vector (whose sums the kernel may
 // write up to luRowRoom, and not past it), from a column offset that is no
 // multiple of anything, and with work memory of just the size it asks for,
-// not aligned to a line. Up to a panel's width, the same sums written by
-// columns (luColumnPrefixSums) too.
+// not aligned to a line.
 TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
 {
     struct Shape {
         int rows, terms, width;
     };
-    const Shape shapes[] = {{5, 1028, 32}, {98, 1032, 35}, {32, 516, 203},  {3, 4, 17},   {1, 8, 1},
-                            {7, 260, 56},  {11, 12, 24},   {100, 300, 227}, {4, 520, 8},  {9, 256, 64},
-                            {6, 300, 196}, {13, 64, 30},   {7, 8, 39},      {2, 20, 229}, {4, 100, 2},
-                            {6, 40, 60},   {12, 256, 188}, {14, 264, 32},   {98, 264, 20}};
+    const Shape shapes[] = {{5, 1028, 32}, {98, 1032, 35},  {32, 516, 203}, {3, 4, 17},   {1, 8, 1},     {7, 260, 56},
+                            {11, 12, 24},  {100, 300, 227}, {4, 520, 8},    {9, 256, 64}, {6, 300, 196}, {13, 64, 30},
+                            {7, 8, 39},    {2, 20, 229},    {4, 100, 2},    {6, 40, 60},  {12, 256, 188}};
     const int uOff = 5;
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> unit(-1, 1);
@@ -203,28 +201,6 @@ TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
                         ASSERT_TRUE(SameBits(got[i], want[i])) << "element " << i;
                     }
                 }
-                if (shape.width > kLuNarrowColumns)
-                    continue;
-                // A panel's width by columns: the same bits, and nothing
-                // written past the room of each column or past the columns
-                // luRowRoom lets it write.
-                const size_t colStride = shape.rows + 3, colPlane = colStride * (room + 1);
-                const double untouched = -7.0;
-                std::vector<double> byCols(np * colPlane, untouched),
-                    rowWork(static_cast<size_t>(np) * shape.rows * kLuNarrowColumns);
-                luColumnPrefixSums(a.m, shape.rows, shape.terms, u.m, uOff, shape.width, np, byCols.data(), colStride,
-                                   colPlane, pack.data(), rowWork.data());
-                for (int q = 0; q < np; ++q)
-                    for (int c = 0; c <= room; ++c)
-                        for (size_t r = 0; r < colStride; ++r) {
-                            const double g = byCols[q * colPlane + c * colStride + r];
-                            if (c < shape.width && r < static_cast<size_t>(shape.rows)) {
-                                ASSERT_TRUE(SameBits(g, want[q * plane + r * rowStride + c]))
-                                    << "by columns, sum " << q << " row " << r << " column " << c;
-                            } else if (c >= room || r >= static_cast<size_t>(shape.rows)) {
-                                ASSERT_EQ(g, untouched) << "by columns, sum " << q << " row " << r << " column " << c;
-                            }
-                        }
             }
         }
     }

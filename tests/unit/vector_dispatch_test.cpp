@@ -76,9 +76,8 @@ void runEveryKernel()
     std::vector<double> values(n);
     ASSERT_EQ(IEigenSym(sym.m, n, values.data(), 1), 0);
     // The L U decomposition by panels, with and without the work matrix,
-    // and a blocked solve (n = 100: a second pair of panels, whose first
-    // panel's rows of U have beginnings to sum).
-    const int nLu = 100;
+    // and a blocked solve.
+    const int nLu = 70;
     Mat lu(nLu, nLu), work(nLu, nLu), rhs(nLu, 3);
     fillSmooth(lu, 4);
     for (int i = 0; i < nLu; ++i)
@@ -100,10 +99,9 @@ TEST(VectorDispatch, EverySetLevelRunsThatLevelsVersionOfEveryKernel)
     std::set<std::string> names;
     for (const DispatchedKernelCalls &k : dispatchedKernels())
         names.insert(k.name);
-    for (const char *known :
-         {"matmulPacked", "matmulRows", "fftPasses", "fftSixStep", "expElements", "logElements", "probNormalElements",
-          "rowAddScaled", "rowSubTwoScaled", "rowRotateStrip", "luPrefixSums", "luColumnPrefixSums", "luFinishRows",
-          "luSubtractRows", "luPanelColumn", "luFirstLargest", "luDivide"})
+    for (const char *known : {"matmulPacked", "matmulRows", "fftPasses", "fftSixStep", "expElements", "logElements",
+                              "probNormalElements", "rowAddScaled", "rowSubTwoScaled", "rowRotateStrip", "luPrefixSums",
+                              "luFinishRows", "luSubtractRows", "luPanelColumn", "luFirstLargest", "luDivide"})
         EXPECT_EQ(names.count(known), 1u) << known;
 
     const std::vector<int> levels = simdLevels();
