@@ -178,10 +178,9 @@ void finishPanelRows(double **m, const Panels &w, int r0, int r1, int c0, int c1
         const int b1 = std::min(b0 + kRowColumns, c1), width = b1 - b0;
         // luPrefixSums writes up to luRowRoom(width) columns a row.
         const size_t stride = static_cast<size_t>(luRowRoom(width)), plane = 2 * kPanel * stride;
+        // The first pair's beginnings are 0.0 (a null p for luFinishRows).
         if (r0 > 0)
             luPrefixSums(m + r0, r1 - r0, r0, m, b0, width, w.np, w.rows, stride, plane, w.pack);
-        else
-            std::fill_n(w.rows, w.np * plane, 0.0);
         int r = r0;
         for (; w.np == 4 && r < r1 && r <= 4; ++r) { // vecXtY's short sums
             const double *p = w.rows + (r - r0) * stride;
@@ -191,7 +190,7 @@ void finishPanelRows(double **m, const Panels &w, int r0, int r1, int c0, int c1
         // Four rows at a time, in the blocks of four their sums share.
         for (int nr; r < r1; r += nr) {
             nr = std::min(4 - (r & 3), r1 - r);
-            luFinishRows(m, b1, r, nr, r0, b0, w.np, w.rows + (r - r0) * stride, stride, plane);
+            luFinishRows(m, b1, r, nr, r0, b0, w.np, r0 > 0 ? w.rows + (r - r0) * stride : nullptr, stride, plane);
         }
     }
 }
@@ -252,9 +251,9 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
                     luTranspose(preRow, 0, preCol, i0, nr, width);
                 }
             }
-        } else {
-            std::fill(w.heldPre, w.heldPre + w.np * cPlane, 0.0);
         }
+        // The first panel's beginnings are 0.0, a null heldPre for its steps.
+        const double *const heldPre = j0 > 0 ? w.heldPre : nullptr;
         movePanel(m, n, j0, j1, w, false);
         double *const vp = v + j0; // v of row j0 + i at vp[i]
         for (int j = j0; j < j1; ++j) {
@@ -271,7 +270,8 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
                     vp[i] = col[i] - s;
                 }
             } else {
-                luPanelColumn(held, stride, cj, (j & ~3) - j0, cj, rows, w.heldPre + cj * stride, cPlane, w.np, vp);
+                luPanelColumn(held, stride, cj, (j & ~3) - j0, cj, rows, heldPre ? heldPre + cj * stride : nullptr,
+                              cPlane, w.np, vp);
             }
             if (piPiv) {
                 const int p = luFirstLargest(vp, cj, rows);
@@ -284,7 +284,7 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
                     std::swap(vp[cj], vp[p]);
                     for (int c = 0; c < width; ++c)
                         std::swap(held[c * stride + cj], held[c * stride + p]);
-                    for (int q = 0; q < w.np; ++q)
+                    for (int q = 0; heldPre && q < w.np; ++q)
                         for (int c = cj + 1; c < width; ++c)
                             std::swap(w.heldPre[q * cPlane + c * stride + cj], w.heldPre[q * cPlane + c * stride + p]);
                 }
@@ -307,10 +307,10 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
                 lj[t] = held[t * stride + cj];
             for (int c = cj + 1; c < width; ++c) {
                 const double *uc = held + c * stride; // column j0 + c, rows from j0
-                const double *pre = w.heldPre + c * stride + cj;
+                const double *pre = heldPre ? heldPre + c * stride + cj : nullptr;
                 double sum;
                 if (w.np == 1) {
-                    sum = pre[0];
+                    sum = pre ? pre[0] : 0.0;
                     for (int t = 0; t < cj; ++t)
                         sum += lj[t] * uc[t];
                 } else if (j <= 4) {
@@ -321,7 +321,13 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
                             sum += lj[t] * uc[t];
                     }
                 } else {
-                    double p0 = pre[0], p1 = pre[cPlane], p2 = pre[2 * cPlane], p3 = pre[3 * cPlane];
+                    double p0 = 0.0, p1 = 0.0, p2 = 0.0, p3 = 0.0;
+                    if (pre) {
+                        p0 = pre[0];
+                        p1 = pre[cPlane];
+                        p2 = pre[2 * cPlane];
+                        p3 = pre[3 * cPlane];
+                    }
                     const int n4 = (j & ~3) - j0;
                     int t = 0;
                     for (; t < n4; t += 4) {

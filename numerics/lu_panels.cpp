@@ -378,15 +378,20 @@ struct PrefixSums {
 // side going on from their beginnings pre (NP partial sums a plane apart)
 // with the terms t0 <= t < tEnd of x(t) * y(t)[0 .. NV W): term t into
 // partial sum t % NP below t4 (t0 and t4 multiples of NP), into the first
-// from there on, the NP sums then combined as vecXtY combines them.
+// from there on, the NP sums then combined as vecXtY combines them. pre null
+// stands for beginnings of 0.0.
 template <int W, int NV, int NP, class X, class Y>
 inline __attribute__((always_inline)) void SumsFrom(Vec<W> (&sum)[NV], const double *pre, size_t plane, int t0, int t4,
                                                     int tEnd, X x, Y y)
 {
     Vec<W> acc[NP][NV];
     for (int q = 0; q < NP; ++q)
-        for (int v = 0; v < NV; ++v)
-            std::memcpy(&acc[q][v], pre + q * plane + v * W, sizeof(Vec<W>));
+        for (int v = 0; v < NV; ++v) {
+            if (pre)
+                std::memcpy(&acc[q][v], pre + q * plane + v * W, sizeof(Vec<W>));
+            else
+                Splat<W>(acc[q][v], 0.0);
+        }
     int t = t0;
     for (; t < t4; t += NP) {
 #pragma GCC unroll 4
@@ -466,8 +471,8 @@ inline __attribute__((always_inline)) void SubtractSums(double *dst, const doubl
 // j0 <= t < base, which the rows share (U's rows there read once for all),
 // then with its own terms base <= t < r + d into the first partial sum: the
 // rows above r from the matrix, the group's own from registers as each is
-// finished. With four partial sums r > 4 (shorter sums have a form of their
-// own).
+// finished (pre null: beginnings of 0.0). With four partial sums r > 4
+// (shorter sums have a form of their own).
 template <int W, int NV, int NP, int NR>
 inline __attribute__((always_inline)) void RowGroupAt(double *const *m, int r, int base, int j0, int c,
                                                       const double *pre, size_t rowStride, size_t plane)
@@ -478,8 +483,12 @@ inline __attribute__((always_inline)) void RowGroupAt(double *const *m, int r, i
 #pragma GCC unroll 4
         for (int d = 0; d < NR; ++d)
 #pragma GCC unroll 4
-            for (int v = 0; v < NV; ++v)
-                std::memcpy(&acc[q][d][v], pre + q * plane + d * rowStride + v * W, sizeof(Vec<W>));
+            for (int v = 0; v < NV; ++v) {
+                if (pre)
+                    std::memcpy(&acc[q][d][v], pre + q * plane + d * rowStride + v * W, sizeof(Vec<W>));
+                else
+                    Splat<W>(acc[q][d][v], 0.0);
+            }
     const double *l[NR];
 #pragma GCC unroll 4
     for (int d = 0; d < NR; ++d)
@@ -533,11 +542,11 @@ inline __attribute__((always_inline)) void FinishRowGroup(double *const *m, int 
     const int base = r & ~3;
     int c = col;
     for (; c + NV * W <= n; c += NV * W)
-        RowGroupAt<W, NV, NP, NR>(m, r, base, j0, c, p + (c - col), rowStride, plane);
+        RowGroupAt<W, NV, NP, NR>(m, r, base, j0, c, p ? p + (c - col) : p, rowStride, plane);
     for (; c + W <= n; c += W)
-        RowGroupAt<W, 1, NP, NR>(m, r, base, j0, c, p + (c - col), rowStride, plane);
+        RowGroupAt<W, 1, NP, NR>(m, r, base, j0, c, p ? p + (c - col) : p, rowStride, plane);
     for (; c < n; ++c)
-        RowGroupAt<1, 1, NP, NR>(m, r, base, j0, c, p + (c - col), rowStride, plane);
+        RowGroupAt<1, 1, NP, NR>(m, r, base, j0, c, p ? p + (c - col) : p, rowStride, plane);
 }
 
 template <int W, int NP>
@@ -633,7 +642,7 @@ inline __attribute__((always_inline)) void PanelColumn(const double *cols, size_
     auto sum = [&](auto &s, int i) __attribute__((always_inline))
     {
         SumsFrom<kWidthOf<decltype(s)>, kVectorsIn<decltype(s)>, NP>(
-            s, pre + i, prePlane, 0, cj4, cj, [&](int t) __attribute__((always_inline)) { return u[t]; },
+            s, pre ? pre + i : pre, prePlane, 0, cj4, cj, [&](int t) __attribute__((always_inline)) { return u[t]; },
             [&](int t) __attribute__((always_inline)) { return cols + t * stride + i; });
     };
     SubtractSums<W, 2>(v, col, from, rows, sum);

@@ -54,8 +54,9 @@ constexpr int64_t luPackDoubles(int kLen, int width)
 // with np = 4 the four partial sums a plane apart) with the terms j0 <= t < i
 // of m[i][t] * m[t][c] added in increasing t (from i & ~3 on into the first
 // partial sum), the four then combined by fourSums (product_tile.h). j0 is a
-// multiple of 4, j0 <= r, and with np = 4, r > 4. The rows go together: U's
-// rows above the block are read once for all of them.
+// multiple of 4, j0 <= r, and with np = 4, r > 4; p null stands for
+// beginnings of 0.0 (j0 = 0). The rows go together: U's rows above the block
+// are read once for all of them.
 void luFinishRows(double *const *m, int n, int r, int nr, int j0, int col, int np, const double *p, size_t rowStride,
                   size_t plane);
 
@@ -70,7 +71,8 @@ void luSubtractRows(double *x, const double *const *rows, const double *coef, in
 // sums pre[q * prePlane + i]) with the terms cols[t * stride + i] *
 // cols[cj * stride + t] for t = 0 .. cj - 1 in turn: with np = 4, term t
 // into partial sum t % 4 below cj4 (a multiple of 4) and into the first from
-// there on, the four then combined by fourSums (product_tile.h).
+// there on, the four then combined by fourSums (product_tile.h). pre null
+// stands for beginnings of 0.0 (the first panel).
 void luPanelColumn(const double *cols, size_t stride, int cj, int cj4, int from, int rows, const double *pre,
                    size_t prePlane, int np, double *v);
 
