@@ -678,8 +678,10 @@ void interpret()
     static_assert(kScalarRunOp < kOpcodeCases, "every opcode has its own entry");
     static const void *s_case[kOpcodeCases];
     if (!s_case[0]) {
-        for (uint32_t op = 0; op < kOpcodeCases; ++op)
-            s_case[op] = op < YVOP_TABLE_SIZE && s_opTable.h[op] != opNop ? &&atHandler : &&atSwitch;
+        for (uint32_t op = 0; op < YVOP_TABLE_SIZE; ++op)
+            s_case[op] = s_opTable.h[op] != opNop ? &&atHandler : &&atSwitch;
+        for (uint32_t op = kScalarRunOp + 1; op < kOpcodeCases; ++op)
+            s_case[op] = &&atSwitch;
         s_case[kScalarRunOp] = &&atRun;
         s_case[YVOP_CAL] = &&atCal;
         s_case[YVOP_CAM] = &&atCam;
