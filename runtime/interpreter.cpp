@@ -790,9 +790,7 @@ void interpret()
             YvRunLeaveFunction(n);
             if (s_pvDebugAPout && !s_cNoBreaks && FYvRunSteppedOut())
                 return;
-            code = s_pcode;
-            count = s_cPcode;
-            ops = runs ? runs->ops : code;
+            // A return changes no code: the caller's is this loop's.
             pc = PastMarkers(code, count, s_iPcode + 1, markers);
             continue;
         case YVOP_ELF:
