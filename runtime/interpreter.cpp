@@ -670,10 +670,18 @@ void interpret()
     // Where an opcode's case of the switch below starts (kScalarRunOp
     // included), to be jumped to at once: the handler table's opcodes go
     // to its default, any other one not listed through the switch itself.
-    static const void *s_case[kScalarRunOp + 1];
+    // The table is indexed by the opcode's low byte, without a comparison:
+    // the code holds opcodes only (the compiler emits nothing else, and the
+    // verifier refuses code read from a file that would reach any other
+    // number), all of them below kOpcodeCases.
+    constexpr uint32_t kOpcodeCases = 256;
+    static_assert(kScalarRunOp < kOpcodeCases, "every opcode has its own entry");
+    static const void *s_case[kOpcodeCases];
     if (!s_case[0]) {
-        for (uint32_t op = 0; op <= kScalarRunOp; ++op)
-            s_case[op] = op < YVOP_TABLE_SIZE && s_opTable.h[op] != opNop ? &&atHandler : &&atSwitch;
+        for (uint32_t op = 0; op < YVOP_TABLE_SIZE; ++op)
+            s_case[op] = s_opTable.h[op] != opNop ? &&atHandler : &&atSwitch;
+        for (uint32_t op = kScalarRunOp + 1; op < kOpcodeCases; ++op)
+            s_case[op] = &&atSwitch;
         s_case[kScalarRunOp] = &&atRun;
         s_case[YVOP_CAL] = &&atCal;
         s_case[YVOP_CAM] = &&atCam;
@@ -703,7 +711,7 @@ void interpret()
         PcodeInstr ins = ops[pc];
     dispatch:
         const int n = ins.arg;
-        goto *(ins.op <= kScalarRunOp ? s_case[ins.op] : &&atSwitch);
+        goto *s_case[static_cast<uint8_t>(ins.op)];
     atSwitch:
         switch (ins.op) {
         case kScalarRunOp:
@@ -782,9 +790,7 @@ void interpret()
             YvRunLeaveFunction(n);
             if (s_pvDebugAPout && !s_cNoBreaks && FYvRunSteppedOut())
                 return;
-            code = s_pcode;
-            count = s_cPcode;
-            ops = runs ? runs->ops : code;
+            // A return changes no code: the caller's is this loop's.
             pc = PastMarkers(code, count, s_iPcode + 1, markers);
             continue;
         case YVOP_ELF:

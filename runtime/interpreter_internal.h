@@ -316,15 +316,31 @@ inline uint64_t YvRunFrameWordPair(int32_t first, int32_t second)
 // 'c'; extra arguments of a variable count are always const.
 [[gnu::always_inline]] inline void YvRunSettleArguments(YvValue *ap, int n, int k, const char *sig)
 {
-    for (int i = 0; i < n; ++i) {
-        YvValue *a = &ap[i];
-        bool byValue = i < k && !(sig && sig[i] == 'c');
-        if (!YvRunSettledAlready(a))
-            YvRunSettleOtherArgument(a, byValue);
-        if (byValue)
+    // The declared arguments first, with the signature looked at once
+    // rather than at each argument, then the extra ones.
+    const int declared = k < n ? k : n;
+    int i = 0;
+    if (sig) {
+        for (; i < declared; ++i) {
+            YvValue *a = &ap[i];
+            const bool byValue = sig[i] != 'c';
+            if (!YvRunSettledAlready(a))
+                YvRunSettleOtherArgument(a, byValue);
+            a->type = byValue ? a->type & ~YVF_CONST : a->type | YVF_CONST;
+        }
+    } else {
+        for (; i < declared; ++i) {
+            YvValue *a = &ap[i];
+            if (!YvRunSettledAlready(a))
+                YvRunSettleOtherArgument(a, true);
             a->type &= ~YVF_CONST;
-        else
-            a->type |= YVF_CONST;
+        }
+    }
+    for (; i < n; ++i) {
+        YvValue *a = &ap[i];
+        if (!YvRunSettledAlready(a))
+            YvRunSettleOtherArgument(a, false);
+        a->type |= YVF_CONST;
     }
 }
 
