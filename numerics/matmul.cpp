@@ -170,19 +170,34 @@ bool packedPays(int rows, int k, int nB);
 
 int packColumns(int k);
 
+bool packedWideCall(double *const *mA, int rows, int k, int bK, double *const *mB, int cR, double *const *mR, int nc);
+
+// Columns of B that packedWide packs for all the terms at once: at most this
+// many doubles (16 MiB) of work memory, which is kept.
+constexpr int kWidePackBudget = 1 << 21;
+
 // All of R = A B for B in column form through the packed tiles, when every
 // inner block of bK terms takes the packed path: blocks of columns about as
-// wide as the packed path packs at once (of equal widths), each against
-// every inner block in order and all the rows, so that A is packed once per
-// inner block and column block and each part of B once. False when it is
-// not done (R is then still to be computed).
+// wide as the packed path packs at once (of equal widths). Where B's part of
+// a block for all the terms fits in kWidePackBudget (widths a multiple of
+// 16), packedWideTiles; else each block against every inner block in order
+// and all the rows. A is packed once per inner block and column block and
+// each part of B once. False when it is not done (R is then still to be
+// computed).
 bool packedWide(double **mA, int rows, int k, int bK, double **mB, int cR, double **mR)
 {
-    const int nBlocks = (cR + packColumns(std::min(bK, k)) - 1) / packColumns(std::min(bK, k));
-    const int nc = (cR + nBlocks - 1) / nBlocks;
+    const int kb = std::min(bK, k);
+    const int widest = std::min(packColumns(kb), kWidePackBudget / k) / 16 * 16;
+    const int step = widest >= 16 ? widest : packColumns(kb);
+    const int nBlocks = (cR + step - 1) / step;
+    int nc = (cR + nBlocks - 1) / nBlocks;
+    if (widest >= 16)
+        nc = (nc + 15) / 16 * 16;
     const int last = cR - (nBlocks - 1) * nc; // the narrowest block
-    if (!packedPays(rows, std::min(bK, k), last) || (k % bK != 0 && !packedPays(rows, k % bK, last)))
+    if (!packedPays(rows, kb, last) || (k % bK != 0 && !packedPays(rows, k % bK, last)))
         return false;
+    if (widest >= 16)
+        return packedWideCall(mA, rows, k, bK, mB, cR, mR, nc);
     for (int j0 = 0; j0 < cR; j0 += nc) {
         const int nb = std::min(nc, cR - j0);
         for (int k0 = 0; k0 < k; k0 += bK)
@@ -475,12 +490,45 @@ inline __attribute__((always_inline)) void tileSums(const double *ap, const doub
 // packed at once: as many as fill kPackColsBudget doubles (the second cache)
 // with the terms of one inner block, at least kPackCols.
 constexpr int kPackRows = 96;
+constexpr int kWideRows = 192;
 constexpr int kPackCols = 192;
 constexpr int kPackColsBudget = 1 << 17;
 
 int packColumns(int k) { return std::max(kPackCols, kPackColsBudget / k); }
 
 // matABtAdd for k >= 5 through packed tiles of MR x NV W.
+// Adds (or with fSet writes) the sums of one MR x (NV W) tile to R at row i
+// and column j: the mValid x nValid part that lies in R, with fLower only
+// the part on and below the diagonal (diag: the row's index less the
+// column's).
+template <int W, int MR, int NV>
+inline __attribute__((always_inline)) void storeTile(const Vec<W> (&sums)[MR][NV], double *const *mR, int i, int j,
+                                                     int mValid, int nValid, int fSet, int fLower, int diag)
+{
+    typedef Vec<W> V;
+    if (mValid == MR && nValid == W * NV && (!fLower || diag >= W * NV - 1)) {
+#pragma GCC unroll 8
+        for (int ii = 0; ii < MR; ++ii)
+#pragma GCC unroll 8
+            for (int v = 0; v < NV; ++v) {
+                double *dst = mR[i + ii] + j + v * W;
+                V r = sums[ii][v];
+                if (!fSet) {
+                    V old;
+                    std::memcpy(&old, dst, sizeof(V));
+                    r = old + r;
+                }
+                std::memcpy(dst, &r, sizeof(V));
+            }
+        return;
+    }
+    for (int ii = 0; ii < mValid; ++ii) {
+        const int jEnd = fLower ? std::min(nValid, diag + ii + 1) : nValid;
+        for (int jj = 0; jj < jEnd; ++jj)
+            store(mR, i + ii, j + jj, sums[ii][jj / W][jj % W], fSet);
+    }
+}
+
 template <int W, int MR, int NV>
 inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA, int rows, int k, BSource src, int nB,
                                                         double *const *mR, int rCol, int fSet, int kOff, int fLower)
@@ -516,34 +564,75 @@ inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA,
                         continue;
                     V sums[MR][NV];
                     tileSums<W, MR, NV>(aPack + size_t(iq) * k, bp, k, sums);
-                    const int mValid = std::min(MR, rows - i);
-                    const int nValid = std::min(NR, nB - j);
-                    if (mValid == MR && nValid == NR && !(fLower && j + NR - 1 > i)) {
-#pragma GCC unroll 8
-                        for (int ii = 0; ii < MR; ++ii)
-#pragma GCC unroll 8
-                            for (int v = 0; v < NV; ++v) {
-                                double *dst = mR[i + ii] + rCol + j + v * W;
-                                V r = sums[ii][v];
-                                if (!fSet) {
-                                    V old;
-                                    std::memcpy(&old, dst, sizeof(V));
-                                    r = old + r;
-                                }
-                                std::memcpy(dst, &r, sizeof(V));
-                            }
-                    } else {
-                        for (int ii = 0; ii < mValid; ++ii) {
-                            const int jEnd = fLower ? std::min(nValid, i + ii - j + 1) : nValid;
-                            for (int jj = 0; jj < jEnd; ++jj)
-                                store(mR, i + ii, rCol + j + jj, sums[ii][jj / W][jj % W], fSet);
-                        }
+                    storeTile<W, MR, NV>(sums, mR, i, rCol + j, std::min(MR, rows - i), std::min(NR, nB - j), fSet,
+                                         fLower, i - j);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// All of R = A B (B in column form, every inner block of bK terms on the
+// packed path) by blocks of nc columns: the block's part of B for all the
+// terms packed once (the inner blocks' slivers one after the other), then
+// each block of kWideRows rows against every inner block in turn, so that
+// the rows' part of R (1.5 MB at nc = 1000) stays in the caches while its
+// inner blocks are added, rather than coming from memory once per inner
+// block. Each element still takes its inner blocks in order.
+template <int W, int MR, int NV>
+inline __attribute__((always_inline)) bool packedWideTiles(const double *const *mA, int rows, int k, int bK,
+                                                           const double *const *mB, int cR, double *const *mR, int nc)
+{
+    typedef Vec<W> V;
+    constexpr int NR = W * NV;
+    constexpr int mcMax = (kWideRows + MR - 1) / MR * MR;
+    const int ncPad = (nc + NR - 1) / NR * NR;
+    double *const buf = packBuffer(size_t(ncPad) * k + size_t(mcMax) * bK);
+    if (!buf)
+        return false;
+    double *const bPack = buf;
+    double *const aPack = buf + size_t(ncPad) * k;
+    for (int j0 = 0; j0 < cR; j0 += nc) {
+        const int nb = std::min(nc, cR - j0);
+        for (int k0 = 0; k0 < k; k0 += bK)
+            packColumnSlivers<NR>(mB, k0, j0, nb, std::min(bK, k - k0), bPack + size_t(k0) * ncPad);
+        for (int i0 = 0; i0 < rows; i0 += kWideRows) {
+            const int mc = std::min(kWideRows, rows - i0);
+            for (int k0 = 0; k0 < k; k0 += bK) {
+                const int kb = std::min(bK, k - k0);
+                packSlivers<MR>(mA, i0, mc, k0, kb, aPack);
+                const double *bBlock = bPack + size_t(k0) * ncPad;
+                for (int jq = 0; jq < nb; jq += NR) {
+                    const double *bp = bBlock + size_t(jq) * kb;
+                    for (int iq = 0; iq < mc; iq += MR) {
+                        V sums[MR][NV];
+                        tileSums<W, MR, NV>(aPack + size_t(iq) * kb, bp, kb, sums);
+                        storeTile<W, MR, NV>(sums, mR, i0 + iq, j0 + jq, std::min(MR, mc - iq), std::min(NR, nb - jq),
+                                             k0 == 0, 0, 0);
                     }
                 }
             }
         }
     }
     return true;
+}
+
+struct PackedWideTiles {
+    static constexpr const char *kName = "matmulPackedWide";
+    template <int L>
+    static YV_KERNEL_INLINE bool run(const double *const *mA, int rows, int k, int bK, const double *const *mB, int cR,
+                                     double *const *mR, int nc)
+    {
+        constexpr int W = kWidth<L>;
+        constexpr int NV = W == 8 ? 2 : 1;
+        return packedWideTiles<W, 3, NV>(mA, rows, k, bK, mB, cR, mR, nc);
+    }
+};
+
+bool packedWideCall(double *const *mA, int rows, int k, int bK, double *const *mB, int cR, double *const *mR, int nc)
+{
+    return DispatchedKernel<PackedWideTiles>::call(mA, rows, k, bK, mB, cR, mR, nc);
 }
 
 // One version per vector level, each with the tile that fits its registers:

@@ -165,13 +165,16 @@ TEST(MatMulBits, EveryProductMatchesTheReferenceKernelOnEveryVectorUnit)
 
 // A B with more columns than the packed path packs at once: the columns go
 // in blocks of equal widths, each written from its own column of R on, with
-// every inner block (and a short last one) in order.
+// every inner block (and a short last one) in order. With 2100 terms the
+// blocks are 512 and 488 columns wide, B's part packed for all the terms,
+// and the 200 rows go in blocks of 192 and 8, each against every inner
+// block in turn.
 TEST(MatMulBits, WideProductsInColumnBlocksMatchTheReference)
 {
     struct Case {
         int rA, cA, cB;
     };
-    const Case cases[] = {{7, 261, 1030}, {12, 300, 2051}, {30, 1000, 1100}};
+    const Case cases[] = {{7, 261, 1030}, {12, 300, 2051}, {30, 1000, 1100}, {200, 2100, 1000}};
     std::mt19937_64 rng(4546);
     for (const int level : simdLevels()) {
         ASSERT_EQ(setSimdLevel(level), level);
