@@ -164,6 +164,7 @@ struct CompilerState {
     bool fImplicitGlobals = false;
     bool fImplicitFunctions = false;
     bool fDebugExpression = false;
+    bool fFrameFixed = false; // a line typed at a debugger stop: no slot for a new local
     bool fLabelAllowed = false;
     bool fLabelRead = false;
     bool fEofReported = false; // "unexpected end of file" is reported once

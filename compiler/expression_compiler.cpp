@@ -1144,14 +1144,16 @@ void doThis(ExprDesc *desc)
 }
 
 // The temporary "$t1" of a multiple assignment: a global where one is
-// known, else a local of the function being compiled.
+// known, else a local of the function being compiled. A line typed at a
+// debugger stop finds the global made for it (the stopped frame has no
+// slot to spare).
 ExprDesc multipleAssignmentTemporary()
 {
     CompilerState &st = YvCompilerState();
     ExprDesc tmp;
     if (YvSymbol *g = symDefined(0, "$t1", iGlobalTop())) {
         setGlobalRef(&tmp, g);
-    } else if (st.fInFunction) {
+    } else if (st.fInFunction && !st.fFrameFixed) {
         YvSymbol *l = symDefined(st.iArgTop, "$t1", iSymTop());
         if (!l)
             l = symAdd(st.iBlockMark, "$t1", 0);
