@@ -18,9 +18,10 @@ void doTypedExpression(bool semicolonNeeded)
 {
     iEmit(YVOP_PSH, 0);
     doExpression();
-    if (fMatchToken(YVTK_SEMICOLON))
+    if (fMatchToken(YVTK_SEMICOLON)) {
+        settleDroppedValue();
         iEmit(YVOP_POP, 0);
-    else if (semicolonNeeded && iPeekToken() != YVTK_EOF)
+    } else if (semicolonNeeded && iPeekToken() != YVTK_EOF)
         needToken(YVTK_SEMICOLON);
 }
 
