@@ -164,6 +164,7 @@ struct CompilerState {
     bool fImplicitGlobals = false;
     bool fImplicitFunctions = false;
     bool fDebugExpression = false;
+    bool fFrameFixed = false; // a line typed at a debugger stop: no slot for a new local
     bool fLabelAllowed = false;
     bool fLabelRead = false;
     bool fEofReported = false; // "unexpected end of file" is reported once
@@ -188,6 +189,10 @@ int iStringLiteral(const std::string &bytes);
 
 // Expression compiler.
 void doExpression();
+// Ends a value that is computed and dropped (an expression statement, the
+// left of a comma): an index still pending on it is carried out, so that
+// one out of range is the error it is where the value is used.
+void settleDroppedValue();
 void doTest(int paren);
 void doAssignment(ExprDesc *desc);
 void doQuestion(ExprDesc *desc);

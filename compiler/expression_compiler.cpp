@@ -341,6 +341,41 @@ void doExpression()
     doRvalue(&d);
 }
 
+void settleDroppedValue()
+{
+    // A store has used the value; a call, an operator and a load leave a
+    // settled one. Any other end (an index, a conditional whose last
+    // branch ends in one) may leave an index pending.
+    const PcodeInstr *last = PcodeAt(iPcodeCount() - 1);
+    if (last) {
+        switch (last->op) {
+        case YVOP_STO:
+        case YVOP_SAP:
+        case YVOP_SBP:
+        case YVOP_XST:
+        case YVOP_XGS:
+        case YVOP_SMP:
+        case YVOP_SMN:
+        case YVOP_CAL:
+        case YVOP_CAM:
+        case YVOP_OPR:
+        case YVOP_LOD:
+        case YVOP_LAP:
+        case YVOP_LBP:
+        case YVOP_PAP:
+        case YVOP_PBP:
+        case YVOP_PSH:
+        case YVOP_LTI:
+        case YVOP_LTD:
+        case YVOP_LIT:
+            return;
+        default:
+            break;
+        }
+    }
+    iEmit(YVOP_FNI, YVFN_SETTLE);
+}
+
 void doTest(int paren)
 {
     ParseState &ps = YvParseState();
@@ -369,6 +404,7 @@ static void doComma(ExprDesc *desc)
     doAssignment(desc);
     while (fMatchToken(YVTK_COMMA)) {
         doRvalue(desc);
+        settleDroppedValue();
         *desc = ExprDesc{};
         doAssignment(desc);
     }
@@ -1144,14 +1180,16 @@ void doThis(ExprDesc *desc)
 }
 
 // The temporary "$t1" of a multiple assignment: a global where one is
-// known, else a local of the function being compiled.
+// known, else a local of the function being compiled. A line typed at a
+// debugger stop finds the global made for it (the stopped frame has no
+// slot to spare).
 ExprDesc multipleAssignmentTemporary()
 {
     CompilerState &st = YvCompilerState();
     ExprDesc tmp;
     if (YvSymbol *g = symDefined(0, "$t1", iGlobalTop())) {
         setGlobalRef(&tmp, g);
-    } else if (st.fInFunction) {
+    } else if (st.fInFunction && !st.fFrameFixed) {
         YvSymbol *l = symDefined(st.iArgTop, "$t1", iSymTop());
         if (!l)
             l = symAdd(st.iBlockMark, "$t1", 0);
@@ -1334,7 +1372,7 @@ void compileMultipleAssignment(ExprDesc (*temporary)(), LevelFn target, int clos
     ExprDesc tmp = temporary();
     int toValue = iEmit(YVOP_JMP, 0);
     int takeOut = iHere();
-    int i = 0;
+    int i = 0, firstTake = -1;
     do {
         ExprDesc t;
         target(&t);
@@ -1342,9 +1380,15 @@ void compileMultipleAssignment(ExprDesc (*temporary)(), LevelFn target, int clos
         doLvalue(&t, kPush, t.operand);
         ExprDesc from = tmp;
         doLvalue(&from, kLoad, from.operand);
-        iEmit(YVOP_XMV, i++);
+        const int take = iEmit(YVOP_XMV, i++);
+        if (firstTake < 0)
+            firstTake = take;
         doLvalue(&t, kStore, t.operand);
     } while (fMatchToken(YVTK_COMMA));
+    // The first take checks that the value holds an element for every
+    // target: one that holds too few assigns none of them.
+    if (i > 1)
+        patchOp(firstTake, YVOP_XMV, -i);
     int toEnd = iEmit(YVOP_JMP, 0);
     needToken(close);
     needToken(YVTK_ASSIGN);

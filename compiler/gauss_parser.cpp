@@ -702,6 +702,7 @@ bool doGaussStatement()
         return false;
     case YVTK_G_CALL:
         doGaussExpression();
+        settleDroppedValue();
         endStatement();
         return false;
     case YVTK_G_LOCAL:

@@ -91,6 +91,7 @@ bool IsInlineCode(int code)
     case YVFN_GAUSS_PRINT_LINE:
     case YVFN_SCALAR_CHECK:
     case YVFN_STRING_TO_DOUBLE:
+    case YVFN_SETTLE:
         return true;
     default:
         return false;

@@ -197,8 +197,10 @@ void doFor()
             emitNames(before, iSymTop());
         needToken(YVTK_SEMICOLON);
     } else {
-        if (iPeekToken() != YVTK_SEMICOLON)
+        if (iPeekToken() != YVTK_SEMICOLON) {
             doExpression();
+            settleDroppedValue();
+        }
         needToken(YVTK_SEMICOLON);
     }
     int test = iHere();
@@ -214,8 +216,10 @@ void doFor()
     int toBody = iEmit(YVOP_JMT, 0);
     int exit = iEmit(YVOP_JMP, 0);
     int next = iHere();
-    if (iPeekToken() != YVTK_RPAREN)
+    if (iPeekToken() != YVTK_RPAREN) {
         doExpression();
+        settleDroppedValue();
+    }
     iEmit(YVOP_JMP, test);
     needToken(YVTK_RPAREN);
     landChain(toBody);
@@ -463,6 +467,7 @@ static void doStatement(int scope)
     default:
         setPeekedToken(tok);
         doExpression();
+        settleDroppedValue();
         if (!fMatchToken(YVTK_G_SEMISEMI))
             needToken(YVTK_SEMICOLON);
         doLineNumber();

@@ -18,9 +18,10 @@ void doTypedExpression(bool semicolonNeeded)
 {
     iEmit(YVOP_PSH, 0);
     doExpression();
-    if (fMatchToken(YVTK_SEMICOLON))
+    if (fMatchToken(YVTK_SEMICOLON)) {
+        settleDroppedValue();
         iEmit(YVOP_POP, 0);
-    else if (semicolonNeeded && iPeekToken() != YVTK_EOF)
+    } else if (semicolonNeeded && iPeekToken() != YVTK_EOF)
         needToken(YVTK_SEMICOLON);
 }
 
@@ -54,6 +55,13 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
         return 1;
     ParseState &ps = YvParseState();
     CompilerState &st = YvCompilerState();
+    const bool gauss = YvIsGaussMode() != 0;
+    // The temporary of a multiple assignment typed at a debugger stop is a
+    // global, made before the globals' top is taken (GAUSS has its own).
+    if (expressionOnly && !gauss && !symDefined(0, "$t1", iSymTop())) {
+        checkSymbolTableSize(1);
+        YvSymAppendGlobal("$t1", YVF_GLOBAL | YVT_INT);
+    }
     yvParseReset();
     YvCompilerReset();
     FYvScanInit(YvGetSourceFilename());
@@ -65,7 +73,6 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
     const int base = iSymTop();
     for (int i = 0; i < cNames; ++i)
         YvSymAppendGlobal(names[i] ? names[i] : "", 0);
-    const bool gauss = YvIsGaussMode() != 0;
     // In GAUSS the top level (no names in scope) makes its globals as it
     // goes; inside a procedure an unknown name is an error.
     st.fInFunction = !gauss || cNames > 0;
@@ -74,6 +81,7 @@ extern "C" int IYvParseInsertExpression(const char *const *names, int cArgs, int
     st.iBlockMark = iSymTop();
     const int cLocals = cNames - cArgs;
     st.cMaxLocals = cLocals;
+    st.fFrameFixed = expressionOnly != 0;
     // Inside a member function the members of "this" are in scope.
     if (cArgs > 0 && args && names[0] && std::strcmp(names[0], "this") == 0 && YvValType(&args[0]) == YVT_CLASS &&
         args[0].w3 >= 0 && args[0].w3 < base) {

@@ -263,7 +263,8 @@ enum YvOpcode {
     YVOP_XRS = 114,
     /* LMP n: replaces the top object by its member n (not owning); error when it has no value */
     YVOP_LMP = 117,
-    /* XMV n: replaces the top array by its element n, moved out of it (any other top, with n = 0, stays) */
+    /* XMV n: replaces the top array by its element n, moved out of it (any other top, with n = 0, stays);
+     * n = -count (count > 1) takes element 0 once the top is found to hold count elements */
     YVOP_XMV = 118,
     /* XLD: target, index: pops the index; the target slot receives the indexed part */
     YVOP_XLD = 120,
@@ -301,7 +302,10 @@ enum YvInlineCode {
     YVFN_GAUSS_PRINT = 213,
     YVFN_GAUSS_PRINT_LINE = 214,
     YVFN_SCALAR_CHECK = 215,
-    YVFN_STRING_TO_DOUBLE = 216
+    YVFN_STRING_TO_DOUBLE = 216,
+    /* a value whose use is dropped (an expression statement): an index left
+     * pending on it is carried out, so that one out of range is an error */
+    YVFN_SETTLE = 217
 };
 
 /* The NTP operand of an array of arrays; its other operands are value types

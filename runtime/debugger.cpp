@@ -577,7 +577,14 @@ bool s_typedFailed = false;
 
 void NoteTypedFailure() { s_typedFailed = true; }
 
-void BeginTypedSession() { s_typedFailed = false; }
+// A session starts afresh: its lines are counted from its first, and no
+// line read ahead by the one before is left over.
+void BeginTypedSession()
+{
+    s_typedFailed = false;
+    s_typedLines = 0;
+    s_heldLine.clear();
+}
 
 bool TypedSessionFailed() { return s_typedFailed && !YvInputIsTerminal(); }
 
@@ -768,6 +775,9 @@ int YvDebug(int index, const char *name)
 {
     s_typedTookAddress = false;
     BeginTypedSession();
+    // Breakpoints belong to the run whose code they mark: a new session
+    // starts with none.
+    s_askedBreaks.clear();
     if (!FYvRunInitMainFunc(index, name))
         return 0;
     // The line that announced the mode has ended.

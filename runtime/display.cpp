@@ -274,7 +274,7 @@ int dumpGlobals(int fAddr, int fFull, int fHide)
             continue;
         // The user sees the globals of the program, not those of the GAUSS
         // dialect's support or its temporaries, in either dialect.
-        if (fHide && supportTo > 0 && ((i >= supportFrom && i < supportTo) || s.name[0] == '$'))
+        if (fHide && (s.name[0] == '$' || (i >= supportFrom && i < supportTo)))
             continue;
         if (shown++ == 0)
             YvPrintf("=== global symbols ===\n");

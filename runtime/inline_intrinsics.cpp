@@ -239,6 +239,8 @@ void DoFni(YvValue *top, int code)
         if (YvValType(top) == YVT_STRING)
             castToDouble(top, 1, 0);
         return;
+    case YVFN_SETTLE: // the index was carried out above
+        return;
     default:
         return; // codes without a function leave the value as it is
     }

@@ -230,8 +230,8 @@ bool IsTopLevelDefinition(const std::string &text)
 // it begins a definition when the next line opens with "{". A list of
 // variables in scope only is a call, typed to see its value ("sqrt(x)").
 // With a ";" after it ("g(const n);") the head is a declaration, as in a
-// file, unless it is such a call, or one without arguments of a name that
-// exists ("f();"); *declaration tells the two forms apart.
+// file, unless it is such a call or names a global that exists ("f();",
+// "println(x);"); *declaration tells the two forms apart.
 bool IsFunctionHead(const std::string &text, bool *declaration)
 {
     *declaration = false;
@@ -248,8 +248,13 @@ bool IsFunctionHead(const std::string &text, bool *declaration)
     }
     if (SkipBlanksAndComments(text, i))
         return false;
+    // A name that exists already is called: a file declares a function
+    // before its first use, and a call of a known one ("println(nosuch);")
+    // reports its own errors as it does inside a function.
+    if (*declaration && IsGlobalName(head.name))
+        return false;
     if (head.params.empty())
-        return !*declaration || !IsGlobalName(head.name);
+        return true;
     for (const std::string &p : head.params)
         if (!IsVariableInScope(p))
             return true;

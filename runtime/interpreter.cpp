@@ -352,6 +352,9 @@ Flow opXgs(int n)
     return Flow::Next;
 }
 
+// n = -count is the first take of a multiple assignment to several
+// targets: element 0 of a value that must hold one for every target, so
+// that a value with too few fails before any target is assigned.
 Flow opXmv(int n)
 {
     YvValue *top = pvSP;
@@ -360,8 +363,11 @@ Flow opXmv(int n)
             YvRunError(YVERR_INDEX_RANGE, nullptr);
         return Flow::Next;
     }
-    if (n < 0 || n >= top->w1 || !top->arr)
-        YvRunError(YVERR_INDEX_RANGE, nullptr);
+    if (static_cast<uint32_t>(n) >= static_cast<uint32_t>(top->w1) || !top->arr) [[unlikely]] {
+        if (n >= 0 || -static_cast<int64_t>(n) > top->w1 || !top->arr)
+            YvRunError(YVERR_INDEX_RANGE, nullptr);
+        n = 0;
+    }
     YvValue element = top->arr[n];
     top->arr[n] = YvValue{};
     top->arr[n].type = YVT_INT;

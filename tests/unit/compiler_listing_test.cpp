@@ -54,7 +54,7 @@ const ListingCase kListings[] = {
      "PSH 0, LOD 3, XRS 1, PSH 1, PSH 2, XST 0, LOD 3, XRS 0, PSH 2, PSH -256, OPR 40, XLD 0, STO 4, LOD 3, XRS 0, PSH "
      "0, PSH 3, OPR 40, XLD 0, STO 5, LAP 0, XRS 1, PSH 0, XLD 0, PSH 1, DUP 2, XLD 0, PSH 1, OPR 99, XST 0, RET 0"},
     {"f(p) { [x, y] = g(1, 2); }",
-     "PSH 0, JMP 13, LBP 0, XMV 0, STO 3, LBP 0, XMV 1, STO 4, JMP 19, LOD 6, PSH 1, PSH 2, CAL 2, SBP 0, JMP 6, LTI "
+     "PSH 0, JMP 13, LBP 0, XMV -2, STO 3, LBP 0, XMV 1, STO 4, JMP 19, LOD 6, PSH 1, PSH 2, CAL 2, SBP 0, JMP 6, LTI "
      "0, SBP 0, RET 0"},
     {"f(p) { x = <1, 2; 3>; y = {1, p}; z = \"abc\"; }",
      "PSH 0, LIT 1, STO 3, PSH 0, NTP 5, PSH 1, OPR 103, OPR 117, PAP 0, OPR 103, OPR 117, STO 4, LIT 2, STO 5, RET 0"},

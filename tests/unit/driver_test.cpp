@@ -456,3 +456,27 @@ TEST_F(KernelLoaderTest, SwitchLoadsVerboseOnlyAfterV)
 }
 
 } // namespace
+
+// Breakpoints and typed lines belong to the debug session that made them:
+// a second session in the process starts with none set and counts its lines
+// from its own first.
+TEST_F(DriverTest, SecondDebugSessionStartsWithoutBreakpoints)
+{
+    const std::string path = std::string(YV_TEST_BINARY_DIR) + "/driver_test_breaks.yv";
+    std::ofstream(path) << "main()\n{\n    decl x = 1;\n    x = 2;\n    x = 3;\n}\n";
+    {
+        HostCapture piped;
+        piped.input = {"#break driver_test_breaks 5\n", "#show breaks\n", "#quit\n"};
+        Run({"-b", "-d", path});
+        EXPECT_NE(piped.output.find("driver_test_breaks.yv (5)\n"), std::string::npos) << piped.output;
+        YvMainExit();
+    }
+    HostCapture piped;
+    piped.input = {"#show breaks\n", "#go\n"};
+    Run({"-b", "-d", path});
+    EXPECT_NE(piped.output.find("No breaks set\n"), std::string::npos) << piped.output;
+    // #go runs to the end: no stop at the first session's line 5.
+    EXPECT_EQ(piped.output.find("(5): break!"), std::string::npos) << piped.output;
+    EXPECT_EQ(IYvMainStatus(), 0);
+    std::remove(path.c_str());
+}
