@@ -139,35 +139,50 @@ void fnDecldl(YvValue *rtn, YvValue *args, int)
     }
 }
 
-// Solves column by column in a work vector with solve(work). The solution
-// is linear in b and in the reciprocal pivots d (a 1 x n row, or null):
-// either of them outside the range of kMatrixScaleLimit is taken times a
-// power of 2 and the solution scaled back, so that where a solution is
-// beyond the doubles it overflows to the infinity of its sign rather than
-// to NaN through Inf - Inf. Within the range nothing is scaled.
+// Whether every element of x is finite.
+bool AllFinite(const Mat &x) { return ScaleOf(&x.v, false).finite; }
+
+// Solves column by column in a work vector with solve(d, work), b times
+// 2^eb and the reciprocal pivots d (already scaled by 2^ed) in, the
+// solution scaled back.
 template <typename Solve>
-void SolveColumns(YvValue *rtn, const YvValue *b, const double *d, int n, Solve solve)
+Mat SolveEach(const YvValue *b, const double *d, int n, int eb, int ed, Solve solve)
 {
     int c = b->w2;
     Mat x(n, c);
     std::vector<double> work = Block<double>(std::max(n, 1));
-    const int eb = ScaleOf(b, true).e;
-    bool finite = true;
-    const int ed = d != nullptr && n > 0 ? ScaleExponent(LargestAbs(d, n, &finite), kMatrixScaleLimit, true) : 0;
-    std::vector<double> scaledD;
-    if (finite && ed != 0) {
-        scaledD.assign(d, d + n);
-        for (double &v : scaledD)
-            v = std::ldexp(v, ed);
-        d = scaledD.data();
-    }
-    const int back = finite ? -eb - ed : -eb;
     for (int j = 0; j < c && n > 0; ++j) {
         for (int i = 0; i < n; ++i)
-            work[i] = std::ldexp(b->mat[i][j], eb);
+            work[i] = eb == 0 ? b->mat[i][j] : std::ldexp(b->mat[i][j], eb);
         solve(d, work.data());
         for (int i = 0; i < n; ++i)
-            x(i, j) = std::ldexp(work[i], back);
+            x(i, j) = work[i];
+    }
+    ScaleMatrix(x.v.mat, n, c, -eb - ed);
+    return x;
+}
+
+// The solution is linear in b and in the reciprocal pivots d (a 1 x n row,
+// or null). b outside the range of kMatrixScaleLimit is taken times a power
+// of 2 (its partial solutions would otherwise sink into the subnormals or
+// overflow); where the solution still holds an element that is not finite,
+// d outside that range is scaled too and the solution found again, so that
+// a solution beyond the doubles is the infinity of its sign rather than
+// NaN through Inf - Inf. Within the range nothing is scaled.
+template <typename Solve>
+void SolveColumns(YvValue *rtn, const YvValue *b, const double *d, int n, Solve solve)
+{
+    const int eb = ScaleOf(b, true).e;
+    Mat x = SolveEach(b, d, n, eb, 0, solve);
+    if (!AllFinite(x) && d != nullptr && n > 0) {
+        bool finite = true;
+        const int ed = ScaleExponent(LargestAbs(d, n, &finite), kMatrixScaleLimit, true);
+        if (finite && ed != 0) {
+            std::vector<double> scaledD(d, d + n);
+            for (double &v : scaledD)
+                v = std::ldexp(v, ed);
+            x = SolveEach(b, scaledD.data(), n, eb, ed, solve);
+        }
     }
     x.Give(rtn);
 }
@@ -329,20 +344,26 @@ void fnSolvelu(YvValue *rtn, YvValue *args, int)
         l = lRows.data();
         pivots = true;
     }
-    // The solution is 2^(eu - eb) times that of 2^eu U and 2^eb b; U or b
-    // outside the range of kMatrixScaleLimit is scaled into it, so that a
-    // solution beyond the doubles overflows to the infinity of its sign
-    // rather than to NaN through Inf - Inf.
-    MatrixScale sb = ScaleOf(&args[3], true), su = haveU ? ScaleOf(&args[1], true) : MatrixScale{};
+    // The solution is 2^(eu - eb) times that of 2^eu U and 2^eb b: b
+    // outside the range of kMatrixScaleLimit is scaled into it; where the
+    // solution still holds an element that is not finite, U too and the
+    // solution found again, so that a solution beyond the doubles is the
+    // infinity of its sign rather than NaN through Inf - Inf. Within the
+    // range nothing is scaled.
+    const MatrixScale sb = ScaleOf(&args[3], true);
     Mat x = CopyOf(&args[3], sb.e);
-    Mat uScaled(0, 0);
-    double **u = haveU ? args[1].mat : nullptr;
-    if (su.e != 0) {
-        uScaled = CopyOf(&args[1], su.e);
-        u = uScaled.v.mat;
+    KernelCode(LUPsolveEx(l, haveU ? args[1].mat : nullptr, pivots ? piv.data() : nullptr, x.v.mat, n, x.c, 1));
+    int e = -sb.e;
+    if (haveU && !AllFinite(x)) {
+        const MatrixScale su = ScaleOf(&args[1], true);
+        if (su.finite && su.e != 0) {
+            Mat u = CopyOf(&args[1], su.e);
+            x = CopyOf(&args[3], sb.e);
+            KernelCode(LUPsolveEx(l, u.v.mat, pivots ? piv.data() : nullptr, x.v.mat, n, x.c, 1));
+            e += su.e;
+        }
     }
-    KernelCode(LUPsolveEx(l, u, pivots ? piv.data() : nullptr, x.v.mat, n, x.c, 1));
-    ScaleMatrix(x.v.mat, x.r, x.c, su.e - sb.e);
+    ScaleMatrix(x.v.mat, x.r, x.c, e);
     x.Give(rtn);
 }
 
