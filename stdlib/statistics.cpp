@@ -275,6 +275,26 @@ double UnlessOverflowed(double plain, bool variance, int n, At at)
     return variance ? ScaledVariance(n, e, at) : ScaledMean(n, e, at);
 }
 
+// Whether one of v[0..n-1] is a NaN or an infinity (x - x is +0 for a
+// finite x, else NaN), four chains side by side and no branch per element:
+// the column forms test their results once so, and only where one is not
+// finite go through them column by column (a call per column cost as much
+// as the sums of 10 rows).
+bool AnyNotFinite(const double *v, int n)
+{
+    double z0 = 0.0, z1 = 0.0, z2 = 0.0, z3 = 0.0;
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        z0 += v[j] - v[j];
+        z1 += v[j + 1] - v[j + 1];
+        z2 += v[j + 2] - v[j + 2];
+        z3 += v[j + 3] - v[j + 3];
+    }
+    for (; j < n; ++j)
+        z0 += v[j] - v[j];
+    return (z0 + z1) + (z2 + z3) != 0.0;
+}
+
 // Column means into out[0..c-1]; 0/0 (NaN) for no rows.
 void ColumnMeans(const YvValue *x, double *out)
 {
@@ -288,8 +308,9 @@ void ColumnMeans(const YvValue *x, double *out)
     }
     FoldRowsInto(x, out, 0.0, [](double s, double v) { return s + v; });
     UnaryElements(out, out, static_cast<size_t>(c), [n](double s) { return s / n; });
-    for (int j = 0; j < c; ++j)
-        out[j] = UnlessOverflowed(out[j], false, r, [x, j](int t) { return x->mat[t][j]; });
+    if (AnyNotFinite(out, c))
+        for (int j = 0; j < c; ++j)
+            out[j] = UnlessOverflowed(out[j], false, r, [x, j](int t) { return x->mat[t][j]; });
 }
 
 void ColumnVariances(const YvValue *x, double *out)
@@ -307,7 +328,10 @@ void ColumnVariances(const YvValue *x, double *out)
     }
     double n = r;
     for (int j = 0; j < c; ++j)
-        out[j] = UnlessOverflowed(out[j] / n, true, r, [x, j](int t) { return x->mat[t][j]; });
+        out[j] /= n;
+    if (AnyNotFinite(out, c))
+        for (int j = 0; j < c; ++j)
+            out[j] = UnlessOverflowed(out[j], true, r, [x, j](int t) { return x->mat[t][j]; });
 }
 
 double RowMean(const double *row, int c)
