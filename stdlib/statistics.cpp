@@ -262,6 +262,26 @@ double UnlessProductLeftRange(double plain, int n, At at)
     return p.Value();
 }
 
+// Whether one of v[0..n-1] is a NaN or an infinity (x - x is +0 for a
+// finite x, else NaN), four chains side by side and no branch per element:
+// the column forms test their results once so, and only where one is not
+// finite go through them column by column (a call per column cost as much
+// as the sums of 10 rows).
+bool AnyNotFinite(const double *v, int n)
+{
+    double z0 = 0.0, z1 = 0.0, z2 = 0.0, z3 = 0.0;
+    int j = 0;
+    for (; j + 4 <= n; j += 4) {
+        z0 += v[j] - v[j];
+        z1 += v[j + 1] - v[j + 1];
+        z2 += v[j + 2] - v[j + 2];
+        z3 += v[j + 3] - v[j + 3];
+    }
+    for (; j < n; ++j)
+        z0 += v[j] - v[j];
+    return (z0 + z1) + (z2 + z3) != 0.0;
+}
+
 void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)
 {
     const YvValue *x = DataArg(args);
@@ -275,8 +295,9 @@ void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)
     switch (fold) {
     case Fold::kSum:
         FoldRowsInto(x, acc, 0.0, [](double s, double v) { return s + v; });
-        for (int j = 0; j < c; ++j)
-            acc[j] = UnlessOverflowed(acc[j], Summary::kSum, x->w1, [&](int t) { return x->mat[t][j]; });
+        if (AnyNotFinite(acc, c))
+            for (int j = 0; j < c; ++j)
+                acc[j] = UnlessOverflowed(acc[j], Summary::kSum, x->w1, [&](int t) { return x->mat[t][j]; });
         break;
     case Fold::kSumSquares:
         FoldRowsInto(x, acc, 0.0, [](double s, double v) { return s + v * v; });
@@ -328,8 +349,9 @@ void ColumnMeans(const YvValue *x, double *out)
     }
     FoldRowsInto(x, out, 0.0, [](double s, double v) { return s + v; });
     UnaryElements(out, out, static_cast<size_t>(c), [n](double s) { return s / n; });
-    for (int j = 0; j < c; ++j)
-        out[j] = UnlessOverflowed(out[j], Summary::kMean, r, [x, j](int t) { return x->mat[t][j]; });
+    if (AnyNotFinite(out, c))
+        for (int j = 0; j < c; ++j)
+            out[j] = UnlessOverflowed(out[j], Summary::kMean, r, [x, j](int t) { return x->mat[t][j]; });
 }
 
 void ColumnVariances(const YvValue *x, double *out)
@@ -347,7 +369,10 @@ void ColumnVariances(const YvValue *x, double *out)
     }
     double n = r;
     for (int j = 0; j < c; ++j)
-        out[j] = UnlessOverflowed(out[j] / n, Summary::kVariance, r, [x, j](int t) { return x->mat[t][j]; });
+        out[j] /= n;
+    if (AnyNotFinite(out, c))
+        for (int j = 0; j < c; ++j)
+            out[j] = UnlessOverflowed(out[j], Summary::kVariance, r, [x, j](int t) { return x->mat[t][j]; });
 }
 
 double RowMean(const double *row, int c)
