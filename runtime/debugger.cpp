@@ -11,6 +11,7 @@
 #include "compiler/gauss_autoload.h"
 #include "host/host_internal.h"
 #include "host/messages.h"
+#include "image/code_internal.h"
 #include "runtime/debugger_internal.h"
 #include "runtime/interpreter_internal.h"
 #include "runtime/print_services.h"
@@ -298,8 +299,10 @@ void SettleShownValues(YvValue *first, YvValue *last)
 // them: they are bound before the line runs, those of the libraries named
 // and of files named like them loaded first, as for a program. A line that
 // calls one that is nowhere does not run, and its code from start on is
-// voided, so that later links do not report it again.
-bool LinkTypedGauss(int start)
+// voided, so that later links do not report it again; the names it made
+// (from symbolTop on) go with it, so that a later line may make them anew
+// ("x = nosuch(1);" leaves no x, "print y;" no procedure y).
+bool LinkTypedGauss(int start, int symbolTop)
 {
     const bool loaded = IYvParseLinkWithAutoload() == 0;
     int count = 0;
@@ -311,6 +314,7 @@ bool LinkTypedGauss(int start)
         code[i].op = YVOP_EXT;
         code[i].arg = 0;
     }
+    truncateSymbols(symbolTop);
     return false;
 }
 
@@ -644,8 +648,9 @@ bool RunTypedCode(int fDebug, const TypedCompileInScope &compile)
     if (cDeclArgs > cNames)
         cDeclArgs = cNames;
 
+    const int symbolTop = YvGetSymTabCount();
     int errors = compile(names, cDeclArgs, ap, &start);
-    if (errors == 0 && YvIsGaussMode() && !LinkTypedGauss(start))
+    if (errors == 0 && YvIsGaussMode() && !LinkTypedGauss(start, symbolTop))
         errors = 1;
     if (errors != 0) {
         NoteTypedFailure();
