@@ -488,7 +488,8 @@ inline __attribute__((always_inline)) void tileSums(const double *ap, const doub
 
 // Block sizes of the packed path: rows of A packed at once, and columns of B
 // packed at once: as many as fill kPackColsBudget doubles (the second cache)
-// with the terms of one inner block, at least kPackCols.
+// with the terms of one inner block, at least kPackCols; rows of A that
+// packedWideTiles takes through every inner block in turn.
 constexpr int kPackRows = 96;
 constexpr int kWideRows = 192;
 constexpr int kPackCols = 192;
@@ -496,7 +497,6 @@ constexpr int kPackColsBudget = 1 << 17;
 
 int packColumns(int k) { return std::max(kPackCols, kPackColsBudget / k); }
 
-// matABtAdd for k >= 5 through packed tiles of MR x NV W.
 // Adds (or with fSet writes) the sums of one MR x (NV W) tile to R at row i
 // and column j: the mValid x nValid part that lies in R, with fLower only
 // the part on and below the diagonal (diag: the row's index less the
@@ -529,6 +529,7 @@ inline __attribute__((always_inline)) void storeTile(const Vec<W> (&sums)[MR][NV
     }
 }
 
+// matABtAdd for k >= 5 through packed tiles of MR x NV W.
 template <int W, int MR, int NV>
 inline __attribute__((always_inline)) bool packedABtAdd(const double *const *mA, int rows, int k, BSource src, int nB,
                                                         double *const *mR, int rCol, int fSet, int kOff, int fLower)

@@ -168,13 +168,14 @@ TEST(MatMulBits, EveryProductMatchesTheReferenceKernelOnEveryVectorUnit)
 // every inner block (and a short last one) in order. With 2100 terms the
 // blocks are 512 and 488 columns wide, B's part packed for all the terms,
 // and the 200 rows go in blocks of 192 and 8, each against every inner
-// block in turn.
+// block in turn. With 140032 terms 16 columns for all the terms would pass
+// the packing's budget: each inner block in turn over all the rows.
 TEST(MatMulBits, WideProductsInColumnBlocksMatchTheReference)
 {
     struct Case {
         int rA, cA, cB;
     };
-    const Case cases[] = {{7, 261, 1030}, {12, 300, 2051}, {30, 1000, 1100}, {200, 2100, 1000}};
+    const Case cases[] = {{7, 261, 1030}, {12, 300, 2051}, {30, 1000, 1100}, {200, 2100, 1000}, {16, 140032, 8}};
     std::mt19937_64 rng(4546);
     for (const int level : simdLevels()) {
         ASSERT_EQ(setSimdLevel(level), level);
@@ -183,7 +184,9 @@ TEST(MatMulBits, WideProductsInColumnBlocksMatchTheReference)
                          std::to_string(c.cB) + " level " + std::to_string(level));
             Mat a(c.rA, c.cA), b(c.cA, c.cB);
             fillWide(a, rng, false);
-            fillWide(b, rng, true);
+            // Over thousands of terms the odd values (one in a hundred)
+            // would make almost every sum NaN.
+            fillWide(b, rng, c.cA <= 1000);
             Mat got(c.rA, c.cB, 7.0), want(c.rA, c.cB, 7.0);
             defaultMatMul(got.m, a.m, c.rA, c.cA, b.m, c.cA, c.cB, 0, 0);
             matmul_reference::defaultMatMul(want.m, a.m, c.rA, c.cA, b.m, c.cA, c.cB, 0, 0);

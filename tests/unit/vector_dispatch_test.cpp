@@ -52,6 +52,13 @@ void runEveryKernel()
         fillSmooth(b, 2);
         defaultMatMul(r.m, a.m, p.rA, p.cA, b.m, p.rB, p.cA, 0, 1);
     }
+    // A B through the packed tiles by row blocks over every inner block.
+    {
+        Mat a(30, 200), b(200, 40), r(30, 40);
+        fillSmooth(a, 6);
+        fillSmooth(b, 7);
+        defaultMatMul(r.m, a.m, 30, 200, b.m, 200, 40, 0, 0);
+    }
     // Transforms by passes alone and by the six-step method.
     for (const int k : {4, 14}) {
         std::vector<double> re(size_t{1} << k, 1.0), im(size_t{1} << k, 0.5);
@@ -99,9 +106,10 @@ TEST(VectorDispatch, EverySetLevelRunsThatLevelsVersionOfEveryKernel)
     std::set<std::string> names;
     for (const DispatchedKernelCalls &k : dispatchedKernels())
         names.insert(k.name);
-    for (const char *known : {"matmulPacked", "matmulRows", "fftPasses", "fftSixStep", "expElements", "logElements",
-                              "probNormalElements", "rowAddScaled", "rowSubTwoScaled", "rowRotateStrip", "luPrefixSums",
-                              "luFinishRows", "luSubtractRows", "luPanelColumn", "luFirstLargest", "luDivide"})
+    for (const char *known :
+         {"matmulPacked", "matmulPackedWide", "matmulRows", "fftPasses", "fftSixStep", "expElements", "logElements",
+          "probNormalElements", "rowAddScaled", "rowSubTwoScaled", "rowRotateStrip", "luPrefixSums", "luFinishRows",
+          "luSubtractRows", "luPanelColumn", "luFirstLargest", "luDivide"})
         EXPECT_EQ(names.count(known), 1u) << known;
 
     const std::vector<int> levels = simdLevels();
