@@ -686,7 +686,7 @@ void interpret()
     if (!s_case[0]) {
         for (uint32_t op = 0; op < YVOP_TABLE_SIZE; ++op)
             s_case[op] = s_opTable.h[op] != opNop ? &&atHandler : &&atSwitch;
-        for (uint32_t op = kScalarRunOp + 1; op < kOpcodeCases; ++op)
+        for (uint32_t op = YVOP_TABLE_SIZE; op < kOpcodeCases; ++op)
             s_case[op] = &&atSwitch;
         s_case[kScalarRunOp] = &&atRun;
         s_case[YVOP_CAL] = &&atCal;
