@@ -55,7 +55,9 @@ void DotTest(YvValue *rtn, YvValue *v, Test test)
         YvValue out{};
         YvLibValMatMalloc(&out, v->w1, v->w2);
         auto mark = [test](double x) { return test(x) ? 1.0 : 0.0; };
-        if (IsFlat(v) && IsFlat(&out)) // one run, not a call per row of a column
+        if (v->w1 < 1 || v->w2 < 1) // no elements (a 1 x 0 matrix has no rows to point at)
+            ;
+        else if (IsFlat(v) && IsFlat(&out)) // one run, not a call per row of a column
             UnaryElements(out.mat[0], v->mat[0], static_cast<size_t>(v->w1) * static_cast<size_t>(v->w2), mark);
         else
             for (int i = 0; i < v->w1; ++i)
