@@ -12,8 +12,8 @@
 #include <cmath>
 
 struct WideProduct {
-    double fraction = 0.5;
-    long exponent = 1;
+    double fraction;
+    long exponent;
 
     explicit WideProduct(double start = 1.0)
     {

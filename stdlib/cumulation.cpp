@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "base/intmath.h"
@@ -273,7 +272,7 @@ static void RedoProductsThatLeftRange(Mat &y, const YvValue *x)
     const int T = y.r;
     for (int j = 0; j < y.c && T > 1; ++j) {
         const double last = y(T - 1, j);
-        if (std::fabs(last) >= std::numeric_limits<double>::min() && std::isfinite(last))
+        if (std::isnormal(last))
             continue;
         bool finite = std::isfinite(y(0, j));
         for (int t = 1; t < T && finite; ++t)

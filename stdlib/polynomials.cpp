@@ -118,10 +118,9 @@ double PolyEval(const double *p, int n, double x)
     const double r = Horner(p, n, x, 0);
     if (std::isfinite(r) || !std::isfinite(x))
         return r;
-    double big = 0.0;
-    for (int i = 0; i < n; ++i)
-        big = std::fmax(big, std::fabs(p[i]));
-    if (!std::isfinite(big) || big < 1.0)
+    bool finite = true;
+    const double big = LargestAbs(p, n, &finite);
+    if (!finite || big < 1.0)
         return r;
     const int e = std::ilogb(big) + 1;
     return std::ldexp(Horner(p, n, x, -e), e);

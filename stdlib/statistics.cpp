@@ -250,7 +250,7 @@ double UnlessOverflowed(double plain, Summary what, int n, At at)
 template <class At>
 double UnlessProductLeftRange(double plain, int n, At at)
 {
-    if (std::fabs(plain) >= std::numeric_limits<double>::min() && std::isfinite(plain))
+    if (std::isnormal(plain))
         return plain;
     WideProduct p;
     for (int t = 0; t < n; ++t) {
@@ -262,24 +262,14 @@ double UnlessProductLeftRange(double plain, int n, At at)
     return p.Value();
 }
 
-// Whether one of v[0..n-1] is a NaN or an infinity (x - x is +0 for a
-// finite x, else NaN), four chains side by side and no branch per element:
-// the column forms test their results once so, and only where one is not
-// finite go through them column by column (a call per column cost as much
-// as the sums of 10 rows).
+// Whether one of v[0..n-1] is a NaN or an infinity: the column forms test
+// their results once so, and only where one is not finite go through them
+// column by column (a call per column cost as much as the sums of 10 rows).
 bool AnyNotFinite(const double *v, int n)
 {
-    double z0 = 0.0, z1 = 0.0, z2 = 0.0, z3 = 0.0;
-    int j = 0;
-    for (; j + 4 <= n; j += 4) {
-        z0 += v[j] - v[j];
-        z1 += v[j + 1] - v[j + 1];
-        z2 += v[j + 2] - v[j + 2];
-        z3 += v[j + 3] - v[j + 3];
-    }
-    for (; j < n; ++j)
-        z0 += v[j] - v[j];
-    return (z0 + z1) + (z2 + z3) != 0.0;
+    bool finite = true;
+    LargestAbs(v, n, &finite);
+    return !finite;
 }
 
 void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)
