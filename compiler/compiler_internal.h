@@ -136,6 +136,10 @@ struct ExprDesc {
     int operand = 0;
     int indexStart = 0;
     int memberRef = 0;
+    // The value loaded may still hold an index to carry out: an index's
+    // load, passed on by the forms that hand the value on as it is
+    // (parentheses, a branch of a conditional, the last of a comma).
+    bool pendingIndex = false;
 };
 
 // Kinds of ExprDesc beside a symbol's own word.
@@ -187,12 +191,13 @@ void patchOp(int index, int op, int operand);
 PcodeInstr *PcodeAt(int index);
 int iStringLiteral(const std::string &bytes);
 
-// Expression compiler.
-void doExpression();
+// Expression compiler. doExpression leaves the value in the slot and
+// returns its descriptor, which tells whether an index may be pending on it.
+ExprDesc doExpression();
 // Ends a value that is computed and dropped (an expression statement, the
 // left of a comma): an index still pending on it is carried out, so that
 // one out of range is the error it is where the value is used.
-void settleDroppedValue();
+void settleDroppedValue(const ExprDesc &value);
 void doTest(int paren);
 void doAssignment(ExprDesc *desc);
 void doQuestion(ExprDesc *desc);

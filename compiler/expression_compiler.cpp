@@ -310,8 +310,11 @@ static void doLvalue(ExprDesc *desc, int op, int operand)
 
 void doRvalue(ExprDesc *desc)
 {
-    if (desc->kind != 0)
+    if (desc->kind != 0) {
+        if (desc->kind & (kKindIndex | kKindGaussIndex1 | kKindGaussIndex2))
+            desc->pendingIndex = true;
         doLvalue(desc, kLoad, desc->operand);
+    }
     desc->kind = 0;
     desc->memberRef = 0;
 }
@@ -334,46 +337,20 @@ void needLvalueOf(ExprDesc *desc) { needLvalue(desc); }
 
 static void doExpression(ExprDesc *desc) { doComma(desc); }
 
-void doExpression()
+ExprDesc doExpression()
 {
     ExprDesc d;
     doComma(&d);
     doRvalue(&d);
+    return d;
 }
 
-void settleDroppedValue()
+// Only a value loaded through an index may leave it pending: a store, a
+// call, an operator and a plain load leave a settled one.
+void settleDroppedValue(const ExprDesc &value)
 {
-    // A store has used the value; a call, an operator and a load leave a
-    // settled one. Any other end (an index, a conditional whose last
-    // branch ends in one) may leave an index pending.
-    const PcodeInstr *last = PcodeAt(iPcodeCount() - 1);
-    if (last) {
-        switch (last->op) {
-        case YVOP_STO:
-        case YVOP_SAP:
-        case YVOP_SBP:
-        case YVOP_XST:
-        case YVOP_XGS:
-        case YVOP_SMP:
-        case YVOP_SMN:
-        case YVOP_CAL:
-        case YVOP_CAM:
-        case YVOP_OPR:
-        case YVOP_LOD:
-        case YVOP_LAP:
-        case YVOP_LBP:
-        case YVOP_PAP:
-        case YVOP_PBP:
-        case YVOP_PSH:
-        case YVOP_LTI:
-        case YVOP_LTD:
-        case YVOP_LIT:
-            return;
-        default:
-            break;
-        }
-    }
-    iEmit(YVOP_FNI, YVFN_SETTLE);
+    if (value.pendingIndex)
+        iEmit(YVOP_FNI, YVFN_SETTLE);
 }
 
 void doTest(int paren)
@@ -404,7 +381,7 @@ static void doComma(ExprDesc *desc)
     doAssignment(desc);
     while (fMatchToken(YVTK_COMMA)) {
         doRvalue(desc);
-        settleDroppedValue();
+        settleDroppedValue(*desc);
         *desc = ExprDesc{};
         doAssignment(desc);
     }
@@ -607,6 +584,7 @@ void doQuestion(ExprDesc *desc)
         doRvalue(&y);
         landChain(toEnd);
         *desc = ExprDesc{};
+        desc->pendingIndex = x.pendingIndex || y.pendingIndex;
     } else if (fMatchToken(YVTK_DOTQUEST)) {
         doRvalue(desc);
         iEmit(YVOP_PSH, 0);

@@ -572,11 +572,12 @@ void skipGaussSpaces()
     }
 }
 
-void doGaussExpression()
+ExprDesc doGaussExpression()
 {
     ExprDesc d;
     doGaussAssignment(&d);
     doRvalue(&d);
+    return d;
 }
 
 void doGaussTest()
@@ -756,6 +757,7 @@ static void doGaussPrimary(ExprDesc *desc)
             ExprDesc e;
             doGaussAssignment(&e);
             doRvalue(&e);
+            desc->pendingIndex = e.pendingIndex; // the last one's value is the group's
             if (!fMatchToken(YVTK_COMMA))
                 break;
             iEmit(YVOP_FNI, YVFN_GAUSS_PRINT_LINE);

@@ -60,7 +60,7 @@ void loadGaussSupport(const char *name);
 void doGaussAssignment(ExprDesc *desc);          // level 1: the whole expression
 void doGaussEqv(ExprDesc *desc);                 // level 2: an item of print
 void doGaussUnary(ExprDesc *desc);               // level 21: targets of a multiple assignment
-void doGaussExpression();                        // an expression, its value in the slot
+ExprDesc doGaussExpression();                    // an expression, its value in the slot
 void doGaussTest();                              // a test: assignments are refused
 void skipGaussSpaces();                          // skips <space> tokens while space mode is on
 void doGaussMultipleAssignmentStatement();       // after "{" at a statement's start

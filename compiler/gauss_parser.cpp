@@ -701,8 +701,7 @@ bool doGaussStatement()
         doRetp();
         return false;
     case YVTK_G_CALL:
-        doGaussExpression();
-        settleDroppedValue();
+        settleDroppedValue(doGaussExpression());
         endStatement();
         return false;
     case YVTK_G_LOCAL:

@@ -198,8 +198,7 @@ void doFor()
         needToken(YVTK_SEMICOLON);
     } else {
         if (iPeekToken() != YVTK_SEMICOLON) {
-            doExpression();
-            settleDroppedValue();
+            settleDroppedValue(doExpression());
         }
         needToken(YVTK_SEMICOLON);
     }
@@ -217,8 +216,7 @@ void doFor()
     int exit = iEmit(YVOP_JMP, 0);
     int next = iHere();
     if (iPeekToken() != YVTK_RPAREN) {
-        doExpression();
-        settleDroppedValue();
+        settleDroppedValue(doExpression());
     }
     iEmit(YVOP_JMP, test);
     needToken(YVTK_RPAREN);
@@ -466,8 +464,7 @@ static void doStatement(int scope)
         return;
     default:
         setPeekedToken(tok);
-        doExpression();
-        settleDroppedValue();
+        settleDroppedValue(doExpression());
         if (!fMatchToken(YVTK_G_SEMISEMI))
             needToken(YVTK_SEMICOLON);
         doLineNumber();

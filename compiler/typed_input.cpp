@@ -17,9 +17,9 @@ namespace {
 void doTypedExpression(bool semicolonNeeded)
 {
     iEmit(YVOP_PSH, 0);
-    doExpression();
+    const ExprDesc value = doExpression();
     if (fMatchToken(YVTK_SEMICOLON)) {
-        settleDroppedValue();
+        settleDroppedValue(value);
         iEmit(YVOP_POP, 0);
     } else if (semicolonNeeded && iPeekToken() != YVTK_EOF)
         needToken(YVTK_SEMICOLON);
