@@ -77,6 +77,8 @@ void FreeSymbolNames();
 // Frees the symbols from symTop on and makes symTop the top; code and
 // literals stay (a block's or a function's own names going out of scope).
 void truncateSymbols(int symTop);
+// Frees the literals from litCount on (those only voided code refers to).
+void truncateLiterals(int litCount);
 // Cuts the tables back to a position: symbols from symTop on are freed,
 // functions below it whose entry lies at or past codeCount become
 // declarations again, literals from litCount on are freed.

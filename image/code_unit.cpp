@@ -998,6 +998,8 @@ void truncateCodeTables(int symTop, int codeCount, int litCount)
     FreeLiteralsFrom(litCount);
 }
 
+void truncateLiterals(int litCount) { FreeLiteralsFrom(litCount); }
+
 void YvSetDebug(int debug) { s_fDebug = debug; }
 extern "C" int YvIsDebug() { return s_fDebug; }
 extern "C" void YvSetInteractive(int flag) { s_fInteractive = flag; }

@@ -301,8 +301,11 @@ void SettleShownValues(YvValue *first, YvValue *last)
 // calls one that is nowhere does not run, and its code from start on is
 // voided, so that later links do not report it again; the names it made
 // (from symbolTop on) go with it, so that a later line may make them anew
-// ("x = nosuch(1);" leaves no x, "print y;" no procedure y).
-bool LinkTypedGauss(int start, int symbolTop)
+// ("x = nosuch(1);" leaves no x, "print y;" no procedure y), and so do its
+// literals (from literalTop on), among them the imports of the names it
+// looked for: a later line that names one looks for its file again and
+// reports it as this one did.
+bool LinkTypedGauss(int start, int symbolTop, int literalTop)
 {
     const bool loaded = IYvParseLinkWithAutoload() == 0;
     int count = 0;
@@ -315,6 +318,7 @@ bool LinkTypedGauss(int start, int symbolTop)
         code[i].arg = 0;
     }
     truncateSymbols(symbolTop);
+    truncateLiterals(literalTop);
     return false;
 }
 
@@ -648,9 +652,9 @@ bool RunTypedCode(int fDebug, const TypedCompileInScope &compile)
     if (cDeclArgs > cNames)
         cDeclArgs = cNames;
 
-    const int symbolTop = YvGetSymTabCount();
+    const int symbolTop = YvGetSymTabCount(), literalTop = YvGetLitStackCount();
     int errors = compile(names, cDeclArgs, ap, &start);
-    if (errors == 0 && YvIsGaussMode() && !LinkTypedGauss(start, symbolTop))
+    if (errors == 0 && YvIsGaussMode() && !LinkTypedGauss(start, symbolTop, literalTop))
         errors = 1;
     if (errors != 0) {
         NoteTypedFailure();
