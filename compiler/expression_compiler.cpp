@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "compiler/compiler_internal.h"
 #include "yvnan.h"
@@ -1340,6 +1341,84 @@ bool fCompileLiteral(int tok, bool wholeDoublesInline)
     }
 }
 
+namespace {
+
+// The store into a target that is a variable as a whole (a global, an
+// argument, a local): one that cannot fail once the value is at hand.
+// Zero for any other target (an index, a member), whose store may fail.
+int wholeVariableStore(const ExprDesc &t)
+{
+    if (t.kind & YVF_GLOBAL)
+        return YVOP_STO;
+    if (t.kind & YVF_ARG)
+        return YVOP_SAP;
+    if (t.kind == 0 || (t.kind & (kKindIndex | kKindGaussIndex1 | kKindGaussIndex2 | kKindMember)))
+        return 0;
+    return YVOP_SBP;
+}
+
+bool isJump(uint32_t op) { return op == YVOP_JMP || op == YVOP_JMF || op == YVOP_JMT || op == YVOP_LIP; }
+
+// A target of a multiple assignment that is a whole variable: its store
+// waits until the targets after it are read.
+struct WaitingStore {
+    ExprDesc target;
+    int element;
+};
+
+// Element `element` of the temporary into the variable; with undo, the
+// variable's value goes to the undo log first, to be put back should a
+// later target fail.
+void storeElement(const ExprDesc &tmp, const WaitingStore &w, bool undo)
+{
+    ExprDesc from = tmp;
+    doLvalue(&from, kLoad, from.operand);
+    iEmit(YVOP_XMV, w.element);
+    ExprDesc t = w.target;
+    if (t.kind & YVF_GLOBAL)
+        t.symbol = SymAt(t.operand); // the table may have moved meanwhile
+    if (undo)
+        iEmit(YVOP_UND, 1);
+    doLvalue(&t, kStore, t.operand);
+}
+
+// Moves the code from `from` on up by the stores of the waiting targets,
+// which go before it with undo: a later target that fails puts their
+// variables back. Jumps within the moved code move with it.
+int storeWaitingBefore(int from, const ExprDesc &tmp, std::vector<WaitingStore> &waiting)
+{
+    std::vector<PcodeInstr> moved;
+    for (int k = from; k < iPcodeCount(); ++k)
+        moved.push_back(*PcodeAt(k));
+    const int end = iPcodeCount();
+    setPcodeCount(from);
+    for (const WaitingStore &w : waiting)
+        storeElement(tmp, w, true);
+    const int saved = static_cast<int>(waiting.size());
+    waiting.clear();
+    const int delta = iPcodeCount() - from;
+    bool jumps = false;
+    for (PcodeInstr ins : moved) {
+        if (isJump(ins.op) && ins.arg >= from && ins.arg <= end) {
+            ins.arg += delta;
+            jumps = true;
+        }
+        iAppendPcode(static_cast<int>(ins.op), ins.arg);
+    }
+    if (jumps)
+        iMarkJumpTarget();
+    return saved;
+}
+
+} // namespace
+
+// The targets are read and stored in their order. A target that is a whole
+// variable cannot fail to be stored; one that is indexed or a member may
+// (an index out of range, a part of another shape, no object). So that a
+// failing one leaves the variables before it as they were, their stores
+// wait until the next target is read: before one that may fail they go
+// through the undo log (UND 1), which gives the old values back when the
+// statement ends in an error and drops them (UND -k) when it ends well.
 void compileMultipleAssignment(ExprDesc (*temporary)(), LevelFn target, int close, LevelFn value)
 {
     CompilerState &st = YvCompilerState();
@@ -1350,23 +1429,48 @@ void compileMultipleAssignment(ExprDesc (*temporary)(), LevelFn target, int clos
     ExprDesc tmp = temporary();
     int toValue = iEmit(YVOP_JMP, 0);
     int takeOut = iHere();
-    int i = 0, firstTake = -1;
+    int i = 0, undone = 0;
+    std::vector<WaitingStore> waiting;
     do {
         ExprDesc t;
+        const int from = iPcodeCount();
         target(&t);
         needLvalue(&t);
+        if (wholeVariableStore(t) && iPcodeCount() == from) {
+            if ((t.kind & YVF_GLOBAL) && t.symbol)
+                t.symbol->val.type &= ~YVF_NULL; // assigned from here on, as by its store
+            waiting.push_back({t, i++});
+            continue;
+        }
+        if (!waiting.empty()) {
+            const int delta = iPcodeCount() - from;
+            undone += storeWaitingBefore(from, tmp, waiting);
+            const int shift = iPcodeCount() - from - delta;
+            if (t.indexStart >= from)
+                t.indexStart += shift;
+            if (t.memberRef >= from)
+                t.memberRef += shift;
+        }
         doLvalue(&t, kPush, t.operand);
-        ExprDesc from = tmp;
-        doLvalue(&from, kLoad, from.operand);
-        const int take = iEmit(YVOP_XMV, i++);
-        if (firstTake < 0)
-            firstTake = take;
+        ExprDesc from2 = tmp;
+        doLvalue(&from2, kLoad, from2.operand);
+        iEmit(YVOP_XMV, i++);
         doLvalue(&t, kStore, t.operand);
     } while (fMatchToken(YVTK_COMMA));
+    for (const WaitingStore &w : waiting)
+        storeElement(tmp, w, false);
+    if (undone > 0)
+        iEmit(YVOP_UND, -undone);
     // The first take checks that the value holds an element for every
     // target: one that holds too few assigns none of them.
-    if (i > 1)
-        patchOp(firstTake, YVOP_XMV, -i);
+    if (i > 1) {
+        for (int k = takeOut; k < iPcodeCount(); ++k) {
+            if (PcodeAt(k)->op == YVOP_XMV) {
+                patchOp(k, YVOP_XMV, -i);
+                break;
+            }
+        }
+    }
     int toEnd = iEmit(YVOP_JMP, 0);
     needToken(close);
     needToken(YVTK_ASSIGN);

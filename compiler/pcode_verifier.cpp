@@ -393,6 +393,20 @@ bool Verifier::Step(int pc, State s, int region)
     case YVOP_NUM:
     case YVOP_NOP:
         break;
+    case YVOP_UND:
+        // 1 gives the variable of the store that follows to the undo log: a
+        // store into a variable must follow (its own case checks it); a
+        // negative operand drops entries. Neither touches the stack.
+        if (n == 1) {
+            if (next >= to_)
+                return false;
+            const uint32_t store = code_[next].op;
+            if (store != YVOP_STO && store != YVOP_SBP && store != YVOP_SAP)
+                return false;
+        } else if (n >= 0) {
+            return false;
+        }
+        break;
     case YVOP_ELT:
         if (n >= 0 && !IsStringLiteral(n))
             return false;

@@ -19,7 +19,7 @@ const Mnemonic kMnemonics[] = {
     {YVOP_LIP, "LIP"}, {YVOP_SAP, "SAP"}, {YVOP_SBP, "SBP"}, {YVOP_LIT, "LIT"}, {YVOP_DUP, "DUP"}, {YVOP_ELT, "ELT"},
     {YVOP_FNI, "FNI"}, {YVOP_XGL, "XGL"}, {YVOP_LTI, "LTI"}, {YVOP_LTD, "LTD"}, {YVOP_LMR, "LMR"}, {YVOP_SMN, "SMN"},
     {YVOP_NTP, "NTP"}, {YVOP_ELF, "ELF"}, {YVOP_XRS, "XRS"}, {YVOP_LMP, "LMP"}, {YVOP_XMV, "XMV"}, {YVOP_XLD, "XLD"},
-    {YVOP_JST, "JST"},
+    {YVOP_UND, "UND"}, {YVOP_JST, "JST"},
 };
 static_assert(sizeof kMnemonics / sizeof kMnemonics[0] == YVOP_COUNT, "one mnemonic per opcode");
 

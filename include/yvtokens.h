@@ -268,6 +268,9 @@ enum YvOpcode {
     YVOP_XMV = 118,
     /* XLD: target, index: pops the index; the target slot receives the indexed part */
     YVOP_XLD = 120,
+    /* UND 1: the variable the next instruction (STO, SBP or SAP) stores into gives its value to the
+     * undo log, which puts it back should the run end in an error before UND -k drops the last k */
+    YVOP_UND = 121,
     /* JST n: jumps to the address LIP left in slot top + n (n <= 0); no stack effect */
     YVOP_JST = 122
 };
@@ -314,7 +317,7 @@ enum YvInlineCode {
 
 /* Number of distinct p-code opcodes and the size of a table indexed by
  * opcode (0 to YVOP_JST). */
-#define YVOP_COUNT      43
+#define YVOP_COUNT      44
 #define YVOP_TABLE_SIZE 123
 
 /* One row of a keyword table. */

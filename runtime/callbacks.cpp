@@ -90,6 +90,7 @@ int FYvRunCallBack(YvValue *function, YvValue *result, YvValue *args, int count,
     s_fRunJumpMark = 1;
     bool failed = false;
     const size_t appends = YvRunPendingAppends();
+    const size_t undo = YvRunUndoMark();
     ++s_cNoBreaks;
     try {
         YvValue *bp = pvBP;
@@ -113,6 +114,7 @@ int FYvRunCallBack(YvValue *function, YvValue *result, YvValue *args, int count,
     bool aborted = s_fRunAbort != 0;
     if (failed || aborted)
         YvRunDropFailedAppends(appends);
+    YvRunCloseUndo(undo, failed || aborted);
     saved.Restore();
     if (failed && fReport)
         YvRunError(YVERR_IN_CALLBACK, nullptr);

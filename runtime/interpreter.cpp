@@ -376,6 +376,15 @@ Flow opXmv(int n)
     return Flow::Next;
 }
 
+Flow opUnd(int n)
+{
+    if (n < 0)
+        YvRunDropUndo(-static_cast<long>(n));
+    else
+        YvRunKeepForUndo(s_pcode[s_iPcode + 1]);
+    return Flow::Next;
+}
+
 Flow opNtp(int n)
 {
     doNewType(n);
@@ -414,6 +423,7 @@ struct OpcodeTable {
         h[YVOP_DUP] = opDup;
         h[YVOP_ELT] = opElt;
         h[YVOP_FNI] = opFni;
+        h[YVOP_UND] = opUnd;
         h[YVOP_XGL] = opXgl;
         h[YVOP_LTD] = opLtd;
         h[YVOP_LMR] = opLmr;

@@ -592,6 +592,16 @@ extern int s_fRunJumpMark;
 // waiting past its end are freed, the variable keeps the value it had.
 size_t YvRunPendingAppends();
 void YvRunDropFailedAppends(size_t mark);
+// The undo log of multiple assignments (undo_log.cpp). UND 1 gives the
+// variable that store (the next instruction: STO, SBP or SAP) stores into to
+// the log; UND -k drops the last k entries, the statement having assigned
+// every target. A jump mark notes the log's size; when the run stops there
+// by an error or an abort, the variables logged since get their values
+// back; when it ends, what is left above the mark is dropped.
+void YvRunKeepForUndo(const PcodeInstr &store);
+void YvRunDropUndo(long count);
+size_t YvRunUndoMark();
+void YvRunCloseUndo(size_t mark, bool failed);
 // Before the storage of a variable goes (it is assigned or freed): the
 // chains that wait to append to it give their values storage of their own.
 void YvRunSettleAppendsOf(YvValue *var);

@@ -135,6 +135,7 @@ static YvValue *runInterpreter(YvValue *mark, int check)
     int previousMark = s_fRunJumpMark;
     s_fRunJumpMark = 1;
     const size_t appends = YvRunPendingAppends();
+    const size_t undo = YvRunUndoMark();
     try {
         interpret();
         if (!s_fRunAbort && check && pvSP != mark) {
@@ -143,8 +144,10 @@ static YvValue *runInterpreter(YvValue *mark, int check)
         }
         if (s_fRunAbort)
             YvRunDropFailedAppends(appends);
+        YvRunCloseUndo(undo, s_fRunAbort != 0);
     } catch (const YvRunUnwind &) {
         YvRunDropFailedAppends(appends);
+        YvRunCloseUndo(undo, true);
         YvSetRuntimeError(1);
     }
     s_fRunJumpMark = previousMark;

@@ -279,6 +279,8 @@ TEST_F(DamagedObject, ChangedInstructionsAreRefused)
         {84, -1, INT32_MIN, "return of neither a value, 0 nor null"},
         {35, YVOP_LIT, 1, "a literal made to own its storage as a new object"},
         {60, YVOP_XMV, 0, "element moved out of a literal"},
+        {29, YVOP_UND, 1, "undo log given what no store of a variable follows"},
+        {29, YVOP_UND, 0, "undo log of nothing"},
         {38, YVOP_FNI, 999, "unknown inline function"},
         {12, YVOP_NTP, 9, "unknown kind of new value"},
     };
