@@ -56,6 +56,14 @@ const ListingCase kListings[] = {
     {"f(p) { [x, y] = g(1, 2); }",
      "PSH 0, JMP 13, LBP 0, XMV -2, STO 3, LBP 0, XMV 1, STO 4, JMP 19, LOD 6, PSH 1, PSH 2, CAL 2, SBP 0, JMP 6, LTI "
      "0, SBP 0, RET 0"},
+    // x is stored before the indexed target is read, through the undo log
+    // (UND 1), dropped once every target is stored (UND -1); y, after it,
+    // needs none. The branch's jumps moved with the index code.
+    {"f(p) { [x, a[p ? 1 : 2], y] = g(1, 2); }",
+     "PSH 0, JMP 25, LBP 0, XMV -3, UND 1, STO 3, LOD 0, XRS 1, PAP 0, JMF 16, LTI 1, JMP 17, LTI 2, PBP 0, XMV 1, "
+     "XST 0, LBP 0, XMV 2, STO 4, UND -1, JMP 31, LOD 6, PSH 1, PSH 2, CAL 2, SBP 0, JMP 6, LTI 0, SBP 0, RET 0"},
+    // The dropped value of either branch is settled where they meet.
+    {"f(p) { p ? a[5] : 1; }", "PAP 0, JMF 11, LOD 0, XRS 0, PSH 5, XLD 0, JMP 12, LTI 1, FNI 217, RET 0"},
     {"f(p) { x = <1, 2; 3>; y = {1, p}; z = \"abc\"; }",
      "PSH 0, LIT 1, STO 3, PSH 0, NTP 5, PSH 1, OPR 103, OPR 117, PAP 0, OPR 103, OPR 117, STO 4, LIT 2, STO 5, RET 0"},
     {"f(p) { x = sqrt(p); y = g(1, 2); z = h(3, 4, 5); }",
