@@ -101,13 +101,18 @@ struct BlocksOfSize {
 
     void FreeAll()
     {
+        if (made.empty())
+            return;
         for (TableHead *head : made)
             std::free(head);
         *this = BlocksOfSize{};
     }
 };
 
-BlocksOfSize s_waiting[kListedTableBytes / kTableGrain + 1];
+// Made when the first object is (a program without objects neither makes
+// nor destroys the lists), kept to the end of the process.
+constexpr size_t kListedSizes = kListedTableBytes / kTableGrain + 1;
+BlocksOfSize *s_waiting;
 TableHead *s_waitingLarge;
 TableHead s_live{0, 0, &s_live, &s_live, 0, 0}; // the ring of live tables
 
@@ -132,8 +137,14 @@ size_t TableBytes(int count, size_t nameBytes)
 YvSymbol *TakeTable(int count, size_t bytes)
 {
     TableHead *head = nullptr;
-    BlocksOfSize *sized = bytes <= kListedTableBytes ? &s_waiting[bytes / kTableGrain] : nullptr;
-    if (sized) {
+    BlocksOfSize *sized = nullptr;
+    if (bytes <= kListedTableBytes) {
+        if (!s_waiting) {
+            s_waiting = new (std::nothrow) BlocksOfSize[kListedSizes];
+            if (!s_waiting)
+                return nullptr;
+        }
+        sized = &s_waiting[bytes / kTableGrain];
         if (sized->count)
             head = sized->TakeFirst();
     } else {
@@ -180,8 +191,8 @@ void GiveTable(YvSymbol *members)
 
 void FreeWaitingTables()
 {
-    for (BlocksOfSize &sized : s_waiting)
-        sized.FreeAll();
+    for (size_t i = 0; s_waiting && i < kListedSizes; ++i)
+        s_waiting[i].FreeAll();
     while (s_waitingLarge) {
         TableHead *next = s_waitingLarge->next;
         std::free(s_waitingLarge);
