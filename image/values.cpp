@@ -188,11 +188,6 @@ extern "C" void YvLibValZero(YvValue *value)
 void FreeByValue(YvValue *v)
 {
     switch (YvValType(v)) {
-    case 0:
-        // Nothing to free, and the word is left as it is: in a call
-        // frame's slot it is the frame's own (the caller's declared
-        // argument count, which may show any flag).
-        return;
     case YVT_VECTOR:
         FreeView(v);
         return;
