@@ -38,8 +38,9 @@ namespace {
 // made, walked and deleted) keeps the layout of its first building instead
 // of being scattered further at each; the walks of a scattered one wait on
 // the memory far more than on their instructions. The waiting blocks of a
-// size are a bit set over the order the blocks were made in, with a bit a
-// word of the set that says which of its words have any set.
+// size are a bit set over the order the blocks were made in, and a second
+// set, a bit for each word of the first, says which of its words have any
+// bit set.
 constexpr size_t kTableGrain = 16;
 constexpr size_t kListedTableBytes = 4096; // larger blocks wait in one list
 
