@@ -79,7 +79,10 @@ void YvRunSetStepBudget(int64_t steps);
 
 // The record a call stores in the stack slot below the callee's locals. Its
 // word 0 holds the caller's declared argument count times 16, so the slot's
-// type field is 0 and it never owns anything.
+// type field is 0 and it holds nothing to free. The count may show flags
+// (from 128 arguments the owned one), which a free that passes over the
+// slot acts on: every return reads the frame before it frees the slots
+// below its result, and the other frees (an unwind's) drop the frame.
 //
 // The local-name registers (s_cDeclArgs, s_iAPsymBase, s_cAPsyms) serve the
 // debugger and the interactive prompt, which act on the name markers. A call

@@ -21,13 +21,15 @@
 // the class type and has a member table that is not such a block) holds
 // the index of its base class, at least -1, in that word.
 struct TableHead {
-    size_t bytes;    // the whole block's
-    TableHead *next; // the next block: live ones in a ring, waiting ones in a list per size
+    uint32_t bytes;  // the whole block's
+    uint32_t birth;  // a block of a listed size: its place among the blocks of that size
+    TableHead *next; // the next block: live ones in a ring, waiting large ones in a list
     TableHead *prev; // the previous block of the ring of live ones
     int32_t stamp;   // the stamp of the object whose live table this is, else 0
     int32_t count;   // its number of members
 };
 static_assert(sizeof(TableHead) % alignof(YvSymbol) == 0, "members follow the head");
+static_assert(sizeof(TableHead) == 32, "a head takes four words");
 
 #pragma GCC visibility push(hidden)
 // The first stamp of this run: stamps given before the last end of a run

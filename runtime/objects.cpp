@@ -1,6 +1,7 @@
 // Objects and their members, the address-of operator, new values of a type
 // (NTP) and the preparation of indexed stores into scalar variables (XRS).
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,16 +25,97 @@ int32_t s_firstStampOfRun = -2;
 
 namespace {
 
-// Blocks of a deleted object (object_tables.h) wait in a list per size for
-// the next object of that size, so that making and deleting objects in a
-// loop costs no allocation; a block goes back to the allocator only at the
-// end of the run (YvRunFreeLiveObjects), so a head is always there to be
-// read while values made in the run may still point at it.
+// Blocks of a deleted object (object_tables.h) wait for the next object of
+// their size, so that making and deleting objects in a loop costs no
+// allocation; a block goes back to the allocator only at the end of the
+// run (YvRunFreeLiveObjects), so a head is always there to be read while
+// values made in the run may still point at it.
+//
+// A new object takes the waiting block of its size made first, not the one
+// deleted last: objects made one after the other then lie one after the
+// other in memory as the blocks were made, whatever order their
+// predecessors were deleted in. A structure built again and again (a tree
+// made, walked and deleted) keeps the layout of its first building instead
+// of being scattered further at each; the walks of a scattered one wait on
+// the memory far more than on their instructions. The waiting blocks of a
+// size are a bit set over the order the blocks were made in, and a second
+// set, a bit for each word of the first, says which of its words have any
+// bit set.
 constexpr size_t kTableGrain = 16;
 constexpr size_t kListedTableBytes = 4096; // larger blocks wait in one list
-TableHead *s_waiting[kListedTableBytes / kTableGrain + 1];
+
+struct BlocksOfSize {
+    std::vector<TableHead *> made;  // every block of the size, in the order made
+    std::vector<uint64_t> waiting;  // bit i: made[i] waits
+    std::vector<uint64_t> nonEmpty; // bit w: waiting[w] is not 0
+    size_t low = 0;                 // waiting[w] is 0 for every w below this
+    size_t count = 0;               // the blocks that wait
+
+    // The waiting block made first; one waits.
+    TableHead *TakeFirst()
+    {
+        size_t w = low;
+        if (waiting[w] == 0) {
+            size_t top = w / 64;
+            while (nonEmpty[top] == 0)
+                ++top;
+            w = top * 64 + static_cast<size_t>(std::countr_zero(nonEmpty[top]));
+            low = w;
+        }
+        uint64_t &word = waiting[w];
+        const size_t i = w * 64 + static_cast<size_t>(std::countr_zero(word));
+        word &= word - 1;
+        if (word == 0)
+            nonEmpty[w / 64] &= ~(uint64_t{1} << (w % 64));
+        --count;
+        return made[i];
+    }
+
+    void Give(TableHead *head)
+    {
+        const size_t i = head->birth, w = i / 64;
+        waiting[w] |= uint64_t{1} << (i % 64);
+        nonEmpty[w / 64] |= uint64_t{1} << (w % 64);
+        if (w < low)
+            low = w;
+        ++count;
+    }
+
+    // Notes a new block made for the size; false when memory is short.
+    bool Add(TableHead *head)
+    {
+        try {
+            const size_t i = made.size();
+            if (i >= UINT32_MAX)
+                return false;
+            if (i % 64 == 0)
+                waiting.push_back(0);
+            if (i % (64 * 64) == 0)
+                nonEmpty.push_back(0);
+            made.push_back(head);
+            head->birth = static_cast<uint32_t>(i);
+            return true;
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+    }
+
+    void FreeAll()
+    {
+        if (made.empty())
+            return;
+        for (TableHead *head : made)
+            std::free(head);
+        *this = BlocksOfSize{};
+    }
+};
+
+// Made when the first object is (a program without objects neither makes
+// nor destroys the lists), kept to the end of the process.
+constexpr size_t kListedSizes = kListedTableBytes / kTableGrain + 1;
+BlocksOfSize *s_waiting;
 TableHead *s_waitingLarge;
-TableHead s_live{0, &s_live, &s_live, 0, 0}; // the ring of live tables
+TableHead s_live{0, 0, &s_live, &s_live, 0, 0}; // the ring of live tables
 
 // The last stamp given (see TableHead).
 int32_t s_lastStamp = -1;
@@ -41,13 +123,14 @@ int32_t s_lastStamp = -1;
 TableHead *HeadOf(const YvSymbol *members) { return YvRunTableHead(members); }
 
 // The size of the block for count members whose names take nameBytes; 0
-// when it cannot be one.
+// when it cannot be one (its size must fit the head's word).
 size_t TableBytes(int count, size_t nameBytes)
 {
     size_t bytes = 0;
     if (!YvMemoryFor(count, sizeof(YvSymbol), &bytes) || bytes + sizeof(TableHead) + nameBytes < bytes)
         return 0;
-    return (bytes + sizeof(TableHead) + nameBytes + kTableGrain - 1) / kTableGrain * kTableGrain;
+    bytes = (bytes + sizeof(TableHead) + nameBytes + kTableGrain - 1) / kTableGrain * kTableGrain;
+    return bytes <= UINT32_MAX ? bytes : 0;
 }
 
 // A block of the given size (TableBytes) for count members; null when
@@ -55,13 +138,25 @@ size_t TableBytes(int count, size_t nameBytes)
 YvSymbol *TakeTable(int count, size_t bytes)
 {
     TableHead *head = nullptr;
-    TableHead **list = bytes <= kListedTableBytes ? &s_waiting[bytes / kTableGrain] : &s_waitingLarge;
-    // Large blocks are looked for among the first few waiting.
-    for (int look = 0; *list && look < 8; ++look, list = &(*list)->next) {
-        if ((*list)->bytes == bytes) {
-            head = *list;
-            *list = head->next;
-            break;
+    BlocksOfSize *sized = nullptr;
+    if (bytes <= kListedTableBytes) {
+        if (!s_waiting) {
+            s_waiting = new (std::nothrow) BlocksOfSize[kListedSizes];
+            if (!s_waiting)
+                return nullptr;
+        }
+        sized = &s_waiting[bytes / kTableGrain];
+        if (sized->count)
+            head = sized->TakeFirst();
+    } else {
+        // Large blocks are looked for among the first few waiting.
+        TableHead **list = &s_waitingLarge;
+        for (int look = 0; *list && look < 8; ++look, list = &(*list)->next) {
+            if ((*list)->bytes == bytes) {
+                head = *list;
+                *list = head->next;
+                break;
+            }
         }
     }
     if (!head) {
@@ -70,7 +165,12 @@ YvSymbol *TakeTable(int count, size_t bytes)
         head = static_cast<TableHead *>(std::malloc(bytes));
         if (!head)
             return nullptr;
-        head->bytes = bytes;
+        head->bytes = static_cast<uint32_t>(bytes);
+        head->birth = 0;
+        if (sized && !sized->Add(head)) {
+            std::free(head);
+            return nullptr;
+        }
     }
     head->next = head->prev = nullptr;
     head->stamp = 0;
@@ -82,25 +182,23 @@ void GiveTable(YvSymbol *members)
 {
     TableHead *head = HeadOf(members);
     head->stamp = 0;
-    TableHead **list = head->bytes <= kListedTableBytes ? &s_waiting[head->bytes / kTableGrain] : &s_waitingLarge;
-    head->next = *list;
-    *list = head;
-}
-
-void FreeWaitingList(TableHead *&list)
-{
-    while (list) {
-        TableHead *next = list->next;
-        std::free(list);
-        list = next;
+    if (head->bytes <= kListedTableBytes) {
+        s_waiting[head->bytes / kTableGrain].Give(head);
+    } else {
+        head->next = s_waitingLarge;
+        s_waitingLarge = head;
     }
 }
 
 void FreeWaitingTables()
 {
-    for (TableHead *&list : s_waiting)
-        FreeWaitingList(list);
-    FreeWaitingList(s_waitingLarge);
+    for (size_t i = 0; s_waiting && i < kListedSizes; ++i)
+        s_waiting[i].FreeAll();
+    while (s_waitingLarge) {
+        TableHead *next = s_waitingLarge->next;
+        std::free(s_waitingLarge);
+        s_waitingLarge = next;
+    }
 }
 
 // Makes members the live table of a new object; its stamp.

@@ -670,9 +670,11 @@ Ret : {
         // result is copied as that, and the caller's registers follow from
         // the call (its frame lies calleeOff below this one), as the frame
         // holds them.
+        // The frame is read before the slots are freed: its word 0 (the
+        // caller's declared argument count) may show the owned flag.
+        YvRunRestoreCallersNames(bp - 1);
         if (!numbers)
             YvRunFreeOwningSlots(sp - 1, ap);
-        YvRunRestoreCallersNames(bp - 1);
         resultType = sp->type & ~YVF_CONST;
         if (m->flags & kResultInt)
             result->w1 = sp->w1;

@@ -67,3 +67,14 @@ EXT_FUNCTION ExtTryApply(YvValue *result, YvValue *args, int count)
     if (!FYvRunCallBack(&args[0], result, &args[1], 1, 0))
         YvValSetString(result, "failed");
 }
+
+// declaredargs(): the number of declared arguments of the running function
+// as the interpreter's name window gives it (YvRunGetCallInfo).
+EXT_FUNCTION ExtDeclaredArgs(YvValue *result, YvValue *, int count)
+{
+    if (count != 0)
+        YvLibArgError(count + 1);
+    int declared = -1;
+    YvRunGetCallInfo(&declared, nullptr, nullptr, nullptr);
+    YvValSetInt(result, declared);
+}
