@@ -90,4 +90,10 @@ void luDivide(double *dst, const double *src, int i0, int i1, double d);
 // apart.
 void luTranspose(const double *const *src, int sCol, double *const *dst, int dCol, int rows, int cols);
 
+// The panels of the blocked decomposition (numerics/lu.cpp) go in groups
+// whose rows of U are finished together: panels (1 to 4) a group from now
+// on, or 0 for the number chosen by the size, as by default. Returns the
+// setting it replaces. For tests: every group gives the same bits.
+int setLuPanelGroup(int panels);
+
 #endif
