@@ -108,8 +108,8 @@ constexpr int kRowColumns = kLuPackColumns;
 // finished together: the prefix sums then read U's rows above the group (and
 // pack them) once for all its rows of L, where each panel's rows finished for
 // the next panel's columns cost more the longer the group. Two panels a group
-// below kLongGroupFrom, three from there (4-5 % off the time at n = 1500 and
-// 2000, none at 1000, 1-2 % more at 500 and 750); at most kGroup.
+// below kLongGroupFrom, kGroup from there (3-7 % off the time at n = 2000 and
+// 2-5 % at 1500 against two, none at 1000, 1-2 % more at 500 and 750).
 constexpr int kGroup = 4;
 constexpr int kLongGroupFrom = 1200;
 std::atomic<int> forcedGroup{0};
@@ -117,7 +117,7 @@ std::atomic<int> forcedGroup{0};
 int groupFor(int n)
 {
     const int forced = forcedGroup.load(std::memory_order_relaxed);
-    return forced ? forced : n >= kLongGroupFrom ? 3 : 2;
+    return forced ? forced : n >= kLongGroupFrom ? kGroup : 2;
 }
 
 struct Panels {
