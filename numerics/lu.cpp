@@ -108,16 +108,18 @@ constexpr int kRowColumns = kLuPackColumns;
 // finished together: the prefix sums then read U's rows above the group (and
 // pack them) once for all its rows of L, where each panel's rows finished for
 // the next panel's columns cost more the longer the group. Two panels a group
-// below kLongGroupFrom, kGroup from there (3-7 % off the time at n = 2000 and
-// 2-5 % at 1500 against two, none at 1000, 1-2 % more at 500 and 750).
-constexpr int kGroup = 4;
-constexpr int kLongGroupFrom = 1200;
+// below n = 900, four below 1400, kGroup from there: measured in one program
+// with the groups in turn, four against two 3-7 % off the time at n = 2000,
+// 2-5 % at 1500, none at 1000 and 1-2 % more at 500 and 750; eight with the
+// rows of a panel at a time (finishPanelRows) 2-5 % off four's at 1500 and
+// 2000, four so 1-2 % off two's at 1000.
+constexpr int kGroup = 8;
 std::atomic<int> forcedGroup{0};
 
 int groupFor(int n)
 {
     const int forced = forcedGroup.load(std::memory_order_relaxed);
-    return forced ? forced : n >= kLongGroupFrom ? kGroup : 2;
+    return forced ? forced : n >= 1400 ? kGroup : n >= 900 ? 4 : 2;
 }
 
 struct Panels {
@@ -130,16 +132,16 @@ struct Panels {
     double *pack;    // luPrefixSums's work memory
     size_t colPlane() const { return static_cast<size_t>(n) * kPanel; }
     // luPrefixSums has fewer than n terms and columns.
-    static int64_t Doubles(int n, int np)
+    static int64_t Doubles(int n, int np, int group)
     {
-        return (2 * int64_t{np} + 1) * n * kPanel + RowsDoubles(n, np) + luPackDoubles(n, n) + kLuPackAlign / 8;
+        return (2 * int64_t{np} + 1) * n * kPanel + RowsDoubles(n, np, group) + luPackDoubles(n, n) + kLuPackAlign / 8;
     }
-    // Never less than 2 np n kPanel: the work block keeps the size it had
-    // with pairs of panels (a smaller one changed which of a program's
-    // allocations the C library maps afresh).
-    static int64_t RowsDoubles(int n, int np)
+    // Never less than 2 np n kPanel: at the sizes that choose groups the
+    // work block keeps the size it had with pairs of panels (a smaller one
+    // changed which of a program's allocations the C library maps afresh).
+    static int64_t RowsDoubles(int n, int np, int group)
     {
-        return int64_t{np} * kPanel * std::max(2 * int64_t{n}, int64_t{kGroup} * luRowRoom(std::min(n, kRowColumns)));
+        return int64_t{np} * kPanel * std::max(2 * int64_t{n}, int64_t{group} * luRowRoom(std::min(n, kRowColumns)));
     }
 };
 
@@ -212,10 +214,20 @@ void finishPanelRows(double **m, const Panels &w, int r0, int r1, int c0, int c1
             for (int c = b0; c < b1; ++c)
                 m[r][c] -= finishSum(p + (c - b0), plane, w.np, m[r], m, c, r0, r);
         }
-        // Four rows at a time, in the blocks of four their sums share.
-        for (int nr; r < r1; r += nr) {
-            nr = std::min(4 - (r & 3), r1 - r);
-            luFinishRows(m, b1, r, nr, r0, b0, w.np, r0 > 0 ? w.rows + (r - r0) * stride : nullptr, stride, plane);
+        // Four rows at a time, in the blocks of four their sums share. In
+        // groups of more than two panels a panel's rows at a time: past the
+        // first panel, their beginnings go on over the group's rows above
+        // them (finished by then) through the tiles.
+        const int sub = w.group > 2 ? kPanel : r1 - r0;
+        for (int s0 = r0; s0 < r1; s0 += sub) {
+            const int s1 = std::min(s0 + sub, r1);
+            double *const p = w.rows + (s0 - r0) * stride;
+            if (s0 > r0)
+                luPrefixSums(m + s0, s1 - s0, s0, m, b0, width, w.np, p, stride, plane, w.pack, r0);
+            for (int nr; r < s1; r += nr) {
+                nr = std::min(4 - (r & 3), s1 - r);
+                luFinishRows(m, b1, r, nr, s0, b0, w.np, s0 > 0 ? w.rows + (r - r0) * stride : nullptr, stride, plane);
+            }
         }
     }
 }
@@ -382,18 +394,18 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
 int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
 {
     if (n > kPanel) {
-        const int np = mWork ? 4 : 1;
+        const int np = mWork ? 4 : 1, group = groupFor(n);
         const int64_t each = int64_t{np} * n * kPanel;
-        if (Panels::Doubles(n, np) <= INT32_MAX) {
-            DecompWork<double> block(static_cast<int>(Panels::Doubles(n, np)));
+        if (Panels::Doubles(n, np, group) <= INT32_MAX) {
+            DecompWork<double> block(static_cast<int>(Panels::Doubles(n, np, group)));
             if (block) {
                 double *b = block.get();
-                double *const rows = b + each, *const held = rows + Panels::RowsDoubles(n, np);
+                double *const rows = b + each, *const held = rows + Panels::RowsDoubles(n, np, group);
                 double *const heldPre = held + int64_t{n} * kPanel;
                 // The packed operand on a line of its own: its vectors are read whole.
                 double *const pack = reinterpret_cast<double *>(
                     (reinterpret_cast<uintptr_t>(heldPre + each) + kLuPackAlign - 1) & ~uintptr_t{kLuPackAlign - 1});
-                const Panels w{n, np, groupFor(n), b, rows, held, heldPre, pack};
+                const Panels w{n, np, group, b, rows, held, heldPre, pack};
                 return croutPanels(m, n, piPiv, mWork, v, w);
             }
         }

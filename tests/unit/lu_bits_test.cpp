@@ -64,13 +64,14 @@ bool SameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 // Every number of panels a group (setLuPanelGroup; 0 the choice by size, two
 // panels at these sizes), on the sizes of more than two panels for the
 // others: a singular column then fails in the first, a middle and the last
-// panel of a group.
+// panel of a group, and groups of more than two finish their rows a panel at
+// a time (the later panels' beginnings going on through the prefix sums).
 TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
 {
     const int sizes[] = {1, 2, 4, 5, 8, 31, 32, 33, 35, 36, 63, 64, 65, 67, 80, 96, 97, 100, 130, 150, 229, 264, 291};
     const int best = setSimdLevel(-1);
     std::mt19937_64 rng(7);
-    for (const int group : {0, 1, 3, 4})
+    for (const int group : {0, 1, 3, 4, 8})
         for (int level = 0; level <= best; ++level) {
             ASSERT_EQ(setSimdLevel(level), level);
             setLuPanelGroup(group);
@@ -162,7 +163,8 @@ TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
 // of columns beyond the last whole 512-bit vector (whose sums the kernel may
 // write up to luRowRoom, and not past it), from a column offset that is no
 // multiple of anything, and with work memory of just the size it asks for,
-// not aligned to a line.
+// not aligned to a line; and the same sums in two calls, the second going on
+// from the first's (kFrom).
 TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
 {
     struct Shape {
@@ -208,6 +210,25 @@ TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
                     const int c = static_cast<int>(i % rowStride);
                     if (c < shape.width || c >= room) {
                         ASSERT_TRUE(SameBits(got[i], want[i])) << "element " << i;
+                    }
+                }
+                // The same sums in two calls, the second going on from kFrom:
+                // the first and last four terms, the middle, and each side of
+                // the blocks of 256 terms.
+                for (const int kFrom : {4, shape.terms / 8 * 4, 252, 256, 260, shape.terms - 4}) {
+                    if (kFrom <= 0 || kFrom >= shape.terms)
+                        continue;
+                    SCOPED_TRACE("from " + std::to_string(kFrom));
+                    std::vector<double> split(np * plane, 0.0);
+                    luPrefixSums(a.m, shape.rows, kFrom, u.m, uOff, shape.width, np, split.data(), rowStride, plane,
+                                 pack.data());
+                    luPrefixSums(a.m, shape.rows, shape.terms, u.m, uOff, shape.width, np, split.data(), rowStride,
+                                 plane, pack.data(), kFrom);
+                    for (size_t i = 0; i < split.size(); ++i) {
+                        const int c = static_cast<int>(i % rowStride);
+                        if (c < shape.width || c >= room) {
+                            ASSERT_TRUE(SameBits(split[i], want[i])) << "element " << i;
+                        }
                     }
                 }
             }
