@@ -111,7 +111,7 @@ constexpr int kRowColumns = kLuPackColumns;
 // below n = 900, four below 1400, kGroup from there: measured in one program
 // with the groups in turn, four against two 3-7 % off the time at n = 2000,
 // 2-5 % at 1500, none at 1000 and 1-2 % more at 500 and 750; eight with the
-// rows of a panel at a time (finishPanelRows) 2-5 % off four's at 1500 and
+// rows of a panel at a time (finishPanelRows) 2-7 % off four's at 1500 and
 // 2000, four so 1-2 % off two's at 1000.
 constexpr int kGroup = 8;
 std::atomic<int> forcedGroup{0};
