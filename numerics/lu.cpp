@@ -1,6 +1,7 @@
 // Crout L U decomposition with partial pivoting, its log-determinant, and the
 // solves built on the compact factor.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -93,8 +94,8 @@ int croutColumns(double **m, int n, int *piPiv, double **mWork, double *v)
 // (rows j0 on) and of its rows (columns j1 on) come from a product-shaped
 // kernel (luPrefixSums); the column steps then run within the panel from
 // there, choosing the same pivots, and the panel's rows of U are finished
-// from their beginnings (for a pair of panels at once beyond the second's
-// columns, from their beginnings before the pair). Each element ends with
+// from their beginnings (for a group of panels at once beyond the last one's
+// columns, from their beginnings before the group). Each element ends with
 // the same bits as in croutColumns; only the order in which elements are
 // computed differs.
 
@@ -103,19 +104,44 @@ constexpr int kPanel = 32; // a multiple of 4
 // prefix sums' columns: their beginnings then stay in the second-level cache
 // until the rows are finished.
 constexpr int kRowColumns = kLuPackColumns;
+// Panels go in groups whose rows of U, beyond the group's last columns, are
+// finished together: the prefix sums then read U's rows above the group (and
+// pack them) once for all its rows of L, where each panel's rows finished for
+// the next panel's columns cost more the longer the group. Two panels a group
+// below n = 900, four below 1400, kGroup from there: measured in one program
+// with the groups in turn, four against two 3-7 % off the time at n = 2000,
+// 2-5 % at 1500, none at 1000 and 1-2 % more at 500 and 750; eight with the
+// rows of a panel at a time (finishPanelRows) 2-7 % off four's at 1500 and
+// 2000, four so 1-2 % off two's at 1000.
+constexpr int kGroup = 8;
+std::atomic<int> forcedGroup{0};
+
+int groupFor(int n)
+{
+    const int forced = forcedGroup.load(std::memory_order_relaxed);
+    return forced ? forced : n >= 1400 ? kGroup : n >= 900 ? 4 : 2;
+}
 
 struct Panels {
     int n, np;       // np: 1 (one running sum) or 4 (four partial sums)
+    int group;       // panels in a group (groupFor)
     double *cols;    // np planes of n rows by kPanel: beginnings of the panel's columns
-    double *rows;    // room for np planes of 2 kPanel rows by n: beginnings of a pair of panels' rows
+    double *rows;    // RowsDoubles: beginnings of a group's rows, np planes by kRowColumns columns
     double *held;    // the panel by columns: kPanel columns of n (rows j0 on)
     double *heldPre; // the column beginnings the same way: np planes of kPanel by n
     double *pack;    // luPrefixSums's work memory
     size_t colPlane() const { return static_cast<size_t>(n) * kPanel; }
     // luPrefixSums has fewer than n terms and columns.
-    static int64_t Doubles(int n, int np)
+    static int64_t Doubles(int n, int np, int group)
     {
-        return (4 * int64_t{np} + 1) * n * kPanel + luPackDoubles(n, n) + kLuPackAlign / 8;
+        return (2 * int64_t{np} + 1) * n * kPanel + RowsDoubles(n, np, group) + luPackDoubles(n, n) + kLuPackAlign / 8;
+    }
+    // Never less than 2 np n kPanel: at the sizes that choose groups the
+    // work block keeps the size it had with pairs of panels (a smaller one
+    // changed which of a program's allocations the C library maps afresh).
+    static int64_t RowsDoubles(int n, int np, int group)
+    {
+        return int64_t{np} * kPanel * std::max(2 * int64_t{n}, int64_t{group} * luRowRoom(std::min(n, kRowColumns)));
     }
 };
 
@@ -167,8 +193,8 @@ void swapRows(double *a, double *b, int c0, int c1)
         std::swap(a[c], b[c]);
 }
 
-// Rows r0..r1-1 of U (r0 the first of a pair of panels, r1 - r0 at most
-// 2 kPanel) in the columns c0 to c1 - 1, kRowColumns at a time: their
+// Rows r0..r1-1 of U (r0 the first of a group of panels, r1 - r0 at most
+// w.group kPanel) in the columns c0 to c1 - 1, kRowColumns at a time: their
 // beginnings over k < r0, then the rows finished in order.
 void finishPanelRows(double **m, const Panels &w, int r0, int r1, int c0, int c1)
 {
@@ -177,8 +203,9 @@ void finishPanelRows(double **m, const Panels &w, int r0, int r1, int c0, int c1
     for (int b0 = c0; b0 < c1; b0 += kRowColumns) {
         const int b1 = std::min(b0 + kRowColumns, c1), width = b1 - b0;
         // luPrefixSums writes up to luRowRoom(width) columns a row.
-        const size_t stride = static_cast<size_t>(luRowRoom(width)), plane = 2 * kPanel * stride;
-        // The first pair's beginnings are 0.0 (a null p for luFinishRows).
+        const size_t stride = static_cast<size_t>(luRowRoom(width)),
+                     plane = static_cast<size_t>(w.group) * kPanel * stride;
+        // The first group's beginnings are 0.0 (a null p for luFinishRows).
         if (r0 > 0)
             luPrefixSums(m + r0, r1 - r0, r0, m, b0, width, w.np, w.rows, stride, plane, w.pack);
         int r = r0;
@@ -187,10 +214,20 @@ void finishPanelRows(double **m, const Panels &w, int r0, int r1, int c0, int c1
             for (int c = b0; c < b1; ++c)
                 m[r][c] -= finishSum(p + (c - b0), plane, w.np, m[r], m, c, r0, r);
         }
-        // Four rows at a time, in the blocks of four their sums share.
-        for (int nr; r < r1; r += nr) {
-            nr = std::min(4 - (r & 3), r1 - r);
-            luFinishRows(m, b1, r, nr, r0, b0, w.np, r0 > 0 ? w.rows + (r - r0) * stride : nullptr, stride, plane);
+        // Four rows at a time, in the blocks of four their sums share. In
+        // groups of more than two panels a panel's rows at a time: past the
+        // first panel, their beginnings go on over the group's rows above
+        // them (finished by then) through the tiles.
+        const int sub = w.group > 2 ? kPanel : r1 - r0;
+        for (int s0 = r0; s0 < r1; s0 += sub) {
+            const int s1 = std::min(s0 + sub, r1);
+            double *const p = w.rows + (s0 - r0) * stride;
+            if (s0 > r0)
+                luPrefixSums(m + s0, s1 - s0, s0, m, b0, width, w.np, p, stride, plane, w.pack, r0);
+            for (int nr; r < s1; r += nr) {
+                nr = std::min(4 - (r & 3), s1 - r);
+                luFinishRows(m, b1, r, nr, s0, b0, w.np, s0 > 0 ? w.rows + (r - r0) * stride : nullptr, stride, plane);
+            }
         }
     }
 }
@@ -230,10 +267,8 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
     double *const held = w.held;
     for (int j0 = 0; j0 < n; j0 += kPanel) {
         const int j1 = std::min(j0 + kPanel, n), width = j1 - j0, rows = n - j0;
-        // Panels go in pairs whose rows of U, beyond the second's columns,
-        // are finished together: the prefix sums then read U's rows above
-        // them once for twice the rows of L.
-        const int pairStart = j0 - j0 % (2 * kPanel);
+        // The first row of the panel's group (kGroup above).
+        const int groupStart = j0 - j0 % (w.group * kPanel);
         // Beginnings of the panel's columns, rows j0 on, turned to run down
         // the columns as the held panel does.
         if (j0 > 0) {
@@ -293,7 +328,7 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
             if (!(std::fabs(vp[cj]) > eps)) {
                 // The rows of U above this one are whole, as column by column.
                 movePanel(m, n, j0, j1, w, true);
-                finishPanelRows(m, w, pairStart, j, j1, n);
+                finishPanelRows(m, w, groupStart, j, j1, n);
                 if (mWork)
                     keepTransposed(m, n, j, mWork);
                 return singularFrom(j, m, n, piPiv, mWork);
@@ -344,10 +379,10 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
             }
         }
         movePanel(m, n, j0, j1, w, true);
-        if (j0 == pairStart && j1 < n) // the pair's first: only the next panel's columns
-            finishPanelRows(m, w, j0, j1, j1, std::min(j1 + kPanel, n));
+        if (j1 - groupStart < w.group * kPanel && j1 < n) // not the group's last: the next panel's columns
+            finishPanelRows(m, w, groupStart, j1, j1, std::min(j1 + kPanel, n));
         else
-            finishPanelRows(m, w, pairStart, j1, j1, n);
+            finishPanelRows(m, w, groupStart, j1, j1, n);
     }
     if (mWork)
         keepTransposed(m, n, n, mWork);
@@ -359,18 +394,18 @@ int croutPanels(double **m, int n, int *piPiv, double **mWork, double *v, const 
 int croutDecompose(double **m, int n, int *piPiv, double **mWork, double *v)
 {
     if (n > kPanel) {
-        const int np = mWork ? 4 : 1;
+        const int np = mWork ? 4 : 1, group = groupFor(n);
         const int64_t each = int64_t{np} * n * kPanel;
-        if (Panels::Doubles(n, np) <= INT32_MAX) {
-            DecompWork<double> block(static_cast<int>(Panels::Doubles(n, np)));
+        if (Panels::Doubles(n, np, group) <= INT32_MAX) {
+            DecompWork<double> block(static_cast<int>(Panels::Doubles(n, np, group)));
             if (block) {
                 double *b = block.get();
-                double *const rows = b + each, *const held = rows + 2 * each;
+                double *const rows = b + each, *const held = rows + Panels::RowsDoubles(n, np, group);
                 double *const heldPre = held + int64_t{n} * kPanel;
                 // The packed operand on a line of its own: its vectors are read whole.
                 double *const pack = reinterpret_cast<double *>(
                     (reinterpret_cast<uintptr_t>(heldPre + each) + kLuPackAlign - 1) & ~uintptr_t{kLuPackAlign - 1});
-                const Panels w{n, np, b, rows, held, heldPre, pack};
+                const Panels w{n, np, group, b, rows, held, heldPre, pack};
                 return croutPanels(m, n, piPiv, mWork, v, w);
             }
         }
@@ -498,6 +533,11 @@ double DGetInvertEpsNorm(double **m, int n)
         norm = std::max(norm, s);
     }
     return DGetInvertEps() * norm;
+}
+
+int setLuPanelGroup(int panels)
+{
+    return forcedGroup.exchange(panels >= 1 && panels <= kGroup ? panels : 0, std::memory_order_relaxed);
 }
 
 int ILUPdec(double **m, int n, int *piPiv, double *pLogDet, int *pSign, double **mWork)

@@ -62,14 +62,17 @@ inline __attribute__((always_inline)) void Tile(const double *const *a, int k0, 
 
 // The columns below `width` from `col` on that no whole vector covers.
 template <int NP>
-inline __attribute__((always_inline)) void Columns(const double *const *a, int nRows, int kLen, const double *const *u,
-                                                   int uOff, int col, int width, double *out, size_t rowStride,
-                                                   size_t planeStride)
+inline __attribute__((always_inline)) void Columns(const double *const *a, int nRows, int kFrom, int kLen,
+                                                   const double *const *u, int uOff, int col, int width, double *out,
+                                                   size_t rowStride, size_t planeStride)
 {
     for (int r = 0; r < nRows; ++r)
         for (int c = col; c < width; ++c) {
             double p[NP] = {};
-            for (int k = 0; k < kLen; k += NP)
+            if (kFrom > 0)
+                for (int q = 0; q < NP; ++q)
+                    p[q] = out[q * planeStride + r * rowStride + c];
+            for (int k = kFrom; k < kLen; k += NP)
                 for (int q = 0; q < NP; ++q)
                     p[q] += a[r][k + q] * u[k + q][uOff + c];
             for (int q = 0; q < NP; ++q)
@@ -123,7 +126,7 @@ inline __attribute__((always_inline)) void FetchRowAhead(const double *const *uR
 }
 
 template <int W, int NP, int RA, int NV>
-inline __attribute__((always_inline)) void Sums(const double *const *aRows, int nRows, int kLen,
+inline __attribute__((always_inline)) void Sums(const double *const *aRows, int nRows, int kFrom, int kLen,
                                                 const double *const *uRows, int uOff, int width, double *out,
                                                 size_t rowStride, size_t planeStride, double *pack)
 {
@@ -132,7 +135,7 @@ inline __attribute__((always_inline)) void Sums(const double *const *aRows, int 
                   "blocks of whole strips and of fours");
     const int vecCols = width - width % W;
     const int termBlock = vecCols <= kLuNarrowColumns ? kLuPackTermsNarrow : kLuPackTerms;
-    for (int k0 = 0; k0 < kLen; k0 += termBlock) {
+    for (int k0 = kFrom; k0 < kLen; k0 += termBlock) {
         const int kc = std::min(termBlock, kLen - k0);
         for (int c0 = 0; c0 < vecCols; c0 += kLuPackColumns) {
             const int nc = std::min(kLuPackColumns, vecCols - c0);
@@ -159,7 +162,7 @@ inline __attribute__((always_inline)) void Sums(const double *const *aRows, int 
             }
         }
     }
-    Columns<NP>(aRows, nRows, kLen, uRows, uOff, vecCols, width, out, rowStride, planeStride);
+    Columns<NP>(aRows, nRows, kFrom, kLen, uRows, uOff, vecCols, width, out, rowStride, planeStride);
 }
 
 // The partial sums one after the other, for 512-bit vectors: partial sum q
@@ -325,7 +328,7 @@ inline __attribute__((always_inline)) void PlaneRows(const double *const *aRows,
 // U would be a line of its own), and the padding's sums are written past
 // width (luPrefixSums lets them).
 template <int W, int NP>
-inline __attribute__((always_inline)) void SumsByPlane(const double *const *aRows, int nRows, int kLen,
+inline __attribute__((always_inline)) void SumsByPlane(const double *const *aRows, int nRows, int kFrom, int kLen,
                                                        const double *const *uRows, int uOff, int width, double *out,
                                                        size_t rowStride, size_t planeStride, double *pack)
 {
@@ -334,12 +337,12 @@ inline __attribute__((always_inline)) void SumsByPlane(const double *const *aRow
                   "strips of a panel's width, blocks of whole blocks of fours");
     const int padded = luRowRoom(width);
     if (padded <= kLuNarrowColumns) {
-        for (int k0 = 0; k0 < kLen; k0 += kPlaneTerms)
+        for (int k0 = kFrom; k0 < kLen; k0 += kPlaneTerms)
             PackByPlane<W, NP>(uRows, uOff, k0, std::min(kPlaneTerms, kLen - k0), padded, width,
-                               pack + static_cast<size_t>(k0) * padded);
-        PlaneRows<W, NP>(aRows, nRows, 0, kLen, padded, pack, out, rowStride, planeStride);
+                               pack + static_cast<size_t>(k0 - kFrom) * padded);
+        PlaneRows<W, NP>(aRows, nRows, kFrom, kLen, padded, pack, out, rowStride, planeStride);
     } else {
-        for (int k0 = 0; k0 < kLen; k0 += kLuPackTerms) {
+        for (int k0 = kFrom; k0 < kLen; k0 += kLuPackTerms) {
             const int kc = std::min(kLuPackTerms, kLen - k0);
             for (int c0 = 0; c0 < padded; c0 += kLuPackColumns) {
                 const int nc = std::min(kLuPackColumns, padded - c0), cols = std::min(nc, width - c0);
@@ -353,9 +356,9 @@ inline __attribute__((always_inline)) void SumsByPlane(const double *const *aRow
 struct PrefixSums {
     static constexpr const char *kName = "luPrefixSums";
     template <int L>
-    static YV_KERNEL_INLINE void run(const double *const *aRows, int nRows, int kLen, const double *const *uRows,
-                                     int uOff, int width, int np, double *out, size_t rowStride, size_t planeStride,
-                                     double *pack)
+    static YV_KERNEL_INLINE void run(const double *const *aRows, int nRows, int kFrom, int kLen,
+                                     const double *const *uRows, int uOff, int width, int np, double *out,
+                                     size_t rowStride, size_t planeStride, double *pack)
     {
         // 512-bit vectors: tiles of one partial sum at a time. Below, tiles
         // of all the partial sums whose accumulators fill about two thirds
@@ -363,13 +366,13 @@ struct PrefixSums {
         constexpr int W = kWidth<L>;
         if constexpr (W == 8) {
             if (np == 4)
-                SumsByPlane<W, 4>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
+                SumsByPlane<W, 4>(aRows, nRows, kFrom, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
             else
-                SumsByPlane<W, 1>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
+                SumsByPlane<W, 1>(aRows, nRows, kFrom, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
         } else if (np == 4) {
-            Sums<W, 4, 1, 2>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
+            Sums<W, 4, 1, 2>(aRows, nRows, kFrom, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
         } else {
-            Sums<W, 1, 3, 3>(aRows, nRows, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
+            Sums<W, 1, 3, 3>(aRows, nRows, kFrom, kLen, uRows, uOff, width, out, rowStride, planeStride, pack);
         }
     }
 };
@@ -809,11 +812,12 @@ struct Transposed {
 } // namespace
 
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
-                  int np, double *out, size_t rowStride, size_t planeStride, double *pack)
+                  int np, double *out, size_t rowStride, size_t planeStride, double *pack, int kFrom)
 {
-    if (nRows < 1 || width < 1)
+    if (nRows < 1 || width < 1 || (kFrom > 0 && kFrom >= kLen))
         return;
-    DispatchedKernel<PrefixSums>::call(aRows, nRows, kLen, uRows, uOff, width, np, out, rowStride, planeStride, pack);
+    DispatchedKernel<PrefixSums>::call(aRows, nRows, kFrom, kLen, uRows, uOff, width, np, out, rowStride, planeStride,
+                                       pack);
 }
 
 void luFinishRows(double *const *m, int n, int r, int nr, int j0, int col, int np, const double *p, size_t rowStride,

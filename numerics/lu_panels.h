@@ -19,9 +19,12 @@
 // each vector level gives the same bits. Each row of out has room for
 // luRowRoom(width) columns (rowStride at least that), and the columns from
 // width on may be overwritten. pack is work memory of luPackDoubles(kLen,
-// width) doubles, best aligned to kLuPackAlign bytes.
+// width) doubles, best aligned to kLuPackAlign bytes. With kFrom > 0 (a
+// multiple of 4) out holds the sums over the k < kFrom on entry and they go
+// on with the terms kFrom to kLen - 1 alone, each partial sum in its plane:
+// the same bits as the whole sums.
 void luPrefixSums(const double *const *aRows, int nRows, int kLen, const double *const *uRows, int uOff, int width,
-                  int np, double *out, size_t rowStride, size_t planeStride, double *pack);
+                  int np, double *out, size_t rowStride, size_t planeStride, double *pack, int kFrom = 0);
 
 // The blocks in which luPrefixSums packs U: terms, and columns (a multiple
 // of every level's strip width); where the columns in whole vectors are at
@@ -89,5 +92,11 @@ void luDivide(double *dst, const double *src, int i0, int i1, double d);
 // dst[c][dCol + r] = src[r][sCol + c] for r < rows and c < cols, src and dst
 // apart.
 void luTranspose(const double *const *src, int sCol, double *const *dst, int dCol, int rows, int cols);
+
+// The panels of the blocked decomposition (numerics/lu.cpp) go in groups
+// whose rows of U are finished together: panels (1 to 8) a group from now
+// on, or 0 for the number chosen by the size, as by default. Returns the
+// setting it replaces. For tests: every group gives the same bits.
+int setLuPanelGroup(int panels);
 
 #endif

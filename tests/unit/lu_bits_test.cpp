@@ -61,86 +61,96 @@ bool SameBits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
 } // namespace
 
+// Every number of panels a group (setLuPanelGroup; 0 the choice by size, two
+// panels at these sizes), on the sizes of more than two panels for the
+// others: a singular column then fails in the first, a middle and the last
+// panel of a group, and groups of more than two finish their rows a panel at
+// a time (the later panels' beginnings going on through the prefix sums).
 TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
 {
     const int sizes[] = {1, 2, 4, 5, 8, 31, 32, 33, 35, 36, 63, 64, 65, 67, 80, 96, 97, 100, 130, 150, 229, 264, 291};
     const int best = setSimdLevel(-1);
     std::mt19937_64 rng(7);
-    for (int level = 0; level <= best; ++level) {
-        ASSERT_EQ(setSimdLevel(level), level);
-        for (const int n : sizes)
-            for (const Kind kind : {kRandom, kTies, kSingular, kZeroColumn}) {
-                // Past the first block of terms one kind is enough (the
-                // sanitizer build runs this too).
-                if (n > 200 && kind != kTies)
-                    continue;
-                const Mat a = Make(kind, n, rng);
-                // 0: pivoting with the work matrix, 1: pivoting without, 2: no pivoting.
-                for (int form = 0; form < 3; ++form) {
-                    SCOPED_TRACE("n " + std::to_string(n) + " kind " + std::to_string(kind) + " form " +
-                                 std::to_string(form) + " level " + std::to_string(level));
-                    Mat got(a), want(a), workGot(n, n, 0.5), workWant(n, n, 0.5);
-                    std::vector<int> pivGot(n, -1), pivWant(n, -1);
+    for (const int group : {0, 1, 3, 4, 8})
+        for (int level = 0; level <= best; ++level) {
+            ASSERT_EQ(setSimdLevel(level), level);
+            setLuPanelGroup(group);
+            for (const int n : sizes)
+                for (const Kind kind : {kRandom, kTies, kSingular, kZeroColumn}) {
+                    // Past the first block of terms one kind is enough (the
+                    // sanitizer build runs this too).
+                    if ((n > 200 && kind != kTies) || (group != 0 && n <= 64))
+                        continue;
+                    const Mat a = Make(kind, n, rng);
+                    // 0: pivoting with the work matrix, 1: pivoting without, 2: no pivoting.
+                    for (int form = 0; form < 3; ++form) {
+                        SCOPED_TRACE("n " + std::to_string(n) + " kind " + std::to_string(kind) + " form " +
+                                     std::to_string(form) + " level " + std::to_string(level) + " group " +
+                                     std::to_string(group));
+                        Mat got(a), want(a), workGot(n, n, 0.5), workWant(n, n, 0.5);
+                        std::vector<int> pivGot(n, -1), pivWant(n, -1);
+                        double logGot = 0, logWant = 0;
+                        int signGot = 9, signWant = 9, codeGot, codeWant;
+                        if (form == 2) {
+                            codeGot = ILUPdecNoPiv(got.m, n);
+                            codeWant = lu_reference::ILUPdecNoPiv(want.m, n);
+                        } else {
+                            codeGot =
+                                ILUPdec(got.m, n, pivGot.data(), &logGot, &signGot, form == 0 ? workGot.m : nullptr);
+                            codeWant = lu_reference::ILUPdec(want.m, n, pivWant.data(), &logWant, &signWant,
+                                                             form == 0 ? workWant.m : nullptr);
+                        }
+                        ASSERT_EQ(codeGot, codeWant);
+                        if ((kind == kSingular || kind == kZeroColumn) && n > 4 && form < 2) {
+                            EXPECT_EQ(codeWant, n + 1) << "the matrix should be singular";
+                        }
+                        EXPECT_EQ(pivGot, pivWant);
+                        EXPECT_TRUE(SameBits(logGot, logWant));
+                        EXPECT_EQ(signGot, signWant);
+                        EXPECT_EQ(FirstRowDifference(got, want), -1);
+                        EXPECT_EQ(FirstRowDifference(workGot, workWant), -1);
+                    }
+                    // Solves with the factor of the first form for n + 3 right-hand
+                    // sides (the blocked solve past 64 rows), and with L and U
+                    // apart, L with its own diagonal, as "solvelu" does.
+                    if (n > 1) {
+                        Mat factor(a);
+                        std::vector<int> piv(n);
+                        if (lu_reference::ILUPdec(factor.m, n, piv.data(), nullptr, nullptr, nullptr) == 0) {
+                            Mat b(n, n + 3);
+                            std::uniform_real_distribution<double> unit(-1, 1);
+                            for (int i = 0; i < n; ++i)
+                                for (int j = 0; j < n + 3; ++j)
+                                    b[i][j] = unit(rng);
+                            Mat got(b), want(b);
+                            LUPsolveEx(factor.m, factor.m, piv.data(), got.m, n, n + 3, 0);
+                            lu_reference::LUPsolveEx(factor.m, factor.m, piv.data(), want.m, n, n + 3, 0);
+                            EXPECT_EQ(FirstRowDifference(got, want), -1);
+                            Mat lower(factor), upper(factor), got2(b), want2(b);
+                            for (int i = 0; i < n; ++i)
+                                for (int j = 0; j < n; ++j) {
+                                    if (j > i)
+                                        lower[i][j] = 0.0;
+                                    if (j < i)
+                                        upper[i][j] = 0.0;
+                                }
+                            LUsolveEx(lower.m, upper.m, got2.m, n, n + 3, 1, 0);
+                            lu_reference::LUsolveEx(lower.m, upper.m, want2.m, n, n + 3, 1, 0);
+                            EXPECT_EQ(FirstRowDifference(got2, want2), -1);
+                        }
+                    }
+                    // The inverse, with its log-determinant and sign.
+                    Mat got(a), want(a);
                     double logGot = 0, logWant = 0;
-                    int signGot = 9, signWant = 9, codeGot, codeWant;
-                    if (form == 2) {
-                        codeGot = ILUPdecNoPiv(got.m, n);
-                        codeWant = lu_reference::ILUPdecNoPiv(want.m, n);
-                    } else {
-                        codeGot = ILUPdec(got.m, n, pivGot.data(), &logGot, &signGot, form == 0 ? workGot.m : nullptr);
-                        codeWant = lu_reference::ILUPdec(want.m, n, pivWant.data(), &logWant, &signWant,
-                                                         form == 0 ? workWant.m : nullptr);
-                    }
-                    ASSERT_EQ(codeGot, codeWant);
-                    if ((kind == kSingular || kind == kZeroColumn) && n > 4 && form < 2) {
-                        EXPECT_EQ(codeWant, n + 1) << "the matrix should be singular";
-                    }
-                    EXPECT_EQ(pivGot, pivWant);
+                    int signGot = 9, signWant = 9;
+                    ASSERT_EQ(iDefaultInvert(got.m, n, &logGot, &signGot),
+                              lu_reference::iDefaultInvert(want.m, n, &logWant, &signWant));
                     EXPECT_TRUE(SameBits(logGot, logWant));
                     EXPECT_EQ(signGot, signWant);
                     EXPECT_EQ(FirstRowDifference(got, want), -1);
-                    EXPECT_EQ(FirstRowDifference(workGot, workWant), -1);
                 }
-                // Solves with the factor of the first form for n + 3 right-hand
-                // sides (the blocked solve past 64 rows), and with L and U
-                // apart, L with its own diagonal, as "solvelu" does.
-                if (n > 1) {
-                    Mat factor(a);
-                    std::vector<int> piv(n);
-                    if (lu_reference::ILUPdec(factor.m, n, piv.data(), nullptr, nullptr, nullptr) == 0) {
-                        Mat b(n, n + 3);
-                        std::uniform_real_distribution<double> unit(-1, 1);
-                        for (int i = 0; i < n; ++i)
-                            for (int j = 0; j < n + 3; ++j)
-                                b[i][j] = unit(rng);
-                        Mat got(b), want(b);
-                        LUPsolveEx(factor.m, factor.m, piv.data(), got.m, n, n + 3, 0);
-                        lu_reference::LUPsolveEx(factor.m, factor.m, piv.data(), want.m, n, n + 3, 0);
-                        EXPECT_EQ(FirstRowDifference(got, want), -1);
-                        Mat lower(factor), upper(factor), got2(b), want2(b);
-                        for (int i = 0; i < n; ++i)
-                            for (int j = 0; j < n; ++j) {
-                                if (j > i)
-                                    lower[i][j] = 0.0;
-                                if (j < i)
-                                    upper[i][j] = 0.0;
-                            }
-                        LUsolveEx(lower.m, upper.m, got2.m, n, n + 3, 1, 0);
-                        lu_reference::LUsolveEx(lower.m, upper.m, want2.m, n, n + 3, 1, 0);
-                        EXPECT_EQ(FirstRowDifference(got2, want2), -1);
-                    }
-                }
-                // The inverse, with its log-determinant and sign.
-                Mat got(a), want(a);
-                double logGot = 0, logWant = 0;
-                int signGot = 9, signWant = 9;
-                ASSERT_EQ(iDefaultInvert(got.m, n, &logGot, &signGot),
-                          lu_reference::iDefaultInvert(want.m, n, &logWant, &signWant));
-                EXPECT_TRUE(SameBits(logGot, logWant));
-                EXPECT_EQ(signGot, signWant);
-                EXPECT_EQ(FirstRowDifference(got, want), -1);
-            }
-    }
+        }
+    setLuPanelGroup(0);
     setSimdLevel(-1);
 }
 
@@ -153,7 +163,8 @@ TEST(LuBits, DecompositionsMatchTheReferenceKernelOnEveryVectorLevel)
 // of columns beyond the last whole 512-bit vector (whose sums the kernel may
 // write up to luRowRoom, and not past it), from a column offset that is no
 // multiple of anything, and with work memory of just the size it asks for,
-// not aligned to a line.
+// not aligned to a line; and the same sums in two calls, the second going on
+// from the first's (kFrom).
 TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
 {
     struct Shape {
@@ -199,6 +210,25 @@ TEST(LuBits, PrefixSumsMatchPlainSumsAcrossTheirBlocksOnEveryLevel)
                     const int c = static_cast<int>(i % rowStride);
                     if (c < shape.width || c >= room) {
                         ASSERT_TRUE(SameBits(got[i], want[i])) << "element " << i;
+                    }
+                }
+                // The same sums in two calls, the second going on from kFrom:
+                // the first and last four terms, the middle, and each side of
+                // the blocks of 256 terms.
+                for (const int kFrom : {4, shape.terms / 8 * 4, 252, 256, 260, shape.terms - 4}) {
+                    if (kFrom <= 0 || kFrom >= shape.terms)
+                        continue;
+                    SCOPED_TRACE("from " + std::to_string(kFrom));
+                    std::vector<double> split(np * plane, 0.0);
+                    luPrefixSums(a.m, shape.rows, kFrom, u.m, uOff, shape.width, np, split.data(), rowStride, plane,
+                                 pack.data());
+                    luPrefixSums(a.m, shape.rows, shape.terms, u.m, uOff, shape.width, np, split.data(), rowStride,
+                                 plane, pack.data(), kFrom);
+                    for (size_t i = 0; i < split.size(); ++i) {
+                        const int c = static_cast<int>(i % rowStride);
+                        if (c < shape.width || c >= room) {
+                            ASSERT_TRUE(SameBits(split[i], want[i])) << "element " << i;
+                        }
                     }
                 }
             }
