@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include "base/comb_sort.h"
 #include "numerics/vector_dispatch.h"
@@ -45,14 +46,51 @@ inline __attribute__((always_inline)) size_t AlignedStart(const double *out, siz
     return ((bytes - at % bytes) % bytes) / sizeof(double);
 }
 
+// Results of this many bytes and more are stored past the caches
+// (non-temporal stores): a result of 4 MiB is four times a core's second
+// level cache, and more than its share of the third, so that it would go
+// out to memory all the same, and an ordinary store first reads each line
+// of it in (its old contents) and writes it back later. Streamed, a loop
+// over such blocks moves two thirds of the bytes (the operands in, the
+// result out) and leaves the operands in the caches.
+inline constexpr size_t kStreamedBytes = size_t{4} << 20;
+
+// The one store of a result vector to an address aligned to its width,
+// streamed.
+__attribute__((target("avx512f"))) inline void StoreStreamed(double *to, const Vec<8> &v)
+{
+    _mm512_stream_pd(to, (__m512d)v);
+}
+__attribute__((target("avx"))) inline void StoreStreamed(double *to, const Vec<4> &v)
+{
+    _mm256_stream_pd(to, (__m256d)v);
+}
+inline void StoreStreamed(double *to, const Vec<2> &v) { _mm_stream_pd(to, (__m128d)v); }
+
+// Whether a loop of level L stores its n results from out + k on streamed:
+// a large result, out + k on its vectors' width.
+template <int L>
+inline __attribute__((always_inline)) bool Streams(const double *out, size_t k, size_t n)
+{
+    constexpr size_t bytes = kWidth<L> * sizeof(double);
+    return n * sizeof(double) >= kStreamedBytes && reinterpret_cast<uintptr_t>(out + k) % bytes == 0;
+}
+
+template <int W, bool Streamed>
+inline __attribute__((always_inline)) void StoreVector(double *to, const Vec<W> &v)
+{
+    if constexpr (Streamed)
+        StoreStreamed(to, v);
+    else
+        std::memcpy(to, &v, sizeof v);
+}
+
 struct Unary {
-    template <int L, class F>
-    static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n, F f)
+    template <int L, bool Streamed, class F>
+    static inline __attribute__((always_inline)) size_t vectors(double *out, const double *a, size_t k, size_t n,
+                                                                F f)
     {
         constexpr int W = kWidth<L>;
-        size_t k = 0;
-        for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
-            out[k] = f(a[k]);
         for (; k + 2 * W <= n; k += 2 * W) {
             Vec<W> x0, x1, y0, y1;
             std::memcpy(&x0, a + k, sizeof x0);
@@ -61,8 +99,22 @@ struct Unary {
                 y0[l] = f(x0[l]);
             for (int l = 0; l < W; ++l)
                 y1[l] = f(x1[l]);
-            std::memcpy(out + k, &y0, sizeof y0);
-            std::memcpy(out + k + W, &y1, sizeof y1);
+            StoreVector<W, Streamed>(out + k, y0);
+            StoreVector<W, Streamed>(out + k + W, y1);
+        }
+        return k;
+    }
+    template <int L, class F>
+    static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n, F f)
+    {
+        size_t k = 0;
+        for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
+            out[k] = f(a[k]);
+        if (Streams<L>(out, k, n)) {
+            k = vectors<L, true>(out, a, k, n, f);
+            _mm_sfence();
+        } else {
+            k = vectors<L, false>(out, a, k, n, f);
         }
         for (; k < n; ++k)
             out[k] = f(a[k]);
@@ -70,13 +122,11 @@ struct Unary {
 };
 
 struct Binary {
-    template <int L, class F>
-    static inline __attribute__((always_inline)) void run(double *out, const double *a, const double *b, size_t n, F f)
+    template <int L, bool Streamed, class F>
+    static inline __attribute__((always_inline)) size_t vectors(double *out, const double *a, const double *b,
+                                                                size_t k, size_t n, F f)
     {
         constexpr int W = kWidth<L>;
-        size_t k = 0;
-        for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
-            out[k] = f(a[k], b[k]);
         for (; k + 2 * W <= n; k += 2 * W) {
             Vec<W> x0, x1, y0, y1, z0, z1;
             std::memcpy(&x0, a + k, sizeof x0);
@@ -87,8 +137,22 @@ struct Binary {
                 z0[l] = f(x0[l], y0[l]);
             for (int l = 0; l < W; ++l)
                 z1[l] = f(x1[l], y1[l]);
-            std::memcpy(out + k, &z0, sizeof z0);
-            std::memcpy(out + k + W, &z1, sizeof z1);
+            StoreVector<W, Streamed>(out + k, z0);
+            StoreVector<W, Streamed>(out + k + W, z1);
+        }
+        return k;
+    }
+    template <int L, class F>
+    static inline __attribute__((always_inline)) void run(double *out, const double *a, const double *b, size_t n, F f)
+    {
+        size_t k = 0;
+        for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
+            out[k] = f(a[k], b[k]);
+        if (Streams<L>(out, k, n)) {
+            k = vectors<L, true>(out, a, b, k, n, f);
+            _mm_sfence();
+        } else {
+            k = vectors<L, false>(out, a, b, k, n, f);
         }
         for (; k < n; ++k)
             out[k] = f(a[k], b[k]);
