@@ -87,8 +87,7 @@ inline __attribute__((always_inline)) void StoreVector(double *to, const Vec<W> 
 
 struct Unary {
     template <int L, bool Streamed, class F>
-    static inline __attribute__((always_inline)) size_t vectors(double *out, const double *a, size_t k, size_t n,
-                                                                F f)
+    static inline __attribute__((always_inline)) size_t vectors(double *out, const double *a, size_t k, size_t n, F f)
     {
         constexpr int W = kWidth<L>;
         for (; k + 2 * W <= n; k += 2 * W) {
@@ -123,8 +122,8 @@ struct Unary {
 
 struct Binary {
     template <int L, bool Streamed, class F>
-    static inline __attribute__((always_inline)) size_t vectors(double *out, const double *a, const double *b,
-                                                                size_t k, size_t n, F f)
+    static inline __attribute__((always_inline)) size_t vectors(double *out, const double *a, const double *b, size_t k,
+                                                                size_t n, F f)
     {
         constexpr int W = kWidth<L>;
         for (; k + 2 * W <= n; k += 2 * W) {
