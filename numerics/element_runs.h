@@ -410,26 +410,58 @@ struct CombSortRange {
 };
 
 // out[k] = a[n - 1 - k] for k < n (out and a apart): whole vectors with
-// their lanes reversed (GCC leaves the loop one element at a time).
+// their lanes reversed (GCC leaves the loop one element at a time), stored
+// past the caches for a large result.
 struct Reverse {
     template <int W, size_t... J>
     static inline __attribute__((always_inline)) void lanes(Vec<W> &x, std::index_sequence<J...>)
     {
         x = __builtin_shufflevector(x, x, (W - 1 - J)...);
     }
-    template <int L>
-    static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n)
+    template <int L, bool Streamed>
+    static inline __attribute__((always_inline)) size_t vectors(double *out, const double *a, size_t k, size_t n)
     {
         constexpr int W = kWidth<L>;
-        size_t k = 0;
         for (; k + W <= n; k += W) {
             Vec<W> x;
             std::memcpy(&x, a + n - k - W, sizeof x);
             lanes<W>(x, std::make_index_sequence<W>());
-            std::memcpy(out + k, &x, sizeof x);
+            StoreVector<W, Streamed>(out + k, x);
+        }
+        return k;
+    }
+    template <int L>
+    static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n)
+    {
+        size_t k = 0;
+        for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
+            out[k] = a[n - 1 - k];
+        if (Streams<L>(out, k, n)) {
+            k = vectors<L, true>(out, a, k, n);
+            _mm_sfence();
+        } else {
+            k = vectors<L, false>(out, a, k, n);
         }
         for (; k < n; ++k)
             out[k] = a[n - 1 - k];
+    }
+};
+
+// out[k] = a[k] for k < n (out and a apart), part of a result of `whole`
+// bytes: stored past the caches where the whole result is large (a copy
+// row by row decides by the whole, not the row).
+struct StreamedCopy {
+    template <int L>
+    static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n)
+    {
+        constexpr size_t bytes = kWidth<L> * sizeof(double);
+        size_t k = 0;
+        for (; k < n && reinterpret_cast<uintptr_t>(out + k) % bytes != 0; ++k)
+            out[k] = a[k];
+        k = Unary::vectors<L, true>(out, a, k, n, [](double x) { return x; });
+        _mm_sfence();
+        for (; k < n; ++k)
+            out[k] = a[k];
     }
 };
 
@@ -494,6 +526,23 @@ void FoldFourElements(double *acc, const double *a, const double *b, const doubl
 inline void ReverseElements(double *out, const double *a, size_t n)
 {
     flat_elements::AtLevel<flat_elements::Reverse>(out, a, n);
+}
+
+// out[k] = a[k] for k < n (out and a apart, the bits as they are), a part
+// of a result of `whole` bytes (the copy itself when it is all of it): the
+// C library's copy, or from flat_elements::kStreamedBytes of result on, a
+// copy stored past the caches (an 8 MB copy takes three quarters of the
+// library's time, which stores through the caches up to far larger blocks).
+// Rows of fewer than kStreamedRowElements (64 KiB) keep the library's copy:
+// each streamed copy ends by waiting for its stores to leave.
+inline constexpr size_t kStreamedRowElements = size_t{8192};
+inline void CopyElements(double *out, const double *a, size_t n, size_t whole)
+{
+    if (whole < flat_elements::kStreamedBytes || n < kStreamedRowElements ||
+        reinterpret_cast<uintptr_t>(out) % sizeof(double) != 0)
+        std::memcpy(out, a, n * sizeof(double));
+    else
+        flat_elements::AtLevel<flat_elements::StreamedCopy>(out, a, n);
 }
 
 // The compare-exchange of a sorting network on n pairs at once: a[k] and
