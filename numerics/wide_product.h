@@ -37,10 +37,12 @@ struct WideProduct {
             bits = (bits & ~(uint64_t{0x7ff} << 52)) | uint64_t{1022} << 52;
             double m;
             std::memcpy(&m, &bits, sizeof m);
+            // The doubling by a factor 1 or 2 without a branch: whether the
+            // product is below 0.5 is a coin's toss for random factors.
             const double product = fraction * m;
-            const bool low = std::fabs(product) < 0.5;
-            fraction = low ? product * 2.0 : product;
-            exponent += static_cast<long>(biased) - 1022 - (low ? 1 : 0);
+            const int low = std::fabs(product) < 0.5;
+            fraction = product * (1.0 + static_cast<double>(low));
+            exponent += static_cast<long>(biased) - 1022 - low;
             return;
         }
         int k = 0, j = 0;
