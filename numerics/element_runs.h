@@ -46,13 +46,17 @@ inline __attribute__((always_inline)) size_t AlignedStart(const double *out, siz
     return ((bytes - at % bytes) % bytes) / sizeof(double);
 }
 
-// Results of this many bytes and more are stored past the caches
-// (non-temporal stores): a result of 4 MiB is four times a core's second
-// level cache, and more than its share of the third, so that it would go
-// out to memory all the same, and an ordinary store first reads each line
-// of it in (its old contents) and writes it back later. Streamed, a loop
-// over such blocks moves two thirds of the bytes (the operands in, the
-// result out) and leaves the operands in the caches.
+// Results of this many bytes and more of one operand (Unary, Reverse, a
+// copy) are stored past the caches (non-temporal stores): a result of 4 MiB
+// is four times a core's second level cache, and more than its share of
+// the third, so that it would go out to memory all the same, and an
+// ordinary store first reads each line of it in (its old contents) and
+// writes it back later. Streamed, such a loop moves two thirds of the bytes
+// (the operand in, the result out) and leaves the operand in the caches.
+// Binary keeps ordinary stores: streamed, it ran 0.6 to 0.8 of its time on
+// a machine at a load of 7 to 10, but up to 1.5 times it at 10^6 x 1 and
+// 10^5 x 10 at a load of 12 to 15 (docs/performance.md, "Results stored
+// past the caches").
 inline constexpr size_t kStreamedBytes = size_t{4} << 20;
 
 // The one store of a result vector to an address aligned to its width,
@@ -121,11 +125,13 @@ struct Unary {
 };
 
 struct Binary {
-    template <int L, bool Streamed, class F>
-    static inline __attribute__((always_inline)) size_t vectors(double *out, const double *a, const double *b, size_t k,
-                                                                size_t n, F f)
+    template <int L, class F>
+    static inline __attribute__((always_inline)) void run(double *out, const double *a, const double *b, size_t n, F f)
     {
         constexpr int W = kWidth<L>;
+        size_t k = 0;
+        for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
+            out[k] = f(a[k], b[k]);
         for (; k + 2 * W <= n; k += 2 * W) {
             Vec<W> x0, x1, y0, y1, z0, z1;
             std::memcpy(&x0, a + k, sizeof x0);
@@ -136,22 +142,8 @@ struct Binary {
                 z0[l] = f(x0[l], y0[l]);
             for (int l = 0; l < W; ++l)
                 z1[l] = f(x1[l], y1[l]);
-            StoreVector<W, Streamed>(out + k, z0);
-            StoreVector<W, Streamed>(out + k + W, z1);
-        }
-        return k;
-    }
-    template <int L, class F>
-    static inline __attribute__((always_inline)) void run(double *out, const double *a, const double *b, size_t n, F f)
-    {
-        size_t k = 0;
-        for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
-            out[k] = f(a[k], b[k]);
-        if (Streams<L>(out, k, n)) {
-            k = vectors<L, true>(out, a, b, k, n, f);
-            _mm_sfence();
-        } else {
-            k = vectors<L, false>(out, a, b, k, n, f);
+            std::memcpy(out + k, &z0, sizeof z0);
+            std::memcpy(out + k + W, &z1, sizeof z1);
         }
         for (; k < n; ++k)
             out[k] = f(a[k], b[k]);
