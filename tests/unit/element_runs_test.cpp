@@ -78,8 +78,9 @@ TEST(ElementRuns, EveryLevelAndCountGivesThePlainLoopsBits)
     checkBinary([](double a, double b) { return a * b + a; }, "a * b + a");
 }
 
-// Results of kStreamedBytes and more take the streamed stores: counts about
-// that size, the result starting at doubles 0, 1, 3 and 7 of a line (so
+// Results of kStreamedBytes and more of the one-operand loops, the reverse
+// and the copy take the streamed stores (the two-operand loop is tried at
+// the same counts, with ordinary stores): counts about that size, the result starting at doubles 0, 1, 3 and 7 of a line (so
 // that 0 to 7 elements come before the first whole vector), into a block of
 // its own and into an operand's, give the plain loop's bits and leave the
 // element past the end alone; so do the reverse and the copy (alone and as
