@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include "base/comb_sort.h"
 #include "numerics/vector_dispatch.h"
@@ -45,14 +46,54 @@ inline __attribute__((always_inline)) size_t AlignedStart(const double *out, siz
     return ((bytes - at % bytes) % bytes) / sizeof(double);
 }
 
+// Results of this many bytes and more of one operand (Unary, Reverse, a
+// copy) are stored past the caches (non-temporal stores): a result of 4 MiB
+// is four times a core's second level cache, and more than its share of
+// the third, so that it would go out to memory all the same, and an
+// ordinary store first reads each line of it in (its old contents) and
+// writes it back later. Streamed, such a loop moves two thirds of the bytes
+// (the operand in, the result out) and leaves the operand in the caches.
+// Binary keeps ordinary stores: streamed, it ran 0.6 to 0.8 of its time on
+// a machine at a load of 7 to 10, but up to 1.5 times it at 10^6 x 1 and
+// 10^5 x 10 at a load of 12 to 15 (docs/performance.md, "Results stored
+// past the caches").
+inline constexpr size_t kStreamedBytes = size_t{4} << 20;
+
+// The one store of a result vector to an address aligned to its width,
+// streamed.
+__attribute__((target("avx512f"))) inline void StoreStreamed(double *to, const Vec<8> &v)
+{
+    _mm512_stream_pd(to, (__m512d)v);
+}
+__attribute__((target("avx"))) inline void StoreStreamed(double *to, const Vec<4> &v)
+{
+    _mm256_stream_pd(to, (__m256d)v);
+}
+inline void StoreStreamed(double *to, const Vec<2> &v) { _mm_stream_pd(to, (__m128d)v); }
+
+// Whether a loop of level L stores its n results from out + k on streamed:
+// a large result, out + k on its vectors' width.
+template <int L>
+inline __attribute__((always_inline)) bool Streams(const double *out, size_t k, size_t n)
+{
+    constexpr size_t bytes = kWidth<L> * sizeof(double);
+    return n * sizeof(double) >= kStreamedBytes && reinterpret_cast<uintptr_t>(out + k) % bytes == 0;
+}
+
+template <int W, bool Streamed>
+inline __attribute__((always_inline)) void StoreVector(double *to, const Vec<W> &v)
+{
+    if constexpr (Streamed)
+        StoreStreamed(to, v);
+    else
+        std::memcpy(to, &v, sizeof v);
+}
+
 struct Unary {
-    template <int L, class F>
-    static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n, F f)
+    template <int L, bool Streamed, class F>
+    static inline __attribute__((always_inline)) size_t vectors(double *out, const double *a, size_t k, size_t n, F f)
     {
         constexpr int W = kWidth<L>;
-        size_t k = 0;
-        for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
-            out[k] = f(a[k]);
         for (; k + 2 * W <= n; k += 2 * W) {
             Vec<W> x0, x1, y0, y1;
             std::memcpy(&x0, a + k, sizeof x0);
@@ -61,8 +102,22 @@ struct Unary {
                 y0[l] = f(x0[l]);
             for (int l = 0; l < W; ++l)
                 y1[l] = f(x1[l]);
-            std::memcpy(out + k, &y0, sizeof y0);
-            std::memcpy(out + k + W, &y1, sizeof y1);
+            StoreVector<W, Streamed>(out + k, y0);
+            StoreVector<W, Streamed>(out + k + W, y1);
+        }
+        return k;
+    }
+    template <int L, class F>
+    static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n, F f)
+    {
+        size_t k = 0;
+        for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
+            out[k] = f(a[k]);
+        if (Streams<L>(out, k, n)) {
+            k = vectors<L, true>(out, a, k, n, f);
+            _mm_sfence();
+        } else {
+            k = vectors<L, false>(out, a, k, n, f);
         }
         for (; k < n; ++k)
             out[k] = f(a[k]);
@@ -347,26 +402,58 @@ struct CombSortRange {
 };
 
 // out[k] = a[n - 1 - k] for k < n (out and a apart): whole vectors with
-// their lanes reversed (GCC leaves the loop one element at a time).
+// their lanes reversed (GCC leaves the loop one element at a time), stored
+// past the caches for a large result.
 struct Reverse {
     template <int W, size_t... J>
     static inline __attribute__((always_inline)) void lanes(Vec<W> &x, std::index_sequence<J...>)
     {
         x = __builtin_shufflevector(x, x, (W - 1 - J)...);
     }
-    template <int L>
-    static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n)
+    template <int L, bool Streamed>
+    static inline __attribute__((always_inline)) size_t vectors(double *out, const double *a, size_t k, size_t n)
     {
         constexpr int W = kWidth<L>;
-        size_t k = 0;
         for (; k + W <= n; k += W) {
             Vec<W> x;
             std::memcpy(&x, a + n - k - W, sizeof x);
             lanes<W>(x, std::make_index_sequence<W>());
-            std::memcpy(out + k, &x, sizeof x);
+            StoreVector<W, Streamed>(out + k, x);
+        }
+        return k;
+    }
+    template <int L>
+    static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n)
+    {
+        size_t k = 0;
+        for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
+            out[k] = a[n - 1 - k];
+        if (Streams<L>(out, k, n)) {
+            k = vectors<L, true>(out, a, k, n);
+            _mm_sfence();
+        } else {
+            k = vectors<L, false>(out, a, k, n);
         }
         for (; k < n; ++k)
             out[k] = a[n - 1 - k];
+    }
+};
+
+// out[k] = a[k] for k < n (out and a apart), part of a result of `whole`
+// bytes: stored past the caches where the whole result is large (a copy
+// row by row decides by the whole, not the row).
+struct StreamedCopy {
+    template <int L>
+    static inline __attribute__((always_inline)) void run(double *out, const double *a, size_t n)
+    {
+        constexpr size_t bytes = kWidth<L> * sizeof(double);
+        size_t k = 0;
+        for (; k < n && reinterpret_cast<uintptr_t>(out + k) % bytes != 0; ++k)
+            out[k] = a[k];
+        k = Unary::vectors<L, true>(out, a, k, n, [](double x) { return x; });
+        _mm_sfence();
+        for (; k < n; ++k)
+            out[k] = a[k];
     }
 };
 
@@ -431,6 +518,23 @@ void FoldFourElements(double *acc, const double *a, const double *b, const doubl
 inline void ReverseElements(double *out, const double *a, size_t n)
 {
     flat_elements::AtLevel<flat_elements::Reverse>(out, a, n);
+}
+
+// out[k] = a[k] for k < n (out and a apart, the bits as they are), a part
+// of a result of `whole` bytes (the copy itself when it is all of it): the
+// C library's copy, or from flat_elements::kStreamedBytes of result on, a
+// copy stored past the caches (an 8 MB copy takes three quarters of the
+// library's time, which stores through the caches up to far larger blocks).
+// Rows of fewer than kStreamedRowElements (64 KiB) keep the library's copy:
+// each streamed copy ends by waiting for its stores to leave.
+inline constexpr size_t kStreamedRowElements = size_t{8192};
+inline void CopyElements(double *out, const double *a, size_t n, size_t whole)
+{
+    if (whole < flat_elements::kStreamedBytes || n < kStreamedRowElements ||
+        reinterpret_cast<uintptr_t>(out) % sizeof(double) != 0)
+        std::memcpy(out, a, n * sizeof(double));
+    else
+        flat_elements::AtLevel<flat_elements::StreamedCopy>(out, a, n);
 }
 
 // The compare-exchange of a sorting network on n pairs at once: a[k] and

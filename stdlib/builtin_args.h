@@ -356,11 +356,12 @@ inline Mat CopyOf(const YvValue *m, int e = 0)
 {
     Mat out(m->w1, m->w2);
     const size_t cols = m->w2 > 0 ? static_cast<size_t>(m->w2) : 0;
-    if (cols > 0 && m->w1 > 0 && IsFlat(m))
-        std::memcpy(out.v.mat[0], m->mat[0], static_cast<size_t>(m->w1) * cols * sizeof(double));
+    const size_t count = m->w1 > 0 ? static_cast<size_t>(m->w1) * cols : 0;
+    if (count > 0 && IsFlat(m))
+        CopyElements(out.v.mat[0], m->mat[0], count, count * sizeof(double));
     else if (cols > 0)
         for (int i = 0; i < m->w1; ++i)
-            std::memcpy(out.v.mat[i], m->mat[i], cols * sizeof(double));
+            CopyElements(out.v.mat[i], m->mat[i], cols, count * sizeof(double));
     ScaleMatrix(out.v.mat, out.r, out.c, e);
     return out;
 }

@@ -599,7 +599,8 @@ static void Reverse(YvValue *rtn, YvValue *args, bool rows)
             if (!rows)
                 ReverseElements(out, in, static_cast<size_t>(c));
             else if (c >= 16)
-                std::memcpy(out, in, static_cast<size_t>(c) * sizeof(double));
+                CopyElements(out, in, static_cast<size_t>(c),
+                             static_cast<size_t>(r) * static_cast<size_t>(c) * sizeof(double));
             else
                 for (int j = 0; j < c; ++j)
                     out[j] = in[j];

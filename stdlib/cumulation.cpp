@@ -279,8 +279,28 @@ static void RedoProductsThatLeftRange(Mat &y, const YvValue *x)
             finite = std::isfinite(x->mat[t][j]);
         if (!finite)
             continue;
-        WideProduct p(y(0, j));
-        for (int t = 1; t < T; ++t) {
+        // Rows whose products were all normal up to there keep their bits:
+        // the product with its own exponent starts from the last of them,
+        // which is its value there to the bit (the last row's is not
+        // normal, so at least that row is formed again).
+        int from = 1;
+        if (std::isnormal(y(0, j)))
+            while (from < T && std::isnormal(y(from, j)))
+                ++from;
+        WideProduct p(y(from - 1, j));
+        if (IsFlat(x) && IsFlat(&y.v)) {
+            // Both blocks in one piece: the column by a stride, without a
+            // row pointer read for each element on each side.
+            const size_t step = static_cast<size_t>(y.c), at = static_cast<size_t>(from) * step + j;
+            const double *xt = x->mat[0] + at;
+            double *yt = y.v.mat[0] + at;
+            for (int t = from; t < T; ++t, xt += step, yt += step) {
+                p.Times(*xt);
+                *yt = 0.0 + p.Value();
+            }
+            continue;
+        }
+        for (int t = from; t < T; ++t) {
             p.Times(x->mat[t][j]);
             y(t, j) = 0.0 + p.Value();
         }

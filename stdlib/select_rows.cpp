@@ -57,9 +57,10 @@ void KeepRows(Mat &out, const YvValue *m, const std::vector<char> &marks, int la
         return;
     }
     int n = 0;
+    const size_t whole = static_cast<size_t>(out.r) * static_cast<size_t>(len) * sizeof(double);
     for (int line = 0; line <= last; ++line)
         if (marks[line])
-            std::memcpy(out.v.mat[n++], m->mat[line], static_cast<size_t>(len) * sizeof(double));
+            CopyElements(out.v.mat[n++], m->mat[line], static_cast<size_t>(len), whole);
 }
 
 // The columns of m whose marks are set, in their order, into out, row by

@@ -381,10 +381,9 @@ static void fnSortbyc(YvValue *rtn, YvValue *args, int)
     if (x->w1 > 1 && x->w2 > 0 &&
         RowOrderByColumns(keys.data(), static_cast<int>(keys.size()), x->mat, x->w1, order.data())) {
         Mat out(x->w1, x->w2);
-        const size_t bytes = sizeof(double) * static_cast<size_t>(x->w2);
-        if (bytes > 0)
-            for (int i = 0; i < x->w1; ++i)
-                std::memcpy(out.v.mat[i], x->mat[order[i]], bytes);
+        const size_t cols = static_cast<size_t>(x->w2), whole = cols * static_cast<size_t>(x->w1) * sizeof(double);
+        for (int i = 0; i < x->w1; ++i)
+            CopyElements(out.v.mat[i], x->mat[order[i]], cols, whole);
         out.Give(rtn);
         return;
     }

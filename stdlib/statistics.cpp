@@ -285,7 +285,9 @@ void FoldColumns(YvValue *rtn, YvValue *args, Fold fold)
     switch (fold) {
     case Fold::kSum:
         FoldRowsInto(x, acc, 0.0, [](double s, double v) { return s + v; });
-        if (AnyNotFinite(acc, c))
+        // The sum of one row's element, 0 + x, is not finite only where x is
+        // not: no overflow to redo, and no second pass over a long row.
+        if (x->w1 > 1 && AnyNotFinite(acc, c))
             for (int j = 0; j < c; ++j)
                 acc[j] = UnlessOverflowed(acc[j], Summary::kSum, x->w1, [&](int t) { return x->mat[t][j]; });
         break;
