@@ -1343,18 +1343,13 @@ bool fCompileLiteral(int tok, bool wholeDoublesInline)
 
 namespace {
 
-// The store into a target that is a variable as a whole (a global, an
-// argument, a local): one that cannot fail once the value is at hand.
-// Zero for any other target (an index, a member), whose store may fail.
-int wholeVariableStore(const ExprDesc &t)
+// Whether a target is a variable as a whole (a global, an argument, a
+// local), whose store cannot fail once the value is at hand; an indexed or
+// member target's store may fail.
+bool isWholeVariable(const ExprDesc &t)
 {
-    if (t.kind & YVF_GLOBAL)
-        return YVOP_STO;
-    if (t.kind & YVF_ARG)
-        return YVOP_SAP;
-    if (t.kind == 0 || (t.kind & (kKindIndex | kKindGaussIndex1 | kKindGaussIndex2 | kKindMember)))
-        return 0;
-    return YVOP_SBP;
+    return (t.kind & (YVF_GLOBAL | YVF_ARG)) ||
+        (t.kind != 0 && !(t.kind & (kKindIndex | kKindGaussIndex1 | kKindGaussIndex2 | kKindMember)));
 }
 
 bool isJump(uint32_t op) { return op == YVOP_JMP || op == YVOP_JMF || op == YVOP_JMT || op == YVOP_LIP; }
@@ -1436,7 +1431,7 @@ void compileMultipleAssignment(ExprDesc (*temporary)(), LevelFn target, int clos
         const int from = iPcodeCount();
         target(&t);
         needLvalue(&t);
-        if (wholeVariableStore(t) && iPcodeCount() == from) {
+        if (isWholeVariable(t) && iPcodeCount() == from) {
             if ((t.kind & YVF_GLOBAL) && t.symbol)
                 t.symbol->val.type &= ~YVF_NULL; // assigned from here on, as by its store
             waiting.push_back({t, i++});
@@ -1452,8 +1447,8 @@ void compileMultipleAssignment(ExprDesc (*temporary)(), LevelFn target, int clos
                 t.memberRef += shift;
         }
         doLvalue(&t, kPush, t.operand);
-        ExprDesc from2 = tmp;
-        doLvalue(&from2, kLoad, from2.operand);
+        ExprDesc source = tmp;
+        doLvalue(&source, kLoad, source.operand);
         iEmit(YVOP_XMV, i++);
         doLvalue(&t, kStore, t.operand);
     } while (fMatchToken(YVTK_COMMA));
