@@ -198,6 +198,11 @@ ExprDesc doExpression();
 // left of a comma): an index still pending on it is carried out, so that
 // one out of range is the error it is where the value is used.
 void settleDroppedValue(const ExprDesc &value);
+
+// Whether an instruction's operand is an address in the code (a jump),
+// which moves with the code; a subroutine's return address (LIP) is
+// relative to its instruction and does not.
+inline bool IsJumpOpcode(uint32_t op) { return op == YVOP_JMF || op == YVOP_JMP || op == YVOP_JMT; }
 void doTest(int paren);
 void doAssignment(ExprDesc *desc);
 void doQuestion(ExprDesc *desc);

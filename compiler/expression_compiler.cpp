@@ -1352,8 +1352,6 @@ bool isWholeVariable(const ExprDesc &t)
         (t.kind != 0 && !(t.kind & (kKindIndex | kKindGaussIndex1 | kKindGaussIndex2 | kKindMember)));
 }
 
-bool isJump(uint32_t op) { return op == YVOP_JMP || op == YVOP_JMF || op == YVOP_JMT || op == YVOP_LIP; }
-
 // A target of a multiple assignment that is a whole variable: its store
 // waits until the targets after it are read.
 struct WaitingStore {
@@ -1394,7 +1392,7 @@ int storeWaitingBefore(int from, const ExprDesc &tmp, std::vector<WaitingStore> 
     const int delta = iPcodeCount() - from;
     bool jumps = false;
     for (PcodeInstr ins : moved) {
-        if (isJump(ins.op) && ins.arg >= from && ins.arg <= end) {
+        if (IsJumpOpcode(ins.op) && ins.arg >= from && ins.arg <= end) {
             ins.arg += delta;
             jumps = true;
         }

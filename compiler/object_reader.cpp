@@ -449,7 +449,6 @@ int EndSection(In &in)
     return IYvGetLinkErrors();
 }
 
-bool IsJump(uint32_t op) { return op == YVOP_JMF || op == YVOP_JMP || op == YVOP_JMT; }
 bool IsSymbolOperand(uint32_t op) { return op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO; }
 bool IsLiteralOperand(uint32_t op) { return op == YVOP_LIT || op == YVOP_ELF; }
 bool IsKnownOpcode(uint32_t op) { return std::strcmp(SYvPcodeMnemonic(static_cast<int>(op)), "???") != 0; }
@@ -459,7 +458,7 @@ bool IsKnownOpcode(uint32_t op) { return std::strcmp(SYvPcodeMnemonic(static_cas
 bool Relocate(PcodeInstr *ins, int count, int codeBase, int literalBase, const int *map)
 {
     int32_t a = ins->arg;
-    if (IsJump(ins->op)) {
+    if (IsJumpOpcode(ins->op)) {
         if (a < 0 || a > count)
             return false;
         ins->arg = a + codeBase;

@@ -30,7 +30,6 @@ constexpr uint32_t kLibFunctionWritten = 0x126; // function, declared only, glob
 // IYvWriteObjectFile around YvWriteCode.
 bool s_writeFailed = false;
 
-bool IsJump(uint32_t op) { return op == YVOP_JMF || op == YVOP_JMP || op == YVOP_JMT; }
 bool IsSymbolOperand(uint32_t op) { return op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO; }
 bool IsLiteralOperand(uint32_t op) { return op == YVOP_LIT || op == YVOP_ELF || op == YVOP_ELT; }
 
@@ -297,7 +296,7 @@ static int YvPutPcodeStack(FILE *stream, PcodeInstr *code, int count, const int 
         int32_t arg = code[i].arg;
         if (IsSymbolOperand(op) && arg >= 0 && arg < symbols && map[arg] >= 0)
             arg = map[arg];
-        else if (IsJump(op))
+        else if (IsJumpOpcode(op))
             arg = omit.Pc(arg);
         else if (IsLiteralOperand(op) && arg >= 0)
             arg = omit.Literal(arg);
@@ -348,7 +347,7 @@ bool BuildOmission(std::vector<int> *map, Omission *omit)
             continue;
         const uint32_t op = code[i].op;
         const int32_t arg = code[i].arg;
-        if (IsJump(op) && inSupportCode(arg))
+        if (IsJumpOpcode(op) && inSupportCode(arg))
             return true;
         if (IsSymbolOperand(op) && arg >= 0 && arg < symbolCount)
             usedSymbols[static_cast<size_t>(arg)] = 1;
