@@ -1,10 +1,13 @@
-// A product of doubles kept as a fraction in [0.5, 1) beside a binary
-// exponent of its own, so that its partial products neither overflow nor
-// sink into the subnormals on the way (1e200 1e200 1e-300 is 1e100). Each
-// step rounds the fraction where the plain product rounds, in the same
-// place wherever that product is a normal double, so that a product that
-// stays normal has the same bits either way; Value() rounds once into the
-// doubles (0 or an infinity where the product is beyond them).
+// A product of doubles with a binary exponent of its own, so that its
+// partial products neither overflow nor sink into the subnormals on the way
+// (1e200 1e200 1e-300 is 1e100). The product is scaled times 2^shift, where
+// scaled stays within [2^-960, 2^960] while the factors keep it there (one
+// multiplication a step, rounded where the plain product rounds, since both
+// round the same exact product to a normal double) and is made a fraction in
+// [0.5, 1) again with the exponent moved to shift when a step would leave
+// that range. A product that stays normal so has the bits of the plain one;
+// Value() rounds once into the doubles (0 or an infinity where the product
+// is beyond them).
 #ifndef YV_NUMERICS_WIDE_PRODUCT_H
 #define YV_NUMERICS_WIDE_PRODUCT_H
 
@@ -13,43 +16,83 @@
 #include <cstdint>
 #include <cstring>
 
-struct WideProduct {
-    double fraction;
-    long exponent;
-
-    explicit WideProduct(double start = 1.0)
+class WideProduct {
+public:
+    explicit WideProduct(double start = 1.0) : scaled_(start)
     {
-        int e = 0;
-        fraction = std::frexp(start, &e);
-        exponent = e;
+        if (!InRange(start))
+            Normalize();
+    }
+    // fraction 2^exponent, fraction in [0.5, 1) (or 0, an infinity or NaN).
+    static WideProduct Of(double fraction, long exponent)
+    {
+        WideProduct p(fraction);
+        p.shift_ += exponent;
+        return p;
     }
     void Times(double v)
     {
-        // A normal v by a fraction in [0.5, 1) (the usual step): frexp's
-        // results read from the bits. v's fraction keeps v's sign and takes
-        // the exponent of [0.5, 1); the product lies in [0.25, 1) and
-        // doubles exactly where it is below 0.5.
-        uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        const uint64_t biased = bits >> 52 & 0x7ff;
-        const double size = std::fabs(fraction);
-        if (biased != 0 && biased != 0x7ff && size >= 0.5 && size < 1.0) {
-            bits = (bits & ~(uint64_t{0x7ff} << 52)) | uint64_t{1022} << 52;
-            double m;
-            std::memcpy(&m, &bits, sizeof m);
-            // The doubling by a factor 1 or 2 without a branch: whether the
-            // product is below 0.5 is a coin's toss for random factors.
-            const double product = fraction * m;
-            const int low = std::fabs(product) < 0.5;
-            fraction = product * (1.0 + static_cast<double>(low));
-            exponent += static_cast<long>(biased) - 1022 - low;
+        // The usual step: one multiplication, whose result the next step
+        // waits for; the test of its size is off that chain.
+        const double r = scaled_ * v;
+        if (InRange(r)) {
+            scaled_ = r;
             return;
         }
-        int k = 0, j = 0;
-        fraction = std::frexp(fraction * std::frexp(v, &k), &j);
-        exponent += k + j;
+        TimesOutOfRange(v);
+    }
+    // The product as a fraction in [0.5, 1) (0, an infinity or NaN kept as
+    // it is) and its binary exponent.
+    double Fraction() const
+    {
+        int e = 0;
+        return std::frexp(scaled_, &e);
+    }
+    long Exponent() const
+    {
+        int e = 0;
+        std::frexp(scaled_, &e);
+        return shift_ + e;
     }
     double Value() const
+    {
+        if (shift_ == 0)
+            return scaled_;
+        uint64_t bits;
+        std::memcpy(&bits, &scaled_, sizeof bits);
+        const uint64_t biased = bits >> 52 & 0x7ff;
+        if (biased == 0 || biased == 0x7ff)
+            return ValueOf(Fraction(), Exponent());
+        // A normal scaled value's fraction and exponent from its bits.
+        bits = (bits & ~(uint64_t{0x7ff} << 52)) | uint64_t{1022} << 52;
+        double fraction;
+        std::memcpy(&fraction, &bits, sizeof fraction);
+        return ValueOf(fraction, shift_ + static_cast<long>(biased) - 1022);
+    }
+
+private:
+    static bool InRange(double x)
+    {
+        const double size = std::fabs(x);
+        return size >= 0x1p-960 && size <= 0x1p960;
+    }
+    void Normalize()
+    {
+        int e = 0;
+        scaled_ = std::frexp(scaled_, &e);
+        shift_ += e;
+    }
+    // The step as fractions and exponents (a factor or product that is not
+    // normal, or one that leaves the range of scaled).
+    __attribute__((noinline)) void TimesOutOfRange(double v)
+    {
+        Normalize();
+        int k = 0;
+        scaled_ *= std::frexp(v, &k);
+        shift_ += k;
+        Normalize();
+    }
+    static double ValueOf(double fraction, long exponent)
     {
         // Among the normal doubles the product is 2 fraction times the
         // power 2^(exponent - 1), exactly; far below the subnormals (under
@@ -64,6 +107,9 @@ struct WideProduct {
             return std::copysign(0.0, fraction);
         return std::ldexp(fraction, static_cast<int>(std::clamp(exponent, -4000L, 4000L)));
     }
+
+    double scaled_;
+    long shift_ = 0;
 };
 
 #endif

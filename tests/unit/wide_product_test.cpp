@@ -91,8 +91,8 @@ TEST(WideProduct, EveryStepGivesTheBitsOfFrexpAndLdexp)
                 const double v = Factor(g, scale);
                 fast.Times(v);
                 plain.Times(v);
-                ASSERT_EQ(Bits(fast.fraction), Bits(plain.fraction)) << scale << " " << chain << " " << step;
-                ASSERT_EQ(fast.exponent, plain.exponent) << scale << " " << chain << " " << step;
+                ASSERT_EQ(Bits(fast.Fraction()), Bits(plain.fraction)) << scale << " " << chain << " " << step;
+                ASSERT_EQ(fast.Exponent(), plain.exponent) << scale << " " << chain << " " << step;
                 ASSERT_EQ(Bits(fast.Value()), Bits(plain.Value())) << scale << " " << chain << " " << step;
             }
         }
@@ -105,10 +105,10 @@ TEST(WideProduct, ValueAtTheEndsOfTheRangeIsLdexps)
 {
     for (const double f : {0.5, -0.5, 0.75, std::nextafter(1.0, 0.0), -std::nextafter(1.0, 0.0), 0.5000000000000001}) {
         for (long e = -1200; e <= 1100; ++e) {
-            WideProduct w(1.0);
+            const WideProduct w = WideProduct::Of(f, e);
             PlainWideProduct p(1.0);
-            w.fraction = p.fraction = f;
-            w.exponent = p.exponent = e;
+            p.fraction = f;
+            p.exponent = e;
             ASSERT_EQ(Bits(w.Value()), Bits(p.Value())) << f << " " << e;
         }
     }
