@@ -22,12 +22,14 @@ public:
     {
         if (!InRange(start))
             Normalize();
+        zeroBelow_ = ZeroBelow(shift_);
     }
     // fraction 2^exponent, fraction in [0.5, 1) (or 0, an infinity or NaN).
     static WideProduct Of(double fraction, long exponent)
     {
         WideProduct p(fraction);
         p.shift_ += exponent;
+        p.zeroBelow_ = ZeroBelow(p.shift_);
         return p;
     }
     void Times(double v)
@@ -39,7 +41,12 @@ public:
             scaled_ = r;
             return;
         }
-        TimesOutOfRange(v);
+        const Parts p = TimesOutOfRange(scaled_, shift_, v);
+        scaled_ = p.scaled;
+        if (p.shift != shift_) {
+            shift_ = p.shift;
+            zeroBelow_ = ZeroBelow(shift_);
+        }
     }
     // The product as a fraction in [0.5, 1) (0, an infinity or NaN kept as
     // it is) and its binary exponent.
@@ -58,16 +65,10 @@ public:
     {
         if (shift_ == 0)
             return scaled_;
-        uint64_t bits;
-        std::memcpy(&bits, &scaled_, sizeof bits);
-        const uint64_t biased = bits >> 52 & 0x7ff;
-        if (biased == 0 || biased == 0x7ff)
-            return ValueOf(Fraction(), Exponent());
-        // A normal scaled value's fraction and exponent from its bits.
-        bits = (bits & ~(uint64_t{0x7ff} << 52)) | uint64_t{1022} << 52;
-        double fraction;
-        std::memcpy(&fraction, &bits, sizeof fraction);
-        return ValueOf(fraction, shift_ + static_cast<long>(biased) - 1022);
+        // Far below the subnormals.
+        if (std::fabs(scaled_) < zeroBelow_)
+            return std::copysign(0.0, scaled_);
+        return ValueOf(scaled_, shift_);
     }
 
 private:
@@ -76,24 +77,60 @@ private:
         const double size = std::fabs(x);
         return size >= 0x1p-960 && size <= 0x1p960;
     }
+    // The size of scaled below which scaled 2^shift is under 2^-1100, far
+    // below the subnormals (it rounds to a zero there): an infinity where
+    // every finite scaled is (scaled is at most 2^960), 0 where none is.
+    static double ZeroBelow(long shift)
+    {
+        const long e = -1100 - shift;
+        if (e > 1023)
+            return HUGE_VAL;
+        if (e < -1022)
+            return 0.0;
+        const uint64_t bits = static_cast<uint64_t>(e + 1023) << 52;
+        double power;
+        std::memcpy(&power, &bits, sizeof power);
+        return power;
+    }
     void Normalize()
     {
         int e = 0;
         scaled_ = std::frexp(scaled_, &e);
         shift_ += e;
     }
+    struct Parts {
+        double scaled;
+        long shift;
+    };
     // The step as fractions and exponents (a factor or product that is not
-    // normal, or one that leaves the range of scaled).
-    __attribute__((noinline)) void TimesOutOfRange(double v)
+    // normal, or one that leaves the range of scaled). Out of line and by
+    // value, so that the usual step keeps the product in a register.
+    __attribute__((noinline)) static Parts TimesOutOfRange(double scaled, long shift, double v)
     {
-        Normalize();
-        int k = 0;
-        scaled_ *= std::frexp(v, &k);
-        shift_ += k;
-        Normalize();
+        int e = 0, k = 0, j = 0;
+        const double fraction = std::frexp(scaled, &e);
+        const double product = std::frexp(fraction * std::frexp(v, &k), &j);
+        return {product, shift + e + k + j};
     }
-    static double ValueOf(double fraction, long exponent)
+    // scaled 2^shift rounded once, out of line so that the usual step keeps
+    // the product in a vector register.
+    __attribute__((noinline)) static double ValueOf(double scaled, long shift)
     {
+        uint64_t bits;
+        std::memcpy(&bits, &scaled, sizeof bits);
+        const uint64_t biased = bits >> 52 & 0x7ff;
+        double fraction;
+        long exponent;
+        if (biased == 0 || biased == 0x7ff) {
+            int e = 0;
+            fraction = std::frexp(scaled, &e);
+            exponent = shift + e;
+        } else {
+            // A normal scaled value's fraction and exponent from its bits.
+            bits = (bits & ~(uint64_t{0x7ff} << 52)) | uint64_t{1022} << 52;
+            std::memcpy(&fraction, &bits, sizeof fraction);
+            exponent = shift + static_cast<long>(biased) - 1022;
+        }
         // Among the normal doubles the product is 2 fraction times the
         // power 2^(exponent - 1), exactly; far below the subnormals (under
         // half the least of them) it rounds to a zero of its sign.
@@ -105,11 +142,21 @@ private:
         }
         if (exponent < -1100 && std::isfinite(fraction))
             return std::copysign(0.0, fraction);
+        if (exponent >= -1100 && exponent < -1021) {
+            // Among the subnormals: 2^200 times the product is a normal
+            // double, exactly, and one multiplication by 2^-200 rounds it
+            // there once.
+            const uint64_t powerBits = static_cast<uint64_t>(exponent - 1 + 200 + 1023) << 52;
+            double power;
+            std::memcpy(&power, &powerBits, sizeof power);
+            return 2.0 * fraction * power * 0x1p-200;
+        }
         return std::ldexp(fraction, static_cast<int>(std::clamp(exponent, -4000L, 4000L)));
     }
 
     double scaled_;
     long shift_ = 0;
+    double zeroBelow_ = 0.0;
 };
 
 #endif

@@ -266,43 +266,156 @@ static void fnCumsum(YvValue *rtn, YvValue *args, int count)
 // product is not a normal number is formed again as a WideProduct, each
 // partial product rounded once. Partial products that stay normal keep
 // their bits; one that passes through the subnormals and comes back while
-// the last is normal keeps the bits it had there.
+// the last is normal keeps the bits it had there. The rule has two walks:
+// ColumnProducts forms a flat column's products and their second form in
+// one walk, RedoProductsThatLeftRange forms the second where the plain
+// products of several columns are there already.
+
+// Whether the plain products of a column are to be formed again: the last
+// is not normal though every factor from row `from` on is finite. A
+// non-finite factor leaves every later plain product non-finite (NaN and
+// the infinities stay so under products), so a last product that is 0 or
+// subnormal had finite factors; one that is not finite may have
+// overflowed, and the factors tell.
+static bool ProductsLeftRange(double last, const double *x, size_t step, int from, int T)
+{
+    if (std::isnormal(last))
+        return false;
+    if (std::isfinite(last))
+        return true;
+    for (int t = from; t < T; ++t)
+        if (!std::isfinite(x[static_cast<size_t>(t) * step]))
+            return false;
+    return true;
+}
+
+// The plain products from row `from` on. The chain carries the products
+// without the 0 added (which turns a product -0 into +0): a zero's sign
+// there only gives the later zeros theirs, which the stored 0 + p drops.
+static void PlainProducts(const double *x, double *y, size_t step, int from, int T)
+{
+    double prev = y[static_cast<size_t>(from - 1) * step];
+    const double *xt = x + static_cast<size_t>(from) * step;
+    double *yt = y + static_cast<size_t>(from) * step;
+    for (int t = from; t < T; ++t, xt += step, yt += step)
+        *yt = 0.0 + (prev = *xt * prev);
+}
+
+// The products of one column of T elements `step` apart, y[0] set. The plain
+// products up to the first that is not normal; from there the WideProduct's
+// values are stored and the plain chain goes on beside them in the same
+// walk (two chains of one multiplication each), to decide at the end which
+// of the two the rows keep.
+static void ColumnProducts(const double *x, double *y, size_t step, int T)
+{
+    if (!std::isfinite(y[0])) {
+        PlainProducts(x, y, step, 1, T);
+        return;
+    }
+    double prev = y[0];
+    int from = 1;
+    if (std::isnormal(prev)) {
+        const double *xt = x + step;
+        double *yt = y + step;
+        for (; from < T; ++from, xt += step, yt += step) {
+            *yt = 0.0 + (prev = *xt * prev);
+            if (!std::isnormal(prev))
+                break;
+        }
+        if (from >= T)
+            return;
+    }
+    // Row from's products again, both chains from row from - 1's value.
+    prev = y[static_cast<size_t>(from - 1) * step];
+    WideProduct p(prev);
+    const double *xt = x + static_cast<size_t>(from) * step;
+    double *yt = y + static_cast<size_t>(from) * step;
+    for (int t = from; t < T; ++t, xt += step, yt += step) {
+        const double v = *xt;
+        prev = v * prev;
+        p.Times(v);
+        *yt = 0.0 + p.Value();
+    }
+    if (!ProductsLeftRange(prev, x, step, from, T))
+        PlainProducts(x, y, step, from, T);
+}
+
+// Whether every one of v[0..n-1] is a normal double: one test of all the
+// elements, so that the rows before the first product that is not normal
+// cost no more than a read.
+static bool AllNormal(const double *v, int n)
+{
+    bool normal = true;
+    for (int j = 0; j < n; ++j) {
+        const double a = std::fabs(v[j]);
+        normal &= (a >= 0x1p-1022) & (a <= 0x1.fffffffffffffp1023);
+    }
+    return normal;
+}
+
+// The second form for the columns of several whose plain products are
+// there: row by row over the columns to form again, so that each row's
+// elements are read and written together and the columns' chains of
+// products run side by side.
 static void RedoProductsThatLeftRange(Mat &y, const YvValue *x)
 {
     const int T = y.r;
-    for (int j = 0; j < y.c && T > 1; ++j) {
-        const double last = y(T - 1, j);
-        if (std::isnormal(last))
+    if (T < 2)
+        return;
+    struct Column {
+        int j;
+        int from; // the first row formed again
+        WideProduct p;
+    };
+    std::vector<Column> redo;
+    const double *last = y.v.mat[T - 1];
+    for (int j = 0; j < y.c; ++j) {
+        if (std::isnormal(last[j]))
             continue;
-        bool finite = std::isfinite(y(0, j));
-        for (int t = 1; t < T && finite; ++t)
-            finite = std::isfinite(x->mat[t][j]);
-        if (!finite)
-            continue;
-        // Rows whose products were all normal up to there keep their bits:
-        // the product with its own exponent starts from the last of them,
-        // which is its value there to the bit (the last row's is not
-        // normal, so at least that row is formed again).
-        int from = 1;
-        if (std::isnormal(y(0, j)))
-            while (from < T && std::isnormal(y(from, j)))
-                ++from;
-        WideProduct p(y(from - 1, j));
-        if (IsFlat(x) && IsFlat(&y.v)) {
-            // Both blocks in one piece: the column by a stride, without a
-            // row pointer read for each element on each side.
-            const size_t step = static_cast<size_t>(y.c), at = static_cast<size_t>(from) * step + j;
-            const double *xt = x->mat[0] + at;
-            double *yt = y.v.mat[0] + at;
-            for (int t = from; t < T; ++t, xt += step, yt += step) {
-                p.Times(*xt);
-                *yt = 0.0 + p.Value();
-            }
-            continue;
+        if (!std::isfinite(last[j])) {
+            // Overflowed, or a factor is not finite (then no row is formed
+            // again: see ProductsLeftRange).
+            bool finite = std::isfinite(y(0, j));
+            for (int t = 1; t < T && finite; ++t)
+                finite = std::isfinite(x->mat[t][j]);
+            if (!finite)
+                continue;
         }
-        for (int t = from; t < T; ++t) {
-            p.Times(x->mat[t][j]);
-            y(t, j) = 0.0 + p.Value();
+        redo.push_back({j, std::isnormal(y(0, j)) ? 0 : 1, WideProduct()});
+    }
+    if (redo.empty())
+        return;
+    // Rows whose products were all normal up to there keep their bits: the
+    // product with its own exponent starts from the last of them, which is
+    // its value there to the bit (the last row's is not normal, so at least
+    // that row is formed again).
+    size_t open = 0;
+    for (const Column &k : redo)
+        open += k.from == 0;
+    for (int t = 1; t < T && open > 0; ++t) {
+        const double *yt = y.v.mat[t];
+        if (AllNormal(yt, y.c))
+            continue;
+        for (Column &k : redo) {
+            if (k.from == 0 && !std::isnormal(yt[k.j])) {
+                k.from = t;
+                --open;
+            }
+        }
+    }
+    int first = T;
+    for (Column &k : redo) {
+        k.p = WideProduct(y(k.from - 1, k.j));
+        first = std::min(first, k.from);
+    }
+    for (int t = first; t < T; ++t) {
+        const double *xt = x->mat[t];
+        double *yt = y.v.mat[t];
+        for (Column &k : redo) {
+            if (t < k.from)
+                continue;
+            k.p.Times(xt[k.j]);
+            yt[k.j] = 0.0 + k.p.Value();
         }
     }
 }
@@ -336,6 +449,11 @@ static void fnCumprod(YvValue *rtn, YvValue *args, int count)
             BinaryElements(yt, start->mat[0], x->mat[0], width, [](double s0, double x0) { return s0 + x0; });
         else
             UnaryElements(yt, x->mat[0], width, [](double x0) { return 0.0 + x0; });
+        if (c == 1 && IsFlat(x) && IsFlat(&y.v)) {
+            ColumnProducts(x->mat[0], yt, 1, T);
+            y.Give(rtn);
+            return;
+        }
         if (c == 1) {
             // One column: y_(t-1) stays in a register, the chain of
             // products is the loop's only wait.

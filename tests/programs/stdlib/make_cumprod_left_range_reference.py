@@ -28,7 +28,12 @@ def columns():
     c6 = list(u)
     c6[280] = 2.0 ** -100 / 3
     c6[283] = 2.0 ** 300
-    return [u, c1, c2, c3, c4, c5, c6]
+    c7 = list(u)
+    c7[350] = float("nan")
+    c8 = list(u)
+    c8[200] = c8[201] = 2.0 ** 1000
+    c9 = c6[:284] + c5[284:]
+    return [u, c1, c2, c3, c4, c5, c6, c7, c8, c9]
 
 
 def cumprod(x):
@@ -38,17 +43,22 @@ def cumprod(x):
     last = y[-1]
     if last != 0 and math.isfinite(last) and abs(last) >= 2.0 ** -1022:
         return y
+    if not all(math.isfinite(v) for v in x):
+        return y
     f, e = math.frexp(y[0])
     for t in range(1, len(x)):
         m, k = math.frexp(x[t])
         f, j = math.frexp(f * m)
         e += k + j
-        y[t] = 0.0 + math.ldexp(f, max(-4000, min(4000, e)))
+        try:
+            y[t] = 0.0 + math.ldexp(f, max(-4000, min(4000, e)))
+        except OverflowError:
+            y[t] = math.copysign(math.inf, f)
     return y
 
 
 ys = [cumprod(c) for c in columns()]
-rows = ["; ".join("%.17g" % ys[j][t] for j in range(len(ys))).replace("; ", ", ") for t in range(TAIL, T)]
+rows = [", ".join(("%.17g" % ys[j][t]).replace("nan", ".NaN").replace("inf", ".Inf") for j in range(len(ys))) for t in range(TAIL, T)]
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "cumprod_left_range_reference.inc"), "w") as out:
     out.write("// Made by make_cumprod_left_range_reference.py; do not edit.\n")
