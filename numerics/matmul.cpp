@@ -606,7 +606,20 @@ inline __attribute__((always_inline)) bool packedWideTiles(const double *const *
                 const double *bBlock = bPack + size_t(k0) * ncPad;
                 for (int jq = 0; jq < nb; jq += NR) {
                     const double *bp = bBlock + size_t(jq) * kb;
+                    // The next sliver (of this inner block, else the first of
+                    // the next) is fetched to the first cache meanwhile, a
+                    // few of its lines after each tile: B's pack (16 MB at n =
+                    // 2000) comes from memory, and a new sliver's first tile
+                    // would otherwise wait for its lines.
+                    const double *next = jq + NR < nb ? bp + size_t(NR) * kb
+                        : k0 + bK < k                 ? bBlock + size_t(bK) * ncPad
+                                                      : nullptr;
+                    const int lines = NR * kb / 8, tiles = (mc + MR - 1) / MR, perTile = (lines + tiles - 1) / tiles;
+                    int line = 0;
                     for (int iq = 0; iq < mc; iq += MR) {
+                        if (next)
+                            for (const int end = std::min(line + perTile, lines); line < end; ++line)
+                                __builtin_prefetch(next + size_t(line) * 8, 0, 3);
                         V sums[MR][NV];
                         tileSums<W, MR, NV>(aPack + size_t(iq) * kb, bp, kb, sums);
                         storeTile<W, MR, NV>(sums, mR, i0 + iq, j0 + jq, std::min(MR, mc - iq), std::min(NR, nb - jq),
