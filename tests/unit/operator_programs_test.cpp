@@ -167,7 +167,7 @@ TEST(OperatorPrograms, ElementWiseResultIntoTheStoredVariablesBlock)
         {"g = y; t = g + doubles_g(); r = {h, t, g};", "{i:0,[10,20,30;40,50,60],[20,40,60;80,100,120]}"},
         {"z = x'; a = block(z); z = x + y; r = {block(z) == a, z};", "{i:0,[11,22,33;44,55,66]}"},
         {"z = x - (y .* 1); r = {block(z) == a, z};", "{i:0,[-9,-18,-27;-36,-45,-54]}"},
-        {"z = pow(x, x .* 0 + 1); r = {block(z) == a, z};", "{i:0,[1,2,3;4,5,6]}"},
+        {"t = x .* 0 + 2; z = pow(x, t); r = {block(z) == a, z};", "{i:0,[1,4,9;16,25,36]}"},
     };
     for (const ProgramCase &c : cases) {
         s_blocks.clear();
