@@ -89,6 +89,22 @@ inline __attribute__((always_inline)) void StoreVector(double *to, const Vec<W> 
         std::memcpy(to, &v, sizeof v);
 }
 
+// Loop::vectors<L, Streamed>(args...), the whole vectors of a loop from
+// some element on: stored past the caches when streamed, and the loop then
+// waits for those stores to leave (so that what comes after sees them in
+// order), else ordinarily; where the vectors stopped. (A lambda in between
+// kept GCC from inlining the streamed store, a call per vector.)
+template <class Loop, int L, class... A>
+inline __attribute__((always_inline)) size_t RunVectors(bool streamed, A... args)
+{
+    if (streamed) {
+        const size_t k = Loop::template vectors<L, true>(args...);
+        _mm_sfence();
+        return k;
+    }
+    return Loop::template vectors<L, false>(args...);
+}
+
 struct Unary {
     template <int L, bool Streamed, class F>
     static inline __attribute__((always_inline)) size_t vectors(double *out, const double *a, size_t k, size_t n, F f)
@@ -113,12 +129,7 @@ struct Unary {
         size_t k = 0;
         for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
             out[k] = f(a[k]);
-        if (Streams<L>(out, k, n)) {
-            k = vectors<L, true>(out, a, k, n, f);
-            _mm_sfence();
-        } else {
-            k = vectors<L, false>(out, a, k, n, f);
-        }
+        k = RunVectors<Unary, L>(Streams<L>(out, k, n), out, a, k, n, f);
         for (; k < n; ++k)
             out[k] = f(a[k]);
     }
@@ -428,12 +439,7 @@ struct Reverse {
         size_t k = 0;
         for (const size_t head = AlignedStart<L>(out, n); k < head; ++k)
             out[k] = a[n - 1 - k];
-        if (Streams<L>(out, k, n)) {
-            k = vectors<L, true>(out, a, k, n);
-            _mm_sfence();
-        } else {
-            k = vectors<L, false>(out, a, k, n);
-        }
+        k = RunVectors<Reverse, L>(Streams<L>(out, k, n), out, a, k, n);
         for (; k < n; ++k)
             out[k] = a[n - 1 - k];
     }
@@ -450,8 +456,7 @@ struct StreamedCopy {
         size_t k = 0;
         for (; k < n && reinterpret_cast<uintptr_t>(out + k) % bytes != 0; ++k)
             out[k] = a[k];
-        k = Unary::vectors<L, true>(out, a, k, n, [](double x) { return x; });
-        _mm_sfence();
+        k = RunVectors<Unary, L>(true, out, a, k, n, [](double x) { return x; });
         for (; k < n; ++k)
             out[k] = a[k];
     }

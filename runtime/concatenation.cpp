@@ -1083,6 +1083,19 @@ void SettleWaitingChains(const YvValue *var)
 
 void YvRunSettleAppendsOf(YvValue *var) { SettleWaitingChains(var); }
 
+YvValue *YvRunStoreTarget(const PcodeInstr &in)
+{
+    return in.op == YVOP_STO || in.op == YVOP_SBP || in.op == YVOP_SAP ? VariableOf(in) : nullptr;
+}
+
+bool YvRunSlotsRead(const void *storage, const YvValue *first, const YvValue *last)
+{
+    for (const YvValue *s = first; s <= last; ++s)
+        if (SlotReads(s, storage))
+            return true;
+    return false;
+}
+
 void YvRunSettleAllAppends() { SettleWaitingChains(nullptr); }
 
 YvValue *AppendLiteralElement(YvValue *top)

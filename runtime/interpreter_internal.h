@@ -595,6 +595,13 @@ extern int s_fRunJumpMark;
 // waiting past its end are freed, the variable keeps the value it had.
 size_t YvRunPendingAppends();
 void YvRunDropFailedAppends(size_t mark);
+// The variable that a plain store (STO, SBP or SAP) assigns; null for any
+// other instruction (concatenation.cpp, beside the appends' own reading).
+YvValue *YvRunStoreTarget(const PcodeInstr &in);
+// Whether a stack slot from first to last reads storage: holds a copy or a
+// view of a value whose storage it is (YvRunSlotShares), or an array made
+// by indexing with such an element.
+bool YvRunSlotsRead(const void *storage, const YvValue *first, const YvValue *last);
 // The undo log of multiple assignments (undo_log.cpp). UND 1 gives the
 // variable that store (the next instruction: STO, SBP or SAP) stores into to
 // the log; UND -k drops the last k entries, the statement having assigned

@@ -61,6 +61,19 @@ void ReduceOneByOne(YvValue *left, YvValue *right);
 // Makes left the owned r x c matrix holding block (left's old owned content is
 // freed unless it is that block).
 void SetMatrixResult(YvValue *left, double **block, int rows, int cols);
+// "z = x + y": the variable z that the plain store right after the running
+// binary operator assigns, when left is the operator's left operand slot
+// and z owns a rows x cols matrix that no stack slot below the operands
+// reads (else null). An element-wise result of that shape may then be
+// written into z's own block, each element after the operands' elements at
+// its place are read (so that z may be either operand, or both), instead
+// of into a new block while z's old one is still held: a block of the
+// result's size less goes through the caches at each such statement.
+// StoredResultDone(left, z) then does what the store would: the slot holds
+// z's value, not owned, and the store is passed over. Nothing may fail in
+// between: z keeps its value when the operator raises before.
+YvValue *StoredResultVariable(const YvValue *left, int rows, int cols);
+void StoredResultDone(YvValue *left, const YvValue *var);
 // Each element x of the matrix v becomes f(x), written into the block
 // matRealloc gives for v (its own when it owns one).
 template <class F>
@@ -77,7 +90,10 @@ void ApplyInPlace(YvValue *v, F f)
 // Combines two operands element by element with f(a, b) and leaves the
 // matrix result in left. At least one operand is a matrix, the other a
 // matrix, int or double. Equal shapes and a scalar side write into an owned
-// operand's block; an empty operand beside another shape gives 0 x 0;
+// operand's block; equal shapes of two operands that own nothing into the
+// block of the variable stored into next, where StoredResultVariable allows
+// it (the store is then done); an empty operand beside another shape gives
+// 0 x 0;
 // otherwise a dimension of 1 is repeated against the other side's, and any
 // other pair of shapes raises "bad operand" naming opText.
 template <class F>
@@ -118,6 +134,10 @@ void ElementWise(const char *opText, YvValue *left, YvValue *right, F f)
         if (!(left->type & YVF_OWNED) && (right->type & YVF_OWNED) && right->mat) {
             block = right->mat;
             right->type &= ~YVF_OWNED;
+        } else if (YvValue *var = n && !(left->type & YVF_OWNED) ? StoredResultVariable(left, rows, cols) : nullptr) {
+            BinaryElements(var->mat[0], MatrixData(left), MatrixData(right), n, f);
+            StoredResultDone(left, var);
+            return;
         } else {
             block = matRealloc(left, rows, cols);
         }

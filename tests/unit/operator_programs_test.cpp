@@ -3,6 +3,11 @@
 // the global r.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "registered_builtin.h"
 #include "source_run.h"
 
 using namespace yvtest;
@@ -108,4 +113,64 @@ TEST(OperatorPrograms, MatrixAsVectorWarning)
     ASSERT_EQ(run.warnings.size(), 1u);
     EXPECT_EQ(run.warnings[0], "Warning: indexed a matrix as a vector");
     EXPECT_TRUE(RunSource(Program("r = m[0:];")).warnings.empty());
+}
+
+namespace {
+
+// Built-in "c$block": a number for the block of its matrix argument (the
+// first block seen is 1, the next new one 2, ...), 0 for anything else.
+std::vector<const void *> s_blocks;
+void BlockBuiltin(YvValue *result, YvValue *args, int)
+{
+    int id = 0;
+    if (YvValType(&args[0]) == YVT_MATRIX && args[0].mat) {
+        auto at = std::find(s_blocks.begin(), s_blocks.end(), static_cast<const void *>(args[0].mat));
+        if (at == s_blocks.end())
+            at = s_blocks.insert(s_blocks.end(), args[0].mat);
+        id = static_cast<int>(at - s_blocks.begin()) + 1;
+    }
+    result->type = YVT_INT;
+    result->w1 = id;
+}
+
+} // namespace
+
+// "z = x op y" of two variables' matrices of one shape writes into z's own
+// block where z owns a matrix of that shape and no stack slot but the
+// operands reads it: each case's r is 1 when the statement left z with the
+// block it had (and the values are the operator's), 0 when z got a new one.
+TEST(OperatorPrograms, ElementWiseResultIntoTheStoredVariablesBlock)
+{
+    ASSERT_TRUE(FYvLibAddFunction("c$block", BlockBuiltin, 0));
+    Builtin("pow"); // the standard packages registered
+    const char *head = "decl r, g, h;\n"
+                       "extern block(const m);\n"
+                       "extern pow(const a1, const a2);\n"
+                       "doubles_g() { decl a = block(g); g = g + g; h = block(g) == a; return 0; }\n"
+                       "main()\n"
+                       "{\n"
+                       "    decl x = <1,2,3;4,5,6>, y = <10,20,30;40,50,60>, z = x .* 0, w, a, t;\n"
+                       "    g = z;\n"
+                       "    a = block(z);\n";
+    const ProgramCase cases[] = {
+        {"z = x + y; r = {block(z) == a, z};", "{i:1,[11,22,33;44,55,66]}"},
+        {"z = z - y; r = {block(z) == a, z};", "{i:1,[-10,-20,-30;-40,-50,-60]}"},
+        {"z = x .* z; r = {block(z) == a, z};", "{i:1,[0,0,0;0,0,0]}"},
+        {"z = y; a = block(z); z = z ./ z; r = {block(z) == a, z};", "{i:1,[1,1,1;1,1,1]}"},
+        {"z = x; a = block(z); z = z .>= y; r = {block(z) == a, z};", "{i:1,[0,0,0;0,0,0]}"},
+        {"w = z; z = y .!= x; r = {block(z) == a, block(w) != a, w, z};", "{i:1,i:1,[0,0,0;0,0,0],[1,1,1;1,1,1]}"},
+        {"a = block(g); g = x .< y; r = {block(g) == a, g};", "{i:1,[1,1,1;1,1,1]}"},
+        {"g = y; t = doubles_g(); r = {h, g};", "{i:1,[20,40,60;80,100,120]}"},
+        // Not in place: the caller's operand reads g (which keeps its old
+        // value for the caller), z of another shape, an operand that owns
+        // its block, a built-in's result.
+        {"g = y; t = g + doubles_g(); r = {h, t, g};", "{i:0,[10,20,30;40,50,60],[20,40,60;80,100,120]}"},
+        {"z = x'; a = block(z); z = x + y; r = {block(z) == a, z};", "{i:0,[11,22,33;44,55,66]}"},
+        {"z = x - (y .* 1); r = {block(z) == a, z};", "{i:0,[-9,-18,-27;-36,-45,-54]}"},
+        {"t = x .* 0 + 2; z = pow(x, t); r = {block(z) == a, z};", "{i:0,[1,4,9;16,25,36]}"},
+    };
+    for (const ProgramCase &c : cases) {
+        s_blocks.clear();
+        EXPECT_EQ(RunSource(std::string(head) + "    " + c.statements + "\n}\n").result, c.expected) << c.statements;
+    }
 }
