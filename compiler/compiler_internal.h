@@ -338,6 +338,15 @@ int yvAddImport(const char *name, int loaded, int gauss);
 // that an import whose unit is not found is reported there.
 void noteImportOrigin(const char *name, const char *file, int line);
 void forgetImportOrigins(); // a new unit
+// Undoing the code from a parse position forgets the places noted in it.
+void forgetImportOriginsFrom(int literalCount, int pcodeCount);
+// Notes where a function that is not defined yet is first loaded (iEmit
+// calls it for every load of a global), so that the import of it that the
+// GAUSS automatic loading adds is reported there.
+void noteFunctionLoad(int symbolIndex);
+// A message about the function of that symbol at the place of its first
+// load when that is known, else at the current file.
+void reportAtFirstLoad(int symbolIndex, const std::string &text);
 // Reads an object file that an import found (the stream is closed by the
 // reader) and returns its error count.  Until one is installed, importing
 // an object file fails with a message.

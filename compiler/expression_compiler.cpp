@@ -110,7 +110,14 @@ std::string SStringTokenBytes()
     return std::string(t, n);
 }
 
-int iEmit(int op, int operand) { return iEmitPcode(op, operand); }
+// The compiler's loads note where a function not defined yet is first
+// loaded; the code of an object file, emitted as it stands, has no source.
+int iEmit(int op, int operand)
+{
+    if (op == YVOP_LOD)
+        noteFunctionLoad(operand);
+    return iEmitPcode(op, operand);
+}
 
 bool fIsFunctionSymbol(const YvSymbol *s)
 {
