@@ -203,6 +203,11 @@ void settleDroppedValue(const ExprDesc &value);
 // which moves with the code; a subroutine's return address (LIP) is
 // relative to its instruction and does not.
 inline bool IsJumpOpcode(uint32_t op) { return op == YVOP_JMF || op == YVOP_JMP || op == YVOP_JMT; }
+// Whether an instruction's operand is a symbol index, or a literal index
+// (an ELT's is one only when it is not negative), which object files
+// renumber.
+inline bool IsSymbolOperand(uint32_t op) { return op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO; }
+inline bool IsLiteralOperand(uint32_t op) { return op == YVOP_LIT || op == YVOP_ELF || op == YVOP_ELT; }
 void doTest(int paren);
 void doAssignment(ExprDesc *desc);
 void doQuestion(ExprDesc *desc);
