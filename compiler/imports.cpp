@@ -12,7 +12,6 @@
 #include "compiler/scanner_internal.h"
 #include "host/messages.h"
 #include "yvhost.h"
-#include "yvruntime.h"
 #include "yvscan.h"
 #include "yvsource.h"
 
@@ -106,7 +105,7 @@ bool firstLoadOrigin(int symbolIndex, ImportOrigin &origin)
         ++load;
     if (load == count)
         return false;
-    const int line = YvRunGetPcodeLine(load);
+    const int line = PcodeLineAt(pcode, count, load);
     std::string file = line > 0 ? fileOfCode(pcode, load) : std::string();
     if (file.empty())
         return false;

@@ -94,4 +94,8 @@ void YvSetDebug(int debug);
 // Instructions [from, to) as text, one "MNE operand" line each.
 std::string SPcodeListing(int from, int to);
 
+// The source line of the code at index, as the run time names it: the line
+// marker the code surely reaches next; -1 when there is none.
+int PcodeLineAt(const PcodeInstr *pcode, int count, int index);
+
 #endif
