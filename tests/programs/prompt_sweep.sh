@@ -101,6 +101,9 @@ declare -A known=(
   # - a typed text stops at its first compile error, the next line read
   #   afresh; a file reads on and reports what follows the error;
   [programs/class_member_errors.yv]=1
+  #   and a return typed at the prompt is out of place (there is no
+  #   function to leave);
+  [programs/multiple_assignment_value.yv]=1
   # - a program that is only the #include of one with its own main: its
   #   file form gets a second main ("'main' duplicate identifier").
   [programs/examples/strings.yv]=1
