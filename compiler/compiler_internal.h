@@ -209,11 +209,6 @@ void settleDroppedValue(const ExprDesc &value);
 // which moves with the code; a subroutine's return address (LIP) is
 // relative to its instruction and does not.
 inline bool IsJumpOpcode(uint32_t op) { return op == YVOP_JMF || op == YVOP_JMP || op == YVOP_JMT; }
-// Whether an instruction's operand is a symbol index, or a literal index
-// (an ELT's is one only when it is not negative), which object files
-// renumber.
-inline bool IsSymbolOperand(uint32_t op) { return op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO; }
-inline bool IsLiteralOperand(uint32_t op) { return op == YVOP_LIT || op == YVOP_ELF || op == YVOP_ELT; }
 void doTest(int paren);
 void doAssignment(ExprDesc *desc);
 void doQuestion(ExprDesc *desc);
@@ -351,10 +346,11 @@ void noteImportOrigin(const char *name, const char *file, int line);
 void forgetImportOrigins(); // a new unit
 // Undoing the code from a parse position forgets the places noted in it.
 void forgetImportOriginsFrom(int literalCount, int pcodeCount);
-// Notes where a function that is not defined yet is first loaded (iEmit
-// calls it for every load of a global), so that the import of it that the
-// GAUSS automatic loading adds is reported there.
-void noteFunctionLoad(int symbolIndex);
+// Notes where a symbol declared only is first used (iEmit calls it for
+// every instruction whose operand is a symbol), so that the import of it
+// that the GAUSS automatic loading adds, or its link error, is reported
+// there.
+void noteSymbolUse(int symbolIndex);
 // A message about the function of that symbol at the place of its first
 // load when that is known, else at the current file.
 void reportAtFirstLoad(int symbolIndex, const std::string &text);

@@ -110,12 +110,12 @@ std::string SStringTokenBytes()
     return std::string(t, n);
 }
 
-// The compiler's loads note where a function not defined yet is first
-// loaded; the code of an object file, emitted as it stands, has no source.
+// The compiler's code notes where a symbol declared only is first used;
+// the code of an object file, emitted as it stands, has no source.
 int iEmit(int op, int operand)
 {
-    if (op == YVOP_LOD)
-        noteFunctionLoad(operand);
+    if (IsSymbolOperand(static_cast<uint32_t>(op)))
+        noteSymbolUse(operand);
     return iEmitPcode(op, operand);
 }
 

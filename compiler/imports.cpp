@@ -10,6 +10,7 @@
 #include "compiler/compiler_internal.h"
 #include "compiler/gauss_internal.h"
 #include "compiler/scanner_internal.h"
+#include "compiler/use_places.h"
 #include "host/messages.h"
 #include "yvhost.h"
 #include "yvscan.h"
@@ -30,9 +31,10 @@ struct ImportOrigin {
 };
 std::map<std::string, ImportOrigin> s_importOrigins;
 
-// Where each function not defined yet was first loaded, by its symbol's
-// name: a GAUSS procedure that the automatic loading does not find is
-// reported there.
+// Where each symbol declared only (not defined yet) was first used, by its
+// name: a GAUSS procedure that the automatic loading does not find, and a
+// function or variable that stays undefined at the link, are reported
+// there.
 std::map<std::string, ImportOrigin> s_firstLoads;
 
 std::string lowered(const char *name)
@@ -85,9 +87,8 @@ std::string fileOfCode(const PcodeInstr *pcode, int index)
     return std::string();
 }
 
-// Where the function of that symbol was first loaded: where the compiler
-// noted it, else (code read from an object file) where the run time places
-// its first load.
+// Where the symbol was first used: where the compiler noted it, else (code
+// read from an object file) where the run time places its first use.
 bool firstLoadOrigin(int symbolIndex, ImportOrigin &origin)
 {
     const YvSymbol *s = symbolIndex >= 0 && symbolIndex < YvGetSymTabCount() ? SymAt(symbolIndex) : nullptr;
@@ -101,7 +102,7 @@ bool firstLoadOrigin(int symbolIndex, ImportOrigin &origin)
     int count = 0;
     const PcodeInstr *pcode = PYvGetPcode(&count);
     int load = 0;
-    while (load < count && !(pcode[load].op == YVOP_LOD && pcode[load].arg == symbolIndex))
+    while (load < count && !(IsSymbolOperand(pcode[load].op) && pcode[load].arg == symbolIndex))
         ++load;
     if (load == count)
         return false;
@@ -233,12 +234,12 @@ void forgetImportOriginsFrom(int literalCount, int pcodeCount)
     std::erase_if(s_firstLoads, [&](const auto &entry) { return entry.second.mark >= pcodeCount; });
 }
 
-void noteFunctionLoad(int symbolIndex)
+void noteSymbolUse(int symbolIndex)
 {
     if (symbolIndex < 0 || symbolIndex >= YvGetSymTabCount())
         return;
     const YvSymbol *s = SymAt(symbolIndex);
-    if (!s->name || (s->val.type & YVT_MASK) != YVT_FUNCTION || !(s->val.type & YVF_EXTERN))
+    if (!s->name || !(s->val.type & YVF_EXTERN))
         return;
     if (s_firstLoads.find(s->name) != s_firstLoads.end())
         return;
@@ -351,4 +352,14 @@ int IYvParseLinkImports(void)
         }
     }
     return 0;
+}
+
+bool YvSymbolUsePlace(int symbolIndex, std::string *file, int *line)
+{
+    ImportOrigin origin;
+    if (!firstLoadOrigin(symbolIndex, origin) || origin.file.empty() || origin.line < 1)
+        return false;
+    *file = origin.file;
+    *line = origin.line;
+    return true;
 }

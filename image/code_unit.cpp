@@ -1013,7 +1013,7 @@ static std::vector<char> UsedSymbols()
     PcodeInstr *code = PYvGetPcode(&count);
     for (int i = 0; i < count; ++i) {
         uint32_t op = code[i].op;
-        if ((op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO) && code[i].arg >= 0 && code[i].arg < s_sym.top)
+        if (IsSymbolOperand(op) && code[i].arg >= 0 && code[i].arg < s_sym.top)
             used[static_cast<size_t>(code[i].arg)] = 1;
     }
     return used;

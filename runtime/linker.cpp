@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "compiler/use_places.h"
 #include "host/messages.h"
+#include "image/code_internal.h"
 #include "runtime/registry_internal.h"
 #include "yvcode.h"
 #include "yvfile.h"
@@ -152,7 +154,7 @@ int IYvLink(PcodeInstr *pcode, int count, int iMainCall)
     for (int i = 0; pcode && i < count; ++i) {
         uint32_t op = pcode[i].op;
         int arg = pcode[i].arg;
-        if ((op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO) && arg >= 0 && arg < cSymbols)
+        if (IsSymbolOperand(op) && arg >= 0 && arg < cSymbols)
             used[static_cast<size_t>(arg)] = 1;
     }
     for (int i = 0; i < cSymbols; ++i) {
@@ -160,9 +162,15 @@ int IYvLink(PcodeInstr *pcode, int count, int iMainCall)
         sym->val.type &= ~YVF_UNIT_STATIC;
         if (!sym->name)
             continue;
-        if ((sym->val.type & YVF_EXTERN) && used[static_cast<size_t>(i)])
-            YvLinkError(YvValType(&sym->val) == YVT_FUNCTION ? kLinkUndefinedFunction : kLinkUndefinedReference,
-                        sym->name);
+        if ((sym->val.type & YVF_EXTERN) && used[static_cast<size_t>(i)]) {
+            const int code = YvValType(&sym->val) == YVT_FUNCTION ? kLinkUndefinedFunction : kLinkUndefinedReference;
+            std::string file;
+            int line = 0;
+            if (YvSymbolUsePlace(i, &file, &line))
+                YvLinkErrorAt(code, sym->name, file.c_str(), line);
+            else
+                YvLinkError(code, sym->name);
+        }
         if (iMainCall >= 0 && iMainCall < count && YvValType(&sym->val) == YVT_FUNCTION &&
             std::strcmp(sym->name, "main") == 0)
             pcode[iMainCall].arg = i;
