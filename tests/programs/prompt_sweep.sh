@@ -104,6 +104,11 @@ declare -A known=(
   #   and a return typed at the prompt is out of place (there is no
   #   function to leave);
   [programs/multiple_assignment_value.yv]=1
+  # - a file with a link error runs nothing; typed, each line links and
+  #   runs as it is read, and a call of what is defined nowhere is a
+  #   run-time error when it runs;
+  [programs/link_error_places.yv]=1
+  [programs/extension/missing_library_place.yv]=1
   # - a program that is only the #include of one with its own main: its
   #   file form gets a second main ("'main' duplicate identifier").
   [programs/examples/strings.yv]=1
