@@ -351,9 +351,9 @@ void forgetImportOriginsFrom(int literalCount, int pcodeCount);
 // that the GAUSS automatic loading adds, or its link error, is reported
 // there.
 void noteSymbolUse(int symbolIndex);
-// A message about the function of that symbol at the place of its first
-// load when that is known, else at the current file.
-void reportAtFirstLoad(int symbolIndex, const std::string &text);
+// A message about the symbol at the place of its first use when that is
+// known, else at the current file.
+void reportAtFirstUse(int symbolIndex, const std::string &text);
 // Reads an object file that an import found (the stream is closed by the
 // reader) and returns its error count.  Until one is installed, importing
 // an object file fails with a message.

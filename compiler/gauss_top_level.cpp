@@ -742,7 +742,7 @@ int IYvParseGaussAutoload(void)
                 tried = true;
         }
         if (tried) {
-            reportAtFirstLoad(i, "'" + name + "' " + SParseMessage(kErrUndeclared));
+            reportAtFirstUse(i, "'" + name + "' " + SParseMessage(kErrUndeclared));
             return -1;
         }
         yvAddImport(name.c_str(), 0, 1);

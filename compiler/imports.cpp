@@ -21,9 +21,10 @@ namespace {
 YvObjectFileReader s_objectReader = nullptr;
 
 // Where each import of the unit was written, by name with case ignored (as
-// import literals are shared), for the message when its unit is not found.
-// `mark` is the literal count or the p-code count when the place was noted:
-// undoing the code from there forgets it.
+// import literals are shared), for the message when its unit is not found;
+// the same record holds a symbol's first use. `mark` is the literal count
+// or the p-code count when the place was noted: undoing the code from there
+// forgets it.
 struct ImportOrigin {
     std::string file;
     int line = 0;
@@ -35,7 +36,7 @@ std::map<std::string, ImportOrigin> s_importOrigins;
 // name: a GAUSS procedure that the automatic loading does not find, and a
 // function or variable that stays undefined at the link, are reported
 // there.
-std::map<std::string, ImportOrigin> s_firstLoads;
+std::map<std::string, ImportOrigin> s_firstUses;
 
 std::string lowered(const char *name)
 {
@@ -89,13 +90,13 @@ std::string fileOfCode(const PcodeInstr *pcode, int index)
 
 // Where the symbol was first used: where the compiler noted it, else (code
 // read from an object file) where the run time places its first use.
-bool firstLoadOrigin(int symbolIndex, ImportOrigin &origin)
+bool firstUseOrigin(int symbolIndex, ImportOrigin &origin)
 {
     const YvSymbol *s = symbolIndex >= 0 && symbolIndex < YvGetSymTabCount() ? SymAt(symbolIndex) : nullptr;
     if (!s || !s->name)
         return false;
-    auto use = s_firstLoads.find(s->name);
-    if (use != s_firstLoads.end()) {
+    auto use = s_firstUses.find(s->name);
+    if (use != s_firstUses.end()) {
         origin = use->second;
         return true;
     }
@@ -129,7 +130,7 @@ void reportAtImport(const char *name, const std::string &text, bool gauss)
     int symbol = gauss ? YvGetSymTabCount() - 1 : -1;
     while (symbol >= 0 && !(SymAt(symbol)->name && procedure == SymAt(symbol)->name))
         --symbol;
-    if (symbol >= 0 && firstLoadOrigin(symbol, call))
+    if (symbol >= 0 && firstUseOrigin(symbol, call))
         YvMessage(YvComposeCompileMessage(call.file.c_str(), text.c_str(), call.line).c_str());
     else
         YvMessage(text.c_str());
@@ -225,13 +226,13 @@ void noteImportOrigin(const char *name, const char *file, int line)
 void forgetImportOrigins()
 {
     s_importOrigins.clear();
-    s_firstLoads.clear();
+    s_firstUses.clear();
 }
 
 void forgetImportOriginsFrom(int literalCount, int pcodeCount)
 {
     std::erase_if(s_importOrigins, [&](const auto &entry) { return entry.second.mark >= literalCount; });
-    std::erase_if(s_firstLoads, [&](const auto &entry) { return entry.second.mark >= pcodeCount; });
+    std::erase_if(s_firstUses, [&](const auto &entry) { return entry.second.mark >= pcodeCount; });
 }
 
 void noteSymbolUse(int symbolIndex)
@@ -241,16 +242,16 @@ void noteSymbolUse(int symbolIndex)
     const YvSymbol *s = SymAt(symbolIndex);
     if (!s->name || !(s->val.type & YVF_EXTERN))
         return;
-    if (s_firstLoads.find(s->name) != s_firstLoads.end())
+    if (s_firstUses.find(s->name) != s_firstUses.end())
         return;
     const char *file = SYvScanFile();
-    s_firstLoads.emplace(s->name, ImportOrigin{file ? file : "", IYvLineNo(), iPcodeCount()});
+    s_firstUses.emplace(s->name, ImportOrigin{file ? file : "", IYvLineNo(), iPcodeCount()});
 }
 
-void reportAtFirstLoad(int symbolIndex, const std::string &text)
+void reportAtFirstUse(int symbolIndex, const std::string &text)
 {
     ImportOrigin origin;
-    if (firstLoadOrigin(symbolIndex, origin))
+    if (firstUseOrigin(symbolIndex, origin))
         YvMessage(YvComposeCompileMessage(origin.file.c_str(), text.c_str(), origin.line).c_str());
     else
         YvCompileMessage(text.c_str(), 0);
@@ -357,7 +358,7 @@ int IYvParseLinkImports(void)
 bool YvSymbolUsePlace(int symbolIndex, std::string *file, int *line)
 {
     ImportOrigin origin;
-    if (!firstLoadOrigin(symbolIndex, origin) || origin.file.empty() || origin.line < 1)
+    if (!firstUseOrigin(symbolIndex, origin) || origin.file.empty() || origin.line < 1)
         return false;
     *file = origin.file;
     *line = origin.line;
