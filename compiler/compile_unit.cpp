@@ -51,6 +51,7 @@ void setParsePos(const ParsePos *pos)
     // those places.
     std::vector<int> &pending = pendingGlobalsRef();
     std::erase_if(pending, [&](int index) { return index >= pos->iSymTop; });
+    forgetImportOriginsFrom(pos->iLitCount, pos->iPcodeCount);
     truncateCodeTables(pos->iSymTop, pos->iPcodeCount, pos->iLitCount);
     setPcodeCount(pos->iPcodeCount);
     IYvScanSetDefineCount(pos->iDefineCount);

@@ -140,6 +140,9 @@ struct ExprDesc {
     // load, passed on by the forms that hand the value on as it is
     // (parentheses, a branch of a conditional, the last of a comma).
     bool pendingIndex = false;
+    // The value is a multiple assignment's, which only a statement may drop:
+    // its targets took the elements out, and none stands for the whole.
+    bool multipleAssignment = false;
 };
 
 // Kinds of ExprDesc beside a symbol's own word.
@@ -193,7 +196,10 @@ int iStringLiteral(const std::string &bytes);
 
 // Expression compiler. doExpression leaves the value in the slot and
 // returns its descriptor, which tells whether an index may be pending on it.
-ExprDesc doExpression();
+// A multiple assignment may be the whole expression only where its value is
+// dropped: a statement's (dropped), or a typed line's ended by ";"
+// (droppedBySemicolon); elsewhere it is out of place.
+ExprDesc doExpression(bool dropped = false, bool droppedBySemicolon = false);
 // Ends a value that is computed and dropped (an expression statement, the
 // left of a comma): an index still pending on it is carried out, so that
 // one out of range is the error it is where the value is used.
@@ -338,6 +344,16 @@ int yvAddImport(const char *name, int loaded, int gauss);
 // that an import whose unit is not found is reported there.
 void noteImportOrigin(const char *name, const char *file, int line);
 void forgetImportOrigins(); // a new unit
+// Undoing the code from a parse position forgets the places noted in it.
+void forgetImportOriginsFrom(int literalCount, int pcodeCount);
+// Notes where a symbol declared only is first used (iEmit calls it for
+// every instruction whose operand is a symbol), so that the import of it
+// that the GAUSS automatic loading adds, or its link error, is reported
+// there.
+void noteSymbolUse(int symbolIndex);
+// A message about the symbol at the place of its first use when that is
+// known, else at the current file.
+void reportAtFirstUse(int symbolIndex, const std::string &text);
 // Reads an object file that an import found (the stream is closed by the
 // reader) and returns its error count.  Until one is installed, importing
 // an object file fails with a message.

@@ -110,7 +110,14 @@ std::string SStringTokenBytes()
     return std::string(t, n);
 }
 
-int iEmit(int op, int operand) { return iEmitPcode(op, operand); }
+// The compiler's code notes where a symbol declared only is first used;
+// the code of an object file, emitted as it stands, has no source.
+int iEmit(int op, int operand)
+{
+    if (IsSymbolOperand(static_cast<uint32_t>(op)))
+        noteSymbolUse(operand);
+    return iEmitPcode(op, operand);
+}
 
 bool fIsFunctionSymbol(const YvSymbol *s)
 {
@@ -311,6 +318,10 @@ static void doLvalue(ExprDesc *desc, int op, int operand)
 
 void doRvalue(ExprDesc *desc)
 {
+    if (desc->multipleAssignment) {
+        desc->multipleAssignment = false;
+        parseError(kErrOutOfPlace, "multiple assignment");
+    }
     if (desc->kind != 0) {
         if (desc->kind & (kKindIndex | kKindGaussIndex1 | kKindGaussIndex2))
             desc->pendingIndex = true;
@@ -338,10 +349,12 @@ void needLvalueOf(ExprDesc *desc) { needLvalue(desc); }
 
 static void doExpression(ExprDesc *desc) { doComma(desc); }
 
-ExprDesc doExpression()
+ExprDesc doExpression(bool dropped, bool droppedBySemicolon)
 {
     ExprDesc d;
     doComma(&d);
+    if (dropped || (droppedBySemicolon && iPeekToken() == YVTK_SEMICOLON))
+        d.multipleAssignment = false;
     doRvalue(&d);
     return d;
 }
@@ -381,6 +394,7 @@ static void doComma(ExprDesc *desc)
 {
     doAssignment(desc);
     while (fMatchToken(YVTK_COMMA)) {
+        desc->multipleAssignment = false; // dropped
         doRvalue(desc);
         settleDroppedValue(*desc);
         *desc = ExprDesc{};
@@ -1184,6 +1198,7 @@ void doMultipleAssignment(ExprDesc *desc)
 {
     compileMultipleAssignment(multipleAssignmentTemporary, doUnary, YVTK_RBRACKET, doAssignment);
     *desc = ExprDesc{};
+    desc->multipleAssignment = true;
 }
 
 void doArrayConstant()

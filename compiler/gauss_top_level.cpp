@@ -742,8 +742,7 @@ int IYvParseGaussAutoload(void)
                 tried = true;
         }
         if (tried) {
-            std::string text = "'" + name + "' " + SParseMessage(kErrUndeclared);
-            YvCompileMessage(text.c_str(), 0);
+            reportAtFirstUse(i, "'" + name + "' " + SParseMessage(kErrUndeclared));
             return -1;
         }
         yvAddImport(name.c_str(), 0, 1);

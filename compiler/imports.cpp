@@ -3,12 +3,14 @@
 // source into the same code unit.
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
 #include "compiler/compiler_internal.h"
 #include "compiler/gauss_internal.h"
 #include "compiler/scanner_internal.h"
+#include "compiler/use_places.h"
 #include "host/messages.h"
 #include "yvhost.h"
 #include "yvscan.h"
@@ -19,12 +21,22 @@ namespace {
 YvObjectFileReader s_objectReader = nullptr;
 
 // Where each import of the unit was written, by name with case ignored (as
-// import literals are shared), for the message when its unit is not found.
+// import literals are shared), for the message when its unit is not found;
+// the same record holds a symbol's first use. `mark` is the literal count
+// or the p-code count when the place was noted: undoing the code from there
+// forgets it.
 struct ImportOrigin {
     std::string file;
     int line = 0;
+    int mark = 0;
 };
 std::map<std::string, ImportOrigin> s_importOrigins;
+
+// Where each symbol declared only (not defined yet) was first used, by its
+// name: a GAUSS procedure that the automatic loading does not find, and a
+// function or variable that stays undefined at the link, are reported
+// there.
+std::map<std::string, ImportOrigin> s_firstUses;
 
 std::string lowered(const char *name)
 {
@@ -34,15 +46,94 @@ std::string lowered(const char *name)
     return key;
 }
 
+// The text of the file-name literal of an ELF instruction, empty when it is
+// none.
+std::string entryFile(const PcodeInstr &elf)
+{
+    if (elf.arg < 0 || elf.arg >= YvGetLitStackCount())
+        return std::string();
+    const YvValue *lit = YvGetLitStack() + elf.arg;
+    return (lit->type & YVT_MASK) == YVT_STRING && lit->str ? lit->str : "";
+}
+
+// The file of the code at index as the run time names it, the file of the
+// function entry (ELF) it belongs to: in a GAUSS main, whose pieces stand
+// between procedures, the one file that main and every entry after it up to
+// index name; elsewhere the entry before index with no return between.
+// Empty when that is not certain.
+std::string fileOfCode(const PcodeInstr *pcode, int index)
+{
+    int mainEntry = -1;
+    for (int i = 0; i < YvGetSymTabCount() && mainEntry < 0; ++i) {
+        const YvSymbol *s = SymAt(i);
+        if (s->name && std::strcmp(s->name, "main") == 0 && (s->val.type & YVT_MASK) == YVT_FUNCTION &&
+            !(s->val.type & YVF_EXTERN))
+            mainEntry = s->val.w2;
+    }
+    if (mainEntry >= 0 && mainEntry < index) {
+        std::string file;
+        for (int i = mainEntry; i < index; ++i) {
+            if (pcode[i].op != YVOP_ELF)
+                continue;
+            std::string named = entryFile(pcode[i]);
+            if (named.empty() || (!file.empty() && named != file))
+                return std::string();
+            file = named;
+        }
+        return file;
+    }
+    for (int i = index - 1; i >= 0 && pcode[i].op != YVOP_RET; --i)
+        if (pcode[i].op == YVOP_ELF)
+            return entryFile(pcode[i]);
+    return std::string();
+}
+
+// Where the symbol was first used: where the compiler noted it, else (code
+// read from an object file) where the run time places its first use.
+bool firstUseOrigin(int symbolIndex, ImportOrigin &origin)
+{
+    const YvSymbol *s = symbolIndex >= 0 && symbolIndex < YvGetSymTabCount() ? SymAt(symbolIndex) : nullptr;
+    if (!s || !s->name)
+        return false;
+    auto use = s_firstUses.find(s->name);
+    if (use != s_firstUses.end()) {
+        origin = use->second;
+        return true;
+    }
+    int count = 0;
+    const PcodeInstr *pcode = PYvGetPcode(&count);
+    int load = 0;
+    while (load < count && !(IsSymbolOperand(pcode[load].op) && pcode[load].arg == symbolIndex))
+        ++load;
+    if (load == count)
+        return false;
+    const int line = PcodeLineAt(pcode, count, load);
+    std::string file = line > 0 ? fileOfCode(pcode, load) : std::string();
+    if (file.empty())
+        return false;
+    origin = ImportOrigin{file, line, 0};
+    return true;
+}
+
 // A message about the import of name, at the place it was written when that
-// is known (a link list of the command line has none).
-void reportAtImport(const char *name, const std::string &text)
+// is known (a link list of the command line has none); a GAUSS procedure
+// loaded automatically, where it was first called.
+void reportAtImport(const char *name, const std::string &text, bool gauss)
 {
     auto origin = s_importOrigins.find(lowered(name));
-    if (origin == s_importOrigins.end())
-        YvMessage(text.c_str());
-    else
+    if (origin != s_importOrigins.end()) {
         YvMessage(YvComposeCompileMessage(origin->second.file.c_str(), text.c_str(), origin->second.line).c_str());
+        return;
+    }
+    ImportOrigin call;
+    const std::string procedure = "gauss::" + lowered(name);
+    int symbol = gauss ? YvGetSymTabCount() - 1 : -1;
+    while (symbol >= 0 && !(SymAt(symbol)->name && procedure == SymAt(symbol)->name))
+        --symbol;
+    if (symbol >= 0 && firstUseOrigin(symbol, call))
+        YvMessage(YvComposeCompileMessage(call.file.c_str(), text.c_str(), call.line).c_str());
+    else
+        YvMessage(text.c_str());
 }
 
 bool codeUnitOpen()
@@ -129,10 +220,42 @@ void SetYvObjectFileReader(YvObjectFileReader reader) { s_objectReader = reader;
 
 void noteImportOrigin(const char *name, const char *file, int line)
 {
-    s_importOrigins.emplace(lowered(name), ImportOrigin{file ? file : "", line});
+    s_importOrigins.emplace(lowered(name), ImportOrigin{file ? file : "", line, YvGetLitStackCount()});
 }
 
-void forgetImportOrigins() { s_importOrigins.clear(); }
+void forgetImportOrigins()
+{
+    s_importOrigins.clear();
+    s_firstUses.clear();
+}
+
+void forgetImportOriginsFrom(int literalCount, int pcodeCount)
+{
+    std::erase_if(s_importOrigins, [&](const auto &entry) { return entry.second.mark >= literalCount; });
+    std::erase_if(s_firstUses, [&](const auto &entry) { return entry.second.mark >= pcodeCount; });
+}
+
+void noteSymbolUse(int symbolIndex)
+{
+    if (symbolIndex < 0 || symbolIndex >= YvGetSymTabCount())
+        return;
+    const YvSymbol *s = SymAt(symbolIndex);
+    if (!s->name || !(s->val.type & YVF_EXTERN))
+        return;
+    if (s_firstUses.find(s->name) != s_firstUses.end())
+        return;
+    const char *file = SYvScanFile();
+    s_firstUses.emplace(s->name, ImportOrigin{file ? file : "", IYvLineNo(), iPcodeCount()});
+}
+
+void reportAtFirstUse(int symbolIndex, const std::string &text)
+{
+    ImportOrigin origin;
+    if (firstUseOrigin(symbolIndex, origin))
+        YvMessage(YvComposeCompileMessage(origin.file.c_str(), text.c_str(), origin.line).c_str());
+    else
+        YvCompileMessage(text.c_str(), 0);
+}
 
 int yvAddImport(const char *name, int loaded, int gauss)
 {
@@ -180,7 +303,7 @@ int IYvGetImportFile(const char *name, int *found, int gaussKind)
             if (s_objectReader)
                 return s_objectReader(f, dst) != 0 ? 1 : 0;
             std::fclose(f);
-            reportAtImport(name, std::string("Object file cannot be read: ") + dst);
+            reportAtImport(name, std::string("Object file cannot be read: ") + dst, gaussKind != 0);
             return 1;
         }
     }
@@ -196,7 +319,7 @@ int IYvGetImportFile(const char *name, int *found, int gaussKind)
     int r = IYvParseInsertFile(name, 1, 0);
     YvSetGaussMode(savedGauss);
     if (r == -1) {
-        reportAtImport(name, std::string("Import file not found: ") + name);
+        reportAtImport(name, std::string("Import file not found: ") + name, gaussKind != 0);
         return 1;
     }
     if (found)
@@ -230,4 +353,14 @@ int IYvParseLinkImports(void)
         }
     }
     return 0;
+}
+
+bool YvSymbolUsePlace(int symbolIndex, std::string *file, int *line)
+{
+    ImportOrigin origin;
+    if (!firstUseOrigin(symbolIndex, origin) || origin.file.empty() || origin.line < 1)
+        return false;
+    *file = origin.file;
+    *line = origin.line;
+    return true;
 }

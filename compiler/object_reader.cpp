@@ -449,8 +449,6 @@ int EndSection(In &in)
     return IYvGetLinkErrors();
 }
 
-bool IsSymbolOperand(uint32_t op) { return op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO; }
-bool IsLiteralOperand(uint32_t op) { return op == YVOP_LIT || op == YVOP_ELF; }
 bool IsKnownOpcode(uint32_t op) { return std::strcmp(SYvPcodeMnemonic(static_cast<int>(op)), "???") != 0; }
 
 // Relocates one operand of the file's code into the reading unit; false
@@ -466,7 +464,7 @@ bool Relocate(PcodeInstr *ins, int count, int codeBase, int literalBase, const i
         if (!map || a < 0 || a >= s_load.symbolCount)
             return false;
         ins->arg = map[a];
-    } else if (IsLiteralOperand(ins->op) || (ins->op == YVOP_ELT && a >= 0)) {
+    } else if (IsLiteralOperand(ins->op) && !(ins->op == YVOP_ELT && a < 0)) {
         // A negative ELT forgets names and refers to no literal.
         if (a < 0 || a >= s_load.literalCount)
             return false;

@@ -30,9 +30,6 @@ constexpr uint32_t kLibFunctionWritten = 0x126; // function, declared only, glob
 // IYvWriteObjectFile around YvWriteCode.
 bool s_writeFailed = false;
 
-bool IsSymbolOperand(uint32_t op) { return op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO; }
-bool IsLiteralOperand(uint32_t op) { return op == YVOP_LIT || op == YVOP_ELF || op == YVOP_ELT; }
-
 // What the file leaves out of the unit: the GAUSS support source of a GAUSS
 // program, which the driver that loads the file compiles again.  Its code
 // and the literals only it uses are not written; its symbols that the

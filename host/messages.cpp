@@ -125,27 +125,31 @@ void YvShowCollectedCompileMessages()
     sink->clear();
 }
 
-extern "C" {
-
-void YvCompileMessage(const char *text, int line)
+void YvCompileMessageAt(const char *file, const char *text, int line)
 {
-    std::string message = YvComposeCompileMessage(SYvMessageFileName(), text, line);
+    std::string message = YvComposeCompileMessage(file, text, line);
     if (s_compileMessageSink)
         s_compileMessageSink->push_back(std::move(message));
     else
         YvMessage(message.c_str());
 }
 
-const char *SYvLinkMessage(int code) { return code >= 0 && code < kLinkMessageCount ? kLinkMessages[code] : nullptr; }
-
-void YvLinkError(int code, const char *name)
+void YvLinkErrorAt(int code, const char *name, const char *file, int line)
 {
-    std::string line = LinkLine("Link error: ", code, name);
-    YvCompileMessage(line.c_str(), 0);
+    std::string text = LinkLine("Link error: ", code, name);
+    YvCompileMessageAt(file, text.c_str(), line);
     if (code == kLinkOutOfMemory)
         YvFatalError();
     ++s_cLinkErrors;
 }
+
+extern "C" {
+
+void YvCompileMessage(const char *text, int line) { YvCompileMessageAt(SYvMessageFileName(), text, line); }
+
+const char *SYvLinkMessage(int code) { return code >= 0 && code < kLinkMessageCount ? kLinkMessages[code] : nullptr; }
+
+void YvLinkError(int code, const char *name) { YvLinkErrorAt(code, name, SYvMessageFileName(), 0); }
 
 void YvLinkWarning(int code, const char *name)
 {

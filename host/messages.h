@@ -50,6 +50,13 @@ const char *SYvQueryScanFile();
 // the file name to put in front (null or empty for none).
 std::string YvComposeCompileMessage(const char *file, const char *text, int line);
 
+// A compile-time message at a place given: file and line as
+// YvComposeCompileMessage takes them.
+void YvCompileMessageAt(const char *file, const char *text, int line);
+
+// A link error about a name at the place where the program first uses it.
+void YvLinkErrorAt(int code, const char *name, const char *file, int line);
+
 // A compile-time message about a name: "'name' " (when name is given and not
 // empty) in front of text, then as YvCompileMessage.
 void YvCompileMessageName(const char *name, const char *text, int line);

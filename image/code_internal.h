@@ -94,4 +94,14 @@ void YvSetDebug(int debug);
 // Instructions [from, to) as text, one "MNE operand" line each.
 std::string SPcodeListing(int from, int to);
 
+// The source line of the code at index, as the run time names it: the line
+// marker the code surely reaches next; -1 when there is none.
+int PcodeLineAt(const PcodeInstr *pcode, int count, int index);
+
+// Whether an instruction's operand is a symbol index (what the linker and
+// the trimming of declarations count as used), or a literal index (an ELT's
+// is one only when it is not negative), which object files renumber.
+inline bool IsSymbolOperand(uint32_t op) { return op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO; }
+inline bool IsLiteralOperand(uint32_t op) { return op == YVOP_LIT || op == YVOP_ELF || op == YVOP_ELT; }
+
 #endif

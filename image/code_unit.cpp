@@ -1,6 +1,6 @@
 // The program image's symbol and literal tables: opening and closing them,
 // cutting them back, the program's mode, and the trimming of unused external
-// declarations.
+// declarations; the source line of a place in the code.
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -1013,7 +1013,7 @@ static std::vector<char> UsedSymbols()
     PcodeInstr *code = PYvGetPcode(&count);
     for (int i = 0; i < count; ++i) {
         uint32_t op = code[i].op;
-        if ((op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO) && code[i].arg >= 0 && code[i].arg < s_sym.top)
+        if (IsSymbolOperand(op) && code[i].arg >= 0 && code[i].arg < s_sym.top)
             used[static_cast<size_t>(code[i].arg)] = 1;
     }
     return used;
@@ -1100,4 +1100,38 @@ bool BuildObjectSymbolMap(std::vector<int> *map)
             (*map)[static_cast<size_t>(i)] = next++;
     }
     return true;
+}
+
+int PcodeLineAt(const PcodeInstr *pcode, int count, int index)
+{
+    if (index < 0)
+        return -1;
+    // The code after a position is found along the way it surely runs: a
+    // jump that nothing can bypass is followed, forward (past a procedure
+    // between two pieces of a GAUSS main, past an else branch) or back (a
+    // loop's body to its increment and test, whose marker carries the
+    // loop's line); after a conditional jump (a loop's test) or a
+    // subroutine's return address (the call's code goes on after its jump)
+    // the code is read in order. A return straight after the position has
+    // no line of its own (the end of a GAUSS main or procedure). A way
+    // longer than the code went round without a marker (a goto to itself):
+    // it has no line.
+    if (index < count && pcode[index].op == YVOP_RET)
+        return -1;
+    bool branched = false;
+    for (int i = index, read = 0; i < count; ++i) {
+        if (pcode[i].op == YVOP_EXT || ++read > count)
+            return -1;
+        if (pcode[i].op == YVOP_JMT || pcode[i].op == YVOP_JMF || pcode[i].op == YVOP_LIP)
+            branched = true;
+        if (!branched && pcode[i].op == YVOP_JMP && pcode[i].arg >= 0 && pcode[i].arg < count) {
+            i = pcode[i].arg - 1;
+            continue;
+        }
+        if (pcode[i].op == YVOP_NUM) {
+            int line = pcode[i].arg < 0 ? ~pcode[i].arg : pcode[i].arg;
+            return line < 1 ? -1 : line;
+        }
+    }
+    return -1;
 }

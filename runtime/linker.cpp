@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "compiler/use_places.h"
 #include "host/messages.h"
+#include "image/code_internal.h"
 #include "runtime/registry_internal.h"
 #include "yvcode.h"
 #include "yvfile.h"
@@ -40,6 +42,18 @@ bool FindFile(const char *name, const char *ext, std::string *path)
     return true;
 }
 
+// A link error about the symbol at index, at the place of its first use
+// when that is known.
+void LinkErrorAtUse(int code, const char *name, int symbolIndex)
+{
+    std::string file;
+    int line = 0;
+    if (YvSymbolUsePlace(symbolIndex, &file, &line))
+        YvLinkErrorAt(code, name, file.c_str(), line);
+    else
+        YvLinkError(code, name);
+}
+
 void *LoadFrom(const std::string &path, const std::string &function)
 {
     int status = 0;
@@ -49,7 +63,7 @@ void *LoadFrom(const std::string &path, const std::string &function)
 
 // An external function's library is not loadable as named: search for it
 // along the include path and the imports, then as a package.
-void *SearchLibrary(const std::string &library, const std::string &function)
+void *SearchLibrary(const std::string &library, const std::string &function, int symbolIndex)
 {
     std::string path;
     std::vector<char> dst(YV_PATH_SIZE, '\0');
@@ -58,7 +72,7 @@ void *SearchLibrary(const std::string &library, const std::string &function)
             return fn;
     }
     if (library.empty() || library.size() > kMaxPackageName || library.find_first_of("/\\") != std::string::npos) {
-        YvLinkError(kLinkCannotLoadDll, library.c_str());
+        LinkErrorAtUse(kLinkCannotLoadDll, library.c_str(), symbolIndex);
         return nullptr;
     }
     std::string package = "packages/" + library + "/" + library;
@@ -66,13 +80,13 @@ void *SearchLibrary(const std::string &library, const std::string &function)
         if (void *fn = LoadFrom(path, function))
             return fn;
     }
-    YvLinkError(kLinkCannotLoadDll, library.c_str());
+    LinkErrorAtUse(kLinkCannotLoadDll, library.c_str(), symbolIndex);
     return nullptr;
 }
 
 // Binds a function declared external with "name@library,function"; the
 // signature keeps its argument characters, "$" and the name.
-void LinkExternalFunction(YvSymbol *sym)
+void LinkExternalFunction(YvSymbol *sym, int symbolIndex)
 {
     YvValue *v = &sym->val;
     char *at = v->sig ? std::strchr(v->sig, '@') : nullptr;
@@ -81,7 +95,7 @@ void LinkExternalFunction(YvSymbol *sym)
     const char *spec = at + 1;
     const char *comma = std::strchr(spec, ',');
     if (!comma) {
-        YvLinkError(kLinkNoDllFunctionName, spec);
+        LinkErrorAtUse(kLinkNoDllFunctionName, spec, symbolIndex);
         return;
     }
     std::string library(spec, static_cast<size_t>(comma - spec));
@@ -92,13 +106,13 @@ void LinkExternalFunction(YvSymbol *sym)
     case YV_DLL_OK:
         break;
     case YV_DLL_NO_FUNCTION:
-        YvLinkError(kLinkCannotLoadDllFunction, function.c_str());
+        LinkErrorAtUse(kLinkCannotLoadDllFunction, function.c_str(), symbolIndex);
         return;
     case 3:
-        YvLinkError(kLinkNoDynamicLinking, function.c_str());
+        LinkErrorAtUse(kLinkNoDynamicLinking, function.c_str(), symbolIndex);
         return;
     case YV_DLL_CANNOT_LOAD:
-        fn = SearchLibrary(library, function);
+        fn = SearchLibrary(library, function, symbolIndex);
         break;
     default:
         return;
@@ -124,7 +138,7 @@ void BindDeclaredOnly(YvSymbol *base, int count)
         if (FYvLinkIntFunction(sym))
             continue;
         if (YvValType(&sym->val) == YVT_FUNCTION)
-            LinkExternalFunction(sym);
+            LinkExternalFunction(sym, i);
     }
 }
 
@@ -152,7 +166,7 @@ int IYvLink(PcodeInstr *pcode, int count, int iMainCall)
     for (int i = 0; pcode && i < count; ++i) {
         uint32_t op = pcode[i].op;
         int arg = pcode[i].arg;
-        if ((op == YVOP_LOD || op == YVOP_NEW || op == YVOP_STO) && arg >= 0 && arg < cSymbols)
+        if (IsSymbolOperand(op) && arg >= 0 && arg < cSymbols)
             used[static_cast<size_t>(arg)] = 1;
     }
     for (int i = 0; i < cSymbols; ++i) {
@@ -161,8 +175,8 @@ int IYvLink(PcodeInstr *pcode, int count, int iMainCall)
         if (!sym->name)
             continue;
         if ((sym->val.type & YVF_EXTERN) && used[static_cast<size_t>(i)])
-            YvLinkError(YvValType(&sym->val) == YVT_FUNCTION ? kLinkUndefinedFunction : kLinkUndefinedReference,
-                        sym->name);
+            LinkErrorAtUse(YvValType(&sym->val) == YVT_FUNCTION ? kLinkUndefinedFunction : kLinkUndefinedReference,
+                           sym->name, i);
         if (iMainCall >= 0 && iMainCall < count && YvValType(&sym->val) == YVT_FUNCTION &&
             std::strcmp(sym->name, "main") == 0)
             pcode[iMainCall].arg = i;

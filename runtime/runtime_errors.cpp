@@ -5,6 +5,7 @@
 
 #include "base/text_block.h"
 #include "host/host_internal.h"
+#include "image/code_internal.h"
 #include "runtime/interpreter_internal.h"
 #include "yvcode.h"
 #include "yvhost.h"
@@ -128,37 +129,8 @@ const char *SYvRunErrorText(int code) { return code >= 0 && code < YVERR_COUNT ?
 int YvRunGetPcodeLine(int index)
 {
     int count = 0;
-    PcodeInstr *pcode = PYvGetPcode(&count);
-    if (!pcode || index < 0)
-        return -1;
-    // The code after a position is found along the way it surely runs: a
-    // jump that nothing can bypass is followed, forward (past a procedure
-    // between two pieces of a GAUSS main, past an else branch) or back (a
-    // loop's body to its increment and test, whose marker carries the
-    // loop's line); after a conditional jump (a loop's test) or a
-    // subroutine's return address (the call's code goes on after its jump)
-    // the code is read in order. A return straight after the position has
-    // no line of its own (the end of a GAUSS main or procedure). A way
-    // longer than the code went round without a marker (a goto to itself):
-    // it has no line.
-    if (index < count && pcode[index].op == YVOP_RET)
-        return -1;
-    bool branched = false;
-    for (int i = index, read = 0; i < count; ++i) {
-        if (pcode[i].op == YVOP_EXT || ++read > count)
-            return -1;
-        if (pcode[i].op == YVOP_JMT || pcode[i].op == YVOP_JMF || pcode[i].op == YVOP_LIP)
-            branched = true;
-        if (!branched && pcode[i].op == YVOP_JMP && pcode[i].arg >= 0 && pcode[i].arg < count) {
-            i = pcode[i].arg - 1;
-            continue;
-        }
-        if (pcode[i].op == YVOP_NUM) {
-            int line = pcode[i].arg < 0 ? ~pcode[i].arg : pcode[i].arg;
-            return line < 1 ? -1 : line;
-        }
-    }
-    return -1;
+    const PcodeInstr *pcode = PYvGetPcode(&count);
+    return pcode ? PcodeLineAt(pcode, count, index) : -1;
 }
 
 char *YvRunPrintLineNo(char *buffer, int index)

@@ -1,0 +1,3 @@
+namespace gauss {
+extern places_lib(a);
+}
