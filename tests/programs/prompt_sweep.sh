@@ -101,9 +101,6 @@ declare -A known=(
   # - a typed text stops at its first compile error, the next line read
   #   afresh; a file reads on and reports what follows the error;
   [programs/class_member_errors.yv]=1
-  #   and a return typed at the prompt is out of place (there is no
-  #   function to leave);
-  [programs/multiple_assignment_value.yv]=1
   # - a file with a link error runs nothing; typed, each line links and
   #   runs as it is read, and a call of what is defined nowhere is a
   #   run-time error when it runs;
