@@ -140,9 +140,6 @@ struct ExprDesc {
     // load, passed on by the forms that hand the value on as it is
     // (parentheses, a branch of a conditional, the last of a comma).
     bool pendingIndex = false;
-    // The value is a multiple assignment's, which only a statement may drop:
-    // its targets took the elements out, and none stands for the whole.
-    bool multipleAssignment = false;
 };
 
 // Kinds of ExprDesc beside a symbol's own word.
@@ -196,10 +193,7 @@ int iStringLiteral(const std::string &bytes);
 
 // Expression compiler. doExpression leaves the value in the slot and
 // returns its descriptor, which tells whether an index may be pending on it.
-// A multiple assignment may be the whole expression only where its value is
-// dropped: a statement's (dropped), or a typed line's ended by ";"
-// (droppedBySemicolon); elsewhere it is out of place.
-ExprDesc doExpression(bool dropped = false, bool droppedBySemicolon = false);
+ExprDesc doExpression();
 // Ends a value that is computed and dropped (an expression statement, the
 // left of a comma): an index still pending on it is carried out, so that
 // one out of range is the error it is where the value is used.

@@ -318,10 +318,6 @@ static void doLvalue(ExprDesc *desc, int op, int operand)
 
 void doRvalue(ExprDesc *desc)
 {
-    if (desc->multipleAssignment) {
-        desc->multipleAssignment = false;
-        parseError(kErrOutOfPlace, "multiple assignment");
-    }
     if (desc->kind != 0) {
         if (desc->kind & (kKindIndex | kKindGaussIndex1 | kKindGaussIndex2))
             desc->pendingIndex = true;
@@ -349,12 +345,10 @@ void needLvalueOf(ExprDesc *desc) { needLvalue(desc); }
 
 static void doExpression(ExprDesc *desc) { doComma(desc); }
 
-ExprDesc doExpression(bool dropped, bool droppedBySemicolon)
+ExprDesc doExpression()
 {
     ExprDesc d;
     doComma(&d);
-    if (dropped || (droppedBySemicolon && iPeekToken() == YVTK_SEMICOLON))
-        d.multipleAssignment = false;
     doRvalue(&d);
     return d;
 }
@@ -394,7 +388,6 @@ static void doComma(ExprDesc *desc)
 {
     doAssignment(desc);
     while (fMatchToken(YVTK_COMMA)) {
-        desc->multipleAssignment = false; // dropped
         doRvalue(desc);
         settleDroppedValue(*desc);
         *desc = ExprDesc{};
@@ -1198,7 +1191,6 @@ void doMultipleAssignment(ExprDesc *desc)
 {
     compileMultipleAssignment(multipleAssignmentTemporary, doUnary, YVTK_RBRACKET, doAssignment);
     *desc = ExprDesc{};
-    desc->multipleAssignment = true;
 }
 
 void doArrayConstant()

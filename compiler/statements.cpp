@@ -198,7 +198,7 @@ void doFor()
         needToken(YVTK_SEMICOLON);
     } else {
         if (iPeekToken() != YVTK_SEMICOLON) {
-            settleDroppedValue(doExpression(true));
+            settleDroppedValue(doExpression());
         }
         needToken(YVTK_SEMICOLON);
     }
@@ -216,7 +216,7 @@ void doFor()
     int exit = iEmit(YVOP_JMP, 0);
     int next = iHere();
     if (iPeekToken() != YVTK_RPAREN) {
-        settleDroppedValue(doExpression(true));
+        settleDroppedValue(doExpression());
     }
     iEmit(YVOP_JMP, test);
     needToken(YVTK_RPAREN);
@@ -464,7 +464,7 @@ static void doStatement(int scope)
         return;
     default:
         setPeekedToken(tok);
-        settleDroppedValue(doExpression(true));
+        settleDroppedValue(doExpression());
         if (!fMatchToken(YVTK_G_SEMISEMI))
             needToken(YVTK_SEMICOLON);
         doLineNumber();

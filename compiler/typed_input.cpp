@@ -17,7 +17,7 @@ namespace {
 void doTypedExpression(bool semicolonNeeded)
 {
     iEmit(YVOP_PSH, 0);
-    const ExprDesc value = doExpression(false, true);
+    const ExprDesc value = doExpression();
     if (fMatchToken(YVTK_SEMICOLON)) {
         settleDroppedValue(value);
         iEmit(YVOP_POP, 0);
