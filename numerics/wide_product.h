@@ -87,6 +87,11 @@ private:
             return HUGE_VAL;
         if (e < -1022)
             return 0.0;
+        return PowerOfTwo(e);
+    }
+    // 2^e for a normal power, e in [-1022, 1023], from its bits.
+    static double PowerOfTwo(long e)
+    {
         const uint64_t bits = static_cast<uint64_t>(e + 1023) << 52;
         double power;
         std::memcpy(&power, &bits, sizeof power);
@@ -134,22 +139,15 @@ private:
         // Among the normal doubles the product is 2 fraction times the
         // power 2^(exponent - 1), exactly; far below the subnormals (under
         // half the least of them) it rounds to a zero of its sign.
-        if (exponent >= -1021 && exponent <= 1024) {
-            const uint64_t powerBits = static_cast<uint64_t>(exponent - 1 + 1023) << 52;
-            double power;
-            std::memcpy(&power, &powerBits, sizeof power);
-            return 2.0 * fraction * power;
-        }
+        if (exponent >= -1021 && exponent <= 1024)
+            return 2.0 * fraction * PowerOfTwo(exponent - 1);
         if (exponent < -1100 && std::isfinite(fraction))
             return std::copysign(0.0, fraction);
         if (exponent >= -1100 && exponent < -1021) {
             // Among the subnormals: 2^200 times the product is a normal
             // double, exactly, and one multiplication by 2^-200 rounds it
             // there once.
-            const uint64_t powerBits = static_cast<uint64_t>(exponent - 1 + 200 + 1023) << 52;
-            double power;
-            std::memcpy(&power, &powerBits, sizeof power);
-            return 2.0 * fraction * power * 0x1p-200;
+            return 2.0 * fraction * PowerOfTwo(exponent - 1 + 200) * 0x1p-200;
         }
         return std::ldexp(fraction, static_cast<int>(std::clamp(exponent, -4000L, 4000L)));
     }

@@ -276,15 +276,16 @@ static void fnCumsum(YvValue *rtn, YvValue *args, int count)
 // non-finite factor leaves every later plain product non-finite (NaN and
 // the infinities stay so under products), so a last product that is 0 or
 // subnormal had finite factors; one that is not finite may have
-// overflowed, and the factors tell.
-static bool ProductsLeftRange(double last, const double *x, size_t step, int from, int T)
+// overflowed, and the factors (factor(t) is row t's) tell.
+template <class Factor>
+static bool ProductsLeftRange(double last, int from, int T, Factor factor)
 {
     if (std::isnormal(last))
         return false;
     if (std::isfinite(last))
         return true;
     for (int t = from; t < T; ++t)
-        if (!std::isfinite(x[static_cast<size_t>(t) * step]))
+        if (!std::isfinite(factor(t)))
             return false;
     return true;
 }
@@ -336,7 +337,7 @@ static void ColumnProducts(const double *x, double *y, size_t step, int T)
         p.Times(v);
         *yt = 0.0 + p.Value();
     }
-    if (!ProductsLeftRange(prev, x, step, from, T))
+    if (!ProductsLeftRange(prev, from, T, [&](int t) { return x[static_cast<size_t>(t) * step]; }))
         PlainProducts(x, y, step, from, T);
 }
 
@@ -370,17 +371,9 @@ static void RedoProductsThatLeftRange(Mat &y, const YvValue *x)
     std::vector<Column> redo;
     const double *last = y.v.mat[T - 1];
     for (int j = 0; j < y.c; ++j) {
-        if (std::isnormal(last[j]))
+        // Row 0's product is the first factor (a start row's sum with it).
+        if (!ProductsLeftRange(last[j], 0, T, [&](int t) { return t == 0 ? y(0, j) : x->mat[t][j]; }))
             continue;
-        if (!std::isfinite(last[j])) {
-            // Overflowed, or a factor is not finite (then no row is formed
-            // again: see ProductsLeftRange).
-            bool finite = std::isfinite(y(0, j));
-            for (int t = 1; t < T && finite; ++t)
-                finite = std::isfinite(x->mat[t][j]);
-            if (!finite)
-                continue;
-        }
         redo.push_back({j, std::isnormal(y(0, j)) ? 0 : 1, WideProduct()});
     }
     if (redo.empty())
